@@ -1,0 +1,53 @@
+#pragma once
+// The one clock source of a module: wall-clock time, a monotonic millisecond
+// counter and sleeping. Production uses the real clock; tests install a clock
+// whose sleeps advance time at once, so long waits (minutes of time-outs,
+// seconds of polling) run in no real time.
+
+#include <sys/time.h>
+
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+
+#include "RaidLib/Util/SeamNamespace.h"
+
+SEAM_NAMESPACE_BEGIN
+
+class ClockSource {
+ public:
+  virtual ~ClockSource() = default;
+  // Wall-clock time as gettimeofday gives it.
+  virtual timeval wallTime() = 0;
+  // Milliseconds from an arbitrary start, never going back.
+  virtual uint64_t monotonicMs() = 0;
+  // Waits the given milliseconds.
+  virtual void sleepMs(uint64_t ms) = 0;
+};
+
+// The clock in use; the real one unless a test installed another.
+ClockSource& systemClock();
+// Installs a clock (null restores the real one). The caller keeps ownership.
+void setSystemClock(ClockSource* clock);
+
+// Shorthands over the clock in use.
+timeval clockWallTime();
+time_t clockNow();
+uint64_t clockMonotonicMs();
+void clockSleepMs(uint64_t ms);
+
+// A clock that stands still until advanced; sleeping advances it. For tests.
+class ManualClock : public ClockSource {
+ public:
+  explicit ManualClock(time_t startSeconds = 1700000000);
+  timeval wallTime() override;
+  uint64_t monotonicMs() override;
+  void sleepMs(uint64_t ms) override;
+  void advanceMs(uint64_t ms);
+
+ private:
+  uint64_t startMs_;
+  std::atomic<uint64_t> elapsedMs_;
+};
+
+SEAM_NAMESPACE_END

@@ -1,0 +1,44 @@
+# The storage-library foundations and object model compile twice: the RAID
+# flavour (namespace qel, libKELVANE) and the tiering flavour (namespace zelt,
+# libDRAVEL and brannet). Each flavour's objects are an OBJECT library from
+# which the deliverable's shared library and a static library for the unit
+# tests are both made, so nothing is compiled twice for one flavour.
+
+set(STOR_CORE_DIRS
+  RaidLib/Util
+  RaidModel/Serialization
+  RaidModel/Interface)
+
+# Collects the .cpp files directly inside each of the given folders.
+function(stor_glob_sources out)
+  set(all)
+  foreach(dir ${ARGN})
+    file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND all ${found})
+  endforeach()
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
+# add_stor_objects(<target> QEL|ZELT <folders...>): one flavour's object files,
+# with <target>_usage carrying what a user of those objects compiles with.
+function(add_stor_objects target flavour)
+  stor_glob_sources(srcs ${ARGN})
+  add_library(${target}_usage INTERFACE)
+  target_compile_definitions(${target}_usage INTERFACE STOR_FLAVOUR_${flavour})
+  target_include_directories(${target}_usage INTERFACE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target}_usage INTERFACE Threads::Threads ${CMAKE_DL_LIBS})
+  add_library(${target} OBJECT ${srcs})
+  target_link_libraries(${target} PUBLIC ${target}_usage)
+endfunction()
+
+# Links a deliverable's shared library so that its own symbols bind inside it
+# and only what the export list names is visible to the process.
+function(stor_shared_link_options target version_script)
+  target_link_options(${target} PRIVATE
+    -Wl,-Bsymbolic
+    -Wl,--no-undefined
+    -Wl,--version-script=${version_script})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${version_script})
+endfunction()
+
+find_package(Threads REQUIRED)

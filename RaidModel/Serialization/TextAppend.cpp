@@ -1,0 +1,66 @@
+#include "RaidModel/Serialization/TextAppend.h"
+
+#include <cstring>
+#include <new>
+
+STOR_NAMESPACE_BEGIN
+
+namespace {
+
+const uint64_t kFirstBlock = 512;
+const uint64_t kDoublingLimit = 65535;
+const uint64_t kLinearStep = 65536;
+
+uint64_t grownSize(uint64_t size, uint64_t need) {
+  while (size < need) size = size <= kDoublingLimit ? size * 2 : size + kLinearStep;
+  return size;
+}
+
+char* placeBehindText(const TextBlockRef& t, uint64_t n) {
+  char* at = t.pBuffer + t.strSize;
+  t.strSize += n;
+  t.pBuffer[t.strSize] = '\0';
+  return at;
+}
+
+}  // namespace
+
+char* textGrab(const TextBlockRef& t, uint64_t n) {
+  const uint64_t need = t.strSize + 2 + n;
+  if (t.buffSize == 0) {
+    // The first append replaces whatever block the caller's variable held.
+    delete[] t.pBuffer;
+    const uint64_t first = need > kFirstBlock ? need : kFirstBlock;
+    t.pBuffer = new (std::nothrow) char[first];
+    if (t.pBuffer != nullptr) {
+      t.pBuffer[0] = '\0';
+      t.buffSize = first;
+    }
+    if (t.ppBufferOut != nullptr) *t.ppBufferOut = t.pBuffer;
+    if (t.pBuffer == nullptr) {
+      t.allocationFailed = true;
+      return nullptr;
+    }
+  }
+  if (need < t.buffSize) return placeBehindText(t, n);
+
+  const uint64_t size = grownSize(t.buffSize, need);
+  char* block = new (std::nothrow) char[size];
+  if (block == nullptr) {
+    t.allocationFailed = true;
+    return nullptr;
+  }
+  std::memcpy(block, t.pBuffer, t.strSize + 1);
+  delete[] t.pBuffer;
+  t.pBuffer = block;
+  t.buffSize = size;
+  if (t.ppBufferOut != nullptr) *t.ppBufferOut = t.pBuffer;
+  return placeBehindText(t, n);
+}
+
+void textAppend(const TextBlockRef& t, const char* bytes, uint64_t n) {
+  char* at = textGrab(t, n);
+  if (at != nullptr && n != 0) std::memcpy(at, bytes, n);
+}
+
+STOR_NAMESPACE_END

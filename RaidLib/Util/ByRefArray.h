@@ -13,7 +13,7 @@
 #include <new>
 #include <type_traits>
 
-#include "RaidLib/Util/DynamicBuffer.h"
+#include "RaidLib/Util/DynamicBufferException.h"
 #include "RaidLib/Util/StorFlavour.h"
 
 STOR_NAMESPACE_BEGIN
@@ -59,6 +59,7 @@ class ByRefArray_TC {
 
   unsigned long AllocTo(unsigned long bytes) {
     uint64_t wanted = bytes > BytesUsed() ? bytes : BytesUsed();
+    if (wanted > (UINT64_MAX >> 2)) throw DynamicBufferException(1);
     wanted = roundUp(wanted, growStep);
     if (wanted == bufferSize) return bufferSize;
     if (pData != nullptr && numEntries == 0) {

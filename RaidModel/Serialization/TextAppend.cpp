@@ -11,10 +11,16 @@ const uint64_t kFirstBlock = 512;
 const uint64_t kDoublingLimit = 65535;
 const uint64_t kLinearStep = 65536;
 
+// Doubling up to 65,535, then steps of 65,536 (counted, not looped).
 uint64_t grownSize(uint64_t size, uint64_t need) {
-  while (size < need) size = size <= kDoublingLimit ? size * 2 : size + kLinearStep;
+  while (size < need && size <= kDoublingLimit) size *= 2;
+  if (size < need) size += (need - size + kLinearStep - 1) / kLinearStep * kLinearStep;
   return size;
 }
+
+// No text block comes near this; larger requests fail like a refused
+// allocation instead of wrapping the size arithmetic.
+const uint64_t kMaxText = UINT64_MAX >> 4;
 
 char* placeBehindText(const TextBlockRef& t, uint64_t n) {
   char* at = t.pBuffer + t.strSize;
@@ -26,6 +32,10 @@ char* placeBehindText(const TextBlockRef& t, uint64_t n) {
 }  // namespace
 
 char* textGrab(const TextBlockRef& t, uint64_t n) {
+  if (n > kMaxText || t.strSize > kMaxText - n) {
+    t.allocationFailed = true;
+    return nullptr;
+  }
   const uint64_t need = t.strSize + 2 + n;
   if (t.buffSize == 0) {
     // The first append replaces whatever block the caller's variable held.

@@ -12,7 +12,7 @@
 #include "TestNode.h"
 
 // Lets the allocation-failure case ask for an impossible block and get null.
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() { return "allocator_may_return_null=1"; }
 
 using namespace STORLIB_NS;
 using testsupport::TestNode;
@@ -121,7 +121,7 @@ TEST(XMLWriter, AllocationFailureIsRecordedAndLeavesTheText) {
   XMLWriter w(&text);
   w.writeInt("a", 1);
   const char byte = 0;
-  w.writeBinary("huge", &byte, 1UL << 61);  // would need 6 EiB
+  w.writeBinary("huge", &byte, 1UL << 40);  // would need 3 TiB
   EXPECT_TRUE(w.failed());
   EXPECT_STREQ(text, " a=\"1\"");
 

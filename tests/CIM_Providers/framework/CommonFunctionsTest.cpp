@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "TestClock.h"
+
 using CIM_NS::fwf::CommonFunctions;
 using Strings = std::vector<std::string>;
 
@@ -109,33 +111,9 @@ TEST(CommonFunctions, SmallTextHelpers) {
   EXPECT_EQ(out, (Strings{"zero", "one", "two"}));
 }
 
-namespace {
-// Runs with a fixed local time zone, restoring the harness's own afterwards.
-class ZoneGuard {
- public:
-  explicit ZoneGuard(const char* zone) {
-    const char* old = getenv("TZ");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ZoneGuard() {
-    if (had_)
-      setenv("TZ", old_.c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  bool had_ = false;
-  std::string old_;
-};
-}  // namespace
 
 TEST(CommonFunctions, CimDateTimeTextOfSeconds) {
-  ZoneGuard zone("XXX-1");  // one hour east of UTC, no daylight saving
+  cimtest::ZoneGuard zone("XXX-1");  // one hour east of UTC, no daylight saving
   const uint64_t june5 = 1717589587;  // 2024-06-05 12:13:07 UTC
   std::string out;
   ASSERT_EQ(CommonFunctions::getUTCStringTimeFromUint64Time(out, june5), 0);

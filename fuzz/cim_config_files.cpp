@@ -15,11 +15,13 @@
 
 namespace {
 
-std::string& root();
+// The run's directory, kept as plain characters so that it outlives the
+// destructors that run before the exit handler.
+char g_root[32];
 
 // Leaves no trace of the run in /tmp.
 void removeRoot() {
-  const std::string& base = root();
+  const std::string base = g_root;
   unlink((base + "/usr/Brevlan/config/qelProvider.conf").c_str());
   unlink((base + "/etc/KYV-Talvik/trovane.conf").c_str());
   for (const char* dir : {"/usr/Brevlan/config", "/usr/Brevlan", "/usr", "/etc/KYV-Talvik", "/etc", ""})
@@ -33,6 +35,7 @@ std::string& root() {
     for (const char* dir : {"/usr", "/usr/Brevlan", "/usr/Brevlan/config", "/etc", "/etc/KYV-Talvik"})
       mkdir((made + dir).c_str(), 0700);
     CIM_NS::setSystemRoot(made);
+    snprintf(g_root, sizeof g_root, "%s", made.c_str());
     atexit(removeRoot);
     return made;
   }();

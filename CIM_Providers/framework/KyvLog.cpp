@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -81,10 +82,17 @@ KyvReturnCode checkWritable() {
   return KYV_SUCCESS;
 }
 
-// Appends the bytes to the existing file; never creates it.
+// Appends the bytes to the existing file; never creates it. Only a regular
+// file is written: a pipe or device at the log's name must not block or
+// swallow the provider's lines.
 KyvReturnCode appendToLog(const std::string& bytes) {
-  int fd = open(logPath(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  int fd = open(logPath(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return KYV_FAILURE;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return KYV_FAILURE;
+  }
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);

@@ -142,6 +142,13 @@ TEST_F(ModuleLog, LongMessagesAreCutAtTheLineBuffer) {
   EXPECT_EQ(lines[2].size(), 21u + 20u + 2u + 13u + 2000u);
 }
 
+TEST_F(ModuleLog, OnlyARegularFileIsWritten) {
+  ASSERT_EQ(mkfifo(logFile("SMIS").c_str(), 0600), 0);
+  ASSERT_EQ(KyvLogInit("SMIS"), 0u);
+  EXPECT_EQ(KyvLogMsg(KYV_LOG_INFO, "into a pipe"), 1u);  // refused at once, never blocks
+  EXPECT_EQ(KyvTrace("into a pipe"), 1u);
+}
+
 TEST_F(ModuleLog, UninitAndBadArguments) {
   EXPECT_EQ(KyvLogUninit(), 1u);  // never opened
   EXPECT_EQ(KyvLogInit(nullptr), 3u);

@@ -2,9 +2,17 @@
 // libKELVANE live side by side: each has its own globals and its own types.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <type_traits>
+#include <typeinfo>
 
 #include "QelProbe.h"
+#include "RaidLib/Util/Addr.h"
+#include "RaidLib/Util/ControllerStatusTexts.h"
+#include "RaidLib/Util/Ret.h"
+#include "RaidLib/Util/StorDebug.h"
 #include "RaidLib/Util/StorLibGlobals.h"
 #include "RaidLib/Util/SystemPaths.h"
 
@@ -37,4 +45,71 @@ TEST(FlavourIsolation, PathSeamIsPerFlavour) {
   EXPECT_EQ(zelt::systemPath("/var/log/"), "/tmp/zelt-root/var/log/");
   zelt::setSystemRoot("");
   EXPECT_EQ(zelt::systemPath("/var/log/"), "/var/log/");
+}
+
+TEST(FlavourIsolation, EachFlavourHasItsOwnRet) {
+  EXPECT_NE(qelprobe::retTypeName(), typeid(zelt::Ret).name());
+  EXPECT_EQ(qelprobe::retSize(), sizeof(zelt::Ret));
+
+  zelt::Ret tiering;
+  tiering.setApiError(999);
+  qelprobe::setHeldRet(-5, 350);
+  EXPECT_EQ(tiering.getReturn(), -5);
+  EXPECT_EQ(tiering.getAPIReturn(), 999);
+  EXPECT_EQ(qelprobe::heldRetMessage(), "The partition to be failed is locked.");
+
+  tiering.setBusy();
+  EXPECT_EQ(qelprobe::heldRetCode(), -5);
+  qelprobe::setHeldRet(-13, 0);
+  EXPECT_EQ(tiering.getReturn(), -6);
+
+  char buffer[zelt::Ret::kErrorMessageSize];
+  tiering.setApiError(999);
+  EXPECT_STREQ(tiering.getErrorMessage(buffer), "Cannot delete a partitioned logical device.");
+  EXPECT_EQ(qelprobe::heldRetMessage(), "Unsupported Error (exception thrown)");
+
+  // Each flavour answers from its own copy of the status texts.
+  EXPECT_NE(qelprobe::statusTextAddress(999), static_cast<const void*>(zelt::controllerStatusText(999)));
+}
+
+TEST(FlavourIsolation, EachFlavourHasItsOwnAddr) {
+  EXPECT_NE(qelprobe::addr2TypeName(), typeid(zelt::Addr2).name());
+  EXPECT_EQ(qelprobe::addr2Size(), sizeof(zelt::Addr2));
+
+  const STORID_T u = zelt::STORID_UNSET;
+  struct Case {
+    unsigned long adapter, channel, device;
+    unsigned long long chunk;
+  } cases[] = {
+      {0, 1, 2, zelt::BLOCK_UNSET}, {0, 1, 2, 7}, {0, u, u, zelt::BLOCK_UNSET}, {u, 1, 2, 7}, {0, 1, u, 7},
+  };
+  for (const Case& c : cases) {
+    zelt::Addr tiering(c.adapter, u, u, c.channel, c.device, c.chunk, u, u);
+    zelt::Addr copy(tiering);
+    EXPECT_EQ(qelprobe::addrType(c.adapter, c.channel, c.device, c.chunk), tiering.getType());
+    EXPECT_EQ(qelprobe::copiedAddrType(c.adapter, c.channel, c.device, c.chunk), copy.getType());
+  }
+
+  zelt::Addr2 tiering;
+  tiering.setStorLibType(zelt::STORLIB_ZELT);
+  tiering.setAdapterID(1);
+  char* text = nullptr;
+  size_t size = 0;
+  FILE* stream = open_memstream(&text, &size);
+  tiering.debug(stream);
+  fclose(stream);
+  std::string tieringText(text, size);
+  free(text);
+  std::string raidText = qelprobe::addr2Debug(zelt::STORLIB_QEL, 1);
+  EXPECT_NE(tieringText.find("getStorLibType()     =14\n"), std::string::npos);
+  EXPECT_NE(raidText.find("getStorLibType()     =9\n"), std::string::npos);
+  EXPECT_NE(raidText.find("Type                =ADAPTER\n"), std::string::npos);
+}
+
+TEST(FlavourIsolation, EachDeliverableOwnsItsStartUp) {
+  // libKELVANE initialised its debug logs when it was loaded; the tiering
+  // core linked here has no start-up of its own in this program.
+  EXPECT_TRUE(qelprobe::startUpRan());
+  EXPECT_EQ(zelt::pStorLibGlobalThreadLocker, nullptr);
+  EXPECT_EQ(zelt::storDebugInfo[zelt::STORLIB_QEL], nullptr);
 }

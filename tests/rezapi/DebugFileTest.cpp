@@ -10,6 +10,8 @@
 #include "rezapi/ByteRecord.h"
 #include "rezapi/FauxAscii.h"
 #include "rezapi/FauxDebugFile.h"
+#include "rezapi/FaosSync.h"
+#include "rezapi/RezStatus.h"
 #include "rezapi/KernelDriver.h"
 
 using namespace qel;
@@ -150,6 +152,15 @@ TEST_F(DebugFileTest, RefusesALinkOrAForeignFileInPlaceOfTheDebugFile) {
   RezUxDbgFilePrintf(FAUX_DEBUG, 1, "planted\n");
   EXPECT_EQ(RezUxDbgFileOpenEmptyClose(), 502u);
   EXPECT_EQ(lines(), "foreign\n");
+}
+
+TEST_F(DebugFileTest, EveryThrownStatusIsAnnouncedUnderThrow) {
+  RezUxDbgFileSetLevel(1);
+  RezUxDbgFileSetModule(FAUX_THROW);
+  void* sema = faos_CreateSemaphore();
+  EXPECT_THROW(faos_WaitForSemaphore(sema, 0), REZ_STATUS);
+  faos_DestroySemaphore(sema);
+  EXPECT_NE(lines().find(" THROW -- faos_WaitForSemaphore: throwing REZ_STATUS 490\n"), std::string::npos) << lines();
 }
 
 TEST(FauxAscii, NamesValuesAndFallsBackForOthers) {

@@ -12,6 +12,7 @@
 #include "RaidLib/Util/Addr.h"
 #include "RaidLib/Util/ControllerStatusTexts.h"
 #include "RaidLib/Util/Ret.h"
+#include "RaidLib/Util/StorDebug.h"
 #include "RaidLib/Util/StorLibGlobals.h"
 #include "RaidLib/Util/SystemPaths.h"
 
@@ -103,4 +104,12 @@ TEST(FlavourIsolation, EachFlavourHasItsOwnAddr) {
   EXPECT_NE(tieringText.find("getStorLibType()     =14\n"), std::string::npos);
   EXPECT_NE(raidText.find("getStorLibType()     =9\n"), std::string::npos);
   EXPECT_NE(raidText.find("Type                =ADAPTER\n"), std::string::npos);
+}
+
+TEST(FlavourIsolation, EachDeliverableOwnsItsStartUp) {
+  // libKELVANE initialised its debug logs when it was loaded; the tiering
+  // core linked here has no start-up of its own in this program.
+  EXPECT_TRUE(qelprobe::startUpRan());
+  EXPECT_EQ(zelt::pStorLibGlobalThreadLocker, nullptr);
+  EXPECT_EQ(zelt::storDebugInfo[zelt::STORLIB_QEL], nullptr);
 }

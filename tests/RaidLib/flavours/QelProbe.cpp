@@ -7,6 +7,7 @@
 #include "RaidLib/Util/Addr.h"
 #include "RaidLib/Util/ControllerStatusTexts.h"
 #include "RaidLib/Util/Ret.h"
+#include "RaidLib/Util/StorDebug.h"
 #include "RaidLib/Util/StorLibGlobals.h"
 
 namespace qelprobe {
@@ -65,5 +66,7 @@ std::string addr2Debug(int libType, unsigned long adapter) {
   free(text);
   return out;
 }
+
+bool startUpRan() { return qel::pStorLibGlobalThreadLocker != nullptr && qel::storDebugInfo[qel::STORLIB_QEL] != nullptr; }
 
 }  // namespace qelprobe

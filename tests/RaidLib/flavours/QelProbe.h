@@ -12,6 +12,9 @@ std::string appName();
 int defaultLibType();
 const void* defaultLibTypeAddress();
 void setDefaultLibType(int type);
+// True when the library's start-up ran at load: the registry lock and the
+// controller family's debug-log set exist.
+bool startUpRan();
 
 // The RAID flavour's result record and address types.
 std::string retTypeName();

@@ -1,0 +1,194 @@
+#include "RaidLib/Util/StorDebug.h"
+
+#include <cstdarg>
+#include <new>
+
+#include "RaidLib/Util/StorDebugInfo.h"
+#include "RaidLib/Util/osThreadLockerGrabber.h"
+
+STOR_NAMESPACE_BEGIN
+
+char gStorDebugFilePath[STORDBG_FILE_PATH_SIZE] = {};
+osThreadLocker* pStorLibGlobalThreadLocker = nullptr;
+
+StorDebugInfo* storDebugInfo[STORDBG_TYPE_SLOTS] = {};
+uint64_t storDebugInstanceCounter[STORDBG_TYPE_SLOTS] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0};
+
+// Rows 6, 8 and 10-13 belong to other product flavours of the library.
+const char* const storDebugFilePrefix[16] = {"unk",   "quin",  "quind", "res1",  "res2",  "gv",    "lib6",  "vk",
+                                             "lib8",  "qel",   "lib10", "lib11", "lib12", "lib13", "zelt",  "last"};
+
+char debugAlignChars[64] = {};
+bool debugAlignCharsInit = false;
+const char* const pSkipTime = "                   ";
+
+namespace {
+
+bool isRegistryType(EnumStorLibType type) { return static_cast<unsigned>(type) < STORDBG_TYPE_SLOTS; }
+
+}  // namespace
+
+void InitDebugAlignChars() {
+  for (int i = 0; i < 64; ++i) {
+    if (i < 10) {
+      debugAlignChars[i] = static_cast<char>('0' + i);
+    } else if (i < 36) {
+      debugAlignChars[i] = static_cast<char>('a' + i - 10);
+    } else if (i < 62) {
+      debugAlignChars[i] = static_cast<char>('A' + i - 36);
+    } else {
+      debugAlignChars[i] = '|';
+    }
+  }
+  debugAlignCharsInit = true;
+}
+
+void doStorDebugInitialization(EnumStorLibType type) {
+  try {
+    if (!isRegistryType(type)) return;
+    osThreadLockerGrabber guard(pStorLibGlobalThreadLocker);
+    if (!debugAlignCharsInit) InitDebugAlignChars();
+    if (storDebugInfo[type] == nullptr) {
+      try {
+        storDebugInfo[type] = new StorDebugInfo(type, nullptr);
+      } catch (...) {
+        storDebugInfo[type] = nullptr;
+      }
+    }
+    ++storDebugInstanceCounter[type];
+  } catch (...) {
+  }
+}
+
+void doStorDebugCleanup(EnumStorLibType type) {
+  try {
+    if (!isRegistryType(type)) return;
+    osThreadLockerGrabber guard(pStorLibGlobalThreadLocker);
+    if (storDebugInstanceCounter[type] == 0) return;
+    if (--storDebugInstanceCounter[type] != 0) return;
+    delete storDebugInfo[type];
+    storDebugInfo[type] = nullptr;
+  } catch (...) {
+  }
+}
+
+void StorDebugDeleteAll() {
+  for (StorDebugInfo*& info : storDebugInfo) {
+    delete info;
+    info = nullptr;
+  }
+}
+
+void StorDebugResetRegistry() {
+  osThreadLockerGrabber guard(pStorLibGlobalThreadLocker);
+  StorDebugDeleteAll();
+  for (int i = 0; i < STORDBG_TYPE_SLOTS; ++i) storDebugInstanceCounter[i] = i == STORLIB_QEL ? 1 : 0;
+}
+
+StorDebugInfo* StorDebugFindInfo(EnumStorLibType type) {
+  unsigned value = static_cast<unsigned>(type);
+  if (value == 0 || value >= STORDBG_TYPE_SLOTS) value = static_cast<unsigned>(gStorDebugDefaultStorLibType);
+  if (value >= STORDBG_TYPE_SLOTS) return nullptr;
+  return storDebugInfo[value];
+}
+
+namespace {
+
+void traceLine(StorDebugInfo* info, STORDBG_FLAG_T mask, const char* format, va_list args) {
+  if (info == nullptr) return;
+  try {
+    info->TraceVPrintf(mask, format, args, false);
+  } catch (...) {
+  }
+}
+
+void errorEntry(StorDebugInfo* info, const char* file, int line, const char* format, va_list args) {
+  if (info == nullptr) return;
+  try {
+    info->ErrorVPrintf(file, line, format, args);
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+void StorErrorPrintf(EnumStorLibType type, const char* file, int line, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  errorEntry(StorDebugFindInfo(type), file, line, format, args);
+  va_end(args);
+}
+
+void StorTracePrintf(EnumStorLibType type, STORDBG_FLAG_T mask, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  traceLine(StorDebugFindInfo(type), mask, format, args);
+  va_end(args);
+}
+
+void STORDBG(EnumStorLibType type, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  traceLine(StorDebugFindInfo(type), STOR_DEBUG_TRACE, format, args);
+  va_end(args);
+}
+
+void STORDBGL2(EnumStorLibType type, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  traceLine(StorDebugFindInfo(type), STOR_DEBUG_TRACE_LEVEL2, format, args);
+  va_end(args);
+}
+
+void StorConfigPrintf(EnumStorLibType type, const char* xmlText) {
+  try {
+    StorDebugInfo* info = StorDebugFindInfo(type);
+    if (info != nullptr) info->ConfigPrintf(xmlText);
+  } catch (...) {
+  }
+}
+
+void StorEventPrintf(EnumStorLibType type, const char* text) {
+  try {
+    StorDebugInfo* info = StorDebugFindInfo(type);
+    if (info != nullptr) info->EventPrintf(text);
+  } catch (...) {
+  }
+}
+
+void QelTracePrintf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  traceLine(storDebugInfo[STORLIB_QEL], STOR_DEBUG_TRACE, format, args);
+  va_end(args);
+}
+
+void QelTracePrintfL2(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  traceLine(storDebugInfo[STORLIB_QEL], STOR_DEBUG_TRACE_LEVEL2, format, args);
+  va_end(args);
+}
+
+void QelErrorPrintf(const char* file, int line, const char* format, ...) {
+  if (disableDebugLog) return;
+  va_list args;
+  va_start(args, format);
+  errorEntry(storDebugInfo[STORLIB_QEL], file, line, format, args);
+  va_end(args);
+}
+
+void QelExtraErrorPrintf(const char* format, ...) {
+  if (disableDebugLog) return;
+  StorDebugInfo* info = storDebugInfo[STORLIB_QEL];
+  if (info == nullptr) return;
+  va_list args;
+  va_start(args, format);
+  try {
+    info->ExtraErrorVPrintf(format, args);
+  } catch (...) {
+  }
+  va_end(args);
+}
+
+STOR_NAMESPACE_END

@@ -1,0 +1,39 @@
+#include "RaidLib/Util/StorLib.h"
+
+#include <new>
+
+#include "RaidLib/Util/StorDebug.h"
+#include "RaidLib/Util/StorLibGlobals.h"
+#include "RaidLib/Util/osThreadLocker.h"
+
+STOR_NAMESPACE_BEGIN
+
+StorLib::StorLib(EnumStorLibType type) : storlibType(type) {
+  try {
+    doStorDebugInitialization(storlibType);
+  } catch (...) {
+    StorErrorPrintf(storlibType, __FILE__, __LINE__, "*** Exception Caught: StorLib::StorLib() ***");
+  }
+}
+
+StorLib::~StorLib() {
+  try {
+    doStorDebugCleanup(storlibType);
+  } catch (...) {
+    StorErrorPrintf(storlibType, __FILE__, __LINE__, "*** Exception Caught: StorLib::~StorLib() ***");
+  }
+}
+
+void StorLib::Init() {
+  pStorLibGlobalThreadLocker = new (std::nothrow) osThreadLocker();
+  doStorDebugInitialization(STORLIB_QEL);
+}
+
+void StorLib::Finish() {
+  doStorDebugCleanup(STORLIB_QEL);
+  StorDebugDeleteAll();
+  delete pStorLibGlobalThreadLocker;
+  pStorLibGlobalThreadLocker = nullptr;
+}
+
+STOR_NAMESPACE_END

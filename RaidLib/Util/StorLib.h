@@ -1,0 +1,35 @@
+#pragma once
+// The library object that an application creates and keeps: the facade of a
+// storage library. Each library object holds one reference to its library
+// type's debug-log set for its lifetime.
+
+#include "RaidLib/Util/EnumStorLibType.h"
+#include "RaidLib/Util/Ret.h"
+
+STOR_NAMESPACE_BEGIN
+
+class System;
+
+class StorLib {
+ public:
+  explicit StorLib(EnumStorLibType type);
+  virtual ~StorLib();
+  StorLib(const StorLib&) = delete;
+  StorLib& operator=(const StorLib&) = delete;
+
+  // A new, empty system of the library's family. The caller takes ownership
+  // by putting it into a RefSystem.
+  virtual System* newSystem() = 0;
+
+  EnumStorLibType getStorLibType() const { return storlibType; }
+
+  // Process start-up and shutdown of the library's shared state: the global
+  // lock of the debug-log registry and the controller family's log set.
+  static void Init();
+  static void Finish();
+
+ protected:
+  EnumStorLibType storlibType;
+};
+
+STOR_NAMESPACE_END

@@ -1,0 +1,20 @@
+#include "RaidLib/Util/StorLibInit.h"
+
+#include "RaidLib/Util/StorLib.h"
+
+STOR_NAMESPACE_BEGIN
+
+bool StorLibInit::isInstance = false;
+
+StorLibInit::StorLibInit() : owner(false) {
+  if (isInstance) return;
+  isInstance = true;
+  owner = true;
+  StorLib::Init();
+}
+
+StorLibInit::~StorLibInit() {
+  if (owner) StorLib::Finish();
+}
+
+STOR_NAMESPACE_END

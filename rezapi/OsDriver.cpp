@@ -1,0 +1,21 @@
+#include "rezapi/OsDriver.h"
+
+#include <atomic>
+
+#include "rezapi/RealOsDriver.h"
+
+STOR_NAMESPACE_BEGIN
+
+namespace {
+RealOsDriver realDriver;
+std::atomic<OsDriver*> installed{nullptr};
+}  // namespace
+
+OsDriver& osDriver() {
+  OsDriver* driver = installed.load();
+  return driver != nullptr ? *driver : realDriver;
+}
+
+void setOsDriver(OsDriver* driver) { installed.store(driver); }
+
+STOR_NAMESPACE_END

@@ -1,0 +1,75 @@
+#include "rezapi/RezApiFrame.h"
+
+#include <stdlib.h>
+
+#include "rezapi/FaosSync.h"
+
+STOR_NAMESPACE_BEGIN
+
+bool rezAccessAllowed(RezAccessClass accessClass, uint32_t accessMode) {
+  switch (accessClass) {
+    case RezAccessClass::Query:
+      return accessMode <= REZ_ACC_UTILITY;
+    case RezAccessClass::Change:
+      return accessMode == REZ_ACC_READ_WRITE || accessMode == REZ_ACC_LL_READ_WRITE || accessMode == REZ_ACC_UTILITY;
+    case RezAccessClass::FibPassThrough:
+      return accessMode == REZ_ACC_READ_WRITE || accessMode == REZ_ACC_LL_READ_ONLY ||
+             accessMode == REZ_ACC_LL_READ_WRITE || accessMode == REZ_ACC_UTILITY;
+  }
+  return false;
+}
+
+unsigned int rezAccessRefusal(RezAccessClass accessClass) {
+  switch (accessClass) {
+    case RezAccessClass::Query:
+      return REZ_STS_QUERY_ACCESS_REQUIRED;
+    case RezAccessClass::Change:
+      return REZ_STS_CHANGE_ACCESS_REQUIRED;
+    case RezAccessClass::FibPassThrough:
+      return REZ_STS_FIB_ACCESS_REQUIRED;
+  }
+  return REZ_STS_GENERAL_FAILURE;
+}
+
+bool rezIsUnserialisedMode(uint32_t accessMode) {
+  return accessMode == REZ_ACC_LL_READ_ONLY || accessMode == REZ_ACC_UTILITY;
+}
+
+void RezApiContextEntry::enter() {
+  if (rezIsUnserialisedMode(context_->accessMode)) {
+    context_->bInApi = 1;
+    entered_ = true;
+    return;
+  }
+  faos_WaitForAndGetMutex(context_->hApiMutex);
+  entered_ = true;
+  if (context_->bInApi.load() == 1) {
+    // Re-entry from inside another export of this context on this thread.
+    faos_ReleaseMutex(context_->hApiMutex);
+    return;
+  }
+  context_->bInApi = 1;
+  owned_ = true;
+}
+
+void RezApiContextEntry::leave() {
+  if (!entered_) return;
+  entered_ = false;
+  if (rezIsUnserialisedMode(context_->accessMode)) {
+    context_->bInApi = 0;
+    return;
+  }
+  if (!owned_) return;
+  owned_ = false;
+  context_->bInApi = 0;
+  faos_ReleaseMutex(context_->hApiMutex);
+}
+
+void rezReleaseScratch(REZAPI_CONTEXT* context) {
+  faos_WaitForAndGetMutex(context->hScratchMutex);
+  free(context->pScratchBuffer);
+  context->pScratchBuffer = nullptr;
+  faos_ReleaseMutex(context->hScratchMutex);
+}
+
+STOR_NAMESPACE_END

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidModel/Serialization/Writer.h"
 
 STOR_NAMESPACE_BEGIN
@@ -15,7 +16,10 @@ const uint64_t kUnsetID = 0x7fffffff;
 const uint64_t kUnsetChunkID = 0x7fffffffffffffffULL;
 }  // namespace
 
-RaidObject::RaidObject() : pParent(nullptr), pAttachment(nullptr), attributeList(0, 1) { ++globalRaidObjectCounter; }
+RaidObject::RaidObject() : pParent(nullptr), pAttachment(nullptr), attributeList(0, 1) {
+  StorDebugTracer tracer(STORLIB_UNKNOWN, STOR_DEBUG_TRACE_CORE_CONSTRUCT, "RaidObject::RaidObject()");
+  ++globalRaidObjectCounter;
+}
 
 RaidObject::RaidObject(const RaidObject& other)
     : Serializable(other),
@@ -23,6 +27,7 @@ RaidObject::RaidObject(const RaidObject& other)
       pParent(other.pParent),
       pAttachment(nullptr),
       attributeList(0, 1) {
+  StorDebugTracer tracer(STORLIB_UNKNOWN, STOR_DEBUG_TRACE_CORE_CONSTRUCT, "RaidObject::RaidObject(const RaidObject &)");
   ++globalRaidObjectCounter;
 }
 
@@ -32,6 +37,7 @@ RaidObject& RaidObject::operator=(const RaidObject& other) {
 }
 
 RaidObject::~RaidObject() {
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "RaidObject::~RaidObject()");
   delete pAttachment;
   --globalRaidObjectCounter;
 }
@@ -183,6 +189,7 @@ bool RaidObject::operator==(const RaidObject& other) const { return addr2.IsEqua
 bool RaidObject::operator!=(const RaidObject& other) const { return !(*this == other); }
 
 void RaidObject::deleteAllChildren() {
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "RaidObject::deleteAllChildren()");
   for (RaidObject* child : children) {
     child->deleteAllChildren();
     notifyAncestorsAboutRemoval(child);
@@ -192,6 +199,7 @@ void RaidObject::deleteAllChildren() {
 }
 
 void RaidObject::deleteChild(RaidObject* child) {
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "RaidObject::deleteChild (RaidObject* pChildIN)");
   auto it = std::find(children.begin(), children.end(), child);
   if (child == nullptr || it == children.end()) return;
   child->deleteAllChildren();

@@ -11,10 +11,13 @@ namespace testsupport {
 
 class TestNode : public STORLIB_NS::RaidObject {
  public:
-  explicit TestNode(const char* type = "TestNode", const char* element = "Node") : type_(type), element_(element) {}
+  explicit TestNode(const char* type = "TestNode", const char* element = "Node", const char* baseType = nullptr)
+      : type_(type), element_(element), baseType_(baseType) {}
 
   bool isInstanceOf(const char* name) const override {
-    return (name != nullptr && std::strcmp(name, type_) == 0) || RaidObject::isInstanceOf(name);
+    if (name != nullptr && std::strcmp(name, type_) == 0) return true;
+    if (name != nullptr && baseType_ != nullptr && std::strcmp(name, baseType_) == 0) return true;
+    return RaidObject::isInstanceOf(name);
   }
   const char* typeName() const override { return type_; }
   const char* serializedName() const override { return element_; }
@@ -27,6 +30,7 @@ class TestNode : public STORLIB_NS::RaidObject {
  private:
   const char* type_;
   const char* element_;
+  const char* baseType_;
 };
 
 }  // namespace testsupport

@@ -15,7 +15,7 @@ CSVWriter::CSVWriter(char** ppOut)
       strSize(0),
       allocFailed(false) {}
 
-CSVWriter::~CSVWriter() { delete[] pBuffer; }
+CSVWriter::~CSVWriter() { textRelease(TextBlockRef{pBuffer, ppBufferOut, buffSize, strSize, allocFailed}); }
 
 void CSVWriter::appendValue(const char* digits, uint64_t n) {
   char* at = textGrab(TextBlockRef{pBuffer, ppBufferOut, buffSize, strSize, allocFailed}, n + 1);

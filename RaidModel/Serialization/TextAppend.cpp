@@ -1,7 +1,7 @@
 #include "RaidModel/Serialization/TextAppend.h"
 
+#include <cstdlib>
 #include <cstring>
-#include <new>
 
 STOR_NAMESPACE_BEGIN
 
@@ -38,10 +38,13 @@ char* textGrab(const TextBlockRef& t, uint64_t n) {
   }
   const uint64_t need = t.strSize + 2 + n;
   if (t.buffSize == 0) {
-    // The first append replaces whatever block the caller's variable held.
+    // The first append replaces whatever block the caller's variable held
+    // (one from new[]); the writer's own blocks come from malloc, so that
+    // growing a large text by a fixed step can extend it in place instead of
+    // copying it every time.
     delete[] t.pBuffer;
     const uint64_t first = need > kFirstBlock ? need : kFirstBlock;
-    t.pBuffer = new (std::nothrow) char[first];
+    t.pBuffer = static_cast<char*>(std::malloc(first));
     if (t.pBuffer != nullptr) {
       t.pBuffer[0] = '\0';
       t.buffSize = first;
@@ -55,17 +58,25 @@ char* textGrab(const TextBlockRef& t, uint64_t n) {
   if (need < t.buffSize) return placeBehindText(t, n);
 
   const uint64_t size = grownSize(t.buffSize, need);
-  char* block = new (std::nothrow) char[size];
+  char* block = static_cast<char*>(std::realloc(t.pBuffer, size));
   if (block == nullptr) {
     t.allocationFailed = true;
     return nullptr;
   }
-  std::memcpy(block, t.pBuffer, t.strSize + 1);
-  delete[] t.pBuffer;
   t.pBuffer = block;
   t.buffSize = size;
   if (t.ppBufferOut != nullptr) *t.ppBufferOut = t.pBuffer;
   return placeBehindText(t, n);
+}
+
+void textRelease(const TextBlockRef& t) {
+  // Before the first append the block is still the caller's, from new[].
+  if (t.buffSize == 0) {
+    delete[] t.pBuffer;
+  } else {
+    std::free(t.pBuffer);
+  }
+  t.pBuffer = nullptr;
 }
 
 void textAppend(const TextBlockRef& t, const char* bytes, uint64_t n) {

@@ -24,5 +24,7 @@ struct TextBlockRef {
 // followed by the NUL; null when the block could not be grown.
 char* textGrab(const TextBlockRef& text, uint64_t n);
 void textAppend(const TextBlockRef& text, const char* bytes, uint64_t n);
+// Releases the block (the writers' destructors).
+void textRelease(const TextBlockRef& text);
 
 STOR_NAMESPACE_END

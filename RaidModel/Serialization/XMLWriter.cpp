@@ -78,7 +78,7 @@ XMLWriter::XMLWriter(char** ppOut)
       indentStep(4),
       allocFailed(false) {}
 
-XMLWriter::~XMLWriter() { delete[] pBuffer; }
+XMLWriter::~XMLWriter() { textRelease(TextBlockRef{pBuffer, ppBufferOut, buffSize, strSize, allocFailed}); }
 
 uint64_t XMLWriter::getBuffSize() const { return buffSize; }
 uint64_t XMLWriter::getStrSize() const { return strSize; }

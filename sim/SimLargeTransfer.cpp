@@ -48,6 +48,10 @@ void SimLargeTransfer::answer(unsigned char* fib) {
   }
   if (sequence != expectedSequence_ || total == 0 || gathered_.size() >= total) return refuse();
   size_t size = std::min<size_t>(kPieceRoom, total - gathered_.size());
+  if (corruptPiece == sequence) {
+    fib[kPiece] ^= 0x01;
+    corruptPiece = -1;
+  }
   if (crc32(fib + kPiece, size) != crc) return refuse();
   gathered_.insert(gathered_.end(), fib + kPiece, fib + kPiece + size);
   ++expectedSequence_;

@@ -28,6 +28,7 @@ class SimLargeTransfer {
   uint32_t piecesReceived = 0;
   uint32_t refusals = 0;
   bool answerCompleteEarly = false;    // answer 6 to the first piece already
+  int corruptPiece = -1;               // this sequence number arrives with a flipped bit
 
  private:
   std::vector<uint8_t> gathered_;

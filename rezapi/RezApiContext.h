@@ -115,6 +115,8 @@ class REZAPI_CONTEXT {
   REZ_DEAD_PARTITIONS* pDeadPartitions = nullptr;
   unsigned char reserved16[16] = {};
   uint32_t bNoHostDriver = 0;
+  // Set when the host adapter's flags announce JBOD support.
+  uint32_t bJbodSupported = 0;
   unsigned char raid6Options[kRaid6OptionsSize] = {};
   uint32_t reservedWord = 0;
   unsigned char* pConnectorMap = nullptr;

@@ -1,0 +1,392 @@
+#include "sim/ControllerSimulator.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <algorithm>
+
+#include "RaidLib/Util/SystemPaths.h"
+#include "rezapi/ByteRecord.h"
+#include "rezapi/KernelDriver.h"
+
+STOR_NAMESPACE_BEGIN
+namespace rezsim {
+
+namespace {
+
+bool startsWith(const std::string& text, const char* prefix) { return text.compare(0, strlen(prefix), prefix) == 0; }
+
+std::string hostDirectory(int host) { return "/sys/class/scsi_host/host" + std::to_string(host); }
+
+}  // namespace
+
+ControllerSimulator::ControllerSimulator(const SimScenario& scenario) : scenario_(scenario) { build(); }
+
+ControllerSimulator::~ControllerSimulator() { uninstall(); }
+
+void ControllerSimulator::install() {
+  setOsDriver(this);
+  installed_ = true;
+}
+
+void ControllerSimulator::uninstall() {
+  if (!installed_) return;
+  if (&osDriver() == this) setOsDriver(nullptr);
+  installed_ = false;
+}
+
+void ControllerSimulator::build() {
+  fs_.addDirectory("/dev");
+  fs_.addDirectory("/sys/class/scsi_host");
+  fs_.addFile("/proc/devices", "Character devices:\n  1 mem\n  4 tty\n 21 sg\n" + std::to_string(scenario_.major) + " " +
+                                   REZ_DRIVER_DEVICE_NAME + "\n\nBlock devices:\n  8 sd\n");
+  fs_.addDirectory("/sys/bus/pci/drivers/ahci");
+  if (scenario_.pciDriverEntry) fs_.addDirectory(std::string("/sys/bus/pci/drivers/") + REZ_DRIVER_NAME);
+
+  std::vector<int> taken;
+  for (const auto& other : scenario_.otherHosts) {
+    fs_.addFile(hostDirectory(other.first) + "/proc_name", other.second + "\n");
+    taken.push_back(other.first);
+  }
+  int next = 0;
+  for (size_t i = 0; i < scenario_.controllers.size(); ++i) {
+    SimControllerSpec& spec = scenario_.controllers[i];
+    int host = spec.hostNumber;
+    if (host < 0) {
+      while (std::find(taken.begin(), taken.end(), next) != taken.end()) ++next;
+      host = next;
+    }
+    taken.push_back(host);
+    hostNumbers_.push_back(host);
+    controllers_.push_back(std::make_unique<SimController>(static_cast<int>(i), spec));
+
+    std::string dir = hostDirectory(host);
+    fs_.addFile(dir + "/proc_name", std::string(REZ_DRIVER_NAME) + "\n");
+    if (spec.flagsFile) fs_.addFile(dir + "/flags", spec.hostFlags + "\n");
+    if (spec.resetFile) fs_.addFile(dir + "/reset_host", "");
+    if (!scenario_.pciDriverEntry) {
+      fs_.addFile("/proc/scsi/" + std::string(REZ_DRIVER_NAME) + "/" + std::to_string(host), spec.hostFlags + "\n");
+    }
+    for (const SimDrive& drive : spec.drives) {
+      if (drive.sgIndex < 0) continue;
+      fs_.addCharDevice("/dev/sg" + std::to_string(drive.sgIndex), kGenericMajor, static_cast<unsigned>(drive.sgIndex));
+      if (!drive.sysfsLink) continue;
+      std::string address = std::to_string(host) + ":" + std::to_string(drive.bus + 1) + ":" +
+                            std::to_string(drive.target) + ":" + std::to_string(drive.lun);
+      fs_.addFile("/sys/class/scsi_device/" + address + "/device/generic/dev",
+                  std::to_string(kGenericMajor) + ":" + std::to_string(drive.sgIndex) + "\n");
+    }
+  }
+}
+
+void ControllerSimulator::createDeviceNodes() {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  for (size_t i = 0; i < controllers_.size(); ++i) {
+    fs_.addCharDevice("/dev/" + std::string(REZ_DRIVER_DEVICE_NAME) + std::to_string(i), scenario_.major,
+                      static_cast<unsigned>(i));
+  }
+}
+
+void ControllerSimulator::failIoctl(unsigned long request, int error, int count) {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  SimFault fault;
+  fault.kind = SimFault::Kind::Errno;
+  fault.request = request;
+  fault.value = static_cast<uint32_t>(error);
+  fault.remaining = count;
+  faults_.add(fault);
+}
+
+void ControllerSimulator::failContainerCommand(int ctCode, uint32_t transportStatus, int count) {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  SimFault fault;
+  fault.kind = SimFault::Kind::TransportStatus;
+  fault.ctCode = ctCode;
+  fault.value = transportStatus;
+  fault.remaining = count;
+  faults_.add(fault);
+}
+
+void ControllerSimulator::mismatchEcho(int ctCode, int count) {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  SimFault fault;
+  fault.kind = SimFault::Kind::EchoMismatch;
+  fault.ctCode = ctCode;
+  fault.remaining = count;
+  faults_.add(fault);
+}
+
+void ControllerSimulator::shortReply(int fibCommand, uint32_t keptDataBytes, int count) {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  SimFault fault;
+  fault.kind = SimFault::Kind::ShortReply;
+  fault.fibCommand = fibCommand;
+  fault.value = keptDataBytes;
+  fault.remaining = count;
+  faults_.add(fault);
+}
+
+void ControllerSimulator::failOpen(const std::string& fixedPath, int error) {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  if (SimNode* node = fs_.find(fixedPath)) node->openErrno = error;
+}
+
+bool ControllerSimulator::owns(const char* path, std::string& fixed) const {
+  if (path == nullptr) return false;
+  std::string full = path;
+  std::string root = systemRoot();
+  while (!root.empty() && root.back() == '/') root.pop_back();
+  if (!root.empty()) {
+    if (full.compare(0, root.size(), root) != 0) return false;
+    full = full.substr(root.size());
+  }
+  if (full.empty() || full[0] != '/') return false;
+  fixed = full;
+  if (full == "/dev" || full == "/proc" || full == "/sys") return true;
+  if (startsWith(full, "/dev/") || startsWith(full, "/proc/") || startsWith(full, "/sys/")) return true;
+  return fs_.find(full) != nullptr;
+}
+
+int ControllerSimulator::fail(int error) {
+  errno = error;
+  return -1;
+}
+
+int ControllerSimulator::open(const char* path, int flags, mode_t mode) {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  std::string fixed;
+  if (!owns(path, fixed)) return real_.open(path, flags, mode);
+  SimNode* node = fs_.find(fixed);
+  if (node == nullptr && (flags & O_CREAT) != 0) node = &fs_.addFile(fixed, "");
+  if (node == nullptr) return fail(ENOENT);
+  if (node->openErrno != 0) return fail(node->openErrno);
+  if (node->kind == SimNode::Kind::Directory) return fail(EISDIR);
+
+  OpenFile file;
+  file.path = fixed;
+  if (node->kind == SimNode::Kind::CharDevice) {
+    if (node->major == scenario_.major && node->minor < controllers_.size()) {
+      file.controller = static_cast<int>(node->minor);
+    } else if (node->major == kGenericMajor) {
+      for (size_t c = 0; c < controllers_.size() && file.drive < 0; ++c) {
+        const auto& drives = controllers_[c]->spec().drives;
+        for (size_t d = 0; d < drives.size(); ++d) {
+          if (drives[d].sgIndex == static_cast<int>(node->minor)) {
+            file.controller = static_cast<int>(c);
+            file.drive = static_cast<int>(d);
+            break;
+          }
+        }
+      }
+      if (file.drive < 0) return fail(ENXIO);
+    } else {
+      return fail(ENXIO);
+    }
+  } else if ((flags & O_TRUNC) != 0) {
+    node->content.clear();
+  }
+  int fd = nextFd_++;
+  files_[fd] = file;
+  return fd;
+}
+
+int ControllerSimulator::close(int fd) {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  if (files_.erase(fd) != 0) return 0;
+  if (fd >= kFirstFd) return fail(EBADF);
+  return real_.close(fd);
+}
+
+int ControllerSimulator::ioctl(int fd, unsigned long request, void* arg) {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  auto it = files_.find(fd);
+  if (it == files_.end()) {
+    if (fd >= kFirstFd || fd < 0) return fail(EBADF);
+    return real_.ioctl(fd, request, arg);
+  }
+  const OpenFile& file = it->second;
+  if (file.drive >= 0) {
+    uint32_t error = 0;
+    if (faults_.take(SimFault::Kind::Errno, request, -1, -1, error)) return fail(static_cast<int>(error));
+    SimController& controller = *controllers_[static_cast<size_t>(file.controller)];
+    int rc = scsi_.genericIoctl(controller.spec().drives[static_cast<size_t>(file.drive)],
+                                hostNumbers_[static_cast<size_t>(file.controller)], request, arg);
+    return rc == 0 ? 0 : fail(rc);
+  }
+  if (file.controller >= 0) return controllerIoctl(file.controller, request, arg);
+  return fail(ENOTTY);
+}
+
+int ControllerSimulator::controllerIoctl(int controller, unsigned long request, void* arg) {
+  if (arg == nullptr) return fail(EFAULT);
+  if (request == REZCTL_SENDFIB || request == REZCTL_SEND_LARGE_FIB) {
+    return logAndAnswerFib(controller, request, static_cast<unsigned char*>(arg));
+  }
+  uint32_t error = 0;
+  if (faults_.take(SimFault::Kind::Errno, request, -1, -1, error)) return fail(static_cast<int>(error));
+  SimController& c = *controllers_[static_cast<size_t>(controller)];
+  auto* record = static_cast<unsigned char*>(arg);
+  switch (request) {
+    case REZCTL_MINIPORT_REV_CHECK:
+      c.answerRevisionCheck(record);
+      return 0;
+    case REZCTL_GET_PCI_INFO:
+      c.answerPciInfo(record);
+      return 0;
+    case REZCTL_VERSION_MATCH:
+      c.answerVersionMatch(record);
+      return 0;
+    case REZCTL_SEND_RAW_SRB: {
+      int rc = scsi_.rawRequest(c.spec().raw, record);
+      return rc == 0 ? 0 : fail(rc);
+    }
+    default:
+      return fail(ENOTTY);
+  }
+}
+
+int ControllerSimulator::logAndAnswerFib(int controller, unsigned long request, unsigned char* fib) {
+  uint32_t fibSize = request == REZCTL_SENDFIB ? FIB_SMALL_SIZE : FIB_LARGE_SIZE;
+  uint16_t command = recordU16(fib, 4);
+  int ctCode = command == 500 ? static_cast<int>(recordU32(fib, 36)) : -1;
+  if (logging_) {
+    SimFibRecord record;
+    record.controller = controller;
+    record.request = request;
+    record.stateFlags = recordU32(fib, 0);
+    record.command = command;
+    record.structType = recordU8(fib, 6);
+    record.size = recordU16(fib, 8);
+    record.fibSize = recordU16(fib, 10);
+    record.hostWord = recordU32(fib, 20);
+    if (command == 500) {
+      record.vmClass = recordU32(fib, 32);
+      record.ctCode = recordU32(fib, 36);
+      for (size_t i = 0; i < 4; ++i) record.p[i] = recordU32(fib, 40 + 4 * i);
+      record.packet = recordU32(fib, 56);
+      record.replySize = recordU32(fib, 60);
+    }
+    record.bytes.assign(fib, fib + fibSize);
+    fibLog_.push_back(std::move(record));
+  }
+  uint32_t error = 0;
+  if (faults_.take(SimFault::Kind::Errno, request, command, ctCode, error)) return fail(static_cast<int>(error));
+  controllers_[static_cast<size_t>(controller)]->answerFib(fib, fibSize, faults_);
+  return 0;
+}
+
+ssize_t ControllerSimulator::read(int fd, void* buffer, size_t size) {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  auto it = files_.find(fd);
+  if (it == files_.end()) {
+    if (fd >= kFirstFd || fd < 0) return fail(EBADF);
+    return real_.read(fd, buffer, size);
+  }
+  SimNode* node = fs_.find(it->second.path);
+  if (node == nullptr || node->kind != SimNode::Kind::File) return 0;
+  size_t offset = it->second.offset;
+  if (offset >= node->content.size()) return 0;
+  size_t n = std::min(size, node->content.size() - offset);
+  memcpy(buffer, node->content.data() + offset, n);
+  it->second.offset += n;
+  return static_cast<ssize_t>(n);
+}
+
+ssize_t ControllerSimulator::write(int fd, const void* buffer, size_t size) {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  auto it = files_.find(fd);
+  if (it == files_.end()) {
+    if (fd >= kFirstFd || fd < 0) return fail(EBADF);
+    return real_.write(fd, buffer, size);
+  }
+  SimNode* node = fs_.find(it->second.path);
+  if (node == nullptr || node->kind != SimNode::Kind::File) return fail(EINVAL);
+  node->writes.emplace_back(static_cast<const char*>(buffer), size);
+  return static_cast<ssize_t>(size);
+}
+
+int ControllerSimulator::stat(const char* path, struct stat* st) {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  std::string fixed;
+  if (!owns(path, fixed)) return real_.stat(path, st);
+  const SimNode* node = fs_.find(fixed);
+  if (node == nullptr) return fail(ENOENT);
+  memset(st, 0, sizeof *st);
+  switch (node->kind) {
+    case SimNode::Kind::Directory:
+      st->st_mode = S_IFDIR | 0755;
+      break;
+    case SimNode::Kind::File:
+      st->st_mode = S_IFREG | 0644;
+      st->st_size = static_cast<off_t>(node->content.size());
+      break;
+    case SimNode::Kind::CharDevice:
+      st->st_mode = S_IFCHR | 0600;
+      st->st_rdev = makedev(node->major, node->minor);
+      break;
+  }
+  return 0;
+}
+
+int ControllerSimulator::lstat(const char* path, struct stat* st) {
+  std::string fixed;
+  {
+    std::lock_guard<std::recursive_mutex> guard(mutex_);
+    if (!owns(path, fixed)) return real_.lstat(path, st);
+  }
+  return stat(path, st);
+}
+
+int ControllerSimulator::unlink(const char* path) {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  std::string fixed;
+  if (!owns(path, fixed)) return real_.unlink(path);
+  const SimNode* node = fs_.find(fixed);
+  if (node == nullptr) return fail(ENOENT);
+  if (node->kind == SimNode::Kind::Directory) return fail(EISDIR);
+  fs_.remove(fixed);
+  nodeLog_.push_back("unlink " + fixed);
+  return 0;
+}
+
+int ControllerSimulator::mknod(const char* path, mode_t mode, dev_t device) {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  std::string fixed;
+  if (!owns(path, fixed)) return real_.mknod(path, mode, device);
+  if (fs_.find(fixed) != nullptr) return fail(EEXIST);
+  if (!S_ISCHR(mode)) return fail(EINVAL);
+  fs_.addCharDevice(fixed, ::major(device), ::minor(device));
+  nodeLog_.push_back("mknod " + fixed + " " + std::to_string(::major(device)) + ":" + std::to_string(::minor(device)));
+  return 0;
+}
+
+int ControllerSimulator::mkdir(const char* path, mode_t mode) {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  std::string fixed;
+  if (!owns(path, fixed)) return real_.mkdir(path, mode);
+  if (fs_.find(fixed) != nullptr) return fail(EEXIST);
+  fs_.addDirectory(fixed);
+  return 0;
+}
+
+int ControllerSimulator::readDirectory(const char* path, std::vector<std::string>& names) {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  std::string fixed;
+  if (!owns(path, fixed)) return real_.readDirectory(path, names);
+  if (!fs_.isDirectory(fixed)) return fail(fs_.find(fixed) == nullptr ? ENOENT : ENOTDIR);
+  names = fs_.children(fixed);
+  return 0;
+}
+
+int ControllerSimulator::hostName(char* buffer, size_t size) {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  if (buffer == nullptr || size == 0) return fail(EINVAL);
+  snprintf(buffer, size, "%s", scenario_.hostName.c_str());
+  return 0;
+}
+
+}  // namespace rezsim
+STOR_NAMESPACE_END

@@ -1,0 +1,118 @@
+#pragma once
+// The controller simulator: an OS driver that answers the controller API's
+// kernel requests from a model instead of the machine. It keeps its own /dev,
+// /proc and /sys (device nodes, the driver's line in /proc/devices, SCSI
+// hosts, host flags and reset attributes, generic SCSI nodes); every other
+// path goes to the real system. It answers the FIB ioctls of each
+// controller, logs every FIB, and injects faults on request.
+//
+// A process chooses it by calling install(); paths are taken relative to the
+// path seam's root at the time of each call.
+
+#include <stdint.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "RaidLib/Util/StorFlavour.h"
+#include "rezapi/OsDriver.h"
+#include "rezapi/RealOsDriver.h"
+#include "sim/SimController.h"
+#include "sim/SimFaults.h"
+#include "sim/SimFibLog.h"
+#include "sim/SimFileSystem.h"
+#include "sim/SimScenario.h"
+#include "sim/SimScsi.h"
+
+STOR_NAMESPACE_BEGIN
+namespace rezsim {
+
+class ControllerSimulator : public OsDriver {
+ public:
+  static constexpr int kFirstFd = 1 << 20;
+  static constexpr unsigned kGenericMajor = 21;
+
+  explicit ControllerSimulator(const SimScenario& scenario = SimScenario::single());
+  ~ControllerSimulator() override;
+  ControllerSimulator(const ControllerSimulator&) = delete;
+  ControllerSimulator& operator=(const ControllerSimulator&) = delete;
+
+  // Makes this the process's OS driver (and back).
+  void install();
+  void uninstall();
+
+  // The model. Tests change it between calls of the library.
+  SimFileSystem& fileSystem() { return fs_; }
+  SimController& controller(int index) { return *controllers_.at(static_cast<size_t>(index)); }
+  int controllerCount() const { return static_cast<int>(controllers_.size()); }
+  int hostNumberOf(int index) const { return hostNumbers_.at(static_cast<size_t>(index)); }
+  const SimScenario& scenario() const { return scenario_; }
+  SimScsi& scsi() { return scsi_; }
+  // Creates the device node of every controller (as a previous run would).
+  void createDeviceNodes();
+
+  // Faults for the next requests.
+  void failIoctl(unsigned long request, int error, int count = 1);
+  void failContainerCommand(int ctCode, uint32_t transportStatus, int count = 1);
+  void mismatchEcho(int ctCode, int count = 1);
+  void shortReply(int fibCommand, uint32_t keptDataBytes, int count = 1);
+  void failOpen(const std::string& fixedPath, int error);
+  SimFaults& faults() { return faults_; }
+
+  // Every FIB received, in order (logging can be switched off for timing).
+  const std::vector<SimFibRecord>& fibLog() const { return fibLog_; }
+  void clearFibLog() { fibLog_.clear(); }
+  void setFibLogging(bool on) { logging_ = on; }
+  // Every mknod and unlink on the simulated tree ("mknod <path> <major>:<minor>", "unlink <path>").
+  const std::vector<std::string>& nodeLog() const { return nodeLog_; }
+
+  // OsDriver.
+  int open(const char* path, int flags, mode_t mode) override;
+  int close(int fd) override;
+  int ioctl(int fd, unsigned long request, void* arg) override;
+  ssize_t read(int fd, void* buffer, size_t size) override;
+  ssize_t write(int fd, const void* buffer, size_t size) override;
+  int stat(const char* path, struct stat* st) override;
+  int lstat(const char* path, struct stat* st) override;
+  int unlink(const char* path) override;
+  int mknod(const char* path, mode_t mode, dev_t device) override;
+  int mkdir(const char* path, mode_t mode) override;
+  int readDirectory(const char* path, std::vector<std::string>& names) override;
+  int hostName(char* buffer, size_t size) override;
+
+ private:
+  struct OpenFile {
+    std::string path;
+    int controller = -1;
+    int drive = -1;  // index into the controller's drives
+    size_t offset = 0;
+  };
+
+  void build();
+  // The fixed path of a path under the seam's root, when the simulator owns it.
+  bool owns(const char* path, std::string& fixed) const;
+  int fail(int error);
+  int controllerIoctl(int controller, unsigned long request, void* arg);
+  int logAndAnswerFib(int controller, unsigned long request, unsigned char* fib);
+
+  SimScenario scenario_;
+  SimFileSystem fs_;
+  std::vector<std::unique_ptr<SimController>> controllers_;
+  std::vector<int> hostNumbers_;
+  SimFaults faults_;
+  SimScsi scsi_;
+  std::vector<SimFibRecord> fibLog_;
+  std::vector<std::string> nodeLog_;
+  bool logging_ = true;
+  std::unordered_map<int, OpenFile> files_;
+  int nextFd_ = kFirstFd;
+  bool installed_ = false;
+  RealOsDriver real_;
+  std::recursive_mutex mutex_;
+};
+
+}  // namespace rezsim
+STOR_NAMESPACE_END

@@ -1,0 +1,55 @@
+#pragma once
+// One simulated controller behind its device node: answers the FIBs (identity
+// FIBs 703, 706, 906; container commands through its engine; large transfers)
+// and the driver's revision, PCI and version questions. FIB commands of later
+// parts of the model are added with addFibHandler.
+
+#include <stdint.h>
+
+#include <functional>
+#include <map>
+
+#include "RaidLib/Util/StorFlavour.h"
+#include "sim/SimContainerEngine.h"
+#include "sim/SimFaults.h"
+#include "sim/SimLargeTransfer.h"
+#include "sim/SimScenario.h"
+
+STOR_NAMESPACE_BEGIN
+namespace rezsim {
+
+class SimController {
+ public:
+  // Called with the FIB (reply in place) and its size.
+  using FibHandler = std::function<void(unsigned char* fib, uint32_t fibSize)>;
+
+  SimController(int index, const SimControllerSpec& spec);
+
+  int index() const { return index_; }
+  SimControllerSpec& spec() { return spec_; }
+  SimContainerEngine& engine() { return engine_; }
+  SimLargeTransfer& largeTransfer() { return largeTransfer_; }
+  void addFibHandler(uint16_t command, FibHandler handler) { fibHandlers_[command] = std::move(handler); }
+
+  // Answers a FIB in place, with the faults that apply (transport status,
+  // echo, short reply).
+  void answerFib(unsigned char* fib, uint32_t fibSize, SimFaults& faults);
+  void answerRevisionCheck(unsigned char* record) const;
+  void answerPciInfo(unsigned char* record) const;
+  void answerVersionMatch(unsigned char* record) const;
+
+ private:
+  void answerContainerCommand(unsigned char* fib, uint32_t fibSize, SimFaults& faults);
+  void answerAdapterInfo(unsigned char* data) const;
+  void answerSupplement(unsigned char* data) const;
+  void answerMfgSerial(unsigned char* data) const;
+
+  int index_;
+  SimControllerSpec spec_;
+  SimContainerEngine engine_;
+  SimLargeTransfer largeTransfer_;
+  std::map<uint16_t, FibHandler> fibHandlers_;
+};
+
+}  // namespace rezsim
+STOR_NAMESPACE_END

@@ -1,0 +1,46 @@
+#pragma once
+// The simulated machine's /dev, /proc and /sys: directories, text files and
+// character devices by fixed path. Writes to a file are kept (appended to its
+// write log) so tests can see what the library wrote to sysfs attributes.
+
+#include <sys/types.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "RaidLib/Util/StorFlavour.h"
+
+STOR_NAMESPACE_BEGIN
+namespace rezsim {
+
+struct SimNode {
+  enum class Kind { Directory, File, CharDevice };
+  Kind kind = Kind::File;
+  std::string content;               // files: what a read returns
+  std::vector<std::string> writes;   // files: every write, in order
+  unsigned major = 0;
+  unsigned minor = 0;
+  int openErrno = 0;                 // non-zero: every open fails with it
+};
+
+class SimFileSystem {
+ public:
+  // Adds the node and every missing parent directory.
+  SimNode& addDirectory(const std::string& path);
+  SimNode& addFile(const std::string& path, const std::string& content);
+  SimNode& addCharDevice(const std::string& path, unsigned major, unsigned minor);
+  bool remove(const std::string& path);
+
+  SimNode* find(const std::string& path);
+  const SimNode* find(const std::string& path) const;
+  // Names directly inside a directory.
+  std::vector<std::string> children(const std::string& path) const;
+  bool isDirectory(const std::string& path) const;
+
+ private:
+  std::map<std::string, SimNode> nodes_;
+};
+
+}  // namespace rezsim
+STOR_NAMESPACE_END

@@ -1,0 +1,39 @@
+// Loaded with LD_PRELOAD into a program that uses libKELVANE, this library
+// installs the controller simulator before the program's main runs. The
+// scenario is read from "/etc/rezsim.scenario" (under the path seam's root)
+// when that file exists, else one controller with the defaults is simulated.
+// The simulator is never destroyed: the library may reach the OS driver from
+// its own exit handlers.
+
+#include <stdio.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "RaidLib/Util/SystemPaths.h"
+#include "sim/ControllerSimulator.h"
+
+namespace {
+
+STORLIB_NS::rezsim::SimScenario preloadScenario() {
+  using STORLIB_NS::rezsim::SimScenario;
+  std::ifstream file(STORLIB_NS::systemPath("/etc/rezsim.scenario"));
+  if (!file) return SimScenario::single();
+  std::stringstream text;
+  text << file.rdbuf();
+  SimScenario scenario;
+  std::string error;
+  if (!SimScenario::parse(text.str(), scenario, error)) {
+    fprintf(stderr, "rezsim: /etc/rezsim.scenario: %s; simulating one controller\n", error.c_str());
+    return SimScenario::single();
+  }
+  return scenario;
+}
+
+__attribute__((constructor)) void installSimulator() {
+  auto* simulator = new STORLIB_NS::rezsim::ControllerSimulator(preloadScenario());
+  simulator->install();
+}
+
+}  // namespace

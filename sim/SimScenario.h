@@ -1,0 +1,102 @@
+#pragma once
+// What the simulated machine holds: the driver's major number, the host name,
+// SCSI hosts of other drivers, and the controllers with their identity
+// (adapter information, supplement, manufacturing serial), the driver's
+// answers to the revision, PCI and version questions, their SCSI host number
+// and sysfs files, and the drives reachable through SCSI generic nodes.
+// Built in code or read from a small text file (see SimScenario::parse).
+
+#include <stdint.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "RaidLib/Util/StorFlavour.h"
+
+STOR_NAMESPACE_BEGIN
+namespace rezsim {
+
+// A drive behind a controller as the host's SCSI generic layer sees it:
+// channel = bus + 1 on the controller's host.
+struct SimDrive {
+  uint32_t bus = 0;
+  uint32_t target = 0;
+  uint32_t lun = 0;
+  int sgIndex = -1;        // /dev/sgN; -1: no generic node
+  bool sysfsLink = true;   // "/sys/class/scsi_device/.../generic/dev" present
+  // SG_IO answer: data returned for a read (cut to the request), residual,
+  // masked status, sense bytes.
+  std::vector<uint8_t> data;
+  int resid = 0;
+  uint8_t maskedStatus = 0;
+  std::vector<uint8_t> sense;
+};
+
+// How the controller answers a raw SCSI request.
+struct SimRawAnswer {
+  bool supported = true;          // false: ENOTTY
+  uint32_t firmwareStatus = 0;
+  uint32_t requestStatus = 1;
+  uint32_t scsiStatus = 0;
+  int64_t transferLength = -1;    // -1: the request's data length
+  uint32_t announcedSense = 0;    // the reply's sense size word
+  std::vector<uint8_t> sense;     // up to 30 bytes
+  std::vector<uint8_t> data;      // copied into the caller's buffer on reads
+};
+
+struct SimIdentity {
+  uint32_t platform = 1;
+  uint8_t kernelMajor = 7;
+  uint8_t kernelMinor = 4;
+  uint32_t serial[2] = {0x5E41A1u, 0x0000B2u};
+  uint32_t adapterOptions = 0;  // bit 16 announces the supplement
+  uint32_t oemId = 0;
+  bool supplement = false;
+  std::string typeText = "SIM-8";
+  uint32_t supplementFeatures = 0;  // bit 25: manufacturing serial
+  uint32_t ports = 8;
+  bool mfgSerialValid = true;
+  uint32_t mfgSerial[3] = {0x31323334u, 0x35363738u, 0x39304142u};
+};
+
+struct SimDriverAnswers {
+  uint32_t compatibility = 4;
+  uint32_t version = 0x07040400;
+  uint32_t build = 20534;
+  uint32_t pciBus = 3;
+  uint32_t pciSlot = 14;
+  uint32_t versionMatch = 1;
+};
+
+struct SimControllerSpec {
+  SimIdentity identity;
+  SimDriverAnswers driver;
+  int hostNumber = -1;         // -1: the next free host number
+  bool flagsFile = true;
+  std::string hostFlags = "";  // text of the sysfs flags attribute
+  bool resetFile = true;
+  std::vector<SimDrive> drives;
+  SimRawAnswer raw;
+};
+
+struct SimScenario {
+  unsigned major = 245;
+  std::string hostName = "storagehost";
+  bool pciDriverEntry = true;  // "/sys/bus/pci/drivers/<driver>" present
+  std::vector<std::pair<int, std::string>> otherHosts;  // host number, proc name
+  std::vector<SimControllerSpec> controllers;
+
+  // One controller with the defaults.
+  static SimScenario single();
+  // Reads the text form; false with a message when a line is not understood.
+  //   major <n>               hostname <name>          no-pci-driver
+  //   other-host <h> <name>   controller               (starts a controller)
+  //   host <h>  serial <a> <b>  oem <n>  supplement <type text>  mfg-serial <a> <b> <c>
+  //   no-mfg-serial  driver <compat> <version> <build>  pci <bus> <slot>  version-match <n>
+  //   flags <text>  no-flags  no-reset  drive <bus> <target> <lun> [sg <n>] [no-link]
+  static bool parse(const std::string& text, SimScenario& out, std::string& error);
+};
+
+}  // namespace rezsim
+STOR_NAMESPACE_END

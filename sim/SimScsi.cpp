@@ -1,0 +1,82 @@
+#include "sim/SimScsi.h"
+
+#include <errno.h>
+#include <scsi/sg.h>
+#include <string.h>
+
+#include <algorithm>
+
+#include "rezapi/ByteRecord.h"
+
+STOR_NAMESPACE_BEGIN
+namespace rezsim {
+
+int SimScsi::genericIoctl(const SimDrive& drive, int host, unsigned long request, void* arg) {
+  if (request == SG_GET_SCSI_ID) {
+    auto* id = static_cast<sg_scsi_id*>(arg);
+    memset(id, 0, sizeof *id);
+    id->host_no = host;
+    id->channel = static_cast<int>(drive.bus) + 1;
+    id->scsi_id = static_cast<int>(drive.target);
+    id->lun = static_cast<int>(drive.lun);
+    return 0;
+  }
+  if (request != SG_IO) return ENOTTY;
+  auto* io = static_cast<sg_io_hdr_t*>(arg);
+  if (io->interface_id != 'S') return ENOSYS;
+  SimScsiRecord record;
+  record.viaGeneric = true;
+  record.direction = io->dxfer_direction;
+  record.channel = drive.bus + 1;
+  record.target = drive.target;
+  record.lun = drive.lun;
+  record.cdb.assign(io->cmdp, io->cmdp + io->cmd_len);
+  record.dataLength = io->dxfer_len;
+  log.push_back(record);
+
+  if (io->dxfer_direction == SG_DXFER_TO_FROM_DEV || io->dxfer_direction == SG_DXFER_FROM_DEV) {
+    size_t n = std::min<size_t>(drive.data.size(), io->dxfer_len);
+    if (n != 0) memcpy(io->dxferp, drive.data.data(), n);
+  }
+  io->resid = drive.resid;
+  io->masked_status = drive.maskedStatus;
+  io->status = static_cast<unsigned char>(drive.maskedStatus << 1);
+  size_t senseBytes = std::min<size_t>(drive.sense.size(), io->mx_sb_len);
+  if (senseBytes != 0 && io->sbp != nullptr) memcpy(io->sbp, drive.sense.data(), senseBytes);
+  io->sb_len_wr = static_cast<unsigned char>(senseBytes);
+  return 0;
+}
+
+int SimScsi::rawRequest(const SimRawAnswer& answer, unsigned char* buffer) {
+  if (!answer.supported) return ENOTTY;
+  uint32_t requestSize = recordU32(buffer, 24);
+  if (requestSize != 56 && requestSize != 68) return EINVAL;
+  SimScsiRecord record;
+  record.direction = static_cast<int>(recordU32(buffer, 20));
+  record.channel = recordU32(buffer, 4);
+  record.target = recordU32(buffer, 8);
+  record.lun = recordU32(buffer, 12);
+  uint32_t cdbLength = std::min<uint32_t>(recordU32(buffer, 32), 16);
+  record.cdb.assign(buffer + 36, buffer + 36 + cdbLength);
+  record.requestSize = requestSize;
+  uint32_t dataLength = requestSize == 68 ? recordU32(buffer, 64) : 0;
+  record.dataLength = dataLength;
+  log.push_back(record);
+
+  if (requestSize == 68 && record.direction == 0x40 && !answer.data.empty()) {
+    auto* data = reinterpret_cast<unsigned char*>(static_cast<uintptr_t>(recordU64(buffer, 56)));
+    memcpy(data, answer.data.data(), std::min<size_t>(answer.data.size(), dataLength));
+  }
+  unsigned char* reply = buffer + requestSize;
+  memset(reply, 0, 52);
+  setRecordU32(reply, 0, answer.firmwareStatus);
+  setRecordU32(reply, 4, answer.requestStatus);
+  setRecordU32(reply, 8, answer.scsiStatus);
+  setRecordU32(reply, 12, answer.transferLength >= 0 ? static_cast<uint32_t>(answer.transferLength) : dataLength);
+  setRecordU32(reply, 16, answer.announcedSense);
+  memcpy(reply + 20, answer.sense.data(), std::min<size_t>(answer.sense.size(), 30));
+  return 0;
+}
+
+}  // namespace rezsim
+STOR_NAMESPACE_END

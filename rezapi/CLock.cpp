@@ -96,7 +96,10 @@ void CLock::CreateLock() {
 }
 
 int CLock::OpenLock(const char* name) {
-  if (fd_ < 0) buildPath(name);
+  // Opening again would mean closing the open descriptor later, and with it
+  // any lock this process holds on the file.
+  if (fd_ >= 0) return 1;
+  buildPath(name);
   for (unsigned attempt = 1;; ++attempt) {
     int fd = openNoFollow(path_);
     if (fd < 0 && errno == ENOENT) {
@@ -109,7 +112,6 @@ int CLock::OpenLock(const char* name) {
         RezUxDbgFilePrintf(FAUX_LOCK, 1, "-- CLock %d: %s is not a regular file of this user\n", id_, path_.c_str());
         faos_Throw(REZ_STS_UX_LOCK_OPEN_FAILED, "CLock::OpenLock");
       }
-      if (fd_ >= 0) ::close(fd_);
       fd_ = fd;
       RezUxDbgFilePrintf(FAUX_LOCK, 3, "-- CLock %d: opened %s as %d\n", id_, path_.c_str(), fd_);
       return 1;

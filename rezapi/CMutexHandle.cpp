@@ -89,7 +89,9 @@ int CMutexHandle::Release() {
 
 void CMutexHandle::DestroySystemMutex() {
   if (!mutexAlive_) return;
-  if (pthread_mutex_destroy(&mutex_) != 0) faos_Throw(REZ_STS_UX_MUTEX_DESTROY, "faos_DestroyMutex");
+  // Destroying a held system mutex is undefined, so a held one is refused
+  // here as the system would refuse it.
+  if (bLocked_.load() != 0 || pthread_mutex_destroy(&mutex_) != 0) faos_Throw(REZ_STS_UX_MUTEX_DESTROY, "faos_DestroyMutex");
   mutexAlive_ = false;
 }
 

@@ -41,8 +41,7 @@ DebugFileState& state() {
 
 const char* nameLocked(DebugFileState& s) {
   if (!s.bDbgFileNameSet) {
-    std::string fixed = systemPath(kDefaultName);
-    snprintf(s.mbDbgFileNameBuffer, kNameSize, "%s", fixed.c_str());
+    snprintf(s.mbDbgFileNameBuffer, kNameSize, "%s", kDefaultName);
     s.bDbgFileNameSet = true;
   }
   return s.mbDbgFileNameBuffer;
@@ -50,8 +49,9 @@ const char* nameLocked(DebugFileState& s) {
 
 // Opens the file without following a link and accepts only a regular file
 // owned by this user, so a planted link or foreign file cannot be written.
-FILE* openSafely(const char* path, bool truncate) {
-  int fd = ::open(path, O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+FILE* openSafely(const char* name, bool truncate) {
+  std::string path = systemPath(name);
+  int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return nullptr;
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {

@@ -1,10 +1,14 @@
 #include "CIM_Providers/framework/CommonFunctions.h"
 
 #include <cctype>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <sstream>
 
+#include "CIM_Providers/framework/CIMDateTime.h"
+#include "CIM_Providers/framework/CIMObjectPath.h"
 #include "CIM_Providers/framework/KyvOs.h"
 
 CIM_FWF_NAMESPACE_BEGIN
@@ -109,6 +113,28 @@ int CommonFunctions::getUTCStringTimeFromUint64Time(std::string& out, uint64_t s
   if (KyvGetTimeZone(zone) == KYV_SUCCESS) out += zone;
   KyvLogMsg(KYV_LOG_DEBUG, "Time = %s", out.c_str());
   return 0;
+}
+
+bool CommonFunctions::ObjectIsNull(const CIMObjectPath& path) {
+  if (!path.getClassName().empty()) return false;
+  return !path.getKeyBindings().empty();
+}
+
+unsigned int CommonFunctions::calculateTimeDifference(const std::string& text) {
+  const CIMDateTime then(text);
+  CIMDateTime now;
+  now.getCurrentDateTime();
+  if (then.getDateTimeStruct().year > now.getDateTimeStruct().year) return 0;
+  const uint64_t minutes = now.calculateTimeDifference(then) / 60000000ULL;
+  return minutes > UINT32_MAX ? UINT32_MAX : static_cast<unsigned int>(minutes);
+}
+
+std::string CommonFunctions::convertDT2String(CIMDateTime& value) {
+  const DateTime now = value.getCurrentDateTime();
+  char digits[96];
+  std::snprintf(digits, sizeof digits, "%d%02d%02d%02d%02d%02d.%06d", now.year, now.month, now.day, now.hour,
+                now.minute, now.second, now.microseconds);
+  return digits + now.utcOffset;
 }
 
 CIM_FWF_NAMESPACE_END

@@ -11,6 +11,9 @@
 
 CIM_FWF_NAMESPACE_BEGIN
 
+class CIMObjectPath;
+class CIMDateTime;
+
 class CommonFunctions {
  public:
   // Part 1: text before the first '_'; 2: after it; 3: after the second '_';
@@ -37,6 +40,15 @@ class CommonFunctions {
   // Appends the CIM datetime text of the local time of `seconds`; 1 when the
   // time cannot be converted (out then stays as it was).
   static int getUTCStringTimeFromUint64Time(std::string& out, uint64_t seconds);
+
+  // A path that names no class yet carries keys.
+  static bool ObjectIsNull(const CIMObjectPath& path);
+  // Whole minutes from a CIM datetime text to the present, from the full date
+  // and time and both UTC offsets; 0 when the text lies in the future.
+  // std::out_of_range when the text is not a CIM datetime.
+  static unsigned int calculateTimeDifference(const std::string& text);
+  // Sets the value to the present local time and returns its CIM datetime text.
+  static std::string convertDT2String(CIMDateTime& value);
 };
 
 CIM_FWF_NAMESPACE_END

@@ -4,6 +4,7 @@
 // type's debug-log set for its lifetime.
 
 #include "RaidLib/Util/EnumStorLibType.h"
+#include "RaidLib/Util/RefSystem.h"
 #include "RaidLib/Util/Ret.h"
 
 STOR_NAMESPACE_BEGIN
@@ -30,6 +31,8 @@ class StorLib {
 
  protected:
   EnumStorLibType storlibType;
+  RefSystem curSystem;     // the current live tree; empty until the first build
+  RefSystem parsedSystem;  // the tree read from a saved configuration
 };
 
 STOR_NAMESPACE_END

@@ -1,5 +1,19 @@
 # Fails when the shared library's dynamic symbol table holds a defined symbol
-# outside its flavour namespace (besides the linker's own markers).
+# outside its flavour namespace, other than the plain C names that its export
+# map lists (a trailing * there stands for any name characters). This catches
+# C++ symbols (library template instances, helpers) leaking out of the module.
+set(ANYWAY "")
+if(EXPORT_MAP)
+  file(STRINGS ${EXPORT_MAP} map_lines REGEX "^[ \t]*[A-Za-z_][A-Za-z0-9_]*\*?;")
+  set(c_names)
+  foreach(line IN LISTS map_lines)
+    string(STRIP "${line}" entry)
+    string(REPLACE ";" "" entry "${entry}")
+    string(REPLACE "*" "[A-Za-z0-9_]*" entry "${entry}")
+    list(APPEND c_names "${entry}")
+  endforeach()
+  list(JOIN c_names "|" ANYWAY)
+endif()
 execute_process(COMMAND nm -D --defined-only -C ${LIBRARY}
   OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

@@ -1,0 +1,59 @@
+#pragma once
+// One CIM instance: host and namespace (set through setPath), class name and
+// its properties. Keys are stored twice, in the property list and in the key
+// list; the object path is derived from the key list on every getPath.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "CIM_Providers/framework/CIMProperty.h"
+#include "CIM_Providers/framework/CimNamespace.h"
+
+CIM_FWF_NAMESPACE_BEGIN
+
+class CIMObjectPath;
+
+class CIMInstance {
+ public:
+  CIMInstance();
+  explicit CIMInstance(std::string className);
+  CIMInstance(const CIMInstance& other);
+  CIMInstance& operator=(const CIMInstance& other);
+  ~CIMInstance();
+
+  std::string getClassName() const { return m_className; }
+  void setClassName(std::string className);
+
+  // Host, namespace and class of this instance and copies of its keys.
+  CIMObjectPath getPath() const;
+  // Takes host, namespace and class name only; the path's keys are ignored.
+  void setPath(const CIMObjectPath& path);
+
+  // Appends a copy; a property with m_isKey set also goes into the key list.
+  void addProperty(CIMProperty property);
+  // Appends a copy marked as a key to both lists.
+  void addCimKeyBinding(CIMProperty property);
+
+  uint32_t getPropertyCount() const { return static_cast<uint32_t>(m_properties.size()); }
+  // std::out_of_range for an index at or past the count.
+  CIMProperty getProperty(uint32_t index) const;
+  std::vector<CIMProperty> getPropertyList() const { return m_properties; }
+  std::vector<CIMProperty> getKeyPropertyList() const { return m_keyProperties; }
+  // Pointers into this instance's own lists (exact name match, first one
+  // wins), valid until the lists next change; null when there is none.
+  CIMProperty* getPropertyByName(std::string name);
+  CIMProperty* getKeyPropertyByName(std::string name);
+  void removeAllProperties();
+
+ private:
+  static CIMProperty* findByName(std::vector<CIMProperty>& list, const std::string& name);
+
+  std::string m_hostName;
+  std::string m_nameSpace;
+  std::string m_className;
+  std::vector<CIMProperty> m_keyProperties;
+  std::vector<CIMProperty> m_properties;
+};
+
+CIM_FWF_NAMESPACE_END

@@ -1,0 +1,131 @@
+#include "CIM_Providers/framework/CIMObjectPath.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "CIM_Providers/framework/CommonFunctions.h"
+#include "CIM_Providers/framework/ObjectPathParser.h"
+
+CIM_FWF_NAMESPACE_BEGIN
+
+namespace {
+
+void appendQuoted(std::string& out, const std::string& value) {
+  out += '"';
+  for (char c : value) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  out += '"';
+}
+
+template <typename T>
+void appendNumber(std::string& out, const CIMValue<T>& value, const char* format) {
+  if (value.m_data.empty()) return;
+  char text[32];
+  std::snprintf(text, sizeof text, format, value.m_data.front());
+  out += text;
+}
+
+// The value text of one key binding. Keys of array, embedded-instance and
+// unused codes have no value text.
+void appendKeyValue(std::string& out, const CIMProperty& key) {
+  switch (key.m_type) {
+    case PDT_STRING:
+    case PDT_DATETIME:
+      appendQuoted(out, key.m_stringValue.m_data.empty() ? std::string() : key.m_stringValue.m_data.front());
+      return;
+    case PDT_REFERENCE:
+      if (!key.m_objectPathValue.m_data.empty()) out += key.m_objectPathValue.m_data.front().toString();
+      return;
+    case PDT_BOOLEAN:
+      if (!key.m_boolValue.m_data.empty()) out += key.m_boolValue.m_data.front() ? "true" : "false";
+      return;
+    case PDT_SINT8: appendNumber(out, key.m_sint8Value, "%d"); return;
+    case PDT_UINT8: appendNumber(out, key.m_uint8Value, "%u"); return;
+    case PDT_SINT16: appendNumber(out, key.m_sint16Value, "%d"); return;
+    case PDT_UINT16: appendNumber(out, key.m_uint16Value, "%u"); return;
+    case PDT_SINT32: appendNumber(out, key.m_sint32Value, "%d"); return;
+    case PDT_UINT32: appendNumber(out, key.m_uint32Value, "%u"); return;
+    case PDT_SINT64: appendNumber(out, key.m_sint64Value, "%lld"); return;
+    case PDT_UINT64: appendNumber(out, key.m_uint64Value, "%llu"); return;
+    default: return;
+  }
+}
+
+}  // namespace
+
+CIMObjectPath::CIMObjectPath() = default;
+
+CIMObjectPath::CIMObjectPath(std::string host, std::string nameSpace, std::string className,
+                             std::vector<CIMProperty> keyBindings)
+    : m_hostName(std::move(host)),
+      m_nameSpace(std::move(nameSpace)),
+      m_className(std::move(className)),
+      m_keyBindings(std::move(keyBindings)) {}
+
+CIMObjectPath::CIMObjectPath(const CIMObjectPath& other) = default;
+
+CIMObjectPath& CIMObjectPath::operator=(const CIMObjectPath& other) {
+  if (this == &other) return *this;
+  m_hostName = other.m_hostName;
+  m_nameSpace = other.m_nameSpace;
+  m_className = other.m_className;
+  // A fresh copy of the list: element-wise assignment would let keys keep
+  // values the source leaves empty.
+  m_keyBindings = std::vector<CIMProperty>(other.m_keyBindings);
+  return *this;
+}
+
+CIMObjectPath::~CIMObjectPath() = default;
+
+CIMObjectPath CIMObjectPath::fromString(const std::string& text) { return ObjectPathParser::parse(text); }
+
+void CIMObjectPath::setNameSpace(std::string nameSpace) { m_nameSpace = std::move(nameSpace); }
+
+void CIMObjectPath::setClassName(std::string className) { m_className = std::move(className); }
+
+void CIMObjectPath::setKeyBindings(std::vector<CIMProperty> keyBindings) {
+  m_keyBindings.clear();
+  for (const CIMProperty& key : keyBindings) m_keyBindings.push_back(key);
+}
+
+CIMProperty CIMObjectPath::getKey(std::string name) const {
+  for (const CIMProperty& key : m_keyBindings)
+    if (key.m_name == name) return key;
+  return CIMProperty();
+}
+
+void CIMObjectPath::clearObjectPath() {
+  m_keyBindings.clear();
+  m_hostName.clear();
+  m_nameSpace.clear();
+  m_className.clear();
+}
+
+bool CIMObjectPath::operator==(const CIMObjectPath& other) const {
+  if (CommonFunctions::toLower(m_className) != CommonFunctions::toLower(other.m_className)) return false;
+  if (m_keyBindings.size() != other.m_keyBindings.size()) return false;
+  size_t matched = 0;
+  for (const CIMProperty& key : m_keyBindings) {
+    for (const CIMProperty& candidate : other.m_keyBindings) {
+      if (candidate.m_name != key.m_name) continue;
+      if (key.equals(candidate)) ++matched;
+      break;  // only the first binding of that name is looked at
+    }
+  }
+  return matched == m_keyBindings.size();
+}
+
+std::string CIMObjectPath::toString() const {
+  std::string out = "//" + m_hostName + "/" + m_nameSpace + ":" + m_className + ".";
+  for (size_t i = 0; i < m_keyBindings.size(); ++i) {
+    if (i > 0) out += ',';
+    out += m_keyBindings[i].m_name;
+    out += '=';
+    appendKeyValue(out, m_keyBindings[i]);
+  }
+  return out;
+}
+
+CIM_FWF_NAMESPACE_END

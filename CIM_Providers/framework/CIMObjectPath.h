@@ -1,0 +1,57 @@
+#pragma once
+// The address of a CIM instance: host, namespace, class name and the key
+// bindings that single out one instance. Getters return copies, setters copy
+// their argument; nothing is validated and key bindings keep their order.
+
+#include <string>
+#include <vector>
+
+#include "CIM_Providers/framework/CIMProperty.h"
+#include "CIM_Providers/framework/CimNamespace.h"
+
+CIM_FWF_NAMESPACE_BEGIN
+
+class CIMObjectPath {
+ public:
+  CIMObjectPath();
+  CIMObjectPath(std::string host, std::string nameSpace, std::string className, std::vector<CIMProperty> keyBindings);
+  CIMObjectPath(const CIMObjectPath& other);
+  CIMObjectPath& operator=(const CIMObjectPath& other);
+  ~CIMObjectPath();
+
+  // Reads the text form that toString writes; CIMException 1 when the text is
+  // not a well-formed path (see ObjectPathParser).
+  static CIMObjectPath fromString(const std::string& text);
+
+  std::string getHostName() const { return m_hostName; }
+  std::string getNameSpace() const { return m_nameSpace; }
+  std::string getClassName() const { return m_className; }
+  void setHost(const std::string& host) { m_hostName = host; }
+  void setNameSpace(std::string nameSpace);
+  void setClassName(std::string className);
+
+  std::vector<CIMProperty> getKeyBindings() const { return m_keyBindings; }
+  void setKeyBindings(std::vector<CIMProperty> keyBindings);
+  // The first key binding of exactly this name; a default property (empty
+  // name) when there is none.
+  CIMProperty getKey(std::string name) const;
+  void clearObjectPath();
+
+  // Same instance: class names equal without regard to case, the same number
+  // of key bindings, and each key of this path equal (CIMProperty::equals) to
+  // the first key of the other with its name. Host and namespace are ignored.
+  bool operator==(const CIMObjectPath& other) const;
+
+  // "//host/namespace:Class.Key=value,Key=value". A string key's value is
+  // quoted, with '"' and '\' escaped by a backslash; a reference key nests the
+  // referenced path's text unquoted.
+  std::string toString() const;
+
+ private:
+  std::string m_hostName;
+  std::string m_nameSpace;
+  std::string m_className;
+  std::vector<CIMProperty> m_keyBindings;
+};
+
+CIM_FWF_NAMESPACE_END

@@ -1,0 +1,131 @@
+#pragma once
+// ByRefArray_TC<T>: a growable array that keeps its elements by value in one
+// block and moves them with byte copies. The block grows by a fixed step in
+// bytes (a multiple of the element size).
+//
+// Element types with their own destructor (an event record owning its
+// attribute list) are destroyed when the array drops them (RemoveAll, clear,
+// destruction), so each element's resources are released exactly once; for
+// plain records this changes nothing.
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <type_traits>
+
+#include "RaidLib/Util/DynamicBufferException.h"
+#include "RaidLib/Util/StorFlavour.h"
+
+STOR_NAMESPACE_BEGIN
+
+template <typename T>
+class ByRefArray_TC {
+ public:
+  ByRefArray_TC(unsigned long initBytes, unsigned long growBytes)
+      : bufferSize(0), growStep(0), numEntries(0), pData(nullptr) {
+    SetGrowBy(growBytes);
+    AllocTo(initBytes);
+  }
+
+  // Copies hold their own block (only for plain element types).
+  ByRefArray_TC(const ByRefArray_TC& other) : bufferSize(0), growStep(other.growStep), numEntries(0), pData(nullptr) {
+    static_assert(std::is_trivially_copyable<T>::value, "only plain records are copied by bytes");
+    AllocTo(other.bufferSize);
+    copyBytes(pData, other.pData, other.BytesUsed());
+    numEntries = other.numEntries;
+  }
+
+  ByRefArray_TC& operator=(const ByRefArray_TC& other) {
+    static_assert(std::is_trivially_copyable<T>::value, "only plain records are copied by bytes");
+    if (this == &other) return *this;
+    RemoveAll();
+    growStep = other.growStep;
+    AllocTo(other.BytesUsed());
+    copyBytes(pData, other.pData, other.BytesUsed());
+    numEntries = other.numEntries;
+    return *this;
+  }
+
+  ~ByRefArray_TC() {
+    destroyElements();
+    delete[] reinterpret_cast<char*>(pData);
+  }
+
+  unsigned long SetGrowBy(unsigned long bytes) {
+    if (bytes == 0) bytes = sizeof(T);
+    growStep = roundUp(bytes, sizeof(T));
+    return growStep;
+  }
+
+  unsigned long AllocTo(unsigned long bytes) {
+    uint64_t wanted = bytes > BytesUsed() ? bytes : BytesUsed();
+    if (wanted > (UINT64_MAX >> 2)) throw DynamicBufferException(1);
+    wanted = roundUp(wanted, growStep);
+    if (wanted == bufferSize) return bufferSize;
+    if (pData != nullptr && numEntries == 0) {
+      delete[] reinterpret_cast<char*>(pData);
+      pData = nullptr;
+      bufferSize = 0;
+      if (wanted == 0) return bufferSize;
+    }
+    char* block = new (std::nothrow) char[wanted];
+    if (block == nullptr) throw DynamicBufferException(1);
+    copyBytes(block, pData, BytesUsed());
+    delete[] reinterpret_cast<char*>(pData);
+    pData = reinterpret_cast<T*>(block);
+    bufferSize = wanted;
+    return bufferSize;
+  }
+
+  unsigned long GrowBy(unsigned long bytes) { return AllocTo(BufferSize() + bytes); }
+
+  bool Insert(long position, const T& element) {
+    if (BytesAvailable() < sizeof(T)) AllocTo(bufferSize + sizeof(T));
+    if (BytesAvailable() < sizeof(T)) return false;
+    T* slot = pData + numEntries;
+    if (position >= 0 && static_cast<uint64_t>(position) < numEntries) {
+      slot = pData + position;
+      std::memmove(static_cast<void*>(slot + 1), static_cast<const void*>(slot),
+                   (numEntries - position) * sizeof(T));
+    }
+    new (static_cast<void*>(slot)) T(element);
+    ++numEntries;
+    return true;
+  }
+
+  bool InsertBack(const T& element) { return Insert(static_cast<long>(NumEntries()), element); }
+
+  unsigned long NumEntries() const { return numEntries; }
+  unsigned long BufferSize() const { return bufferSize; }
+  unsigned long BytesUsed() const { return numEntries * sizeof(T); }
+  unsigned long BytesAvailable() const { return bufferSize - BytesUsed(); }
+  bool IsValid(long i) const { return i >= 0 && static_cast<uint64_t>(i) < numEntries; }
+  T& operator[](long i) { return pData[i]; }
+  const T& operator[](long i) const { return pData[i]; }
+
+  void RemoveAll() {
+    destroyElements();
+    numEntries = 0;
+  }
+  void clear() { RemoveAll(); }
+
+  uint64_t bufferSize;
+  uint64_t growStep;
+  uint64_t numEntries;
+  T* pData;
+
+ private:
+  static uint64_t roundUp(uint64_t bytes, uint64_t step) { return (bytes + step - 1) / step * step; }
+
+  static void copyBytes(void* to, const void* from, uint64_t bytes) {
+    if (bytes != 0) std::memcpy(to, from, bytes);
+  }
+
+  void destroyElements() {
+    if constexpr (!std::is_trivially_destructible<T>::value) {
+      for (uint64_t i = 0; i < numEntries; ++i) pData[i].~T();
+    }
+  }
+};
+
+STOR_NAMESPACE_END

@@ -1,0 +1,48 @@
+#include "RaidLib/Util/ChunkSpec.h"
+
+STOR_NAMESPACE_BEGIN
+
+namespace {
+const unsigned long kUnset = 0x7FFFFFFF;
+}
+
+ChunkSpec::ChunkSpec() { reset(); }
+
+ChunkSpec::ChunkSpec(unsigned long channel, unsigned long device, unsigned long long startIN,
+                     unsigned long long countIN, unsigned long groupIN, EnumChunkType typeIN)
+    : logicalID(kUnset),
+      channelID(channel),
+      deviceID(device),
+      start(startIN),
+      count(countIN),
+      group(groupIN),
+      type(typeIN) {}
+
+ChunkSpec::ChunkSpec(chunkspec c)
+    : logicalID(c.logicalID),
+      channelID(c.channelID),
+      deviceID(c.deviceID),
+      start(c.start),
+      count(c.count),
+      group(c.group),
+      type(static_cast<EnumChunkType>(c.type)) {}
+
+void ChunkSpec::reset() {
+  logicalID = channelID = deviceID = kUnset;
+  start = count = 0;
+  group = 0;
+  type = static_cast<EnumChunkType>(0);
+}
+
+void ChunkSpec::setLogicalID(unsigned long id) {
+  logicalID = id;
+  if (id != kUnset) channelID = deviceID = kUnset;
+}
+
+void ChunkSpec::setHardDriveID(unsigned long channel, unsigned long device) {
+  channelID = channel;
+  deviceID = device;
+  if (channel != kUnset && device != kUnset) logicalID = kUnset;
+}
+
+STOR_NAMESPACE_END

@@ -1,0 +1,258 @@
+#include "RaidModel/Interface/RaidObject.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidModel/Serialization/Writer.h"
+
+STOR_NAMESPACE_BEGIN
+
+std::atomic<uint64_t> globalRaidObjectCounter{0};
+static_assert(sizeof(globalRaidObjectCounter) == 8, "the live-node counter is 64 bits wide");
+
+namespace {
+const uint64_t kUnsetID = 0x7fffffff;
+const uint64_t kUnsetChunkID = 0x7fffffffffffffffULL;
+}  // namespace
+
+RaidObject::RaidObject() : pParent(nullptr), pAttachment(nullptr), attributeList(0, 1) {
+  StorDebugTracer tracer(STORLIB_UNKNOWN, STOR_DEBUG_TRACE_CORE_CONSTRUCT, "RaidObject::RaidObject()");
+  ++globalRaidObjectCounter;
+}
+
+RaidObject::RaidObject(const RaidObject& other)
+    : Serializable(other),
+      children(other.children),
+      pParent(other.pParent),
+      pAttachment(nullptr),
+      attributeList(0, 1) {
+  StorDebugTracer tracer(STORLIB_UNKNOWN, STOR_DEBUG_TRACE_CORE_CONSTRUCT, "RaidObject::RaidObject(const RaidObject &)");
+  ++globalRaidObjectCounter;
+}
+
+RaidObject& RaidObject::operator=(const RaidObject& other) {
+  if (this != &other) children = other.children;
+  return *this;
+}
+
+RaidObject::~RaidObject() {
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "RaidObject::~RaidObject()");
+  delete pAttachment;
+  --globalRaidObjectCounter;
+}
+
+bool RaidObject::isInstanceOf(const char* name) const {
+  if (name != nullptr && std::strcmp(name, "RaidObject") == 0) return true;
+  return Serializable::isInstanceOf(name);
+}
+
+const char* RaidObject::typeName() const { return "RaidObject"; }
+const char* RaidObject::serializedName() const { return "RaidObject"; }
+
+void RaidObject::sortChildren() {}
+void RaidObject::descendantAdded(RaidObject*) {}
+void RaidObject::descendantRemoved(RaidObject*) {}
+void RaidObject::readFrom(Reader*) {}
+
+void RaidObject::addChild(RaidObject* child) {
+  if (child == nullptr) return;
+  children.push_back(child);
+  child->pParent = this;
+  child->notifyAncestorsAboutMeAndMyChildren(this);
+}
+
+void RaidObject::addChild(RaidObject* child, unsigned long position) {
+  if (child == nullptr) return;
+  if (position < children.size()) {
+    children.insert(children.begin() + position, child);
+  } else {
+    children.push_back(child);
+  }
+  child->pParent = this;
+  child->notifyAncestorsAboutMeAndMyChildren(this);
+}
+
+void RaidObject::attach(Serializable* attachment) {
+  if (pAttachment != attachment) delete pAttachment;
+  pAttachment = attachment;
+}
+
+void RaidObject::notifyAncestorsAboutMe(RaidObject* node) {
+  for (RaidObject* p = this; p != nullptr; p = p->pParent) p->descendantAdded(node);
+}
+
+// Pre-order: this node first, then each child's subtree. Nodes inside the
+// added subtree are not told again: they learnt of their descendants when
+// those were added to them.
+void RaidObject::notifyAncestorsAboutMeAndMyChildren(RaidObject* start) {
+  if (start == nullptr) return;
+  start->notifyAncestorsAboutMe(this);
+  for (RaidObject* child : children) child->notifyAncestorsAboutMeAndMyChildren(start);
+}
+
+void RaidObject::notifyAncestorsAboutRemoval(RaidObject* node) {
+  for (RaidObject* p = this; p != nullptr; p = p->pParent) p->descendantRemoved(node);
+}
+
+RaidObject* RaidObject::getChild(int index) const {
+  if (index < 0 || static_cast<unsigned long>(index) >= children.size()) return nullptr;
+  return children[index];
+}
+
+std::vector<RaidObject*> RaidObject::getChildren() const { return children; }
+
+void RaidObject::collect(std::vector<RaidObject*>& out, const char* className, bool recursive, bool unique) const {
+  for (RaidObject* child : children) {
+    if (className == nullptr || child->isInstanceOf(className)) {
+      if (!unique || std::find(out.begin(), out.end(), child) == out.end()) out.push_back(child);
+    }
+    if (recursive) child->collect(out, className, true, true);
+  }
+}
+
+void RaidObject::getChildren(std::vector<RaidObject*>& out, const char* className, bool recursive,
+                             bool unique) const {
+  // A null class name would match nothing in a kind test; keep it so.
+  if (className == nullptr) return;
+  collect(out, className, recursive, unique);
+}
+
+void RaidObject::getChildren(std::vector<RaidObject*>& out, bool recursive, bool unique) const {
+  collect(out, nullptr, recursive, unique);
+}
+
+std::vector<SASPhy*> RaidObject::getSASPhys() const {
+  std::vector<RaidObject*> nodes;
+  getChildren(nodes, "SASPhy", true, true);
+  std::vector<SASPhy*> phys;
+  phys.reserve(nodes.size());
+  // A SAS PHY's one base is RaidObject: the node and the PHY share an address.
+  for (RaidObject* node : nodes) phys.push_back(reinterpret_cast<SASPhy*>(node));
+  return phys;
+}
+
+RaidObject* RaidObject::getChild(const Addr& address, bool recursive) const {
+  for (RaidObject* child : children) {
+    if (child->addr2.IsEqual(address)) return child;
+  }
+  if (!recursive) return nullptr;
+  for (RaidObject* child : children) {
+    if (RaidObject* found = child->getChild(address, true)) return found;
+  }
+  return nullptr;
+}
+
+RaidObject* RaidObject::getChild(const Addr2& address, bool recursive) const {
+  for (RaidObject* child : children) {
+    if (child->addr2.IsEqual2(address)) return child;
+  }
+  if (!recursive) return nullptr;
+  for (RaidObject* child : children) {
+    if (RaidObject* found = child->getChild(address, true)) return found;
+  }
+  return nullptr;
+}
+
+RaidObject* RaidObject::getObjectHelper(const Addr& address) {
+  if (addr2.IsEqual(address)) return this;
+  for (RaidObject* child : children) {
+    if (RaidObject* found = child->getObjectHelper(address)) return found;
+  }
+  return nullptr;
+}
+
+RaidObject* RaidObject::getObjectHelper(const Addr2& address) {
+  if (addr2.IsEqual2(address)) return this;
+  for (RaidObject* child : children) {
+    if (RaidObject* found = child->getObjectHelper(address)) return found;
+  }
+  return nullptr;
+}
+
+RaidObject* RaidObject::getObject(const Addr& address) { return getObjectHelper(address); }
+
+RaidObject* RaidObject::getObject(const Addr2& address) { return getObjectHelper(address); }
+
+RaidObject* RaidObject::getObject(unsigned long adapterID, unsigned long arrayID, unsigned long logicalDriveID,
+                                  unsigned long channelID, unsigned long deviceID) {
+  const Addr address(adapterID, arrayID, logicalDriveID, channelID, deviceID, kUnsetChunkID, kUnsetID, kUnsetID);
+  return getObject(address);
+}
+
+RaidObject* RaidObject::getRoot() {
+  RaidObject* node = this;
+  while (node->pParent != nullptr) node = node->pParent;
+  return node;
+}
+
+bool RaidObject::hasAncestor(const RaidObject* node) const {
+  for (const RaidObject* p = pParent;; p = p->pParent) {
+    if (p == node) return true;
+    if (p == nullptr) return false;
+  }
+}
+
+bool RaidObject::isAncestorOf(const RaidObject* node) const { return node != nullptr && node->hasAncestor(this); }
+
+bool RaidObject::operator==(const RaidObject& other) const { return addr2.IsEqual2(other.addr2); }
+bool RaidObject::operator!=(const RaidObject& other) const { return !(*this == other); }
+
+void RaidObject::deleteAllChildren() {
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "RaidObject::deleteAllChildren()");
+  for (RaidObject* child : children) {
+    child->deleteAllChildren();
+    notifyAncestorsAboutRemoval(child);
+    delete child;
+  }
+  children.clear();
+}
+
+void RaidObject::deleteChild(RaidObject* child) {
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "RaidObject::deleteChild (RaidObject* pChildIN)");
+  auto it = std::find(children.begin(), children.end(), child);
+  if (child == nullptr || it == children.end()) return;
+  child->deleteAllChildren();
+  children.erase(std::find(children.begin(), children.end(), child));
+  notifyAncestorsAboutRemoval(child);
+  delete child;
+}
+
+void RaidObject::writeBaseAttributes(Writer* writer, bool withAttachment) const {
+  writer->writeString("typeName", typeName());
+  if (withAttachment) {
+    if (pAttachment != nullptr) {
+      writer->writeString("attachmentType", pAttachment->typeName());
+      pAttachment->writeTo(writer);
+    } else {
+      writer->writeString("attachmentType", "none");
+    }
+  }
+  if (addr2.storlibType != 0) writer->writeInt("storlibType", addr2.storlibType);
+  if (addr2.adapterID != kUnsetID) writer->writeULong("controllerID", addr2.adapterID);
+  if (addr2.arrayID != kUnsetID) writer->writeULong("arrayID", addr2.arrayID);
+  if (addr2.logicalDriveID != kUnsetID) writer->writeULong("logicalDriveID", addr2.logicalDriveID);
+  if (addr2.channelID != kUnsetID) writer->writeULong("channelID", addr2.channelID);
+  if (addr2.deviceID != kUnsetID) writer->writeULong("deviceID", addr2.deviceID);
+  if (addr2.chunkID != kUnsetChunkID) writer->writeBlockT("chunkID", addr2.chunkID);
+  if (addr2.itemID != kUnsetID) writer->writeULong("itemID", addr2.itemID);
+  if (addr2.sasPhyID != kUnsetID) writer->writeULong("phyID", addr2.sasPhyID);
+}
+
+void RaidObject::writeTo(Writer* writer) const { writeBaseAttributes(writer, true); }
+void RaidObject::writeToXML(Writer* writer) const { writeBaseAttributes(writer, false); }
+
+void RaidObject::initBaseAttributes() {
+  if (attributeList.Exists("storlibType"))
+    addr2.storlibType = static_cast<EnumStorLibType>(attributeList.GetULong("storlibType"));
+  if (attributeList.Exists("controllerID")) addr2.adapterID = attributeList.GetULong("controllerID");
+  if (attributeList.Exists("arrayID")) addr2.arrayID = attributeList.GetULong("arrayID");
+  if (attributeList.Exists("logicalDriveID")) addr2.logicalDriveID = attributeList.GetULong("logicalDriveID");
+  if (attributeList.Exists("channelID")) addr2.channelID = attributeList.GetULong("channelID");
+  if (attributeList.Exists("deviceID")) addr2.deviceID = attributeList.GetULong("deviceID");
+  if (attributeList.Exists("chunkID")) addr2.chunkID = attributeList.GetULong("chunkID");
+  if (attributeList.Exists("itemID")) addr2.itemID = attributeList.GetULong("itemID");
+  if (attributeList.Exists("phyID")) addr2.sasPhyID = attributeList.GetULong("phyID");
+}
+
+STOR_NAMESPACE_END

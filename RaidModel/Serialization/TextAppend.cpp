@@ -1,0 +1,87 @@
+#include "RaidModel/Serialization/TextAppend.h"
+
+#include <cstdlib>
+#include <cstring>
+
+STOR_NAMESPACE_BEGIN
+
+namespace {
+
+const uint64_t kFirstBlock = 512;
+const uint64_t kDoublingLimit = 65535;
+const uint64_t kLinearStep = 65536;
+
+// Doubling up to 65,535, then steps of 65,536 (counted, not looped).
+uint64_t grownSize(uint64_t size, uint64_t need) {
+  while (size < need && size <= kDoublingLimit) size *= 2;
+  if (size < need) size += (need - size + kLinearStep - 1) / kLinearStep * kLinearStep;
+  return size;
+}
+
+// No text block comes near this; larger requests fail like a refused
+// allocation instead of wrapping the size arithmetic.
+const uint64_t kMaxText = UINT64_MAX >> 4;
+
+char* placeBehindText(const TextBlockRef& t, uint64_t n) {
+  char* at = t.pBuffer + t.strSize;
+  t.strSize += n;
+  t.pBuffer[t.strSize] = '\0';
+  return at;
+}
+
+}  // namespace
+
+char* textGrab(const TextBlockRef& t, uint64_t n) {
+  if (n > kMaxText || t.strSize > kMaxText - n) {
+    t.allocationFailed = true;
+    return nullptr;
+  }
+  const uint64_t need = t.strSize + 2 + n;
+  if (t.buffSize == 0) {
+    // The first append replaces whatever block the caller's variable held
+    // (one from new[]); the writer's own blocks come from malloc, so that
+    // growing a large text by a fixed step can extend it in place instead of
+    // copying it every time.
+    delete[] t.pBuffer;
+    const uint64_t first = need > kFirstBlock ? need : kFirstBlock;
+    t.pBuffer = static_cast<char*>(std::malloc(first));
+    if (t.pBuffer != nullptr) {
+      t.pBuffer[0] = '\0';
+      t.buffSize = first;
+    }
+    if (t.ppBufferOut != nullptr) *t.ppBufferOut = t.pBuffer;
+    if (t.pBuffer == nullptr) {
+      t.allocationFailed = true;
+      return nullptr;
+    }
+  }
+  if (need < t.buffSize) return placeBehindText(t, n);
+
+  const uint64_t size = grownSize(t.buffSize, need);
+  char* block = static_cast<char*>(std::realloc(t.pBuffer, size));
+  if (block == nullptr) {
+    t.allocationFailed = true;
+    return nullptr;
+  }
+  t.pBuffer = block;
+  t.buffSize = size;
+  if (t.ppBufferOut != nullptr) *t.ppBufferOut = t.pBuffer;
+  return placeBehindText(t, n);
+}
+
+void textRelease(const TextBlockRef& t) {
+  // Before the first append the block is still the caller's, from new[].
+  if (t.buffSize == 0) {
+    delete[] t.pBuffer;
+  } else {
+    std::free(t.pBuffer);
+  }
+  t.pBuffer = nullptr;
+}
+
+void textAppend(const TextBlockRef& t, const char* bytes, uint64_t n) {
+  char* at = textGrab(t, n);
+  if (at != nullptr && n != 0) std::memcpy(at, bytes, n);
+}
+
+STOR_NAMESPACE_END

@@ -1,0 +1,347 @@
+#include "RaidModel/Serialization/XMLWriter.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "RaidLib/Util/Addr.h"
+#include "RaidModel/Interface/RaidObject.h"
+#include "RaidModel/Serialization/DecimalText.h"
+#include "RaidModel/Serialization/TextAppend.h"
+
+STOR_NAMESPACE_BEGIN
+
+namespace {
+
+const uint64_t kUnsetID = 0x7fffffff;
+const uint64_t kUnsetChunkID = 0x7fffffffffffffffULL;
+const uint64_t kMaxOpenIndent = 62;
+const uint64_t kMaxCloseIndent = 61;
+const char kSpaces[] = "                                                              ";  // 62
+static_assert(sizeof(kSpaces) - 1 == kMaxOpenIndent, "one run of spaces covers every indentation");
+
+// The entity of one of the five characters the writer escapes, else null.
+const char* entityOf(unsigned char c) {
+  switch (c) {
+    case '"': return "&quot;";
+    case '&': return "&amp;";
+    case '\'': return "&apos;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    default: return nullptr;
+  }
+}
+
+bool isControl(unsigned char c) { return c >= 0x01 && c <= 0x1f; }
+
+uint64_t escapedLength(const unsigned char* v) {
+  uint64_t n = 0;
+  for (; *v != 0; ++v) {
+    if (const char* e = entityOf(*v)) {
+      n += std::strlen(e);
+    } else {
+      n += isControl(*v) ? 5 : 1;
+    }
+  }
+  return n;
+}
+
+char* copyEscaped(const unsigned char* v, char* out) {
+  for (; *v != 0; ++v) {
+    if (const char* e = entityOf(*v)) {
+      const size_t n = std::strlen(e);
+      std::memcpy(out, e, n);
+      out += n;
+    } else if (isControl(*v)) {
+      std::memcpy(out, "DELIM", 5);
+      out += 5;
+    } else {
+      *out++ = static_cast<char>(*v);
+    }
+  }
+  return out;
+}
+
+bool isLeftOutOfUserConfig(const char* elementName) {
+  return std::strcmp(elementName, "SESEnclosureDevice") == 0 || std::strcmp(elementName, "SASPhy") == 0 ||
+         std::strcmp(elementName, "SASConnector") == 0;
+}
+
+}  // namespace
+
+XMLWriter::XMLWriter(char** ppOut)
+    : pBuffer(ppOut != nullptr ? *ppOut : nullptr),
+      ppBufferOut(ppOut),
+      scratch(),
+      buffSize(0),
+      strSize(0),
+      indent(0),
+      indentStep(4),
+      allocFailed(false) {}
+
+XMLWriter::~XMLWriter() { textRelease(TextBlockRef{pBuffer, ppBufferOut, buffSize, strSize, allocFailed}); }
+
+uint64_t XMLWriter::getBuffSize() const { return buffSize; }
+uint64_t XMLWriter::getStrSize() const { return strSize; }
+
+void XMLWriter::append(const char* text, uint64_t n) {
+  textAppend(TextBlockRef{pBuffer, ppBufferOut, buffSize, strSize, allocFailed}, text, n);
+}
+
+void XMLWriter::append(const char* text) { append(text, std::strlen(text)); }
+
+// One attribute, appended as one piece: a blank, the name, =, and the value
+// in double quotes.
+void XMLWriter::appendAttribute(const char* name, const char* value, uint64_t valueLength) {
+  const uint64_t nameLength = std::strlen(name);
+  char* at = textGrab(TextBlockRef{pBuffer, ppBufferOut, buffSize, strSize, allocFailed},
+                      nameLength + valueLength + 4);
+  if (at == nullptr) return;
+  *at++ = ' ';
+  std::memcpy(at, name, nameLength);
+  at += nameLength;
+  *at++ = '=';
+  *at++ = '"';
+  std::memcpy(at, value, valueLength);
+  at[valueLength] = '"';
+}
+
+void XMLWriter::appendUnsigned(const char* name, unsigned long long value) {
+  char digits[24];
+  char* end = digits + sizeof(digits);
+  char* start = unsignedDigits(value, end);
+  appendAttribute(name, start, end - start);
+}
+
+void XMLWriter::appendSigned(const char* name, long long value) {
+  char digits[24];
+  char* end = digits + sizeof(digits);
+  char* start = signedDigits(value, end);
+  appendAttribute(name, start, end - start);
+}
+
+void XMLWriter::appendFormatted(const char* name, const char* format, double value) {
+  // Six decimals of a value of great magnitude take over 300 characters.
+  char text[400];
+  const int n = std::snprintf(text, sizeof(text), format, value);
+  if (n < 0) return;
+  appendAttribute(name, text, static_cast<uint64_t>(n) < sizeof(text) ? n : sizeof(text) - 1);
+}
+
+void XMLWriter::writeCharacter(const char* name, unsigned char value) {
+  if (const char* e = entityOf(value)) {
+    appendAttribute(name, e, std::strlen(e));
+    return;
+  }
+  // A NUL character has no text of its own: an empty value.
+  const char c = static_cast<char>(value);
+  appendAttribute(name, &c, value == 0 ? 0 : 1);
+}
+
+void XMLWriter::writeChar(const char* name, char value) { writeCharacter(name, static_cast<unsigned char>(value)); }
+void XMLWriter::writeUChar(const char* name, unsigned char value) { writeCharacter(name, value); }
+void XMLWriter::writeLong(const char* name, long value) { appendSigned(name, static_cast<int32_t>(value)); }
+void XMLWriter::writeULong(const char* name, unsigned long value) {
+  appendUnsigned(name, static_cast<uint32_t>(value));
+}
+void XMLWriter::writeShort(const char* name, short value) { appendSigned(name, value); }
+void XMLWriter::writeUShort(const char* name, unsigned short value) { appendUnsigned(name, value); }
+void XMLWriter::writeInt(const char* name, int value) { appendSigned(name, value); }
+void XMLWriter::writeUInt(const char* name, unsigned int value) { appendUnsigned(name, value); }
+
+void XMLWriter::writeUIntHex(const char* name, unsigned int value) {
+  char text[16];
+  const int n = std::snprintf(text, sizeof(text), "0x%x", value);
+  appendAttribute(name, text, n);
+}
+
+void XMLWriter::writeFloat(const char* name, float value) { appendFormatted(name, "%f", value); }
+void XMLWriter::writeDouble(const char* name, double value) { appendFormatted(name, "%f", value); }
+void XMLWriter::writeDoubleToThreeDecimal(const char* name, double value) { appendFormatted(name, "%.3f", value); }
+void XMLWriter::writeU64(const char* name, unsigned long long value) { appendUnsigned(name, value); }
+void XMLWriter::writeI64(const char* name, long long value) { appendSigned(name, value); }
+void XMLWriter::writeBlockT(const char* name, unsigned long long value) { writeU64(name, value); }
+
+void XMLWriter::writeBool(const char* name, bool value) {
+  if (value) {
+    appendAttribute(name, "true", 4);
+  } else {
+    appendAttribute(name, "false", 5);
+  }
+}
+
+void XMLWriter::writeString(const char* name, const char* value) {
+  // A null text is written as the empty text rather than dereferenced.
+  const unsigned char* v = reinterpret_cast<const unsigned char*>(value != nullptr ? value : "");
+  const uint64_t nameLength = std::strlen(name);
+  const uint64_t valueLength = escapedLength(v);
+  char* at = textGrab(TextBlockRef{pBuffer, ppBufferOut, buffSize, strSize, allocFailed},
+                      nameLength + valueLength + 4);
+  if (at == nullptr) return;
+  *at++ = ' ';
+  std::memcpy(at, name, nameLength);
+  at += nameLength;
+  *at++ = '=';
+  *at++ = '"';
+  at = copyEscaped(v, at);
+  *at = '"';
+}
+
+void XMLWriter::writeASCIIString(const char* name, char* value) {
+  if (value != nullptr) {
+    for (char* p = value; *p != '\0'; ++p) *p = static_cast<char>(static_cast<unsigned char>(*p) & 0x7f);
+  }
+  writeString(name, value);
+}
+
+void XMLWriter::writeBinary(const char* name, const char* data, unsigned long length) {
+  static const char kHex[] = "0123456789abcdef";
+  const uint64_t valueLength = length == 0 ? 0 : length * 3 - 1;
+  const uint64_t nameLength = std::strlen(name);
+  char* at = textGrab(TextBlockRef{pBuffer, ppBufferOut, buffSize, strSize, allocFailed},
+                      nameLength + valueLength + 4);
+  if (at == nullptr) return;
+  *at++ = ' ';
+  std::memcpy(at, name, nameLength);
+  at += nameLength;
+  *at++ = '=';
+  *at++ = '"';
+  for (unsigned long i = 0; i < length; ++i) {
+    const unsigned char b = static_cast<unsigned char>(data[i]);
+    if (i != 0) *at++ = ' ';
+    *at++ = kHex[b >> 4];
+    *at++ = kHex[b & 0x0f];
+  }
+  *at = '"';
+}
+
+void XMLWriter::addTag(const char* text) { append(text); }
+
+void XMLWriter::writeRawString(const char* text) {
+  if (text == nullptr || *text == '\0') return;
+  append(text);
+}
+
+void XMLWriter::writeAddr(const Addr* a) {
+  if (a == nullptr) return;
+  if (a->adapterID != kUnsetID) writeULong("controllerID", a->adapterID);
+  if (a->arrayID != kUnsetID) writeULong("arrayID", a->arrayID);
+  if (a->logicalDriveID != kUnsetID) writeULong("logicalDriveID", a->logicalDriveID);
+  if (a->channelID != kUnsetID) writeULong("channelID", a->channelID);
+  if (a->deviceID != kUnsetID) writeULong("deviceID", a->deviceID);
+  if (a->chunkID != kUnsetChunkID) writeBlockT("chunkID", a->chunkID);
+  if (a->itemID != kUnsetID) writeULong("itemID", a->itemID);
+  if (a->sasPhyID != kUnsetID) writeULong("phyID", a->sasPhyID);
+}
+
+void XMLWriter::writeAddr(const Addr& a) { writeAddr(&a); }
+void XMLWriter::writeAddrDefinedIDsOnly(const Addr& a) { writeAddr(&a); }
+
+void XMLWriter::writeAddrAll(const Addr* a) {
+  if (a == nullptr) return;
+  writeULong("controllerID", a->adapterID);
+  writeULong("arrayID", a->arrayID);
+  writeULong("logicalDriveID", a->logicalDriveID);
+  writeULong("channelID", a->channelID);
+  writeULong("deviceID", a->deviceID);
+  writeBlockT("chunkID", a->chunkID);
+  writeULong("itemID", a->itemID);
+  writeULong("phyID", a->sasPhyID);
+}
+
+void XMLWriter::writeAddrAll(const Addr& a) { writeAddrAll(&a); }
+
+void XMLWriter::writeAddr2(const Addr2* a) {
+  if (a == nullptr) return;
+  if (a->storlibType != 0) writeInt("storlibType", a->storlibType);
+  writeAddr(static_cast<const Addr*>(a));
+}
+
+void XMLWriter::writeAddr2(const Addr2& a) { writeAddr2(&a); }
+
+void XMLWriter::writeAddr2All(const Addr2* a) {
+  if (a == nullptr) return;
+  writeInt("storlibType", a->storlibType);
+  writeAddrAll(static_cast<const Addr*>(a));
+}
+
+void XMLWriter::writeAddr2All(const Addr2& a) { writeAddr2All(&a); }
+
+void XMLWriter::writeObject(const Addr* a) {
+  if (a == nullptr) return;
+  append("<Addr", 5);
+  writeAddr(a);
+  append("/>", 2);
+}
+
+void XMLWriter::writeObject(const Addr& a) { writeObject(&a); }
+
+void XMLWriter::writeObject(const Addr2* a) {
+  if (a == nullptr) return;
+  append("<Addr", 5);
+  writeAddr2(a);
+  append("/>", 2);
+}
+
+void XMLWriter::writeObject(const Addr2& a) { writeObject(&a); }
+
+void XMLWriter::writeObject(const RaidObject* object) {
+  if (object == nullptr) return;
+  append("<", 1);
+  append(object->serializedName());
+  object->writeTo(this);
+  append("/>", 2);
+}
+
+void XMLWriter::writeObject(const RaidObject& object) { writeObject(&object); }
+
+void XMLWriter::appendIndent(uint64_t maxSpaces, const char* tag) {
+  const uint64_t spaces = indent < maxSpaces ? indent : maxSpaces;
+  const uint64_t tagLength = std::strlen(tag);
+  char* at = textGrab(TextBlockRef{pBuffer, ppBufferOut, buffSize, strSize, allocFailed}, spaces + tagLength);
+  if (at == nullptr) return;
+  std::memcpy(at, kSpaces, spaces);
+  std::memcpy(at + spaces, tag, tagLength);
+}
+
+void XMLWriter::writeNode(const RaidObject* node, bool userConfig) {
+  const char* name = node->serializedName();
+  appendIndent(kMaxOpenIndent, "<");
+  append(name);
+  if (userConfig) {
+    node->writeToXML(this);
+  } else {
+    node->writeTo(this);
+  }
+  const unsigned long count = node->getChildCount();
+  if (count == 0) {
+    append("/>\n", 3);
+    return;
+  }
+  append(">\n", 2);
+  indent += indentStep;
+  for (unsigned long i = 0; i < count; ++i) {
+    const RaidObject* child = node->getChild(static_cast<int>(i));
+    if (userConfig) {
+      writeUserConfigTree(child);
+    } else {
+      writeTree(child);
+    }
+  }
+  indent -= indentStep;
+  appendIndent(kMaxCloseIndent, "</");
+  append(name);
+  append(">\n", 2);
+}
+
+void XMLWriter::writeTree(const RaidObject* root) {
+  if (root != nullptr) writeNode(root, false);
+}
+
+void XMLWriter::writeTree(const RaidObject& root) { writeTree(&root); }
+
+void XMLWriter::writeUserConfigTree(const RaidObject* root) {
+  if (root == nullptr || isLeftOutOfUserConfig(root->serializedName())) return;
+  writeNode(root, true);
+}
+
+STOR_NAMESPACE_END

@@ -235,19 +235,33 @@ Adapter::Adapter(const Adapter& other) : RaidObject() {
   copyVersion(firmwareBootVersion, other.firmwareBootVersion);
 }
 
+// A parse error leaves the constructor: what was built so far is released
+// here, since no destructor runs for a node whose constructor throws.
 Adapter::Adapter(SimpleXmlParser& parser) {
   allocateTexts();
   attributeList.setInitElements(110);
-  build(parser);
+  try {
+    build(parser);
+  } catch (...) {
+    deleteAllChildren();
+    releaseOwned();
+    throw;
+  }
 }
 
 Adapter::~Adapter() {
   StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "Adapter::~Adapter()");
+  releaseOwned();
+}
+
+void Adapter::releaseOwned() {
   delete[] biosVersion;
   delete[] firmwareVersion;
   delete[] deviceDriverVersion;
   delete[] firmwareBootVersion;
   delete features;
+  biosVersion = firmwareVersion = deviceDriverVersion = firmwareBootVersion = nullptr;
+  features = nullptr;
   // The records are the controller family's plain allocations.
   for (_Expander_Info* record : expanderList) ::operator delete(static_cast<void*>(record));
   expanderList.clear();

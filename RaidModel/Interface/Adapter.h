@@ -407,6 +407,7 @@ class Adapter : public RaidObject {
 
  private:
   void allocateTexts();
+  void releaseOwned();
   void applyAttributes();
   void buildRaidSupportInfo();
   void buildChannel(SimpleXmlParser& parser);

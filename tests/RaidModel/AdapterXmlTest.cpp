@@ -9,6 +9,8 @@
 #include "RaidLib/Util/SimpleXmlParser.h"
 #include "RaidModel/Interface/Adapter.h"
 #include "RaidModel/Interface/AdapterFeatures.h"
+#include "RaidModel/Interface/System.h"
+#include "RaidLib/Util/Ret.h"
 #include "RaidModel/Serialization/XMLWriter.h"
 
 using namespace STORLIB_NS;
@@ -237,4 +239,45 @@ TEST(AdapterXml, WriteAndReadBack) {
   EXPECT_FALSE(b.ddrCachePreservationEnabled);
   EXPECT_EQ(0, b.extendedLimitVersion);
   EXPECT_EQ(0x40000u, b.maxPassthroughBufferSize);
+}
+
+namespace {
+
+class ReadingSystem : public System {
+ public:
+  ReadingSystem() : System(STORLIB_QEL) {}
+  void buildChildren(StorLib*, Ret&) override {}
+  using System::buildChildren;
+  unsigned long getControllerCount(StorLib*, Ret&) override { return 0; }
+};
+
+}  // namespace
+
+TEST(AdapterXml, SystemReadsOneControllerPerElement) {
+  std::string xml =
+      "<?xml version=\"1.0\"?>\n<System typeName=\"System\" version=\"3\">\n"
+      "  <Controller storlibType=\"9\" controllerID=\"1\"/>\n  <Other a=\"1\"><Controller2/></Other>\n"
+      "  <Controller storlibType=\"5\" controllerID=\"0\" deviceName=\"x\"></Controller>\n</System>\n";
+  std::vector<char> text(xml.begin(), xml.end());
+  SimpleXmlParser parser(text.data(), text.size());
+  ReadingSystem system;
+  system.buildChildren(parser);
+  ASSERT_EQ(2u, system.getNumAdapters());
+  EXPECT_EQ(5, system.getAdapter(0)->getStorLibType());
+  EXPECT_STREQ("x", system.getAdapter(0)->deviceName);
+  EXPECT_EQ(1u, system.getAdapter(1)->getAddr2().adapterID);
+  EXPECT_STREQ("3", system.attributeList.GetValue("version"));
+  EXPECT_EQ(STORLIB_UNKNOWN, system.getStorLibType());
+  EXPECT_EQ(STORLIB_QEL, system.systemType);
+}
+
+// A parse error inside the second controller: the first stays, nothing leaks.
+TEST(AdapterXml, ParseErrorKeepsTheControllersReadBefore) {
+  std::string xml = "<System><Controller controllerID=\"1\"/><Controller controllerID=2/></System>";
+  std::vector<char> text(xml.begin(), xml.end());
+  SimpleXmlParser parser(text.data(), text.size());
+  ReadingSystem system;
+  EXPECT_THROW(system.buildChildren(parser), SimpleXmlException);
+  ASSERT_EQ(1u, system.getNumAdapters());
+  EXPECT_EQ(1u, system.getAdapter(0)->getAddr2().adapterID);
 }

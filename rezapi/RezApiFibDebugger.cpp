@@ -103,14 +103,15 @@ std::string resultName(const unsigned char* sent, const unsigned char* reply, in
 
 RezApiFibDebugger::RezApiFibDebugger(_FIB* fib) : fib_(fib), sent_{} {
   if (fib_ != nullptr) memcpy(sent_, fib_->bytes, sizeof sent_);
-  if (rezDisableDebugLog.load() != 0 || fib_ == nullptr) return;
+  if (rezDisableDebugLog.load() != 0 || fib_ == nullptr || bGlobalFibDebug.load() == 0) return;
+  debugFibCounter.fetch_add(1);
+  // The time and the names are worked out only when there is a log to write.
+  FILE* file = openFibLog();
+  if (file == nullptr) return;
+  firstHalfWritten_ = true;
   LocalTime now = localNow();
   int code = -1;
   std::string name = subCommandName(sent_, code);
-  if (bGlobalFibDebug.load() == 0) return;
-  debugFibCounter.fetch_add(1);
-  FILE* file = openFibLog();
-  if (file == nullptr) return;
   int command = fibCommand(sent_);
   fprintf(file, "%02d:%02d:%02d.%03d %s(%d) - %s(%d),", now.hour, now.minute, now.second, now.millisecond,
           REZ_API_XLATE_FIB_CMD(command), command, name.c_str(), code);
@@ -118,13 +119,13 @@ RezApiFibDebugger::RezApiFibDebugger(_FIB* fib) : fib_(fib), sent_{} {
 }
 
 RezApiFibDebugger::~RezApiFibDebugger() {
-  if (rezDisableDebugLog.load() != 0 || fib_ == nullptr) return;
+  // Without the first half of the line there is nothing to complete.
+  if (!firstHalfWritten_ || rezDisableDebugLog.load() != 0 || bGlobalFibDebug.load() == 0) return;
+  FILE* file = openFibLog();
+  if (file == nullptr) return;
   LocalTime now = localNow();
   int code = -1;
   std::string name = resultName(sent_, fib_->bytes, code);
-  if (bGlobalFibDebug.load() == 0) return;
-  FILE* file = openFibLog();
-  if (file == nullptr) return;
   fprintf(file, " %s(%d) %02d:%02d:%02d.%03d\n", name.c_str(), code, now.hour, now.minute, now.second,
           now.millisecond);
   fclose(file);

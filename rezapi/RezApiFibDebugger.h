@@ -38,6 +38,7 @@ class RezApiFibDebugger {
 
  private:
   _FIB* fib_;
+  bool firstHalfWritten_ = false;
   unsigned char sent_[kCopySize];
 };
 

@@ -88,6 +88,7 @@ void SimContainerEngine::startTransfer(const SimCtRequest& request, const SimScr
   if (withData) {
     size_t first = std::min<size_t>(transfer.slice, transfer.data.size());
     reply.data.assign(transfer.data.begin(), transfer.data.begin() + static_cast<long>(first));
+    if (first >= transfer.data.size()) return;  // all in the first packet: no continuation follows
   }
   transfers_[handle] = std::move(transfer);
 }

@@ -67,7 +67,7 @@ void SimController::answerContainerCommand(unsigned char* fib, uint32_t fibSize,
   for (int i = 0; i < 4; ++i) setRecordU32(fib, 40 + 4 * static_cast<size_t>(i), reply.r[i]);
   setRecordU32(fib, 56, reply.packetSize);
   size_t room = fibSize - kCtPayload;
-  memcpy(fib + kCtPayload, reply.data.data(), std::min(room, reply.data.size()));
+  if (!reply.data.empty()) memcpy(fib + kCtPayload, reply.data.data(), std::min(room, reply.data.size()));
 }
 
 void SimController::answerAdapterInfo(unsigned char* data) const {

@@ -64,7 +64,7 @@ void SimLargeTransfer::answer(unsigned char* fib) {
   }
   setRecordU32(fib, kSub, kComplete);
   memset(fib + kPiece, 0, kPieceRoom);
-  memcpy(fib + kPiece, replyData.data(), std::min(replyData.size(), kPieceRoom));
+  if (!replyData.empty()) memcpy(fib + kPiece, replyData.data(), std::min(replyData.size(), kPieceRoom));
   if (done) {
     lastPayload = gathered_;
     lastSubCommand = sub;

@@ -74,7 +74,7 @@ int SimScsi::rawRequest(const SimRawAnswer& answer, unsigned char* buffer) {
   setRecordU32(reply, 8, answer.scsiStatus);
   setRecordU32(reply, 12, answer.transferLength >= 0 ? static_cast<uint32_t>(answer.transferLength) : dataLength);
   setRecordU32(reply, 16, answer.announcedSense);
-  memcpy(reply + 20, answer.sense.data(), std::min<size_t>(answer.sense.size(), 30));
+  if (!answer.sense.empty()) memcpy(reply + 20, answer.sense.data(), std::min<size_t>(answer.sense.size(), 30));
   return 0;
 }
 

@@ -122,6 +122,16 @@ void RaidObject::getChildren(std::vector<RaidObject*>& out, bool recursive, bool
   collect(out, nullptr, recursive, unique);
 }
 
+std::vector<SASPhy*> RaidObject::getSASPhys() const {
+  std::vector<RaidObject*> nodes;
+  getChildren(nodes, "SASPhy", true, true);
+  std::vector<SASPhy*> phys;
+  phys.reserve(nodes.size());
+  // A SAS PHY's one base is RaidObject: the node and the PHY share an address.
+  for (RaidObject* node : nodes) phys.push_back(reinterpret_cast<SASPhy*>(node));
+  return phys;
+}
+
 RaidObject* RaidObject::getChild(const Addr& address, bool recursive) const {
   for (RaidObject* child : children) {
     if (child->addr2.IsEqual(address)) return child;

@@ -19,6 +19,7 @@
 STOR_NAMESPACE_BEGIN
 
 class Reader;
+class SASPhy;
 
 // The number of live nodes.
 extern std::atomic<uint64_t> globalRaidObjectCounter;
@@ -64,6 +65,8 @@ class RaidObject : public Serializable {
   std::vector<RaidObject*> getChildren() const;
   void getChildren(std::vector<RaidObject*>& out, const char* className, bool recursive, bool unique) const;
   void getChildren(std::vector<RaidObject*>& out, bool recursive, bool unique) const;
+  // Every node below this one that is a SAS PHY, in getChildren order.
+  std::vector<SASPhy*> getSASPhys() const;
   RaidObject* getChild(const Addr& address, bool recursive) const;
   RaidObject* getChild(const Addr2& address, bool recursive) const;
   RaidObject* getObject(const Addr& address);

@@ -131,6 +131,15 @@ TEST(RaidObject, CollectingChildren) {
   out.clear();
   root.getChildren(out, true, true);
   EXPECT_EQ(out, (Nodes{drive1, channel, deep, drive2}));
+
+  auto* phy = new TestNode("SASPhy");
+  auto* drivePhy = new TestNode("SASPhy");
+  channel->addChild(phy);
+  deep->addChild(drivePhy);
+  const std::vector<SASPhy*> phys = root.getSASPhys();
+  ASSERT_EQ(phys.size(), 2u);
+  EXPECT_EQ(static_cast<void*>(phys[0]), drivePhy);  // depth first: the drive's PHY comes first
+  EXPECT_EQ(static_cast<void*>(phys[1]), phy);
   root.deleteAllChildren();
 }
 

@@ -1,0 +1,106 @@
+// Controller replies as the library parses them: a container command reply
+// (single or multi-packet, with continuation and stop replies) and the
+// adapter-information replies of the enumeration. The driver answers every
+// FIB ioctl with the next bytes of the input; when the input runs out the
+// ioctl fails, which ends any transfer.
+
+#include <errno.h>
+#include <stddef.h>
+#include <stdint.h>
+#include <string.h>
+
+#include <algorithm>
+
+#include "RaidLib/Util/SystemPaths.h"
+#include "rezapi/CtSendReceiveFib.h"
+#include "rezapi/FauxOpenSup.h"
+#include "rezapi/KernelDriver.h"
+#include "rezapi/OsDriver.h"
+#include "rezapi/RezApiContext.h"
+#include "rezapi/RezStatus.h"
+
+using namespace STORLIB_NS;
+
+namespace {
+
+class ReplyDriver : public OsDriver {
+ public:
+  ReplyDriver(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  int open(const char*, int, mode_t) override { return fail(ENOENT); }
+  int close(int) override { return 0; }
+  int ioctl(int, unsigned long request, void* arg) override {
+    if (request != REZCTL_SENDFIB && request != REZCTL_SEND_LARGE_FIB) return fail(ENOTTY);
+    if (offset_ >= size_) return fail(EIO);
+    auto* fib = static_cast<unsigned char*>(arg);
+    size_t room = (request == REZCTL_SENDFIB ? 512 : 2048) - 32;
+    uint32_t sentCode;
+    memcpy(&sentCode, fib + 36, 4);
+    // Each answer: a byte that says whether the echo is kept right, a 16-bit
+    // length, then that many reply bytes from the transport status on.
+    if (size_ - offset_ < 3) return fail(EIO);
+    bool rightEcho = (data_[offset_] & 1) != 0;
+    size_t length = data_[offset_ + 1] | (static_cast<size_t>(data_[offset_ + 2]) << 8);
+    offset_ += 3;
+    size_t n = std::min({room, length, size_ - offset_});
+    memset(fib + 32, 0, room);
+    memcpy(fib + 32, data_ + offset_, n);
+    offset_ += n;
+    if (rightEcho) memcpy(fib + 36, &sentCode, 4);
+    return 0;
+  }
+  ssize_t read(int, void*, size_t) override { return fail(EBADF); }
+  ssize_t write(int, const void*, size_t) override { return fail(EBADF); }
+  int stat(const char*, struct stat*) override { return fail(ENOENT); }
+  int lstat(const char*, struct stat*) override { return fail(ENOENT); }
+  int unlink(const char*) override { return fail(ENOENT); }
+  int mknod(const char*, mode_t, dev_t) override { return fail(EPERM); }
+  int mkdir(const char*, mode_t) override { return fail(EPERM); }
+  int readDirectory(const char*, std::vector<std::string>&) override { return fail(ENOENT); }
+  int hostName(char* buffer, size_t size) override {
+    snprintf(buffer, size, "fuzzhost");
+    return 0;
+  }
+
+ private:
+  static int fail(int error) {
+    errno = error;
+    return -1;
+  }
+  const uint8_t* data_;
+  size_t size_;
+  size_t offset_ = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  setSystemRoot("/nonexistent-rezapi-fuzz-root");
+  const uint8_t mode = data[0];
+  ReplyDriver driver(data + 1, size - 1);
+  setOsDriver(&driver);
+
+  if ((mode & 0x80) != 0) {
+    _tagREZ_ADAPTER_ENUM_INFO info;
+    char name[] = "kes0";
+    try {
+      faux_FillAdapterInfoStruct(3, name, &info);
+    } catch (REZ_STATUS) {
+    }
+  } else {
+    REZAPI_CONTEXT ctx;
+    ctx.generalInfo.setFibSizes((mode & 1) != 0);
+    ctx.generalInfo.setSupportedOptions2((mode & 2) != 0 ? 1u << 13 : 0);
+    uint8_t reply[3000];
+    uint32_t words[4] = {};
+    unsigned int bufferSize = (mode & 4) != 0 ? sizeof reply : (mode & 0x3F);
+    try {
+      CT_SendReceiveFIB(&ctx, 229, &words[0], &words[1], &words[2], nullptr, 0, (mode & 8) != 0 ? nullptr : reply,
+                        bufferSize, 1, VM_ContainerConfig, nullptr, &words[3]);
+    } catch (REZ_STATUS) {
+    }
+  }
+  setOsDriver(nullptr);
+  setSystemRoot("");
+  return 0;
+}

@@ -7,6 +7,7 @@
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidLib/Util/XmlEntities.h"
 #include "RaidModel/Interface/Chunk.h"
+#include "RaidModel/Interface/ChunkPairing.h"
 
 STOR_NAMESPACE_BEGIN
 
@@ -27,6 +28,8 @@ int sizeUnitCode(const char* text) {
 
 BasicLogicalDrive::BasicLogicalDrive() {}
 
+RaidObject* BasicLogicalDrive::controllerNode() const { return nullptr; /* PENDING: Adapter */ }
+
 BasicLogicalDrive::BasicLogicalDrive(Adapter* adapterIn, Array* arrayIn, unsigned long logicalDriveID,
                                      EnumLogicalDeviceState stateIn, EnumRaidLevel raidLevelIn,
                                      unsigned long long dataSpaceIn, unsigned long long paritySpaceIn,
@@ -45,10 +48,26 @@ BasicLogicalDrive::BasicLogicalDrive(Adapter* adapterIn, SimpleXmlParser& parser
                          "BasicLogicalDrive::BasicLogicalDrive(Adapter *, SimpleXmlParser &)");
   adapter = adapterIn;
   attributeList.setInitElements(64);
-  // A malformed element throws out of the constructor; the chunks and nested
-  // drives read so far would be lost with the half-built drive, so free them.
+  readGuarded(parser, nullptr);
+}
+
+BasicLogicalDrive::BasicLogicalDrive(Adapter* adapterIn, SimpleXmlParser& parser, ChunkPairing& pairing) {
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT,
+                         "BasicLogicalDrive::BasicLogicalDrive(Adapter *, SimpleXmlParser &)");
+  adapter = adapterIn;
+  attributeList.setInitElements(64);
+  readGuarded(parser, &pairing);
+}
+
+// A malformed element throws out of the constructor; the chunks and nested
+// drives read so far would be lost with the half-built drive, so free them.
+void BasicLogicalDrive::readGuarded(SimpleXmlParser& parser, ChunkPairing* pairing) {
   try {
-    build(parser);
+    if (pairing != nullptr) {
+      walk(parser, *pairing);
+    } else {
+      build(parser);
+    }
   } catch (...) {
     deleteAllChildren();
     throw;
@@ -68,9 +87,14 @@ bool BasicLogicalDrive::isInstanceOf(const char* name) const {
 const char* BasicLogicalDrive::typeName() const { return "BasicLogicalDrive"; }
 const char* BasicLogicalDrive::serializedName() const { return "LogicalDrive"; }
 
+void BasicLogicalDrive::build(SimpleXmlParser& parser) {
+  ChunkPairing pairing(controllerNode());
+  walk(parser, pairing);
+}
+
 // Walks the element's events from the one the parser stands on to the
 // element's end event: its attributes, its chunks and its nested drives.
-void BasicLogicalDrive::build(SimpleXmlParser& parser) {
+void BasicLogicalDrive::walk(SimpleXmlParser& parser, ChunkPairing& pairing) {
   int starts = 0;
   for (;;) {
     if (isElement(parser, "LogicalDrive")) {
@@ -79,7 +103,7 @@ void BasicLogicalDrive::build(SimpleXmlParser& parser) {
       const bool start = (parser.eventFlags & SimpleXmlParser::EVENT_ELEMENT_START) != 0;
       if (start) ++starts;
       if (start && starts > 1) {
-        readNestedDrive(parser);
+        readNestedDrive(parser, pairing);
       } else if (parser.eventFlags & SimpleXmlParser::EVENT_ELEMENT_END) {
         break;
       } else if (parser.attrName != nullptr) {
@@ -88,15 +112,15 @@ void BasicLogicalDrive::build(SimpleXmlParser& parser) {
           addr2.logicalDriveID = attributeList.GetULong(attributeList.NumEntries() - 1);
       }
     } else if (isElement(parser, "Chunk")) {
-      readChunk(parser);
+      readChunk(parser, pairing);
     }
     if (!parser.parseNext()) break;
   }
   applyAttributes();
 }
 
-void BasicLogicalDrive::readNestedDrive(SimpleXmlParser& parser) {
-  BasicLogicalDrive* nested = new BasicLogicalDrive(adapter, parser);
+void BasicLogicalDrive::readNestedDrive(SimpleXmlParser& parser, ChunkPairing& pairing) {
+  BasicLogicalDrive* nested = new BasicLogicalDrive(adapter, parser, pairing);
   addChild(nested);
   std::vector<RaidObject*> chunks;
   nested->getChildren(chunks, "Chunk", false, true);
@@ -108,9 +132,14 @@ void BasicLogicalDrive::readNestedDrive(SimpleXmlParser& parser) {
   }
 }
 
-void BasicLogicalDrive::readChunk(SimpleXmlParser& parser) {
+// Every drive chunk with the same address is consumed by this drive; the
+// last of them names the provider of the new chunk.
+void BasicLogicalDrive::readChunk(SimpleXmlParser& parser, ChunkPairing& pairing) {
   Chunk* chunk = new Chunk(nullptr, this, parser);
-  // PENDING: pairing with the hard drives' chunks below the controller
+  for (const ChunkPairing::Match& match : pairing.find(chunk->getAddr2())) {
+    match.second->setConsumer(this);
+    chunk->setProvider(match.first);
+  }
   addChild(chunk);
 }
 

@@ -9,6 +9,7 @@
 
 STOR_NAMESPACE_BEGIN
 
+class ChunkPairing;
 class SimpleXmlParser;
 
 class BasicLogicalDrive : public LogicalDrive {
@@ -31,9 +32,14 @@ class BasicLogicalDrive : public LogicalDrive {
   virtual void build(SimpleXmlParser& parser);
 
  private:
-  void readNestedDrive(SimpleXmlParser& parser);
-  void readChunk(SimpleXmlParser& parser);
+  // A nested drive, read with the outer drive's index of drive chunks.
+  BasicLogicalDrive(Adapter* adapter, SimpleXmlParser& parser, ChunkPairing& pairing);
+  void readGuarded(SimpleXmlParser& parser, ChunkPairing* pairing);
+  void walk(SimpleXmlParser& parser, ChunkPairing& pairing);
+  void readNestedDrive(SimpleXmlParser& parser, ChunkPairing& pairing);
+  void readChunk(SimpleXmlParser& parser, ChunkPairing& pairing);
   void applyAttributes();
+  RaidObject* controllerNode() const;
 };
 
 STOR_NAMESPACE_END

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <unordered_set>
 
 #include "RaidLib/Util/Progress.h"
 #include "RaidLib/Util/ProgressCollection.h"
@@ -349,9 +350,10 @@ void HardDrive::readAssignedTo(const char* value) {
 
 std::vector<unsigned long> HardDrive::takeAssignedPlaceholders() {
   std::vector<unsigned long> ids;
+  const std::unordered_set<LogicalDrive*> owned(placeholders.begin(), placeholders.end());
   for (LogicalDrive* ld : assignedLogicalDrives) {
     ids.push_back(ld->getAddr2().logicalDriveID);
-    if (std::find(placeholders.begin(), placeholders.end(), ld) != placeholders.end()) delete ld;
+    if (owned.count(ld) != 0) delete ld;
   }
   assignedLogicalDrives.clear();
   placeholders.clear();

@@ -15,12 +15,13 @@ STOR_NAMESPACE_BEGIN
 namespace {
 
 // Entries are compared by address: every listed class has RaidObject as its
-// one base, at the start of the object.
+// one base, at the start of the object. A node is listed at most once; a whole
+// subtree is deleted front to back, so the entry is usually found first.
 template <typename T>
 void drop(std::vector<T*>& list, RaidObject* node) {
   const void* gone = node;
-  list.erase(std::remove_if(list.begin(), list.end(), [gone](T* entry) { return static_cast<const void*>(entry) == gone; }),
-             list.end());
+  auto it = std::find_if(list.begin(), list.end(), [gone](T* entry) { return static_cast<const void*>(entry) == gone; });
+  if (it != list.end()) list.erase(it);
 }
 
 // The enclosure classes are declared only; like every device class they
@@ -68,21 +69,27 @@ void Adapter::descendantAdded(RaidObject* node) {
   }
 }
 
-// A node about to be deleted leaves every index list, so no lookup hands out
-// a freed node.
+// A node about to be deleted leaves the index lists it was filed in, so no
+// lookup hands out a freed node. Only the lists of its kind are searched:
+// most nodes (chunks, PHYs) are in none.
 void Adapter::descendantRemoved(RaidObject* node) {
   if (node == nullptr) return;
-  drop(channelList, node);
-  drop(scsiChannelList, node);
-  drop(sasChannelList, node);
-  drop(sataChannelList, node);
-  drop(hardDriveList, node);
-  drop(logicalDriveList, node);
-  drop(enclosureList, node);
-  drop(ses2EnclosureList, node);
-  drop(physicalDeviceList, node);
-  drop(otherDeviceList, node);
-  drop(connectorList, node);
+  if (node->isInstanceOf("Channel")) {
+    drop(channelList, node);
+    drop(scsiChannelList, node);
+    drop(sasChannelList, node);
+    drop(sataChannelList, node);
+  } else if (node->isInstanceOf("LogicalDrive")) {
+    drop(logicalDriveList, node);
+  } else if (node->isInstanceOf("PhysicalDevice")) {
+    drop(physicalDeviceList, node);
+    drop(hardDriveList, node);
+    drop(enclosureList, node);
+    drop(ses2EnclosureList, node);
+    drop(otherDeviceList, node);
+  } else if (node->isInstanceOf("SASConnector")) {
+    drop(connectorList, node);
+  }
 }
 
 uint32_t Adapter::laneMask(unsigned int connectorID, int test) const {

@@ -13,6 +13,7 @@
 #include "RaidLib/Util/SystemPaths.h"
 #include "RaidModel/Interface/System.h"
 #include "support/TempDir.h"
+#include "support/StorTestRoot.h"
 
 using namespace STORLIB_NS;
 
@@ -76,7 +77,7 @@ class StorLibTest : public ::testing::Test {
   void TearDown() override {
     disableDebugLog = false;
     StorDebugResetRegistry();
-    setSystemRoot("");
+    setSystemRoot(testsupport::processTestRoot());
   }
   testsupport::TempDir root;
 };

@@ -54,7 +54,7 @@ void SimAifQueue::injectCommand(uint32_t command, uint16_t size, const std::vect
   setRecordU16(aif.data(), FIB_OFFSET_SIZE, size);
   setRecordU32(aif.data(), FIB_HEADER_SIZE, command);
   const size_t room = kAifSize - FIB_HEADER_SIZE - 8;
-  memcpy(aif.data() + FIB_HEADER_SIZE + 8, body.data(), body.size() < room ? body.size() : room);
+  if (!body.empty()) memcpy(aif.data() + FIB_HEADER_SIZE + 8, body.data(), body.size() < room ? body.size() : room);
   inject(aif);
 }
 

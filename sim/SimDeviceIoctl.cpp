@@ -28,6 +28,12 @@ void SimController::answerDeviceIoctl(unsigned char* fib, uint32_t fibSize) {
   unsigned char* payload = fib + kPayload;
   const size_t room = fibSize - kPayload;
   uint32_t status = kOk;
+  auto fixed = fw.deviceReplies.find(sub);
+  if (fixed != fw.deviceReplies.end()) {
+    setRecordU32(fib, kStatus, fixed->second.first);
+    setRecordU32(payload, 0, fixed->second.second);
+    return;
+  }
   switch (sub) {
     case 12:
       if (!fw.enhancedBusInfo) {

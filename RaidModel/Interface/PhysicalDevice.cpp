@@ -7,9 +7,11 @@
 #include "RaidLib/Util/SimpleXmlParser.h"
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidLib/Util/XmlEntities.h"
+#include "RaidModel/Interface/Adapter.h"
 #include "RaidModel/Interface/Channel.h"
 #include "RaidLib/Util/BoundedCopy.h"
 #include "RaidModel/Interface/HardDrive.h"
+#include "RaidModel/Interface/SASConnector.h"
 #include "RaidModel/Interface/SASPhy.h"
 #include "RaidModel/Serialization/Writer.h"
 
@@ -285,7 +287,18 @@ char* PhysicalDevice::getlocation(Adapter* adapterIN, PhysicalDevice* device) co
                   device->sataPort);
     return text;
   }
-  (void)adapterIN;
+  if (adapterIN == nullptr) return text;
+  const unsigned long channelID = device->channel != nullptr ? device->channel->getChannelID() : kUnsetID;
+  const SASConnector* match = nullptr;
+  for (unsigned long i = 0;; ++i) {
+    const SASConnector* connector = adapterIN->getSASConnector(i);
+    if (connector == nullptr) break;
+    if (static_cast<unsigned long>(static_cast<long>(connector->channelID)) == channelID &&
+        static_cast<unsigned long>(static_cast<long>(connector->deviceID)) == device->addr2.deviceID)
+      match = connector;
+  }
+  if (match != nullptr)
+    std::snprintf(text, kLocationSize, "%s %d %s %d", "Connector ", match->connectorID, " Device ", match->laneID);
   return text;
 }
 

@@ -349,6 +349,7 @@ TEST(SesPages, DescriptorReaderStopsPastThePageLength) {
   EXPECT_STREQ(e.getSESElement(1)->getDescriptor(), "");
   EXPECT_STREQ(e.getSESElement(2)->getDescriptor(), "");
   EXPECT_EQ(e.getSESElement(2)->getStatus(), 3u);
+  e.deleteAllChildren();
 }
 
 // Counts and lengths that point past the received bytes read as absent.

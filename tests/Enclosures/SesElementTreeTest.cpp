@@ -367,3 +367,50 @@ TEST(SesPages, TruncatedPagesNeverReadPastTheirEnd) {
     e.deleteAllChildren();
   }
 }
+
+TEST(SesIdentity, ValidWwnNeedsADigitOtherThanZero) {
+  SES2EnclosureDevice e;
+  EXPECT_FALSE(e.isValidWWN(""));
+  EXPECT_FALSE(e.isValidWWN("0000000000000000"));
+  EXPECT_TRUE(e.isValidWWN("0000000000000001"));
+  EXPECT_TRUE(e.isValidWWN("5000"));
+}
+
+// Two SES devices below one controller: the maker's enclosures are keyed by
+// a shared logical identifier, else by a shared valid WWN; others always by
+// their logical identifier.
+TEST(SesIdentity, EnclosureKeyCases) {
+  struct Case {
+    const char* vendor;
+    const char* ownID;
+    const char* otherID;
+    const char* ownWwn;
+    const char* otherWwn;
+    const char* key;
+  } cases[] = {
+      {"ACME", "500605B000C7437F", "500605B000C7437F", "5000000000000001", "5000000000000001", "500605B000C7437F"},
+      {"WOX", "500605B000C7437F", "500605B000C7437F", "5000000000000001", "5000000000000002", "500605B000C7437F"},
+      {"WOX", "500605B000C70001", "500605B000C70002", "5000000000000001", "5000000000000001", "5000000000000001"},
+      {"WOX", "500605B000C70001", "500605B000C70002", "0000000000000000", "0000000000000000", "500605B000C70001"},
+      {"WOX", "", "", "5000000000000009", "5000000000000009", "5000000000000009"},
+      {"WOX", "500605B000C70001", "500605B000C70002", "5000000000000001", "5000000000000002", "500605B000C70001"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.key);
+    Adapter adapter;
+    auto* channel = new SASChannel();
+    adapter.addChild(channel);
+    auto* own = new SES2EnclosureDevice();
+    auto* other = new SES2EnclosureDevice();
+    channel->addChild(own);
+    channel->addChild(other);
+    own->setVendor(k.vendor);
+    std::snprintf(own->enclosureLogicalID, sizeof(own->enclosureLogicalID), "%s", k.ownID);
+    std::snprintf(other->enclosureLogicalID, sizeof(other->enclosureLogicalID), "%s", k.otherID);
+    std::snprintf(own->wwn, sizeof(own->wwn), "%s", k.ownWwn);
+    std::snprintf(other->wwn, sizeof(other->wwn), "%s", k.otherWwn);
+    own->makeEnclosureKey();
+    EXPECT_STREQ(own->getEnclosureKey(), k.key);
+    adapter.deleteAllChildren();
+  }
+}

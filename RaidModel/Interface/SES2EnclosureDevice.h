@@ -26,13 +26,13 @@ class SESElement;
 
 class SES2EnclosureDevice : public PhysicalDevice {
  public:
-  static const unsigned long kEnclosureKeySize = 17;  // 16 characters and the terminator
+  static constexpr unsigned long kEnclosureKeySize = 17;  // 16 characters and the terminator
   // Raw image files are read up to this size, which they must stay below.
-  static const unsigned long kRawImageLimit = 1048576;
+  static constexpr unsigned long kRawImageLimit = 1048576;
   // The wait for the enclosure to store a downloaded image: a pause between
   // status reads and a limit on the whole wait.
-  static const unsigned long kDownloadPollPauseMs = 200;
-  static const unsigned long kDownloadWaitLimitMs = 10 * 60 * 1000;
+  static constexpr unsigned long kDownloadPollPauseMs = 200;
+  static constexpr unsigned long kDownloadWaitLimitMs = 10 * 60 * 1000;
 
   SES2EnclosureDevice();
   SES2EnclosureDevice(Adapter* adapter, Channel* channel, unsigned long deviceID, char* vendor, char* model,

@@ -13,7 +13,7 @@ class SimpleXmlParser;
 
 class SafteConfig : public RaidObject {
  public:
-  static const unsigned long kReservedSize = 58;
+  static constexpr unsigned long kReservedSize = 58;
 
   SafteConfig();
   SafteConfig(SafteConfig& other);

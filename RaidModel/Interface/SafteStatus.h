@@ -11,10 +11,10 @@ class SafteConfig;
 
 class SafteStatus : public RaidObject {
  public:
-  static const int kFans = 32;
-  static const int kPowerSupplies = 32;
-  static const int kSlots = 64;
-  static const int kTempSensors = 32;
+  static constexpr int kFans = 32;
+  static constexpr int kPowerSupplies = 32;
+  static constexpr int kSlots = 64;
+  static constexpr int kTempSensors = 32;
 
   SafteStatus();
   SafteStatus(SafteStatus& other);

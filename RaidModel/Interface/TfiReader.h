@@ -22,13 +22,13 @@ static_assert(sizeof(TFI_DIRECTORY) == 6024, "the directory is 6024 bytes");
 
 class TfiReader {
  public:
-  static const unsigned long kHeaderSize = 6292;
-  static const unsigned long kDirectoryOffset = 404;
-  static const unsigned long kEntrySize = 184;
-  static const unsigned long kMaxImages = 32;
+  static constexpr unsigned long kHeaderSize = 6292;
+  static constexpr unsigned long kDirectoryOffset = 404;
+  static constexpr unsigned long kEntrySize = 184;
+  static constexpr unsigned long kMaxImages = 32;
   // Files above this size are refused.
-  static const unsigned long kMaxFileLength = 64UL * 1024 * 1024;
-  static const unsigned long kMaxParts = 99;
+  static constexpr unsigned long kMaxFileLength = 64UL * 1024 * 1024;
+  static constexpr unsigned long kMaxParts = 99;
 
   explicit TfiReader(const char* path);
   ~TfiReader();

@@ -4,6 +4,7 @@
 
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidModel/Interface/EnumSES.h"
+#include "RaidModel/Interface/SASPhy.h"
 
 STOR_NAMESPACE_BEGIN
 
@@ -51,6 +52,8 @@ void SESArrayDeviceSAS::build(SimpleXmlParser& parser) {
   readSasElement(this, parser);
   SESArrayDevice::build();
   readSasAttributes(attributeList);
+  // The PHYs were read before the element's own number.
+  for (SASPhy* phy : sasPhys) phy->getAddr2().itemID = addr2.itemID;
 }
 
 STOR_NAMESPACE_END

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ConfigurationFixture.h"
@@ -13,6 +14,7 @@
 #include "RaidModel/Interface/AdapterFeatures.h"
 #include "RaidModel/Interface/Chunk.h"
 #include "RaidModel/Interface/FilterCollection.h"
+#include "RaidModel/Interface/FreeSpaceVector.h"
 #include "RaidModel/Interface/HardDrive.h"
 #include "RaidModel/Interface/LogicalDrive.h"
 #include "RaidModel/Interface/SASConnector.h"
@@ -161,6 +163,13 @@ TEST_F(Configuration, ChunkPairsAndSpares) {
   EXPECT_EQ((std::vector<HardDrive*>{spare}), ld3->getAssignedSpareVector());
   EXPECT_EQ(2u, spare->getChildCount());
   EXPECT_EQ(spare, static_cast<Chunk*>(chunks[2])->getProviderHardDrive());
+  // Free space of drive 0 after its two chunks and the controller's reserves.
+  HardDrive* drive0 = adapter->getHardDrive(0);
+  drive0->InitFreeSpace(0);
+  std::vector<std::pair<uint64_t, uint64_t>> extents;
+  for (const FreeSpace& extent : drive0->getFreeSpace().getExtents()) extents.emplace_back(extent.startSector, extent.numSectors);
+  EXPECT_EQ((std::vector<std::pair<uint64_t, uint64_t>>{{16, 2032}, {3048, 5144}, {8692, 991276}}), extents);
+
   HardDrive* global = adapter->getHardDrive(4);
   EXPECT_EQ(1, global->getSpareType());
   EXPECT_EQ(0u, global->getAssignedLogicalDriveCount());

@@ -9,6 +9,7 @@
 // The XML element is "Controller".
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ STOR_NAMESPACE_BEGIN
 
 class AdapterFeatures;
 class Channel;
+class ChunkPairing;
 class Enclosure;
 class HardDrive;
 class LogicalDrive;
@@ -411,7 +413,7 @@ class Adapter : public RaidObject {
   void applyAttributes();
   void buildRaidSupportInfo();
   void buildChannel(SimpleXmlParser& parser);
-  void buildChild(const char* element, SimpleXmlParser& parser);
+  void buildChild(const char* element, SimpleXmlParser& parser, std::unique_ptr<ChunkPairing>& pairing);
   void linkDedicatedSpares();
   uint32_t laneMask(unsigned int connectorID, int test) const;
 };

@@ -7,6 +7,7 @@
 #include "RaidModel/Interface/Adapter.h"
 #include "RaidModel/Interface/BasicLogicalDrive.h"
 #include "RaidModel/Interface/Chunk.h"
+#include "RaidModel/Interface/ChunkPairing.h"
 #include "RaidModel/Interface/HardDrive.h"
 #include "RaidModel/Interface/SASChannel.h"
 #include "RaidModel/Interface/SASConnector.h"
@@ -31,9 +32,10 @@ void Adapter::buildChannel(SimpleXmlParser& parser) {
   if (channel != nullptr) addChild(channel);
 }
 
-void Adapter::buildChild(const char* element, SimpleXmlParser& parser) {
+void Adapter::buildChild(const char* element, SimpleXmlParser& parser, std::unique_ptr<ChunkPairing>& pairing) {
   if (std::strcmp(element, "LogicalDrive") == 0) {
-    addChild(new BasicLogicalDrive(this, parser));
+    if (!pairing) pairing.reset(new ChunkPairing(this));
+    addChild(new BasicLogicalDrive(this, parser, *pairing));
   } else if (std::strcmp(element, "SASPhy") == 0) {
     addChild(new SASPhy(parser));
   } else if (std::strcmp(element, "SASConnector") == 0) {

@@ -8,6 +8,7 @@
 #include "RaidLib/Util/XmlEntities.h"
 #include "RaidModel/Interface/Adapter.h"
 #include "RaidModel/Interface/AdapterFeatures.h"
+#include "RaidModel/Interface/ChunkPairing.h"
 #include "RaidModel/Serialization/Writer.h"
 
 STOR_NAMESPACE_BEGIN
@@ -209,6 +210,9 @@ void Adapter::writeToXML(Writer* writer) const {
 void Adapter::build(SimpleXmlParser& parser) {
   delete features;
   features = new AdapterFeatures();
+  // One index of the drive chunks for all logical drives read here; a channel
+  // read later adds drives, so the index is made again after it.
+  std::unique_ptr<ChunkPairing> pairing;
   do {
     const char* element = parser.elementName;
     if (element == nullptr) continue;
@@ -222,9 +226,12 @@ void Adapter::build(SimpleXmlParser& parser) {
         addr2.storlibType = static_cast<EnumStorLibType>(attributeList.GetULong("storlibType"));
       if (isName(parser.attrName, "controllerID")) addr2.adapterID = attributeList.GetULong("controllerID");
     } else if (isName(element, "Channel")) {
-      if (isName(parser.attrName, "typeName")) buildChannel(parser);
+      if (isName(parser.attrName, "typeName")) {
+        buildChannel(parser);
+        pairing.reset();
+      }
     } else if (start) {
-      buildChild(element, parser);
+      buildChild(element, parser, pairing);
     }
   } while (parser.parseNext());
   features->initFromXML(attributeList);

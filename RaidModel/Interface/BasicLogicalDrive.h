@@ -23,6 +23,10 @@ class BasicLogicalDrive : public LogicalDrive {
   // Reads the element the parser stands on (its start event) and leaves the
   // parser on its end event. The controller is needed to pair the chunks.
   BasicLogicalDrive(Adapter* adapter, SimpleXmlParser& parser);
+  // Reads the element likewise with a given index of the controller's drive
+  // chunks: the controller's reader shares one index among all its logical
+  // drives, and a drive shares its own with the drives nested in it.
+  BasicLogicalDrive(Adapter* adapter, SimpleXmlParser& parser, ChunkPairing& pairing);
   ~BasicLogicalDrive() override;
 
   bool isInstanceOf(const char* name) const override;
@@ -32,8 +36,6 @@ class BasicLogicalDrive : public LogicalDrive {
   virtual void build(SimpleXmlParser& parser);
 
  private:
-  // A nested drive, read with the outer drive's index of drive chunks.
-  BasicLogicalDrive(Adapter* adapter, SimpleXmlParser& parser, ChunkPairing& pairing);
   void readGuarded(SimpleXmlParser& parser, ChunkPairing* pairing);
   void walk(SimpleXmlParser& parser, ChunkPairing& pairing);
   void readNestedDrive(SimpleXmlParser& parser, ChunkPairing& pairing);

@@ -12,6 +12,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <atomic>
+
 #include "RaidLib/Util/StorFlavour.h"
 
 STOR_NAMESPACE_BEGIN
@@ -41,8 +43,8 @@ constexpr uint32_t LEGACY_NV_LOG_ENTRY_SIZE = 61;
 enum : uint32_t { SLICE_MBR_COOKIE = 0x21956, PHYDEV_OP_ALL = 0xFFFFFFFFu };
 
 // Process-wide legacy NV log size and start line, kept between calls.
-extern uint32_t logLines;
-extern uint32_t startLine;
+extern std::atomic<uint32_t> logLines;
+extern std::atomic<uint32_t> startLine;
 
 // Counts, identity and generations.
 uint32_t CT_GetSliceCount(REZAPI_CONTEXT* ctx);

@@ -10,8 +10,8 @@
 
 STOR_NAMESPACE_BEGIN
 
-uint32_t logLines = 0;
-uint32_t startLine = 0;
+std::atomic<uint32_t> logLines{0};
+std::atomic<uint32_t> startLine{0};
 
 namespace {
 
@@ -146,8 +146,8 @@ void CT_NewGetNvLogEntry(REZAPI_CONTEXT* ctx, uint32_t* a, uint32_t* b, void* en
 
 void CT_GetLogSize(REZAPI_CONTEXT* ctx) {
   RezApiEntryExit trace("CT_GetLogSize");
-  uint32_t w0 = logLines;
-  uint32_t w1 = startLine;
+  uint32_t w0 = logLines.load();
+  uint32_t w1 = startLine.load();
   CT_SendReceiveFIB(ctx, CT_GET_LOG_SIZE, &w0, &w1, nullptr, nullptr, 0, nullptr, 0, 1);
   logLines = w0;
   startLine = w1;

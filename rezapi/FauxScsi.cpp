@@ -136,7 +136,7 @@ unsigned int sendRaw(REZAPI_CONTEXT* ctx, const REZ_STORAGE_DEVICE* device, unsi
   const unsigned char* reply = request + requestSize;
   uint32_t firmwareStatus = recordU32(reply, RAW_REPLY_STATUS);
   if (firmwareStatus != 0) {
-    RezUxDbgFilePrintf(FAUX_LATER, 1, "-- faux_SendScsiCommand, SCSI command not sent, Firmware Status: %d\n",
+    RezUxDbgFilePrintf(FAUX_IOCTL, 1, "-- faux_SendScsiCommand, SCSI command not sent, Firmware Status: %d\n",
                        static_cast<int>(firmwareStatus));
     return REZ_STS_GENERAL_FAILURE;
   }

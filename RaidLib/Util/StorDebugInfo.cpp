@@ -37,9 +37,9 @@ void writeTimePrefix(osFileWriter& file, unsigned thread, const StorTimeInfo& t)
 void writeSpaces(osFileWriter& file, size_t count) {
   static const char kSpaces[] = "                                                                ";
   while (count > 0) {
-    size_t piece = count < sizeof(kSpaces) - 1 ? count : sizeof(kSpaces) - 1;
-    file.Write(kSpaces, piece);
-    count -= piece;
+    size_t chunk = count < sizeof(kSpaces) - 1 ? count : sizeof(kSpaces) - 1;
+    file.Write(kSpaces, chunk);
+    count -= chunk;
   }
 }
 

@@ -5,6 +5,7 @@
 #include "RaidLib/Util/StorDebug.h"
 #include "RaidLib/Util/StorLibGlobals.h"
 #include "RaidLib/Util/osThreadLocker.h"
+#include "RaidModel/Interface/System.h"
 
 STOR_NAMESPACE_BEGIN
 
@@ -22,6 +23,26 @@ StorLib::~StorLib() {
   } catch (...) {
     StorErrorPrintf(storlibType, __FILE__, __LINE__, "*** Exception Caught: StorLib::~StorLib() ***");
   }
+}
+
+Ret StorLib::disableDebugLogs() {
+  disableDebugLog = true;
+  System* system = nullptr;
+  try {
+    system = newSystem();
+  } catch (...) {
+    return Ret(0);
+  }
+  if (system == nullptr) return Ret(0);
+  Ret result;
+  try {
+    debugSwitchSystem.Set(system);
+    system->disableDebugLogging(result);
+  } catch (...) {
+    StorErrorPrintf(storlibType, __FILE__, __LINE__, "*** Exception Caught ***");
+    result.setException();
+  }
+  return result;
 }
 
 void StorLib::Init() {

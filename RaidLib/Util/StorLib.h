@@ -22,6 +22,12 @@ class StorLib {
   // by putting it into a RefSystem.
   virtual System* newSystem() = 0;
 
+  // Switches the library's debug logs off for the rest of the process (new
+  // tracers push nothing, the family's error forms write nothing) and asks a
+  // new system to switch the controller API's logs off; 0 when no system can
+  // be made.
+  virtual Ret disableDebugLogs();
+
   EnumStorLibType getStorLibType() const { return storlibType; }
 
   // Process start-up and shutdown of the library's shared state: the global
@@ -33,6 +39,10 @@ class StorLib {
   EnumStorLibType storlibType;
   RefSystem curSystem;     // the current live tree; empty until the first build
   RefSystem parsedSystem;  // the tree read from a saved configuration
+  // The system that disableDebugLogs made. It never becomes current; it is
+  // kept (not leaked) until the library object ends, so that a family that
+  // remembers its newest system can still read it.
+  RefSystem debugSwitchSystem;
 };
 
 STOR_NAMESPACE_END

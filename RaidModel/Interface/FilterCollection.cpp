@@ -41,6 +41,7 @@ const KindOrder kKindOrders[] = {
     {"FibreInterface", compareChannels},
     {"SATAChannel", compareChannels},
     {"SCSIChannel", compareChannels},
+    {"PreservedLogicalDrive", comparePreservedLogicalDrive},
 };
 
 FilterCollection::CompareFunction compareFor(const char* className) {

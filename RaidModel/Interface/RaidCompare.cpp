@@ -1,5 +1,6 @@
 #include "RaidModel/Interface/RaidCompare.h"
 
+#include "RaidModel/Interface/PreservedLogicalDrive.h"
 #include "RaidModel/Interface/RaidObject.h"
 
 STOR_NAMESPACE_BEGIN
@@ -23,6 +24,11 @@ bool compareChunks(const RaidObject* a, const RaidObject* b) {
   const Addr2& y = b->getAddr2();
   if (x.channelID != y.channelID) return x.channelID < y.channelID;
   return x.deviceID < y.deviceID;
+}
+
+bool comparePreservedLogicalDrive(const RaidObject* a, const RaidObject* b) {
+  return static_cast<const PreservedLogicalDrive*>(a)->containerNumber <
+         static_cast<const PreservedLogicalDrive*>(b)->containerNumber;
 }
 
 STOR_NAMESPACE_END

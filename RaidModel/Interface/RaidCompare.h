@@ -15,5 +15,7 @@ bool compareLogicalDrives(const RaidObject* a, const RaidObject* b);
 bool compareChannels(const RaidObject* a, const RaidObject* b);
 // channelID, then deviceID of the chunk's own address.
 bool compareChunks(const RaidObject* a, const RaidObject* b);
+// containerNumber of two preserved-cache records.
+bool comparePreservedLogicalDrive(const RaidObject* a, const RaidObject* b);
 
 STOR_NAMESPACE_END

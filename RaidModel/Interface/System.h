@@ -16,6 +16,7 @@ STOR_NAMESPACE_BEGIN
 
 class Adapter;
 class Ret;
+class SimpleXmlParser;
 class StorLib;
 
 class System : public RaidObject {
@@ -37,6 +38,10 @@ class System : public RaidObject {
   virtual void buildChildren(StorLib* storLib, Ret& ret) = 0;
   virtual void disableDebugLogging(Ret& ret);
   virtual void buildChildrenForSingleAdapter(StorLib* storLib, unsigned long index, Ret& ret);
+  // Reads a configuration document: the System element's attributes and one
+  // controller per "Controller" element. A parse error passes to the caller;
+  // the controllers read before it stay.
+  virtual void buildChildren(SimpleXmlParser& parser);
   virtual void replicateSystem(System* other);
   // Abstract; the base definition answers 0 with "not supported".
   virtual unsigned long getControllerCount(StorLib* storLib, Ret& ret) = 0;

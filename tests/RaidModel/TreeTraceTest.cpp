@@ -13,6 +13,7 @@
 #include "RaidModel/Interface/System.h"
 #include "TestNode.h"
 #include "support/TempDir.h"
+#include "support/StorTestRoot.h"
 
 using namespace STORLIB_NS;
 
@@ -46,7 +47,7 @@ TEST(TreeTrace, ReleasingTheLastHandleTracesTheTreeAndTheNodeCount) {
   std::ifstream in(root.file("var/log/qeltrace.txt"));
   const std::string trace((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   StorDebugResetRegistry();
-  setSystemRoot("");
+  setSystemRoot(testsupport::processTestRoot());
 
   for (const std::string& line : std::vector<std::string>{"System::System() IN", "RaidObject::RaidObject() IN", "RefSystem::~RefSystem() IN",
                                  "RefSystem::DecrementRefCount() IN", "RaidObject::deleteAllChildren() IN",

@@ -12,6 +12,7 @@
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
 #include "support/TempDir.h"
+#include "support/StorTestRoot.h"
 
 class RezapiTest : public ::testing::Test {
  protected:
@@ -22,7 +23,7 @@ class RezapiTest : public ::testing::Test {
   }
   void TearDown() override {
     qel::setSystemClock(nullptr);
-    qel::setSystemRoot("");
+    qel::setSystemRoot(testsupport::processTestRoot());
   }
 
   std::string rooted(const std::string& fixed) const { return root_.path() + fixed; }

@@ -129,6 +129,15 @@ TEST_F(DiscoveryTest, EnumerationRecordWithAndWithoutSupplement) {
     memcpy(host, info.bytes + ENUM_INFO_HOST_NAME, sizeof host);
     EXPECT_EQ(std::wstring(L"storagehost"), std::wstring(host));
   }
+  // A reply cut short before the options word: no supplement is asked for.
+  sim_.shortReply(703, 72);
+  sim_.clearFibLog();
+  _tagREZ_ADAPTER_ENUM_INFO shortInfo;
+  ASSERT_EQ(0u, faos_GetAdapterInfo(0, &shortInfo));
+  EXPECT_EQ(1u, sim_.fibLog().size());
+  EXPECT_EQ(0x5E41A1u, recordU32(shortInfo.bytes, ENUM_INFO_SERIAL_NUMBER));
+  EXPECT_EQ(0xFFFFFFFFu, recordU32(shortInfo.bytes, ENUM_INFO_SERIAL_NUMBER3));
+
   // The first FIB of a node that does not answer FIBs: 479, record cleared.
   sim_.failIoctl(REZCTL_SENDFIB, EIO);
   _tagREZ_ADAPTER_ENUM_INFO info;

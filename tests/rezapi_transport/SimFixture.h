@@ -14,6 +14,7 @@
 #include "rezapi/RezApiContext.h"
 #include "sim/ControllerSimulator.h"
 #include "support/TempDir.h"
+#include "support/StorTestRoot.h"
 
 namespace transporttest {
 
@@ -28,7 +29,7 @@ class SimRoot {
     ::mkdir(dir_.file("var/log").c_str(), 0755);
     ::mkdir(dir_.file("var/lock").c_str(), 0755);
   }
-  ~SimRoot() { setSystemRoot(""); }
+  ~SimRoot() { setSystemRoot(testsupport::processTestRoot()); }
   std::string file(const std::string& relative) const { return dir_.file(relative); }
 
  private:

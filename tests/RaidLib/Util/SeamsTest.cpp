@@ -2,6 +2,7 @@
 
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
+#include "support/StorTestRoot.h"
 
 using namespace STORLIB_NS;
 
@@ -21,7 +22,7 @@ TEST(SystemPaths, RootPrefixesFixedPathsOnly) {
     setSystemRoot(c.root);
     EXPECT_EQ(systemPath(c.fixed), c.expected) << c.root << " + " << c.fixed;
   }
-  setSystemRoot("");
+  setSystemRoot(testsupport::processTestRoot());
   EXPECT_EQ(systemPath(static_cast<const char*>(nullptr)), "");
 }
 

@@ -19,6 +19,7 @@
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
 #include "support/TempDir.h"
+#include "support/StorTestRoot.h"
 
 using namespace STORLIB_NS;
 
@@ -45,7 +46,7 @@ class StorDebugTest : public ::testing::Test {
     int id = semget(systemIpcKey(54321), 1, 0);
     if (id >= 0) semctl(id, 0, IPC_RMID);
     setSystemIpcKeyOffset(0);
-    setSystemRoot("");
+    setSystemRoot(testsupport::processTestRoot());
   }
 
   std::string log(const std::string& name) { return root.file("var/log/" + name); }

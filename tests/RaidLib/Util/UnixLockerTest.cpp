@@ -14,6 +14,7 @@
 
 #include "RaidLib/Util/SystemPaths.h"
 #include "support/TempDir.h"
+#include "support/StorTestRoot.h"
 
 using namespace STORLIB_NS;
 
@@ -34,7 +35,7 @@ class UnixLockerTest : public ::testing::Test {
     int id = semget(systemIpcKey(54321), 1, 0);
     if (id >= 0) semctl(id, 0, IPC_RMID);
     setSystemIpcKeyOffset(0);
-    setSystemRoot("");
+    setSystemRoot(testsupport::processTestRoot());
   }
   int semValue() { return semctl(semget(systemIpcKey(54321), 1, 0), 0, GETVAL); }
   std::string lockPath(const std::string& suffix) { return root.file("tmp/StorLock512" + suffix); }

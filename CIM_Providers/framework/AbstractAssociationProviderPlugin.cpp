@@ -1,0 +1,236 @@
+#include "CIM_Providers/framework/AbstractAssociationProviderPlugin.h"
+
+#include <cctype>
+
+#include "CIM_Providers/framework/CIMException.h"
+#include "CIM_Providers/framework/CommonFunctions.h"
+#include "CIM_Providers/framework/FrameworkFacade.h"
+#include "CIM_Providers/framework/KyvOs.h"
+
+CIM_FWF_NAMESPACE_BEGIN
+
+namespace {
+
+// Logs a failure's message as text and throws it on with its code.
+[[noreturn]] void logAndRethrow(const CIMException& e) {
+  KyvLogMsg(KYV_LOG_ERROR, "%s", e.getErrMessage().c_str());
+  throw CIMException(e.getErrCode(), e.getErrMessage());
+}
+
+// The first path a reference property holds; false when it holds none.
+bool firstReference(const CIMProperty& property, CIMObjectPath& reference) {
+  if (property.getType() != PDT_REFERENCE) return false;
+  CIMValue<CIMObjectPath> value = property.getObjectPathValue();
+  if (value.m_data.empty()) return false;
+  reference = value.m_data.front();
+  return true;
+}
+
+}  // namespace
+
+AbstractAssociationProviderPlugin::AbstractAssociationProviderPlugin() : m_firstMatchOnly(false) {}
+
+AbstractAssociationProviderPlugin::~AbstractAssociationProviderPlugin() = default;
+
+void AbstractAssociationProviderPlugin::getKeyAttributes(CIMInstance&, std::vector<CIMProperty>&) {}
+void AbstractAssociationProviderPlugin::getNonKeyAttributes(CIMInstance&, std::vector<CIMProperty>&) {}
+void AbstractAssociationProviderPlugin::getRepositoryObjects(CIMObjectPath&, std::vector<CIMInstance>&) {}
+
+std::string AbstractAssociationProviderPlugin::toLower(const std::string& text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+CIMProperty AbstractAssociationProviderPlugin::referenceTo(const std::string& name, const CIMInstance& end) const {
+  CIMProperty reference(name, CIMValue<CIMObjectPath>(end.getPath(), false, false), true, PDT_REFERENCE, false);
+  return reference;
+}
+
+void AbstractAssociationProviderPlugin::enumerateInstances(CIMObjectPath& path, std::vector<CIMInstance>& out,
+                                                           bool) {
+  try {
+    CIMObjectPath antecedentPath(path.getHostName(), path.getNameSpace(), getAntecedent(), {});
+    CIMObjectPath dependentPath(path.getHostName(), path.getNameSpace(), getDependent(), {});
+    std::vector<CIMInstance> antecedents;
+    std::vector<CIMInstance> dependents;
+    // Without a facade neither end can be reached: both are empty.
+    if (FrameworkFacade* facade = FrameworkFacade::getInstance()) {
+      facade->enumerateInstances(antecedentPath, antecedents);
+      facade->enumerateInstances(dependentPath, dependents);
+    }
+    const CIMObjectPath associationPath(path.getHostName(), path.getNameSpace(), path.getClassName(), {});
+    for (CIMInstance& antecedent : antecedents) {
+      for (CIMInstance& dependent : dependents) {
+        std::vector<CIMProperty> extra;
+        if (!MatchInstances(antecedent, dependent, extra)) continue;
+        CIMInstance association;
+        association.setPath(associationPath);
+        association.addProperty(referenceTo(getAntecedentPropertyName(), antecedent));
+        association.addProperty(referenceTo(getDependentPropertyName(), dependent));
+        for (const CIMProperty& property : extra) association.addProperty(property);
+        out.push_back(association);
+        if (m_firstMatchOnly) break;
+      }
+    }
+  } catch (const CIMException& e) {
+    logAndRethrow(e);
+  }
+}
+
+void AbstractAssociationProviderPlugin::getCIMInstance(CIMObjectPath& path, std::vector<CIMInstance>& out) {
+  try {
+    std::vector<CIMInstance> all;
+    enumerateInstances(path, all, true);
+    std::vector<CIMInstance> kept;
+    for (const CIMInstance& instance : all) {
+      if (instance.getPath() == path) kept.push_back(instance);
+    }
+    out = kept;
+  } catch (const CIMException& e) {
+    logAndRethrow(e);
+  }
+}
+
+void AbstractAssociationProviderPlugin::enumerateInstanceNames(CIMObjectPath& path,
+                                                               std::vector<CIMObjectPath>& out) {
+  try {
+    std::vector<CIMInstance> all;
+    enumerateInstances(path, all, false);
+    for (const CIMInstance& instance : all) out.push_back(instance.getPath());
+  } catch (const CIMException& e) {
+    logAndRethrow(e);
+  }
+}
+
+std::vector<CIMInstance> AbstractAssociationProviderPlugin::associationHelper(CIMObjectPath& path,
+                                                                              const std::string& assocClass,
+                                                                              std::string&, const std::string& role,
+                                                                              std::string& resultRole) {
+  try {
+    CIMObjectPath classPath(path.getHostName(), path.getNameSpace(), assocClass, {});
+    std::vector<CIMInstance> all;
+    enumerateInstances(classPath, all, false);
+    std::vector<CIMInstance> kept;
+    if (all.empty()) {
+      KyvLogMsg(KYV_LOG_DEBUG, "No instances for the association class : %s", assocClass.c_str());
+      return kept;
+    }
+    const std::string lowerRole = toLower(role);
+    const std::string lowerResultRole = toLower(resultRole);
+    for (const CIMInstance& instance : all) {
+      int matches = 0;
+      int roleHits = 0;
+      int resultRoleHits = 0;
+      for (const CIMProperty& property : instance.getPropertyList()) {
+        CIMObjectPath reference;
+        if (!firstReference(property, reference)) continue;
+        const std::string lowerName = toLower(property.getName());
+        if (reference == path) {
+          ++matches;
+          if (!role.empty() && lowerName == lowerRole) ++roleHits;
+        } else if (!resultRole.empty() && lowerName == lowerResultRole) {
+          ++resultRoleHits;
+        }
+      }
+      if (matches != 1) continue;
+      if (!role.empty() && roleHits != 1) continue;
+      if (!resultRole.empty() && resultRoleHits != 1) continue;
+      kept.push_back(instance);
+    }
+    return kept;
+  } catch (const CIMException& e) {
+    logAndRethrow(e);
+  }
+}
+
+void AbstractAssociationProviderPlugin::references(CIMObjectPath& path, const std::string& resultClass,
+                                                   std::vector<CIMInstance>& out, const std::string& role) {
+  try {
+    std::string noResultClass;
+    std::string noResultRole;
+    out = associationHelper(path, resultClass, noResultClass, role, noResultRole);
+  } catch (const CIMException& e) {
+    logAndRethrow(e);
+  }
+}
+
+void AbstractAssociationProviderPlugin::referencesNames(CIMObjectPath& path, const std::string& resultClass,
+                                                        const std::string& role, std::vector<CIMObjectPath>& out) {
+  try {
+    std::vector<CIMInstance> found;
+    references(path, resultClass, found, role);
+    for (const CIMInstance& instance : found) out.push_back(instance.getPath());
+  } catch (const CIMException& e) {
+    logAndRethrow(e);
+  }
+}
+
+void AbstractAssociationProviderPlugin::associators(CIMObjectPath& path, std::string& assocClass,
+                                                    std::vector<CIMInstance>& out, std::string& role,
+                                                    std::string& resultRole, std::string& resultClass,
+                                                    const char**) {
+  try {
+    std::vector<CIMInstance> associations = associationHelper(path, assocClass, resultClass, role, resultRole);
+    // The far ends, duplicates kept. The source's own reference is left out;
+    // CIM class names compare without regard to case, so it is recognised
+    // however the client wrote the class.
+    std::vector<CIMObjectPath> farEnds;
+    for (const CIMInstance& association : associations) {
+      for (const CIMProperty& property : association.getPropertyList()) {
+        CIMObjectPath reference;
+        if (!firstReference(property, reference)) continue;
+        if (reference == path) continue;
+        farEnds.push_back(reference);
+      }
+    }
+    std::vector<CIMInstance> result;
+    FrameworkFacade* facade = FrameworkFacade::getInstance();
+    for (CIMObjectPath& farEnd : farEnds) {
+      std::vector<CIMInstance> found;
+      if (facade != nullptr) facade->getCIMInstance(farEnd, found);
+      if (found.empty()) {
+        KyvLogMsg(KYV_LOG_ERROR, "%s :: Failed to retrieve instance for object path %s.", "associators",
+                  farEnd.toString().c_str());
+        continue;
+      }
+      result.push_back(found.front());
+    }
+    out = result;
+  } catch (const CIMException& e) {
+    logAndRethrow(e);
+  }
+}
+
+void AbstractAssociationProviderPlugin::associatorNames(CIMObjectPath& path, std::string& assocClass,
+                                                        std::vector<CIMObjectPath>& out, std::string& role,
+                                                        std::string& resultRole, std::string& resultClass) {
+  try {
+    std::vector<CIMInstance> found;
+    associators(path, assocClass, found, role, resultRole, resultClass, nullptr);
+    if (found.empty()) {
+      KyvLogMsg(KYV_LOG_DEBUG, "No instances of association class %s", assocClass.c_str());
+      return;
+    }
+    for (const CIMInstance& instance : found) out.push_back(instance.getPath());
+  } catch (const CIMException& e) {
+    logAndRethrow(e);
+  }
+}
+
+bool AbstractAssociationProviderPlugin::getResultantClass(const std::string& sourceClass, std::string& resultClass) {
+  std::string otherEnd;
+  if (sourceClass == getDependent()) {
+    otherEnd = getAntecedent();
+  } else if (sourceClass == getAntecedent()) {
+    otherEnd = getDependent();
+  } else {
+    return true;
+  }
+  const std::string needle = toLower(CommonFunctions::getStringAt(resultClass, 2));
+  const std::string lowerEnd = toLower(otherEnd);
+  if (lowerEnd.find(needle) != std::string::npos) resultClass = lowerEnd;
+  return true;
+}
+
+CIM_FWF_NAMESPACE_END

@@ -1,0 +1,65 @@
+#pragma once
+// Base of the association plug-ins. A concrete association names its two end
+// classes and reference properties and says which pairs of end instances
+// belong together; the base derives every CIM operation from that by
+// enumerating both ends through the framework facade.
+
+#include <string>
+#include <vector>
+
+#include "CIM_Providers/framework/AbstractInstanceProviderPlugin.h"
+
+CIM_FWF_NAMESPACE_BEGIN
+
+class AbstractAssociationProviderPlugin : public AbstractInstanceProviderPlugin {
+ public:
+  AbstractAssociationProviderPlugin();
+  ~AbstractAssociationProviderPlugin() override;
+
+  void getCIMInstance(CIMObjectPath& path, std::vector<CIMInstance>& out) override;
+  void enumerateInstances(CIMObjectPath& path, std::vector<CIMInstance>& out, bool flag) override;
+  void enumerateInstanceNames(CIMObjectPath& path, std::vector<CIMObjectPath>& out) override;
+  void associators(CIMObjectPath& path, std::string& assocClass, std::vector<CIMInstance>& out, std::string& role,
+                   std::string& resultRole, std::string& resultClass, const char** propertyList) override;
+  void associatorNames(CIMObjectPath& path, std::string& assocClass, std::vector<CIMObjectPath>& out,
+                       std::string& role, std::string& resultRole, std::string& resultClass) override;
+  void references(CIMObjectPath& path, const std::string& resultClass, std::vector<CIMInstance>& out,
+                  const std::string& role) override;
+  void referencesNames(CIMObjectPath& path, const std::string& resultClass, const std::string& role,
+                       std::vector<CIMObjectPath>& out) override;
+
+  // Unused here: the base's answers never call them.
+  void getKeyAttributes(CIMInstance& object, std::vector<CIMProperty>& keys) override;
+  void getNonKeyAttributes(CIMInstance& object, std::vector<CIMProperty>& others) override;
+  void getRepositoryObjects(CIMObjectPath& path, std::vector<CIMInstance>& objects) override;
+
+  // True when the pair is associated; may append further properties of the
+  // association instance to `extraProperties` (which arrives empty).
+  virtual bool MatchInstances(CIMInstance& antecedent, CIMInstance& dependent,
+                              std::vector<CIMProperty>& extraProperties) = 0;
+  virtual std::string getAntecedent() = 0;
+  virtual std::string getDependent() = 0;
+  virtual std::string getAntecedentPropertyName() = 0;
+  virtual std::string getDependentPropertyName() = 0;
+  // The association instances of `assocClass` that refer to `path` exactly
+  // once, with the role and result-role filters applied. The result class is
+  // not used.
+  virtual std::vector<CIMInstance> associationHelper(CIMObjectPath& path, const std::string& assocClass,
+                                                     std::string& resultClass, const std::string& role,
+                                                     std::string& resultRole);
+  // When the source class is one end, narrows a generic result class to the
+  // other end's class (lower case); always true.
+  virtual bool getResultantClass(const std::string& sourceClass, std::string& resultClass);
+
+  std::string toLower(const std::string& text);
+
+ protected:
+  // Set by a concrete constructor to pair each antecedent with its first
+  // matching dependent only.
+  bool m_firstMatchOnly;
+
+ private:
+  CIMProperty referenceTo(const std::string& name, const CIMInstance& end) const;
+};
+
+CIM_FWF_NAMESPACE_END

@@ -1,0 +1,130 @@
+#include "CIM_Providers/framework/PluginsManager.h"
+
+#include <exception>
+#include <memory>
+#include <new>
+
+#include "CIM_Providers/framework/AbstractAssociationProviderPlugin.h"
+#include "CIM_Providers/framework/CIMException.h"
+#include "CIM_Providers/framework/CommonFunctions.h"
+#include "CIM_Providers/framework/PluginRegistrationTable.h"
+
+CIM_FWF_NAMESPACE_BEGIN
+
+std::atomic<PluginsManager*> PluginsManager::m_PluginIns{nullptr};
+KyvMutexHandle PluginsManager::m_Mutex = KyvMutexInit();
+
+PluginsManager::PluginsManager() {
+  KyvTrace("Entering PluginsManager::PluginsManager()");
+  KyvTrace("Exiting PluginsManager::PluginsManager()");
+}
+
+PluginsManager* PluginsManager::getInstance() {
+  PluginsManager* registry = m_PluginIns.load(std::memory_order_acquire);
+  if (registry != nullptr) return registry;
+  if (KyvMutexLock(m_Mutex) != KYV_SUCCESS) return nullptr;
+  registry = m_PluginIns.load(std::memory_order_relaxed);
+  if (registry == nullptr) {
+    registry = new (std::nothrow) PluginsManager();
+    if (registry == nullptr) {
+      KyvMutexUnlock(m_Mutex);
+      KyvLogMsg(KYV_LOG_INFO, "Unlocked the mutex object");
+      KyvLogMsg(KYV_LOG_INFO, "ERROR : Insufficient Memory : PluginsManager::getInstance");
+      return nullptr;
+    }
+    m_PluginIns.store(registry, std::memory_order_release);
+  }
+  KyvMutexUnlock(m_Mutex);
+  KyvLogMsg(KYV_LOG_INFO, "Unlocked the mutex object");
+  KyvLogMsg(KYV_LOG_INFO, "Returning successfully formed PluginsManager singleton object");
+  return registry;
+}
+
+// A row without a provider class, or whose constructor fails, stays out of
+// the map: its class then has no plug-in, and no exception leaves start-up.
+void PluginsManager::registerRow(size_t index) {
+  const PluginRegistrationRow& row = PluginRegistrationTable::row(index);
+  PluginFactory make = PluginRegistrationTable::factory(index);
+  if (make == nullptr) {
+    KyvLogMsg(KYV_LOG_ERROR, "PluginsManager :: No provider class %s for %s, not registered.", row.className,
+              row.key);
+    return;
+  }
+  try {
+    std::unique_ptr<AbstractProviderPlugin> plugin(make());
+    if (plugin == nullptr) {
+      KyvLogMsg(KYV_LOG_ERROR, "PluginsManager :: Failed to create %s for %s, not registered.", row.className,
+                row.key);
+      return;
+    }
+    m_pluginMap[row.key] = plugin.release();
+  } catch (const CIMException& e) {
+    KyvLogMsg(KYV_LOG_ERROR, "PluginsManager :: Failed to create %s for %s, not registered: %s", row.className,
+              row.key, e.getErrMessage().c_str());
+  } catch (const std::exception& e) {
+    KyvLogMsg(KYV_LOG_ERROR, "PluginsManager :: Failed to create %s for %s, not registered: %s", row.className,
+              row.key, e.what());
+  } catch (...) {
+    KyvLogMsg(KYV_LOG_ERROR, "PluginsManager :: Failed to create %s for %s, not registered.", row.className,
+              row.key);
+  }
+}
+
+bool PluginsManager::initialize(bool selective) {
+  KyvTrace("Entering PluginsManager::initialize()");
+  for (size_t i = 0; i < PluginRegistrationTable::kReducedRowCount; ++i) registerRow(i);
+  if (selective) {
+    KyvLogMsg(KYV_LOG_DEBUG, "%s :: SELECTIVE INITIALIZATION.", "initialize");
+    KyvTrace("Exiting PluginsManager::initialize()");
+    return true;
+  }
+  for (size_t i = PluginRegistrationTable::kReducedRowCount; i < PluginRegistrationTable::kRowCount; ++i) {
+    registerRow(i);
+  }
+  populateAssociationPlugins();
+  KyvTrace("Exiting PluginsManager::initialize()");
+  return true;
+}
+
+void PluginsManager::populateAssociationPlugins() {
+  for (const auto& entry : m_pluginMap) {
+    if (entry.second == nullptr) continue;
+    if (dynamic_cast<AbstractAssociationProviderPlugin*>(entry.second) != nullptr) {
+      m_associationPlugins.push_back(entry.first);
+    }
+  }
+}
+
+AbstractProviderPlugin* PluginsManager::getPlugin(std::string className) {
+  auto found = m_pluginMap.find(CommonFunctions::toLower(className));
+  if (found == m_pluginMap.end()) {
+    KyvLogMsg(KYV_LOG_ERROR, "Plugin not initialized for %s.", className.c_str());
+    return nullptr;
+  }
+  return found->second;
+}
+
+std::vector<std::string> PluginsManager::getPluginNames(std::string) {
+  std::vector<std::string> names;
+  names.reserve(m_pluginMap.size());
+  for (const auto& entry : m_pluginMap) names.push_back(entry.first);
+  return names;
+}
+
+PluginsManager::~PluginsManager() {
+  KyvTrace("Entering PluginsManager::~PluginsManager()");
+  // A later getInstance makes a new registry instead of reaching this one.
+  if (KyvMutexLock(m_Mutex) == KYV_SUCCESS) {
+    PluginsManager* expected = this;
+    m_PluginIns.compare_exchange_strong(expected, nullptr);
+    KyvMutexUnlock(m_Mutex);
+  }
+  for (auto& entry : m_pluginMap) {
+    if (entry.second == nullptr) continue;
+    delete entry.second;
+    entry.second = nullptr;
+  }
+  KyvTrace("Exiting PluginsManager::~PluginsManager()");
+}
+
+CIM_FWF_NAMESPACE_END

@@ -1,0 +1,40 @@
+#pragma once
+// What the framework needs of the provider's storage gateway: the lock that
+// serialises storage-library calls, the first fill of the instance cache, the
+// stop of the event threads and the write path of client modifications.
+
+#include <cstdint>
+#include <vector>
+
+#include "CIM_Providers/framework/CIMProperty.h"
+#include "CIM_Providers/framework/CimNamespace.h"
+#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/QelObjectType.h"
+
+CIM_FWF_NAMESPACE_BEGIN
+
+class StorageGateway {
+ public:
+  // Status of the first cache fill when no controller was found.
+  static constexpr uint32_t kNoControllers = 9;
+
+  // The handle for KyvMutexLock and KyvMutexUnlock.
+  virtual KyvMutexHandle getStorlibGuard() = 0;
+  // Fills the instance cache from the storage library (start-up passes true,
+  // true, false, false: take over the monitor's library object, flush the
+  // cache, rebuild every controller, copy the new side to the old): 0 when a
+  // controller was found, 9 when none was, another code when the fill failed.
+  virtual uint32_t initialize(bool, bool, bool, bool) = 0;
+  // Stops the event listener (and with it the RAID monitor), then the event
+  // processor; 0 on success.
+  virtual uint32_t terminate() = 0;
+  // Applies changed properties to the object of the type that the keys name;
+  // 0 on success.
+  virtual uint32_t modifyInstance(_eQELObjectType type, std::vector<CIMProperty>& keys,
+                                  std::vector<CIMProperty>& changes) = 0;
+
+ protected:
+  ~StorageGateway() = default;
+};
+
+CIM_FWF_NAMESPACE_END

@@ -1,0 +1,45 @@
+#pragma once
+// BasicLogicalDrive: the concrete logical drive below a controller. It reads
+// itself from a LogicalDrive element of the configuration XML, with its chunks
+// and its nested (second-level) drives, and pairs each chunk with the hard
+// drive's chunk of the same address. The controller family derives its own
+// logical drive from it.
+
+#include "RaidModel/Interface/LogicalDrive.h"
+
+STOR_NAMESPACE_BEGIN
+
+class ChunkPairing;
+class SimpleXmlParser;
+
+class BasicLogicalDrive : public LogicalDrive {
+ public:
+  BasicLogicalDrive();
+  BasicLogicalDrive(Adapter* adapter, Array* array, unsigned long logicalDriveID, EnumLogicalDeviceState state,
+                    EnumRaidLevel raidLevel, unsigned long long dataSpace, unsigned long long paritySpace,
+                    bool blockedAccess, EnumLogicalDriveCacheMode writeCacheMode, bool lastDriveInArray,
+                    bool osPartition);
+  BasicLogicalDrive(const BasicLogicalDrive& other);
+  // Reads the element the parser stands on (its start event) and leaves the
+  // parser on its end event. The controller is needed to pair the chunks.
+  BasicLogicalDrive(Adapter* adapter, SimpleXmlParser& parser);
+  ~BasicLogicalDrive() override;
+
+  bool isInstanceOf(const char* name) const override;
+  const char* typeName() const override;
+  const char* serializedName() const override;
+
+  virtual void build(SimpleXmlParser& parser);
+
+ private:
+  // A nested drive, read with the outer drive's index of drive chunks.
+  BasicLogicalDrive(Adapter* adapter, SimpleXmlParser& parser, ChunkPairing& pairing);
+  void readGuarded(SimpleXmlParser& parser, ChunkPairing* pairing);
+  void walk(SimpleXmlParser& parser, ChunkPairing& pairing);
+  void readNestedDrive(SimpleXmlParser& parser, ChunkPairing& pairing);
+  void readChunk(SimpleXmlParser& parser, ChunkPairing& pairing);
+  void applyAttributes();
+  RaidObject* controllerNode() const;
+};
+
+STOR_NAMESPACE_END

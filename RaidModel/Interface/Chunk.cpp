@@ -1,0 +1,204 @@
+#include "RaidModel/Interface/Chunk.h"
+
+#include <cstring>
+
+#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidModel/Interface/Channel.h"
+#include "RaidModel/Interface/HardDrive.h"
+#include "RaidModel/Interface/LogicalDrive.h"
+#include "RaidModel/Serialization/Writer.h"
+
+STOR_NAMESPACE_BEGIN
+
+Chunk::Chunk() {
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "Chunk::Chunk()");
+}
+
+Chunk::Chunk(unsigned long channelID, unsigned long deviceID, unsigned long long startSectorIn,
+             unsigned long long numSectorsIn, unsigned long reservedIn, unsigned long groupIn, EnumChunkType type,
+             EnumChunkState state, unsigned long groupPositionIn, unsigned long groupSizeIn)
+    : provider(nullptr),
+      providerHardDrive(nullptr),
+      providerLogical(nullptr),
+      consumer(nullptr),
+      startSector(startSectorIn),
+      numSectors(numSectorsIn),
+      reserved(reservedIn),
+      group(groupIn),
+      groupPosition(groupPositionIn),
+      groupSize(groupSizeIn),
+      chunkType(type),
+      chunkState(state),
+      enclosureID(STORID_UNSET),
+      slotID(STORID_UNSET) {
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT,
+                         "Chunk::Chunk(ULONG channelIDIN, ...) *** DEPRECATED ***");
+  addr2.channelID = channelID;
+  addr2.deviceID = deviceID;
+  addr2.chunkID = startSectorIn;
+}
+
+Chunk::Chunk(RaidObject* providerIn, LogicalDrive* consumerIn, unsigned long long startSectorIn,
+             unsigned long long numSectorsIn, EnumChunkType type, unsigned long groupIn, EnumChunkState state,
+             unsigned long groupPositionIn, unsigned long groupSizeIn)
+    : provider(providerIn),
+      providerHardDrive(nullptr),
+      providerLogical(nullptr),
+      consumer(consumerIn),
+      startSector(startSectorIn),
+      numSectors(numSectorsIn),
+      reserved(0),
+      group(groupIn),
+      groupPosition(groupPositionIn),
+      groupSize(groupSizeIn),
+      chunkType(type),
+      chunkState(state),
+      enclosureID(STORID_UNSET),
+      slotID(STORID_UNSET) {
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "Chunk::Chunk( RaidObject *, ...)");
+  if (providerIn != nullptr && providerIn->isInstanceOf("HardDrive")) {
+    HardDrive* drive = static_cast<HardDrive*>(providerIn);
+    providerHardDrive = drive;
+    if (drive->getChannel() != nullptr) addr2.channelID = drive->getChannel()->getAddr2().channelID;
+    addr2.deviceID = drive->getAddr2().deviceID;
+    // A drive that gives space to a logical drive is no longer free.
+    if (consumerIn != nullptr && drive->getState() == 0) drive->setStateProperty(static_cast<EnumPhysicalDeviceState>(1));
+  } else if (providerIn != nullptr && providerIn->isInstanceOf("LogicalDrive")) {
+    providerLogical = static_cast<LogicalDrive*>(providerIn);
+    addr2.logicalDriveID = providerIn->getAddr2().logicalDriveID;
+  }
+  addr2.chunkID = startSectorIn;
+}
+
+Chunk::Chunk(RaidObject* providerIn, LogicalDrive* consumerIn, SimpleXmlParser& parser) {
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "Chunk::Chunk(SimpleXmlParser &xmlParser)");
+  attributeList.setInitElements(10);
+  build(parser);
+  setProvider(providerIn);
+  setConsumer(consumerIn);
+}
+
+// A node of its own (RaidObject's copy would share the source's tree links)
+// with an unset address and unset enclosure and slot.
+Chunk::Chunk(const Chunk& other) : RaidObject() {
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "Chunk::Chunk(const Chunk &)");
+  copyValuesFrom(other);
+}
+
+Chunk& Chunk::operator=(const Chunk& other) {
+  if (this != &other) copyValuesFrom(other);
+  return *this;
+}
+
+void Chunk::copyValuesFrom(const Chunk& other) {
+  provider = other.provider;
+  providerHardDrive = other.providerHardDrive;
+  providerLogical = other.providerLogical;
+  consumer = other.consumer;
+  startSector = other.startSector;
+  numSectors = other.numSectors;
+  reserved = other.reserved;
+  group = other.group;
+  groupPosition = other.groupPosition;
+  groupSize = other.groupSize;
+  chunkType = other.chunkType;
+  chunkState = other.chunkState;
+}
+
+Chunk::~Chunk() { StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "Chunk::~Chunk()"); }
+
+bool Chunk::operator==(const Chunk& other) const {
+  return startSector == other.startSector && numSectors == other.numSectors && reserved == other.reserved &&
+         group == other.group;
+}
+
+bool Chunk::operator!=(const Chunk& other) const { return !(*this == other); }
+
+bool Chunk::isInstanceOf(const char* name) const {
+  if (name != nullptr && std::strcmp(name, "Chunk") == 0) return true;
+  return RaidObject::isInstanceOf(name);
+}
+
+const char* Chunk::typeName() const { return "Chunk"; }
+const char* Chunk::serializedName() const { return "Chunk"; }
+
+// The typed pointer that does not match the new provider keeps its value.
+void Chunk::setProvider(RaidObject* node) {
+  provider = node;
+  if (node == nullptr) {
+    providerHardDrive = nullptr;
+    return;
+  }
+  if (node->isInstanceOf("HardDrive")) {
+    providerHardDrive = static_cast<HardDrive*>(node);
+  } else if (node->isInstanceOf("LogicalDrive")) {
+    providerLogical = static_cast<LogicalDrive*>(node);
+  }
+}
+
+// Without a hard-drive provider the drive is looked up by the chunk's channel
+// and device below the controller the chunk belongs to.
+PhysicalDevice* Chunk::getPhysicalDevice() const {
+  if (providerHardDrive != nullptr) return providerHardDrive;
+  const RaidObject* controller = pParent;
+  while (controller != nullptr && !controller->isInstanceOf("Adapter")) controller = controller->getParent();
+  if (controller == nullptr) return nullptr;
+  const Addr wanted(controller->getAddr2().adapterID, STORID_UNSET, STORID_UNSET, addr2.channelID, addr2.deviceID,
+                    BLOCK_UNSET, STORID_UNSET, STORID_UNSET);
+  RaidObject* found = const_cast<RaidObject*>(controller)->getRoot()->getObject(wanted);
+  if (found == nullptr || !found->isInstanceOf("PhysicalDevice")) return nullptr;
+  return static_cast<PhysicalDevice*>(found);
+}
+
+void Chunk::build(SimpleXmlParser& parser) {
+  const char* element = serializedName();
+  for (;;) {
+    if (parser.elementName != nullptr && std::strcmp(parser.elementName, element) == 0) {
+      if (parser.eventFlags & SimpleXmlParser::EVENT_ELEMENT_END) break;
+      if (parser.attrName != nullptr) attributeList.Append(parser.attrName, parser.attrValue);
+    }
+    if (!parser.parseNext()) break;
+  }
+  initBaseAttributes();
+  if (attributeList.Exists("startSector")) startSector = attributeList.GetU64("startSector");
+  if (attributeList.Exists("numSectors")) numSectors = attributeList.GetU64("numSectors");
+  if (attributeList.Exists("reserved")) reserved = attributeList.GetULong("reserved");
+  if (attributeList.Exists("group")) group = attributeList.GetULong("group");
+  if (attributeList.Exists("groupPosition")) groupPosition = attributeList.GetULong("groupPosition");
+  if (attributeList.Exists("groupSize")) groupSize = attributeList.GetULong("groupSize");
+  if (attributeList.Exists("chunkType")) chunkType = static_cast<EnumChunkType>(attributeList.GetULong("chunkType"));
+  if (attributeList.Exists("chunkState"))
+    chunkState = static_cast<EnumChunkState>(attributeList.GetULong("chunkState"));
+  enclosureID = STORID_UNSET;
+  slotID = STORID_UNSET;
+  if (attributeList.Exists("enclosureID")) enclosureID = attributeList.GetULong("enclosureID");
+  if (attributeList.Exists("slotID")) slotID = attributeList.GetULong("slotID");
+}
+
+void Chunk::writeTo(Writer* writer) const {
+  RaidObject::writeTo(writer);
+  if (consumer != nullptr) writer->writeULong("consumerLogicalID", consumer->getAddr2().logicalDriveID);
+  writer->writeBlockT("startSector", startSector);
+  writer->writeBlockT("numSectors", numSectors);
+  writer->writeULong("reserved", reserved);
+  writer->writeULong("group", group);
+  if (groupPosition != STORID_UNSET) writer->writeULong("groupPosition", groupPosition);
+  if (groupSize != STORID_UNSET) writer->writeULong("groupSize", groupSize);
+  writer->writeInt("chunkType", chunkType);
+  writer->writeInt("chunkState", chunkState);
+  writer->writeBlockT("startBlock", startSector);
+  writer->writeBlockT("numBlocks", numSectors);
+  writer->writeULong("groupNum", group);
+}
+
+void Chunk::writeToXML(Writer* writer) const {
+  RaidObject::writeToXML(writer);
+  PhysicalDevice* device = getPhysicalDevice();
+  if (device == nullptr || !device->isInstanceOf("HardDrive")) return;
+  const HardDrive* drive = static_cast<const HardDrive*>(device);
+  if (drive->getEnclosureID() != STORID_UNSET) writer->writeULong("enclosureID", drive->getEnclosureID());
+  if (drive->getSlotID() != STORID_UNSET) writer->writeULong("slotID", drive->getSlotID());
+}
+
+STOR_NAMESPACE_END

@@ -1,0 +1,305 @@
+#include "RaidModel/Interface/PhysicalDevice.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/XmlEntities.h"
+#include "RaidModel/Interface/Adapter.h"
+#include "RaidModel/Interface/Channel.h"
+#include "RaidLib/Util/BoundedCopy.h"
+#include "RaidModel/Interface/HardDrive.h"
+#include "RaidModel/Interface/SASConnector.h"
+#include "RaidModel/Interface/SASPhy.h"
+#include "RaidModel/Serialization/Writer.h"
+
+STOR_NAMESPACE_BEGIN
+
+namespace {
+const int32_t kUnset = 0x7fffffff;
+const unsigned long kUnsetID = 0x7fffffff;
+const size_t kLocationSize = 64;
+}  // namespace
+
+PhysicalDevice::PhysicalDevice()
+    : adapter(nullptr),
+      channel(nullptr),
+      deviceType(DEVICE_TYPE_DIRECT_ACCESS),
+      vendor{},
+      model{},
+      serialNumber{},
+      firmwareLevel{},
+      state(DEVICE_STATE_0),
+      fruNumber{},
+      maxSpeed(SPEED_UNSET),
+      negotiatedSpeed(SPEED_UNSET),
+      programmedMaxSpeed(SPEED_UNSET),
+      wwn0(0),
+      wwn1(0),
+      wwn{},
+      I_T_nexusLossTime(0),
+      I_T_nexusLossTimeChangeable(false),
+      interfaceType(CHANNEL_TYPE_SCSI),
+      sataPort(kUnset),
+      sataMultiplierPort(kUnset),
+      unsupportedDeviceReason(0) {
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "PhysicalDevice::PhysicalDevice()");
+  rebuildWwn();
+}
+
+PhysicalDevice::PhysicalDevice(Adapter* adapterIN, Channel* channelIN, unsigned long deviceID,
+                               EnumPhysicalDeviceType type, const char* vendorIN, const char* modelIN,
+                               const char* serialNumberIN, const char* firmwareLevelIN, EnumPhysicalDeviceState stateIN,
+                               const char* fruNumberIN)
+    : PhysicalDevice() {
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "PhysicalDevice::PhysicalDevice(Adapter *, ...)");
+  adapter = adapterIN;
+  channel = channelIN;
+  addr2.deviceID = deviceID;
+  deviceType = type;
+  setVendor(vendorIN);
+  setModel(modelIN);
+  setSerialNumber(serialNumberIN);
+  setFirmwareLevel(firmwareLevelIN);
+  state = stateIN;
+  setFruNumber(fruNumberIN);
+  interfaceType = channel != nullptr ? channel->getChannelType() : CHANNEL_TYPE_SCSI;
+}
+
+// A new node: the tree part is fresh; everything but the PHY index is taken.
+PhysicalDevice::PhysicalDevice(const PhysicalDevice& other) : PhysicalDevice() {
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "PhysicalDevice::PhysicalDevice(const PhysicalDevice &)");
+  adapter = other.adapter;
+  channel = other.channel;
+  addr2.deviceID = other.addr2.deviceID;
+  deviceType = other.deviceType;
+  setVendor(other.vendor);
+  setModel(other.model);
+  setSerialNumber(other.serialNumber);
+  setFirmwareLevel(other.firmwareLevel);
+  state = other.state;
+  setFruNumber(other.fruNumber);
+  maxSpeed = other.maxSpeed;
+  negotiatedSpeed = other.negotiatedSpeed;
+  programmedMaxSpeed = other.programmedMaxSpeed;
+  wwn0 = other.wwn0;
+  wwn1 = other.wwn1;
+  copyBounded(wwn, sizeof(wwn), other.wwn);
+  I_T_nexusLossTime = other.I_T_nexusLossTime;
+  I_T_nexusLossTimeChangeable = other.I_T_nexusLossTimeChangeable;
+  interfaceType = other.interfaceType;
+  sataPort = other.sataPort;
+  sataMultiplierPort = other.sataMultiplierPort;
+  unsupportedDeviceReason = other.unsupportedDeviceReason;
+}
+
+PhysicalDevice::~PhysicalDevice() {
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "PhysicalDevice::~PhysicalDevice()");
+}
+
+bool PhysicalDevice::operator==(const PhysicalDevice& other) const {
+  return adapter == other.adapter && channel == other.channel && addr2.deviceID == other.addr2.deviceID &&
+         deviceType == other.deviceType && std::strcmp(vendor, other.vendor) == 0 &&
+         std::strcmp(model, other.model) == 0 && std::strcmp(serialNumber, other.serialNumber) == 0 &&
+         std::strcmp(firmwareLevel, other.firmwareLevel) == 0 && std::strcmp(fruNumber, other.fruNumber) == 0 &&
+         state == other.state;
+}
+
+// Speeds, SATA ports, the unsupported reason and the PHY index stay.
+PhysicalDevice& PhysicalDevice::operator=(const PhysicalDevice& other) {
+  if (this == &other) return *this;
+  adapter = other.adapter;
+  channel = other.channel;
+  addr2.deviceID = other.addr2.deviceID;
+  deviceType = other.deviceType;
+  state = other.state;
+  setVendor(other.vendor);
+  setModel(other.model);
+  setSerialNumber(other.serialNumber);
+  setFirmwareLevel(other.firmwareLevel);
+  setFruNumber(other.fruNumber);
+  wwn0 = other.wwn0;
+  wwn1 = other.wwn1;
+  rebuildWwn();
+  I_T_nexusLossTime = other.I_T_nexusLossTime;
+  I_T_nexusLossTimeChangeable = other.I_T_nexusLossTimeChangeable;
+  interfaceType = other.interfaceType;
+  return *this;
+}
+
+bool PhysicalDevice::isInstanceOf(const char* name) const {
+  if (name != nullptr && std::strcmp(name, "PhysicalDevice") == 0) return true;
+  return RaidObject::isInstanceOf(name);
+}
+
+const char* PhysicalDevice::typeName() const { return "PhysicalDevice"; }
+const char* PhysicalDevice::serializedName() const { return "PhysicalDevice"; }
+
+Ret PhysicalDevice::setState(EnumPhysicalDeviceState) { return Ret(RETURN_NOT_SUPPORTED); }
+Ret PhysicalDevice::setITNexusLossTime(unsigned short) { return Ret(RETURN_NOT_SUPPORTED); }
+Ret PhysicalDevice::scsiPassThruCommand(SCSICommand&) { return Ret(RETURN_NOT_SUPPORTED); }
+Ret PhysicalDevice::sataPassThruCommand(SATACommand&) { return Ret(RETURN_NOT_SUPPORTED); }
+Ret PhysicalDevice::upgradeFirmware(const char*, bool) { return Ret(RETURN_NOT_SUPPORTED); }
+Ret PhysicalDevice::identifyDevice(bool) { return Ret(RETURN_NOT_SUPPORTED); }
+
+void PhysicalDevice::setVendor(const char* text) { copyBounded(vendor, sizeof(vendor), text); }
+void PhysicalDevice::setModel(const char* text) { copyBounded(model, sizeof(model), text); }
+void PhysicalDevice::setSerialNumber(const char* text) { copyBounded(serialNumber, sizeof(serialNumber), text); }
+void PhysicalDevice::setFirmwareLevel(const char* text) { copyBounded(firmwareLevel, sizeof(firmwareLevel), text); }
+void PhysicalDevice::setFruNumber(const char* text) { copyBounded(fruNumber, sizeof(fruNumber), text); }
+
+void PhysicalDevice::setWwn0(uint64_t word) {
+  wwn0 = word;
+  rebuildWwn();
+}
+
+void PhysicalDevice::setWwn1(uint64_t word) {
+  wwn1 = word;
+  rebuildWwn();
+}
+
+// Bytes 0-3 of each word, least significant first, as upper-case pairs.
+void PhysicalDevice::rebuildWwn() {
+  char text[kWwnSize];
+  std::snprintf(text, sizeof(text), "%02X%02X%02X%02X%02X%02X%02X%02X", static_cast<unsigned>(wwn0 & 0xff),
+                static_cast<unsigned>((wwn0 >> 8) & 0xff), static_cast<unsigned>((wwn0 >> 16) & 0xff),
+                static_cast<unsigned>((wwn0 >> 24) & 0xff), static_cast<unsigned>(wwn1 & 0xff),
+                static_cast<unsigned>((wwn1 >> 8) & 0xff), static_cast<unsigned>((wwn1 >> 16) & 0xff),
+                static_cast<unsigned>((wwn1 >> 24) & 0xff));
+  copyBounded(wwn, sizeof(wwn), text);
+}
+
+SASPhy* PhysicalDevice::getSASPhy(unsigned long n) const { return n < sasPhys.size() ? sasPhys[n] : nullptr; }
+
+void PhysicalDevice::descendantAdded(RaidObject* d) {
+  RaidObject::descendantAdded(d);
+  if (d == nullptr) return;
+  d->getAddr2().deviceID = addr2.deviceID;
+  if (d->isInstanceOf("SASPhy")) sasPhys.push_back(static_cast<SASPhy*>(d));
+}
+
+void PhysicalDevice::descendantRemoved(RaidObject* d) {
+  RaidObject::descendantRemoved(d);
+  sasPhys.erase(std::remove(sasPhys.begin(), sasPhys.end(), d), sasPhys.end());
+}
+
+void PhysicalDevice::writeTo(Writer* writer) const {
+  RaidObject::writeTo(writer);
+  writer->writeInt("deviceType", deviceType);
+  writer->writeASCIIString("vendor", vendor);
+  writer->writeASCIIString("model", model);
+  writer->writeASCIIString("serialNumber", serialNumber);
+  writer->writeASCIIString("firmwareLevel", firmwareLevel);
+  writer->writeASCIIString("fruNumber", fruNumber);
+  writer->writeInt("state", state);
+  writer->writeInt("maxSpeed", maxSpeed);
+  writer->writeInt("negotiatedSpeed", negotiatedSpeed);
+  writer->writeULong("wwn0", wwn0);
+  writer->writeULong("wwn1", wwn1);
+  writer->writeASCIIString("wwn", wwn);
+  writer->writeUShort("I_T_nexusLossTime", I_T_nexusLossTime);
+  writer->writeBool("I_T_nexusLossTimeChangeable", I_T_nexusLossTimeChangeable);
+  writer->writeInt("interfaceType", interfaceType);
+  writer->writeInt("sataPort", sataPort);
+  writer->writeInt("sataMultiplierPort", sataMultiplierPort);
+  writer->writeULong("unsupportedDeviceReason", unsupportedDeviceReason);
+}
+
+void PhysicalDevice::writeToXML(Writer* writer) const {
+  RaidObject::writeToXML(writer);
+  writer->writeInt("deviceType", deviceType);
+  writer->writeInt("state", state);
+}
+
+// Every attribute is taken whether present or not; absent ones give 0,
+// false or "". The WWN words and text are read as written, not rebuilt.
+void PhysicalDevice::build() {
+  initBaseAttributes();
+  const XmlAttributeList_C& list = attributeList;
+  deviceType = static_cast<EnumPhysicalDeviceType>(list.GetLong("deviceType"));
+  copyXmlText(vendor, sizeof(vendor), list.GetValue("vendor"));
+  copyXmlText(model, sizeof(model), list.GetValue("model"));
+  copyXmlText(serialNumber, sizeof(serialNumber), list.GetValue("serialNumber"));
+  copyXmlText(firmwareLevel, sizeof(firmwareLevel), list.GetValue("firmwareLevel"));
+  copyXmlText(fruNumber, sizeof(fruNumber), list.GetValue("fruNumber"));
+  state = static_cast<EnumPhysicalDeviceState>(list.GetLong("state"));
+  maxSpeed = static_cast<EnumSpeed>(list.GetLong("maxSpeed"));
+  negotiatedSpeed = static_cast<EnumSpeed>(list.GetLong("negotiatedSpeed"));
+  programmedMaxSpeed = static_cast<EnumSpeed>(list.GetLong("programmedMaxSpeed"));
+  wwn0 = list.GetULong("wwn0");
+  wwn1 = list.GetULong("wwn1");
+  copyBounded(wwn, sizeof(wwn), list.GetValue("wwn"));
+  I_T_nexusLossTime = static_cast<unsigned short>(list.GetULong("I_T_nexusLossTime"));
+  I_T_nexusLossTimeChangeable = list.GetBool("I_T_nexusLossTimeChangeable");
+  interfaceType = static_cast<EnumChannelType>(static_cast<uint32_t>(list.GetULong("interfaceType")));
+  sataPort = static_cast<int32_t>(list.GetLong("sataPort"));
+  unsupportedDeviceReason = list.GetULong("unsupportedDeviceReason");
+}
+
+void PhysicalDevice::readDeviceElement(SimpleXmlParser& parser, const char* ownName, bool nameContains,
+                                       const std::function<bool(SimpleXmlParser&)>& readChild) {
+  const char* own = ownName != nullptr ? ownName : parser.elementName;
+  if (own == nullptr) return;
+  auto isOwn = [own, nameContains](const char* name) {
+    if (name == nullptr) return false;
+    return nameContains ? std::strstr(name, own) != nullptr : std::strcmp(name, own) == 0;
+  };
+  bool more = true;
+  while (more) {
+    const char* name = parser.elementName;
+    const uint64_t flags = parser.eventFlags;
+    if (isOwn(name)) {
+      if (flags & SimpleXmlParser::EVENT_ELEMENT_END) break;
+      if (flags & SimpleXmlParser::EVENT_ATTRIBUTE) {
+        attributeList.Append(parser.attrName, parser.attrValue);
+        if (parser.attrName != nullptr && std::strcmp(parser.attrName, "deviceID") == 0)
+          addr2.deviceID = attributeList.GetULong("deviceID");
+      }
+    } else if (name != nullptr && (flags & SimpleXmlParser::EVENT_ELEMENT_START)) {
+      if (std::strcmp(name, "SASPhy") == 0) {
+        addChild(new SASPhy(parser));
+      } else if (readChild) {
+        readChild(parser);
+      }
+    }
+    more = parser.parseNext();
+  }
+}
+
+void PhysicalDevice::discardChildren() { deleteAllChildren(); }
+
+char* PhysicalDevice::getlocation(Adapter* adapterIN, PhysicalDevice* device) const {
+  char* text = new char[kLocationSize];
+  std::snprintf(text, kLocationSize, "%s", "Unknown");
+  if (device == nullptr) return text;
+  if (device->isInstanceOf("HardDrive")) {
+    const HardDrive* drive = static_cast<const HardDrive*>(device);
+    if (drive->getEnclosureID() != kUnsetID && drive->getSlotID() != kUnsetID) {
+      std::snprintf(text, kLocationSize, "%s %d  %s %d", "Enclosure ", static_cast<int>(drive->getEnclosureID()),
+                    " Slot ", static_cast<int>(drive->getSlotID()));
+      return text;
+    }
+  }
+  if (device->sataMultiplierPort != kUnset) {
+    std::snprintf(text, kLocationSize, "%s %d %s %d", "Multiplier ", device->sataMultiplierPort, " Port ",
+                  device->sataPort);
+    return text;
+  }
+  if (adapterIN == nullptr) return text;
+  const unsigned long channelID = device->channel != nullptr ? device->channel->getChannelID() : kUnsetID;
+  const SASConnector* match = nullptr;
+  for (unsigned long i = 0;; ++i) {
+    const SASConnector* connector = adapterIN->getSASConnector(i);
+    if (connector == nullptr) break;
+    if (static_cast<unsigned long>(static_cast<long>(connector->channelID)) == channelID &&
+        static_cast<unsigned long>(static_cast<long>(connector->deviceID)) == device->addr2.deviceID)
+      match = connector;
+  }
+  if (match != nullptr)
+    std::snprintf(text, kLocationSize, "%s %d %s %d", "Connector ", match->connectorID, " Device ", match->laneID);
+  return text;
+}
+
+STOR_NAMESPACE_END

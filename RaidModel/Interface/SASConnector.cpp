@@ -1,0 +1,112 @@
+#include "RaidModel/Interface/SASConnector.h"
+
+#include <cstring>
+
+#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/XmlEntities.h"
+#include "RaidLib/Util/BoundedCopy.h"
+#include "RaidModel/Serialization/Writer.h"
+
+STOR_NAMESPACE_BEGIN
+
+namespace {
+const int32_t kUnset = 0x7fffffff;
+const uint64_t kUnsetID = 0x7fffffff;
+const uint64_t kUnsetChunkID = 0x7fffffffffffffffULL;
+}  // namespace
+
+SASConnector::SASConnector()
+    : channelID(kUnset),
+      deviceID(kUnset),
+      laneID(kUnset),
+      SASaddress{},
+      phyID(kUnset),
+      connectorID(kUnset),
+      connectorType(kUnset),
+      connectorName{},
+      bHBACapable(false),
+      bRAIDCapable(false),
+      bTransitMode(false),
+      functionalMode(0) {
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "SASConnector::SASConnector()");
+}
+
+// Absent attributes, and the four that are not read back, keep the defaults
+// of the empty connector.
+SASConnector::SASConnector(SimpleXmlParser& parser) : SASConnector() {
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT,
+                         "SASConnector::SASConnector(Adapter *, SimpleXmlParser &)");
+  attributeList.setInitElements(64);
+  build(parser);
+}
+
+SASConnector::~SASConnector() {
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "SASConnector::~SASConnector()");
+}
+
+bool SASConnector::isInstanceOf(const char* name) const {
+  if (name != nullptr && std::strcmp(name, "SASConnector") == 0) return true;
+  return RaidObject::isInstanceOf(name);
+}
+
+const char* SASConnector::typeName() const { return "SASConnector"; }
+const char* SASConnector::serializedName() const { return "SASConnector"; }
+
+void SASConnector::setSASaddress(const char* text) { copyBounded(SASaddress, sizeof(SASaddress), text); }
+void SASConnector::setConnectorName(const char* text) { copyBounded(connectorName, sizeof(connectorName), text); }
+
+// The node attributes come first as for every node, except the address's
+// channel, device and PHY numbers: the connector's own fields of the same
+// names follow, and an element holds each attribute name once.
+void SASConnector::writeTo(Writer* writer) const {
+  writer->writeString("typeName", typeName());
+  if (pAttachment != nullptr) {
+    writer->writeString("attachmentType", pAttachment->typeName());
+    pAttachment->writeTo(writer);
+  } else {
+    writer->writeString("attachmentType", "none");
+  }
+  if (addr2.storlibType != 0) writer->writeInt("storlibType", addr2.storlibType);
+  if (addr2.adapterID != kUnsetID) writer->writeULong("controllerID", addr2.adapterID);
+  if (addr2.arrayID != kUnsetID) writer->writeULong("arrayID", addr2.arrayID);
+  if (addr2.logicalDriveID != kUnsetID) writer->writeULong("logicalDriveID", addr2.logicalDriveID);
+  if (addr2.chunkID != kUnsetChunkID) writer->writeBlockT("chunkID", addr2.chunkID);
+  if (addr2.itemID != kUnsetID) writer->writeULong("itemID", addr2.itemID);
+
+  writer->writeInt("channelID", channelID);
+  writer->writeInt("deviceID", deviceID);
+  writer->writeInt("laneID", laneID);
+  writer->writeString("SASaddress", SASaddress);
+  writer->writeInt("phyID", phyID);
+  writer->writeInt("connectorID", connectorID);
+  writer->writeInt("connectorType", connectorType);
+  writer->writeString("connectorName", connectorName);
+  writer->writeBool("bHBACapable", bHBACapable);
+  writer->writeBool("bRAIDCapable", bRAIDCapable);
+  writer->writeBool("bTransitMode", bTransitMode);
+  writer->writeInt("functionalMode", functionalMode);
+}
+
+void SASConnector::build(SimpleXmlParser& parser) {
+  bool more = true;
+  while (more) {
+    if (parser.elementName != nullptr && std::strcmp(parser.elementName, "SASConnector") == 0) {
+      if (parser.eventFlags & SimpleXmlParser::EVENT_ELEMENT_END) break;
+      if (parser.eventFlags & SimpleXmlParser::EVENT_ATTRIBUTE) attributeList.Append(parser.attrName, parser.attrValue);
+    }
+    more = parser.parseNext();
+  }
+  initBaseAttributes();
+  const XmlAttributeList_C& list = attributeList;
+  if (list.Exists("channelID")) channelID = static_cast<int32_t>(list.GetLong("channelID"));
+  if (list.Exists("deviceID")) deviceID = static_cast<int32_t>(list.GetLong("deviceID"));
+  if (list.Exists("laneID")) laneID = static_cast<int32_t>(list.GetLong("laneID"));
+  if (list.Exists("SASaddress")) copyXmlText(SASaddress, sizeof(SASaddress), list.GetValue("SASaddress"));
+  if (list.Exists("phyID")) phyID = static_cast<int32_t>(list.GetLong("phyID"));
+  if (list.Exists("connectorID")) connectorID = static_cast<int32_t>(list.GetLong("connectorID"));
+  if (list.Exists("connectorType")) connectorType = static_cast<int32_t>(list.GetLong("connectorType"));
+  if (list.Exists("connectorName")) copyXmlText(connectorName, sizeof(connectorName), list.GetValue("connectorName"));
+}
+
+STOR_NAMESPACE_END

@@ -1,0 +1,51 @@
+// The simulator's scenario file.
+
+#include <gtest/gtest.h>
+
+#include "sim/SimScenario.h"
+
+namespace {
+
+using namespace STORLIB_NS::rezsim;
+
+TEST(SimScenarioTest, ReadsControllersAndRejectsUnknownLines) {
+  const char* text =
+      "major 240   # the driver's number\n"
+      "hostname box\n"
+      "other-host 0 ahci\n"
+      "controller\n"
+      "  host 4\n"
+      "  serial 0x10 0x20\n"
+      "  supplement MODEL-X\n"
+      "  mfg-serial 1 2 3\n"
+      "  flags SUPPORTED_JBOD\n"
+      "  drive 0 3 0 sg 2 no-link\n"
+      "controller\n"
+      "  no-flags\n"
+      "  driver 0 0x07040400 100\n";
+  SimScenario scenario;
+  std::string error;
+  ASSERT_TRUE(SimScenario::parse(text, scenario, error)) << error;
+  EXPECT_EQ(240u, scenario.major);
+  EXPECT_EQ("box", scenario.hostName);
+  ASSERT_EQ(2u, scenario.controllers.size());
+  const SimControllerSpec& first = scenario.controllers[0];
+  EXPECT_EQ(4, first.hostNumber);
+  EXPECT_EQ(0x20u, first.identity.serial[1]);
+  EXPECT_TRUE(first.identity.supplement);
+  EXPECT_EQ(1u << 16, first.identity.adapterOptions);
+  EXPECT_EQ(1u << 25, first.identity.supplementFeatures);
+  EXPECT_EQ("SUPPORTED_JBOD", first.hostFlags);
+  ASSERT_EQ(1u, first.drives.size());
+  EXPECT_EQ(2, first.drives[0].sgIndex);
+  EXPECT_FALSE(first.drives[0].sysfsLink);
+  EXPECT_FALSE(scenario.controllers[1].flagsFile);
+  EXPECT_EQ(0u, scenario.controllers[1].driver.compatibility);
+
+  for (const char* bad : {"host 3\n", "controller\nfrobnicate\n", "controller\nserial 1\n", "major x\n"}) {
+    EXPECT_FALSE(SimScenario::parse(bad, scenario, error)) << bad;
+    EXPECT_NE(std::string::npos, error.find("line ")) << bad;
+  }
+}
+
+}  // namespace

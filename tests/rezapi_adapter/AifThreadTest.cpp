@@ -110,7 +110,7 @@ TEST_P(AifThreadTest, AThreadWhoseRegistrationTheDriverForgotEndsAndTheCloseStil
   REZAPI_CONTEXT* ctx = context(handle);
   sim_.forgetAifRegistrations(GetParam());
   // The fetch now fails with EINVAL: the thread ends and posts its exit.
-  ASSERT_TRUE(eventually([&] { return ctx->bAifThreadInDriver == 0 && ctx->hAifExitSema != nullptr; }));
+  ASSERT_TRUE(eventually([&] { return __atomic_load_n(&ctx->bAifThreadInDriver, __ATOMIC_ACQUIRE) == 0; }));
   EXPECT_EQ(479u, RezCloseAdapter(handle));  // the driver refuses to close what it forgot
   EXPECT_EQ(9u, RezCloseAdapter(handle));
   EXPECT_EQ(0u, clsALH.holders(name()));

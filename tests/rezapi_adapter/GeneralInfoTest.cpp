@@ -141,7 +141,7 @@ TEST_F(GeneralInfoTest, ARefreshWhoseSerialAndEnvironmentRequestsFailClearsTheir
     fault.request = REZCTL_SENDFIB;
     fault.fibCommand = command;
     fault.value = EIO;
-    sim_.faults().add(fault);
+    sim_.addFault(fault);
   }
   const REZ_GENERAL_INFO2 gi = info(full_, 0);
   EXPECT_EQ(0u, gi.supportedOptions2() & (1u << 25));
@@ -190,13 +190,13 @@ TEST_F(GeneralInfoTest, PausedStateOfTheRelatedControllers) {
   int paused = 7;
   EXPECT_EQ(1u, RezIsAdapterPaused(full_, &paused));
   EXPECT_EQ(0, paused);
-  sim_.controller(0).spec().firmware.paused = true;
+  sim_.locked([&] { sim_.controller(0).spec().firmware.paused = true; });
   unsigned int any = 7;
   EXPECT_EQ(1u, RezIsAdapterPausedEx(full_, &any));
   EXPECT_EQ(1u, any);
   EXPECT_EQ(1u, RezIsAdapterPausedEx(older_, &any));
   EXPECT_EQ(0u, any);
-  sim_.controller(0).spec().firmware.paused = false;
+  sim_.locked([&] { sim_.controller(0).spec().firmware.paused = false; });
   unsigned int oem = 0;
   EXPECT_EQ(1u, RezGetAdapterOemId(full_, &oem));
   EXPECT_EQ(7u, oem);

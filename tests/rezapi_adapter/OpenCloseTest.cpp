@@ -179,8 +179,8 @@ TEST_P(OpenCloseTest, AFailedOpenLeavesNoLockHandleOrRegistration) {
     EXPECT_EQ(handles, UtilHandleTableCount());
     EXPECT_EQ(0u, clsALH.holders(p.name));
     EXPECT_EQ(0u, sim_.aifRegistrations(p.controller));
-    sim_.controller(p.controller).spec() = saved;
-    sim_.faults().clear();
+    sim_.locked([&] { sim_.controller(p.controller).spec() = saved; });
+    sim_.locked([&] { sim_.faults().clear(); });
     sim_.failOpen(node, 0);
     ASSERT_EQ(1u, open(p.name, REZ_ACC_READ_WRITE, &handle));
     EXPECT_EQ(1u, RezCloseAdapter(handle));

@@ -193,3 +193,29 @@ TEST(HardDriveSpare, ReadingLeavesPlaceholdersForTheController) {
   EXPECT_EQ(globalRaidObjectCounter, live);
 }
 
+TEST(HardDriveXml, ConnectorLocation) {
+  Controller c;
+  c.channel->getAddr2().channelID = 1;
+  HardDrive* drive = c.addDrive(4, 100);
+  drive->setEnclosureID(1);  // slot unset: no enclosure text
+  auto location = [&](Adapter* adapter) {
+    std::unique_ptr<char[]> text(drive->getlocation(adapter, drive));
+    return std::string(text.get());
+  };
+  EXPECT_EQ(location(&c.adapter), "Unknown");
+  auto addConnector = [&](int channelID, int deviceID, int connectorID, int laneID) {
+    auto* connector = new SASConnector();
+    connector->channelID = channelID;
+    connector->deviceID = deviceID;
+    connector->connectorID = connectorID;
+    connector->laneID = laneID;
+    c.adapter.addChild(connector);
+  };
+  addConnector(1, 5, 9, 9);
+  EXPECT_EQ(location(&c.adapter), "Unknown");
+  addConnector(1, 4, 3, 2);
+  EXPECT_EQ(location(&c.adapter), "Connector  3  Device  2");
+  addConnector(1, 4, 6, 1);  // the last match wins
+  EXPECT_EQ(location(&c.adapter), "Connector  6  Device  1");
+  EXPECT_EQ(location(nullptr), "Unknown");
+}

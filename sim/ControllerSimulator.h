@@ -62,6 +62,16 @@ class ControllerSimulator : public OsDriver {
   void failOpen(const std::string& fixedPath, int error);
   SimFaults& faults() { return faults_; }
 
+  // AIFs for every registration of a controller's driver, and the state of
+  // its registrations (each under the simulator's lock, since an AIF thread
+  // polls meanwhile).
+  void injectAif(int controller, uint32_t command, uint16_t size, const std::vector<uint8_t>& body);
+  void forgetAifRegistrations(int controller);
+  size_t aifRegistrations(int controller);
+  size_t aifDelivered(int controller);
+  // Blocks read from a drive by CT_READ_DATA.
+  uint32_t driveReads(int controller, int drive);
+
   // Every FIB received, in order (logging can be switched off for timing).
   const std::vector<SimFibRecord>& fibLog() const { return fibLog_; }
   void clearFibLog() { fibLog_.clear(); }

@@ -6,6 +6,7 @@
 #include "RaidLib/Util/SimpleXmlParser.h"
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidLib/Util/XmlEntities.h"
+#include "RaidModel/Interface/Adapter.h"
 #include "RaidModel/Interface/Chunk.h"
 #include "RaidModel/Interface/ChunkPairing.h"
 
@@ -28,7 +29,7 @@ int sizeUnitCode(const char* text) {
 
 BasicLogicalDrive::BasicLogicalDrive() {}
 
-RaidObject* BasicLogicalDrive::controllerNode() const { return nullptr; /* PENDING: Adapter */ }
+RaidObject* BasicLogicalDrive::controllerNode() const { return adapter; }
 
 BasicLogicalDrive::BasicLogicalDrive(Adapter* adapterIn, Array* arrayIn, unsigned long logicalDriveID,
                                      EnumLogicalDeviceState stateIn, EnumRaidLevel raidLevelIn,

@@ -261,7 +261,6 @@ TEST(HardDriveFreeSpace, HolesAroundTheChunks) {
   EXPECT_EQ(whole->getNumSector(), 40u);
 }
 
-
 TEST(HardDriveXml, ChunksAndPhysInsideTheDriveElement) {
   Controller c;
   XmlDoc doc(

@@ -29,7 +29,6 @@ int sizeUnitCode(const char* text) {
 
 BasicLogicalDrive::BasicLogicalDrive() {}
 
-RaidObject* BasicLogicalDrive::controllerNode() const { return adapter; }
 
 BasicLogicalDrive::BasicLogicalDrive(Adapter* adapterIn, Array* arrayIn, unsigned long logicalDriveID,
                                      EnumLogicalDeviceState stateIn, EnumRaidLevel raidLevelIn,
@@ -89,7 +88,7 @@ const char* BasicLogicalDrive::typeName() const { return "BasicLogicalDrive"; }
 const char* BasicLogicalDrive::serializedName() const { return "LogicalDrive"; }
 
 void BasicLogicalDrive::build(SimpleXmlParser& parser) {
-  ChunkPairing pairing(controllerNode());
+  ChunkPairing pairing(adapter);
   walk(parser, pairing);
 }
 
@@ -138,8 +137,8 @@ void BasicLogicalDrive::readNestedDrive(SimpleXmlParser& parser, ChunkPairing& p
 void BasicLogicalDrive::readChunk(SimpleXmlParser& parser, ChunkPairing& pairing) {
   Chunk* chunk = new Chunk(nullptr, this, parser);
   for (const ChunkPairing::Match& match : pairing.find(chunk->getAddr2())) {
-    match.second->setConsumer(this);
-    chunk->setProvider(match.first);
+    match.chunk->setConsumer(this);
+    chunk->setProvider(match.drive);
   }
   addChild(chunk);
 }

@@ -39,7 +39,6 @@ class BasicLogicalDrive : public LogicalDrive {
   void readNestedDrive(SimpleXmlParser& parser, ChunkPairing& pairing);
   void readChunk(SimpleXmlParser& parser, ChunkPairing& pairing);
   void applyAttributes();
-  RaidObject* controllerNode() const;
 };
 
 STOR_NAMESPACE_END

@@ -32,14 +32,19 @@ class BasicLogicalDrive : public LogicalDrive {
   virtual void build(SimpleXmlParser& parser);
 
  private:
-  // A nested drive, read with the outer drive's index of drive chunks.
-  BasicLogicalDrive(Adapter* adapter, SimpleXmlParser& parser, ChunkPairing& pairing);
-  void readGuarded(SimpleXmlParser& parser, ChunkPairing* pairing);
-  void walk(SimpleXmlParser& parser, ChunkPairing& pairing);
-  void readNestedDrive(SimpleXmlParser& parser, ChunkPairing& pairing);
+  // Logical drives nest two levels deep; a document may nest them deeper,
+  // but not so deep that reading, writing or deleting the tree runs out of
+  // stack. Elements below this depth are passed over.
+  static constexpr int kMaxNesting = 32;
+
+  // A nested drive at the given depth, read with the outer drive's index of
+  // drive chunks.
+  BasicLogicalDrive(Adapter* adapter, SimpleXmlParser& parser, ChunkPairing& pairing, int depth);
+  void readGuarded(SimpleXmlParser& parser, ChunkPairing* pairing, int depth);
+  void walk(SimpleXmlParser& parser, ChunkPairing& pairing, int depth);
+  void readNestedDrive(SimpleXmlParser& parser, ChunkPairing& pairing, int depth);
   void readChunk(SimpleXmlParser& parser, ChunkPairing& pairing);
   void applyAttributes();
-  RaidObject* controllerNode() const;
 };
 
 STOR_NAMESPACE_END

@@ -15,13 +15,23 @@ STOR_NAMESPACE_BEGIN
 
 namespace {
 
-const char* const kExtendedLimitNames[17] = {
-    "maxRaid0PerAdapter",  "maxRaid1PerAdapter",     "maxRaid10PerAdapter",
-    "maxRaid1EPerAdapter", "maxRaid5PerAdapter",     "maxRaid50PerAdapter",
-    "maxRaid6PerAdapter",  "maxRaid60PerAdapter",    "maxRaidCapableDrivesPerAdapter",
-    "maxDrivesPerAdapter", "maxRaidConnectorDrives", "maxHbaConnectorDrives",
-    "maxExpanders",        "maxSpares",              "maxDedicatedSpares",
-    "maxPooledSpares",     "maxArraysPerDrive"};
+const char* const kExtendedLimitNames[17] = {"maxRaid0PerAdapter",
+                                             "maxRaid1PerAdapter",
+                                             "maxRaid10PerAdapter",
+                                             "maxRaid1EPerAdapter",
+                                             "maxRaid5PerAdapter",
+                                             "maxRaid50PerAdapter",
+                                             "maxRaid6PerAdapter",
+                                             "maxRaid60PerAdapter",
+                                             "maxRaidCapableDrivesPerAdapter",
+                                             "maxDrivesPerAdapter",
+                                             "maxRaidConnectorDrives",
+                                             "maxHbaConnectorDrives",
+                                             "maxExpanders",
+                                             "maxSpares",
+                                             "maxDedicatedSpares",
+                                             "maxPooledSpares",
+                                             "maxArraysPerDrive"};
 
 bool isEmptySlot(const uint8_t (&slot)[8]) {
   for (uint8_t b : slot) {
@@ -114,11 +124,20 @@ struct Target {
   const char* word;
 };
 
-const Target kTargets[] = {
-    {RAID0, "Raid0"},   {RAID1, "Raid1"},   {RAID1E, "Raid1E"},   {RAID5, "Raid5"},
-    {RAID5EE, "Raid5EE"}, {RAID6, "Raid6"},   {RAID6RS, "Raid6RS"}, {RAID10, "Raid10"},
-    {RAID50, "Raid50"}, {RAID60, "Raid60"}, {RAID60RS, "Raid60RS"}, {SIMPLE_VOLUME, "SimpleVolume"},
-    {SPANNED_VOLUME, "SpannedVolume"}, {RAID_VOLUME, "RaidVolume"}};
+const Target kTargets[] = {{RAID0, "Raid0"},
+                           {RAID1, "Raid1"},
+                           {RAID1E, "Raid1E"},
+                           {RAID5, "Raid5"},
+                           {RAID5EE, "Raid5EE"},
+                           {RAID6, "Raid6"},
+                           {RAID6RS, "Raid6RS"},
+                           {RAID10, "Raid10"},
+                           {RAID50, "Raid50"},
+                           {RAID60, "Raid60"},
+                           {RAID60RS, "Raid60RS"},
+                           {SIMPLE_VOLUME, "SimpleVolume"},
+                           {SPANNED_VOLUME, "SpannedVolume"},
+                           {RAID_VOLUME, "RaidVolume"}};
 
 // The order in which a record asks for its morph targets (indexes of kTargets).
 std::vector<int> targetOrder(EnumRaidLevel level) {

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "RaidLib/Util/Ret.h"
 #include "RaidLib/Util/SimpleXmlParser.h"
 #include "RaidModel/Interface/Adapter.h"
 #include "RaidModel/Interface/AdapterFeatures.h"
+#include "RaidModel/Interface/Channel.h"
 #include "RaidModel/Interface/HardDrive.h"
 #include "RaidModel/Interface/LogicalDrive.h"
-#include "RaidModel/Interface/Channel.h"
 #include "RaidModel/Interface/System.h"
-#include "RaidLib/Util/Ret.h"
 #include "RaidModel/Serialization/XMLWriter.h"
 
 using namespace STORLIB_NS;
@@ -83,7 +83,8 @@ TEST(AdapterXml, AttributeRules) {
       {"unattended=\"True\"", [](const Adapter& a) { return a.unattended; }},
       {"batReconditionRequired=\"false\" batStatus=\"4\"",
        [](const Adapter& a) { return !a.batReconditionRequired && a.batStatus == 4; }},
-      {"maxJBODs=\"9\" sasHDCacheMode=\"1\"", [](const Adapter& a) { return a.maxJBODs == 0 && a.sasHDCacheMode == 3; }},
+      {"maxJBODs=\"9\" sasHDCacheMode=\"1\"",
+       [](const Adapter& a) { return a.maxJBODs == 0 && a.sasHDCacheMode == 3; }},
       {"physicalSlot=\"x\"", [](const Adapter& a) { return a.physicalSlot == 0; }},
       {"pmStayAwakeDays=\"258\"", [](const Adapter& a) { return a.pmStayAwakeDays == 2; }},
       {"deviceName=\"A&amp;B\"", [](const Adapter& a) { return std::string(a.deviceName) == "A&B"; }},
@@ -196,8 +197,7 @@ TEST(AdapterXml, WritesTheFullAndTheUserSets) {
   a.onBoardExpanders[1][7] = 0;
   const std::string text = written([&](XMLWriter& w) { a.writeTo(&w); });
   EXPECT_EQ(std::string::npos, text.find("onBoardExpanders"));
-  EXPECT_NE(std::string::npos,
-            text.find("pcielinkwidth=\"0\" extendedLimitVersion=\"1\" maxRaid0PerAdapter=\"0\" "));
+  EXPECT_NE(std::string::npos, text.find("pcielinkwidth=\"0\" extendedLimitVersion=\"1\" maxRaid0PerAdapter=\"0\" "));
   EXPECT_NE(std::string::npos, text.find("maxPooledSpares=\"0\" maxArraysPerDrive=\"9\" maxPassthroughBufferSize="));
 }
 
@@ -341,8 +341,9 @@ TEST(AdapterXml, ChildrenAndBadInput) {
 
 // A parse error inside a channel leaves the constructor; what was read is released.
 TEST(AdapterXml, ParseErrorInsideAChildReleasesTheNode) {
-  std::string xml = "<Controller><LogicalDrive logicalDriveID=\"1\"/><Channel typeName=\"SASChannel\" channelID=\"0\">"
-                    "<HardDrive deviceID=1/></Channel></Controller>";
+  std::string xml =
+      "<Controller><LogicalDrive logicalDriveID=\"1\"/><Channel typeName=\"SASChannel\" channelID=\"0\">"
+      "<HardDrive deviceID=1/></Channel></Controller>";
   std::vector<char> text(xml.begin(), xml.end());
   SimpleXmlParser parser(text.data(), text.size());
   parser.parseNext();

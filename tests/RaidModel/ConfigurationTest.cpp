@@ -167,7 +167,8 @@ TEST_F(Configuration, ChunkPairsAndSpares) {
   HardDrive* drive0 = adapter->getHardDrive(0);
   drive0->InitFreeSpace(0);
   std::vector<std::pair<uint64_t, uint64_t>> extents;
-  for (const FreeSpace& extent : drive0->getFreeSpace().getExtents()) extents.emplace_back(extent.startSector, extent.numSectors);
+  for (const FreeSpace& extent : drive0->getFreeSpace().getExtents())
+    extents.emplace_back(extent.startSector, extent.numSectors);
   EXPECT_EQ((std::vector<std::pair<uint64_t, uint64_t>>{{16, 2032}, {3048, 5144}, {8692, 991276}}), extents);
 
   HardDrive* global = adapter->getHardDrive(4);

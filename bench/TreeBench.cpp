@@ -8,10 +8,10 @@
 // drives) shows how the read scales with the number of drives.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <pugixml.hpp>
 
 #include <cstring>
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
@@ -47,33 +47,34 @@ Adapter* makeController(unsigned long id, int drives, int logicalDrives) {
   char bios[] = "7.5-0 (32033)";
   char firmware[] = "7.5-0 (32033)";
   char driver[] = "1.2-1 (40700)";
-  auto* adapter = new Adapter(1280, id, EnumControllerStatus(0), bios, firmware, driver, 3, false, 64, 64, 16, 2, 256,
-                              16, 16);
+  auto* adapter =
+      new Adapter(1280, id, EnumControllerStatus(0), bios, firmware, driver, 3, false, 64, 64, 16, 2, 256, 16, 16);
   auto* channel = new SASChannel(adapter, 0, EnumSpeed(12));
   adapter->addChild(channel);
   std::vector<HardDrive*> disks;
   std::vector<unsigned long long> nextSector(drives, 2048);
   for (int d = 0; d < drives; ++d) {
     const std::string serial = "Z1Z" + std::to_string(id * 10000 + d);
-    auto* disk = new HardDrive(adapter, channel, d, kDriveSectors, EnumPhysicalDeviceState(0), "SEAGATE",
-                               "ST4000NM0035-1V4107", serial.c_str(), "TN04", false, EnumHardDriveCacheMode(1), true,
-                               true, false, "", true);
+    auto* disk =
+        new HardDrive(adapter, channel, d, kDriveSectors, EnumPhysicalDeviceState(0), "SEAGATE", "ST4000NM0035-1V4107",
+                      serial.c_str(), "TN04", false, EnumHardDriveCacheMode(1), true, true, false, "", true);
     channel->addChild(disk);
     disks.push_back(disk);
   }
   int drive = 0;
   for (int l = 0; l < logicalDrives; ++l) {
     const int chunks = 4 + l % 13;
-    auto* logical = new BasicLogicalDrive(adapter, nullptr, l, EnumLogicalDeviceState(0), RAID5,
-                                          kChunkSectors * (chunks - 1), kChunkSectors, false,
-                                          EnumLogicalDriveCacheMode(1), false, false);
+    auto* logical =
+        new BasicLogicalDrive(adapter, nullptr, l, EnumLogicalDeviceState(0), RAID5, kChunkSectors * (chunks - 1),
+                              kChunkSectors, false, EnumLogicalDriveCacheMode(1), false, false);
     adapter->addChild(logical);
     for (int k = 0; k < chunks; ++k, drive = (drive + 1) % drives) {
       HardDrive* disk = disks[drive];
       const unsigned long long start = nextSector[drive];
       nextSector[drive] += kChunkSectors;
       disk->addChild(new Chunk(disk, logical, start, kChunkSectors, EnumChunkType(1), 0, EnumChunkState(0), k, chunks));
-      logical->addChild(new Chunk(disk, logical, start, kChunkSectors, EnumChunkType(1), 0, EnumChunkState(0), k, chunks));
+      logical->addChild(
+          new Chunk(disk, logical, start, kChunkSectors, EnumChunkType(1), 0, EnumChunkState(0), k, chunks));
     }
   }
   return adapter;
@@ -106,7 +107,8 @@ Configuration& machine() {
 
 void report(benchmark::State& state, const Configuration& config) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * config.text.size()));
-  state.counters["nodes/s"] = benchmark::Counter(static_cast<double>(config.nodes), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["nodes/s"] =
+      benchmark::Counter(static_cast<double>(config.nodes), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["nodes"] = static_cast<double>(config.nodes);
   state.counters["MB"] = static_cast<double>(config.text.size()) / 1e6;
 }

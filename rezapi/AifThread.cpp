@@ -123,11 +123,11 @@ unsigned int InternalWaitAndGetAsyncFib(REZAPI_CONTEXT* ctx, _FIB* fib) {
 
 unsigned int AdapterWaitAndGetAsyncFib(REZAPI_CONTEXT* ctx, _FIB* fib) {
   if (stopRequested(ctx) || ctx->bAifThreadStarted == 0) return 0;
-  ctx->bAifThreadInDriver = 1;
+  __atomic_store_n(&ctx->bAifThreadInDriver, 1u, __ATOMIC_RELEASE);
   if (ctx->pAifThreadChannel == nullptr) ctx->pAifThreadChannel = faos_OpenAIFReceiveChannel(ctx);
   if (ctx->bNoAifThread == 0) faos_SetSemaphore(ctx->hAifStartSema);
   int result = faos_GetAIF(ctx, ctx->pAifThreadChannel, 1, fib);
-  ctx->bAifThreadInDriver = 0;
+  __atomic_store_n(&ctx->bAifThreadInDriver, 0u, __ATOMIC_RELEASE);
   return result == AIF_GOT_FIB ? 1 : 0;
 }
 

@@ -68,13 +68,18 @@ extern "C" REZ_EXPORT unsigned int RezCloseAdapter(void* handle) {
   delete ctx->pBlinkManager;
   ctx->pBlinkManager = nullptr;
 
-  // Wait for a call that was already inside the context to leave it.
+  // Wait for a call that was already inside the context to leave it. A call
+  // that never leaves keeps the context: freeing it under that call would be
+  // worse than losing it.
   bool holding = false;
-  runStep(status, [&] {
-    if (ctx->hApiMutex == nullptr) return;
-    faos_WaitForAndGetMutex(ctx->hApiMutex);
-    holding = true;
-  });
+  if (ctx->hApiMutex != nullptr) {
+    try {
+      faos_WaitForAndGetMutex(ctx->hApiMutex);
+      holding = true;
+    } catch (REZ_STATUS stuck) {
+      return stuck;
+    }
+  }
   if (ctx->pAifPollChannel != nullptr) {
     runStep(status, [&] { faos_CloseAIFReceiveChannel(ctx, ctx->pAifPollChannel); });
     ctx->pAifPollChannel = nullptr;

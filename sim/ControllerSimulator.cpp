@@ -100,6 +100,16 @@ void ControllerSimulator::failIoctl(unsigned long request, int error, int count)
   faults_.add(fault);
 }
 
+void ControllerSimulator::addFault(const SimFault& fault) {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  faults_.add(fault);
+}
+
+void ControllerSimulator::locked(const std::function<void()>& change) {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  change();
+}
+
 void ControllerSimulator::failContainerCommand(int ctCode, uint32_t transportStatus, int count) {
   std::lock_guard<std::recursive_mutex> guard(mutex_);
   SimFault fault;

@@ -11,6 +11,7 @@
 
 #include <stdint.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -61,6 +62,11 @@ class ControllerSimulator : public OsDriver {
   void shortReply(int fibCommand, uint32_t keptDataBytes, int count = 1);
   void failOpen(const std::string& fixedPath, int error);
   SimFaults& faults() { return faults_; }
+  void addFault(const SimFault& fault);
+  // Runs a change of the model under the simulator's lock, for tests whose
+  // library threads (an AIF thread, blink workers) reach the simulator
+  // meanwhile.
+  void locked(const std::function<void()>& change);
 
   // AIFs for every registration of a controller's driver, and the state of
   // its registrations (each under the simulator's lock, since an AIF thread

@@ -20,7 +20,8 @@ namespace {
 template <typename T>
 void drop(std::vector<T*>& list, RaidObject* node) {
   const void* gone = node;
-  auto it = std::find_if(list.begin(), list.end(), [gone](T* entry) { return static_cast<const void*>(entry) == gone; });
+  auto it =
+      std::find_if(list.begin(), list.end(), [gone](T* entry) { return static_cast<const void*>(entry) == gone; });
   if (it != list.end()) list.erase(it);
 }
 
@@ -98,9 +99,15 @@ uint32_t Adapter::laneMask(unsigned int connectorID, int test) const {
     if (static_cast<unsigned int>(lane->getConnectorID()) != connectorID) continue;
     bool passes = false;
     switch (test) {
-      case 0: passes = lane->getHBACapable(); break;
-      case 1: passes = lane->getRAIDCapable(); break;
-      default: passes = lane->getFunctionalMode() == 0; break;
+      case 0:
+        passes = lane->getHBACapable();
+        break;
+      case 1:
+        passes = lane->getRAIDCapable();
+        break;
+      default:
+        passes = lane->getFunctionalMode() == 0;
+        break;
     }
     if (passes) mask |= 1u << (static_cast<uint32_t>(lane->getLaneID()) % 32);
   }
@@ -115,8 +122,6 @@ uint8_t Adapter::getConnectorRAIDCapability(unsigned int connectorID) const {
   return static_cast<uint8_t>(laneMask(connectorID, 1));
 }
 
-uint8_t Adapter::getConnectorFuncMode(unsigned int connectorID) const {
-  return laneMask(connectorID, 2) == 0 ? 1 : 0;
-}
+uint8_t Adapter::getConnectorFuncMode(unsigned int connectorID) const { return laneMask(connectorID, 2) == 0 ? 1 : 0; }
 
 STOR_NAMESPACE_END

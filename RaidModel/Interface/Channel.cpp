@@ -77,7 +77,9 @@ Channel::Channel(Adapter* adapterIN, const Channel& other)
   addr2.channelID = other.addr2.channelID;
 }
 
-Channel::~Channel() { StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "Channel::~Channel()"); }
+Channel::~Channel() {
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "Channel::~Channel()");
+}
 
 bool Channel::isInstanceOf(const char* name) const {
   if (name != nullptr && std::strcmp(name, "Channel") == 0) return true;

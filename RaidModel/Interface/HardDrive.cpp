@@ -42,7 +42,8 @@ std::string idListAttribute(const char* name, const std::vector<int32_t>& ids) {
 
 }  // namespace
 
-HardDrive::HardDrive() : PhysicalDevice(nullptr, nullptr, 0, DEVICE_TYPE_DIRECT_ACCESS, "", "", "", "", DEVICE_STATE_0, "") {
+HardDrive::HardDrive()
+    : PhysicalDevice(nullptr, nullptr, 0, DEVICE_TYPE_DIRECT_ACCESS, "", "", "", "", DEVICE_STATE_0, "") {
   StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "HardDrive::HardDrive()");
   initFields();
 }
@@ -149,7 +150,8 @@ void HardDrive::copyDriveFields(const HardDrive& other) {
     assignedTo = other.assignedTo;
   } catch (const std::bad_alloc&) {
     assignedTo.clear();
-    StorErrorPrintf(getStorLibType(), __FILE__, __LINE__, "*** Resource Error: pSpareList = new int[spareListSize]; ***");
+    StorErrorPrintf(getStorLibType(), __FILE__, __LINE__,
+                    "*** Resource Error: pSpareList = new int[spareListSize]; ***");
   }
   isCandidateSpare = other.isCandidateSpare;
   enclosureID = other.enclosureID;
@@ -361,7 +363,8 @@ std::vector<unsigned long> HardDrive::takeAssignedPlaceholders() {
 }
 
 void HardDrive::addAssignedLogical(LogicalDrive* ld) {
-  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE, "HardDrive::addAssignedLogical(LogicalDrive *pLogicalDriveIN)");
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE,
+                         "HardDrive::addAssignedLogical(LogicalDrive *pLogicalDriveIN)");
   if (ld == nullptr) return;
   for (LogicalDrive* assigned : assignedLogicalDrives) {
     if (assigned->getAddr2().IsEqual2(ld->getAddr2())) return;
@@ -384,7 +387,8 @@ void HardDrive::addAssignedLogical(LogicalDrive* ld) {
   try {
     assignedTo.push_back(static_cast<int32_t>(ld->getAddr2().logicalDriveID));
   } catch (const std::bad_alloc&) {
-    StorErrorPrintf(getStorLibType(), __FILE__, __LINE__, "*** Resource Error: pSpareList = new int[spareListSize]; ***");
+    StorErrorPrintf(getStorLibType(), __FILE__, __LINE__,
+                    "*** Resource Error: pSpareList = new int[spareListSize]; ***");
   }
 }
 
@@ -393,7 +397,8 @@ void HardDrive::InitFreeSpace(unsigned long long count) {
   freeSpace.SetNumSectors(total);
   if (adapter != nullptr) {
     freeSpace.SubtractUsedSpace(0, adapter->reservedInBeginning);
-    if (total >= adapter->reservedInEnd) freeSpace.SubtractUsedSpace(total - adapter->reservedInEnd, adapter->reservedInEnd);
+    if (total >= adapter->reservedInEnd)
+      freeSpace.SubtractUsedSpace(total - adapter->reservedInEnd, adapter->reservedInEnd);
   }
   for (RaidObject* child : children) {
     if (!child->isInstanceOf("Chunk")) continue;

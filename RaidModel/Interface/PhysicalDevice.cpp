@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "RaidLib/Util/BoundedCopy.h"
 #include "RaidLib/Util/SimpleXmlParser.h"
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidLib/Util/XmlEntities.h"
 #include "RaidModel/Interface/Adapter.h"
 #include "RaidModel/Interface/Channel.h"
-#include "RaidLib/Util/BoundedCopy.h"
 #include "RaidModel/Interface/HardDrive.h"
 #include "RaidModel/Interface/SASConnector.h"
 #include "RaidModel/Interface/SASPhy.h"
@@ -54,7 +54,8 @@ PhysicalDevice::PhysicalDevice(Adapter* adapterIN, Channel* channelIN, unsigned 
                                const char* serialNumberIN, const char* firmwareLevelIN, EnumPhysicalDeviceState stateIN,
                                const char* fruNumberIN)
     : PhysicalDevice() {
-  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "PhysicalDevice::PhysicalDevice(Adapter *, ...)");
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT,
+                         "PhysicalDevice::PhysicalDevice(Adapter *, ...)");
   adapter = adapterIN;
   channel = channelIN;
   addr2.deviceID = deviceID;
@@ -70,7 +71,8 @@ PhysicalDevice::PhysicalDevice(Adapter* adapterIN, Channel* channelIN, unsigned 
 
 // A new node: the tree part is fresh; everything but the PHY index is taken.
 PhysicalDevice::PhysicalDevice(const PhysicalDevice& other) : PhysicalDevice() {
-  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "PhysicalDevice::PhysicalDevice(const PhysicalDevice &)");
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT,
+                         "PhysicalDevice::PhysicalDevice(const PhysicalDevice &)");
   adapter = other.adapter;
   channel = other.channel;
   addr2.deviceID = other.addr2.deviceID;

@@ -6,6 +6,7 @@
 #include "RaidModel/Interface/BasicLogicalDrive.h"
 #include "RaidModel/Interface/CDROMDrive.h"
 #include "RaidModel/Interface/HardDrive.h"
+#include "RaidModel/Interface/LogicalDrive.h"
 #include "RaidModel/Interface/OtherDevice.h"
 #include "RaidModel/Interface/SASChannel.h"
 #include "RaidModel/Interface/SASConnector.h"
@@ -109,4 +110,37 @@ TEST(AdapterTree, ConnectorLaneMasks) {
   EXPECT_EQ(1, a.getConnectorFuncMode(3));
   EXPECT_EQ(1, a.getConnectorFuncMode(7));
   EXPECT_EQ(0, a.getConnectorRAIDCapability(7));
+}
+
+TEST(AdapterTree, LogicalDriveAddressesAreFoundFromAnyNode) {
+  RaidObject root;
+  auto* first = new Adapter();
+  auto* second = new Adapter();
+  first->addr2.adapterID = 0;
+  second->addr2.adapterID = 1;
+  root.addChild(first);
+  root.addChild(second);
+  auto* top = new LogicalDrive(second, 3);
+  auto* nested = new LogicalDrive(second, 7);
+  top->addChild(nested);
+  second->addChild(top);
+  auto* channel = new SCSIChannel();
+  first->addChild(channel);
+
+  // Only the controller number and the drive number count, wherever the
+  // search starts and whatever else the address holds.
+  Addr2 wanted(STORLIB_ZELT, 1, 0x7fffffff, 7, 0x7fffffff, 0x7fffffff, 0x7fffffffffffffffULL, 0x7fffffff,
+               0x7fffffff);
+  EXPECT_EQ(channel->getObject(wanted), nested);
+  EXPECT_EQ(root.getObject(Addr(1, 0x7fffffff, 3, 0x7fffffff, 0x7fffffff, 0x7fffffffffffffffULL, 0x7fffffff,
+                                0x7fffffff)),
+            top);
+  EXPECT_EQ(root.getObject(0, 0x7fffffff, 7, 0x7fffffff, 0x7fffffff), nullptr);
+
+  // A drive outside any controller never matches.
+  LogicalDrive loose(nullptr, 5);
+  EXPECT_EQ(loose.getObject(Addr(1, 0x7fffffff, 5, 0x7fffffff, 0x7fffffff, 0x7fffffffffffffffULL, 0x7fffffff,
+                                 0x7fffffff)),
+            nullptr);
+  root.deleteAllChildren();
 }

@@ -38,7 +38,7 @@ Chunk* newChunk(HardDrive* drive, LogicalDrive* consumer, uint64_t start, uint64
   return new Chunk(drive, consumer, start, count, kDataChunk, 0, kChunkState, STORID_UNSET, STORID_UNSET);
 }
 
-[[maybe_unused]] Spans spansOf(const std::vector<Chunk*>& chunks) {
+Spans spansOf(const std::vector<Chunk*>& chunks) {
   Spans out;
   for (const Chunk* c : chunks) out.emplace_back(c->getStartSector(), c->getNumSector());
   return out;
@@ -50,7 +50,7 @@ Spans freeExtents(const HardDrive& drive) {
   return out;
 }
 
-[[maybe_unused]] void release(std::vector<Chunk*>& chunks) {
+void release(std::vector<Chunk*>& chunks) {
   for (Chunk* c : chunks) delete c;
   chunks.clear();
 }
@@ -193,3 +193,92 @@ TEST(HardDriveSpare, ReadingLeavesPlaceholdersForTheController) {
   EXPECT_EQ(globalRaidObjectCounter, live);
 }
 
+TEST(HardDriveXml, ConnectorLocation) {
+  Controller c;
+  c.channel->getAddr2().channelID = 1;
+  HardDrive* drive = c.addDrive(4, 100);
+  drive->setEnclosureID(1);  // slot unset: no enclosure text
+  auto location = [&](Adapter* adapter) {
+    std::unique_ptr<char[]> text(drive->getlocation(adapter, drive));
+    return std::string(text.get());
+  };
+  EXPECT_EQ(location(&c.adapter), "Unknown");
+  auto addConnector = [&](int channelID, int deviceID, int connectorID, int laneID) {
+    auto* connector = new SASConnector();
+    connector->channelID = channelID;
+    connector->deviceID = deviceID;
+    connector->connectorID = connectorID;
+    connector->laneID = laneID;
+    c.adapter.addChild(connector);
+  };
+  addConnector(1, 5, 9, 9);
+  EXPECT_EQ(location(&c.adapter), "Unknown");
+  addConnector(1, 4, 3, 2);
+  EXPECT_EQ(location(&c.adapter), "Connector  3  Device  2");
+  addConnector(1, 4, 6, 1);  // the last match wins
+  EXPECT_EQ(location(&c.adapter), "Connector  6  Device  1");
+  EXPECT_EQ(location(nullptr), "Unknown");
+}
+
+TEST(HardDriveFreeSpace, HolesAroundTheChunks) {
+  Controller c;
+  HardDrive* drive = c.addDrive(1, 40);
+  HardDrive* other = c.addDrive(2, 40);
+  LogicalDrive* ld = c.addLogicalDrive(1);
+  c.addExtent(drive, ld, 20, 10);
+  c.addExtent(drive, ld, 0, 10);
+  c.addExtent(other, ld, 10, 10);
+
+  EXPECT_EQ(spansOf(drive->getChunks()), (Spans{{20, 10}, {0, 10}}));
+  for (int fromDrive = 0; fromDrive < 2; ++fromDrive) {
+    std::vector<Chunk*> holes = fromDrive ? drive->enumerateHolesFromHarddisk() : drive->enumerateHoles();
+    EXPECT_EQ(spansOf(holes), (Spans{{10, 10}, {30, 10}}));
+    for (const Chunk* hole : holes) {
+      EXPECT_EQ(hole->getGroup(), 2u);
+      EXPECT_EQ(hole->getChunkType(), 0);
+      EXPECT_EQ(hole->getAddr2().deviceID, 1u);
+      EXPECT_EQ(hole->getAddr2().channelID, 0u);
+      EXPECT_EQ(hole->getProvider(), nullptr);
+    }
+    release(holes);
+  }
+  std::unique_ptr<Chunk> largest(drive->getLargestHole());
+  ASSERT_NE(largest, nullptr);
+  EXPECT_EQ(largest->getStartSector(), 10u);  // the first of equal lengths
+
+  HardDrive* full = c.addDrive(3, 10);
+  c.addExtent(full, ld, 0, 10);
+  EXPECT_EQ(full->getLargestHoleToCreateLogical(), nullptr);
+  HardDrive* tiny = c.addDrive(4, 1);
+  EXPECT_TRUE(tiny->enumerateHolesFromHarddisk().empty());
+
+  HardDrive orphan;  // no controller: nothing to look below
+  orphan.size = 40;
+  EXPECT_TRUE(orphan.getChunks().empty());
+  EXPECT_EQ(orphan.getLargestHole(), nullptr);
+  std::unique_ptr<Chunk> whole(orphan.getLargestHoleToCreateLogical());
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(whole->getNumSector(), 40u);
+}
+
+TEST(HardDriveXml, ChunksAndPhysInsideTheDriveElement) {
+  Controller c;
+  XmlDoc doc(
+      "<Channel typeName=\"SASChannel\" channelID=\"2\"><HardDrive deviceID=\"5\" size=\"500\">"
+      "<Chunk startSector=\"10\" numSectors=\"20\"/><SASPhy phyID=\"0\"/>"
+      "<Chunk startSector=\"40\" numSectors=\"5\"></Chunk></HardDrive></Channel>");
+  auto* channel = new SASChannel(&c.adapter, doc.parser);
+  c.adapter.addChild(channel);
+  HardDrive* drive = channel->getHardDrive(0);
+  ASSERT_NE(drive, nullptr);
+  EXPECT_EQ(spansOf(drive->getChunkVector()), (Spans{{10, 20}, {40, 5}}));
+  const Chunk* chunk = drive->getChunk(1);
+  EXPECT_EQ(chunk->getProviderHardDrive(), drive);
+  EXPECT_EQ(chunk->getConsumer(), nullptr);
+  EXPECT_EQ(chunk->getAddr2().deviceID, 5u);
+  EXPECT_EQ(chunk->getAddr2().channelID, 2u);
+  EXPECT_EQ(chunk->getAddr2().adapterID, 0u);
+  EXPECT_EQ(drive->getSASPhy(0)->getAddr2().deviceID, 5u);
+  drive->InitFreeSpace(0);
+  EXPECT_EQ(freeExtents(*drive), (Spans{{0, 10}, {30, 10}, {45, 455}}));
+}

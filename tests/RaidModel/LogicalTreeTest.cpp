@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,19 @@ using namespace STORLIB_NS;
 namespace {
 
 EnumPhysicalDeviceState deviceState(int v) { return static_cast<EnumPhysicalDeviceState>(v); }
+
+std::string treeText(const RaidObject& root) {
+  char* text = nullptr;
+  XMLWriter w(&text);
+  w.writeTree(root);
+  return text == nullptr ? "" : text;
+}
+
+void replaceOnce(std::string& text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  text.replace(at, from.size(), to);
+}
 
 std::string userAttributes(const RaidObject& node) {
   char* text = nullptr;
@@ -208,4 +222,54 @@ TEST_F(LogicalTree, ArrayListsTheDriveOfEachChunk) {
   std::vector<HardDrive*> none;
   orphan.getHardDrives(none);
   EXPECT_TRUE(none.empty());
+}
+
+TEST_F(LogicalTree, SaveAndReadKeepsTheDriveBarTheSpecifiedLosses) {
+  HardDrive* first = addDrive(0);
+  HardDrive* second = addDrive(1);
+  Chunk* direct = addDriveChunk(first, 0, 2048);
+  Chunk* nestedOnDrive = addDriveChunk(second, 64, 4096);
+
+  auto* ld = new BasicLogicalDrive(&adapter, nullptr, 1, static_cast<EnumLogicalDeviceState>(3), RAID10, 4096, 4096,
+                                   false, static_cast<EnumLogicalDriveCacheMode>(1), false, true);
+  ld->setName("A&B <1>");
+  ld->blockSize = 512;
+  ld->uniqueID = 0x1234;
+  ld->snapshotType = 1;
+  ld->snapshotPartnerID = 2;
+  ld->morphType = static_cast<EnumLDMorphType>(3);
+  ld->isVandrell = true;
+  std::snprintf(ld->driveLetter.get(), LogicalDrive::kDriveLetterSize, "E:");
+  std::snprintf(ld->unixmountpoint.get(), LogicalDrive::kUnixMountPointSize, "/mnt/x");
+  ld->addChild(new Chunk(first, ld, 0, 2048, static_cast<EnumChunkType>(0), 0, static_cast<EnumChunkState>(0), 0, 2));
+  auto* inner = new BasicLogicalDrive(&adapter, nullptr, 2, static_cast<EnumLogicalDeviceState>(0), RAID1, 4096, 0,
+                                      false, static_cast<EnumLogicalDriveCacheMode>(0), false, false);
+  auto* innerChunk = new Chunk(second, inner, 64, 4096, static_cast<EnumChunkType>(0), 1,
+                               static_cast<EnumChunkState>(0), 1, 2);
+  inner->addChild(innerChunk);
+  ld->addChild(inner);
+  innerChunk->setConsumer(ld);
+  innerChunk->setProvider(inner);
+  direct->setConsumer(ld);
+  nestedOnDrive->setConsumer(ld);
+  adapter.addChild(ld);
+  const std::string saved = treeText(*ld);
+
+  // Read back below the same controller: paired again with the drive chunks.
+  direct->setConsumer(nullptr);
+  nestedOnDrive->setConsumer(nullptr);
+  BasicLogicalDrive* copy = readDrive(saved);
+  EXPECT_EQ(direct->getConsumer(), copy);
+  EXPECT_EQ(nestedOnDrive->getConsumer(), copy->getSecondLevelLogicalVector().at(0));
+  EXPECT_EQ(copy->getHardDriveVector(), (std::vector<HardDrive*>{first, second}));
+  EXPECT_STREQ(copy->getName(), "A&B <1>");
+
+  // Lost: the full set's block size, drive letter and mount point; the unique
+  // identifier is written in hexadecimal and read back as a decimal number.
+  std::string expected = saved;
+  replaceOnce(expected, " BlockSize=\"512\"", " BlockSize=\"0\"");
+  replaceOnce(expected, " uniqueID=\"00001234\"", " uniqueID=\"000004D2\"");
+  replaceOnce(expected, " driveLetter=\"E:\"", " driveLetter=\"\"");
+  replaceOnce(expected, " unixmountpoint=\"/mnt/x\"", " unixmountpoint=\"none\"");
+  EXPECT_EQ(treeText(*copy), expected);
 }

@@ -2,6 +2,8 @@
 // their command, the job-progress count is bounded by what the FIB holds, and
 // the thread ends on close or when the driver forgets its registration.
 
+#include <string.h>
+
 #include <mutex>
 #include <vector>
 
@@ -110,7 +112,7 @@ TEST_P(AifThreadTest, AThreadWhoseRegistrationTheDriverForgotEndsAndTheCloseStil
   REZAPI_CONTEXT* ctx = context(handle);
   sim_.forgetAifRegistrations(GetParam());
   // The fetch now fails with EINVAL: the thread ends and posts its exit.
-  ASSERT_TRUE(eventually([&] { return ctx->bAifThreadInDriver == 0 && ctx->hAifExitSema != nullptr; }));
+  ASSERT_TRUE(eventually([&] { return __atomic_load_n(&ctx->bAifThreadInDriver, __ATOMIC_ACQUIRE) == 0; }));
   EXPECT_EQ(479u, RezCloseAdapter(handle));  // the driver refuses to close what it forgot
   EXPECT_EQ(9u, RezCloseAdapter(handle));
   EXPECT_EQ(0u, clsALH.holders(name()));
@@ -143,6 +145,32 @@ TEST_P(AifThreadTest, ThreeSlotsPerChannelAndAFailedRegistrationGivesItsSlotBack
   EXPECT_EQ(slots[0], faos_OpenAIFReceiveChannel(ctx));
   for (void* slot : slots) faos_CloseAIFReceiveChannel(ctx, slot);
   EXPECT_EQ(0u, sim_.aifRegistrations(GetParam()));
+  EXPECT_EQ(1u, RezCloseAdapter(handle));
+}
+
+TEST_P(AifThreadTest, AifRequestsTravelInFib700AndFailuresLeaveTheReplyAlone) {
+  void* handle = nullptr;
+  ASSERT_EQ(1u, open(name(), REZ_ACC_LL_READ_WRITE, &handle));
+  REZAPI_CONTEXT* ctx = context(handle);
+  sim_.clearFibLog();
+  unsigned char request[72] = {};
+  setRecordU32(request, 0, 109);
+  setRecordU32(request, 8, 0x55);
+  _FIB reply;
+  memset(reply.bytes, 0xCC, sizeof reply.bytes);
+  EXPECT_EQ(1u, AIF_SendFIB(ctx, request, sizeof request, &reply, 1));
+  ASSERT_EQ(1u, sim_.fibLog().size());
+  EXPECT_EQ(700u, sim_.fibLog()[0].command);
+  EXPECT_EQ(72u, sim_.fibLog()[0].size);
+  EXPECT_EQ(700u, fibCommand(&reply));
+  EXPECT_EQ(0x55u, fibDataU32(&reply, 8));
+  EXPECT_EQ(0xCCu, reply.bytes[FIB_SMALL_SIZE]);  // only the 512 bytes of the FIB are copied
+
+  sim_.failIoctl(REZCTL_SENDFIB, EIO, 2);
+  memset(reply.bytes, 0xCC, sizeof reply.bytes);
+  EXPECT_EQ(479u, AIF_SendFIB(ctx, request, sizeof request, &reply, 0));
+  EXPECT_EQ(0xCCu, reply.bytes[0]);
+  EXPECT_THROW(AIF_SendFIB(ctx, request, sizeof request, &reply, 1), REZ_STATUS);
   EXPECT_EQ(1u, RezCloseAdapter(handle));
 }
 

@@ -66,11 +66,11 @@ TEST_P(BlinkTest, UnknownDrivesAreRefusedAndUnreadableOnesCanBlinkAgainLater) {
   EXPECT_EQ(0u, manager().workers());
 
   const REZ_STORAGE_DEVICE d = drive(0, 1);
-  sim_.controller(GetParam()).spec().drives[1].capacity = 0;
+  sim_.locked([&] { sim_.controller(GetParam()).spec().drives[1].capacity = 0; });
   EXPECT_EQ(1u, manager().BlinkDrive(ctx_, &d, 2));
   ASSERT_TRUE(eventually([&] { return manager().workers() == 0; }));
   EXPECT_EQ(0, manager().IsDriveBlinking(&d));
-  sim_.controller(GetParam()).spec().drives[1].capacity = 1000;
+  sim_.locked([&] { sim_.controller(GetParam()).spec().drives[1].capacity = 1000; });
   EXPECT_EQ(1u, manager().BlinkDrive(ctx_, &d, 0xFFFFFFFFu));
   ASSERT_TRUE(eventually([&] { return sim_.driveReads(GetParam(), 1) >= 3; }));
 }

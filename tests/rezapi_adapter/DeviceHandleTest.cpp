@@ -130,7 +130,7 @@ TEST_F(DeviceIoctlTest, PayloadLimitRetryAndReplyStatuses) {
                  {5, 9, 82, 745},      {5, 3, 82, 1},       {99, 0, 40, 72}};
   for (const auto& r : replies) {
     SCOPED_TRACE(r.status);
-    sim_.controller(0).spec().firmware.deviceReplies[r.sub] = {r.status, r.word0};
+    sim_.locked([&] { sim_.controller(0).spec().firmware.deviceReplies[r.sub] = {r.status, r.word0}; });
     unsigned char reply[8] = {};
     EXPECT_EQ(r.result, SCSI_sendfib(ctx_, 0, r.sub, reply, 8, 0));
     EXPECT_EQ(r.word0, recordU32(reply, 0));
@@ -143,7 +143,7 @@ TEST_F(DeviceIoctlTest, BusAndProbeInformationFallBackToTheOldForms) {
   EXPECT_EQ(1u, SCSI_GetBusInfo(ctx_, &bus));
   EXPECT_TRUE(SCSI_GetBusInfoIsSupported(&bus, 36));
   EXPECT_FALSE(SCSI_GetBusInfoIsSupported(&bus, 86));
-  sim_.controller(0).spec().firmware.enhancedBusInfo = false;
+  sim_.locked([&] { sim_.controller(0).spec().firmware.enhancedBusInfo = false; });
   EXPECT_EQ(1u, SCSI_GetBusInfo(ctx_, &bus));
   EXPECT_EQ(0u, recordU32(bus.bytes, BUS_INFO_VERSION));
   EXPECT_EQ(2u, recordU32(bus.bytes, BUS_INFO_BUSES));
@@ -158,7 +158,7 @@ TEST_F(DeviceIoctlTest, BusAndProbeInformationFallBackToTheOldForms) {
   EXPECT_TRUE(SCSI_GetDeviceProbeInfoIsSupported(&probe, 120));
   EXPECT_FALSE(SCSI_GetDeviceProbeInfoIsSupported(&probe, 121));
   EXPECT_EQ(12u, SCSI_GetDeviceProbeInfo(ctx_, static_cast<int>(RezApiGetDevtFromBLT(ctx_, 1, 9, 0)), &probe));
-  sim_.controller(0).spec().firmware.deviceReplies[11] = {1, 0};
+  sim_.locked([&] { sim_.controller(0).spec().firmware.deviceReplies[11] = {1, 0}; });
   EXPECT_EQ(1u, SCSI_GetDeviceProbeInfo(ctx_, static_cast<int>(drive), &probe));
   EXPECT_EQ(0u, recordU32(probe.bytes, PROBE_INFO_VERSION));
   EXPECT_FALSE(SCSI_GetDeviceProbeInfoIsSupported(&probe, 108));

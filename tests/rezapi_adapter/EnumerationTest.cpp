@@ -1,5 +1,7 @@
 // Controller enumeration and the name parser of the open.
 
+#include <string.h>
+
 #include <vector>
 
 #include "AdapterFixture.h"
@@ -120,6 +122,52 @@ TEST(ParseAdapterName, FormsOfTheName) {
   EXPECT_EQ(8u, RezParseAdapterName(L"abcdef", adapter, 4, nullptr, 0, nullptr, 0));
   EXPECT_EQ(1u, RezParseAdapterName(L"abcde", adapter, 4, nullptr, 0, nullptr, 0));
   EXPECT_EQ(std::wstring(L"ABC"), adapter);
+}
+
+}  // namespace
+}  // namespace adaptertest
+
+namespace adaptertest {
+namespace {
+
+TEST(EnumerationRecord, IdentityWordsModelTextAndTheSupplementsValidity) {
+  unsigned char info[ADAPTER_INFO_SIZE] = {};
+  unsigned char supplement[SUPPLEMENT_INFO_SIZE] = {};
+  setRecordU32(info, ADAPTER_INFO_PLATFORM, 21);
+  setRecordU32(info, ADAPTER_INFO_OEM_ID, 7);
+  info[ADAPTER_INFO_KERNEL_MAJOR_BYTE] = 9;
+  info[ADAPTER_INFO_KERNEL_MINOR_BYTE] = 3;
+  setRecordU32(info, ADAPTER_INFO_SERIAL, 0x1234);
+  memcpy(supplement, "ABCDEFGHIJKLMNOPQRSTUVWXY", 20);  // a 25-character text, cut by the record
+  setRecordU32(supplement, SUPPLEMENT_PORTS, 16);
+
+  _tagREZ_ADAPTER_ENUM_INFO record;
+  memset(record.bytes, 0, sizeof record.bytes);
+  setRecordU32(record.bytes, ENUM_INFO_AVAILABILITY, 3);
+  PopulateOSIndependentPartAdapterEnum(&record, info, supplement);  // option bit 16 clear: no supplement
+  EXPECT_EQ(std::wstring(L"KV-9100 NVMe"),
+            wide(record, ENUM_INFO_ADAPTER_TYPE_TEXT, ENUM_INFO_ADAPTER_TYPE_TEXT_CHARS));
+  EXPECT_EQ(21u, recordU32(record.bytes, ENUM_INFO_ADAPTER_TYPE));
+  EXPECT_EQ(0u, recordU32(record.bytes, ENUM_INFO_MAX_PORTS));
+  EXPECT_EQ(0xFFFFFFFFu, recordU32(record.bytes, ENUM_INFO_SERIAL_NUMBER3));
+  EXPECT_EQ(3u, recordU32(record.bytes, ENUM_INFO_AVAILABILITY));
+
+  setRecordU32(info, ADAPTER_INFO_OPTIONS, ADAPTER_OPTION_SUPPLEMENT);
+  setRecordU32(info, ADAPTER_INFO_PLATFORM, 0);  // maps to 0: a valid supplement makes it 22
+  PopulateOSIndependentPartAdapterEnum(&record, info, supplement);
+  EXPECT_EQ(std::wstring(L"ABCDEFGHIJKLMNOPQRS"), wide(record, ENUM_INFO_ADAPTER_TYPE_TEXT, ENUM_INFO_ADAPTER_TYPE_TEXT_CHARS));
+  EXPECT_EQ(22u, recordU32(record.bytes, ENUM_INFO_ADAPTER_TYPE));
+  EXPECT_EQ(16u, recordU32(record.bytes, ENUM_INFO_MAX_PORTS));
+  EXPECT_EQ(9u, recordU32(record.bytes, ENUM_INFO_KERNEL_MAJOR));
+  EXPECT_EQ(3u, recordU32(record.bytes, ENUM_INFO_KERNEL_MINOR));
+  EXPECT_EQ(0x1234u, recordU32(record.bytes, ENUM_INFO_SERIAL_NUMBER));
+
+  PopulateOSIndependentPartAdapterEnum(&record, nullptr, nullptr);
+  EXPECT_EQ(0u, recordU32(record.bytes, ENUM_INFO_ADAPTER_TYPE));
+  EXPECT_EQ(std::wstring(), wide(record, ENUM_INFO_ADAPTER_TYPE_TEXT, ENUM_INFO_ADAPTER_TYPE_TEXT_CHARS));
+  EXPECT_EQ(0u, recordU32(record.bytes, ENUM_INFO_SERIAL_NUMBER));
+  EXPECT_EQ(0xFFFFFFFFu, recordU32(record.bytes, ENUM_INFO_SERIAL_NUMBER3));  // left as it was
+  PopulateOSIndependentPartAdapterEnum(nullptr, info, supplement);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <string.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "AdapterFixture.h"
 #include "rezapi/KernelDriver.h"
 #include "rezapi/RezGeneralInformation.h"
@@ -141,7 +144,7 @@ TEST_F(GeneralInfoTest, ARefreshWhoseSerialAndEnvironmentRequestsFailClearsTheir
     fault.request = REZCTL_SENDFIB;
     fault.fibCommand = command;
     fault.value = EIO;
-    sim_.faults().add(fault);
+    sim_.addFault(fault);
   }
   const REZ_GENERAL_INFO2 gi = info(full_, 0);
   EXPECT_EQ(0u, gi.supportedOptions2() & (1u << 25));
@@ -190,13 +193,13 @@ TEST_F(GeneralInfoTest, PausedStateOfTheRelatedControllers) {
   int paused = 7;
   EXPECT_EQ(1u, RezIsAdapterPaused(full_, &paused));
   EXPECT_EQ(0, paused);
-  sim_.controller(0).spec().firmware.paused = true;
+  sim_.locked([&] { sim_.controller(0).spec().firmware.paused = true; });
   unsigned int any = 7;
   EXPECT_EQ(1u, RezIsAdapterPausedEx(full_, &any));
   EXPECT_EQ(1u, any);
   EXPECT_EQ(1u, RezIsAdapterPausedEx(older_, &any));
   EXPECT_EQ(0u, any);
-  sim_.controller(0).spec().firmware.paused = false;
+  sim_.locked([&] { sim_.controller(0).spec().firmware.paused = false; });
   unsigned int oem = 0;
   EXPECT_EQ(1u, RezGetAdapterOemId(full_, &oem));
   EXPECT_EQ(7u, oem);
@@ -220,6 +223,63 @@ TEST_F(GeneralInfoTest, DynamicPropertiesMergeUnderTheirValidBits) {
   EXPECT_EQ(12u, info(full_).u8(2744));
   memset(dyn, 0, REZAPI_CONTEXT::kDynamicPropertiesSize);
   EXPECT_EQ(12u, info(full_).u8(2744));  // nothing valid: the field keeps its value
+}
+
+}  // namespace
+}  // namespace adaptertest
+
+namespace adaptertest {
+namespace {
+
+using RaidKindsTest = AdapterTest;
+
+TEST_F(RaidKindsTest, ParameterBlocksDecideTheRaidKindsAtOpenAndRefresh) {
+  const std::vector<int32_t> base = sim_.controller(0).spec().firmware.containerParams;
+  const std::vector<int32_t> absent = {-1, -1, 0, 0, 0, 0, 0, 0, 99};
+  auto with = [&](int record, const std::vector<int32_t>& words) {
+    std::vector<int32_t> p = base;
+    std::copy(words.begin(), words.end(), p.begin() + 9 * record);
+    return p;
+  };
+  const struct {
+    const char* name;
+    std::vector<int32_t> params;
+    uint32_t atOpen, atRefresh, minStripe, raid5Members;
+  } cases[] = {
+      {"all present", base, 0xFFF, 0xFFB, 16 * 512, 32},
+      {"no RAID 0 record", with(1, absent), 0xFF7, 0xFF3, 16 * 512, 32},
+      {"spanned record incomplete", with(5, {-1, 5, 0, 0, 0, 0, 0, 0, 16}), 0x6DF, 0x6DB, 16 * 512, 32},
+      {"no RAID 1 record", with(2, absent), 0xFCF, 0xFCB, 16 * 512, 32},
+      {"no RAID 5 record", with(3, absent), 0xE7F, 0xE7B, 16 * 512, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim_.locked([&] { sim_.controller(0).spec().firmware.containerParams = c.params; });
+    void* handle = nullptr;
+    ASSERT_EQ(1u, open("kes0", REZ_ACC_LL_READ_ONLY, &handle));
+    REZ_GENERAL_INFO2& gi = context(handle)->generalInfo;
+    EXPECT_EQ(c.atOpen, gi.containerKindMask());
+    EXPECT_EQ(c.minStripe, gi.u32(GI_MIN_STRIPE));
+    EXPECT_EQ(c.raid5Members, gi.u32(GI_RAID5_MEMBER_LIMIT));
+    RezRefreshSupportedRAIDFeatures(handle);
+    EXPECT_EQ(c.atRefresh, gi.containerKindMask());
+    EXPECT_EQ(1u, RezCloseAdapter(handle));
+  }
+  // More members per array than this API can handle.
+  sim_.locked([&] { sim_.controller(0).spec().firmware.containerParams = with(1, {2, 129, 16, 1024, 128, 0, 0, 0, 16}); });
+  void* handle = nullptr;
+  EXPECT_EQ(88u, open("kes0", REZ_ACC_LL_READ_ONLY, &handle));
+}
+
+TEST(SimProfiles, ScenarioFilesNameTheProfiles) {
+  SimScenario scenario;
+  std::string error;
+  ASSERT_TRUE(SimScenario::parse("profile full\nprofile older\nhost 7\n", scenario, error)) << error;
+  ASSERT_EQ(2u, scenario.controllers.size());
+  EXPECT_TRUE(scenario.controllers[0].identity.supplement);
+  EXPECT_FALSE(scenario.controllers[1].identity.supplement);
+  EXPECT_EQ(7, scenario.controllers[1].hostNumber);
+  EXPECT_FALSE(SimScenario::parse("profile newest\n", scenario, error));
 }
 
 }  // namespace

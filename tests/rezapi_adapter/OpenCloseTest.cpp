@@ -5,12 +5,14 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <thread>
 #include <vector>
 
 #include "AdapterFixture.h"
 #include "rezapi/CAdapterLockHandler.h"
 #include "rezapi/KernelDriver.h"
 #include "rezapi/RezGeneralInformation.h"
+#include "rezapi/RezApiFrame.h"
 #include "rezapi/RezRelatedHandles.h"
 
 namespace adaptertest {
@@ -177,8 +179,8 @@ TEST_P(OpenCloseTest, AFailedOpenLeavesNoLockHandleOrRegistration) {
     EXPECT_EQ(handles, UtilHandleTableCount());
     EXPECT_EQ(0u, clsALH.holders(p.name));
     EXPECT_EQ(0u, sim_.aifRegistrations(p.controller));
-    sim_.controller(p.controller).spec() = saved;
-    sim_.faults().clear();
+    sim_.locked([&] { sim_.controller(p.controller).spec() = saved; });
+    sim_.locked([&] { sim_.faults().clear(); });
     sim_.failOpen(node, 0);
     ASSERT_EQ(1u, open(p.name, REZ_ACC_READ_WRITE, &handle));
     EXPECT_EQ(1u, RezCloseAdapter(handle));
@@ -236,6 +238,74 @@ TEST_P(OpenCloseTest, TheCloseNoticeReachesTheGeneralCallbackOnce) {
   EXPECT_EQ(handle, seen.handle);
   EXPECT_EQ(2u, seen.type);
   EXPECT_EQ(nullptr, seen.details);
+}
+
+TEST_P(OpenCloseTest, ACloseWaitsForACallInsideTheContextAndNewCallsGetNine) {
+  const Profile& p = GetParam();
+  void* handle = nullptr;
+  ASSERT_EQ(1u, open(p.name, REZ_ACC_READ_ONLY, &handle));
+  REZAPI_CONTEXT* ctx = context(handle);
+  std::atomic<bool> inside{false};
+  std::atomic<bool> leave{false};
+  std::thread caller([&] {
+    RezApiContextEntry entry(ctx);
+    entry.enter();
+    inside = true;
+    while (!leave) usleep(200);
+    entry.leave();
+  });
+  ASSERT_TRUE(eventually([&] { return inside.load(); }));
+  std::atomic<unsigned int> closed{0};
+  std::thread closer([&] { closed = RezCloseAdapter(handle); });
+  ASSERT_TRUE(eventually([&] { return UtilGetContextFromHandle(handle) == nullptr; }));
+  unsigned int size = 0;
+  EXPECT_EQ(9u, RezGetConnectorMapSize(handle, &size));
+  usleep(20000);
+  EXPECT_EQ(0u, closed.load());  // still waiting for the call to leave
+  leave = true;
+  caller.join();
+  closer.join();
+  EXPECT_EQ(1u, closed.load());
+  EXPECT_EQ(0u, sim_.aifRegistrations(p.controller));
+}
+
+TEST_P(OpenCloseTest, OldestAcceptedCallerAndAnOversizedConnectorMap) {
+  const Profile& p = GetParam();
+  void* handle = nullptr;
+  ASSERT_EQ(1u, open(p.name, REZ_ACC_READ_ONLY, &handle, 2120));
+  EXPECT_EQ(2120u, context(handle)->callerApiVersion);
+  EXPECT_EQ(1u, RezCloseAdapter(handle));
+
+  // n = m = 255 would need 7,160 bytes, more than the reply carries.
+  std::vector<uint8_t>& map = sim_.controller(p.controller).spec().firmware.connectorMap;
+  map.assign(64, 0);
+  setRecordU32(map.data(), 0, 1);
+  map[4] = 255;
+  map[5] = 255;
+  ASSERT_EQ(1u, open(p.name, REZ_ACC_READ_ONLY, &handle));
+  unsigned int size = 99;
+  EXPECT_EQ(1u, RezGetConnectorMapSize(handle, &size));
+  EXPECT_EQ(0u, size);
+  EXPECT_EQ(1u, RezCloseAdapter(handle));
+}
+
+TEST_P(OpenCloseTest, AProcessThatOwnsNoThreadOpensWithoutAnAifThread) {
+  const Profile& p = GetParam();
+  // The declaration lasts for the process: it is made in a child.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    RezInitCreateThread(1);
+    void* handle = nullptr;
+    if (RezOpenAdapterA(p.name, nullptr, kApiBuild, REZ_ACC_READ_WRITE, &handle, nullptr) != 1) _exit(1);
+    const bool noThread = context(handle)->bNoAifThread == 1 && sim_.aifRegistrations(p.controller) == 0;
+    if (RezCloseAdapter(handle) != 1) _exit(2);
+    _exit(noThread ? 0 : 3);
+  }
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothControllers, OpenCloseTest, ::testing::Values(kFull, kOlder),

@@ -1,10 +1,17 @@
 // Enclosure firmware download against the enclosure double: the pages sent,
 // the quiesce calls, and the scripted download statuses.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
 
 #include "EnclosureFixtures.h"
+#include "RaidLib/Util/StorDebug.h"
 #include "RaidLib/Util/SystemClock.h"
+#include "RaidLib/Util/SystemPaths.h"
 #include "TfiFiles.h"
+#include "support/StorTestRoot.h"
 #include "support/TempDir.h"
 
 using namespace STORLIB_NS;
@@ -265,4 +272,31 @@ TEST(TfiDownload, ChecksAndOutcomes) {
     EXPECT_EQ(e.requests.size(), c.requests);
     if (!e.events.empty()) EXPECT_EQ(e.events.back(), "release");
   }
+}
+
+TEST(RawDownload, ImageBytesGoToTheTraceLogAsHex) {
+  TestClock clock;
+  testsupport::TempDir root;
+  ASSERT_EQ(mkdir(root.file("var").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(root.file("var/log").c_str(), 0700), 0);
+  setSystemRoot(root.path());
+  StorDebugResetRegistry();
+  doStorDebugInitialization(STORLIB_QEL);
+  std::ofstream(root.file("var/log/qeltrace.txt")).flush();
+
+  writeFile(root.file("fw.bin"), Bytes(20, 'Z'));
+  RawEnclosure e;
+  e.scriptStatuses({0x00, 0x01, 0x10});
+  testing::internal::CaptureStderr();
+  const Ret ret = e.flashRawImage(root.file("fw.bin").c_str(), false);
+  const std::string progress = testing::internal::GetCapturedStderr();
+  std::ifstream in(root.file("var/log/qeltrace.txt"));
+  const std::string trace((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  StorDebugResetRegistry();
+  setSystemRoot(testsupport::processTestRoot());
+
+  EXPECT_EQ(ret.getReturn(), 0);
+  EXPECT_NE(trace.find("5a 5a 5a 5a"), std::string::npos) << trace;
+  EXPECT_EQ(progress.find("ZZZZ"), std::string::npos);
+  EXPECT_NE(progress.find("Sending download microcode control page, runt size = 20\n"), std::string::npos);
 }

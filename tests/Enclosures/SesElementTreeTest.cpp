@@ -414,3 +414,21 @@ TEST(SesIdentity, EnclosureKeyCases) {
     adapter.deleteAllChildren();
   }
 }
+
+// One of two SAS device slots lacks EIP, so the bay method fails and the
+// device descriptors decide.
+TEST(SesElementTree, DeviceDescriptorMethodWhenABayIsMissing) {
+  Controller c;
+  SES2EnclosureDevice& e = *c.enclosure;
+  e.setConfigurationPage(buffer(configurationPage({{0, {{0x01, 2}}}})));
+  e.setStatusPage(buffer(statusPage({st(0, 0, 0, 0), st(1, 0, 0, 0), st(1, 0, 0, 0)})));
+  e.setElementDescriptorPage(buffer(descriptorPage({"", "Slot 01", "Slot 02"})));
+  e.setDeviceElementStatusPage(buffer(additionalStatusPage(
+      {sasDescriptorEip(0, 0, 9, {phyDescriptor(0, kSlot0PhyB, 0)}), sasDescriptor(false, {phyDescriptor(0, kSlot1Phy, 0)})})));
+  e.initSESData();
+  e.setHardDriveLocationMap(3);
+  EXPECT_TRUE(e.slotIDFromDeviceDescriptor);
+  EXPECT_EQ(c.onSlot0->getSlotID(), 1u);
+  EXPECT_EQ(c.onSlot1->getSlotID(), 2u);
+  EXPECT_EQ(c.onSlot1->getEnclosureID(), 3u);
+}

@@ -1,14 +1,46 @@
 // Feeds arbitrary bytes to the in-place XML reader the way the configuration
 // readers use it: every event's names and values are read as C strings,
-// converted to numbers and collected into attribute lists.
+// converted to numbers and collected into attribute lists. The same bytes are
+// then read as a whole configuration document into a tree (controllers,
+// channels, devices, logical drives, chunks, PHYs and connectors), which is
+// written back out and released.
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "RaidLib/Util/SimpleXmlParser.h"
 #include "RaidLib/Util/XmlAttributeList.h"
+#include "RaidModel/Interface/System.h"
+#include "RaidModel/Serialization/XMLWriter.h"
 
 using namespace STORLIB_NS;
+
+namespace {
+
+class FuzzSystem : public System {
+ public:
+  FuzzSystem() : System(STORLIB_QEL) {}
+  void buildChildren(StorLib*, Ret&) override {}
+  using System::buildChildren;
+  unsigned long getControllerCount(StorLib*, Ret&) override { return 0; }
+};
+
+size_t readTree(const uint8_t* data, size_t size) {
+  std::vector<char> text(data, data + size);
+  SimpleXmlParser parser(text.data(), text.size());
+  FuzzSystem system;
+  try {
+    system.buildChildren(parser);
+  } catch (const SimpleXmlException&) {
+  }
+  char* out = nullptr;
+  XMLWriter writer(&out);
+  writer.writeTree(&system);
+  writer.writeUserConfigTree(&system);
+  return out != nullptr ? std::strlen(out) : 0;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // An exact-size copy with no terminator, so any read past the text shows.
@@ -30,5 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (unsigned long i = 0; i < attributes.NumEntries(); ++i) {
     total += attributes.GetU64(i) + attributes.GetULong(attributes.GetName(i)) + attributes.GetBool(i);
   }
+  total += readTree(data, size);
   return total == 0xdeadbeef ? 0 : 0;
 }

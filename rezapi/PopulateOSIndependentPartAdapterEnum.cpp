@@ -1,11 +1,10 @@
-// The OS-independent part of the enumeration record. The platform-to-type
-// mapping and the type texts belong to the controller-information services;
-// until they are linked in, the type is what the supplement alone decides.
+// The OS-independent part of the enumeration record.
 
 #include <string.h>
 
 #include "rezapi/ByteRecord.h"
 #include "rezapi/RezAdapterEnumInfo.h"
+#include "rezapi/ScsiDevice.h"
 
 STOR_NAMESPACE_BEGIN
 
@@ -32,16 +31,18 @@ void PopulateOSIndependentPartAdapterEnum(_tagREZ_ADAPTER_ENUM_INFO* record, con
   bool supplementValid =
       supplement != nullptr && (recordU32(adapterInfo, ADAPTER_INFO_OPTIONS) & ADAPTER_OPTION_SUPPLEMENT) != 0;
 
-  uint32_t type = 0;
+  uint32_t type = TranslatePLATtoAT(recordU32(adapterInfo, ADAPTER_INFO_PLATFORM), recordU32(adapterInfo, ADAPTER_INFO_OEM_ID));
   if (supplementValid && type == 0) type = 22;
   setRecordU32(r, ENUM_INFO_ADAPTER_TYPE, type);
 
   wchar_t text[ENUM_INFO_ADAPTER_TYPE_TEXT_CHARS] = {};
-  if (supplementValid) {
-    char narrow[SUPPLEMENT_TYPE_TEXT_SIZE];
-    memcpy(narrow, static_cast<const unsigned char*>(supplement) + SUPPLEMENT_TYPE_TEXT, sizeof narrow);
-    narrow[19] = '\0';
+  char narrow[SUPPLEMENT_TYPE_TEXT_SIZE] = {};
+  if (supplementValid) memcpy(narrow, static_cast<const unsigned char*>(supplement) + SUPPLEMENT_TYPE_TEXT, sizeof narrow);
+  narrow[19] = '\0';
+  if (narrow[0] != '\0') {
     for (size_t i = 0; narrow[i] != '\0'; ++i) text[i] = static_cast<unsigned char>(narrow[i]);
+  } else {
+    TranslateAdapterTypeToText(type, 0, text);
   }
   enumInfoSetWide(record, ENUM_INFO_ADAPTER_TYPE_TEXT, ENUM_INFO_ADAPTER_TYPE_TEXT_CHARS, text);
 

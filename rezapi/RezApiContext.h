@@ -87,6 +87,8 @@ class REZAPI_CONTEXT {
   uint32_t bAifStopRequested = 0;
   void* hAifExitSema = nullptr;
   void* hAifStartSema = nullptr;
+  // Set by an AIF thread that could not get ready (the status that ended it).
+  std::atomic<uint32_t> aifThreadFailure{0};
 
   CTaskCallbackManager taskCallbackManager;
   // Non-zero while this API has paused the controller's I/O.

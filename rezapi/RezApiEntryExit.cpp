@@ -24,10 +24,14 @@ RezApiEntryExit::IndentSlot RezApiEntryExit::tIndent[RezApiEntryExit::kSlots] = 
 namespace {
 
 // The calling thread's id: the nested calls of one thread share one key and
-// so one indentation counter. Never 0, which marks a free slot.
+// so one indentation counter. Never 0, which marks a free slot. Read once per
+// thread: every export asks for it, and it is a system call.
 uint64_t threadKey() {
-  long tid = syscall(SYS_gettid);
-  return tid > 0 ? static_cast<uint64_t>(tid) : 1;
+  static thread_local uint64_t key = [] {
+    long tid = syscall(SYS_gettid);
+    return tid > 0 ? static_cast<uint64_t>(tid) : uint64_t{1};
+  }();
+  return key;
 }
 
 // The slot of a key: the first that holds it or the first free one (taken).

@@ -100,6 +100,16 @@ void ControllerSimulator::failIoctl(unsigned long request, int error, int count)
   faults_.add(fault);
 }
 
+void ControllerSimulator::addFault(const SimFault& fault) {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  faults_.add(fault);
+}
+
+void ControllerSimulator::locked(const std::function<void()>& change) {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  change();
+}
+
 void ControllerSimulator::failContainerCommand(int ctCode, uint32_t transportStatus, int count) {
   std::lock_guard<std::recursive_mutex> guard(mutex_);
   SimFault fault;
@@ -220,7 +230,39 @@ int ControllerSimulator::ioctl(int fd, unsigned long request, void* arg) {
   return fail(ENOTTY);
 }
 
+void ControllerSimulator::injectAif(int controller, uint32_t command, uint16_t size, const std::vector<uint8_t>& body) {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  controllers_.at(static_cast<size_t>(controller))->aif().injectCommand(command, size, body);
+}
+
+void ControllerSimulator::forgetAifRegistrations(int controller) {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  controllers_.at(static_cast<size_t>(controller))->aif().forgetAll();
+}
+
+size_t ControllerSimulator::aifRegistrations(int controller) {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  return controllers_.at(static_cast<size_t>(controller))->aif().registrations();
+}
+
+size_t ControllerSimulator::aifDelivered(int controller) {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  return controllers_.at(static_cast<size_t>(controller))->aif().delivered();
+}
+
+uint32_t ControllerSimulator::driveReads(int controller, int drive) {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  return controllers_.at(static_cast<size_t>(controller))->spec().drives.at(static_cast<size_t>(drive)).reads;
+}
+
 int ControllerSimulator::controllerIoctl(int controller, unsigned long request, void* arg) {
+  if (request == REZCTL_OPEN_GET_ADAPTER_FIB || request == REZCTL_GET_NEXT_ADAPTER_FIB ||
+      request == REZCTL_CLOSE_GET_ADAPTER_FIB) {
+    uint32_t error = 0;
+    if (faults_.take(SimFault::Kind::Errno, request, -1, -1, error)) return fail(static_cast<int>(error));
+    int rc = controllers_[static_cast<size_t>(controller)]->aif().ioctl(request, arg);
+    return rc == 0 ? 0 : fail(rc);
+  }
   if (arg == nullptr) return fail(EFAULT);
   if (request == REZCTL_SENDFIB || request == REZCTL_SEND_LARGE_FIB) {
     return logAndAnswerFib(controller, request, static_cast<unsigned char*>(arg));

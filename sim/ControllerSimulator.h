@@ -11,6 +11,7 @@
 
 #include <stdint.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -61,6 +62,21 @@ class ControllerSimulator : public OsDriver {
   void shortReply(int fibCommand, uint32_t keptDataBytes, int count = 1);
   void failOpen(const std::string& fixedPath, int error);
   SimFaults& faults() { return faults_; }
+  void addFault(const SimFault& fault);
+  // Runs a change of the model under the simulator's lock, for tests whose
+  // library threads (an AIF thread, blink workers) reach the simulator
+  // meanwhile.
+  void locked(const std::function<void()>& change);
+
+  // AIFs for every registration of a controller's driver, and the state of
+  // its registrations (each under the simulator's lock, since an AIF thread
+  // polls meanwhile).
+  void injectAif(int controller, uint32_t command, uint16_t size, const std::vector<uint8_t>& body);
+  void forgetAifRegistrations(int controller);
+  size_t aifRegistrations(int controller);
+  size_t aifDelivered(int controller);
+  // Blocks read from a drive by CT_READ_DATA.
+  uint32_t driveReads(int controller, int drive);
 
   // Every FIB received, in order (logging can be switched off for timing).
   const std::vector<SimFibRecord>& fibLog() const { return fibLog_; }

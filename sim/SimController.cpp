@@ -14,7 +14,9 @@ constexpr size_t kHeader = 32;
 constexpr size_t kCtPayload = 64;
 }  // namespace
 
-SimController::SimController(int index, const SimControllerSpec& spec) : index_(index), spec_(spec) {}
+SimController::SimController(int index, const SimControllerSpec& spec) : index_(index), spec_(spec) {
+  installAdapterCommands();
+}
 
 void SimController::answerFib(unsigned char* fib, uint32_t fibSize, SimFaults& faults) {
   uint16_t command = recordU16(fib, 4);
@@ -23,6 +25,8 @@ void SimController::answerFib(unsigned char* fib, uint32_t fibSize, SimFaults& f
   auto handler = fibHandlers_.find(command);
   if (handler != fibHandlers_.end()) {
     handler->second(fib, fibSize);
+  } else if (command == 500 && recordU32(fib, 32) == 3 && recordU32(fib, 36) == 9) {
+    answerDeviceIoctl(fib, fibSize);
   } else if (command == 500) {
     answerContainerCommand(fib, fibSize, faults);
   } else if (command == 703) {
@@ -36,6 +40,8 @@ void SimController::answerFib(unsigned char* fib, uint32_t fibSize, SimFaults& f
     answerMfgSerial(data);
   } else if (command == 907 && fibSize >= 2048) {
     largeTransfer_.answer(fib);
+  } else {
+    answerIdentityFib(command, data, dataSize);
   }
   uint32_t kept = 0;
   int ctCode = command == 500 ? static_cast<int>(recordU32(fib, 36)) : -1;
@@ -79,14 +85,20 @@ void SimController::answerAdapterInfo(unsigned char* data) const {
   setRecordU32(data, 72, id.serial[1]);
   setRecordU32(data, 80, id.adapterOptions);
   setRecordU32(data, 84, id.oemId);
+  for (const auto& word : spec_.firmware.adapterInfoWords) {
+    if (word.first + 4 <= 88) setRecordU32(data, word.first, word.second);
+  }
 }
 
 void SimController::answerSupplement(unsigned char* data) const {
   const SimIdentity& id = spec_.identity;
   memcpy(data, id.typeText.data(), std::min<size_t>(id.typeText.size(), 20));
   setRecordU32(data, 28, id.ports);
-  setRecordU32(data, 32, 15);
+  setRecordU32(data, 32, spec_.firmware.supplementVersion);
   setRecordU32(data, 36, id.supplementFeatures);
+  for (const auto& word : spec_.firmware.supplementWords) {
+    if (word.first + 4 <= 480) setRecordU32(data, word.first, word.second);
+  }
 }
 
 void SimController::answerMfgSerial(unsigned char* data) const {

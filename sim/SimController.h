@@ -10,6 +10,7 @@
 #include <map>
 
 #include "RaidLib/Util/StorFlavour.h"
+#include "sim/SimAifQueue.h"
 #include "sim/SimContainerEngine.h"
 #include "sim/SimFaults.h"
 #include "sim/SimLargeTransfer.h"
@@ -29,6 +30,12 @@ class SimController {
   SimControllerSpec& spec() { return spec_; }
   SimContainerEngine& engine() { return engine_; }
   SimLargeTransfer& largeTransfer() { return largeTransfer_; }
+  SimAifQueue& aif() { return aif_; }
+  // Whether device handles use the large layout (supplement feature bit 21).
+  bool largeDeviceHandles() const;
+  // The drive that a device handle names, or null.
+  SimDrive* driveOfHandle(uint32_t handle);
+  uint32_t handleOf(const SimDrive& drive) const;
   void addFibHandler(uint16_t command, FibHandler handler) { fibHandlers_[command] = std::move(handler); }
 
   // Answers a FIB in place, with the faults that apply (transport status,
@@ -43,11 +50,18 @@ class SimController {
   void answerAdapterInfo(unsigned char* data) const;
   void answerSupplement(unsigned char* data) const;
   void answerMfgSerial(unsigned char* data) const;
+  // FIBs 701, 704, 707, 708, 803 and 916 (SimIdentityFibs.cpp); false for others.
+  bool answerIdentityFib(uint16_t command, unsigned char* data, size_t dataSize);
+  // The container commands of the open (SimAdapterCommands.cpp).
+  void installAdapterCommands();
+  // VM_Ioctl device sub-commands in FIB 500 (SimDeviceIoctl.cpp).
+  void answerDeviceIoctl(unsigned char* fib, uint32_t fibSize);
 
   int index_;
   SimControllerSpec spec_;
   SimContainerEngine engine_;
   SimLargeTransfer largeTransfer_;
+  SimAifQueue aif_;
   std::map<uint16_t, FibHandler> fibHandlers_;
 };
 

@@ -46,6 +46,15 @@ bool SimScenario::parse(const std::string& text, SimScenario& out, std::string& 
         scenario.otherHosts.emplace_back(static_cast<int>(number(args[0])), args[1]);
       } else if (key == "controller") {
         scenario.controllers.emplace_back();
+      } else if (key == "profile") {
+        need(1);
+        if (args[0] == "older") {
+          scenario.controllers.push_back(SimScenario::olderController());
+        } else if (args[0] == "full") {
+          scenario.controllers.push_back(SimScenario::fullController());
+        } else {
+          throw std::invalid_argument("unknown profile " + args[0]);
+        }
       } else {
         if (scenario.controllers.empty()) throw std::invalid_argument("no controller started");
         SimControllerSpec& c = scenario.controllers.back();

@@ -8,6 +8,7 @@
 
 #include <stdint.h>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +32,10 @@ struct SimDrive {
   int resid = 0;
   uint8_t maskedStatus = 0;
   std::vector<uint8_t> sense;
+  // What the firmware knows of the drive: its blocks and its first slice.
+  uint32_t capacity = 0x200000;
+  uint32_t slice = 0;
+  uint32_t reads = 0;  // blocks read from it (CT_READ_DATA), counted by the simulator
 };
 
 // How the controller answers a raw SCSI request.
@@ -60,6 +65,43 @@ struct SimIdentity {
   uint32_t mfgSerial[3] = {0x31323334u, 0x35363738u, 0x39304142u};
 };
 
+// What the firmware answers to the questions of an open: revision check,
+// paused state, the fields of the identity replies beyond SimIdentity (word
+// overlays by data offset), the supplement's extensions, the connector map,
+// the environment and FIB 916 replies, the container parameters, counts and
+// options, the miscellaneous status, the bus information.
+struct SimFirmware {
+  uint32_t revisionAccepted = 1;
+  uint32_t firmwareRevision = 0x07040400;
+  uint32_t firmwareBuild = 20600;
+  bool paused = false;
+  std::map<uint32_t, uint32_t> adapterInfoWords;
+  uint32_t supplementVersion = 15;
+  std::map<uint32_t, uint32_t> supplementWords;
+  uint64_t supplementExt[2] = {0, 0};
+  std::vector<uint8_t> connectorMap;  // FIB 708 data; empty: the request fails
+  bool environment = true;
+  uint16_t environmentValues[3] = {0, 0, 0};  // temperature, low, high
+  uint8_t fib916[2] = {0, 0};                 // data bytes 4 and 5
+  std::vector<int32_t> containerParams;       // 72 words; empty: every block absent
+  std::vector<int32_t> containerOptions500;   // 54 words; empty: every block absent
+  std::vector<uint8_t> raid6Options;          // 340 bytes
+  uint32_t containerCount = 64;
+  uint32_t containerLimit = 64;
+  uint32_t simpleVolumeLimit = 64;
+  std::vector<uint8_t> containerCountBlock;   // 46 bytes
+  std::vector<uint8_t> miscStatus;            // 48 bytes
+  uint32_t scsiMethod = 2;
+  uint32_t eepromOemId = 1;
+  uint32_t alarmWord = 2;
+  bool enhancedBusInfo = true;
+  uint32_t buses = 2;
+  uint32_t highestTarget = 15;
+  // Device sub-commands answered with a fixed reply status and first payload
+  // word instead of the model.
+  std::map<uint32_t, std::pair<uint32_t, uint32_t>> deviceReplies;
+};
+
 struct SimDriverAnswers {
   uint32_t compatibility = 4;
   uint32_t version = 0x07040400;
@@ -71,6 +113,7 @@ struct SimDriverAnswers {
 
 struct SimControllerSpec {
   SimIdentity identity;
+  SimFirmware firmware;
   SimDriverAnswers driver;
   int hostNumber = -1;         // -1: the next free host number
   bool flagsFile = true;
@@ -89,12 +132,21 @@ struct SimScenario {
 
   // One controller with the defaults.
   static SimScenario single();
+  // An older controller: small FIBs, no supplement, serial number from the
+  // miscellaneous status, small device handles.
+  static SimControllerSpec olderController();
+  // A full-featured controller: large FIBs, supplement version 15 with every
+  // extension, manufacturing serial, RAID 6, connector map, large handles.
+  static SimControllerSpec fullController();
+  // The two controller kinds side by side (kes0 the full one, kes1 the older).
+  static SimScenario bothProfiles();
   // Reads the text form; false with a message when a line is not understood.
   //   major <n>               hostname <name>          no-pci-driver
   //   other-host <h> <name>   controller               (starts a controller)
   //   host <h>  serial <a> <b>  oem <n>  supplement <type text>  mfg-serial <a> <b> <c>
   //   no-mfg-serial  driver <compat> <version> <build>  pci <bus> <slot>  version-match <n>
   //   flags <text>  no-flags  no-reset  drive <bus> <target> <lun> [sg <n>] [no-link]
+  //   profile older|full    (starts a controller of that kind)
   static bool parse(const std::string& text, SimScenario& out, std::string& error);
 };
 

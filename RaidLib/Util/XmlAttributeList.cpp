@@ -51,11 +51,24 @@ void XmlAttributeList_C::Append(const char* name, const char* value) {
   InsertBack(pair);
 }
 
-// Value of the first pair with this name, or null when there is none.
+// Value of the first pair with this name, or null when there is none. Node
+// readers look up every attribute they know in lists of dozens of pairs, most
+// of which differ in the first bytes: those are compared inline before the
+// full comparison.
 const char* XmlAttributeList_C::find(const char* name) const {
   if (name == nullptr) return nullptr;
+  const char first = name[0];
+  if (first == '\0') {
+    for (uint64_t i = 0; i < numEntries; ++i) {
+      if (pData[i].name[0] == '\0') return pData[i].value;
+    }
+    return nullptr;
+  }
+  const char second = name[1];
   for (uint64_t i = 0; i < numEntries; ++i) {
-    if (std::strcmp(pData[i].name, name) == 0) return pData[i].value;
+    const char* candidate = pData[i].name;
+    if (candidate[0] != first || candidate[1] != second) continue;
+    if (second == '\0' || std::strcmp(candidate + 2, name + 2) == 0) return pData[i].value;
   }
   return nullptr;
 }

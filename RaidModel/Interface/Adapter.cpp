@@ -17,15 +17,26 @@ namespace {
 EnumStorLibType flavourOfType(int type) {
   if ((type >= 1 && type <= 17) || type == 32) return STORLIB_GORVANTER;
   switch (type) {
-    case 257: case 258: case 259: return EnumStorLibType(6);
-    case 512: return STORLIB_VESK;
-    case 768: return EnumStorLibType(10);
-    case 1024: return EnumStorLibType(8);
-    case 1280: return STORLIB_QEL;
-    case 1536: return EnumStorLibType(11);
-    case 1792: return EnumStorLibType(12);
-    case 2048: return EnumStorLibType(13);
-    default: return STORLIB_UNKNOWN;
+    case 257:
+    case 258:
+    case 259:
+      return EnumStorLibType(6);
+    case 512:
+      return STORLIB_VESK;
+    case 768:
+      return EnumStorLibType(10);
+    case 1024:
+      return EnumStorLibType(8);
+    case 1280:
+      return STORLIB_QEL;
+    case 1536:
+      return EnumStorLibType(11);
+    case 1792:
+      return EnumStorLibType(12);
+    case 2048:
+      return EnumStorLibType(13);
+    default:
+      return STORLIB_UNKNOWN;
   }
 }
 
@@ -344,15 +355,24 @@ void Adapter::setAdapterType(EnumAdapterType type) {
 
 int Adapter::getLimit(Limit id) const {
   switch (static_cast<int>(id)) {
-    case LimitMaxLogicalDrives: return maxLogicalDrives;
-    case LimitMaxArrays: return maxArrays;
-    case LimitMaxSpannedArrays: return maxSpannedArrays;
-    case LimitMaxChannels: return maxChannels;
-    case LimitMaxID: return maxID;
-    case LimitMaxDevicesPerArray: return maxDevicesPerArray;
-    case LimitMaxControllers: return maxControllers;
-    case LimitMaxGlobalSpares: return static_cast<int>(maxGlobalSpares);
-    default: break;
+    case LimitMaxLogicalDrives:
+      return maxLogicalDrives;
+    case LimitMaxArrays:
+      return maxArrays;
+    case LimitMaxSpannedArrays:
+      return maxSpannedArrays;
+    case LimitMaxChannels:
+      return maxChannels;
+    case LimitMaxID:
+      return maxID;
+    case LimitMaxDevicesPerArray:
+      return maxDevicesPerArray;
+    case LimitMaxControllers:
+      return maxControllers;
+    case LimitMaxGlobalSpares:
+      return static_cast<int>(maxGlobalSpares);
+    default:
+      break;
   }
   const bool extended = extendedLimitVersion == 1;
   if (id == LimitMaxSimpleVolumes) return extended ? static_cast<int>(maxSimpleVolumes) : 0;
@@ -365,15 +385,32 @@ int Adapter::getLimit(Limit id) const {
 
 void Adapter::setLimit(Limit id, int value) {
   switch (static_cast<int>(id)) {
-    case LimitMaxLogicalDrives: maxLogicalDrives = value; break;
-    case LimitMaxArrays: maxArrays = value; break;
-    case LimitMaxSpannedArrays: maxSpannedArrays = value; break;
-    case LimitMaxChannels: maxChannels = value; break;
-    case LimitMaxID: maxID = value; break;
-    case LimitMaxDevicesPerArray: maxDevicesPerArray = value; break;
-    case LimitMaxControllers: maxControllers = value; break;
-    case LimitMaxGlobalSpares: maxGlobalSpares = static_cast<uint32_t>(value); break;
-    default: break;
+    case LimitMaxLogicalDrives:
+      maxLogicalDrives = value;
+      break;
+    case LimitMaxArrays:
+      maxArrays = value;
+      break;
+    case LimitMaxSpannedArrays:
+      maxSpannedArrays = value;
+      break;
+    case LimitMaxChannels:
+      maxChannels = value;
+      break;
+    case LimitMaxID:
+      maxID = value;
+      break;
+    case LimitMaxDevicesPerArray:
+      maxDevicesPerArray = value;
+      break;
+    case LimitMaxControllers:
+      maxControllers = value;
+      break;
+    case LimitMaxGlobalSpares:
+      maxGlobalSpares = static_cast<uint32_t>(value);
+      break;
+    default:
+      break;
   }
 }
 
@@ -384,8 +421,8 @@ void Adapter::setFeature(FeatureEnum f, int value) {
 int Adapter::getFeature(FeatureEnum f) { return features != nullptr ? features->getFeature(f) : 0; }
 
 bool Adapter::isRedundantRaidLevelSupported() {
-  static const FeatureEnum kRedundant[] = {featRaid1,   featRaid4, featRaid5,  featRaid10,  featRaid50,  featRaid5EE,
-                                           featRaid1E,  featRaid6, featRaid60, featRaid6RS, featRaid60RS};
+  static const FeatureEnum kRedundant[] = {featRaid1,  featRaid4, featRaid5,  featRaid10,  featRaid50,  featRaid5EE,
+                                           featRaid1E, featRaid6, featRaid60, featRaid6RS, featRaid60RS};
   for (FeatureEnum f : kRedundant) {
     if (getFeature(f) != 0) return true;
   }

@@ -9,6 +9,7 @@
 // The XML element is "Controller".
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ STOR_NAMESPACE_BEGIN
 
 class AdapterFeatures;
 class Channel;
+class ChunkPairing;
 class Enclosure;
 class HardDrive;
 class LogicalDrive;
@@ -55,8 +57,7 @@ class Adapter : public RaidObject {
   Adapter();
   Adapter(int adapterType, unsigned long adapterID, EnumControllerStatus status, char* biosVersion,
           char* firmwareVersion, char* driverVersion, int physicalSlot, bool unattended, int maxLogicalDrives,
-          int maxArrays, int maxSpannedArrays, int maxChannels, int maxID, int maxDevicesPerArray,
-          int maxControllers);
+          int maxArrays, int maxSpannedArrays, int maxChannels, int maxID, int maxDevicesPerArray, int maxControllers);
   // A detached node: no children, no feature table, empty index lists.
   Adapter(const Adapter& other);
   // Reads the "Controller" element at which the parser stands (build).
@@ -106,8 +107,8 @@ class Adapter : public RaidObject {
   virtual Ret invokeCPLDCommand(EnumCpldCommand command, EnumUARTControlSubCommand subCommand);
   virtual Ret invokeSetBiosParamsCommand(EnumSetBiosParamsCommand command, bool flag, int value);
   virtual Ret invokeSetBootDevice(char* device);
-  virtual Ret getControllerInternalLogInfo(unsigned int logID, int* first, int* second, char* text,
-                                           unsigned char* data, unsigned long length);
+  virtual Ret getControllerInternalLogInfo(unsigned int logID, int* first, int* second, char* text, unsigned char* data,
+                                           unsigned long length);
   virtual Ret getControllerInternalLogData(unsigned int logID, unsigned char* data, unsigned long length);
   virtual Ret getAdapterStats(char* buffer);
   virtual Ret setDataScrubActive(bool active);
@@ -136,8 +137,7 @@ class Adapter : public RaidObject {
   virtual Ret getSASSmartStats(char* buffer, unsigned long& length);
   virtual Ret setDefaultLDTaskPriority(EnumPriorityLevel priority, bool applyToAll);
   virtual Ret setPerformanceMode(EnumPerformanceMode mode);
-  virtual Ret setPMStayAwakePeriod(unsigned long start, unsigned long stop, unsigned long days,
-                                   unsigned char enabled);
+  virtual Ret setPMStayAwakePeriod(unsigned long start, unsigned long stop, unsigned long days, unsigned char enabled);
   virtual Ret setPMSpinupLimits(unsigned long internalLimit, unsigned long externalLimit);
   virtual Ret setPMUTCToLocalTimeDiff(long difference);
   virtual Ret clearNvsRam();
@@ -176,8 +176,8 @@ class Adapter : public RaidObject {
   virtual Ret setErrorTunableParam(ERROR_TUNABLE_PARAM_STRUCT* params);
   virtual Ret setErrorTunableProfile(EnumErrorTunableProfile profile);
   virtual bool isRedundantRaidLevelSupported();
-  virtual Ret deleteMultipleLogicalDrives(std::vector<unsigned int>& logicalDriveIDs,
-                                          EnumDeleteAllLDForceOption force, bool wait);
+  virtual Ret deleteMultipleLogicalDrives(std::vector<unsigned int>& logicalDriveIDs, EnumDeleteAllLDForceOption force,
+                                          bool wait);
   virtual Ret runDiagnosticTest(EnumHardwareType hardware, EnumHardwareDiagSubTask subTask,
                                 void (*callback)(HARDWARE_DIAG_STATUS_STRUCT*));
   virtual Ret getPhyPCIDfeInfo(_DFE_RESP_STRUCT& info, unsigned int phy);
@@ -411,7 +411,7 @@ class Adapter : public RaidObject {
   void applyAttributes();
   void buildRaidSupportInfo();
   void buildChannel(SimpleXmlParser& parser);
-  void buildChild(const char* element, SimpleXmlParser& parser);
+  void buildChild(const char* element, SimpleXmlParser& parser, std::unique_ptr<ChunkPairing>& pairing);
   void linkDedicatedSpares();
   uint32_t laneMask(unsigned int connectorID, int test) const;
 };

@@ -15,13 +15,34 @@ bool isFlag(FeatureEnum f) { return f >= 0 && f < featMaxIndex; }
 // looked for. 13 and 40 are looked for under other names.
 bool isRestored(int f) {
   switch (f) {
-    case featRaid4: case featUltra160Scsi: case featUltra320Scsi: case featSATA150: case featDDFCoercion:
-    case featDataScrubbing: case featAutoRebuild: case featFlashBios: case featDownDrive: case featMigrate:
-    case featExpand: case featMorphRaid5ToRaid5EE: case featMorphRaid5EEToRaid5EE:
-    case featMorphRaid6ToRaid5EE: case featMarkArrayBootable: case featReactivateArray:
-    case featPersistentEventLog: case featMonitorArchive: case featForceOnline: case featNoBuild:
-    case featFWRawBlink: case featQV3NRWBCSupported: case featSMPPassthrough: case featControllerLogExtract:
-    case featCpldUpdate: case featSeepromUpdateFeature: case featUARTControlSupport: case feat4KSupport:
+    case featRaid4:
+    case featUltra160Scsi:
+    case featUltra320Scsi:
+    case featSATA150:
+    case featDDFCoercion:
+    case featDataScrubbing:
+    case featAutoRebuild:
+    case featFlashBios:
+    case featDownDrive:
+    case featMigrate:
+    case featExpand:
+    case featMorphRaid5ToRaid5EE:
+    case featMorphRaid5EEToRaid5EE:
+    case featMorphRaid6ToRaid5EE:
+    case featMarkArrayBootable:
+    case featReactivateArray:
+    case featPersistentEventLog:
+    case featMonitorArchive:
+    case featForceOnline:
+    case featNoBuild:
+    case featFWRawBlink:
+    case featQV3NRWBCSupported:
+    case featSMPPassthrough:
+    case featControllerLogExtract:
+    case featCpldUpdate:
+    case featSeepromUpdateFeature:
+    case featUARTControlSupport:
+    case feat4KSupport:
     case featPBSISupport:
       return false;
     default:

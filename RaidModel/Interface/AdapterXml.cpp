@@ -8,19 +8,30 @@
 #include "RaidLib/Util/XmlEntities.h"
 #include "RaidModel/Interface/Adapter.h"
 #include "RaidModel/Interface/AdapterFeatures.h"
+#include "RaidModel/Interface/ChunkPairing.h"
 #include "RaidModel/Serialization/Writer.h"
 
 STOR_NAMESPACE_BEGIN
 
 namespace {
 
-const char* const kExtendedLimitNames[17] = {
-    "maxRaid0PerAdapter",  "maxRaid1PerAdapter",     "maxRaid10PerAdapter",
-    "maxRaid1EPerAdapter", "maxRaid5PerAdapter",     "maxRaid50PerAdapter",
-    "maxRaid6PerAdapter",  "maxRaid60PerAdapter",    "maxRaidCapableDrivesPerAdapter",
-    "maxDrivesPerAdapter", "maxRaidConnectorDrives", "maxHbaConnectorDrives",
-    "maxExpanders",        "maxSpares",              "maxDedicatedSpares",
-    "maxPooledSpares",     "maxArraysPerDrive"};
+const char* const kExtendedLimitNames[17] = {"maxRaid0PerAdapter",
+                                             "maxRaid1PerAdapter",
+                                             "maxRaid10PerAdapter",
+                                             "maxRaid1EPerAdapter",
+                                             "maxRaid5PerAdapter",
+                                             "maxRaid50PerAdapter",
+                                             "maxRaid6PerAdapter",
+                                             "maxRaid60PerAdapter",
+                                             "maxRaidCapableDrivesPerAdapter",
+                                             "maxDrivesPerAdapter",
+                                             "maxRaidConnectorDrives",
+                                             "maxHbaConnectorDrives",
+                                             "maxExpanders",
+                                             "maxSpares",
+                                             "maxDedicatedSpares",
+                                             "maxPooledSpares",
+                                             "maxArraysPerDrive"};
 
 bool isEmptySlot(const uint8_t (&slot)[8]) {
   for (uint8_t b : slot) {
@@ -113,11 +124,20 @@ struct Target {
   const char* word;
 };
 
-const Target kTargets[] = {
-    {RAID0, "Raid0"},   {RAID1, "Raid1"},   {RAID1E, "Raid1E"},   {RAID5, "Raid5"},
-    {RAID5EE, "Raid5EE"}, {RAID6, "Raid6"},   {RAID6RS, "Raid6RS"}, {RAID10, "Raid10"},
-    {RAID50, "Raid50"}, {RAID60, "Raid60"}, {RAID60RS, "Raid60RS"}, {SIMPLE_VOLUME, "SimpleVolume"},
-    {SPANNED_VOLUME, "SpannedVolume"}, {RAID_VOLUME, "RaidVolume"}};
+const Target kTargets[] = {{RAID0, "Raid0"},
+                           {RAID1, "Raid1"},
+                           {RAID1E, "Raid1E"},
+                           {RAID5, "Raid5"},
+                           {RAID5EE, "Raid5EE"},
+                           {RAID6, "Raid6"},
+                           {RAID6RS, "Raid6RS"},
+                           {RAID10, "Raid10"},
+                           {RAID50, "Raid50"},
+                           {RAID60, "Raid60"},
+                           {RAID60RS, "Raid60RS"},
+                           {SIMPLE_VOLUME, "SimpleVolume"},
+                           {SPANNED_VOLUME, "SpannedVolume"},
+                           {RAID_VOLUME, "RaidVolume"}};
 
 // The order in which a record asks for its morph targets (indexes of kTargets).
 std::vector<int> targetOrder(EnumRaidLevel level) {
@@ -209,6 +229,9 @@ void Adapter::writeToXML(Writer* writer) const {
 void Adapter::build(SimpleXmlParser& parser) {
   delete features;
   features = new AdapterFeatures();
+  // One index of the drive chunks for all logical drives read here; a channel
+  // read later adds drives, so the index is made again after it.
+  std::unique_ptr<ChunkPairing> pairing;
   do {
     const char* element = parser.elementName;
     if (element == nullptr) continue;
@@ -222,9 +245,12 @@ void Adapter::build(SimpleXmlParser& parser) {
         addr2.storlibType = static_cast<EnumStorLibType>(attributeList.GetULong("storlibType"));
       if (isName(parser.attrName, "controllerID")) addr2.adapterID = attributeList.GetULong("controllerID");
     } else if (isName(element, "Channel")) {
-      if (isName(parser.attrName, "typeName")) buildChannel(parser);
+      if (isName(parser.attrName, "typeName")) {
+        buildChannel(parser);
+        pairing.reset();
+      }
     } else if (start) {
-      buildChild(element, parser);
+      buildChild(element, parser, pairing);
     }
   } while (parser.parseNext());
   features->initFromXML(attributeList);

@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidModel/Interface/Adapter.h"
+#include "RaidModel/Interface/FilterCollection.h"
+#include "RaidModel/Interface/HardDrive.h"
 #include "RaidModel/Serialization/Writer.h"
 
 STOR_NAMESPACE_BEGIN
@@ -75,6 +78,19 @@ Ret Array::getProgress(Progress&) { return Ret(RETURN_NOT_SUPPORTED); }
 Ret Array::deleteArray() { return Ret(RETURN_NOT_SUPPORTED); }
 Ret Array::synchronize() { return Ret(RETURN_NOT_SUPPORTED); }
 
-void Array::getHardDrives(std::vector<HardDrive*>&) {}
+// Looks each chunk's drive up below the controller; the array must have its
+// controller set (without one nothing is found).
+void Array::getHardDrives(std::vector<HardDrive*>& out) {
+  if (adapter == nullptr) return;
+  RaidObject* controller = adapter;
+  FilterCollection chunks(this);
+  chunks.apply("Chunk", false);
+  for (RaidObject* chunk : chunks.resultSet) {
+    const Addr2& a = chunk->getAddr2();
+    RaidObject* found =
+        controller->getObject(controller->getAddr2().adapterID, STORID_UNSET, STORID_UNSET, a.channelID, a.deviceID);
+    if (found != nullptr && found->isInstanceOf("HardDrive")) out.push_back(static_cast<HardDrive*>(found));
+  }
+}
 
 STOR_NAMESPACE_END

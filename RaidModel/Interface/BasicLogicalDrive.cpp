@@ -6,6 +6,7 @@
 #include "RaidLib/Util/SimpleXmlParser.h"
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidLib/Util/XmlEntities.h"
+#include "RaidModel/Interface/Adapter.h"
 #include "RaidModel/Interface/Chunk.h"
 #include "RaidModel/Interface/ChunkPairing.h"
 
@@ -15,6 +16,21 @@ namespace {
 
 bool isElement(const SimpleXmlParser& parser, const char* name) {
   return parser.elementName != nullptr && std::strcmp(parser.elementName, name) == 0;
+}
+
+// Leaves the parser on the end event of the LogicalDrive element whose start
+// event it stands on.
+void skipLogicalDrive(SimpleXmlParser& parser) {
+  const uint64_t start = SimpleXmlParser::EVENT_ELEMENT_START;
+  const uint64_t end = SimpleXmlParser::EVENT_ELEMENT_END;
+  if ((parser.eventFlags & end) != 0) return;
+  long open = 1;
+  while (parser.parseNext()) {
+    if (!isElement(parser, "LogicalDrive")) continue;
+    if (parser.eventFlags & start) ++open;
+    if (parser.eventFlags & end) --open;
+    if (open == 0) return;
+  }
 }
 
 int sizeUnitCode(const char* text) {
@@ -27,8 +43,6 @@ int sizeUnitCode(const char* text) {
 }  // namespace
 
 BasicLogicalDrive::BasicLogicalDrive() {}
-
-RaidObject* BasicLogicalDrive::controllerNode() const { return nullptr; /* PENDING: Adapter */ }
 
 BasicLogicalDrive::BasicLogicalDrive(Adapter* adapterIn, Array* arrayIn, unsigned long logicalDriveID,
                                      EnumLogicalDeviceState stateIn, EnumRaidLevel raidLevelIn,
@@ -48,23 +62,27 @@ BasicLogicalDrive::BasicLogicalDrive(Adapter* adapterIn, SimpleXmlParser& parser
                          "BasicLogicalDrive::BasicLogicalDrive(Adapter *, SimpleXmlParser &)");
   adapter = adapterIn;
   attributeList.setInitElements(64);
-  readGuarded(parser, nullptr);
+  readGuarded(parser, nullptr, 0);
 }
 
-BasicLogicalDrive::BasicLogicalDrive(Adapter* adapterIn, SimpleXmlParser& parser, ChunkPairing& pairing) {
+BasicLogicalDrive::BasicLogicalDrive(Adapter* adapterIn, SimpleXmlParser& parser, ChunkPairing& pairing)
+    : BasicLogicalDrive(adapterIn, parser, pairing, 0) {}
+
+BasicLogicalDrive::BasicLogicalDrive(Adapter* adapterIn, SimpleXmlParser& parser, ChunkPairing& pairing,
+                                     int depth) {
   StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT,
                          "BasicLogicalDrive::BasicLogicalDrive(Adapter *, SimpleXmlParser &)");
   adapter = adapterIn;
   attributeList.setInitElements(64);
-  readGuarded(parser, &pairing);
+  readGuarded(parser, &pairing, depth);
 }
 
 // A malformed element throws out of the constructor; the chunks and nested
 // drives read so far would be lost with the half-built drive, so free them.
-void BasicLogicalDrive::readGuarded(SimpleXmlParser& parser, ChunkPairing* pairing) {
+void BasicLogicalDrive::readGuarded(SimpleXmlParser& parser, ChunkPairing* pairing, int depth) {
   try {
     if (pairing != nullptr) {
-      walk(parser, *pairing);
+      walk(parser, *pairing, depth);
     } else {
       build(parser);
     }
@@ -88,13 +106,13 @@ const char* BasicLogicalDrive::typeName() const { return "BasicLogicalDrive"; }
 const char* BasicLogicalDrive::serializedName() const { return "LogicalDrive"; }
 
 void BasicLogicalDrive::build(SimpleXmlParser& parser) {
-  ChunkPairing pairing(controllerNode());
-  walk(parser, pairing);
+  ChunkPairing pairing(adapter);
+  walk(parser, pairing, 0);
 }
 
 // Walks the element's events from the one the parser stands on to the
 // element's end event: its attributes, its chunks and its nested drives.
-void BasicLogicalDrive::walk(SimpleXmlParser& parser, ChunkPairing& pairing) {
+void BasicLogicalDrive::walk(SimpleXmlParser& parser, ChunkPairing& pairing, int depth) {
   int starts = 0;
   for (;;) {
     if (isElement(parser, "LogicalDrive")) {
@@ -103,7 +121,7 @@ void BasicLogicalDrive::walk(SimpleXmlParser& parser, ChunkPairing& pairing) {
       const bool start = (parser.eventFlags & SimpleXmlParser::EVENT_ELEMENT_START) != 0;
       if (start) ++starts;
       if (start && starts > 1) {
-        readNestedDrive(parser, pairing);
+        readNestedDrive(parser, pairing, depth + 1);
       } else if (parser.eventFlags & SimpleXmlParser::EVENT_ELEMENT_END) {
         break;
       } else if (parser.attrName != nullptr) {
@@ -119,8 +137,12 @@ void BasicLogicalDrive::walk(SimpleXmlParser& parser, ChunkPairing& pairing) {
   applyAttributes();
 }
 
-void BasicLogicalDrive::readNestedDrive(SimpleXmlParser& parser, ChunkPairing& pairing) {
-  BasicLogicalDrive* nested = new BasicLogicalDrive(adapter, parser, pairing);
+void BasicLogicalDrive::readNestedDrive(SimpleXmlParser& parser, ChunkPairing& pairing, int depth) {
+  if (depth > kMaxNesting) {
+    skipLogicalDrive(parser);
+    return;
+  }
+  BasicLogicalDrive* nested = new BasicLogicalDrive(adapter, parser, pairing, depth);
   addChild(nested);
   std::vector<RaidObject*> chunks;
   nested->getChildren(chunks, "Chunk", false, true);
@@ -137,8 +159,8 @@ void BasicLogicalDrive::readNestedDrive(SimpleXmlParser& parser, ChunkPairing& p
 void BasicLogicalDrive::readChunk(SimpleXmlParser& parser, ChunkPairing& pairing) {
   Chunk* chunk = new Chunk(nullptr, this, parser);
   for (const ChunkPairing::Match& match : pairing.find(chunk->getAddr2())) {
-    match.second->setConsumer(this);
-    chunk->setProvider(match.first);
+    match.chunk->setConsumer(this);
+    chunk->setProvider(match.drive);
   }
   addChild(chunk);
 }

@@ -23,6 +23,10 @@ class BasicLogicalDrive : public LogicalDrive {
   // Reads the element the parser stands on (its start event) and leaves the
   // parser on its end event. The controller is needed to pair the chunks.
   BasicLogicalDrive(Adapter* adapter, SimpleXmlParser& parser);
+  // Reads the element likewise with a given index of the controller's drive
+  // chunks: the controller's reader shares one index among all its logical
+  // drives, so that reading stays linear in the number of drives.
+  BasicLogicalDrive(Adapter* adapter, SimpleXmlParser& parser, ChunkPairing& pairing);
   ~BasicLogicalDrive() override;
 
   bool isInstanceOf(const char* name) const override;
@@ -32,14 +36,19 @@ class BasicLogicalDrive : public LogicalDrive {
   virtual void build(SimpleXmlParser& parser);
 
  private:
-  // A nested drive, read with the outer drive's index of drive chunks.
-  BasicLogicalDrive(Adapter* adapter, SimpleXmlParser& parser, ChunkPairing& pairing);
-  void readGuarded(SimpleXmlParser& parser, ChunkPairing* pairing);
-  void walk(SimpleXmlParser& parser, ChunkPairing& pairing);
-  void readNestedDrive(SimpleXmlParser& parser, ChunkPairing& pairing);
+  // Logical drives nest two levels deep; a document may nest them deeper,
+  // but not so deep that reading, writing or deleting the tree runs out of
+  // stack. Elements below this depth are passed over.
+  static constexpr int kMaxNesting = 32;
+
+  // A nested drive at the given depth, read with the outer drive's index of
+  // drive chunks.
+  BasicLogicalDrive(Adapter* adapter, SimpleXmlParser& parser, ChunkPairing& pairing, int depth);
+  void readGuarded(SimpleXmlParser& parser, ChunkPairing* pairing, int depth);
+  void walk(SimpleXmlParser& parser, ChunkPairing& pairing, int depth);
+  void readNestedDrive(SimpleXmlParser& parser, ChunkPairing& pairing, int depth);
   void readChunk(SimpleXmlParser& parser, ChunkPairing& pairing);
   void applyAttributes();
-  RaidObject* controllerNode() const;
 };
 
 STOR_NAMESPACE_END

@@ -11,10 +11,10 @@ CDROMDrive::CDROMDrive() : PhysicalDevice(nullptr, nullptr, 0, DEVICE_TYPE_CDROM
   StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "CDROMDrive::CDROMDrive()");
 }
 
-CDROMDrive::CDROMDrive(Adapter* adapter, Channel* channel, unsigned long deviceID, const char* vendor, const char* model,
-       const char* serialNumber, const char* firmwareLevel, const char* fruNumber)
-    : PhysicalDevice(adapter, channel, deviceID, DEVICE_TYPE_CDROM, vendor, model, serialNumber, firmwareLevel, DEVICE_STATE_3,
-                     fruNumber) {
+CDROMDrive::CDROMDrive(Adapter* adapter, Channel* channel, unsigned long deviceID, const char* vendor,
+                       const char* model, const char* serialNumber, const char* firmwareLevel, const char* fruNumber)
+    : PhysicalDevice(adapter, channel, deviceID, DEVICE_TYPE_CDROM, vendor, model, serialNumber, firmwareLevel,
+                     DEVICE_STATE_3, fruNumber) {
   StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "CDROMDrive::CDROMDrive(Adapter *, ...)");
 }
 
@@ -22,7 +22,8 @@ CDROMDrive::CDROMDrive(Adapter* adapter, Channel* channel, unsigned long deviceI
 CDROMDrive::CDROMDrive(const CDROMDrive& other)
     : PhysicalDevice(other.adapter, other.channel, other.addr2.deviceID, other.deviceType, other.vendor, other.model,
                      other.serialNumber, other.firmwareLevel, other.state, other.fruNumber) {
-  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "CDROMDrive::CDROMDrive(const CDROMDrive &)");
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT,
+                         "CDROMDrive::CDROMDrive(const CDROMDrive &)");
 }
 
 CDROMDrive::CDROMDrive(Adapter* adapterIN, Channel* channelIN, SimpleXmlParser& parser) : CDROMDrive() {
@@ -39,7 +40,9 @@ CDROMDrive::CDROMDrive(Adapter* adapterIN, Channel* channelIN, SimpleXmlParser& 
   }
 }
 
-CDROMDrive::~CDROMDrive() { StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "CDROMDrive::~CDROMDrive()"); }
+CDROMDrive::~CDROMDrive() {
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "CDROMDrive::~CDROMDrive()");
+}
 
 bool CDROMDrive::isInstanceOf(const char* name) const {
   if (name != nullptr && std::strcmp(name, "CDROMDrive") == 0) return true;

@@ -8,7 +8,8 @@ STOR_NAMESPACE_BEGIN
 class CDROMDrive : public PhysicalDevice {
  public:
   CDROMDrive();
-  CDROMDrive(Adapter* adapter, Channel* channel, unsigned long deviceID, const char* vendor, const char* model, const char* serialNumber, const char* firmwareLevel, const char* fruNumber);
+  CDROMDrive(Adapter* adapter, Channel* channel, unsigned long deviceID, const char* vendor, const char* model,
+             const char* serialNumber, const char* firmwareLevel, const char* fruNumber);
   CDROMDrive(const CDROMDrive& other);
   CDROMDrive(Adapter* adapter, Channel* channel, SimpleXmlParser& parser);
   ~CDROMDrive() override;

@@ -76,7 +76,9 @@ Channel::Channel(Adapter* adapterIN, const Channel& other)
   addr2.channelID = other.addr2.channelID;
 }
 
-Channel::~Channel() { StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "Channel::~Channel()"); }
+Channel::~Channel() {
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "Channel::~Channel()");
+}
 
 bool Channel::isInstanceOf(const char* name) const {
   if (name != nullptr && std::strcmp(name, "Channel") == 0) return true;
@@ -172,7 +174,8 @@ void Channel::readChannelElement(Adapter* adapterIN, SimpleXmlParser& parser, bo
       } else if (name != nullptr && (flags & SimpleXmlParser::EVENT_ELEMENT_START)) {
         if (std::unique_ptr<RaidObject> device = newDevice(name, adapterIN, this, parser)) {
           addChild(device.release());
-        } else if (std::strcmp(name, "Enclosure") == 0 || (sesDevices && std::strcmp(name, "SESEnclosureDevice") == 0)) {
+        } else if (std::strcmp(name, "Enclosure") == 0 ||
+                   (sesDevices && std::strcmp(name, "SESEnclosureDevice") == 0)) {
           // Enclosures are not read into this tree; their elements, with
           // everything inside them, are passed over.
           skipElement(parser);

@@ -4,6 +4,8 @@
 
 #include "RaidLib/Util/SimpleXmlParser.h"
 #include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidModel/Interface/Channel.h"
+#include "RaidModel/Interface/HardDrive.h"
 #include "RaidModel/Interface/LogicalDrive.h"
 #include "RaidModel/Serialization/Writer.h"
 
@@ -55,8 +57,14 @@ Chunk::Chunk(RaidObject* providerIn, LogicalDrive* consumerIn, unsigned long lon
       enclosureID(STORID_UNSET),
       slotID(STORID_UNSET) {
   StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "Chunk::Chunk( RaidObject *, ...)");
-  // PENDING: hard-drive provider (channel, device, state)
-  if (providerIn != nullptr && providerIn->isInstanceOf("LogicalDrive")) {
+  if (providerIn != nullptr && providerIn->isInstanceOf("HardDrive")) {
+    HardDrive* drive = static_cast<HardDrive*>(providerIn);
+    providerHardDrive = drive;
+    if (drive->getChannel() != nullptr) addr2.channelID = drive->getChannel()->getAddr2().channelID;
+    addr2.deviceID = drive->getAddr2().deviceID;
+    // A drive that gives space to a logical drive is no longer free.
+    if (consumerIn != nullptr && drive->getState() == 0) drive->setStateProperty(static_cast<EnumPhysicalDeviceState>(1));
+  } else if (providerIn != nullptr && providerIn->isInstanceOf("LogicalDrive")) {
     providerLogical = static_cast<LogicalDrive*>(providerIn);
     addr2.logicalDriveID = providerIn->getAddr2().logicalDriveID;
   }
@@ -122,11 +130,26 @@ void Chunk::setProvider(RaidObject* node) {
     providerHardDrive = nullptr;
     return;
   }
-  // PENDING: hard drive
-  if (node->isInstanceOf("LogicalDrive")) providerLogical = static_cast<LogicalDrive*>(node);
+  if (node->isInstanceOf("HardDrive")) {
+    providerHardDrive = static_cast<HardDrive*>(node);
+  } else if (node->isInstanceOf("LogicalDrive")) {
+    providerLogical = static_cast<LogicalDrive*>(node);
+  }
 }
 
-PhysicalDevice* Chunk::getPhysicalDevice() const { return nullptr; }
+// Without a hard-drive provider the drive is looked up by the chunk's channel
+// and device below the controller the chunk belongs to.
+PhysicalDevice* Chunk::getPhysicalDevice() const {
+  if (providerHardDrive != nullptr) return providerHardDrive;
+  const RaidObject* controller = pParent;
+  while (controller != nullptr && !controller->isInstanceOf("Adapter")) controller = controller->getParent();
+  if (controller == nullptr) return nullptr;
+  const Addr wanted(controller->getAddr2().adapterID, STORID_UNSET, STORID_UNSET, addr2.channelID, addr2.deviceID,
+                    BLOCK_UNSET, STORID_UNSET, STORID_UNSET);
+  RaidObject* found = const_cast<RaidObject*>(controller)->getRoot()->getObject(wanted);
+  if (found == nullptr || !found->isInstanceOf("PhysicalDevice")) return nullptr;
+  return static_cast<PhysicalDevice*>(found);
+}
 
 void Chunk::build(SimpleXmlParser& parser) {
   const char* element = serializedName();
@@ -171,7 +194,11 @@ void Chunk::writeTo(Writer* writer) const {
 
 void Chunk::writeToXML(Writer* writer) const {
   RaidObject::writeToXML(writer);
-  // PENDING: enclosure and slot of the drive
+  PhysicalDevice* device = getPhysicalDevice();
+  if (device == nullptr || !device->isInstanceOf("HardDrive")) return;
+  const HardDrive* drive = static_cast<const HardDrive*>(device);
+  if (drive->getEnclosureID() != STORID_UNSET) writer->writeULong("enclosureID", drive->getEnclosureID());
+  if (drive->getSlotID() != STORID_UNSET) writer->writeULong("slotID", drive->getSlotID());
 }
 
 STOR_NAMESPACE_END

@@ -1,58 +1,73 @@
 #include "RaidModel/Interface/ChunkPairing.h"
 
-#include <unordered_set>
-
+#include "RaidModel/Interface/Adapter.h"
 #include "RaidModel/Interface/Chunk.h"
-#include "RaidModel/Interface/RaidObject.h"
+#include "RaidModel/Interface/HardDrive.h"
 
 STOR_NAMESPACE_BEGIN
 
-ChunkPairing::ChunkPairing(RaidObject* root) : root_(root), indexed_(false) {}
+ChunkPairing::ChunkPairing(Adapter* adapter) : adapter_(adapter), gathered_(false) {}
 
 ChunkPairing::Key::Key(const Addr2& a)
     : ids{a.adapterID, a.arrayID, a.logicalDriveID, a.channelID, a.deviceID, a.chunkID, a.itemID, a.sasPhyID},
       type(a.storlibType) {}
 
+// The device and start sector differ first between the chunks of one
+// controller, so they are compared first.
 bool ChunkPairing::Key::operator==(const Key& other) const {
-  if (type != other.type) return false;
+  if (ids[4] != other.ids[4] || ids[5] != other.ids[5] || type != other.type) return false;
   for (int i = 0; i < 8; ++i) {
     if (ids[i] != other.ids[i]) return false;
   }
   return true;
 }
 
-size_t ChunkPairing::Hash::operator()(const Key& key) const {
-  size_t h = std::hash<int>()(key.type);
-  for (uint64_t v : key.ids) h ^= std::hash<uint64_t>()(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-  return h;
+std::vector<ChunkPairing::Match> ChunkPairing::find(const Addr2& address) {
+  if (!gathered_) gather();
+  std::vector<Match> found;
+  if (buckets_.empty()) return found;
+  const Key wanted(address);
+  for (long i = buckets_[bucketOf(wanted)]; i >= 0; i = entries_[i].next) {
+    if (entries_[i].key == wanted) found.push_back(entries_[i].match);
+  }
+  return found;
 }
 
-const std::vector<ChunkPairing::Match>& ChunkPairing::find(const Addr2& address) {
-  if (!indexed_) index();
-  auto it = byAddress_.find(Key(address));
-  return it == byAddress_.end() ? none_ : it->second;
+// A drive listed twice would give its chunks twice; pairing with the same
+// chunk twice changes nothing, so no duplicate check is needed.
+void ChunkPairing::gather() {
+  gathered_ = true;
+  if (adapter_ == nullptr) return;
+  entries_.reserve(adapter_->hardDriveList.size() * 4);
+  for (HardDrive* drive : adapter_->hardDriveList) {
+    if (drive != nullptr) gatherDrive(drive);
+  }
+  buildBuckets();
 }
 
-// Pre-order over the subtree below the root: each node, then its children.
-// A node reachable twice is indexed once.
-void ChunkPairing::index() {
-  indexed_ = true;
-  if (root_ == nullptr) return;
-  std::unordered_set<const RaidObject*> seen;
-  std::vector<RaidObject*> pending(root_->children.rbegin(), root_->children.rend());
-  while (!pending.empty()) {
-    RaidObject* node = pending.back();
-    pending.pop_back();
-    if (node == nullptr) continue;
-    if (node->isInstanceOf("HardDrive") && seen.insert(node).second) indexDrive(node);
-    pending.insert(pending.end(), node->children.rbegin(), node->children.rend());
+size_t ChunkPairing::bucketOf(const Key& key) const {
+  uint64_t h = static_cast<uint64_t>(key.type);
+  for (uint64_t id : key.ids) h = (h ^ id) * 0x100000001b3ULL;
+  return static_cast<size_t>(h ^ (h >> 29)) & (buckets_.size() - 1);
+}
+
+// Entries are linked back to front, so each bucket lists them in list order.
+void ChunkPairing::buildBuckets() {
+  if (entries_.empty()) return;
+  size_t size = 1;
+  while (size < entries_.size() * 2) size <<= 1;
+  buckets_.assign(size, -1);
+  for (long i = static_cast<long>(entries_.size()) - 1; i >= 0; --i) {
+    long& head = buckets_[bucketOf(entries_[i].key)];
+    entries_[i].next = head;
+    head = i;
   }
 }
 
-void ChunkPairing::indexDrive(RaidObject* drive) {
+void ChunkPairing::gatherDrive(RaidObject* drive) {
   for (RaidObject* child : drive->children) {
     if (child == nullptr || !child->isInstanceOf("Chunk")) continue;
-    byAddress_[Key(child->getAddr2())].push_back(Match(drive, static_cast<Chunk*>(child)));
+    entries_.push_back(Entry{Key(child->getAddr2()), Match{drive, static_cast<Chunk*>(child)}, -1});
   }
 }
 

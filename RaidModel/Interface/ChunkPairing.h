@@ -1,15 +1,15 @@
 #pragma once
 // ChunkPairing: finds the hard drives' chunks that have a given address, for
 // the logical drive reader that pairs the two halves of every extent. The
-// chunks below a controller are indexed once, on the first lookup, in tree
-// order (drives as a pre-order walk finds them, each drive's chunks in child
-// order), so reading many chunks stays linear in the size of the tree. The
-// index is valid while no drive or drive chunk is added or removed.
+// direct chunk children of the controller's hard drives (its hard-drive index
+// list, which a configuration read fills in tree order) are gathered once, on
+// the first lookup, into one flat list: reading a logical drive visits the
+// drives once however many chunks it has, and never walks the rest of the
+// tree. The list is valid while no drive or drive chunk is added, removed or
+// readdressed.
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "RaidLib/Util/Addr.h"
@@ -17,21 +17,24 @@
 
 STOR_NAMESPACE_BEGIN
 
+class Adapter;
 class Chunk;
 class RaidObject;
 
 class ChunkPairing {
  public:
   // A hard drive and one of its direct chunk children.
-  typedef std::pair<RaidObject*, Chunk*> Match;
+  struct Match {
+    RaidObject* drive;
+    Chunk* chunk;
+  };
 
-  // root: the controller below which the hard drives are looked for; null
-  // finds nothing.
-  explicit ChunkPairing(RaidObject* root);
+  // The controller whose hard drives are looked at; null finds nothing.
+  explicit ChunkPairing(Adapter* adapter);
 
   // Every drive chunk whose address equals the given one (library type and
   // all eight identifiers), in tree order.
-  const std::vector<Match>& find(const Addr2& address);
+  std::vector<Match> find(const Addr2& address);
 
  private:
   // The library type and the eight identifiers as plain values (copying an
@@ -42,17 +45,21 @@ class ChunkPairing {
     uint64_t ids[8];
     int type;
   };
-  struct Hash {
-    size_t operator()(const Key& key) const;
+  struct Entry {
+    Key key;
+    Match match;
+    long next;  // the next entry of the same bucket, in list order; -1 ends
   };
 
-  void index();
-  void indexDrive(RaidObject* drive);
+  void gather();
+  void gatherDrive(RaidObject* drive);
+  void buildBuckets();
+  size_t bucketOf(const Key& key) const;
 
-  RaidObject* root_;
-  bool indexed_;
-  std::unordered_map<Key, std::vector<Match>, Hash> byAddress_;
-  std::vector<Match> none_;
+  Adapter* adapter_;
+  bool gathered_;
+  std::vector<Entry> entries_;
+  std::vector<long> buckets_;  // first entry of each bucket; a power of two long
 };
 
 STOR_NAMESPACE_END

@@ -28,6 +28,12 @@ struct KindOrder {
 // The sort key of each kind name; any other name keeps tree order.
 const KindOrder kKindOrders[] = {
     {"Adapter", compareAdapters},
+    {"PhysicalDevice", comparePhysicalDevices},
+    {"CDROMDrive", comparePhysicalDevices},
+    {"Enclosure", comparePhysicalDevices},
+    {"HardDrive", comparePhysicalDevices},
+    {"OtherDevice", comparePhysicalDevices},
+    {"TapeDrive", comparePhysicalDevices},
     {"Array", compareArrays},
     {"BasicArray", compareArrays},
     {"SpannedArray", compareArrays},

@@ -5,13 +5,18 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <unordered_set>
 
 #include "RaidLib/Util/Progress.h"
 #include "RaidLib/Util/ProgressCollection.h"
 #include "RaidLib/Util/SimpleXmlParser.h"
 #include "RaidLib/Util/StorDebug.h"
 #include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidModel/Interface/Adapter.h"
 #include "RaidModel/Interface/Channel.h"
+#include "RaidModel/Interface/Chunk.h"
+#include "RaidModel/Interface/FilterCollection.h"
+#include "RaidModel/Interface/LogicalDrive.h"
 #include "RaidModel/Serialization/Writer.h"
 
 STOR_NAMESPACE_BEGIN
@@ -37,7 +42,8 @@ std::string idListAttribute(const char* name, const std::vector<int32_t>& ids) {
 
 }  // namespace
 
-HardDrive::HardDrive() : PhysicalDevice(nullptr, nullptr, 0, DEVICE_TYPE_DIRECT_ACCESS, "", "", "", "", DEVICE_STATE_0, "") {
+HardDrive::HardDrive()
+    : PhysicalDevice(nullptr, nullptr, 0, DEVICE_TYPE_DIRECT_ACCESS, "", "", "", "", DEVICE_STATE_0, "") {
   StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "HardDrive::HardDrive()");
   initFields();
 }
@@ -144,7 +150,8 @@ void HardDrive::copyDriveFields(const HardDrive& other) {
     assignedTo = other.assignedTo;
   } catch (const std::bad_alloc&) {
     assignedTo.clear();
-    StorErrorPrintf(getStorLibType(), __FILE__, __LINE__, "*** Resource Error: pSpareList = new int[spareListSize]; ***");
+    StorErrorPrintf(getStorLibType(), __FILE__, __LINE__,
+                    "*** Resource Error: pSpareList = new int[spareListSize]; ***");
   }
   isCandidateSpare = other.isCandidateSpare;
   enclosureID = other.enclosureID;
@@ -246,7 +253,7 @@ LogicalDrive* HardDrive::getAssignedLogicalDrive(unsigned long i) const {
 
 void HardDrive::descendantAdded(RaidObject* d) {
   PhysicalDevice::descendantAdded(d);
-  if (d != nullptr && d->isInstanceOf("Chunk")) chunkVector.push_back(reinterpret_cast<Chunk*>(d));
+  if (d != nullptr && d->isInstanceOf("Chunk")) chunkVector.push_back(static_cast<Chunk*>(d));
 }
 
 void HardDrive::descendantRemoved(RaidObject* d) {
@@ -295,8 +302,9 @@ void HardDrive::writeToXML(Writer* writer) const {
 
 void HardDrive::build(SimpleXmlParser& parser) {
   readDeviceElement(parser, "HardDrive", true, [this](SimpleXmlParser& p) {
-    (void)p;
-    return false;
+    if (std::strcmp(p.elementName, "Chunk") != 0) return false;
+    addChild(new Chunk(this, nullptr, p));
+    return true;
   });
   PhysicalDevice::build();
   const XmlAttributeList_C& list = attributeList;
@@ -326,24 +334,137 @@ void HardDrive::build(SimpleXmlParser& parser) {
 
 // "3,7" gives placeholders for logical drives 3 and 7; reading stops at the
 // first entry that is not a number.
-void HardDrive::readAssignedTo(const char* value) {(void)value; }
+void HardDrive::readAssignedTo(const char* value) {
+  const char* p = value;
+  while (p != nullptr) {
+    char* end = nullptr;
+    const long id = std::strtol(p, &end, 10);
+    if (end == p) return;
+    LogicalDrive* placeholder =
+        new LogicalDrive(nullptr, nullptr, static_cast<unsigned long>(id), static_cast<EnumLogicalDeviceState>(0),
+                         RAID_UNKNOWN, 0, 0, false, static_cast<EnumLogicalDriveCacheMode>(0), false, false);
+    placeholders.push_back(placeholder);
+    assignedLogicalDrives.push_back(placeholder);
+    p = std::strchr(end, ',');
+    if (p != nullptr) ++p;
+  }
+}
 
-std::vector<unsigned long> HardDrive::takeAssignedPlaceholders() {return {}; }
+std::vector<unsigned long> HardDrive::takeAssignedPlaceholders() {
+  std::vector<unsigned long> ids;
+  const std::unordered_set<LogicalDrive*> owned(placeholders.begin(), placeholders.end());
+  for (LogicalDrive* ld : assignedLogicalDrives) {
+    ids.push_back(ld->getAddr2().logicalDriveID);
+    if (owned.count(ld) != 0) delete ld;
+  }
+  assignedLogicalDrives.clear();
+  placeholders.clear();
+  return ids;
+}
 
-void HardDrive::addAssignedLogical(LogicalDrive* ld) {(void)ld; }
+void HardDrive::addAssignedLogical(LogicalDrive* ld) {
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE,
+                         "HardDrive::addAssignedLogical(LogicalDrive *pLogicalDriveIN)");
+  if (ld == nullptr) return;
+  for (LogicalDrive* assigned : assignedLogicalDrives) {
+    if (assigned->getAddr2().IsEqual2(ld->getAddr2())) return;
+  }
+  assignedLogicalDrives.push_back(ld);
+  // A real drive may reuse the storage of a placeholder deleted before.
+  placeholders.erase(std::remove(placeholders.begin(), placeholders.end(), ld), placeholders.end());
+  ld->assignedSpares.push_back(this);
+  if (state != 2 && state != 5 && state != 6) state = static_cast<EnumPhysicalDeviceState>(4);
+  spareType = SPARE_TYPE_DEDICATED;
+  // A drive no larger than the spare chunk's start has no room for it: the
+  // assignment is recorded without a chunk pair.
+  if (size > kSpareChunkStart) {
+    const unsigned long long length = size - kSpareChunkStart;
+    addChild(new Chunk(this, ld, kSpareChunkStart, length, static_cast<EnumChunkType>(3), 0,
+                       static_cast<EnumChunkState>(0), kUnsetID, kUnsetID));
+    ld->addChild(new Chunk(this, ld, kSpareChunkStart, length, static_cast<EnumChunkType>(3), 0,
+                           static_cast<EnumChunkState>(0), kUnsetID, kUnsetID));
+  }
+  try {
+    assignedTo.push_back(static_cast<int32_t>(ld->getAddr2().logicalDriveID));
+  } catch (const std::bad_alloc&) {
+    StorErrorPrintf(getStorLibType(), __FILE__, __LINE__,
+                    "*** Resource Error: pSpareList = new int[spareListSize]; ***");
+  }
+}
 
-void HardDrive::InitFreeSpace(unsigned long long count) {freeSpace.SetNumSectors(count != 0 ? count : size); }
+void HardDrive::InitFreeSpace(unsigned long long count) {
+  const uint64_t total = count != 0 ? count : size;
+  freeSpace.SetNumSectors(total);
+  if (adapter != nullptr) {
+    freeSpace.SubtractUsedSpace(0, adapter->reservedInBeginning);
+    if (total >= adapter->reservedInEnd)
+      freeSpace.SubtractUsedSpace(total - adapter->reservedInEnd, adapter->reservedInEnd);
+  }
+  for (RaidObject* child : children) {
+    if (!child->isInstanceOf("Chunk")) continue;
+    const Chunk* chunk = static_cast<const Chunk*>(child);
+    freeSpace.SubtractUsedSpace(chunk->getStartSector(), chunk->getNumSector());
+  }
+}
 
-std::vector<Chunk*> HardDrive::getChunks() {return {}; }
+std::vector<Chunk*> HardDrive::getChunks() {
+  std::vector<Chunk*> result;
+  if (adapter == nullptr) return result;
+  FilterCollection view(static_cast<RaidObject*>(adapter));
+  view.apply("LogicalDrive", false);
+  for (unsigned long i = 0; i < view.size(); ++i) {
+    const LogicalDrive* ld = static_cast<const LogicalDrive*>(view.elementAt(static_cast<int>(i)));
+    for (Chunk* chunk : ld->enumerateChunks()) {
+      if (chunk->getProviderHardDrive() == this) result.push_back(chunk);
+    }
+  }
+  return result;
+}
 
 // The runs of sectors 0 .. size - 1 that no chunk of the list covers.
-std::vector<Chunk*> HardDrive::holesOf(const std::vector<Chunk*>& chunks) {(void)chunks; return {}; }
+std::vector<Chunk*> HardDrive::holesOf(const std::vector<Chunk*>& chunks) {
+  std::vector<Chunk*> holes;
+  if (size <= 1) return holes;
+  std::vector<std::pair<uint64_t, uint64_t>> used;  // [start, end) within the drive
+  for (const Chunk* chunk : chunks) {
+    const uint64_t start = chunk->getStartSector();
+    if (start >= size || chunk->getNumSector() == 0) continue;
+    const uint64_t end = chunk->getNumSector() > size - start ? size : start + chunk->getNumSector();
+    used.emplace_back(start, end);
+  }
+  std::sort(used.begin(), used.end());
+  const unsigned long channelID = channel != nullptr ? channel->getChannelID() : addr2.channelID;
+  auto addHole = [&](uint64_t start, uint64_t end) {
+    holes.push_back(new Chunk(channelID, addr2.deviceID, start, end - start, 0, 2, static_cast<EnumChunkType>(0),
+                              static_cast<EnumChunkState>(0), kUnsetID, kUnsetID));
+  };
+  uint64_t next = 0;
+  for (const auto& range : used) {
+    if (range.first > next) addHole(next, range.first);
+    next = std::max(next, range.second);
+  }
+  if (next < size) addHole(next, size);
+  return holes;
+}
 
-std::vector<Chunk*> HardDrive::enumerateHoles() { return holesOf(getChunks()); }
+// Without a controller there are no logical drives to ask: no holes.
+std::vector<Chunk*> HardDrive::enumerateHoles() {
+  if (adapter == nullptr) return {};
+  return holesOf(getChunks());
+}
 std::vector<Chunk*> HardDrive::enumerateHolesFromHarddisk() { return holesOf(chunkVector); }
 
 namespace {
-Chunk* keepLongest(std::vector<Chunk*> holes) {(void)holes; return nullptr; }
+Chunk* keepLongest(std::vector<Chunk*> holes) {
+  Chunk* longest = nullptr;
+  for (Chunk* hole : holes) {
+    if (longest == nullptr || hole->getNumSector() > longest->getNumSector()) longest = hole;
+  }
+  for (Chunk* hole : holes) {
+    if (hole != longest) delete hole;
+  }
+  return longest;
+}
 }  // namespace
 
 Chunk* HardDrive::getLargestHole() { return keepLongest(enumerateHoles()); }

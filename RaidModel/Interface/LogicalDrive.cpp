@@ -8,6 +8,7 @@
 #include "RaidLib/Util/ProgressCollection.h"
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidModel/Interface/Chunk.h"
+#include "RaidModel/Interface/HardDrive.h"
 #include "RaidModel/Serialization/Writer.h"
 
 STOR_NAMESPACE_BEGIN
@@ -461,7 +462,11 @@ Chunk* LogicalDrive::getSmallestChunk() const {
 }
 
 void LogicalDrive::addAssignedSpare(HardDrive* drive) {
-  (void)drive;  // PENDING: needs HardDrive
+  if (drive == nullptr) return;
+  for (HardDrive* spare : assignedSpares) {
+    if (spare->getAddr2().IsEqual2(drive->getAddr2())) return;
+  }
+  drive->addAssignedLogical(this);
 }
 
 EnumLogicalDriveCacheMode LogicalDrive::getReadCacheMode() { return readCacheMode; }

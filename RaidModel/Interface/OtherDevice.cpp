@@ -7,12 +7,14 @@
 
 STOR_NAMESPACE_BEGIN
 
-OtherDevice::OtherDevice() : PhysicalDevice(nullptr, nullptr, 0, DEVICE_TYPE_NOT_READ, "", "", "", "", DEVICE_STATE_3, "") {
+OtherDevice::OtherDevice()
+    : PhysicalDevice(nullptr, nullptr, 0, DEVICE_TYPE_NOT_READ, "", "", "", "", DEVICE_STATE_3, "") {
   StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "OtherDevice::OtherDevice()");
 }
 
-OtherDevice::OtherDevice(Adapter* adapter, Channel* channel, unsigned long deviceID, EnumPhysicalDeviceType type, const char* vendor, const char* model,
-       const char* serialNumber, const char* firmwareLevel, const char* fruNumber)
+OtherDevice::OtherDevice(Adapter* adapter, Channel* channel, unsigned long deviceID, EnumPhysicalDeviceType type,
+                         const char* vendor, const char* model, const char* serialNumber, const char* firmwareLevel,
+                         const char* fruNumber)
     : PhysicalDevice(adapter, channel, deviceID, type, vendor, model, serialNumber, firmwareLevel, DEVICE_STATE_3,
                      fruNumber) {
   StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "OtherDevice::OtherDevice(Adapter *, ...)");
@@ -22,7 +24,8 @@ OtherDevice::OtherDevice(Adapter* adapter, Channel* channel, unsigned long devic
 OtherDevice::OtherDevice(const OtherDevice& other)
     : PhysicalDevice(other.adapter, other.channel, other.addr2.deviceID, other.deviceType, other.vendor, other.model,
                      other.serialNumber, other.firmwareLevel, other.state, other.fruNumber) {
-  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "OtherDevice::OtherDevice(const OtherDevice &)");
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT,
+                         "OtherDevice::OtherDevice(const OtherDevice &)");
 }
 
 OtherDevice::OtherDevice(Adapter* adapterIN, Channel* channelIN, SimpleXmlParser& parser) : OtherDevice() {
@@ -39,7 +42,9 @@ OtherDevice::OtherDevice(Adapter* adapterIN, Channel* channelIN, SimpleXmlParser
   }
 }
 
-OtherDevice::~OtherDevice() { StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "OtherDevice::~OtherDevice()"); }
+OtherDevice::~OtherDevice() {
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "OtherDevice::~OtherDevice()");
+}
 
 bool OtherDevice::isInstanceOf(const char* name) const {
   if (name != nullptr && std::strcmp(name, "OtherDevice") == 0) return true;

@@ -1,5 +1,6 @@
 #pragma once
-// OtherDevice: any other peripheral (printer, scanner, medium changer, removable drive ...); its element name follows its device type. It carries nothing beyond PhysicalDevice.
+// OtherDevice: any other peripheral (printer, scanner, medium changer, removable drive ...); its element name follows
+// its device type. It carries nothing beyond PhysicalDevice.
 
 #include "RaidModel/Interface/PhysicalDevice.h"
 
@@ -8,7 +9,9 @@ STOR_NAMESPACE_BEGIN
 class OtherDevice : public PhysicalDevice {
  public:
   OtherDevice();
-  OtherDevice(Adapter* adapter, Channel* channel, unsigned long deviceID, EnumPhysicalDeviceType type, const char* vendor, const char* model, const char* serialNumber, const char* firmwareLevel, const char* fruNumber);
+  OtherDevice(Adapter* adapter, Channel* channel, unsigned long deviceID, EnumPhysicalDeviceType type,
+              const char* vendor, const char* model, const char* serialNumber, const char* firmwareLevel,
+              const char* fruNumber);
   OtherDevice(const OtherDevice& other);
   OtherDevice(Adapter* adapter, Channel* channel, SimpleXmlParser& parser);
   ~OtherDevice() override;

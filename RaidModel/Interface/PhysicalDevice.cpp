@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "RaidLib/Util/BoundedCopy.h"
 #include "RaidLib/Util/SimpleXmlParser.h"
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidLib/Util/XmlEntities.h"
+#include "RaidModel/Interface/Adapter.h"
 #include "RaidModel/Interface/Channel.h"
-#include "RaidLib/Util/BoundedCopy.h"
 #include "RaidModel/Interface/HardDrive.h"
+#include "RaidModel/Interface/SASConnector.h"
 #include "RaidModel/Interface/SASPhy.h"
 #include "RaidModel/Serialization/Writer.h"
 
@@ -52,7 +54,8 @@ PhysicalDevice::PhysicalDevice(Adapter* adapterIN, Channel* channelIN, unsigned 
                                const char* serialNumberIN, const char* firmwareLevelIN, EnumPhysicalDeviceState stateIN,
                                const char* fruNumberIN)
     : PhysicalDevice() {
-  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "PhysicalDevice::PhysicalDevice(Adapter *, ...)");
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT,
+                         "PhysicalDevice::PhysicalDevice(Adapter *, ...)");
   adapter = adapterIN;
   channel = channelIN;
   addr2.deviceID = deviceID;
@@ -68,7 +71,8 @@ PhysicalDevice::PhysicalDevice(Adapter* adapterIN, Channel* channelIN, unsigned 
 
 // A new node: the tree part is fresh; everything but the PHY index is taken.
 PhysicalDevice::PhysicalDevice(const PhysicalDevice& other) : PhysicalDevice() {
-  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "PhysicalDevice::PhysicalDevice(const PhysicalDevice &)");
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT,
+                         "PhysicalDevice::PhysicalDevice(const PhysicalDevice &)");
   adapter = other.adapter;
   channel = other.channel;
   addr2.deviceID = other.addr2.deviceID;
@@ -285,7 +289,18 @@ char* PhysicalDevice::getlocation(Adapter* adapterIN, PhysicalDevice* device) co
                   device->sataPort);
     return text;
   }
-  (void)adapterIN;
+  if (adapterIN == nullptr) return text;
+  const unsigned long channelID = device->channel != nullptr ? device->channel->getChannelID() : kUnsetID;
+  const SASConnector* match = nullptr;
+  for (unsigned long i = 0;; ++i) {
+    const SASConnector* connector = adapterIN->getSASConnector(i);
+    if (connector == nullptr) break;
+    if (static_cast<unsigned long>(static_cast<long>(connector->channelID)) == channelID &&
+        static_cast<unsigned long>(static_cast<long>(connector->deviceID)) == device->addr2.deviceID)
+      match = connector;
+  }
+  if (match != nullptr)
+    std::snprintf(text, kLocationSize, "%s %d %s %d", "Connector ", match->connectorID, " Device ", match->laneID);
   return text;
 }
 

@@ -24,7 +24,7 @@ class SimpleXmlParser;
 
 class PhysicalDevice : public RaidObject {
  public:
-  static const unsigned long kTextSize = 33;          // 32 characters and the terminator
+  static const unsigned long kTextSize = 33;           // 32 characters and the terminator
   static const unsigned long kSerialNumberSize = 257;  // 256 characters and the terminator
   static const unsigned long kWwnSize = 17;            // 16 hexadecimal digits and the terminator
 

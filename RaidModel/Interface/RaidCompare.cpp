@@ -1,5 +1,7 @@
 #include "RaidModel/Interface/RaidCompare.h"
 
+#include "RaidModel/Interface/Channel.h"
+#include "RaidModel/Interface/PhysicalDevice.h"
 #include "RaidModel/Interface/PreservedLogicalDrive.h"
 #include "RaidModel/Interface/RaidObject.h"
 
@@ -24,6 +26,22 @@ bool compareChunks(const RaidObject* a, const RaidObject* b) {
   const Addr2& y = b->getAddr2();
   if (x.channelID != y.channelID) return x.channelID < y.channelID;
   return x.deviceID < y.deviceID;
+}
+
+namespace {
+// The channel number of a device's channel; a device read without one is
+// ordered by the channel of its own address.
+unsigned long deviceChannelID(const RaidObject* device) {
+  const Channel* channel = static_cast<const PhysicalDevice*>(device)->getChannel();
+  return channel != nullptr ? channel->getAddr2().channelID : device->getAddr2().channelID;
+}
+}  // namespace
+
+bool comparePhysicalDevices(const RaidObject* a, const RaidObject* b) {
+  unsigned long channelA = deviceChannelID(a);
+  unsigned long channelB = deviceChannelID(b);
+  if (channelA != channelB) return channelA < channelB;
+  return a->getAddr2().deviceID < b->getAddr2().deviceID;
 }
 
 bool comparePreservedLogicalDrive(const RaidObject* a, const RaidObject* b) {

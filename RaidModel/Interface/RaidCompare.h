@@ -15,6 +15,8 @@ bool compareLogicalDrives(const RaidObject* a, const RaidObject* b);
 bool compareChannels(const RaidObject* a, const RaidObject* b);
 // channelID, then deviceID of the chunk's own address.
 bool compareChunks(const RaidObject* a, const RaidObject* b);
+// channelID of each device's channel, then the device's own deviceID.
+bool comparePhysicalDevices(const RaidObject* a, const RaidObject* b);
 // containerNumber of two preserved-cache records.
 bool comparePreservedLogicalDrive(const RaidObject* a, const RaidObject* b);
 

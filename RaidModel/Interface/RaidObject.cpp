@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidModel/Interface/Adapter.h"
+#include "RaidModel/Interface/LogicalDrive.h"
 #include "RaidModel/Serialization/Writer.h"
 
 STOR_NAMESPACE_BEGIN
@@ -170,9 +172,38 @@ RaidObject* RaidObject::getObjectHelper(const Addr2& address) {
   return nullptr;
 }
 
-RaidObject* RaidObject::getObject(const Addr& address) { return getObjectHelper(address); }
+namespace {
 
-RaidObject* RaidObject::getObject(const Addr2& address) { return getObjectHelper(address); }
+// A logical drive is found anywhere in the tree by its controller's number
+// and its own number alone: nested drives and drives of several controllers
+// share one address space per controller.
+RaidObject* findLogicalDrive(RaidObject* root, const Addr& address) {
+  std::vector<RaidObject*> drives;
+  root->getChildren(drives, "LogicalDrive", true, true);
+  for (RaidObject* node : drives) {
+    const Adapter* adapter = static_cast<LogicalDrive*>(node)->getAdapter();
+    if (adapter == nullptr) continue;
+    if (adapter->getAddr2().adapterID == address.adapterID &&
+        node->getAddr2().logicalDriveID == address.logicalDriveID) {
+      return node;
+    }
+  }
+  return nullptr;
+}
+
+const unsigned char kLogicalDriveAddress = 2;
+
+}  // namespace
+
+RaidObject* RaidObject::getObject(const Addr& address) {
+  if (address.getType() == kLogicalDriveAddress) return findLogicalDrive(getRoot(), address);
+  return getObjectHelper(address);
+}
+
+RaidObject* RaidObject::getObject(const Addr2& address) {
+  if (address.getType() == kLogicalDriveAddress) return findLogicalDrive(getRoot(), address);
+  return getObjectHelper(address);
+}
 
 RaidObject* RaidObject::getObject(unsigned long adapterID, unsigned long arrayID, unsigned long logicalDriveID,
                                   unsigned long channelID, unsigned long deviceID) {

@@ -18,11 +18,13 @@ SASChannel::SASChannel(Adapter* adapter, unsigned long channelID, EnumSpeed spee
 }
 
 SASChannel::SASChannel(Adapter* adapter, const SASChannel& other) : Channel(adapter, other) {
-  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "SASChannel::SASChannel(const SASChannel &)");
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT,
+                         "SASChannel::SASChannel(const SASChannel &)");
 }
 
 SASChannel::SASChannel(const SASChannel& other) : Channel(other) {
-  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "SASChannel::SASChannel(const SASChannel &)");
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT,
+                         "SASChannel::SASChannel(const SASChannel &)");
 }
 
 SASChannel::SASChannel(Adapter* adapter, SimpleXmlParser& parser) : SASChannel() {
@@ -33,7 +35,9 @@ SASChannel::SASChannel(Adapter* adapter, SimpleXmlParser& parser) : SASChannel()
   build(adapter, parser);
 }
 
-SASChannel::~SASChannel() { StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "SASChannel::~SASChannel()"); }
+SASChannel::~SASChannel() {
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "SASChannel::~SASChannel()");
+}
 
 bool SASChannel::isInstanceOf(const char* name) const {
   if (name != nullptr && (std::strcmp(name, "SASChannel") == 0 || std::strcmp(name, "SasChannel") == 0)) return true;
@@ -48,15 +52,15 @@ void SASChannel::writeTo(Writer* writer) const {
   writer->writeString("type", "sas");
 }
 
-bool SASChannel::operator==(const SASChannel& other) const { return Channel::operator==(other) && transferSpeed == other.transferSpeed; }
+bool SASChannel::operator==(const SASChannel& other) const {
+  return Channel::operator==(other) && transferSpeed == other.transferSpeed;
+}
 
 SASChannel& SASChannel::operator=(const SASChannel& other) {
   Channel::operator=(other);
   return *this;
 }
 
-void SASChannel::build(Adapter* adapter, SimpleXmlParser& parser) {
-  readChannelElement(adapter, parser, true);
-}
+void SASChannel::build(Adapter* adapter, SimpleXmlParser& parser) { readChannelElement(adapter, parser, true); }
 
 STOR_NAMESPACE_END

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "RaidLib/Util/BoundedCopy.h"
 #include "RaidLib/Util/SimpleXmlParser.h"
 #include "RaidLib/Util/XmlEntities.h"
-#include "RaidLib/Util/BoundedCopy.h"
 #include "RaidModel/Serialization/Writer.h"
 
 STOR_NAMESPACE_BEGIN

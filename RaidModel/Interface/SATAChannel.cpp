@@ -17,12 +17,15 @@ SATAChannel::SATAChannel(Adapter* adapter, unsigned long channelID, EnumSpeed sp
   StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "SATAChannel::SATAChannel(Adapter *, ...)");
 }
 
-SATAChannel::SATAChannel(Adapter* adapter, const SATAChannel& other) : Channel(adapter, other), portCount(other.portCount) {
-  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "SATAChannel::SATAChannel(const SATAChannel &)");
+SATAChannel::SATAChannel(Adapter* adapter, const SATAChannel& other)
+    : Channel(adapter, other), portCount(other.portCount) {
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT,
+                         "SATAChannel::SATAChannel(const SATAChannel &)");
 }
 
 SATAChannel::SATAChannel(const SATAChannel& other) : Channel(other), portCount(other.portCount) {
-  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "SATAChannel::SATAChannel(const SATAChannel &)");
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT,
+                         "SATAChannel::SATAChannel(const SATAChannel &)");
 }
 
 SATAChannel::SATAChannel(Adapter* adapter, SimpleXmlParser& parser) : SATAChannel() {
@@ -33,7 +36,9 @@ SATAChannel::SATAChannel(Adapter* adapter, SimpleXmlParser& parser) : SATAChanne
   build(adapter, parser);
 }
 
-SATAChannel::~SATAChannel() { StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "SATAChannel::~SATAChannel()"); }
+SATAChannel::~SATAChannel() {
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "SATAChannel::~SATAChannel()");
+}
 
 bool SATAChannel::isInstanceOf(const char* name) const {
   if (name != nullptr && (std::strcmp(name, "SATAChannel") == 0 || std::strcmp(name, "SataChannel") == 0)) return true;
@@ -49,7 +54,9 @@ void SATAChannel::writeTo(Writer* writer) const {
   writer->writeULong("ports", portCount);
 }
 
-bool SATAChannel::operator==(const SATAChannel& other) const { return Channel::operator==(other) && portCount == other.portCount; }
+bool SATAChannel::operator==(const SATAChannel& other) const {
+  return Channel::operator==(other) && portCount == other.portCount;
+}
 
 SATAChannel& SATAChannel::operator=(const SATAChannel& other) {
   Channel::operator=(other);

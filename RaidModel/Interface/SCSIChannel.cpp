@@ -17,12 +17,15 @@ SCSIChannel::SCSIChannel(Adapter* adapter, unsigned long channelID, unsigned lon
   StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "SCSIChannel::SCSIChannel(Adapter *, ...)");
 }
 
-SCSIChannel::SCSIChannel(Adapter* adapter, const SCSIChannel& other) : Channel(adapter, other), initiatorID(other.initiatorID) {
-  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "SCSIChannel::SCSIChannel(const SCSIChannel &)");
+SCSIChannel::SCSIChannel(Adapter* adapter, const SCSIChannel& other)
+    : Channel(adapter, other), initiatorID(other.initiatorID) {
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT,
+                         "SCSIChannel::SCSIChannel(const SCSIChannel &)");
 }
 
 SCSIChannel::SCSIChannel(const SCSIChannel& other) : Channel(other), initiatorID(other.initiatorID) {
-  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "SCSIChannel::SCSIChannel(const SCSIChannel &)");
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT,
+                         "SCSIChannel::SCSIChannel(const SCSIChannel &)");
 }
 
 SCSIChannel::SCSIChannel(Adapter* adapter, SimpleXmlParser& parser) : SCSIChannel() {
@@ -33,7 +36,9 @@ SCSIChannel::SCSIChannel(Adapter* adapter, SimpleXmlParser& parser) : SCSIChanne
   build(adapter, parser);
 }
 
-SCSIChannel::~SCSIChannel() { StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "SCSIChannel::~SCSIChannel()"); }
+SCSIChannel::~SCSIChannel() {
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "SCSIChannel::~SCSIChannel()");
+}
 
 bool SCSIChannel::isInstanceOf(const char* name) const {
   if (name != nullptr && (std::strcmp(name, "SCSIChannel") == 0 || std::strcmp(name, "ScsiChannel") == 0)) return true;
@@ -51,7 +56,9 @@ void SCSIChannel::writeTo(Writer* writer) const {
 
 Ret SCSIChannel::setInitiatorID(unsigned long) { return Ret(RETURN_NOT_SUPPORTED); }
 
-bool SCSIChannel::operator==(const SCSIChannel& other) const { return Channel::operator==(other) && initiatorID == other.initiatorID; }
+bool SCSIChannel::operator==(const SCSIChannel& other) const {
+  return Channel::operator==(other) && initiatorID == other.initiatorID;
+}
 
 SCSIChannel& SCSIChannel::operator=(const SCSIChannel& other) {
   Channel::operator=(other);
@@ -61,7 +68,8 @@ SCSIChannel& SCSIChannel::operator=(const SCSIChannel& other) {
 
 void SCSIChannel::build(Adapter* adapter, SimpleXmlParser& parser) {
   readChannelElement(adapter, parser, false);
-  if (attributeList.Exists("initiatorID")) initiatorID = static_cast<unsigned long>(attributeList.GetLong("initiatorID"));
+  if (attributeList.Exists("initiatorID"))
+    initiatorID = static_cast<unsigned long>(attributeList.GetLong("initiatorID"));
 }
 
 STOR_NAMESPACE_END

@@ -12,9 +12,9 @@ TapeDrive::TapeDrive() : PhysicalDevice(nullptr, nullptr, 0, DEVICE_TYPE_TAPE, "
 }
 
 TapeDrive::TapeDrive(Adapter* adapter, Channel* channel, unsigned long deviceID, const char* vendor, const char* model,
-       const char* serialNumber, const char* firmwareLevel, const char* fruNumber)
-    : PhysicalDevice(adapter, channel, deviceID, DEVICE_TYPE_TAPE, vendor, model, serialNumber, firmwareLevel, DEVICE_STATE_3,
-                     fruNumber) {
+                     const char* serialNumber, const char* firmwareLevel, const char* fruNumber)
+    : PhysicalDevice(adapter, channel, deviceID, DEVICE_TYPE_TAPE, vendor, model, serialNumber, firmwareLevel,
+                     DEVICE_STATE_3, fruNumber) {
   StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "TapeDrive::TapeDrive(Adapter *, ...)");
 }
 
@@ -39,7 +39,9 @@ TapeDrive::TapeDrive(Adapter* adapterIN, Channel* channelIN, SimpleXmlParser& pa
   }
 }
 
-TapeDrive::~TapeDrive() { StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "TapeDrive::~TapeDrive()"); }
+TapeDrive::~TapeDrive() {
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "TapeDrive::~TapeDrive()");
+}
 
 bool TapeDrive::isInstanceOf(const char* name) const {
   if (name != nullptr && std::strcmp(name, "TapeDrive") == 0) return true;

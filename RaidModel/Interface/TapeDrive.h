@@ -8,7 +8,8 @@ STOR_NAMESPACE_BEGIN
 class TapeDrive : public PhysicalDevice {
  public:
   TapeDrive();
-  TapeDrive(Adapter* adapter, Channel* channel, unsigned long deviceID, const char* vendor, const char* model, const char* serialNumber, const char* firmwareLevel, const char* fruNumber);
+  TapeDrive(Adapter* adapter, Channel* channel, unsigned long deviceID, const char* vendor, const char* model,
+            const char* serialNumber, const char* firmwareLevel, const char* fruNumber);
   TapeDrive(const TapeDrive& other);
   TapeDrive(Adapter* adapter, Channel* channel, SimpleXmlParser& parser);
   ~TapeDrive() override;

@@ -1,5 +1,3 @@
-#include "RaidModel/Interface/AdapterFeatures.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidModel/Interface/AdapterFeatures.h"
 #include "RaidModel/Serialization/XMLWriter.h"
 
 using namespace STORLIB_NS;
@@ -29,7 +28,9 @@ void readAttributes(std::vector<char>& buffer, XmlAttributeList_C& list) {
   }
 }
 
-std::vector<char> bufferOf(const std::string& text) { return std::vector<char>(text.c_str(), text.c_str() + text.size() + 1); }
+std::vector<char> bufferOf(const std::string& text) {
+  return std::vector<char>(text.c_str(), text.c_str() + text.size() + 1);
+}
 
 }  // namespace
 
@@ -98,12 +99,10 @@ TEST(AdapterFeatures, RoundTripLosesExactlyTheUnreadFlags) {
   readAttributes(buffer, list);
   AdapterFeatures read;
   read.initFromXML(list);
-  const std::vector<int> lost = {2,   9,   10,  13,  17,  18,  19,  20,  21,  22,  24,  28,  40,  91,
-                                 102, 114, 196, 197, 198, 199, 201, 202, 203, 262, 281, 290, 291, 293,
-                                 294, 295, 297, 314};
+  const std::vector<int> lost = {2,   9,   10,  13,  17,  18,  19,  20,  21,  22,  24,  28,  40,  91,  102, 114,
+                                 196, 197, 198, 199, 201, 202, 203, 262, 281, 290, 291, 293, 294, 295, 297, 314};
   for (int f = 0; f < featMaxIndex; ++f) {
-    const bool isLost = (f >= 204 && f <= 259) ||
-                        std::find(lost.begin(), lost.end(), f) != lost.end();
+    const bool isLost = (f >= 204 && f <= 259) || std::find(lost.begin(), lost.end(), f) != lost.end();
     EXPECT_EQ(isLost ? 0 : f + 2, read.getFeature(static_cast<FeatureEnum>(f))) << FeatureStrings[f];
   }
 }
@@ -114,16 +113,11 @@ TEST(AdapterFeatures, ReadingValues) {
     FeatureEnum flag;
     int expected;
   } cases[] = {
-      {"featRaid5=\"12abc\"", featRaid5, 12},
-      {"featRaid5=\"abc\"", featRaid5, 0},
-      {"featRaid5=\"4294967297\"", featRaid5, 1},
-      {"featDefaultLDTaskPriority=\"-1\"", featDefaultLDTaskPriority, -1},
-      {"featBuildQuick=\"1\"", featQuickInit, 1},
-      {"featCopyback=\"1\"", featCopyBack, 1},
-      {"featQuickInit=\"1\"", featQuickInit, 0},
-      {"featRaid5=\"3\" featRaid5=\"4\"", featRaid5, 3},
-      {"featRaid6RS=\"1\"", featRaid6RS, 0},
-      {"featRaid1=\"1\"", featRaid5, 9},  // absent: unchanged
+      {"featRaid5=\"12abc\"", featRaid5, 12},     {"featRaid5=\"abc\"", featRaid5, 0},
+      {"featRaid5=\"4294967297\"", featRaid5, 1}, {"featDefaultLDTaskPriority=\"-1\"", featDefaultLDTaskPriority, -1},
+      {"featBuildQuick=\"1\"", featQuickInit, 1}, {"featCopyback=\"1\"", featCopyBack, 1},
+      {"featQuickInit=\"1\"", featQuickInit, 0},  {"featRaid5=\"3\" featRaid5=\"4\"", featRaid5, 3},
+      {"featRaid6RS=\"1\"", featRaid6RS, 0},      {"featRaid1=\"1\"", featRaid5, 9},  // absent: unchanged
   };
   for (const Case& c : cases) {
     auto buffer = bufferOf(std::string("<Controller ") + c.attributes + "/>");

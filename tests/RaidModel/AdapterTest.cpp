@@ -1,10 +1,9 @@
-#include "RaidModel/Interface/Adapter.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "RaidLib/Util/ProgressCollection.h"
+#include "RaidModel/Interface/Adapter.h"
 #include "RaidModel/Interface/AdapterFeatures.h"
 
 using namespace STORLIB_NS;
@@ -25,8 +24,8 @@ TEST(Adapter, FlavourFollowsTheControllerType) {
   const struct {
     int type;
     int flavour;
-  } cases[] = {{1280, 9}, {32, 5}, {1, 5}, {17, 5}, {18, 0}, {0, 0}, {258, 6}, {257, 6}, {259, 6}, {512, 7},
-               {768, 10}, {1024, 8}, {1536, 11}, {1792, 12}, {2048, 13}, {260, 0}, {-1, 0}};
+  } cases[] = {{1280, 9}, {32, 5},   {1, 5},    {17, 5},    {18, 0},    {0, 0},     {258, 6}, {257, 6}, {259, 6},
+               {512, 7},  {768, 10}, {1024, 8}, {1536, 11}, {1792, 12}, {2048, 13}, {260, 0}, {-1, 0}};
   for (const auto& c : cases) {
     Adapter adapter;
     adapter.setAdapterType(EnumAdapterType(c.type));

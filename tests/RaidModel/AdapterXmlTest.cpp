@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "RaidLib/Util/Ret.h"
 #include "RaidLib/Util/SimpleXmlParser.h"
 #include "RaidModel/Interface/Adapter.h"
 #include "RaidModel/Interface/AdapterFeatures.h"
+#include "RaidModel/Interface/Channel.h"
+#include "RaidModel/Interface/HardDrive.h"
+#include "RaidModel/Interface/LogicalDrive.h"
 #include "RaidModel/Interface/System.h"
-#include "RaidLib/Util/Ret.h"
 #include "RaidModel/Serialization/XMLWriter.h"
 
 using namespace STORLIB_NS;
@@ -80,7 +83,8 @@ TEST(AdapterXml, AttributeRules) {
       {"unattended=\"True\"", [](const Adapter& a) { return a.unattended; }},
       {"batReconditionRequired=\"false\" batStatus=\"4\"",
        [](const Adapter& a) { return !a.batReconditionRequired && a.batStatus == 4; }},
-      {"maxJBODs=\"9\" sasHDCacheMode=\"1\"", [](const Adapter& a) { return a.maxJBODs == 0 && a.sasHDCacheMode == 3; }},
+      {"maxJBODs=\"9\" sasHDCacheMode=\"1\"",
+       [](const Adapter& a) { return a.maxJBODs == 0 && a.sasHDCacheMode == 3; }},
       {"physicalSlot=\"x\"", [](const Adapter& a) { return a.physicalSlot == 0; }},
       {"pmStayAwakeDays=\"258\"", [](const Adapter& a) { return a.pmStayAwakeDays == 2; }},
       {"deviceName=\"A&amp;B\"", [](const Adapter& a) { return std::string(a.deviceName) == "A&B"; }},
@@ -193,8 +197,7 @@ TEST(AdapterXml, WritesTheFullAndTheUserSets) {
   a.onBoardExpanders[1][7] = 0;
   const std::string text = written([&](XMLWriter& w) { a.writeTo(&w); });
   EXPECT_EQ(std::string::npos, text.find("onBoardExpanders"));
-  EXPECT_NE(std::string::npos,
-            text.find("pcielinkwidth=\"0\" extendedLimitVersion=\"1\" maxRaid0PerAdapter=\"0\" "));
+  EXPECT_NE(std::string::npos, text.find("pcielinkwidth=\"0\" extendedLimitVersion=\"1\" maxRaid0PerAdapter=\"0\" "));
   EXPECT_NE(std::string::npos, text.find("maxPooledSpares=\"0\" maxArraysPerDrive=\"9\" maxPassthroughBufferSize="));
 }
 
@@ -280,4 +283,71 @@ TEST(AdapterXml, ParseErrorKeepsTheControllersReadBefore) {
   EXPECT_THROW(system.buildChildren(parser), SimpleXmlException);
   ASSERT_EQ(1u, system.getNumAdapters());
   EXPECT_EQ(1u, system.getAdapter(0)->getAddr2().adapterID);
+}
+
+TEST(AdapterXml, ChildrenAndBadInput) {
+  struct Case {
+    const char* name;
+    const char* xml;
+    std::function<void(Adapter&)> check;
+  } cases[] = {
+      {"channel of unknown type: its PHY and logical drive become the controller's",
+       "<Controller><Channel typeName=\"FooChannel\" channelID=\"4\"><HardDrive deviceID=\"1\"/><SASPhy phyID=\"2\"/>"
+       "<LogicalDrive logicalDriveID=\"5\"/></Channel><Mystery><SASConnector laneID=\"1\"/></Mystery></Controller>",
+       [](Adapter& a) {
+         EXPECT_EQ(0u, a.channelList.size());
+         EXPECT_EQ(0u, a.hardDriveList.size());
+         ASSERT_EQ(3u, a.getChildCount());
+         EXPECT_STREQ("SASPhy", a.getChild(0)->typeName());
+         EXPECT_EQ(5u, a.getLogicalDrive(0)->getAddr2().logicalDriveID);
+         EXPECT_EQ(1u, a.connectorList.size());
+       }},
+      {"channel class chosen by a substring of the type name",
+       "<Controller controllerID=\"2\"><Channel typeName=\"FamilySATAChannel\" channelID=\"1\"/>"
+       "<Channel typeName=\"SASChannel\" channelID=\"0\"/></Controller>",
+       [](Adapter& a) {
+         EXPECT_NE(nullptr, a.getSATAChannel(0));
+         EXPECT_NE(nullptr, a.getSASChannel(0));
+         EXPECT_EQ(2u, a.getChannel(0)->getAddr2().adapterID);
+       }},
+      {"dangling and repeated spare references",
+       "<Controller><Channel typeName=\"SASChannel\" channelID=\"0\"><HardDrive typeName=\"HardDrive\" deviceID=\"1\" "
+       "size=\"4096\" spareType=\"2\" assignedTo=\"1,9,1\"/></Channel><LogicalDrive logicalDriveID=\"1\"/>"
+       "<LogicalDrive logicalDriveID=\"1\"/></Controller>",
+       [](Adapter& a) {
+         HardDrive* drive = a.getHardDrive(0);
+         ASSERT_NE(nullptr, drive);
+         EXPECT_EQ(1u, drive->getAssignedLogicalDriveCount());
+         EXPECT_EQ(a.getLogicalDrive(0), drive->getAssignedLogicalDrive(0));
+       }},
+      {"spare type other than dedicated: placeholders are not linked",
+       "<Controller><Channel typeName=\"SASChannel\" channelID=\"0\"><HardDrive typeName=\"HardDrive\" deviceID=\"1\" "
+       "size=\"4096\" spareType=\"1\" assignedTo=\"1\"/></Channel><LogicalDrive logicalDriveID=\"1\"/></Controller>",
+       [](Adapter& a) { EXPECT_EQ(0u, a.getLogicalDrive(0)->getAssignedSpareVector().size()); }},
+      {"input ends before the controller's end",
+       "<Controller controllerID=\"3\" featRaid5=\"1\"><LogicalDrive logicalDriveID=\"2\"/><SASPhy",
+       [](Adapter& a) {
+         EXPECT_EQ(3u, a.getAddr2().adapterID);
+         EXPECT_EQ(1, a.getFeature(featRaid5));
+         EXPECT_EQ(1u, a.logicalDriveList.size());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReadController read(c.xml);
+    c.check(*read.adapter);
+  }
+}
+
+// A parse error inside a channel leaves the constructor; what was read is released.
+TEST(AdapterXml, ParseErrorInsideAChildReleasesTheNode) {
+  std::string xml =
+      "<Controller><LogicalDrive logicalDriveID=\"1\"/><Channel typeName=\"SASChannel\" channelID=\"0\">"
+      "<HardDrive deviceID=1/></Channel></Controller>";
+  std::vector<char> text(xml.begin(), xml.end());
+  SimpleXmlParser parser(text.data(), text.size());
+  parser.parseNext();
+  const uint64_t before = globalRaidObjectCounter;
+  EXPECT_THROW(Adapter adapter(parser), SimpleXmlException);
+  EXPECT_EQ(before, globalRaidObjectCounter.load());
 }

@@ -220,3 +220,28 @@ TEST(BasicLogicalDrive, MalformedElementThrowsWithoutLeaks) {
   EXPECT_EQ(cut.drive->getHardDriveChunkVector().size(), 1u);
   EXPECT_FALSE(cut.more);
 }
+
+TEST(BasicLogicalDrive, NestingBeyondThirtyTwoLevelsIsPassedOver) {
+  struct Case {
+    int levels;
+    int kept;
+  } cases[] = {{33, 33}, {34, 33}, {5000, 33}};
+  for (const Case& c : cases) {
+    std::string xml;
+    for (int i = 0; i < c.levels; ++i) xml += "<LogicalDrive logicalDriveID=\"" + std::to_string(i) + "\">";
+    xml += "<Chunk deviceID=\"1\"/>";
+    for (int i = 0; i < c.levels; ++i) xml += i == c.levels - 2 ? "<LogicalDrive/></LogicalDrive>" : "</LogicalDrive>";
+    xml += "<Tail/>";
+    ParsedDrive p(xml);
+    EXPECT_EQ(p.nextName, "Tail") << c.levels;
+    int depth = 1;
+    const LogicalDrive* inner = p.drive.get();
+    while (!inner->secondLevelLogicalDrives.empty()) {
+      inner = inner->secondLevelLogicalDrives.front();
+      ++depth;
+    }
+    EXPECT_EQ(depth, c.kept) << c.levels;
+    EXPECT_EQ(inner->getAddr2().logicalDriveID, static_cast<unsigned long>(c.kept - 1));
+    EXPECT_EQ(p.drive->getHardDriveChunkVector().size(), c.levels == c.kept ? 1u : 0u);
+  }
+}

@@ -1,11 +1,10 @@
-#include "RaidModel/Interface/Channel.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "DeviceXml.h"
+#include "RaidModel/Interface/Channel.h"
 #include "RaidModel/Interface/HardDrive.h"
 #include "RaidModel/Interface/SASChannel.h"
 #include "RaidModel/Interface/SATAChannel.h"
@@ -44,7 +43,10 @@ TEST(Channel, NamesAndKindTests) {
       {plain, "Channel", {"Channel", "RaidObject", "Serializable"}, {"channel", "SCSIChannel", "ScsiChannel"}},
       {scsi, "SCSIChannel", {"SCSIChannel", "ScsiChannel", "Channel"}, {"scsichannel", "SATAChannel", "SCSI"}},
       {sata, "SATAChannel", {"SATAChannel", "SataChannel", "Channel"}, {"SASChannel", "SATAchannel"}},
-      {sas, "SASChannel", {"SASChannel", "SasChannel", "Channel"}, {"SATAChannel", "SASchannel", "SES2EnclosureDevice"}},
+      {sas,
+       "SASChannel",
+       {"SASChannel", "SasChannel", "Channel"},
+       {"SATAChannel", "SASchannel", "SES2EnclosureDevice"}},
   };
   for (const Case& c : cases) {
     EXPECT_STREQ(c.channel.typeName(), c.typeName);
@@ -68,7 +70,8 @@ TEST(Channel, WritesBusAttributesAfterTheNodeAttributes) {
   const Case cases[] = {
       // An empty Channel has no number; the empty bus classes have number 0.
       {&plain, " typeName=\"Channel\" attachmentType=\"none\"" + unset + " channelType=\"0\"", " typeName=\"Channel\""},
-      {&sas, " typeName=\"SASChannel\" attachmentType=\"none\" channelID=\"0\"" + unset + " channelType=\"4\" type=\"sas\"",
+      {&sas,
+       " typeName=\"SASChannel\" attachmentType=\"none\" channelID=\"0\"" + unset + " channelType=\"4\" type=\"sas\"",
        " typeName=\"SASChannel\" channelID=\"0\""},
       {&scsi,
        " typeName=\"SCSIChannel\" attachmentType=\"none\" channelID=\"1\" transferSpeed=\"160\" channelSpeed=\"160\""

@@ -4,8 +4,11 @@
 
 #include <string>
 
+#include "RaidModel/Interface/CDROMDrive.h"
+#include "RaidModel/Interface/HardDrive.h"
 #include "RaidModel/Interface/RaidCompare.h"
 #include "RaidModel/Interface/RaidFilter.h"
+#include "RaidModel/Interface/SCSIChannel.h"
 #include "TestNode.h"
 
 using namespace STORLIB_NS;
@@ -135,4 +138,31 @@ TEST(FilterCollection, TraceLinesFollowTheDebugFlag) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.expected) << c.flag;
   }
   universalDebugFlag = 0;
+}
+
+TEST(FilterCollection, DevicesSortByTheirChannelThenDevice) {
+  RaidObject root;
+  auto* channel1 = new SCSIChannel();
+  auto* channel0 = new SCSIChannel();
+  channel1->getAddr2().channelID = 1;
+  channel0->getAddr2().channelID = 0;
+  root.addChild(channel1);
+  root.addChild(channel0);
+  auto device = [](Channel* channel, PhysicalDevice* d, unsigned long id) {
+    d->setChannel(channel);
+    d->getAddr2().deviceID = id;
+    channel->addChild(d);
+    return d;
+  };
+  PhysicalDevice* drive14 = device(channel1, new HardDrive(), 4);
+  PhysicalDevice* cdrom12 = device(channel1, new CDROMDrive(), 2);
+  PhysicalDevice* drive07 = device(channel0, new HardDrive(), 7);
+  // The device's channel decides, not the channel number in its own address.
+  drive07->getAddr2().channelID = 9;
+
+  FilterCollection view(&root);
+  EXPECT_EQ(contents(view.apply("PhysicalDevice", true)), (Nodes{drive07, cdrom12, drive14}));
+  EXPECT_EQ(contents(view.resetFilters().apply("HardDrive", true)), (Nodes{drive07, drive14}));
+  EXPECT_EQ(contents(view.resetFilters().apply("HardDrive", false)), (Nodes{drive14, drive07}));
+  root.deleteAllChildren();
 }

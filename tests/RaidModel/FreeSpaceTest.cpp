@@ -1,9 +1,9 @@
-#include "RaidModel/Interface/FreeSpaceVector.h"
-
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
+
+#include "RaidModel/Interface/FreeSpaceVector.h"
 
 using namespace STORLIB_NS;
 
@@ -55,14 +55,14 @@ TEST(FreeSpaceVector, SubtractionKeepsEmptiedEntriesAndAppendsSplits) {
     Span largest;
   };
   const Case cases[] = {
-      {{{0, 100}}, {{0, 0}}, {0, 0}},                             // whole extent
-      {{{0, 10}}, {{10, 90}}, {10, 90}},                          // front
-      {{{90, 50}}, {{0, 90}}, {0, 90}},                           // back, running past the end
-      {{{40, 20}}, {{0, 40}, {60, 40}}, {0, 40}},                 // inside: split appended
-      {{{40, 20}, {0, 40}}, {{0, 0}, {60, 40}}, {60, 40}},        // emptied entry stays first
+      {{{0, 100}}, {{0, 0}}, {0, 0}},                       // whole extent
+      {{{0, 10}}, {{10, 90}}, {10, 90}},                    // front
+      {{{90, 50}}, {{0, 90}}, {0, 90}},                     // back, running past the end
+      {{{40, 20}}, {{0, 40}, {60, 40}}, {0, 40}},           // inside: split appended
+      {{{40, 20}, {0, 40}}, {{0, 0}, {60, 40}}, {60, 40}},  // emptied entry stays first
       {{{40, 20}, {70, 10}}, {{0, 40}, {60, 10}, {80, 20}}, {0, 40}},
-      {{{200, 10}}, {{0, 100}}, {0, 100}},                        // past the extent
-      {{{10, UINT64_MAX}}, {{0, 10}}, {0, 10}},                   // end beyond the last sector
+      {{{200, 10}}, {{0, 100}}, {0, 100}},       // past the extent
+      {{{10, UINT64_MAX}}, {{0, 10}}, {0, 10}},  // end beyond the last sector
   };
   for (const Case& c : cases) {
     FreeSpaceVector list;

@@ -1,5 +1,3 @@
-#include "RaidModel/Interface/HardDrive.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 #include "DeviceXml.h"
 #include "RaidLib/Util/Progress.h"
 #include "RaidLib/Util/ProgressCollection.h"
+#include "RaidModel/Interface/HardDrive.h"
 #include "RaidModel/Interface/SASChannel.h"
 #include "RaidModel/Interface/SASPhy.h"
 

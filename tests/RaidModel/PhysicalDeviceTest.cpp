@@ -1,5 +1,3 @@
-#include "RaidModel/Interface/PhysicalDevice.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +7,7 @@
 #include "RaidModel/Interface/CDROMDrive.h"
 #include "RaidModel/Interface/HardDrive.h"
 #include "RaidModel/Interface/OtherDevice.h"
+#include "RaidModel/Interface/PhysicalDevice.h"
 #include "RaidModel/Interface/SASChannel.h"
 #include "RaidModel/Interface/SASPhy.h"
 #include "RaidModel/Interface/TapeDrive.h"
@@ -100,8 +99,8 @@ TEST(PhysicalDevice, WwnTextFollowsTheLowWordsLeastSignificantByteFirst) {
 
 TEST(PhysicalDevice, OtherDeviceElementFollowsTheDeviceType) {
   const std::pair<int, const char*> cases[] = {
-      {0, "RemovableDrive"}, {1, "UnknownDevice"}, {2, "Printer"},      {3, "UnknownDevice"},
-      {4, "WormDrive"},      {5, "UnknownDevice"}, {6, "Scanner"},      {7, "OpticalDrive"},
+      {0, "RemovableDrive"}, {1, "UnknownDevice"}, {2, "Printer"},        {3, "UnknownDevice"},
+      {4, "WormDrive"},      {5, "UnknownDevice"}, {6, "Scanner"},        {7, "OpticalDrive"},
       {8, "MediaChanger"},   {9, "CommDevice"},    {10, "UnknownDevice"}, {-1, "UnknownDevice"},
   };
   for (const auto& c : cases) {

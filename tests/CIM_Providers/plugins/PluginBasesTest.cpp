@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "CIM_Providers/framework/AbstractCachedInstanceProviderPlugin.h"
+#include "CIM_Providers/framework/AbstractEventProviderPlugin.h"
 #include "CIM_Providers/framework/AbstractMethodProviderPlugin.h"
 #include "CIM_Providers/framework/CIMException.h"
 #include "FrameworkTestSupport.h"
@@ -67,6 +68,13 @@ class CachedMethodPlugin : public AbstractCachedInstanceProviderPlugin, public A
                         CIMMethodParam&) override {
     return name == "Reset" ? 0 : 7;
   }
+};
+
+// A cached view that is also an event plug-in, as the disk drive class is.
+class CachedEventPlugin : public AbstractCachedInstanceProviderPlugin, public AbstractEventProviderPlugin {
+ public:
+  _eQELObjectType getViewClass() override { return QEL_OBJ_PHYSICAL_DEVICE; }
+  std::string getClassPrefix() override { return "DD"; }
 };
 
 using Call = std::function<void(AbstractProviderPlugin&)>;
@@ -169,6 +177,13 @@ TEST(PluginDefaults, ACachedViewWithMethodsIsReachedThroughOnePointer) {
   CIMMethodParam in, out;
   EXPECT_EQ(plugin->invokeMethod(path, "Reset", in, out), 0u);
   EXPECT_NE(dynamic_cast<EventObserver*>(plugin.get()), nullptr);
+
+  std::unique_ptr<AbstractProviderPlugin> drive(new CachedEventPlugin);
+  EXPECT_NE(dynamic_cast<AbstractEventProviderPlugin*>(drive.get()), nullptr);
+  EXPECT_EQ(drive->invokeMethod(path, "Reset", in, out), 7u);
+  std::vector<CIMObjectPath> names;
+  drive->enumerateInstanceNames(path, names);
+  EXPECT_EQ(doubles.cache.queries.back().type, QEL_OBJ_PHYSICAL_DEVICE);
 }
 
 TEST(InstanceBase, BuildsOneInstancePerObjectAddressedByTheRequest) {

@@ -1,0 +1,93 @@
+// Device sub-commands (VM_Ioctl in FIB 500): the reply status replaces the
+// VM class word and the reply payload lies where the request's did (data
+// offset 20).
+
+#include <string.h>
+
+#include "rezapi/ByteRecord.h"
+#include "sim/SimController.h"
+
+STOR_NAMESPACE_BEGIN
+namespace rezsim {
+
+namespace {
+constexpr size_t kStatus = 32;
+constexpr size_t kHandle = 44;
+constexpr size_t kSubCommand = 48;
+constexpr size_t kPayload = 52;
+constexpr uint32_t kOk = 0;
+constexpr uint32_t kIo = 5;
+constexpr uint32_t kUnknownStatus = 1;  // reported by the library as a bad status (72)
+constexpr uint32_t kNotSupported = 10004;
+}  // namespace
+
+void SimController::answerDeviceIoctl(unsigned char* fib, uint32_t fibSize) {
+  const SimFirmware& fw = spec_.firmware;
+  const uint32_t handle = recordU32(fib, kHandle);
+  const uint32_t sub = recordU32(fib, kSubCommand);
+  unsigned char* payload = fib + kPayload;
+  const size_t room = fibSize - kPayload;
+  uint32_t status = kOk;
+  auto fixed = fw.deviceReplies.find(sub);
+  if (fixed != fw.deviceReplies.end()) {
+    setRecordU32(fib, kStatus, fixed->second.first);
+    setRecordU32(payload, 0, fixed->second.second);
+    return;
+  }
+  switch (sub) {
+    case 12:
+      if (!fw.enhancedBusInfo) {
+        status = kUnknownStatus;
+        break;
+      }
+      memset(payload, 0, 156);
+      setRecordU32(payload, 4, fw.buses);
+      setRecordU32(payload, 8, fw.highestTarget);
+      setRecordU32(payload, 32, 4);
+      for (uint32_t b = 0; b < fw.buses && b < 10; ++b) {
+        setRecordU32(payload, 36 + 4 * b, 8);
+        setRecordU16(payload, 86 + 2 * b, 1200);
+      }
+      break;
+    case 9:
+      memset(payload, 0, 32);
+      setRecordU32(payload, 4, fw.buses);
+      setRecordU32(payload, 8, fw.highestTarget);
+      break;
+    case 6: {
+      const SimDrive* drive = driveOfHandle(handle);
+      if (drive == nullptr) {
+        status = kIo;
+        break;
+      }
+      memset(payload, 0, 24);
+      setRecordU32(payload, 0, drive->capacity);
+      setRecordU32(payload, 4, 512);
+      break;
+    }
+    case 11:
+    case 5: {
+      const SimDrive* drive = driveOfHandle(handle);
+      if (drive == nullptr) {
+        status = kIo;
+        break;
+      }
+      const size_t size = sub == 11 ? 204 : 108;
+      memset(payload, 0, size);
+      memcpy(payload, "SIMDISK SIM-DRIVE-1000  0100", 28);
+      setRecordU32(payload, 92, drive->bus);
+      setRecordU32(payload, 96, drive->target);
+      setRecordU32(payload, 100, drive->lun);
+      if (sub == 11) setRecordU32(payload, 108, 5);
+      break;
+    }
+    default:
+      status = kNotSupported;
+      break;
+  }
+  (void)room;
+  setRecordU32(fib, kStatus, status);
+}
+
+}  // namespace rezsim
+STOR_NAMESPACE_END

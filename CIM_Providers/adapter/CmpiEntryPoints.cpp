@@ -263,8 +263,9 @@ CMPIStatus QelCmpiMIMustPoll(CMPIIndicationMI* mi, const CMPIContext* ctx, const
 CMPIStatus QelCmpiMIActivateFilter(CMPIIndicationMI* mi, const CMPIContext* ctx, const CMPISelectExp* filter,
                                    const char* className, const CMPIObjectPath* classPath,
                                    CMPIBoolean firstActivation) {
-  if (mi == nullptr) KyvLogMsg(KYV_LOG_INFO, "INVALID : Indication MI");
-  return operationEntry("QelCmpiMIActivateFilter", "ActivateFilter", mi != nullptr && handle(ctx),
+  const bool valid = mi != nullptr && handle(ctx);
+  if (!valid) KyvLogMsg(KYV_LOG_INFO, "INVALID : Indication MI");
+  return operationEntry("QelCmpiMIActivateFilter", "ActivateFilter", valid,
                         [&](CMPIAdapter& a, const CMPIBroker* b, CMPIStatus* s) {
                           a.ActivateFilter(mi, ctx, filter, className, classPath, firstActivation, b, s);
                         });

@@ -53,6 +53,20 @@ TEST(Lifecycle, FailedStart) {
   shutDown(p, 5);
 }
 
+// One registered profile missing: the start reports failure and leaves both
+// paths empty, while requests are served.
+TEST(Lifecycle, OneProfileMissing) {
+  LoadedProvider p;
+  ASSERT_TRUE(p.host.loaded()) << p.host.error();
+  p.script->profilesFound = 1;
+  p.instance = p.host.createInstanceMI();
+  EXPECT_EQ(p.profiles(), "///:.|///:.");
+  SimResult* result = nullptr;
+  EXPECT_EQ(enumerate(p, &result).rc, CMPI_RC_OK);
+  EXPECT_EQ(result->ofKind("instance").size(), 3u);
+  shutDown(p, 1);
+}
+
 TEST(Lifecycle, Teardown) {
   LoadedProvider p;
   ASSERT_TRUE(p.host.loaded()) << p.host.error();

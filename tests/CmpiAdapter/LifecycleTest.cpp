@@ -1,6 +1,11 @@
 // Start and stop of the provider. Each case loads the library afresh, so
 // each runs in a process of its own (see CMakeLists.txt).
+#include <sys/stat.h>
+
+#include <fstream>
+
 #include "ProviderTestSupport.h"
+#include "support/TempDir.h"
 
 namespace cmpitest {
 namespace {
@@ -16,10 +21,31 @@ void shutDown(LoadedProvider& p, int calls) {
   for (int i = 0; i < calls; ++i) p.instance->ft->cleanup(p.instance, p.broker.newContext(), 1);
 }
 
+// Lines of the provider log that end with `text`.
+int logLines(const std::string& file, const std::string& text) {
+  std::ifstream in(file);
+  int n = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0) ++n;
+  }
+  return n;
+}
+
 TEST(Lifecycle, Start) {
   LoadedProvider p;
   ASSERT_TRUE(p.host.loaded()) << p.host.error();
+  // The provider log is written only while its file exists.
+  testsupport::TempDir root;
+  mkdir((root.path() + "/var").c_str(), 0700);
+  mkdir((root.path() + "/var/log").c_str(), 0700);
+  const std::string log = root.path() + "/var/log/SMIS.txt";
+  std::ofstream(log).flush();
+  p.setRoot(root.path().c_str());
   p.createAll();
+  // The first count is written before the start opens the log.
+  for (int count = 2; count <= 4; ++count) EXPECT_EQ(logLines(log, "Ref count = " + std::to_string(count)), 1);
+  EXPECT_EQ(logLines(log, "Provider Initialization already done"), 3);
+  EXPECT_EQ(logLines(log, "CMPIMI : Provider Initialized successfully"), 1);
   // One start for the four factories: the registered profiles were found.
   EXPECT_NE(p.profiles().find("SNIA+SMI-S+1.5.0"), std::string::npos);
   EXPECT_NE(p.profiles().find("SNIA+Server+1.5.0"), std::string::npos);
@@ -32,7 +58,13 @@ TEST(Lifecycle, Start) {
   EXPECT_EQ(status.msg, nullptr);
   EXPECT_EQ(enumerate(p, &result).rc, CMPI_RC_OK);
   EXPECT_EQ(result->ofKind("instance").size(), 3u);
+  // A failed request adds the line that names its operation.
+  p.broker.fail("getNameSpace");
+  EXPECT_EQ(enumerate(p, &result).rc, CMPI_RC_ERR_INVALID_NAMESPACE);
+  EXPECT_EQ(logLines(log, "EnumInstances operation failed,                 refer previous log lines for reason"), 1);
   shutDown(p, 4);
+  EXPECT_EQ(logLines(log, "Provider CleanUp already done"), 3);
+  p.setRoot("");
 }
 
 TEST(Lifecycle, FailedStart) {

@@ -399,6 +399,25 @@ TEST_F(Provider, AssociatorsAndTheirNames) {
        0,
        "<not asked>"},
       {"no association class", system("host1"), nullptr, "QEL_HostPhysicalPackage", false, {}, 1, "<not asked>"},
+      // Far end "CIM_RegisteredProfile": the provider's result class must be
+      // a subclass of it, and the filter keeps only that class.
+      {"provider result class below a schema far end",
+       system("host1"),
+       "QEL_HostComputerSystemConformsToProfile",
+       "QEL_RegisteredProfile",
+       true,
+       {},
+       1,
+       "qel_registeredprofile"},
+      // A source below the schema end is on that side.
+      {"source below a schema end",
+       broker().newPath(kNs, "QEL_RegisteredProfile", {{"InstanceID", broker().text("p")}}),
+       "QEL_HostComputerSystemConformsToProfile",
+       "QEL_HostComputerSystem",
+       true,
+       {},
+       1,
+       "qel_hostcomputersystem"},
   };
   for (const Row& row : rows) {
     SimResult* result = broker().newResult();

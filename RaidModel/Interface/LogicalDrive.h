@@ -223,6 +223,7 @@ class LogicalDrive : public RaidObject {
 
  private:
   void setDefaults();
+  void copySettings(const LogicalDrive& other);
   void copyTextsFrom(const LogicalDrive& other);
 };
 

@@ -369,6 +369,12 @@ void LogicalDrive::writeTo(Writer* writer) const {
   writer->writeULong("pmOffTimer", pmOffTimer);
   writer->writeULong("pmVerifyTimer", pmVerifyTimer);
   writer->writeULong("pmState", pmState);
+  writeVandrellAttributes(writer);
+}
+
+// The cache-device settings that close both the full and the user
+// configuration element.
+void LogicalDrive::writeVandrellAttributes(Writer* writer) const {
   if (isVandrell) writer->writeBool("isVandrell", true);
   writer->writeULong("vandrellPreferredSetting", vandrellPreferredSetting);
   writer->writeULong("vandrellSetting", vandrellSetting);
@@ -398,17 +404,7 @@ void LogicalDrive::writeToXML(Writer* writer) const {
   writer->writeULong("pmVerifyTimer", pmVerifyTimer);
   writer->writeULong("blockSize", blockSize);
   writer->writeULong("pmState", pmState);
-  if (isVandrell) writer->writeBool("isVandrell", true);
-  writer->writeULong("vandrellPreferredSetting", vandrellPreferredSetting);
-  writer->writeULong("vandrellSetting", vandrellSetting);
-  writer->writeULong("vandrellWriteCachePreferredSetting", vandrellWriteCachePreferredSetting);
-  writer->writeULong("vandrellWriteCacheSetting", vandrellWriteCacheSetting);
-  writer->writeULong("vandrellWriteCachePolicySetting", vandrellWriteCachePolicySetting);
-  writer->writeULong("vandrellWCProtected", vandrellWCProtected);
-  if (isVandrell) {
-    writer->writeULong("vandrellWCNoBattery", vandrellWCNoBattery);
-    writer->writeULong("vandrellWCNonRedundant", vandrellWCNonRedundant);
-  }
+  writeVandrellAttributes(writer);
 }
 
 HardDrive* LogicalDrive::getHardDrive(unsigned long i) const { return entryAt(hardDrives, i); }

@@ -74,6 +74,18 @@ unsigned int RezGetAdapterOemId(REZAPI_CONTEXT* ctx, unsigned int* oemId) {
   return REZ_STS_SUCCESS;
 }
 
+void RezReadEnvironment(REZAPI_CONTEXT* ctx, _FIB* fib) {
+  REZ_GENERAL_INFO2& gi = ctx->generalInfo;
+  if ((gi.supportedOptions() & OPTIONS_ENVIRONMENT) == 0) return;
+  if (RezSendIdentityFib(ctx, FIB_ADAPTER_ENVIRONMENT_INFO, fib, 0, 4, 1) == REZ_STS_SUCCESS) {
+    gi.setU16(GI_HEAT_TEMPERATURE, recordU16(fibData(fib), 36));
+    gi.setU16(GI_HEAT_LOW, recordU16(fibData(fib), 40));
+    gi.setU16(GI_HEAT_HIGH, recordU16(fibData(fib), 42));
+  } else {
+    gi.setSupportedOptions(gi.supportedOptions() & ~OPTIONS_ENVIRONMENT);
+  }
+}
+
 void RezReadMfgSerialNumber(REZAPI_CONTEXT* ctx, _FIB* fib) {
   REZ_GENERAL_INFO2& gi = ctx->generalInfo;
   if ((gi.supportedOptions2() & OPTIONS2_MFG_SERIAL) == 0) return;
@@ -95,15 +107,7 @@ void RezRefreshGeneralInfo(REZAPI_CONTEXT* ctx) {
     unsigned char supplement[SUPPLEMENT_INFO_SIZE];
     memcpy(supplement, fibData(&fib), sizeof supplement);
     RezInitSupportedOptions(ctx, supplement);
-    if ((gi.supportedOptions() & OPTIONS_ENVIRONMENT) != 0) {
-      if (RezSendIdentityFib(ctx, FIB_ADAPTER_ENVIRONMENT_INFO, &fib, 0, 4, 1) == REZ_STS_SUCCESS) {
-        gi.setU16(GI_HEAT_TEMPERATURE, recordU16(fibData(&fib), 36));
-        gi.setU16(GI_HEAT_LOW, recordU16(fibData(&fib), 40));
-        gi.setU16(GI_HEAT_HIGH, recordU16(fibData(&fib), 42));
-      } else {
-        gi.setSupportedOptions(gi.supportedOptions() & ~OPTIONS_ENVIRONMENT);
-      }
-    }
+    RezReadEnvironment(ctx, &fib);
   }
   RezReadMfgSerialNumber(ctx, &fib);
   if (gi.serialNumber(0) == 0) {

@@ -8,6 +8,7 @@
 #include "RaidLib/Util/ProgressCollection.h"
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidModel/Interface/AdapterFeatures.h"
+#include "RaidModel/Interface/EntryAt.h"
 
 STOR_NAMESPACE_BEGIN
 
@@ -38,11 +39,6 @@ EnumStorLibType flavourOfType(int type) {
     default:
       return STORLIB_UNKNOWN;
   }
-}
-
-template <typename T>
-T* entryAt(const std::vector<T*>& list, unsigned long n) {
-  return n < list.size() ? list[n] : nullptr;
 }
 
 void copyVersion(char* field, const char* text) { copyBounded(field, Adapter::kVersionTextSize, text); }

@@ -15,6 +15,7 @@
 #include "RaidModel/Interface/Adapter.h"
 #include "RaidModel/Interface/Channel.h"
 #include "RaidModel/Interface/Chunk.h"
+#include "RaidModel/Interface/EntryAt.h"
 #include "RaidModel/Interface/FilterCollection.h"
 #include "RaidModel/Interface/LogicalDrive.h"
 #include "RaidModel/Serialization/Writer.h"
@@ -231,10 +232,10 @@ Ret HardDrive::getProgress(ProgressCollection& progress) {
   return ret;
 }
 
-Chunk* HardDrive::getChunk(unsigned long i) const { return i < chunkVector.size() ? chunkVector[i] : nullptr; }
+Chunk* HardDrive::getChunk(unsigned long i) const { return entryAt(chunkVector, i); }
 
 LogicalDrive* HardDrive::getAssignedLogicalDrive(unsigned long i) const {
-  return i < assignedLogicalDrives.size() ? assignedLogicalDrives[i] : nullptr;
+  return entryAt(assignedLogicalDrives, i);
 }
 
 void HardDrive::descendantAdded(RaidObject* d) {

@@ -8,6 +8,7 @@
 #include "RaidLib/Util/ProgressCollection.h"
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidModel/Interface/Chunk.h"
+#include "RaidModel/Interface/EntryAt.h"
 #include "RaidModel/Interface/HardDrive.h"
 #include "RaidModel/Serialization/Writer.h"
 
@@ -21,11 +22,6 @@ std::unique_ptr<char[]> newText(size_t capacity, const char* initial) {
   std::unique_ptr<char[]> text(new char[capacity]);
   std::snprintf(text.get(), capacity, "%s", initial != nullptr ? initial : "");
   return text;
-}
-
-template <typename T>
-T* entryAt(const std::vector<T*>& list, unsigned long i) {
-  return i < list.size() ? list[i] : nullptr;
 }
 
 template <typename T>

@@ -10,6 +10,7 @@
 #include "RaidLib/Util/XmlEntities.h"
 #include "RaidModel/Interface/Adapter.h"
 #include "RaidModel/Interface/Channel.h"
+#include "RaidModel/Interface/EntryAt.h"
 #include "RaidModel/Interface/HardDrive.h"
 #include "RaidModel/Interface/SASConnector.h"
 #include "RaidModel/Interface/SASPhy.h"
@@ -173,7 +174,7 @@ void PhysicalDevice::rebuildWwn() {
   copyBounded(wwn, sizeof(wwn), text);
 }
 
-SASPhy* PhysicalDevice::getSASPhy(unsigned long n) const { return n < sasPhys.size() ? sasPhys[n] : nullptr; }
+SASPhy* PhysicalDevice::getSASPhy(unsigned long n) const { return entryAt(sasPhys, n); }
 
 void PhysicalDevice::descendantAdded(RaidObject* d) {
   RaidObject::descendantAdded(d);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "RaidLib/Util/SimpleXmlParser.h"
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidModel/Interface/Adapter.h"
 #include "RaidModel/Interface/LogicalDrive.h"
@@ -268,6 +269,17 @@ void RaidObject::writeBaseAttributes(Writer* writer, bool withAttachment, bool w
   if (addr2.chunkID != kUnsetChunkID) writer->writeBlockT("chunkID", addr2.chunkID);
   if (addr2.itemID != kUnsetID) writer->writeULong("itemID", addr2.itemID);
   if (withUnitIDs && addr2.sasPhyID != kUnsetID) writer->writeULong("phyID", addr2.sasPhyID);
+}
+
+void RaidObject::readElementAttributes(SimpleXmlParser& parser, const char* elementName) {
+  bool more = true;
+  while (more) {
+    if (parser.elementName != nullptr && std::strcmp(parser.elementName, elementName) == 0) {
+      if (parser.eventFlags & SimpleXmlParser::EVENT_ELEMENT_END) break;
+      if (parser.eventFlags & SimpleXmlParser::EVENT_ATTRIBUTE) attributeList.Append(parser.attrName, parser.attrValue);
+    }
+    more = parser.parseNext();
+  }
 }
 
 void RaidObject::writeTo(Writer* writer) const { writeBaseAttributes(writer, true, true); }

@@ -20,6 +20,7 @@ STOR_NAMESPACE_BEGIN
 
 class Reader;
 class SASPhy;
+class SimpleXmlParser;
 
 // The number of live nodes.
 extern std::atomic<uint64_t> globalRaidObjectCounter;
@@ -99,6 +100,9 @@ class RaidObject : public Serializable {
   // that are set; withUnitIDs false leaves out the channel, device and PHY
   // numbers (for a node that writes fields of those names itself).
   void writeBaseAttributes(Writer* writer, bool withAttachment, bool withUnitIDs) const;
+  // Appends the attributes of the element named elementName to the attribute
+  // list, reading up to the element's end.
+  void readElementAttributes(SimpleXmlParser& parser, const char* elementName);
 
  private:
   void collect(std::vector<RaidObject*>& out, const char* className, bool recursive, bool unique) const;

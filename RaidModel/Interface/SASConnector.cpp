@@ -75,14 +75,7 @@ void SASConnector::writeTo(Writer* writer) const {
 }
 
 void SASConnector::build(SimpleXmlParser& parser) {
-  bool more = true;
-  while (more) {
-    if (parser.elementName != nullptr && std::strcmp(parser.elementName, "SASConnector") == 0) {
-      if (parser.eventFlags & SimpleXmlParser::EVENT_ELEMENT_END) break;
-      if (parser.eventFlags & SimpleXmlParser::EVENT_ATTRIBUTE) attributeList.Append(parser.attrName, parser.attrValue);
-    }
-    more = parser.parseNext();
-  }
+  readElementAttributes(parser, "SASConnector");
   initBaseAttributes();
   const XmlAttributeList_C& list = attributeList;
   if (list.Exists("channelID")) channelID = static_cast<int32_t>(list.GetLong("channelID"));

@@ -74,6 +74,19 @@ unsigned int RezGetAdapterOemId(REZAPI_CONTEXT* ctx, unsigned int* oemId) {
   return REZ_STS_SUCCESS;
 }
 
+void RezReadMfgSerialNumber(REZAPI_CONTEXT* ctx, _FIB* fib) {
+  REZ_GENERAL_INFO2& gi = ctx->generalInfo;
+  if ((gi.supportedOptions2() & OPTIONS2_MFG_SERIAL) == 0) return;
+  unsigned int status = RezSendIdentityFib(ctx, FIB_GET_MFG_PCBA_SN, fib, 0);
+  if (status == REZ_STS_SUCCESS || fibDataU32(fib, 0) == 1) {
+    gi.setSerialNumber(fibDataU32(fib, 4), fibDataU32(fib, 8));
+    gi.setU32(GI_SERIAL_NUMBER3, fibDataU32(fib, 12));
+  } else {
+    gi.setSupportedOptions2(gi.supportedOptions2() & ~OPTIONS2_MFG_SERIAL);
+    gi.setU32(GI_SERIAL_NUMBER3, 0);
+  }
+}
+
 void RezRefreshGeneralInfo(REZAPI_CONTEXT* ctx) {
   REZ_GENERAL_INFO2& gi = ctx->generalInfo;
   _FIB fib;
@@ -92,16 +105,7 @@ void RezRefreshGeneralInfo(REZAPI_CONTEXT* ctx) {
       }
     }
   }
-  if ((gi.supportedOptions2() & OPTIONS2_MFG_SERIAL) != 0) {
-    unsigned int status = RezSendIdentityFib(ctx, FIB_GET_MFG_PCBA_SN, &fib, 0);
-    if (status == REZ_STS_SUCCESS || fibDataU32(&fib, 0) == 1) {
-      gi.setSerialNumber(fibDataU32(&fib, 4), fibDataU32(&fib, 8));
-      gi.setU32(GI_SERIAL_NUMBER3, fibDataU32(&fib, 12));
-    } else {
-      gi.setSupportedOptions2(gi.supportedOptions2() & ~OPTIONS2_MFG_SERIAL);
-      gi.setU32(GI_SERIAL_NUMBER3, 0);
-    }
-  }
+  RezReadMfgSerialNumber(ctx, &fib);
   if (gi.serialNumber(0) == 0) {
     RezSendIdentityFib(ctx, FIB_REQUEST_ADAPTER_INFO, &fib, 1);
     gi.setSupportedOptions2(gi.supportedOptions2() & ~OPTIONS2_MFG_SERIAL);

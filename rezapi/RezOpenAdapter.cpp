@@ -307,17 +307,8 @@ void readSerialNumber(REZAPI_CONTEXT* ctx) {
   REZ_GENERAL_INFO2& gi = ctx->generalInfo;
   unsigned char misc[MISC_STATUS_SIZE] = {};
   CT_GetMiscStatus(ctx, misc);
-  if ((gi.supportedOptions2() & OPTIONS2_MFG_SERIAL) != 0) {
-    _FIB fib;
-    unsigned int status = RezSendIdentityFib(ctx, FIB_GET_MFG_PCBA_SN, &fib, 0);
-    if (status == REZ_STS_SUCCESS || fibDataU32(&fib, 0) == 1) {
-      gi.setSerialNumber(fibDataU32(&fib, 4), fibDataU32(&fib, 8));
-      gi.setU32(GI_SERIAL_NUMBER3, fibDataU32(&fib, 12));
-    } else {
-      gi.setSupportedOptions2(gi.supportedOptions2() & ~OPTIONS2_MFG_SERIAL);
-      gi.setU32(GI_SERIAL_NUMBER3, 0);
-    }
-  }
+  _FIB fib;
+  RezReadMfgSerialNumber(ctx, &fib);
   if (gi.serialNumber(0) == 0) {
     gi.setSupportedOptions2(gi.supportedOptions2() & ~OPTIONS2_MFG_SERIAL);
     gi.setU32(GI_SERIAL_NUMBER3, 0);

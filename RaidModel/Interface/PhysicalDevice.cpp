@@ -272,6 +272,24 @@ void PhysicalDevice::readDeviceElement(SimpleXmlParser& parser, const char* ownN
 
 void PhysicalDevice::discardChildren() { deleteAllChildren(); }
 
+void PhysicalDevice::readPlainDevice(SimpleXmlParser& parser, const char* ownName) {
+  readDeviceElement(parser, ownName, false, nullptr);
+  build();
+}
+
+void PhysicalDevice::readLinked(Adapter* adapterIN, Channel* channelIN, unsigned long attributeCount,
+                                const std::function<void()>& readOwn) {
+  adapter = adapterIN;
+  channel = channelIN;
+  attributeList.setInitElements(attributeCount);
+  try {
+    readOwn();
+  } catch (...) {
+    discardChildren();
+    throw;
+  }
+}
+
 char* PhysicalDevice::getlocation(Adapter* adapterIN, PhysicalDevice* device) const {
   char* text = new char[kLocationSize];
   std::snprintf(text, kLocationSize, "%s", "Unknown");

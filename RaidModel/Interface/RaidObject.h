@@ -94,9 +94,14 @@ class RaidObject : public Serializable {
   Addr2 addr2;
   XmlAttributeList_C attributeList;
 
+ protected:
+  // typeName, the attachment when withAttachment, then the address fields
+  // that are set; withUnitIDs false leaves out the channel, device and PHY
+  // numbers (for a node that writes fields of those names itself).
+  void writeBaseAttributes(Writer* writer, bool withAttachment, bool withUnitIDs) const;
+
  private:
   void collect(std::vector<RaidObject*>& out, const char* className, bool recursive, bool unique) const;
-  void writeBaseAttributes(Writer* writer, bool withAttachment) const;
   void notifyAncestorsAboutRemoval(RaidObject* node);
 };
 

@@ -7,6 +7,10 @@
 // attribute list) are destroyed when the array drops them (RemoveAll, clear,
 // destruction), so each element's resources are released exactly once; for
 // plain records this changes nothing.
+//
+// The block may be larger than bufferSize: growth by single elements reserves
+// room ahead (doubling), so a run of appends costs amortized constant time
+// while bufferSize still moves by the growth step as before.
 
 #include <cstdint>
 #include <cstring>
@@ -22,13 +26,14 @@ template <typename T>
 class ByRefArray_TC {
  public:
   ByRefArray_TC(unsigned long initBytes, unsigned long growBytes)
-      : bufferSize(0), growStep(0), numEntries(0), pData(nullptr) {
+      : bufferSize(0), growStep(0), numEntries(0), pData(nullptr), blockSize(0) {
     SetGrowBy(growBytes);
     AllocTo(initBytes);
   }
 
   // Copies hold their own block (only for plain element types).
-  ByRefArray_TC(const ByRefArray_TC& other) : bufferSize(0), growStep(other.growStep), numEntries(0), pData(nullptr) {
+  ByRefArray_TC(const ByRefArray_TC& other)
+      : bufferSize(0), growStep(other.growStep), numEntries(0), pData(nullptr), blockSize(0) {
     static_assert(std::is_trivially_copyable<T>::value, "only plain records are copied by bytes");
     AllocTo(other.bufferSize);
     copyBytes(pData, other.pData, other.BytesUsed());
@@ -57,30 +62,12 @@ class ByRefArray_TC {
     return growStep;
   }
 
-  unsigned long AllocTo(unsigned long bytes) {
-    uint64_t wanted = bytes > BytesUsed() ? bytes : BytesUsed();
-    if (wanted > (UINT64_MAX >> 2)) throw DynamicBufferException(1);
-    wanted = roundUp(wanted, growStep);
-    if (wanted == bufferSize) return bufferSize;
-    if (pData != nullptr && numEntries == 0) {
-      delete[] reinterpret_cast<char*>(pData);
-      pData = nullptr;
-      bufferSize = 0;
-      if (wanted == 0) return bufferSize;
-    }
-    char* block = new (std::nothrow) char[wanted];
-    if (block == nullptr) throw DynamicBufferException(1);
-    copyBytes(block, pData, BytesUsed());
-    delete[] reinterpret_cast<char*>(pData);
-    pData = reinterpret_cast<T*>(block);
-    bufferSize = wanted;
-    return bufferSize;
-  }
+  unsigned long AllocTo(unsigned long bytes) { return allocTo(bytes, false); }
 
   unsigned long GrowBy(unsigned long bytes) { return AllocTo(BufferSize() + bytes); }
 
   bool Insert(long position, const T& element) {
-    if (BytesAvailable() < sizeof(T)) AllocTo(bufferSize + sizeof(T));
+    if (BytesAvailable() < sizeof(T)) allocTo(bufferSize + sizeof(T), true);
     if (BytesAvailable() < sizeof(T)) return false;
     T* slot = pData + numEntries;
     if (position >= 0 && static_cast<uint64_t>(position) < numEntries) {
@@ -115,6 +102,39 @@ class ByRefArray_TC {
   T* pData;
 
  private:
+  // The bytes of the block held, at least bufferSize.
+  uint64_t blockSize;
+
+  // Sets bufferSize to the bytes asked for (at least the elements, rounded up
+  // to the growth step). Growing ahead, a new block gets twice the old room.
+  unsigned long allocTo(unsigned long bytes, bool ahead) {
+    uint64_t wanted = bytes > BytesUsed() ? bytes : BytesUsed();
+    if (wanted > (UINT64_MAX >> 2)) throw DynamicBufferException(1);
+    wanted = roundUp(wanted, growStep);
+    if (wanted == bufferSize) return bufferSize;
+    if (wanted > bufferSize && wanted <= blockSize) {
+      bufferSize = wanted;
+      return bufferSize;
+    }
+    if (pData != nullptr && numEntries == 0) {
+      delete[] reinterpret_cast<char*>(pData);
+      pData = nullptr;
+      bufferSize = 0;
+      blockSize = 0;
+      if (wanted == 0) return bufferSize;
+    }
+    uint64_t room = wanted;
+    if (ahead && blockSize * 2 > room) room = roundUp(blockSize * 2, growStep);
+    char* block = new (std::nothrow) char[room];
+    if (block == nullptr) throw DynamicBufferException(1);
+    copyBytes(block, pData, BytesUsed());
+    delete[] reinterpret_cast<char*>(pData);
+    pData = reinterpret_cast<T*>(block);
+    bufferSize = wanted;
+    blockSize = room;
+    return bufferSize;
+  }
+
   static uint64_t roundUp(uint64_t bytes, uint64_t step) { return (bytes + step - 1) / step * step; }
 
   static void copyBytes(void* to, const void* from, uint64_t bytes) {

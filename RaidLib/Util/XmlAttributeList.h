@@ -2,6 +2,11 @@
 // XmlAttributeList_C: the (name, value) pairs of one XML element in document
 // order, with lookups by exact name (first pair wins) and typed conversions.
 // The texts are not copied: they point into the parsed buffer.
+//
+// Node readers look up dozens of names in lists of dozens of pairs, so a
+// longer list gets a small hash index of its names on the first lookup. The
+// index belongs to the pair block and count it was built for and is dropped
+// by every change made through this class.
 
 #include <cstdint>
 
@@ -13,6 +18,17 @@ STOR_NAMESPACE_BEGIN
 class XmlAttributeList_C : public ByRefArray_TC<SimpleXmlAttribute_S> {
  public:
   XmlAttributeList_C(unsigned long initPairs, unsigned long growPairs);
+  XmlAttributeList_C(const XmlAttributeList_C& other);
+  XmlAttributeList_C& operator=(const XmlAttributeList_C& other);
+  ~XmlAttributeList_C();
+
+  // The array's changes, dropping the index first.
+  bool Insert(long position, const SimpleXmlAttribute_S& pair);
+  bool InsertBack(const SimpleXmlAttribute_S& pair);
+  void RemoveAll();
+  void clear();
+  SimpleXmlAttribute_S& operator[](long i);
+  const SimpleXmlAttribute_S& operator[](long i) const { return pData[i]; }
 
   void setInitElements(unsigned long pairs);
   void setInitElements(unsigned long pairs, unsigned long growPairs);
@@ -37,7 +53,19 @@ class XmlAttributeList_C : public ByRefArray_TC<SimpleXmlAttribute_S> {
 
  private:
   const char* find(const char* name) const;
+  const char* findLinear(const char* name) const;
+  const char* findIndexed(const char* name) const;
+  bool indexValid() const;
+  bool buildIndex() const;
+  void dropIndex();
   const char* at(unsigned long i) const;
+
+  // Open addressing with linear probing; a slot holds a position plus one,
+  // 0 when empty. Only the first pair of each name is entered.
+  mutable uint16_t* indexSlots = nullptr;
+  mutable uint64_t indexMask = 0;
+  mutable const SimpleXmlAttribute_S* indexedData = nullptr;
+  mutable uint64_t indexedCount = 0;
 };
 
 STOR_NAMESPACE_END

@@ -94,7 +94,10 @@ HardDrive::HardDrive(Adapter* adapterIN, Channel* channelIN, const HardDrive& ot
 
 HardDrive::~HardDrive() {
   StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "HardDrive::~HardDrive()");
-  takeAssignedPlaceholders();
+  // Only the placeholders are this drive's own. The real logical drives in
+  // the assigned list may already be gone when a whole tree is released, so
+  // they are not touched here.
+  for (LogicalDrive* placeholder : placeholders) delete placeholder;
 }
 
 void HardDrive::initFields() {

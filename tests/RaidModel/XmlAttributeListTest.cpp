@@ -104,3 +104,40 @@ TEST(XmlAttributeList, InitialRoomAndGrowth) {
   EXPECT_EQ(list.growStep, 32u);
   EXPECT_EQ(list.BufferSize(), 64u);
 }
+
+// Longer lists answer from a name index: every change made through the list
+// must be seen by the next lookup, and first-match order must hold.
+TEST(XmlAttributeList, LookupsFollowChangesToALongList) {
+  static const char* const kNames[] = {"a0", "a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "a9",
+                                       "b0", "b1", "b2", "b3", "b4", "b5", "b6", "b7", "b8", "b9"};
+  XmlAttributeList_C list(0, 1);
+  for (const char* name : kNames) list.Append(name, name);
+  EXPECT_EQ(list.BufferSize(), 20 * sizeof(SimpleXmlAttribute_S));  // still one pair per step
+  for (const char* name : kNames) EXPECT_STREQ(list.GetValue(name), name);
+  EXPECT_FALSE(list.Exists("a"));
+  EXPECT_FALSE(list.Exists("a10"));
+  EXPECT_FALSE(list.Exists(""));
+
+  list.Append("b5", "later");
+  EXPECT_STREQ(list.GetValue("b5"), "b5");
+  list.Insert(0, SimpleXmlAttribute_S{"b5", "front"});
+  EXPECT_STREQ(list.GetValue("b5"), "front");
+  list[0].name = "c0";
+  EXPECT_STREQ(list.GetValue("b5"), "b5");
+  EXPECT_STREQ(list.GetValue("c0"), "front");
+  list.Append("", "empty");
+  EXPECT_STREQ(list.GetValue(""), "empty");
+
+  list.RemoveAll();
+  EXPECT_FALSE(list.Exists("a0"));
+  for (int i = 19; i >= 0; --i) list.Append(kNames[i], "again");
+  list.Append("a0", "second");
+  EXPECT_STREQ(list.GetValue("a0"), "again");
+
+  XmlAttributeList_C copy(list);
+  list.RemoveAll();
+  EXPECT_STREQ(copy.GetValue("b9"), "again");
+  EXPECT_FALSE(list.Exists("b9"));
+  copy = XmlAttributeList_C(0, 1);
+  EXPECT_FALSE(copy.Exists("b9"));
+}

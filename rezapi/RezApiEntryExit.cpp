@@ -1,5 +1,6 @@
 #include "rezapi/RezApiEntryExit.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <stdarg.h>
 #include <stdio.h>
@@ -49,7 +50,14 @@ RezApiEntryExit::IndentSlot* slotFor(uint64_t key) {
 
 }  // namespace
 
+RezTraceScope& rezTraceScope() {
+  static thread_local RezTraceScope scope;
+  return scope;
+}
+
 RezApiEntryExit::RezApiEntryExit(const char* name) : key_(threadKey()), name_{} {
+  RezTraceScope& scope = rezTraceScope();
+  if (scope.depth++ == 0) scope.apiLogMissing = scope.fibLogMissing = false;
   entry(name);
 }
 
@@ -57,18 +65,27 @@ RezApiEntryExit::~RezApiEntryExit() {
   int expected = indent.load();
   indent.store(expected != 0 ? 0 : -1);
   logToFile("Out");
+  --rezTraceScope().depth;
 }
 
 void RezApiEntryExit::entry(const char* name) {
-  snprintf(name_, sizeof name_, "%s", name != nullptr ? name : "");
+  const char* text = name != nullptr ? name : "";
+  const size_t length = strnlen(text, sizeof name_ - 1);
+  memcpy(name_, text, length);
+  name_[length] = '\0';
   logToFile("In");
   indent.store(1);
 }
 
 void RezApiEntryExit::logToFile(const char* text) {
   if (rezDisableDebugLog.load() != 0) return;
+  RezTraceScope& scope = rezTraceScope();
+  if (scope.depth > 0 && scope.apiLogMissing) return;
   std::string path = systemPath("/var/log/rezapi.txt");
-  if (access(path.c_str(), R_OK | W_OK) != 0) return;
+  if (access(path.c_str(), R_OK | W_OK) != 0) {
+    if (errno == ENOENT && scope.depth > 0) scope.apiLogMissing = true;
+    return;
+  }
 
   timeval now = clockWallTime();
   time_t seconds = now.tv_sec;

@@ -1,5 +1,7 @@
 #include "rezapi/RezApiFibDebugger.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
@@ -40,8 +42,15 @@ LocalTime localNow() {
 // The FIB log opened for update; null when it does not exist.
 FILE* openFibLog() {
   std::string path = systemPath("/var/log/rezfibs.txt");
-  FILE* file = fopen(path.c_str(), "r+");
-  if (file != nullptr) fseek(file, 0, SEEK_END);
+  // Opened first, so a missing file costs no stream set-up.
+  int fd = open(path.c_str(), O_RDWR);
+  if (fd < 0) return nullptr;
+  FILE* file = fdopen(fd, "r+");
+  if (file == nullptr) {
+    close(fd);
+    return nullptr;
+  }
+  fseek(file, 0, SEEK_END);
   return file;
 }
 
@@ -106,8 +115,13 @@ RezApiFibDebugger::RezApiFibDebugger(_FIB* fib) : fib_(fib), sent_{} {
   if (rezDisableDebugLog.load() != 0 || fib_ == nullptr || bGlobalFibDebug.load() == 0) return;
   debugFibCounter.fetch_add(1);
   // The time and the names are worked out only when there is a log to write.
+  RezTraceScope& scope = rezTraceScope();
+  if (scope.depth > 0 && scope.fibLogMissing) return;
   FILE* file = openFibLog();
-  if (file == nullptr) return;
+  if (file == nullptr) {
+    if (errno == ENOENT && scope.depth > 0) scope.fibLogMissing = true;
+    return;
+  }
   firstHalfWritten_ = true;
   LocalTime now = localNow();
   int code = -1;

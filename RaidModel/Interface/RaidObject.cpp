@@ -94,8 +94,13 @@ void RaidObject::notifyAncestorsAboutMeAndMyChildren(RaidObject* start) {
   for (RaidObject* child : children) child->notifyAncestorsAboutMeAndMyChildren(start);
 }
 
+// Ancestors that are themselves being deleted skip the pruning: a whole
+// subtree is released in time linear in its size, while every ancestor that
+// lives on still drops each removed node.
 void RaidObject::notifyAncestorsAboutRemoval(RaidObject* node) {
-  for (RaidObject* p = this; p != nullptr; p = p->pParent) p->descendantRemoved(node);
+  for (RaidObject* p = this; p != nullptr; p = p->pParent) {
+    if (!p->beingDeleted) p->descendantRemoved(node);
+  }
 }
 
 RaidObject* RaidObject::getChild(int index) const {
@@ -233,6 +238,7 @@ bool RaidObject::operator!=(const RaidObject& other) const { return !(*this == o
 void RaidObject::deleteAllChildren() {
   StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "RaidObject::deleteAllChildren()");
   for (RaidObject* child : children) {
+    child->beingDeleted = true;
     child->deleteAllChildren();
     notifyAncestorsAboutRemoval(child);
     delete child;
@@ -244,6 +250,7 @@ void RaidObject::deleteChild(RaidObject* child) {
   StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "RaidObject::deleteChild (RaidObject* pChildIN)");
   auto it = std::find(children.begin(), children.end(), child);
   if (child == nullptr || it == children.end()) return;
+  child->beingDeleted = true;
   child->deleteAllChildren();
   children.erase(std::find(children.begin(), children.end(), child));
   notifyAncestorsAboutRemoval(child);

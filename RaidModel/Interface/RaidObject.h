@@ -105,6 +105,10 @@ class RaidObject : public Serializable {
   void readElementAttributes(SimpleXmlParser& parser, const char* elementName);
 
  private:
+  // Set on a node whose deletion has begun: its own index lists die with it,
+  // so removals below it are not filed with it.
+  bool beingDeleted = false;
+
   void collect(std::vector<RaidObject*>& out, const char* className, bool recursive, bool unique) const;
   void notifyAncestorsAboutRemoval(RaidObject* node);
 };

@@ -8,6 +8,7 @@
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidModel/Interface/CDROMDrive.h"
 #include "RaidModel/Interface/Enclosure.h"
+#include "RaidModel/Interface/EntryAt.h"
 #include "RaidModel/Interface/HardDrive.h"
 #include "RaidModel/Interface/OtherDevice.h"
 #include "RaidModel/Interface/SES2EnclosureDevice.h"
@@ -17,11 +18,6 @@
 STOR_NAMESPACE_BEGIN
 
 namespace {
-
-template <typename T>
-T* entryAt(const std::vector<T*>& list, unsigned long i) {
-  return i < list.size() ? list[i] : nullptr;
-}
 
 template <typename T>
 void dropEntry(std::vector<T*>& list, const void* node) {

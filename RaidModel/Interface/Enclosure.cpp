@@ -1,11 +1,12 @@
 #include "RaidModel/Interface/Enclosure.h"
 
-#include <algorithm>
 #include <cstring>
 #include <memory>
 
 #include "RaidLib/Util/SimpleXmlParser.h"
 #include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidModel/Interface/DropEntry.h"
+#include "RaidModel/Interface/EntryAt.h"
 #include "RaidModel/Interface/SafteConfig.h"
 #include "RaidModel/Interface/SafteFan.h"
 #include "RaidModel/Interface/SaftePowerSupply.h"
@@ -19,18 +20,6 @@ STOR_NAMESPACE_BEGIN
 namespace {
 
 const unsigned char kNotReportable = 0x80;
-
-template <typename T>
-T* entryAt(const std::vector<T*>& list, unsigned long i) {
-  return i < list.size() ? list[i] : nullptr;
-}
-
-template <typename T>
-void dropEntry(std::vector<T*>& list, const RaidObject* node) {
-  list.erase(std::remove_if(list.begin(), list.end(),
-                            [node](T* p) { return static_cast<const RaidObject*>(p) == node; }),
-             list.end());
-}
 
 }  // namespace
 

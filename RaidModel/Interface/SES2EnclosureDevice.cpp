@@ -1,6 +1,5 @@
 #include "RaidModel/Interface/SES2EnclosureDevice.h"
 
-#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -8,6 +7,8 @@
 #include "RaidLib/Util/SimpleXmlParser.h"
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidLib/Util/XmlEntities.h"
+#include "RaidModel/Interface/DropEntry.h"
+#include "RaidModel/Interface/EntryAt.h"
 #include "RaidModel/Interface/SESArrayDeviceSAS.h"
 #include "RaidModel/Interface/SESDeviceSAS.h"
 #include "RaidModel/Serialization/Writer.h"
@@ -19,18 +20,6 @@ namespace {
 const unsigned long kUnset = 0x7fffffff;
 // The SPC version descriptor of SES-2 with no version claimed.
 const int kSesVersionDescriptor = 992;
-
-template <typename T>
-T* entryAt(const std::vector<T*>& list, unsigned long i) {
-  return i < list.size() ? list[i] : nullptr;
-}
-
-template <typename T>
-void dropEntry(std::vector<T*>& list, const RaidObject* node) {
-  list.erase(std::remove_if(list.begin(), list.end(),
-                            [node](T* p) { return static_cast<const RaidObject*>(p) == node; }),
-             list.end());
-}
 
 const SESElement* asElement(const RaidObject* child) {
   if (child == nullptr || !child->isInstanceOf("SESElement")) return nullptr;

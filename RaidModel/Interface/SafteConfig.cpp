@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "RaidLib/Util/StorDebugTracer.h"
-#include "RaidModel/Interface/SafteElementReader.h"
 #include "RaidModel/Serialization/Writer.h"
 
 STOR_NAMESPACE_BEGIN
@@ -85,7 +84,7 @@ void SafteConfig::writeTo(Writer* writer) const {
 }
 
 void SafteConfig::build(SimpleXmlParser& parser) {
-  collectElementAttributes(this, serializedName(), parser);
+  readElementAttributes(parser, serializedName());
   initBaseAttributes();
   const XmlAttributeList_C& list = attributeList;
   auto readCount = [&list](const char* name, unsigned short& field) {

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "RaidLib/Util/StorDebugTracer.h"
-#include "RaidModel/Interface/SafteElementReader.h"
 #include "RaidModel/Serialization/Writer.h"
 
 STOR_NAMESPACE_BEGIN
@@ -43,7 +42,7 @@ void SaftePowerSupply::writeTo(Writer* writer) const {
 void SaftePowerSupply::writeToXML(Writer*) const {}
 
 void SaftePowerSupply::build(SimpleXmlParser& parser) {
-  collectElementAttributes(this, serializedName(), parser);
+  readElementAttributes(parser, serializedName());
   EnclosureItem::build();
   const XmlAttributeList_C& list = attributeList;
   if (list.Exists("powerSupplyStatus")) powerSupplyStatus = static_cast<STATUS>(list.GetULong("powerSupplyStatus"));

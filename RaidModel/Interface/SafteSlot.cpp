@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "RaidLib/Util/StorDebugTracer.h"
-#include "RaidModel/Interface/SafteElementReader.h"
 #include "RaidModel/Serialization/Writer.h"
 
 STOR_NAMESPACE_BEGIN
@@ -52,7 +51,7 @@ void SafteSlot::writeTo(Writer* writer) const {
 void SafteSlot::writeToXML(Writer*) const {}
 
 void SafteSlot::build(SimpleXmlParser& parser) {
-  collectElementAttributes(this, serializedName(), parser);
+  readElementAttributes(parser, serializedName());
   EnclosureItem::build();
   const XmlAttributeList_C& list = attributeList;
   if (list.Exists("scsiID")) scsiID = list.GetULong("scsiID");

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "RaidLib/Util/StorDebugTracer.h"
-#include "RaidModel/Interface/SafteElementReader.h"
 #include "RaidModel/Serialization/Writer.h"
 
 STOR_NAMESPACE_BEGIN
@@ -44,7 +43,7 @@ void SafteTempSensor::writeTo(Writer* writer) const {
 void SafteTempSensor::writeToXML(Writer*) const {}
 
 void SafteTempSensor::build(SimpleXmlParser& parser) {
-  collectElementAttributes(this, serializedName(), parser);
+  readElementAttributes(parser, serializedName());
   EnclosureItem::build();
   const XmlAttributeList_C& list = attributeList;
   if (list.Exists("temperature")) temperature = static_cast<int>(list.GetLong("temperature"));

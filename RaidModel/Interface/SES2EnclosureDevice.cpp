@@ -258,22 +258,6 @@ void SES2EnclosureDevice::writeTo(Writer* writer) const {
 
 namespace {
 
-// Collects a plain element's attributes from the event the parser stands on
-// to the element's end.
-void readPlainElement(SESElement* element, SimpleXmlParser& parser) {
-  bool more = true;
-  while (more) {
-    const char* name = parser.elementName;
-    if (name != nullptr && std::strcmp(name, "SESElement") == 0) {
-      if (parser.eventFlags & SimpleXmlParser::EVENT_ELEMENT_END) break;
-      if (parser.eventFlags & SimpleXmlParser::EVENT_ATTRIBUTE)
-        element->attributeList.Append(parser.attrName, parser.attrValue);
-    }
-    more = parser.parseNext();
-  }
-  element->build();
-}
-
 // Frees an element that was not added to the tree, with its PHYs.
 struct ElementDeleter {
   void operator()(SESElement* element) const {
@@ -310,7 +294,7 @@ void SES2EnclosureDevice::build(SimpleXmlParser& parser) {
         addChild(element.release());
       } else {
         std::unique_ptr<SESElement, ElementDeleter> element(new SESElement());
-        readPlainElement(element.get(), parser);
+        element->readElement(parser);
         addChild(element.release());
       }
     }

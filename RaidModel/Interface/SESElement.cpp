@@ -80,6 +80,11 @@ void SESElement::buildElementAttributes() {
 
 void SESElement::build() { buildElementAttributes(); }
 
+void SESElement::readElement(SimpleXmlParser& parser) {
+  readElementAttributes(parser, "SESElement");
+  build();
+}
+
 Ret SESElement::setControlBytes(unsigned char b0, unsigned char b1, unsigned char b2, unsigned char b3) {
   RaidObject* parent = getParent();
   if (parent == nullptr || !parent->isInstanceOf("SES2EnclosureDevice")) return Ret(RETURN_NOT_SUPPORTED);

@@ -32,6 +32,9 @@ class SESElement : public RaidObject {
   virtual unsigned long getStatus() const;
   // Takes "status", "descriptor" and "elementType" from the attribute list.
   virtual void build();
+  // Collects the attributes of the element the parser stands in, up to its
+  // end, then builds.
+  void readElement(SimpleXmlParser& parser);
 
   // Writes the four bytes as this element's control element through the
   // parent SES-2 enclosure; -1 when the parent is none.

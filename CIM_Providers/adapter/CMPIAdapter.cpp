@@ -25,6 +25,12 @@ void setRequestStatus(CMPIStatus* status, const CMPIBroker* broker, CMPIrc rc, c
   }
 }
 
+void setRequestStatus(CMPIStatus* status, const CMPIBroker* broker, const fwf::CIMException& error) {
+  setRequestStatus(status, broker,
+                   static_cast<CMPIrc>(CMPIHelper::ConvertFrameWorkErrorCodeToCmpiErrorCode(error.getErrCode())),
+                   error.getErrMessage());
+}
+
 CMPIAdapter::CMPIAdapter() {
   KyvTrace("Entering CMPIAdapter::CMPIAdapter()");
   KyvTrace("Exiting CMPIAdapter::CMPIAdapter()");

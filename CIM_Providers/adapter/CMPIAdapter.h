@@ -12,6 +12,7 @@
 #include "CIM_Providers/adapter/AdapterNamespace.h"
 #include "CIM_Providers/adapter/CMPIHelper.h"
 #include "CIM_Providers/cmpi/Cmpi.h"
+#include "CIM_Providers/framework/CIMException.h"
 #include "CIM_Providers/framework/KyvOs.h"
 
 CIM_ADAPTER_NAMESPACE_BEGIN
@@ -22,6 +23,9 @@ enum CIMOutputType : int { CIM_OUTPUT_PATHS = 0, CIM_OUTPUT_INSTANCES = 1 };
 // Sets a request status: rc and the broker's string of the text (null
 // message without a broker or its string function).
 void setRequestStatus(CMPIStatus* status, const CMPIBroker* broker, CMPIrc rc, const std::string& text);
+// Sets a request status from a framework error: its code as the CMPI rc and
+// its message.
+void setRequestStatus(CMPIStatus* status, const CMPIBroker* broker, const fwf::CIMException& error);
 
 class CMPIAdapter {
  public:

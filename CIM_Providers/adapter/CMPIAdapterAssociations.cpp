@@ -252,9 +252,7 @@ void CMPIAdapter::GetAssociationObjects(int outputType, CMPIAssociationMI*, cons
       ReturnInstances(broker, result, properties, kept, status);
     }
   } catch (const CIMException& e) {
-    setRequestStatus(status, broker,
-                     static_cast<CMPIrc>(CMPIHelper::ConvertFrameWorkErrorCodeToCmpiErrorCode(e.getErrCode())),
-                     e.getErrMessage());
+    setRequestStatus(status, broker, e);
     KyvLogMsg(KYV_LOG_ERROR, "%s: GetAssociationObjects() caught CIMException: ErrCode = %d, ErrMessage= %s", routine,
               static_cast<int>(e.getErrCode()), e.getErrMessage().c_str());
   } catch (...) {
@@ -313,9 +311,7 @@ void CMPIAdapter::GetReferenceObjects(int outputType, CMPIAssociationMI*, const 
       if (isAssociatedWithObjPath(broker, request, classes[i])) fetch(classes[i], static_cast<int>(i));
     }
   } catch (const CIMException& e) {
-    setRequestStatus(status, broker,
-                     static_cast<CMPIrc>(CMPIHelper::ConvertFrameWorkErrorCodeToCmpiErrorCode(e.getErrCode())),
-                     e.getErrMessage());
+    setRequestStatus(status, broker, e);
     KyvLogMsg(KYV_LOG_ERROR, "%s: caught CIMException: ErrCode = %d, ErrMessage= %s", routine,
               static_cast<int>(e.getErrCode()), e.getErrMessage().c_str());
   } catch (...) {

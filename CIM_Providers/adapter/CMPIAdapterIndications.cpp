@@ -45,9 +45,7 @@ void CMPIAdapter::ActivateFilter(CMPIIndicationMI*, const CMPIContext* context, 
     setThreadContext(broker, context);
     if (getThreadContext() == nullptr) resetThreadContextToContext(context);
   } catch (const CIMException& e) {
-    setRequestStatus(status, broker,
-                     static_cast<CMPIrc>(CMPIHelper::ConvertFrameWorkErrorCodeToCmpiErrorCode(e.getErrCode())),
-                     e.getErrMessage());
+    setRequestStatus(status, broker, e);
   } catch (...) {
     setRequestStatus(status, broker, CMPI_RC_ERR_FAILED, "Failed : Unknown Error");
   }

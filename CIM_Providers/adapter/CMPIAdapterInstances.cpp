@@ -55,9 +55,7 @@ void readOperation(const ReadTexts& texts, const CMPIObjectPath* cmpiPath, bool 
     }
     body(*facade, path);
   } catch (const CIMException& e) {
-    setRequestStatus(status, broker,
-                     static_cast<CMPIrc>(CMPIHelper::ConvertFrameWorkErrorCodeToCmpiErrorCode(e.getErrCode())),
-                     e.getErrMessage());
+    setRequestStatus(status, broker, e);
     KyvLogMsg(KYV_LOG_ERROR, texts.caughtCim, static_cast<int>(e.getErrCode()), e.getErrMessage().c_str());
   } catch (...) {
     setRequestStatus(status, broker, CMPI_RC_ERR_FAILED, "Failed : Unknown Error");

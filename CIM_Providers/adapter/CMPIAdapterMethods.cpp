@@ -159,9 +159,7 @@ void CMPIAdapter::ModifyInstance(CMPIInstanceMI*, const CMPIContext* context, co
     CMPIHelper::ConvertChartoStringVector(properties, names);
     facade.modifyInstance(request, modified, names);
   } catch (const CIMException& e) {
-    setRequestStatus(status, broker,
-                     static_cast<CMPIrc>(CMPIHelper::ConvertFrameWorkErrorCodeToCmpiErrorCode(e.getErrCode())),
-                     e.getErrMessage());
+    setRequestStatus(status, broker, e);
   } catch (...) {
     setRequestStatus(status, broker, CMPI_RC_ERR_FAILED, "Failed : Unknown Error");
   }

@@ -12,16 +12,6 @@ std::string lower(std::string text) {
   return text;
 }
 
-void setStatus(CMPIStatus* status, CMPIrc rc) {
-  if (status != nullptr) *status = CMPIStatus{rc, nullptr};
-}
-
-template <typename T, typename Face>
-T* objectOf(const Face* face) {
-  if (face == nullptr || face->hdl == nullptr) return nullptr;
-  return static_cast<T*>(static_cast<SimObject*>(face->hdl));
-}
-
 // --- broker functions ------------------------------------------------------
 
 CMPIContext* prepareAttachThread(const CMPIBroker* mb, const CMPIContext* ctx) {

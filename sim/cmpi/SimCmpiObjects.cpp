@@ -12,9 +12,6 @@ namespace {
 
 CMPIStatus ok() { return CMPIStatus{CMPI_RC_OK, nullptr}; }
 CMPIStatus failed(CMPIrc rc) { return CMPIStatus{rc, nullptr}; }
-void setStatus(CMPIStatus* status, CMPIrc rc) {
-  if (status != nullptr) *status = CMPIStatus{rc, nullptr};
-}
 
 std::mutex& hiddenLock() {
   static std::mutex lock;

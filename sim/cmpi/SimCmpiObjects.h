@@ -88,6 +88,18 @@ struct SimResult : SimObject {
   std::vector<std::string> ofKind(const std::string& kind) const;
 };
 
+// The object behind a CMPI face; null for a null face or handle.
+template <typename T, typename Face>
+T* objectOf(const Face* face) {
+  if (face == nullptr || face->hdl == nullptr) return nullptr;
+  return static_cast<T*>(static_cast<SimObject*>(face->hdl));
+}
+
+// Sets the status a caller asked for, without a message.
+inline void setStatus(CMPIStatus* status, CMPIrc rc) {
+  if (status != nullptr) *status = CMPIStatus{rc, nullptr};
+}
+
 // The tables, shared by every object of a kind.
 extern const CMPIStringFT kStringFT;
 extern const CMPIDateTimeFT kDateTimeFT;

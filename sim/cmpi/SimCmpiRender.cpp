@@ -5,16 +5,6 @@
 
 namespace cmpisim {
 
-namespace {
-
-template <typename T, typename Face>
-T* objectOf(const Face* face) {
-  if (face == nullptr || face->hdl == nullptr) return nullptr;
-  return static_cast<T*>(static_cast<SimObject*>(face->hdl));
-}
-
-}  // namespace
-
 std::string typeName(CMPIType type) {
   std::string suffix = (type & CMPI_ARRAY) != 0 ? "A" : "";
   switch (type & ~CMPI_ARRAY) {

@@ -71,6 +71,45 @@ CMPIData dataNamed(const std::vector<SimNamedData>& list, const char* name, CMPI
   return notFound();
 }
 
+// The named values (keys, properties, arguments, context entries) of the
+// object behind a face: by name, by position and their count. `call` names
+// the call a test may make fail; null where the call has no such fault.
+template <typename T, typename Face>
+CMPIData namedValue(const Face* face, std::vector<SimNamedData> T::*list, const char* name, CMPIStatus* status,
+                    const char* call) {
+  auto* object = self<T>(face);
+  if (object == nullptr) {
+    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
+    return notFound();
+  }
+  if (call != nullptr && injected(object, call, status)) return notFound();
+  return dataNamed(object->*list, name, status);
+}
+
+template <typename T, typename Face>
+CMPIData namedValueAt(const Face* face, std::vector<SimNamedData> T::*list, CMPICount index, CMPIString** name,
+                      CMPIStatus* status, const char* call) {
+  auto* object = self<T>(face);
+  if (object == nullptr) {
+    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
+    return notFound();
+  }
+  if (call != nullptr && injected(object, call, status)) return notFound();
+  return dataAt(object->*list, index, name, object->broker, status);
+}
+
+template <typename T, typename Face>
+CMPICount namedCount(const Face* face, std::vector<SimNamedData> T::*list, CMPIStatus* status, const char* call) {
+  auto* object = self<T>(face);
+  if (object == nullptr) {
+    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
+    return 0;
+  }
+  if (call != nullptr && injected(object, call, status)) return 0;
+  setStatus(status, CMPI_RC_OK);
+  return static_cast<CMPICount>((object->*list).size());
+}
+
 void put(std::vector<SimNamedData>& list, const std::string& name, const CMPIData& data) {
   for (SimNamedData& entry : list) {
     if (strcasecmp(entry.name.c_str(), name.c_str()) == 0) {
@@ -176,33 +215,15 @@ CMPIStatus pathAddKey(CMPIObjectPath* face, const char* name, const CMPIValue* v
 }
 
 CMPIData pathGetKey(const CMPIObjectPath* face, const char* name, CMPIStatus* status) {
-  auto* path = self<SimObjectPath>(face);
-  if (path == nullptr) {
-    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
-    return notFound();
-  }
-  return dataNamed(path->keys, name, status);
+  return namedValue(face, &SimObjectPath::keys, name, status, nullptr);
 }
 
 CMPIData pathGetKeyAt(const CMPIObjectPath* face, CMPICount index, CMPIString** name, CMPIStatus* status) {
-  auto* path = self<SimObjectPath>(face);
-  if (path == nullptr) {
-    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
-    return notFound();
-  }
-  if (injected(path, "getKeyAt", status)) return notFound();
-  return dataAt(path->keys, index, name, path->broker, status);
+  return namedValueAt(face, &SimObjectPath::keys, index, name, status, "getKeyAt");
 }
 
 CMPICount pathGetKeyCount(const CMPIObjectPath* face, CMPIStatus* status) {
-  auto* path = self<SimObjectPath>(face);
-  if (path == nullptr) {
-    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
-    return 0;
-  }
-  if (injected(path, "getKeyCount", status)) return 0;
-  setStatus(status, CMPI_RC_OK);
-  return static_cast<CMPICount>(path->keys.size());
+  return namedCount(face, &SimObjectPath::keys, status, "getKeyCount");
 }
 
 CMPIStatus pathSetNameSpaceFrom(CMPIObjectPath* face, const CMPIObjectPath* src) {
@@ -249,33 +270,15 @@ CMPIInstance* instanceClone(const CMPIInstance* face, CMPIStatus* status) {
 }
 
 CMPIData instanceGetProperty(const CMPIInstance* face, const char* name, CMPIStatus* status) {
-  auto* instance = self<SimInstance>(face);
-  if (instance == nullptr) {
-    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
-    return notFound();
-  }
-  return dataNamed(instance->properties, name, status);
+  return namedValue(face, &SimInstance::properties, name, status, nullptr);
 }
 
 CMPIData instanceGetPropertyAt(const CMPIInstance* face, CMPICount index, CMPIString** name, CMPIStatus* status) {
-  auto* instance = self<SimInstance>(face);
-  if (instance == nullptr) {
-    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
-    return notFound();
-  }
-  if (injected(instance, "getPropertyAt", status)) return notFound();
-  return dataAt(instance->properties, index, name, instance->broker, status);
+  return namedValueAt(face, &SimInstance::properties, index, name, status, "getPropertyAt");
 }
 
 CMPICount instanceGetPropertyCount(const CMPIInstance* face, CMPIStatus* status) {
-  auto* instance = self<SimInstance>(face);
-  if (instance == nullptr) {
-    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
-    return 0;
-  }
-  if (injected(instance, "getPropertyCount", status)) return 0;
-  setStatus(status, CMPI_RC_OK);
-  return static_cast<CMPICount>(instance->properties.size());
+  return namedCount(face, &SimInstance::properties, status, "getPropertyCount");
 }
 
 bool filteredOut(const SimInstance& instance, const std::string& name) {
@@ -363,33 +366,15 @@ CMPIStatus argsAdd(const CMPIArgs* face, const char* name, const CMPIValue* valu
 }
 
 CMPIData argsGet(const CMPIArgs* face, const char* name, CMPIStatus* status) {
-  auto* args = self<SimArgs>(face);
-  if (args == nullptr) {
-    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
-    return notFound();
-  }
-  return dataNamed(args->args, name, status);
+  return namedValue(face, &SimArgs::args, name, status, nullptr);
 }
 
 CMPIData argsGetAt(const CMPIArgs* face, CMPICount index, CMPIString** name, CMPIStatus* status) {
-  auto* args = self<SimArgs>(face);
-  if (args == nullptr) {
-    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
-    return notFound();
-  }
-  if (injected(args, "getArgAt", status)) return notFound();
-  return dataAt(args->args, index, name, args->broker, status);
+  return namedValueAt(face, &SimArgs::args, index, name, status, "getArgAt");
 }
 
 CMPICount argsCount(const CMPIArgs* face, CMPIStatus* status) {
-  auto* args = self<SimArgs>(face);
-  if (args == nullptr) {
-    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
-    return 0;
-  }
-  if (injected(args, "getArgCount", status)) return 0;
-  setStatus(status, CMPI_RC_OK);
-  return static_cast<CMPICount>(args->args.size());
+  return namedCount(face, &SimArgs::args, status, "getArgCount");
 }
 
 // --- array -----------------------------------------------------------------------
@@ -466,28 +451,15 @@ CMPIContext* contextClone(const CMPIContext* face, CMPIStatus* status) {
 }
 
 CMPIData contextGetEntry(const CMPIContext* face, const char* name, CMPIStatus* status) {
-  auto* context = self<SimContext>(face);
-  if (context == nullptr) {
-    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
-    return notFound();
-  }
-  if (injected(context, "getEntry", status)) return notFound();
-  return dataNamed(context->entries, name, status);
+  return namedValue(face, &SimContext::entries, name, status, "getEntry");
 }
 
 CMPIData contextGetEntryAt(const CMPIContext* face, CMPICount index, CMPIString** name, CMPIStatus* status) {
-  auto* context = self<SimContext>(face);
-  if (context == nullptr) {
-    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
-    return notFound();
-  }
-  return dataAt(context->entries, index, name, context->broker, status);
+  return namedValueAt(face, &SimContext::entries, index, name, status, nullptr);
 }
 
 CMPICount contextGetEntryCount(const CMPIContext* face, CMPIStatus* status) {
-  auto* context = self<SimContext>(face);
-  setStatus(status, context == nullptr ? CMPI_RC_ERR_INVALID_HANDLE : CMPI_RC_OK);
-  return context == nullptr ? 0 : static_cast<CMPICount>(context->entries.size());
+  return namedCount(face, &SimContext::entries, status, nullptr);
 }
 
 CMPIStatus contextAddEntry(const CMPIContext* face, const char* name, const CMPIValue* value, const CMPIType type) {

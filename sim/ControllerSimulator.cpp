@@ -91,13 +91,12 @@ void ControllerSimulator::createDeviceNodes() {
 }
 
 void ControllerSimulator::failIoctl(unsigned long request, int error, int count) {
-  std::lock_guard<std::recursive_mutex> guard(mutex_);
   SimFault fault;
   fault.kind = SimFault::Kind::Errno;
   fault.request = request;
   fault.value = static_cast<uint32_t>(error);
   fault.remaining = count;
-  faults_.add(fault);
+  addFault(fault);
 }
 
 void ControllerSimulator::addFault(const SimFault& fault) {
@@ -111,32 +110,29 @@ void ControllerSimulator::locked(const std::function<void()>& change) {
 }
 
 void ControllerSimulator::failContainerCommand(int ctCode, uint32_t transportStatus, int count) {
-  std::lock_guard<std::recursive_mutex> guard(mutex_);
   SimFault fault;
   fault.kind = SimFault::Kind::TransportStatus;
   fault.ctCode = ctCode;
   fault.value = transportStatus;
   fault.remaining = count;
-  faults_.add(fault);
+  addFault(fault);
 }
 
 void ControllerSimulator::mismatchEcho(int ctCode, int count) {
-  std::lock_guard<std::recursive_mutex> guard(mutex_);
   SimFault fault;
   fault.kind = SimFault::Kind::EchoMismatch;
   fault.ctCode = ctCode;
   fault.remaining = count;
-  faults_.add(fault);
+  addFault(fault);
 }
 
 void ControllerSimulator::shortReply(int fibCommand, uint32_t keptDataBytes, int count) {
-  std::lock_guard<std::recursive_mutex> guard(mutex_);
   SimFault fault;
   fault.kind = SimFault::Kind::ShortReply;
   fault.fibCommand = fibCommand;
   fault.value = keptDataBytes;
   fault.remaining = count;
-  faults_.add(fault);
+  addFault(fault);
 }
 
 void ControllerSimulator::failOpen(const std::string& fixedPath, int error) {

@@ -4,6 +4,18 @@
 
 namespace cmpisim {
 
+namespace {
+
+// Calls a provider's MI factory (null when the library lacks it) with the
+// broker and a fresh context.
+template <typename Factory>
+auto createWith(void* symbol, SimBroker& broker, CMPIStatus* status) {
+  auto create = reinterpret_cast<Factory>(symbol);
+  return create == nullptr ? nullptr : create(broker.broker(), broker.newContext(), status);
+}
+
+}  // namespace
+
 SimProviderHost::SimProviderHost(SimBroker& broker, std::string libraryPath, std::string providerName)
     : broker_(broker), providerName_(std::move(providerName)) {
   library_ = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -25,23 +37,19 @@ void* SimProviderHost::symbol(const std::string& name) const {
 void* SimProviderHost::factory(const char* suffix) const { return symbol(providerName_ + suffix); }
 
 CMPIInstanceMI* SimProviderHost::createInstanceMI(CMPIStatus* status) {
-  auto create = reinterpret_cast<CMPIInstanceMIFactory>(factory(CMPI_INSTANCE_MI_FACTORY_SUFFIX));
-  return create == nullptr ? nullptr : create(broker_.broker(), broker_.newContext(), status);
+  return createWith<CMPIInstanceMIFactory>(factory(CMPI_INSTANCE_MI_FACTORY_SUFFIX), broker_, status);
 }
 
 CMPIAssociationMI* SimProviderHost::createAssociationMI(CMPIStatus* status) {
-  auto create = reinterpret_cast<CMPIAssociationMIFactory>(factory(CMPI_ASSOCIATION_MI_FACTORY_SUFFIX));
-  return create == nullptr ? nullptr : create(broker_.broker(), broker_.newContext(), status);
+  return createWith<CMPIAssociationMIFactory>(factory(CMPI_ASSOCIATION_MI_FACTORY_SUFFIX), broker_, status);
 }
 
 CMPIMethodMI* SimProviderHost::createMethodMI(CMPIStatus* status) {
-  auto create = reinterpret_cast<CMPIMethodMIFactory>(factory(CMPI_METHOD_MI_FACTORY_SUFFIX));
-  return create == nullptr ? nullptr : create(broker_.broker(), broker_.newContext(), status);
+  return createWith<CMPIMethodMIFactory>(factory(CMPI_METHOD_MI_FACTORY_SUFFIX), broker_, status);
 }
 
 CMPIIndicationMI* SimProviderHost::createIndicationMI(CMPIStatus* status) {
-  auto create = reinterpret_cast<CMPIIndicationMIFactory>(factory(CMPI_INDICATION_MI_FACTORY_SUFFIX));
-  return create == nullptr ? nullptr : create(broker_.broker(), broker_.newContext(), status);
+  return createWith<CMPIIndicationMIFactory>(factory(CMPI_INDICATION_MI_FACTORY_SUFFIX), broker_, status);
 }
 
 }  // namespace cmpisim

@@ -7,6 +7,7 @@
 #include "RaidLib/Util/SimpleXmlParser.h"
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidModel/Interface/CDROMDrive.h"
+#include "RaidModel/Interface/DropEntry.h"
 #include "RaidModel/Interface/Enclosure.h"
 #include "RaidModel/Interface/EntryAt.h"
 #include "RaidModel/Interface/HardDrive.h"
@@ -18,12 +19,6 @@
 STOR_NAMESPACE_BEGIN
 
 namespace {
-
-template <typename T>
-void dropEntry(std::vector<T*>& list, const void* node) {
-  list.erase(std::remove_if(list.begin(), list.end(), [node](T* p) { return static_cast<const void*>(p) == node; }),
-             list.end());
-}
 
 // The device to create for an element name, or null when the name is not a
 // device's.
@@ -129,12 +124,11 @@ void Channel::descendantAdded(RaidObject* d) {
 void Channel::descendantRemoved(RaidObject* d) {
   RaidObject::descendantRemoved(d);
   if (d == nullptr || !d->isInstanceOf("PhysicalDevice")) return;
-  const void* device = static_cast<PhysicalDevice*>(d);
-  dropEntry(physicalDevices, device);
-  dropEntry(hardDrives, device);
-  dropEntry(enclosures, device);
-  dropEntry(ses2EnclosureDevices, device);
-  dropEntry(otherPhysicalDevices, device);
+  dropEntry(physicalDevices, d);
+  dropEntry(hardDrives, d);
+  dropEntry(enclosures, d);
+  dropEntry(ses2EnclosureDevices, d);
+  dropEntry(otherPhysicalDevices, d);
 }
 
 void Channel::writeTo(Writer* writer) const {

@@ -109,41 +109,37 @@ void SES2EnclosureDevice::determineSlotIDMethod() {
   slotIDMethodDetermined = true;
 
   auto chosen = [this](size_t listSize) { return !slotIDs.empty() && slotIDs.size() == listSize; };
+  // The bay numbers of the elements that give them, for a list of SAS elements.
+  auto fromBays = [&](const auto& list) {
+    slotIDs.clear();
+    for (const auto* e : list) {
+      if (e->eip) slotIDs.push_back(e->bayNumber);
+    }
+    return chosen(list.size());
+  };
+  // The slot numbers found in the elements' descriptor texts.
+  auto fromDescriptors = [&](const auto& list) {
+    slotIDs.clear();
+    for (const auto* e : list) {
+      unsigned long number = 0;
+      if (slotNumberFromDescriptor(e->descriptor, number)) slotIDs.push_back(number);
+    }
+    return chosen(list.size());
+  };
 
-  slotIDs.clear();
-  for (const SESArrayDeviceSAS* e : sesArrayDevicesSAS) {
-    if (e->eip) slotIDs.push_back(e->bayNumber);
-  }
-  if (chosen(sesArrayDevicesSAS.size())) {
+  if (fromBays(sesArrayDevicesSAS)) {
     slotIDFromArrayDeviceBay = true;
     return;
   }
-
-  slotIDs.clear();
-  for (const SESDeviceSAS* e : sesDevicesSAS) {
-    if (e->eip) slotIDs.push_back(e->bayNumber);
-  }
-  if (chosen(sesDevicesSAS.size())) {
+  if (fromBays(sesDevicesSAS)) {
     slotIDFromDeviceBay = true;
     return;
   }
-
-  slotIDs.clear();
-  for (const SESArrayDevice* e : sesArrayDevices) {
-    unsigned long number = 0;
-    if (slotNumberFromDescriptor(e->descriptor, number)) slotIDs.push_back(number);
-  }
-  if (chosen(sesArrayDevices.size())) {
+  if (fromDescriptors(sesArrayDevices)) {
     slotIDFromArrayDeviceDescriptor = true;
     return;
   }
-
-  slotIDs.clear();
-  for (const SESDevice* e : sesDevices) {
-    unsigned long number = 0;
-    if (slotNumberFromDescriptor(e->descriptor, number)) slotIDs.push_back(number);
-  }
-  if (chosen(sesDevices.size())) {
+  if (fromDescriptors(sesDevices)) {
     slotIDFromDeviceDescriptor = true;
     return;
   }

@@ -74,6 +74,31 @@ unsigned int RezGetAdapterOemId(REZAPI_CONTEXT* ctx, unsigned int* oemId) {
   return REZ_STS_SUCCESS;
 }
 
+void RezReadEnvironment(REZAPI_CONTEXT* ctx, _FIB* fib) {
+  REZ_GENERAL_INFO2& gi = ctx->generalInfo;
+  if ((gi.supportedOptions() & OPTIONS_ENVIRONMENT) == 0) return;
+  if (RezSendIdentityFib(ctx, FIB_ADAPTER_ENVIRONMENT_INFO, fib, 0, 4, 1) == REZ_STS_SUCCESS) {
+    gi.setU16(GI_HEAT_TEMPERATURE, recordU16(fibData(fib), 36));
+    gi.setU16(GI_HEAT_LOW, recordU16(fibData(fib), 40));
+    gi.setU16(GI_HEAT_HIGH, recordU16(fibData(fib), 42));
+  } else {
+    gi.setSupportedOptions(gi.supportedOptions() & ~OPTIONS_ENVIRONMENT);
+  }
+}
+
+void RezReadMfgSerialNumber(REZAPI_CONTEXT* ctx, _FIB* fib) {
+  REZ_GENERAL_INFO2& gi = ctx->generalInfo;
+  if ((gi.supportedOptions2() & OPTIONS2_MFG_SERIAL) == 0) return;
+  unsigned int status = RezSendIdentityFib(ctx, FIB_GET_MFG_PCBA_SN, fib, 0);
+  if (status == REZ_STS_SUCCESS || fibDataU32(fib, 0) == 1) {
+    gi.setSerialNumber(fibDataU32(fib, 4), fibDataU32(fib, 8));
+    gi.setU32(GI_SERIAL_NUMBER3, fibDataU32(fib, 12));
+  } else {
+    gi.setSupportedOptions2(gi.supportedOptions2() & ~OPTIONS2_MFG_SERIAL);
+    gi.setU32(GI_SERIAL_NUMBER3, 0);
+  }
+}
+
 void RezRefreshGeneralInfo(REZAPI_CONTEXT* ctx) {
   REZ_GENERAL_INFO2& gi = ctx->generalInfo;
   _FIB fib;
@@ -82,26 +107,9 @@ void RezRefreshGeneralInfo(REZAPI_CONTEXT* ctx) {
     unsigned char supplement[SUPPLEMENT_INFO_SIZE];
     memcpy(supplement, fibData(&fib), sizeof supplement);
     RezInitSupportedOptions(ctx, supplement);
-    if ((gi.supportedOptions() & OPTIONS_ENVIRONMENT) != 0) {
-      if (RezSendIdentityFib(ctx, FIB_ADAPTER_ENVIRONMENT_INFO, &fib, 0, 4, 1) == REZ_STS_SUCCESS) {
-        gi.setU16(GI_HEAT_TEMPERATURE, recordU16(fibData(&fib), 36));
-        gi.setU16(GI_HEAT_LOW, recordU16(fibData(&fib), 40));
-        gi.setU16(GI_HEAT_HIGH, recordU16(fibData(&fib), 42));
-      } else {
-        gi.setSupportedOptions(gi.supportedOptions() & ~OPTIONS_ENVIRONMENT);
-      }
-    }
+    RezReadEnvironment(ctx, &fib);
   }
-  if ((gi.supportedOptions2() & OPTIONS2_MFG_SERIAL) != 0) {
-    unsigned int status = RezSendIdentityFib(ctx, FIB_GET_MFG_PCBA_SN, &fib, 0);
-    if (status == REZ_STS_SUCCESS || fibDataU32(&fib, 0) == 1) {
-      gi.setSerialNumber(fibDataU32(&fib, 4), fibDataU32(&fib, 8));
-      gi.setU32(GI_SERIAL_NUMBER3, fibDataU32(&fib, 12));
-    } else {
-      gi.setSupportedOptions2(gi.supportedOptions2() & ~OPTIONS2_MFG_SERIAL);
-      gi.setU32(GI_SERIAL_NUMBER3, 0);
-    }
-  }
+  RezReadMfgSerialNumber(ctx, &fib);
   if (gi.serialNumber(0) == 0) {
     RezSendIdentityFib(ctx, FIB_REQUEST_ADAPTER_INFO, &fib, 1);
     gi.setSupportedOptions2(gi.supportedOptions2() & ~OPTIONS2_MFG_SERIAL);

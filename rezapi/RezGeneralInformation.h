@@ -166,6 +166,14 @@ void CT_ContainerOptions500(REZAPI_CONTEXT* ctx, void* reply);
 // status, thrown when bThrow is set.
 unsigned int RezSendIdentityFib(REZAPI_CONTEXT* ctx, uint16_t command, _FIB* fib, int bThrow,
                                 uint16_t size = 4, uint32_t firstWord = 0);
+// When the controller reports its environment, asks for it through fib and
+// stores the heat sensor's temperature and thresholds; a refusal withdraws
+// the option.
+void RezReadEnvironment(REZAPI_CONTEXT* ctx, _FIB* fib);
+// When the controller offers a manufacturing serial number, asks for it
+// through fib and stores it; a refusal withdraws the offer and clears the
+// third serial word.
+void RezReadMfgSerialNumber(REZAPI_CONTEXT* ctx, _FIB* fib);
 // Merges the dynamic adapter property block into the general information.
 void RezMergeDynamicProperties(REZAPI_CONTEXT* ctx);
 

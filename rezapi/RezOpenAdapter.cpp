@@ -307,17 +307,8 @@ void readSerialNumber(REZAPI_CONTEXT* ctx) {
   REZ_GENERAL_INFO2& gi = ctx->generalInfo;
   unsigned char misc[MISC_STATUS_SIZE] = {};
   CT_GetMiscStatus(ctx, misc);
-  if ((gi.supportedOptions2() & OPTIONS2_MFG_SERIAL) != 0) {
-    _FIB fib;
-    unsigned int status = RezSendIdentityFib(ctx, FIB_GET_MFG_PCBA_SN, &fib, 0);
-    if (status == REZ_STS_SUCCESS || fibDataU32(&fib, 0) == 1) {
-      gi.setSerialNumber(fibDataU32(&fib, 4), fibDataU32(&fib, 8));
-      gi.setU32(GI_SERIAL_NUMBER3, fibDataU32(&fib, 12));
-    } else {
-      gi.setSupportedOptions2(gi.supportedOptions2() & ~OPTIONS2_MFG_SERIAL);
-      gi.setU32(GI_SERIAL_NUMBER3, 0);
-    }
-  }
+  _FIB fib;
+  RezReadMfgSerialNumber(ctx, &fib);
   if (gi.serialNumber(0) == 0) {
     gi.setSupportedOptions2(gi.supportedOptions2() & ~OPTIONS2_MFG_SERIAL);
     gi.setU32(GI_SERIAL_NUMBER3, 0);
@@ -400,16 +391,8 @@ void initContext(REZAPI_CONTEXT* ctx, const wchar_t* adapter, unsigned int apiVe
   CT_ContainerParams(ctx, params);
   deriveContainerKinds(ctx, params);
 
-  if ((gi.supportedOptions() & OPTIONS_ENVIRONMENT) != 0) {
-    _FIB fib;
-    if (RezSendIdentityFib(ctx, FIB_ADAPTER_ENVIRONMENT_INFO, &fib, 0, 4, 1) == REZ_STS_SUCCESS) {
-      gi.setU16(GI_HEAT_TEMPERATURE, recordU16(fibData(&fib), 36));
-      gi.setU16(GI_HEAT_LOW, recordU16(fibData(&fib), 40));
-      gi.setU16(GI_HEAT_HIGH, recordU16(fibData(&fib), 42));
-    } else {
-      gi.setSupportedOptions(gi.supportedOptions() & ~OPTIONS_ENVIRONMENT);
-    }
-  }
+  _FIB fib;
+  RezReadEnvironment(ctx, &fib);
 
   gi.setU32(GI_PROCESSOR_TYPE, processorType(recordU32(adapterInfo, 4), recordU32(adapterInfo, 8)));
   gi.setU32(GI_PROCESSOR_CLOCK, recordU32(adapterInfo, 12));

@@ -9,6 +9,17 @@ void AbstractInstanceProviderPlugin::throwNotSupported(const char* operation) {
   throw CIMException(CIM_ERR_NOT_SUPPORTED, "%s :: %s", operation, " :: Not supported");
 }
 
+// The raw objects that answer the request; an empty answer is logged.
+std::vector<CIMInstance> AbstractInstanceProviderPlugin::repositoryObjects(const char* operation,
+                                                                           CIMObjectPath& path) {
+  std::vector<CIMInstance> objects;
+  getRepositoryObjects(path, objects);
+  if (objects.empty()) {
+    KyvLogMsg(KYV_LOG_DEBUG, "%s :: Empty list returned for class %s", operation, path.getClassName().c_str());
+  }
+  return objects;
+}
+
 // One instance per repository object, in the objects' order, each addressed
 // by the request (host, namespace, class) and carrying the object's keys
 // first, then its other properties.
@@ -17,13 +28,7 @@ void AbstractInstanceProviderPlugin::buildInstances(const char* operation, CIMOb
   std::vector<CIMProperty> keys;
   std::vector<CIMProperty> others;
   try {
-    std::vector<CIMInstance> objects;
-    getRepositoryObjects(path, objects);
-    if (objects.empty()) {
-      KyvLogMsg(KYV_LOG_DEBUG, "%s :: Empty list returned for class %s", operation, path.getClassName().c_str());
-      return;
-    }
-    for (CIMInstance& object : objects) {
+    for (CIMInstance& object : repositoryObjects(operation, path)) {
       getKeyAttributes(object, keys);
       getNonKeyAttributes(object, others);
       CIMInstance instance;
@@ -54,13 +59,7 @@ void AbstractInstanceProviderPlugin::enumerateInstanceNames(CIMObjectPath& path,
   static const char* const operation = "enumerateInstanceNames";
   std::vector<CIMProperty> keys;
   try {
-    std::vector<CIMInstance> objects;
-    getRepositoryObjects(path, objects);
-    if (objects.empty()) {
-      KyvLogMsg(KYV_LOG_DEBUG, "%s :: Empty list returned for class %s", operation, path.getClassName().c_str());
-      return;
-    }
-    for (CIMInstance& object : objects) {
+    for (CIMInstance& object : repositoryObjects(operation, path)) {
       getKeyAttributes(object, keys);
       out.emplace_back(path.getHostName(), path.getNameSpace(), path.getClassName(), keys);
       keys.clear();

@@ -47,6 +47,7 @@ class AbstractInstanceProviderPlugin : public virtual AbstractProviderPlugin {
   [[noreturn]] static void throwNotSupported(const char* operation);
 
  private:
+  std::vector<CIMInstance> repositoryObjects(const char* operation, CIMObjectPath& path);
   void buildInstances(const char* operation, CIMObjectPath& path, std::vector<CIMInstance>& out);
 };
 

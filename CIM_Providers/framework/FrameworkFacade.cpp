@@ -6,6 +6,7 @@
 #include "CIM_Providers/framework/CIMException.h"
 #include "CIM_Providers/framework/CommonFunctions.h"
 #include "CIM_Providers/framework/PluginsManager.h"
+#include "CIM_Providers/framework/SingletonCreation.h"
 #include "CIM_Providers/framework/StorageSide.h"
 #include "CIM_Providers/framework/Subscription.h"
 
@@ -64,26 +65,8 @@ uint32_t route(const char* operation, const std::string& routingName, MissingReg
 FrameworkFacade::FrameworkFacade() { KyvTrace("Entering FrameworkFacade::FrameworkFacade()"); }
 
 FrameworkFacade* FrameworkFacade::getInstance() {
-  FrameworkFacade* facade = m_ins.load(std::memory_order_acquire);
-  if (facade != nullptr) return facade;
-  if (KyvMutexLock(m_mutexObject) != KYV_SUCCESS) return nullptr;
-  facade = m_ins.load(std::memory_order_relaxed);
-  if (facade != nullptr) {
-    KyvMutexUnlock(m_mutexObject);
-    return facade;
-  }
-  facade = new (std::nothrow) FrameworkFacade();
-  if (facade == nullptr) {
-    KyvMutexUnlock(m_mutexObject);
-    KyvLogMsg(KYV_LOG_INFO, "Unlocked the mutex object");
-    KyvLogMsg(KYV_LOG_INFO, "ERROR : Insufficient Memory : FrameworkFacade::getInstance");
-    return nullptr;
-  }
-  m_ins.store(facade, std::memory_order_release);
-  KyvMutexUnlock(m_mutexObject);
-  KyvLogMsg(KYV_LOG_INFO, "Unlocked the mutex object");
-  KyvLogMsg(KYV_LOG_INFO, "Returning successfully formed FrameworkFacade singleton object");
-  return facade;
+  return createSingleton(m_ins, m_mutexObject, "FrameworkFacade", false,
+                         [] { return new (std::nothrow) FrameworkFacade(); });
 }
 
 bool FrameworkFacade::initialize() {

@@ -8,6 +8,7 @@
 #include "CIM_Providers/framework/CIMException.h"
 #include "CIM_Providers/framework/CommonFunctions.h"
 #include "CIM_Providers/framework/PluginRegistrationTable.h"
+#include "CIM_Providers/framework/SingletonCreation.h"
 
 CIM_FWF_NAMESPACE_BEGIN
 
@@ -20,24 +21,8 @@ PluginsManager::PluginsManager() {
 }
 
 PluginsManager* PluginsManager::getInstance() {
-  PluginsManager* registry = m_PluginIns.load(std::memory_order_acquire);
-  if (registry != nullptr) return registry;
-  if (KyvMutexLock(m_Mutex) != KYV_SUCCESS) return nullptr;
-  registry = m_PluginIns.load(std::memory_order_relaxed);
-  if (registry == nullptr) {
-    registry = new (std::nothrow) PluginsManager();
-    if (registry == nullptr) {
-      KyvMutexUnlock(m_Mutex);
-      KyvLogMsg(KYV_LOG_INFO, "Unlocked the mutex object");
-      KyvLogMsg(KYV_LOG_INFO, "ERROR : Insufficient Memory : PluginsManager::getInstance");
-      return nullptr;
-    }
-    m_PluginIns.store(registry, std::memory_order_release);
-  }
-  KyvMutexUnlock(m_Mutex);
-  KyvLogMsg(KYV_LOG_INFO, "Unlocked the mutex object");
-  KyvLogMsg(KYV_LOG_INFO, "Returning successfully formed PluginsManager singleton object");
-  return registry;
+  return createSingleton(m_PluginIns, m_Mutex, "PluginsManager", true,
+                         [] { return new (std::nothrow) PluginsManager(); });
 }
 
 // A row without a provider class, or whose constructor fails, stays out of

@@ -52,6 +52,13 @@ void SCSICommand::setCdb(std::initializer_list<unsigned char> bytes) {
   cdb = Buffer(bytes.size(), bytes.begin());
 }
 
+// A command that reads readSize bytes of data, with room for senseSize bytes of sense data.
+void SCSICommand::expectDataIn(unsigned long readSize, unsigned long senseSize) {
+  direction = DIRECTION_DATA_IN;
+  readData = Buffer(readSize);
+  senseData = Buffer(senseSize);
+}
+
 void SCSICommand::initTestUnitReady() {
   setCdb({0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
   direction = DIRECTION_NO_DATA;
@@ -60,66 +67,48 @@ void SCSICommand::initTestUnitReady() {
 
 void SCSICommand::reportLuns12(unsigned char select) {
   setCdb({0xA0, 0x00, select, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x20, 0x00, 0x00});
-  direction = DIRECTION_DATA_IN;
-  readData = Buffer(32);
-  senseData = Buffer(512);
+  expectDataIn(32, 512);
 }
 
 void SCSICommand::initReadCapacity10() {
   setCdb({0x25, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
-  direction = DIRECTION_DATA_IN;
-  readData = Buffer(8);
-  senseData = Buffer(512);
+  expectDataIn(8, 512);
 }
 
 void SCSICommand::initReadCapacity16() {
   setCdb({0x9E, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x20, 0x00, 0x00});
-  direction = DIRECTION_DATA_IN;
-  readData = Buffer(32);
-  senseData = Buffer(512);
+  expectDataIn(32, 512);
 }
 
 void SCSICommand::initReadDefectData10() {
   setCdb({0x37, 0x00, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00});
-  direction = DIRECTION_DATA_IN;
-  readData = Buffer(4);
-  senseData = Buffer(512);
+  expectDataIn(4, 512);
 }
 
 void SCSICommand::initReadDefectData12() {
   setCdb({0xB7, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00});
-  direction = DIRECTION_DATA_IN;
-  readData = Buffer(8);
-  senseData = Buffer(512);
+  expectDataIn(8, 512);
 }
 
 void SCSICommand::initLogSenseCommand(unsigned char page) {
   setCdb({0x4D, 0x00, static_cast<unsigned char>(0x40 | page), 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00});
-  direction = DIRECTION_DATA_IN;
-  readData = Buffer(512);
-  senseData = Buffer(512);
+  expectDataIn(512, 512);
 }
 
 void SCSICommand::initInquiry(unsigned char page) {
   unsigned char evpd = page != 0 ? 0x01 : 0x00;
   setCdb({0x12, evpd, page, 0x00, 0xFF, 0x00});
-  direction = DIRECTION_DATA_IN;
-  readData = Buffer(255);
-  senseData = Buffer(255);
+  expectDataIn(255, 255);
 }
 
 void SCSICommand::initInquiry(unsigned char page, unsigned long length, bool evpd) {
   setCdb({0x12, static_cast<unsigned char>(evpd ? 0x01 : 0x00), page, byteOf(length, 8), byteOf(length, 0), 0x00});
-  direction = DIRECTION_DATA_IN;
-  readData = Buffer(length);
-  senseData = Buffer(length);
+  expectDataIn(length, length);
 }
 
 void SCSICommand::initModeSense(unsigned char page) {
   setCdb({0x1A, 0x08, page, 0x00, 0xFC, 0x00});
-  direction = DIRECTION_DATA_IN;
-  readData = Buffer(252);
-  senseData = Buffer(252);
+  expectDataIn(252, 252);
 }
 
 void SCSICommand::initModeSelect(unsigned char length, const unsigned char* data) {
@@ -157,23 +146,17 @@ void SCSICommand::initSESDownloadMicrocode(unsigned long length, unsigned char m
 
 void SCSICommand::initReadSES(unsigned char page, unsigned long length) {
   setCdb({0x1C, 0x01, page, byteOf(length, 8), byteOf(length, 0), 0x00});
-  direction = DIRECTION_DATA_IN;
-  readData = Buffer(length);
-  senseData = Buffer(255);
+  expectDataIn(length, 255);
 }
 
 void SCSICommand::initAtaPassthrough12IdentifyDevice() {
   setCdb({0xA1, 0x08, 0x0E, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0xEC, 0x00, 0x00});
-  direction = DIRECTION_DATA_IN;
-  readData = Buffer(512);
-  senseData = Buffer(255);
+  expectDataIn(512, 255);
 }
 
 void SCSICommand::initATAReadLogExt() {
   setCdb({0xA1, 0x08, 0x0A, 0x00, 0x01, 0x11, 0x00, 0x00, 0x00, 0x2F, 0x00, 0x00});
-  direction = DIRECTION_DATA_IN;
-  readData = Buffer(512);
-  senseData = Buffer(255);
+  expectDataIn(512, 255);
 }
 
 void SCSICommand::initRead(unsigned char features, unsigned char command, EnumDirection dir) {

@@ -64,6 +64,7 @@ class SCSICommand {
 
  private:
   void setCdb(std::initializer_list<unsigned char> bytes);
+  void expectDataIn(unsigned long readSize, unsigned long senseSize);
   void readWrite10(unsigned char opcode, unsigned long lba, unsigned long blocks, bool fua);
 };
 

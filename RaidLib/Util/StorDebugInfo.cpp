@@ -179,27 +179,16 @@ void StorDebugInfo::writeStackAndText(const char* format, va_list args) {
   errorFile.Flush();
 }
 
-void StorDebugInfo::ErrorVPrintf(const char* file, int line, const char* format, va_list args) {
-  if (format == nullptr) return;
-  osThreadLockerGrabber guard(pThreadLocker);
-  if (!FlagsEnabled(STOR_DEBUG_ERROR)) return;
-  if (file == nullptr) file = "???";
+// One entry appended to the error file under its lock: head's lines when
+// given, then the indented text; the text also goes to the trace.
+void StorDebugInfo::appendErrorEntry(const char* format, va_list args, const std::function<void()>& head) {
   va_list traceArgs;
   va_copy(traceArgs, args);
   if (openErrorFile()) {
     {
       osFileLockGrabber fileLock(errorFile);
       errorFile.SeekEnd();
-      StorTimeInfo now(STOR_LOCAL_TIME);
-      unsigned thread = threadNumber();
-      writeDateLine(errorFile, thread, now);
-      writeTimePrefix(errorFile, thread, now);
-      errorFile.Printf("%s: Line #: %d\n", baseName(file), line);
-      for (size_t level = 0; level < traceStack.size(); ++level) {
-        errorFile.Printf("%s", pSkipTime);
-        writeSpaces(errorFile, level * 4);
-        errorFile.Printf("%s\n", traceStack[level]);
-      }
+      if (head) head();
       writeStackAndText(format, args);
     }
     errorFile.Close();
@@ -208,22 +197,30 @@ void StorDebugInfo::ErrorVPrintf(const char* file, int line, const char* format,
   va_end(traceArgs);
 }
 
+void StorDebugInfo::ErrorVPrintf(const char* file, int line, const char* format, va_list args) {
+  if (format == nullptr) return;
+  osThreadLockerGrabber guard(pThreadLocker);
+  if (!FlagsEnabled(STOR_DEBUG_ERROR)) return;
+  if (file == nullptr) file = "???";
+  appendErrorEntry(format, args, [&] {
+    StorTimeInfo now(STOR_LOCAL_TIME);
+    unsigned thread = threadNumber();
+    writeDateLine(errorFile, thread, now);
+    writeTimePrefix(errorFile, thread, now);
+    errorFile.Printf("%s: Line #: %d\n", baseName(file), line);
+    for (size_t level = 0; level < traceStack.size(); ++level) {
+      errorFile.Printf("%s", pSkipTime);
+      writeSpaces(errorFile, level * 4);
+      errorFile.Printf("%s\n", traceStack[level]);
+    }
+  });
+}
+
 void StorDebugInfo::ExtraErrorVPrintf(const char* format, va_list args) {
   if (format == nullptr) return;
   osThreadLockerGrabber guard(pThreadLocker);
   if (!FlagsEnabled(STOR_DEBUG_ERROR)) return;
-  va_list traceArgs;
-  va_copy(traceArgs, args);
-  if (openErrorFile()) {
-    {
-      osFileLockGrabber fileLock(errorFile);
-      errorFile.SeekEnd();
-      writeStackAndText(format, args);
-    }
-    errorFile.Close();
-  }
-  writeTraceLine(STOR_DEBUG_TRACE, format, traceArgs, false);
-  va_end(traceArgs);
+  appendErrorEntry(format, args, nullptr);
 }
 
 void StorDebugInfo::ConfigPrintf(const char* xmlText) {

@@ -4,6 +4,7 @@
 // traced call's entry to that call's exit.
 
 #include <cstdarg>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,7 @@ class StorDebugInfo {
   void writeTraceLine(STORDBG_FLAG_T mask, const char* format, va_list args, bool dateLine);
   bool openErrorFile();
   void writeStackAndText(const char* format, va_list args);
+  void appendErrorEntry(const char* format, va_list args, const std::function<void()>& head);
 };
 
 STOR_NAMESPACE_END

@@ -6,6 +6,24 @@ STOR_NAMESPACE_BEGIN
 
 const char* pEmpty = "";
 
+namespace {
+
+// Every field but the attribute list, which each copy makes its own way.
+void copyFields(StorEvent& to, const StorEvent& from) {
+  to.eventCode = from.eventCode;
+  to.eventType = from.eventType;
+  to.eventGroupCode = from.eventGroupCode;
+  to.eventGroupType = from.eventGroupType;
+  to.date = from.date;
+  to.address = from.address;
+  to.subCode = from.subCode;
+  to.subCodeName = from.subCodeName;
+  to.subTypeCode = from.subTypeCode;
+  to.eventNumber = from.eventNumber;
+}
+
+}  // namespace
+
 StorEvent::StorEvent()
     : eventCode(0),
       eventType(pEmpty),
@@ -18,31 +36,11 @@ StorEvent::StorEvent()
       eventNumber(0),
       attributes(0, 8) {}
 
-StorEvent::StorEvent(const StorEvent& other) : attributes(other.attributes) {
-  eventCode = other.eventCode;
-  eventType = other.eventType;
-  eventGroupCode = other.eventGroupCode;
-  eventGroupType = other.eventGroupType;
-  date = other.date;
-  address = other.address;
-  subCode = other.subCode;
-  subCodeName = other.subCodeName;
-  subTypeCode = other.subTypeCode;
-  eventNumber = other.eventNumber;
-}
+StorEvent::StorEvent(const StorEvent& other) : attributes(other.attributes) { copyFields(*this, other); }
 
 StorEvent& StorEvent::operator=(const StorEvent& other) {
   if (this == &other) return *this;
-  eventCode = other.eventCode;
-  eventType = other.eventType;
-  eventGroupCode = other.eventGroupCode;
-  eventGroupType = other.eventGroupType;
-  date = other.date;
-  address = other.address;
-  subCode = other.subCode;
-  subCodeName = other.subCodeName;
-  subTypeCode = other.subTypeCode;
-  eventNumber = other.eventNumber;
+  copyFields(*this, other);
   attributes = other.attributes;
   return *this;
 }

@@ -8,6 +8,7 @@
 #include "RaidLib/Util/ProgressCollection.h"
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidModel/Interface/AdapterFeatures.h"
+#include "RaidModel/Interface/EntryAt.h"
 
 STOR_NAMESPACE_BEGIN
 
@@ -38,11 +39,6 @@ EnumStorLibType flavourOfType(int type) {
     default:
       return STORLIB_UNKNOWN;
   }
-}
-
-template <typename T>
-T* entryAt(const std::vector<T*>& list, unsigned long n) {
-  return n < list.size() ? list[n] : nullptr;
 }
 
 void copyVersion(char* field, const char* text) { copyBounded(field, Adapter::kVersionTextSize, text); }
@@ -91,11 +87,10 @@ Adapter::Adapter(const Adapter& other) : RaidObject() {
   addr2.adapterID = other.addr2.adapterID;
   addr2.storlibType = other.addr2.storlibType;
   StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "Adapter::Adapter(const Adapter &)");
+  copySettings(other);
   sasPhyList = other.sasPhyList;
   adapterType = other.adapterType;
-  adapterStatus = other.adapterStatus;
   std::memcpy(stagedFwVersion, other.stagedFwVersion, sizeof(stagedFwVersion));
-  physicalSlot = other.physicalSlot;
   unattended = other.unattended;
   maxLogicalDrives = other.maxLogicalDrives;
   maxArrays = other.maxArrays;
@@ -111,7 +106,6 @@ Adapter::Adapter(const Adapter& other) : RaidObject() {
   maxStripeSize = other.maxStripeSize;
   minStripeSize = other.minStripeSize;
   maxGlobalSpares = other.maxGlobalSpares;
-  maxJBODs = other.maxJBODs;
   std::memcpy(deviceVendor, other.deviceVendor, sizeof(deviceVendor));
   std::memcpy(deviceName, other.deviceName, sizeof(deviceName));
   pciVendorID = other.pciVendorID;
@@ -123,14 +117,12 @@ Adapter::Adapter(const Adapter& other) : RaidObject() {
   pciFunction = other.pciFunction;
   isClustered = other.isClustered;
   automaticFailOver = other.automaticFailOver;
-  alarmState = other.alarmState;
   batStatus = other.batStatus;
   batTempWarning = other.batTempWarning;
   batReconditionRequired = other.batReconditionRequired;
   batFullCapacity = other.batFullCapacity;
   batRemainingCapacity = other.batRemainingCapacity;
   batCurrentDraw = other.batCurrentDraw;
-  dataScrubRate = other.dataScrubRate;
   blbuPresent = other.blbuPresent;
   blbuStatus = other.blbuStatus;
   buildNum = other.buildNum;
@@ -140,7 +132,6 @@ Adapter::Adapter(const Adapter& other) : RaidObject() {
   asyncRescanActive = other.asyncRescanActive;
   dataScrubbingActive = other.dataScrubbingActive;
   copyBackEnabled = other.copyBackEnabled;
-  vandrellDirty = other.vandrellDirty;
   versionMatchStatus = other.versionMatchStatus;
   maxNumPhy = other.maxNumPhy;
   maxSasPorts = other.maxSasPorts;
@@ -152,51 +143,16 @@ Adapter::Adapter(const Adapter& other) : RaidObject() {
   longSerialNum = other.longSerialNum;
   std::memcpy(serialNumber, other.serialNumber, sizeof(serialNumber));
   familyValue64 = other.familyValue64;
-  sasHDCacheMode = other.sasHDCacheMode;
-  sataHDCacheMode = other.sataHDCacheMode;
   globalPhysicalDevicesWriteCachePolicy = other.globalPhysicalDevicesWriteCachePolicy;
-  defaultLDTaskPriority = other.defaultLDTaskPriority;
-  performanceMode = other.performanceMode;
-  supportedPerformanceModes = other.supportedPerformanceModes;
-  functionalMode = other.functionalMode;
   ddrCacheState = other.ddrCacheState;
   ddrCachePreservationEnabled = other.ddrCachePreservationEnabled;
   ddrCachePreservedTotalPercentage = other.ddrCachePreservedTotalPercentage;
-  pmStayAwakeStart = other.pmStayAwakeStart;
-  pmStayAwakeStop = other.pmStayAwakeStop;
-  pmSpinupLimitInternal = other.pmSpinupLimitInternal;
-  pmSpinupLimitExternal = other.pmSpinupLimitExternal;
-  pmUTCtoLocalTimeDiff = other.pmUTCtoLocalTimeDiff;
-  pmStayAwakeDaysSupported = other.pmStayAwakeDaysSupported;
-  pmStayAwakeMainEnabled = other.pmStayAwakeMainEnabled;
-  pmStayAwakeDays = other.pmStayAwakeDays;
-  numVandrellAssignedDrives = other.numVandrellAssignedDrives;
-  maxNumVandrellAssignedDrives = other.maxNumVandrellAssignedDrives;
-  vandrellFlushAndFetchRate = other.vandrellFlushAndFetchRate;
   dirtyPageThresholdValue = other.dirtyPageThresholdValue;
-  sataNCQSupported = other.sataNCQSupported;
-  sataNCQEnabled = other.sataNCQEnabled;
   familyFlagA = other.familyFlagA;
   familyFlagB = other.familyFlagB;
   familyFlagC = other.familyFlagC;
   familyValueA = other.familyValueA;
   familyValueB = other.familyValueB;
-  smartStatsSupported = other.smartStatsSupported;
-  StatisticDataCollectionEnabled = other.StatisticDataCollectionEnabled;
-  rBalanceFactor = other.rBalanceFactor;
-  wBalanceFactor = other.wBalanceFactor;
-  vandrellReadCachePoolSize = other.vandrellReadCachePoolSize;
-  vandrellReadCachePoolSizeSupported = other.vandrellReadCachePoolSizeSupported;
-  vandrellBgCheckEnabled = other.vandrellBgCheckEnabled;
-  vandrellCapacity = other.vandrellCapacity;
-  vandrellCapacitySupported = other.vandrellCapacitySupported;
-  maxDiskXtasks = other.maxDiskXtasks;
-  maxDiskXtasksSupported = other.maxDiskXtasksSupported;
-  cpldVersionLoaded = other.cpldVersionLoaded;
-  cpldVersionInFlash = other.cpldVersionInFlash;
-  seepromVersionLoaded = other.seepromVersionLoaded;
-  seepromVersionInFlash = other.seepromVersionInFlash;
-  isBackgroundCoherencyCheckStatus = other.isBackgroundCoherencyCheckStatus;
   superCapBUStatus = other.superCapBUStatus;
   superCapBUStorageStatus = other.superCapBUStorageStatus;
   superCapBUFuelStatus = other.superCapBUFuelStatus;
@@ -214,9 +170,6 @@ Adapter::Adapter(const Adapter& other) : RaidObject() {
   bsuperCapBUFuelChargeLevel = other.bsuperCapBUFuelChargeLevel;
   bsuperCapBUFuelLifeTimeEstimate = other.bsuperCapBUFuelLifeTimeEstimate;
   std::memcpy(familyText16, other.familyText16, sizeof(familyText16));
-  hostBusType = other.hostBusType;
-  hostBusSpeed = other.hostBusSpeed;
-  hostBusLinkWidth = other.hostBusLinkWidth;
   std::memcpy(familyIdentifier, other.familyIdentifier, sizeof(familyIdentifier));
   familyValueD = other.familyValueD;
   familyValueE = other.familyValueE;
@@ -225,7 +178,6 @@ Adapter::Adapter(const Adapter& other) : RaidObject() {
   maxMonitorLogLevel = other.maxMonitorLogLevel;
   globalMaxSASPhyLinkRate = other.globalMaxSASPhyLinkRate;
   maxSimpleVolumes = other.maxSimpleVolumes;
-  familyValueG = other.familyValueG;
   familyValueH = other.familyValueH;
   extendedLimitVersion = other.extendedLimitVersion;
   std::memcpy(extendedLimits, other.extendedLimits, sizeof(extendedLimits));
@@ -240,9 +192,6 @@ Adapter::Adapter(const Adapter& other) : RaidObject() {
   fairnessMode = other.fairnessMode;
   std::memcpy(fairnessParameters, other.fairnessParameters, sizeof(fairnessParameters));
   std::memcpy(hardwareRevision, other.hardwareRevision, sizeof(hardwareRevision));
-  copyVersion(biosVersion, other.biosVersion);
-  copyVersion(firmwareVersion, other.firmwareVersion);
-  copyVersion(deviceDriverVersion, other.deviceDriverVersion);
   copyVersion(firmwareBootVersion, other.firmwareBootVersion);
 }
 
@@ -278,10 +227,8 @@ void Adapter::releaseOwned() {
   expanderList.clear();
 }
 
-Adapter& Adapter::operator=(const Adapter& other) {
-  if (this == &other) return *this;
-  setAdapterType(other.adapterType);
-  addr2.adapterID = other.addr2.adapterID;
+// What both the copy constructor and the assignment take over.
+void Adapter::copySettings(const Adapter& other) {
   adapterStatus = other.adapterStatus;
   copyVersion(biosVersion, other.biosVersion);
   copyVersion(firmwareVersion, other.firmwareVersion);
@@ -330,6 +277,13 @@ Adapter& Adapter::operator=(const Adapter& other) {
   hostBusSpeed = other.hostBusSpeed;
   hostBusLinkWidth = other.hostBusLinkWidth;
   familyValueG = other.familyValueG;
+}
+
+Adapter& Adapter::operator=(const Adapter& other) {
+  if (this == &other) return *this;
+  setAdapterType(other.adapterType);
+  addr2.adapterID = other.addr2.adapterID;
+  copySettings(other);
   return *this;
 }
 

@@ -408,6 +408,7 @@ class Adapter : public RaidObject {
  private:
   void allocateTexts();
   void releaseOwned();
+  void copySettings(const Adapter& other);
   void applyAttributes();
   void buildRaidSupportInfo();
   void buildChannel(SimpleXmlParser& parser);

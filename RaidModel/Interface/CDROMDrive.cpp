@@ -29,15 +29,7 @@ CDROMDrive::CDROMDrive(const CDROMDrive& other)
 CDROMDrive::CDROMDrive(Adapter* adapterIN, Channel* channelIN, SimpleXmlParser& parser) : CDROMDrive() {
   StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT,
                          "CDROMDrive::CDROMDrive(Adapter *, Channel *, SimpleXmlParser &)");
-  adapter = adapterIN;
-  channel = channelIN;
-  attributeList.setInitElements(35);
-  try {
-    build(parser);
-  } catch (...) {
-    discardChildren();
-    throw;
-  }
+  readLinked(adapterIN, channelIN, 35, [&] { build(parser); });
 }
 
 CDROMDrive::~CDROMDrive() {
@@ -54,8 +46,7 @@ const char* CDROMDrive::serializedName() const { return "CDROMDrive"; }
 void CDROMDrive::writeTo(Writer* writer) const { PhysicalDevice::writeTo(writer); }
 
 void CDROMDrive::build(SimpleXmlParser& parser) {
-  readDeviceElement(parser, "CDROMDrive", false, nullptr);
-  PhysicalDevice::build();
+  readPlainDevice(parser, "CDROMDrive");
 }
 
 STOR_NAMESPACE_END

@@ -7,8 +7,10 @@
 #include "RaidLib/Util/SimpleXmlParser.h"
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidModel/Interface/CDROMDrive.h"
+#include "RaidModel/Interface/Enclosure.h"
 #include "RaidModel/Interface/HardDrive.h"
 #include "RaidModel/Interface/OtherDevice.h"
+#include "RaidModel/Interface/SES2EnclosureDevice.h"
 #include "RaidModel/Interface/TapeDrive.h"
 #include "RaidModel/Serialization/Writer.h"
 
@@ -27,18 +29,6 @@ void dropEntry(std::vector<T*>& list, const void* node) {
              list.end());
 }
 
-// Passes over an element and everything inside it; the parser is left on the
-// element's end event.
-void skipElement(SimpleXmlParser& parser) {
-  long depth = 0;
-  do {
-    const uint64_t flags = parser.eventFlags;
-    if (flags & SimpleXmlParser::EVENT_ELEMENT_START) ++depth;
-    if (flags & SimpleXmlParser::EVENT_ELEMENT_END) --depth;
-    if (depth <= 0) return;
-  } while (parser.parseNext());
-}
-
 // The device to create for an element name, or null when the name is not a
 // device's.
 std::unique_ptr<RaidObject> newDevice(const char* name, Adapter* adapter, Channel* channel, SimpleXmlParser& parser) {
@@ -48,6 +38,17 @@ std::unique_ptr<RaidObject> newDevice(const char* name, Adapter* adapter, Channe
     return std::unique_ptr<RaidObject>(new CDROMDrive(adapter, channel, parser));
   if (std::strcmp(name, "PhysicalDevice") == 0)
     return std::unique_ptr<RaidObject>(new OtherDevice(adapter, channel, parser));
+  return nullptr;
+}
+
+// The enclosure to create for an element name: a SAF-TE "Enclosure" on any
+// channel, an "SESEnclosureDevice" only where sesDevices is true; null for
+// any other name.
+std::unique_ptr<RaidObject> newEnclosure(const char* name, Adapter* adapter, Channel* channel, SimpleXmlParser& parser,
+                                         bool sesDevices) {
+  if (std::strcmp(name, "Enclosure") == 0) return std::unique_ptr<RaidObject>(new Enclosure(adapter, channel, parser));
+  if (sesDevices && std::strcmp(name, "SESEnclosureDevice") == 0)
+    return std::unique_ptr<RaidObject>(new SES2EnclosureDevice(adapter, channel, parser));
   return nullptr;
 }
 
@@ -111,8 +112,6 @@ PhysicalDevice* Channel::getPhysicalDevice(unsigned long i) const { return entry
 PhysicalDevice* Channel::getOtherPhysicalDevice(unsigned long i) const { return entryAt(otherPhysicalDevices, i); }
 
 // Every node below takes the channel's number; devices are filed by kind.
-// The enclosure classes derive from PhysicalDevice alone, so a device node
-// and its enclosure object share one address.
 void Channel::descendantAdded(RaidObject* d) {
   RaidObject::descendantAdded(d);
   if (d == nullptr) return;
@@ -123,9 +122,9 @@ void Channel::descendantAdded(RaidObject* d) {
   if (d->isInstanceOf("HardDrive")) {
     hardDrives.push_back(static_cast<HardDrive*>(device));
   } else if (d->isInstanceOf("Enclosure")) {
-    enclosures.push_back(reinterpret_cast<Enclosure*>(device));
+    enclosures.push_back(static_cast<Enclosure*>(device));
   } else if (d->isInstanceOf("SES2EnclosureDevice")) {
-    ses2EnclosureDevices.push_back(reinterpret_cast<SES2EnclosureDevice*>(device));
+    ses2EnclosureDevices.push_back(static_cast<SES2EnclosureDevice*>(device));
   } else {
     otherPhysicalDevices.push_back(device);
   }
@@ -174,11 +173,8 @@ void Channel::readChannelElement(Adapter* adapterIN, SimpleXmlParser& parser, bo
       } else if (name != nullptr && (flags & SimpleXmlParser::EVENT_ELEMENT_START)) {
         if (std::unique_ptr<RaidObject> device = newDevice(name, adapterIN, this, parser)) {
           addChild(device.release());
-        } else if (std::strcmp(name, "Enclosure") == 0 ||
-                   (sesDevices && std::strcmp(name, "SESEnclosureDevice") == 0)) {
-          // Enclosures are not read into this tree; their elements, with
-          // everything inside them, are passed over.
-          skipElement(parser);
+        } else if (std::unique_ptr<RaidObject> enclosure = newEnclosure(name, adapterIN, this, parser, sesDevices)) {
+          addChild(enclosure.release());
         }
       }
       more = parser.parseNext();

@@ -15,6 +15,7 @@
 #include "RaidModel/Interface/Adapter.h"
 #include "RaidModel/Interface/Channel.h"
 #include "RaidModel/Interface/Chunk.h"
+#include "RaidModel/Interface/EntryAt.h"
 #include "RaidModel/Interface/FilterCollection.h"
 #include "RaidModel/Interface/LogicalDrive.h"
 #include "RaidModel/Serialization/Writer.h"
@@ -81,13 +82,7 @@ HardDrive::HardDrive(Adapter* adapterIN, Channel* channelIN, SimpleXmlParser& pa
   }
 }
 
-HardDrive::HardDrive(const HardDrive& other)
-    : PhysicalDevice(other.adapter, other.channel, other.addr2.deviceID, DEVICE_TYPE_DIRECT_ACCESS, other.vendor,
-                     other.model, other.serialNumber, other.firmwareLevel, other.state, other.fruNumber) {
-  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "HardDrive::HardDrive(const HardDrive &)");
-  initFields();
-  copyDriveFields(other);
-}
+HardDrive::HardDrive(const HardDrive& other) : HardDrive(other.adapter, other.channel, other) {}
 
 HardDrive::HardDrive(Adapter* adapterIN, Channel* channelIN, const HardDrive& other)
     : PhysicalDevice(adapterIN, channelIN, other.addr2.deviceID, DEVICE_TYPE_DIRECT_ACCESS, other.vendor, other.model,
@@ -99,7 +94,10 @@ HardDrive::HardDrive(Adapter* adapterIN, Channel* channelIN, const HardDrive& ot
 
 HardDrive::~HardDrive() {
   StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "HardDrive::~HardDrive()");
-  takeAssignedPlaceholders();
+  // Only the placeholders are this drive's own. The real logical drives in
+  // the assigned list may already be gone when a whole tree is released, so
+  // they are not touched here.
+  for (LogicalDrive* placeholder : placeholders) delete placeholder;
 }
 
 void HardDrive::initFields() {
@@ -137,6 +135,31 @@ void HardDrive::initFields() {
 // The copy constructors' share: taskInProgress, maxUsableBlocks, the lists
 // and the buffer keep their initial values.
 void HardDrive::copyDriveFields(const HardDrive& other) {
+  copySettings(other);
+  try {
+    assignedTo = other.assignedTo;
+  } catch (const std::bad_alloc&) {
+    assignedTo.clear();
+    StorErrorPrintf(getStorLibType(), __FILE__, __LINE__,
+                    "*** Resource Error: pSpareList = new int[spareListSize]; ***");
+  }
+  isCandidateSpare = other.isCandidateSpare;
+  pmState = other.pmState;
+  pmSupportedState = other.pmSupportedState;
+  nonSpinning = other.nonSpinning;
+  VandrellCapable = other.VandrellCapable;
+  VandrellAssigned = other.VandrellAssigned;
+  sataNCQEnabled = other.sataNCQEnabled;
+  ataSecuritySupport = other.ataSecuritySupport;
+  isOSPartitionPresent = other.isOSPartitionPresent;
+  temperatureIsSupported = other.temperatureIsSupported;
+  recentTemperature = other.recentTemperature;
+  multiLUNDevice = other.multiLUNDevice;
+  numberOfLuns = other.numberOfLuns;
+}
+
+// What both the copy constructors and the assignment take over.
+void HardDrive::copySettings(const HardDrive& other) {
   size = other.size;
   pfaError = other.pfaError;
   writeCacheEnable = other.writeCacheEnable;
@@ -146,31 +169,11 @@ void HardDrive::copyDriveFields(const HardDrive& other) {
   pfaSupported = other.pfaSupported;
   pfaEnabled = other.pfaEnabled;
   spareType = other.spareType;
-  try {
-    assignedTo = other.assignedTo;
-  } catch (const std::bad_alloc&) {
-    assignedTo.clear();
-    StorErrorPrintf(getStorLibType(), __FILE__, __LINE__,
-                    "*** Resource Error: pSpareList = new int[spareListSize]; ***");
-  }
-  isCandidateSpare = other.isCandidateSpare;
   enclosureID = other.enclosureID;
   slotID = other.slotID;
   jbod = other.jbod;
   rawDevice = other.rawDevice;
-  pmState = other.pmState;
-  pmSupportedState = other.pmSupportedState;
-  nonSpinning = other.nonSpinning;
-  VandrellCapable = other.VandrellCapable;
-  VandrellAssigned = other.VandrellAssigned;
-  sataNCQEnabled = other.sataNCQEnabled;
-  ataSecuritySupport = other.ataSecuritySupport;
-  isOSPartitionPresent = other.isOSPartitionPresent;
   blockSize = other.blockSize;
-  temperatureIsSupported = other.temperatureIsSupported;
-  recentTemperature = other.recentTemperature;
-  multiLUNDevice = other.multiLUNDevice;
-  numberOfLuns = other.numberOfLuns;
 }
 
 bool HardDrive::operator==(const HardDrive& other) const {
@@ -182,20 +185,7 @@ bool HardDrive::operator==(const HardDrive& other) const {
 HardDrive& HardDrive::operator=(const HardDrive& other) {
   if (this == &other) return *this;
   PhysicalDevice::operator=(other);
-  size = other.size;
-  pfaError = other.pfaError;
-  writeCacheEnable = other.writeCacheEnable;
-  writeCacheEnableSupported = other.writeCacheEnableSupported;
-  selfTestSupported = other.selfTestSupported;
-  OSPartition = other.OSPartition;
-  pfaSupported = other.pfaSupported;
-  pfaEnabled = other.pfaEnabled;
-  spareType = other.spareType;
-  enclosureID = other.enclosureID;
-  slotID = other.slotID;
-  jbod = other.jbod;
-  rawDevice = other.rawDevice;
-  blockSize = other.blockSize;
+  copySettings(other);
   return *this;
 }
 
@@ -245,10 +235,10 @@ Ret HardDrive::getProgress(ProgressCollection& progress) {
   return ret;
 }
 
-Chunk* HardDrive::getChunk(unsigned long i) const { return i < chunkVector.size() ? chunkVector[i] : nullptr; }
+Chunk* HardDrive::getChunk(unsigned long i) const { return entryAt(chunkVector, i); }
 
 LogicalDrive* HardDrive::getAssignedLogicalDrive(unsigned long i) const {
-  return i < assignedLogicalDrives.size() ? assignedLogicalDrives[i] : nullptr;
+  return entryAt(assignedLogicalDrives, i);
 }
 
 void HardDrive::descendantAdded(RaidObject* d) {

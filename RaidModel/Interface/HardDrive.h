@@ -169,6 +169,7 @@ class HardDrive : public PhysicalDevice {
  private:
   void initFields();
   void copyDriveFields(const HardDrive& other);
+  void copySettings(const HardDrive& other);
   void readAssignedTo(const char* value);
   std::vector<Chunk*> holesOf(const std::vector<Chunk*>& chunks);
   // The placeholders this drive made while reading its element; it deletes

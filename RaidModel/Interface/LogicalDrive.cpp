@@ -8,6 +8,7 @@
 #include "RaidLib/Util/ProgressCollection.h"
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidModel/Interface/Chunk.h"
+#include "RaidModel/Interface/EntryAt.h"
 #include "RaidModel/Interface/HardDrive.h"
 #include "RaidModel/Serialization/Writer.h"
 
@@ -21,11 +22,6 @@ std::unique_ptr<char[]> newText(size_t capacity, const char* initial) {
   std::unique_ptr<char[]> text(new char[capacity]);
   std::snprintf(text.get(), capacity, "%s", initial != nullptr ? initial : "");
   return text;
-}
-
-template <typename T>
-T* entryAt(const std::vector<T*>& list, unsigned long i) {
-  return i < list.size() ? list[i] : nullptr;
 }
 
 template <typename T>
@@ -146,9 +142,26 @@ LogicalDrive::LogicalDrive(const LogicalDrive& other) : RaidObject() {
   StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT,
                          "LogicalDrive::LogicalDrive(const LogicalDrive &)");
   setDefaults();
-  addr2.logicalDriveID = other.addr2.logicalDriveID;
+  copySettings(other);
+  numMissingMembers = other.numMissingMembers;
+  morphType = other.morphType;
+  morphPartnerID = other.morphPartnerID;
+  badBlockCount = other.badBlockCount;
+  quickInit = other.quickInit;
+  unconfig = other.unconfig;
+  readOnly = other.readOnly;
+  locked = other.locked;
+  forcedOnline = other.forcedOnline;
+  noBuild = other.noBuild;
+  forceOnlineFlags = other.forceOnlineFlags;
+  copyTextsFrom(other);
+}
+
+// What both the copy constructor and the assignment take over.
+void LogicalDrive::copySettings(const LogicalDrive& other) {
   adapter = other.adapter;
   array = other.array;
+  addr2.logicalDriveID = other.addr2.logicalDriveID;
   state = other.state;
   subState = other.subState;
   raidLevel = other.raidLevel;
@@ -161,7 +174,6 @@ LogicalDrive::LogicalDrive(const LogicalDrive& other) : RaidObject() {
   lastDriveInArray = other.lastDriveInArray;
   OSPartition = other.OSPartition;
   hasPartition = other.hasPartition;
-  stripeSize = other.stripeSize;
   osDiskNumber = other.osDiskNumber;
   uniqueID = other.uniqueID;
   taskPriority = other.taskPriority;
@@ -171,19 +183,9 @@ LogicalDrive::LogicalDrive(const LogicalDrive& other) : RaidObject() {
   snapshotBUComplete = other.snapshotBUComplete;
   snapshotPartnerID = other.snapshotPartnerID;
   snapshotCapacityUsed = other.snapshotCapacityUsed;
-  numMissingMembers = other.numMissingMembers;
-  morphType = other.morphType;
-  morphPartnerID = other.morphPartnerID;
-  badBlockCount = other.badBlockCount;
+  stripeSize = other.stripeSize;
   raid5EEState = other.raid5EEState;
   creationDateTime = other.creationDateTime;
-  quickInit = other.quickInit;
-  unconfig = other.unconfig;
-  readOnly = other.readOnly;
-  locked = other.locked;
-  forcedOnline = other.forcedOnline;
-  noBuild = other.noBuild;
-  forceOnlineFlags = other.forceOnlineFlags;
   pmEnabled = other.pmEnabled;
   pmStandbyTimer = other.pmStandbyTimer;
   pmOffTimer = other.pmOffTimer;
@@ -198,7 +200,6 @@ LogicalDrive::LogicalDrive(const LogicalDrive& other) : RaidObject() {
   vandrellWCNonRedundant = other.vandrellWCNonRedundant;
   vandrellWriteCachePolicySetting = other.vandrellWriteCachePolicySetting;
   isVandrell = other.isVandrell;
-  copyTextsFrom(other);
 }
 
 void LogicalDrive::copyTextsFrom(const LogicalDrive& other) {
@@ -222,48 +223,8 @@ bool LogicalDrive::operator!=(const LogicalDrive& other) const { return !(*this 
 
 LogicalDrive& LogicalDrive::operator=(const LogicalDrive& other) {
   if (this == &other) return *this;
-  adapter = other.adapter;
-  array = other.array;
-  addr2.logicalDriveID = other.addr2.logicalDriveID;
-  state = other.state;
-  subState = other.subState;
-  raidLevel = other.raidLevel;
-  dataSpace = other.dataSpace;
-  paritySpace = other.paritySpace;
-  blockedAccess = other.blockedAccess;
-  writeCacheMode = other.writeCacheMode;
+  copySettings(other);
   readCacheMode = const_cast<LogicalDrive&>(other).getReadCacheMode();
-  readCacheSetting = other.readCacheSetting;
-  writeCacheSetting = other.writeCacheSetting;
-  lastDriveInArray = other.lastDriveInArray;
-  OSPartition = other.OSPartition;
-  hasPartition = other.hasPartition;
-  osDiskNumber = other.osDiskNumber;
-  uniqueID = other.uniqueID;
-  taskPriority = other.taskPriority;
-  bTaskInProgress = other.bTaskInProgress;
-  snapshotType = other.snapshotType;
-  snapshotBUMode = other.snapshotBUMode;
-  snapshotBUComplete = other.snapshotBUComplete;
-  snapshotPartnerID = other.snapshotPartnerID;
-  snapshotCapacityUsed = other.snapshotCapacityUsed;
-  stripeSize = other.stripeSize;
-  raid5EEState = other.raid5EEState;
-  creationDateTime = other.creationDateTime;
-  pmEnabled = other.pmEnabled;
-  pmStandbyTimer = other.pmStandbyTimer;
-  pmOffTimer = other.pmOffTimer;
-  pmVerifyTimer = other.pmVerifyTimer;
-  pmState = other.pmState;
-  vandrellPreferredSetting = other.vandrellPreferredSetting;
-  vandrellSetting = other.vandrellSetting;
-  vandrellWriteCachePreferredSetting = other.vandrellWriteCachePreferredSetting;
-  vandrellWriteCacheSetting = other.vandrellWriteCacheSetting;
-  vandrellWCProtected = other.vandrellWCProtected;
-  vandrellWCNoBattery = other.vandrellWCNoBattery;
-  vandrellWCNonRedundant = other.vandrellWCNonRedundant;
-  vandrellWriteCachePolicySetting = other.vandrellWriteCachePolicySetting;
-  isVandrell = other.isVandrell;
   return *this;
 }
 
@@ -404,6 +365,12 @@ void LogicalDrive::writeTo(Writer* writer) const {
   writer->writeULong("pmOffTimer", pmOffTimer);
   writer->writeULong("pmVerifyTimer", pmVerifyTimer);
   writer->writeULong("pmState", pmState);
+  writeVandrellAttributes(writer);
+}
+
+// The cache-device settings that close both the full and the user
+// configuration element.
+void LogicalDrive::writeVandrellAttributes(Writer* writer) const {
   if (isVandrell) writer->writeBool("isVandrell", true);
   writer->writeULong("vandrellPreferredSetting", vandrellPreferredSetting);
   writer->writeULong("vandrellSetting", vandrellSetting);
@@ -433,17 +400,7 @@ void LogicalDrive::writeToXML(Writer* writer) const {
   writer->writeULong("pmVerifyTimer", pmVerifyTimer);
   writer->writeULong("blockSize", blockSize);
   writer->writeULong("pmState", pmState);
-  if (isVandrell) writer->writeBool("isVandrell", true);
-  writer->writeULong("vandrellPreferredSetting", vandrellPreferredSetting);
-  writer->writeULong("vandrellSetting", vandrellSetting);
-  writer->writeULong("vandrellWriteCachePreferredSetting", vandrellWriteCachePreferredSetting);
-  writer->writeULong("vandrellWriteCacheSetting", vandrellWriteCacheSetting);
-  writer->writeULong("vandrellWriteCachePolicySetting", vandrellWriteCachePolicySetting);
-  writer->writeULong("vandrellWCProtected", vandrellWCProtected);
-  if (isVandrell) {
-    writer->writeULong("vandrellWCNoBattery", vandrellWCNoBattery);
-    writer->writeULong("vandrellWCNonRedundant", vandrellWCNonRedundant);
-  }
+  writeVandrellAttributes(writer);
 }
 
 HardDrive* LogicalDrive::getHardDrive(unsigned long i) const { return entryAt(hardDrives, i); }

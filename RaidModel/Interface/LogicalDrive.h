@@ -223,6 +223,8 @@ class LogicalDrive : public RaidObject {
 
  private:
   void setDefaults();
+  void copySettings(const LogicalDrive& other);
+  void writeVandrellAttributes(Writer* writer) const;
   void copyTextsFrom(const LogicalDrive& other);
 };
 

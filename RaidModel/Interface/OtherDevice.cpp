@@ -31,15 +31,7 @@ OtherDevice::OtherDevice(const OtherDevice& other)
 OtherDevice::OtherDevice(Adapter* adapterIN, Channel* channelIN, SimpleXmlParser& parser) : OtherDevice() {
   StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT,
                          "OtherDevice::OtherDevice(Adapter *, Channel *, SimpleXmlParser &)");
-  adapter = adapterIN;
-  channel = channelIN;
-  attributeList.setInitElements(35);
-  try {
-    build(parser);
-  } catch (...) {
-    discardChildren();
-    throw;
-  }
+  readLinked(adapterIN, channelIN, 35, [&] { build(parser); });
 }
 
 OtherDevice::~OtherDevice() {
@@ -78,8 +70,7 @@ void OtherDevice::writeTo(Writer* writer) const { PhysicalDevice::writeTo(writer
 
 void OtherDevice::build(SimpleXmlParser& parser) {
   // The own element is the one the reader was started on, whatever its name.
-  readDeviceElement(parser, nullptr, false, nullptr);
-  PhysicalDevice::build();
+  readPlainDevice(parser, nullptr);
 }
 
 STOR_NAMESPACE_END

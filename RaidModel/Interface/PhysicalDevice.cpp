@@ -10,6 +10,7 @@
 #include "RaidLib/Util/XmlEntities.h"
 #include "RaidModel/Interface/Adapter.h"
 #include "RaidModel/Interface/Channel.h"
+#include "RaidModel/Interface/EntryAt.h"
 #include "RaidModel/Interface/HardDrive.h"
 #include "RaidModel/Interface/SASConnector.h"
 #include "RaidModel/Interface/SASPhy.h"
@@ -180,7 +181,7 @@ void PhysicalDevice::rebuildWwn() {
   copyBounded(wwn, sizeof(wwn), text);
 }
 
-SASPhy* PhysicalDevice::getSASPhy(unsigned long n) const { return n < sasPhys.size() ? sasPhys[n] : nullptr; }
+SASPhy* PhysicalDevice::getSASPhy(unsigned long n) const { return entryAt(sasPhys, n); }
 
 void PhysicalDevice::descendantAdded(RaidObject* d) {
   RaidObject::descendantAdded(d);
@@ -278,6 +279,24 @@ void PhysicalDevice::readDeviceElement(SimpleXmlParser& parser, const char* ownN
 }
 
 void PhysicalDevice::discardChildren() { deleteAllChildren(); }
+
+void PhysicalDevice::readPlainDevice(SimpleXmlParser& parser, const char* ownName) {
+  readDeviceElement(parser, ownName, false, nullptr);
+  build();
+}
+
+void PhysicalDevice::readLinked(Adapter* adapterIN, Channel* channelIN, unsigned long attributeCount,
+                                const std::function<void()>& readOwn) {
+  adapter = adapterIN;
+  channel = channelIN;
+  attributeList.setInitElements(attributeCount);
+  try {
+    readOwn();
+  } catch (...) {
+    discardChildren();
+    throw;
+  }
+}
 
 char* PhysicalDevice::getlocation(Adapter* adapterIN, PhysicalDevice* device) const {
   char* text = new char[kLocationSize];

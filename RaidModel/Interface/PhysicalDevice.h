@@ -143,6 +143,13 @@ class PhysicalDevice : public RaidObject {
                          const std::function<bool(SimpleXmlParser&)>& readChild);
   // Deletes what was added below the device when reading it failed.
   void discardChildren();
+  // Reads a device that has no attributes or children beyond the base ones.
+  void readPlainDevice(SimpleXmlParser& parser, const char* ownName);
+  // The reading constructors' share: links the device, sizes the attribute
+  // list for attributeCount entries and runs readOwn; what reading added below
+  // the device is deleted when it fails.
+  void readLinked(Adapter* adapterIN, Channel* channelIN, unsigned long attributeCount,
+                  const std::function<void()>& readOwn);
 
  private:
   void rebuildWwn();

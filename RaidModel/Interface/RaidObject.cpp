@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "RaidLib/Util/SimpleXmlParser.h"
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidModel/Interface/Adapter.h"
 #include "RaidModel/Interface/LogicalDrive.h"
@@ -256,7 +257,7 @@ void RaidObject::deleteChild(RaidObject* child) {
   delete child;
 }
 
-void RaidObject::writeBaseAttributes(Writer* writer, bool withAttachment) const {
+void RaidObject::writeBaseAttributes(Writer* writer, bool withAttachment, bool withUnitIDs) const {
   writer->writeString("typeName", typeName());
   if (withAttachment) {
     if (pAttachment != nullptr) {
@@ -270,15 +271,26 @@ void RaidObject::writeBaseAttributes(Writer* writer, bool withAttachment) const 
   if (addr2.adapterID != kUnsetID) writer->writeULong("controllerID", addr2.adapterID);
   if (addr2.arrayID != kUnsetID) writer->writeULong("arrayID", addr2.arrayID);
   if (addr2.logicalDriveID != kUnsetID) writer->writeULong("logicalDriveID", addr2.logicalDriveID);
-  if (addr2.channelID != kUnsetID) writer->writeULong("channelID", addr2.channelID);
-  if (addr2.deviceID != kUnsetID) writer->writeULong("deviceID", addr2.deviceID);
+  if (withUnitIDs && addr2.channelID != kUnsetID) writer->writeULong("channelID", addr2.channelID);
+  if (withUnitIDs && addr2.deviceID != kUnsetID) writer->writeULong("deviceID", addr2.deviceID);
   if (addr2.chunkID != kUnsetChunkID) writer->writeBlockT("chunkID", addr2.chunkID);
   if (addr2.itemID != kUnsetID) writer->writeULong("itemID", addr2.itemID);
-  if (addr2.sasPhyID != kUnsetID) writer->writeULong("phyID", addr2.sasPhyID);
+  if (withUnitIDs && addr2.sasPhyID != kUnsetID) writer->writeULong("phyID", addr2.sasPhyID);
 }
 
-void RaidObject::writeTo(Writer* writer) const { writeBaseAttributes(writer, true); }
-void RaidObject::writeToXML(Writer* writer) const { writeBaseAttributes(writer, false); }
+void RaidObject::readElementAttributes(SimpleXmlParser& parser, const char* elementName) {
+  bool more = true;
+  while (more) {
+    if (parser.elementName != nullptr && std::strcmp(parser.elementName, elementName) == 0) {
+      if (parser.eventFlags & SimpleXmlParser::EVENT_ELEMENT_END) break;
+      if (parser.eventFlags & SimpleXmlParser::EVENT_ATTRIBUTE) attributeList.Append(parser.attrName, parser.attrValue);
+    }
+    more = parser.parseNext();
+  }
+}
+
+void RaidObject::writeTo(Writer* writer) const { writeBaseAttributes(writer, true, true); }
+void RaidObject::writeToXML(Writer* writer) const { writeBaseAttributes(writer, false, true); }
 
 void RaidObject::initBaseAttributes() {
   if (attributeList.Exists("storlibType"))

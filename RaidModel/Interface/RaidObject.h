@@ -20,6 +20,7 @@ STOR_NAMESPACE_BEGIN
 
 class Reader;
 class SASPhy;
+class SimpleXmlParser;
 
 // The number of live nodes.
 extern std::atomic<uint64_t> globalRaidObjectCounter;
@@ -94,13 +95,21 @@ class RaidObject : public Serializable {
   Addr2 addr2;
   XmlAttributeList_C attributeList;
 
+ protected:
+  // typeName, the attachment when withAttachment, then the address fields
+  // that are set; withUnitIDs false leaves out the channel, device and PHY
+  // numbers (for a node that writes fields of those names itself).
+  void writeBaseAttributes(Writer* writer, bool withAttachment, bool withUnitIDs) const;
+  // Appends the attributes of the element named elementName to the attribute
+  // list, reading up to the element's end.
+  void readElementAttributes(SimpleXmlParser& parser, const char* elementName);
+
  private:
   // Set on a node whose deletion has begun: its own index lists die with it,
   // so removals below it are not filed with it.
   bool beingDeleted = false;
 
   void collect(std::vector<RaidObject*>& out, const char* className, bool recursive, bool unique) const;
-  void writeBaseAttributes(Writer* writer, bool withAttachment) const;
   void notifyAncestorsAboutRemoval(RaidObject* node);
 };
 

@@ -12,8 +12,6 @@ STOR_NAMESPACE_BEGIN
 
 namespace {
 const int32_t kUnset = 0x7fffffff;
-const uint64_t kUnsetID = 0x7fffffff;
-const uint64_t kUnsetChunkID = 0x7fffffffffffffffULL;
 }  // namespace
 
 SASConnector::SASConnector()
@@ -60,19 +58,7 @@ void SASConnector::setConnectorName(const char* text) { copyBounded(connectorNam
 // channel, device and PHY numbers: the connector's own fields of the same
 // names follow, and an element holds each attribute name once.
 void SASConnector::writeTo(Writer* writer) const {
-  writer->writeString("typeName", typeName());
-  if (pAttachment != nullptr) {
-    writer->writeString("attachmentType", pAttachment->typeName());
-    pAttachment->writeTo(writer);
-  } else {
-    writer->writeString("attachmentType", "none");
-  }
-  if (addr2.storlibType != 0) writer->writeInt("storlibType", addr2.storlibType);
-  if (addr2.adapterID != kUnsetID) writer->writeULong("controllerID", addr2.adapterID);
-  if (addr2.arrayID != kUnsetID) writer->writeULong("arrayID", addr2.arrayID);
-  if (addr2.logicalDriveID != kUnsetID) writer->writeULong("logicalDriveID", addr2.logicalDriveID);
-  if (addr2.chunkID != kUnsetChunkID) writer->writeBlockT("chunkID", addr2.chunkID);
-  if (addr2.itemID != kUnsetID) writer->writeULong("itemID", addr2.itemID);
+  writeBaseAttributes(writer, true, false);
 
   writer->writeInt("channelID", channelID);
   writer->writeInt("deviceID", deviceID);
@@ -89,14 +75,7 @@ void SASConnector::writeTo(Writer* writer) const {
 }
 
 void SASConnector::build(SimpleXmlParser& parser) {
-  bool more = true;
-  while (more) {
-    if (parser.elementName != nullptr && std::strcmp(parser.elementName, "SASConnector") == 0) {
-      if (parser.eventFlags & SimpleXmlParser::EVENT_ELEMENT_END) break;
-      if (parser.eventFlags & SimpleXmlParser::EVENT_ATTRIBUTE) attributeList.Append(parser.attrName, parser.attrValue);
-    }
-    more = parser.parseNext();
-  }
+  readElementAttributes(parser, "SASConnector");
   initBaseAttributes();
   const XmlAttributeList_C& list = attributeList;
   if (list.Exists("channelID")) channelID = static_cast<int32_t>(list.GetLong("channelID"));

@@ -142,14 +142,7 @@ void SASPhy::writeTo(Writer* writer) const {
 // Collects the element's attributes first, then sets every field, present or
 // not: texts empty and numbers 0 when absent.
 void SASPhy::build(SimpleXmlParser& parser) {
-  bool more = true;
-  while (more) {
-    if (parser.elementName != nullptr && std::strcmp(parser.elementName, "SASPhy") == 0) {
-      if (parser.eventFlags & SimpleXmlParser::EVENT_ELEMENT_END) break;
-      if (parser.eventFlags & SimpleXmlParser::EVENT_ATTRIBUTE) attributeList.Append(parser.attrName, parser.attrValue);
-    }
-    more = parser.parseNext();
-  }
+  readElementAttributes(parser, "SASPhy");
   initBaseAttributes();
   const XmlAttributeList_C& list = attributeList;
   copyXmlText(SASaddress, sizeof(SASaddress), list.GetValue("SASaddress"));

@@ -8,6 +8,7 @@
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidLib/Util/osThreadLockerGrabber.h"
 #include "RaidModel/Interface/Adapter.h"
+#include "RaidModel/Interface/EntryAt.h"
 
 STOR_NAMESPACE_BEGIN
 
@@ -95,7 +96,7 @@ unsigned long System::getControllerCount(StorLib*, Ret& ret) {
   return 0;
 }
 
-Adapter* System::getAdapter(unsigned long index) const { return index < adapters.size() ? adapters[index] : nullptr; }
+Adapter* System::getAdapter(unsigned long index) const { return entryAt(adapters, index); }
 
 void System::DeleteAdapters(EnumStorLibType type) {
   osThreadLockerGrabber lock(systemLock);

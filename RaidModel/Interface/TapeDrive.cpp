@@ -28,15 +28,7 @@ TapeDrive::TapeDrive(const TapeDrive& other)
 TapeDrive::TapeDrive(Adapter* adapterIN, Channel* channelIN, SimpleXmlParser& parser) : TapeDrive() {
   StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT,
                          "TapeDrive::TapeDrive(Adapter *, Channel *, SimpleXmlParser &)");
-  adapter = adapterIN;
-  channel = channelIN;
-  attributeList.setInitElements(35);
-  try {
-    build(parser);
-  } catch (...) {
-    discardChildren();
-    throw;
-  }
+  readLinked(adapterIN, channelIN, 35, [&] { build(parser); });
 }
 
 TapeDrive::~TapeDrive() {
@@ -53,8 +45,7 @@ const char* TapeDrive::serializedName() const { return "TapeDrive"; }
 void TapeDrive::writeTo(Writer* writer) const { PhysicalDevice::writeTo(writer); }
 
 void TapeDrive::build(SimpleXmlParser& parser) {
-  readDeviceElement(parser, "TapeDrive", false, nullptr);
-  PhysicalDevice::build();
+  readPlainDevice(parser, "TapeDrive");
 }
 
 STOR_NAMESPACE_END

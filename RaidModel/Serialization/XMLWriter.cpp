@@ -78,31 +78,39 @@ XMLWriter::XMLWriter(char** ppOut)
       indentStep(4),
       allocFailed(false) {}
 
-XMLWriter::~XMLWriter() { textRelease(TextBlockRef{pBuffer, ppBufferOut, buffSize, strSize, allocFailed}); }
+XMLWriter::~XMLWriter() { textRelease(block()); }
+
+TextBlockRef XMLWriter::block() { return TextBlockRef{pBuffer, ppBufferOut, buffSize, strSize, allocFailed}; }
 
 uint64_t XMLWriter::getBuffSize() const { return buffSize; }
 uint64_t XMLWriter::getStrSize() const { return strSize; }
 
 void XMLWriter::append(const char* text, uint64_t n) {
-  textAppend(TextBlockRef{pBuffer, ppBufferOut, buffSize, strSize, allocFailed}, text, n);
+  textAppend(block(), text, n);
 }
 
 void XMLWriter::append(const char* text) { append(text, std::strlen(text)); }
 
-// One attribute, appended as one piece: a blank, the name, =, and the value
-// in double quotes.
-void XMLWriter::appendAttribute(const char* name, const char* value, uint64_t valueLength) {
+// Room for one attribute, taken as one piece: a blank, the name, =, and a
+// value of valueLength characters in double quotes. All but the value is
+// written; the answer is where the value goes, null when the text could not
+// grow.
+char* XMLWriter::grabAttribute(const char* name, uint64_t valueLength) {
   const uint64_t nameLength = std::strlen(name);
-  char* at = textGrab(TextBlockRef{pBuffer, ppBufferOut, buffSize, strSize, allocFailed},
-                      nameLength + valueLength + 4);
-  if (at == nullptr) return;
+  char* at = textGrab(block(), nameLength + valueLength + 4);
+  if (at == nullptr) return nullptr;
   *at++ = ' ';
   std::memcpy(at, name, nameLength);
   at += nameLength;
   *at++ = '=';
   *at++ = '"';
-  std::memcpy(at, value, valueLength);
   at[valueLength] = '"';
+  return at;
+}
+
+void XMLWriter::appendAttribute(const char* name, const char* value, uint64_t valueLength) {
+  char* at = grabAttribute(name, valueLength);
+  if (at != nullptr) std::memcpy(at, value, valueLength);
 }
 
 void XMLWriter::appendUnsigned(const char* name, unsigned long long value) {
@@ -172,18 +180,8 @@ void XMLWriter::writeBool(const char* name, bool value) {
 void XMLWriter::writeString(const char* name, const char* value) {
   // A null text is written as the empty text rather than dereferenced.
   const unsigned char* v = reinterpret_cast<const unsigned char*>(value != nullptr ? value : "");
-  const uint64_t nameLength = std::strlen(name);
-  const uint64_t valueLength = escapedLength(v);
-  char* at = textGrab(TextBlockRef{pBuffer, ppBufferOut, buffSize, strSize, allocFailed},
-                      nameLength + valueLength + 4);
-  if (at == nullptr) return;
-  *at++ = ' ';
-  std::memcpy(at, name, nameLength);
-  at += nameLength;
-  *at++ = '=';
-  *at++ = '"';
-  at = copyEscaped(v, at);
-  *at = '"';
+  char* at = grabAttribute(name, escapedLength(v));
+  if (at != nullptr) copyEscaped(v, at);
 }
 
 void XMLWriter::writeASCIIString(const char* name, char* value) {
@@ -196,22 +194,14 @@ void XMLWriter::writeASCIIString(const char* name, char* value) {
 void XMLWriter::writeBinary(const char* name, const char* data, unsigned long length) {
   static const char kHex[] = "0123456789abcdef";
   const uint64_t valueLength = length == 0 ? 0 : length * 3 - 1;
-  const uint64_t nameLength = std::strlen(name);
-  char* at = textGrab(TextBlockRef{pBuffer, ppBufferOut, buffSize, strSize, allocFailed},
-                      nameLength + valueLength + 4);
+  char* at = grabAttribute(name, valueLength);
   if (at == nullptr) return;
-  *at++ = ' ';
-  std::memcpy(at, name, nameLength);
-  at += nameLength;
-  *at++ = '=';
-  *at++ = '"';
   for (unsigned long i = 0; i < length; ++i) {
     const unsigned char b = static_cast<unsigned char>(data[i]);
     if (i != 0) *at++ = ' ';
     *at++ = kHex[b >> 4];
     *at++ = kHex[b & 0x0f];
   }
-  *at = '"';
 }
 
 void XMLWriter::addTag(const char* text) { append(text); }
@@ -297,7 +287,7 @@ void XMLWriter::writeObject(const RaidObject& object) { writeObject(&object); }
 void XMLWriter::appendIndent(uint64_t maxSpaces, const char* tag) {
   const uint64_t spaces = indent < maxSpaces ? indent : maxSpaces;
   const uint64_t tagLength = std::strlen(tag);
-  char* at = textGrab(TextBlockRef{pBuffer, ppBufferOut, buffSize, strSize, allocFailed}, spaces + tagLength);
+  char* at = textGrab(block(), spaces + tagLength);
   if (at == nullptr) return;
   std::memcpy(at, kSpaces, spaces);
   std::memcpy(at + spaces, tag, tagLength);

@@ -11,6 +11,7 @@
 STOR_NAMESPACE_BEGIN
 
 class Addr2;
+struct TextBlockRef;
 
 class XMLWriter : public Writer {
  public:
@@ -77,6 +78,8 @@ class XMLWriter : public Writer {
   bool allocFailed;
 
  private:
+  TextBlockRef block();
+  char* grabAttribute(const char* name, uint64_t valueLength);
   void append(const char* text, uint64_t n);
   void append(const char* text);
   void appendIndent(uint64_t maxSpaces, const char* tag);

@@ -5,7 +5,9 @@
 
 #include "DeviceXml.h"
 #include "RaidModel/Interface/Channel.h"
+#include "RaidModel/Interface/Enclosure.h"
 #include "RaidModel/Interface/HardDrive.h"
+#include "RaidModel/Interface/SES2EnclosureDevice.h"
 #include "RaidModel/Interface/SASChannel.h"
 #include "RaidModel/Interface/SATAChannel.h"
 #include "RaidModel/Interface/SCSIChannel.h"
@@ -143,16 +145,23 @@ TEST(Channel, CreatesDevicesByElementName) {
   EXPECT_EQ(globalRaidObjectCounter, live);
 }
 
-TEST(Channel, PassesOverEnclosureElementsWithTheirContent) {
+TEST(Channel, CreatesEnclosuresThatReadTheirWholeElement) {
   XmlDoc doc(
       "<Channel typeName=\"SASChannel\" channelID=\"0\">"
-      "<SESEnclosureDevice deviceID=\"8\"><SESElement itemID=\"1\"><HardDrive deviceID=\"1\"/></SESElement>"
-      "</SESEnclosureDevice>"
+      "<SESEnclosureDevice deviceID=\"8\"><SESElement typeName=\"SESElement\" elementType=\"2\">"
+      "<HardDrive deviceID=\"1\"/></SESElement></SESEnclosureDevice>"
       "<Enclosure deviceID=\"9\"><HardDrive deviceID=\"2\"/></Enclosure>"
       "<HardDrive deviceID=\"3\"/></Channel>");
   SASChannel channel(kAdapter, doc.parser);
-  ASSERT_EQ(channel.getPhysicalDeviceCount(), 1u);
+  ASSERT_EQ(channel.getPhysicalDeviceCount(), 3u);
+  ASSERT_EQ(channel.getHardDriveCount(), 1u);
   EXPECT_EQ(channel.getHardDrive(0)->getDeviceID(), 3u);
+  ASSERT_NE(channel.getSES2EnclosureDevice(0), nullptr);
+  EXPECT_EQ(channel.getSES2EnclosureDevice(0)->getDeviceID(), 8u);
+  EXPECT_EQ(channel.getSES2EnclosureDevice(0)->getChildCount(), 1u);
+  ASSERT_NE(channel.getEnclosure(0), nullptr);
+  EXPECT_EQ(channel.getEnclosure(0)->getDeviceID(), 9u);
+  EXPECT_EQ(channel.getEnclosure(0)->getChildCount(), 0u);
   channel.deleteAllChildren();
 }
 

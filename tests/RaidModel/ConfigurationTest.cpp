@@ -13,6 +13,7 @@
 #include "RaidModel/Interface/Adapter.h"
 #include "RaidModel/Interface/AdapterFeatures.h"
 #include "RaidModel/Interface/Chunk.h"
+#include "RaidModel/Interface/Enclosure.h"
 #include "RaidModel/Interface/FilterCollection.h"
 #include "RaidModel/Interface/FreeSpaceVector.h"
 #include "RaidModel/Interface/HardDrive.h"
@@ -95,11 +96,12 @@ TEST_F(Configuration, ControllerAndIndexLists) {
     EXPECT_EQ(d, adapter->getHardDrive(d)->getAddr2().deviceID);
     EXPECT_EQ(0u, adapter->getHardDrive(d)->getAddr2().adapterID);
   }
-  EXPECT_EQ(7u, adapter->physicalDeviceList.size());
+  EXPECT_EQ(8u, adapter->physicalDeviceList.size());
   ASSERT_EQ(2u, adapter->otherDeviceList.size());
   EXPECT_STREQ("TapeDrive", adapter->getOtherPhysicalDevice(0)->typeName());
   EXPECT_STREQ("CDROMDrive", adapter->getOtherPhysicalDevice(1)->typeName());
-  EXPECT_EQ(nullptr, adapter->getEnclosure(0));
+  ASSERT_NE(nullptr, adapter->getEnclosure(0));
+  EXPECT_EQ(2u, adapter->getEnclosure(0)->getChildCount());
   ASSERT_EQ(2u, adapter->logicalDriveList.size());
   EXPECT_EQ(1u, adapter->getLogicalDrive(0)->getAddr2().logicalDriveID);
   EXPECT_EQ(3u, adapter->getLogicalDrive(1)->getAddr2().logicalDriveID);
@@ -184,7 +186,7 @@ TEST_F(Configuration, LookupsAndFilteredViews) {
   ASSERT_NE(nullptr, read.system.getObject(ld10));
   EXPECT_EQ(adapter->getLogicalDrive(0), read.system.getObject(ld10)->getParent());
   EXPECT_EQ(5u, viewSize(&read.system, "HardDrive"));
-  EXPECT_EQ(7u, viewSize(&read.system, "PhysicalDevice"));
+  EXPECT_EQ(8u, viewSize(&read.system, "PhysicalDevice"));
   EXPECT_EQ(4u, viewSize(&read.system, "LogicalDrive"));
   EXPECT_EQ(3u, viewSize(&read.system, "Channel"));
   EXPECT_EQ(2u, viewSize(&read.system, "SASPhy"));

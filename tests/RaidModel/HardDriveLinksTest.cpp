@@ -141,6 +141,21 @@ TEST(HardDriveSpare, AssignmentLinksBothWaysOnce) {
   EXPECT_EQ(freeExtents(*drive), (Spans{{0, 128}}));
 }
 
+TEST(HardDriveSpare, ReleasingATreeWhoseLogicalDriveGoesFirst) {
+  // The logical drive stands before the channel, so releasing the controller
+  // deletes it before the spare drive that still lists it.
+  Adapter adapter;
+  auto* ld = new LogicalDrive(&adapter, 3);
+  adapter.addChild(ld);
+  auto* channel = new SASChannel(&adapter, 0, SPEED_UNSET);
+  adapter.addChild(channel);
+  HardDrive* drive = newDrive(&adapter, channel, 1, 1000);
+  channel->addChild(drive);
+  drive->addAssignedLogical(ld);
+  adapter.deleteAllChildren();
+  EXPECT_EQ(adapter.getChildCount(), 0u);
+}
+
 TEST(HardDriveSpare, StateAndSmallDrives) {
   Controller c;
   LogicalDrive* ld = c.addLogicalDrive(5);

@@ -1,0 +1,148 @@
+#pragma once
+// The process-wide object between the CMPI entry functions and the
+// framework facade: it converts each request, asks the facade, and returns
+// the answers through the broker. It also counts indication subscriptions
+// and delivers the framework's indications.
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "CIM_Providers/adapter/AdapterNamespace.h"
+#include "CIM_Providers/adapter/CMPIHelper.h"
+#include "CIM_Providers/cmpi/Cmpi.h"
+#include "CIM_Providers/framework/KyvOs.h"
+
+CIM_ADAPTER_NAMESPACE_BEGIN
+
+// What an association request returns: 0 object paths, 1 instances.
+enum CIMOutputType : int { CIM_OUTPUT_PATHS = 0, CIM_OUTPUT_INSTANCES = 1 };
+
+// Sets a request status: rc and the broker's string of the text (null
+// message without a broker or its string function).
+void setRequestStatus(CMPIStatus* status, const CMPIBroker* broker, CMPIrc rc, const std::string& text);
+
+class CMPIAdapter {
+ public:
+  static CMPIAdapter* getInstance();
+  static void deleteInstance();
+
+  void setContext(const CMPIContext* context);
+  const CMPIContext* getContext();
+  void setBroker(const CMPIBroker* broker);
+  const CMPIBroker* getBroker();
+  const CMPIContext* getThreadContext();
+  void resetThreadContextToContext(const CMPIContext* context);
+  void setThreadContext(const CMPIBroker* broker, const CMPIContext* context);
+
+  // Starts the framework and fills the registered-profile paths.
+  bool initialize();
+
+  // Instances.
+  void GetInstance(CMPIInstanceMI* mi, const CMPIContext* context, const CMPIResult* result, const CMPIObjectPath* path,
+                   const char** properties, const CMPIBroker* broker, CMPIStatus* status);
+  void EnumInstances(CMPIInstanceMI* mi, const CMPIContext* context, const CMPIResult* result,
+                     const CMPIObjectPath* path, const char** properties, const CMPIBroker* broker, CMPIStatus* status);
+  void EnumInstanceNames(CMPIInstanceMI* mi, const CMPIContext* context, const CMPIResult* result,
+                         const CMPIObjectPath* path, const CMPIBroker* broker, CMPIStatus* status);
+  void CreateInstance(CMPIInstanceMI* mi, const CMPIContext* context, const CMPIResult* result,
+                      const CMPIObjectPath* path, const CMPIInstance* instance, const CMPIBroker* broker,
+                      CMPIStatus* status);
+  void DeleteInstance(CMPIInstanceMI* mi, const CMPIContext* context, const CMPIResult* result,
+                      const CMPIObjectPath* path, const CMPIBroker* broker, CMPIStatus* status);
+  void ReturnInstances(const CMPIBroker* broker, const CMPIResult* result, const char** properties,
+                       std::vector<CIMInstance>& instances, CMPIStatus* status);
+  void ReturnObjectPaths(const CMPIBroker* broker, const CMPIResult* result, std::vector<CIMObjectPath>& paths,
+                         CMPIStatus* status);
+  static std::string ReturnEmptyStringIfNotNull(const char* text);
+
+  // Methods and modifications, for administrators only.
+  void InvokeMethod(CMPIMethodMI* mi, const CMPIContext* context, const CMPIResult* result, const CMPIObjectPath* path,
+                    const char* methodName, const CMPIArgs* in, CMPIArgs* out, const CMPIBroker* broker,
+                    CMPIStatus* status);
+  void ModifyInstance(CMPIInstanceMI* mi, const CMPIContext* context, const CMPIResult* result,
+                      const CMPIObjectPath* path, const CMPIInstance* instance, const char** properties,
+                      const CMPIBroker* broker, CMPIStatus* status);
+  static bool VerifyUserRole(std::string user, std::string host);
+  void FormArguments(const CMPIBroker* broker, const CMPIResult* result, CIMMethodParam& outParams, CMPIArgs* out,
+                     CMPIStatus* status);
+
+  // Associations.
+  void Associators(CMPIAssociationMI* mi, const CMPIContext* context, const CMPIResult* result,
+                   const CMPIObjectPath* path, const char* assocClass, const char* resultClass, const char* role,
+                   const char* resultRole, const char** properties, const CMPIBroker* broker, CMPIStatus* status);
+  void AssociatorNames(CMPIAssociationMI* mi, const CMPIContext* context, const CMPIResult* result,
+                       const CMPIObjectPath* path, const char* assocClass, const char* resultClass, const char* role,
+                       const char* resultRole, const CMPIBroker* broker, CMPIStatus* status);
+  void References(CMPIAssociationMI* mi, const CMPIContext* context, const CMPIResult* result,
+                  const CMPIObjectPath* path, const char* assocClass, const char* role, const char** properties,
+                  const CMPIBroker* broker, CMPIStatus* status);
+  void ReferenceNames(CMPIAssociationMI* mi, const CMPIContext* context, const CMPIResult* result,
+                      const CMPIObjectPath* path, const char* assocClass, const char* role, const CMPIBroker* broker,
+                      CMPIStatus* status);
+  void GetAssociationObjects(int outputType, CMPIAssociationMI* mi, const CMPIContext* context,
+                             const CMPIResult* result, const CMPIObjectPath* path, const char* assocClass,
+                             const char* resultClass, const char* role, const char* resultRole, const char** properties,
+                             const CMPIBroker* broker, CMPIStatus* status);
+  void GetReferenceObjects(int outputType, CMPIAssociationMI* mi, const CMPIContext* context, const CMPIResult* result,
+                           const CMPIObjectPath* path, const char* assocClass, const char* role,
+                           const char** properties, const CMPIBroker* broker, CMPIStatus* status);
+  bool isCIMClassesRelated(const CMPIBroker* broker, CIMObjectPath path, std::string className);
+  bool FindResultClass(const CMPIBroker* broker, CIMObjectPath source, std::string farEnd, std::string& target);
+  std::string ToLower(std::string text);
+  bool isAssociatedWithObjPath(const CMPIBroker* broker, CIMObjectPath source, std::string assocClass);
+
+  // Indications.
+  void EnableIndications(CMPIIndicationMI* mi, const CMPIContext* context, const CMPIBroker* broker,
+                         CMPIStatus* status);
+  void DisableIndications(CMPIIndicationMI* mi, const CMPIContext* context, const CMPIBroker* broker,
+                          CMPIStatus* status);
+  void ActivateFilter(CMPIIndicationMI* mi, const CMPIContext* context, const CMPISelectExp* filter,
+                      const char* className, const CMPIObjectPath* classPath, CMPIBoolean firstActivation,
+                      const CMPIBroker* broker, CMPIStatus* status);
+  void DeActivateFilter(CMPIIndicationMI* mi, const CMPIContext* context, const CMPISelectExp* filter,
+                        const char* className, const CMPIObjectPath* classPath, CMPIBoolean lastActivation,
+                        const CMPIBroker* broker, CMPIStatus* status);
+  void MustPoll(CMPIIndicationMI* mi, const CMPIContext* context, const CMPISelectExp* filter, const char* className,
+                const CMPIObjectPath* classPath, const CMPIBroker* broker, CMPIStatus* status);
+  void AuthorizeFilter(CMPIIndicationMI* mi, const CMPIContext* context, const CMPISelectExp* filter,
+                       const char* className, const CMPIObjectPath* classPath, const char* owner,
+                       const CMPIBroker* broker, CMPIStatus* status);
+  static bool DeliverIndication(CIMInstance& indication);
+  bool initializeSMISProfileRegObjPaths();
+
+  // The subscription count (for diagnostics and tests).
+  static int32_t subscriptionCount() { return m_numOfSubscriptions.load(); }
+
+  CMPIAdapter(const CMPIAdapter&) = delete;
+  CMPIAdapter& operator=(const CMPIAdapter&) = delete;
+
+ private:
+  CMPIAdapter();
+  ~CMPIAdapter();
+
+  // The administrator check shared by InvokeMethod and ModifyInstance; false
+  // when the status now refuses the request.
+  bool admitted(const char* operation, const CMPIContext* context, const CMPIBroker* broker, CMPIStatus* status,
+                bool logUser);
+
+  // The three fields are written on request threads and read on event
+  // threads, so they are read and written under one lock.
+  std::mutex m_fieldsLock;
+  const CMPIContext* m_context = nullptr;
+  const CMPIBroker* m_broker = nullptr;
+  const CMPIContext* m_threadContext = nullptr;
+  // Set only when the broker prepared m_threadContext for other threads.
+  bool m_threadContextPrepared = false;
+
+  static std::atomic<CMPIAdapter*> m_adapins;
+  static KyvMutexHandle m_mutexObject;
+  static std::atomic<int32_t> m_numOfSubscriptions;
+};
+
+// The registered-profile paths, filled at the first start.
+extern CIMObjectPath g_cimPGSMIS5RegProfObjPath;
+extern CIMObjectPath g_cimPGServer5RegProfObjPath;
+
+CIM_ADAPTER_NAMESPACE_END

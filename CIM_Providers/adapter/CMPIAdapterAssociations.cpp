@@ -1,0 +1,327 @@
+// Associators and references: which association classes to ask, which end
+// the source object is at, and which result class filters the answers. Class
+// inheritance is always asked of the object manager.
+#include <cctype>
+#include <exception>
+
+#include "CIM_Providers/adapter/CMPIAdapter.h"
+#include "CIM_Providers/framework/AbstractAssociationProviderPlugin.h"
+#include "CIM_Providers/framework/CIMException.h"
+#include "CIM_Providers/framework/CommonFunctions.h"
+#include "CIM_Providers/framework/FrameworkFacade.h"
+#include "CIM_Providers/framework/PluginsManager.h"
+
+CIM_ADAPTER_NAMESPACE_BEGIN
+
+using fwf::AbstractAssociationProviderPlugin;
+using fwf::AbstractProviderPlugin;
+using fwf::CIMException;
+using fwf::CommonFunctions;
+using fwf::FrameworkFacade;
+using fwf::PluginsManager;
+
+namespace {
+
+bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+// A path that names only a class, for questions to the object manager.
+CIMObjectPath testPath(const std::string& host, const std::string& nameSpace, const std::string& className) {
+  CIMObjectPath path;
+  path.setHost(host);
+  path.setNameSpace(nameSpace);
+  path.setClassName(className);
+  return path;
+}
+
+bool classPathIsA(const CMPIBroker* broker, const CMPIObjectPath* path, const std::string& type, CMPIStatus* status) {
+  if (broker == nullptr || broker->eft == nullptr || broker->eft->classPathIsA == nullptr) {
+    if (status != nullptr) *status = CMPIStatus{CMPI_RC_ERR_NOT_SUPPORTED, nullptr};
+    return false;
+  }
+  return broker->eft->classPathIsA(broker, path, type.c_str(), status) != 0;
+}
+
+FrameworkFacade& facadeOrThrow(const char* routine) {
+  FrameworkFacade* facade = FrameworkFacade::getInstance();
+  if (facade == nullptr) {
+    KyvLogMsg(KYV_LOG_ERROR, "%s: Failed to create FrameworkFacade instance", routine);
+    throw CIMException(fwf::CIM_ERR_ADAPTER_FAILURE, std::string("Failed to Create FrameworkFacade Instance"));
+  }
+  return *facade;
+}
+
+void sourceOrThrow(const char* routine, const char* line, const CMPIObjectPath* cmpiPath, CIMObjectPath& request) {
+  CMPIHelper::CMPIObjectPathToFrameworkObjectPath(cmpiPath, true, request);
+  if (request.getClassName().empty()) {
+    KyvLogMsg(KYV_LOG_ERROR, line, routine);
+    throw CIMException(fwf::CIM_ERR_ADAPTER_FAILURE,
+                       std::string("Failed to convert CMPI ObjectPath to CIM ObjectPath"));
+  }
+}
+
+}  // namespace
+
+void CMPIAdapter::Associators(CMPIAssociationMI* mi, const CMPIContext* context, const CMPIResult* result,
+                              const CMPIObjectPath* path, const char* assocClass, const char* resultClass,
+                              const char* role, const char* resultRole, const char** properties,
+                              const CMPIBroker* broker, CMPIStatus* status) {
+  KyvTrace("Entering CMPIAdapter::Associators");
+  GetAssociationObjects(CIM_OUTPUT_INSTANCES, mi, context, result, path, assocClass, resultClass, role, resultRole,
+                        properties, broker, status);
+  KyvTrace("Exiting CMPIAdapter::Associators");
+}
+
+void CMPIAdapter::AssociatorNames(CMPIAssociationMI* mi, const CMPIContext* context, const CMPIResult* result,
+                                  const CMPIObjectPath* path, const char* assocClass, const char* resultClass,
+                                  const char* role, const char* resultRole, const CMPIBroker* broker,
+                                  CMPIStatus* status) {
+  KyvTrace("Entering CMPIAdapter::AssociatorNames");
+  GetAssociationObjects(CIM_OUTPUT_PATHS, mi, context, result, path, assocClass, resultClass, role, resultRole, nullptr,
+                        broker, status);
+  KyvTrace("Exiting CMPIAdapter::AssociatorNames");
+}
+
+void CMPIAdapter::References(CMPIAssociationMI* mi, const CMPIContext* context, const CMPIResult* result,
+                             const CMPIObjectPath* path, const char* assocClass, const char* role,
+                             const char** properties, const CMPIBroker* broker, CMPIStatus* status) {
+  KyvTrace("Entering CMPIAdapter::References");
+  GetReferenceObjects(CIM_OUTPUT_INSTANCES, mi, context, result, path, assocClass, role, properties, broker, status);
+  KyvTrace("Exiting CMPIAdapter::References");
+}
+
+void CMPIAdapter::ReferenceNames(CMPIAssociationMI* mi, const CMPIContext* context, const CMPIResult* result,
+                                 const CMPIObjectPath* path, const char* assocClass, const char* role,
+                                 const CMPIBroker* broker, CMPIStatus* status) {
+  KyvTrace("Entering CMPIAdapter::ReferenceNames");
+  GetReferenceObjects(CIM_OUTPUT_PATHS, mi, context, result, path, assocClass, role, nullptr, broker, status);
+  KyvTrace("Exiting CMPIAdapter::ReferenceNames");
+}
+
+bool CMPIAdapter::isCIMClassesRelated(const CMPIBroker* broker, CIMObjectPath path, std::string className) {
+  CMPIObjectPath* made = CMPIHelper::FrameworkObjectPathToCMPIObjectPath(path, broker);
+  if (made == nullptr) return false;
+  CMPIStatus status{CMPI_RC_OK, nullptr};
+  const bool related = classPathIsA(broker, made, className, &status);
+  CMRelease(made);
+  return related;
+}
+
+bool CMPIAdapter::FindResultClass(const CMPIBroker* broker, CIMObjectPath source, std::string farEnd,
+                                  std::string& target) {
+  if (contains(target, "QEL_") && contains(farEnd, "CIM_")) std::swap(target, farEnd);
+  CIMObjectPath test = testPath(source.getHostName(), source.getNameSpace(), farEnd);
+  if (!isCIMClassesRelated(broker, test, target)) return false;
+  if (contains(target, "CIM_")) target = farEnd;
+  target = ToLower(target);
+  return true;
+}
+
+std::string CMPIAdapter::ToLower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool CMPIAdapter::isAssociatedWithObjPath(const CMPIBroker* broker, CIMObjectPath source, std::string assocClass) {
+  FrameworkFacade* facade = FrameworkFacade::getInstance();
+  if (facade == nullptr) return false;
+  auto* plugin = dynamic_cast<AbstractAssociationProviderPlugin*>(facade->getPlugIn(assocClass));
+  if (plugin == nullptr) return false;
+  const std::string dependent = plugin->getDependent();
+  const std::string antecedent = plugin->getAntecedent();
+  if (dependent.empty() || antecedent.empty()) return false;
+  const std::string sourceClass = source.getClassName();
+  if (sourceClass == antecedent || sourceClass == dependent) return true;
+  if (!contains(antecedent, "CIM_") && !contains(dependent, "CIM_")) return false;
+  CIMObjectPath test = testPath("", source.getNameSpace(), sourceClass);
+  const bool antecedentRelated = isCIMClassesRelated(broker, test, antecedent);
+  const bool dependentRelated = isCIMClassesRelated(broker, test, dependent);
+  return antecedentRelated || dependentRelated;
+}
+
+void CMPIHelper::GetAssociationClasses(CIMObjectPath& source, const char* assocClass, const CMPIBroker* broker,
+                                       std::vector<std::string>& out) {
+  FrameworkFacade* facade = FrameworkFacade::getInstance();
+  if (facade == nullptr) return;
+  PluginsManager* registry = PluginsManager::getInstance();
+  if (registry == nullptr) {
+    KyvLogMsg(KYV_LOG_DEBUG, "%s: Unable to get PluginsManager instance", "GetAssociationClasses");
+    return;
+  }
+  const std::vector<std::string> keys = registry->m_associationPlugins;
+  const std::string sourceClass = source.getClassName();
+  if (assocClass == nullptr) {
+    for (const std::string& key : keys) {
+      std::string antecedent;
+      std::string dependent;
+      facade->getAntecedentAndDependentNames(key, antecedent, dependent);
+      if (antecedent.empty() || dependent.empty()) continue;
+      if (sourceClass == antecedent || sourceClass == dependent) {
+        out.push_back(key);
+        continue;
+      }
+      if (!contains(antecedent, "CIM_") && !contains(dependent, "CIM_")) continue;
+      CIMObjectPath test = testPath("", source.getNameSpace(), sourceClass);
+      CMPIObjectPath* made = FrameworkObjectPathToCMPIObjectPath(test, broker);
+      if (made == nullptr) continue;
+      CMPIStatus status{CMPI_RC_OK, nullptr};
+      const bool antecedentRelated = classPathIsA(broker, made, antecedent, &status);
+      const bool dependentRelated = classPathIsA(broker, made, dependent, &status);
+      if (status.rc == CMPI_RC_OK && (antecedentRelated || dependentRelated)) out.push_back(key);
+    }
+    return;
+  }
+  const std::string requested = assocClass;
+  for (const std::string& key : keys) {
+    if (contains(requested, "QEL_")) {
+      if (CommonFunctions::toLower(requested) == key) {
+        out.push_back(key);
+        return;
+      }
+      continue;
+    }
+    CIMObjectPath test = testPath("", "root/kyv/qel/smi_15", key);
+    CMPIObjectPath* made = FrameworkObjectPathToCMPIObjectPath(test, broker);
+    if (made == nullptr) continue;
+    CMPIStatus status{CMPI_RC_OK, nullptr};
+    const bool related = classPathIsA(broker, made, requested, &status);
+    if (status.rc == CMPI_RC_OK && related) out.push_back(key);
+    CMRelease(made);
+  }
+}
+
+void CMPIAdapter::GetAssociationObjects(int outputType, CMPIAssociationMI*, const CMPIContext*,
+                                        const CMPIResult* result, const CMPIObjectPath* path, const char* assocClass,
+                                        const char* resultClass, const char* role, const char* resultRole,
+                                        const char** properties, const CMPIBroker* broker, CMPIStatus* status) {
+  const char* routine = "GetAssociationObjects";
+  CIMObjectPath request;
+  std::vector<CIMInstance> instances;
+  std::vector<CIMObjectPath> paths;
+  try {
+    sourceOrThrow(routine, "%s: Failed to convert CMPI to CIM ObjectPath", path, request);
+    const std::string sourceClass = request.getClassName();
+    std::string roleText = ReturnEmptyStringIfNotNull(role);
+    std::string resultRoleText = ReturnEmptyStringIfNotNull(resultRole);
+    std::string resultClassText = ReturnEmptyStringIfNotNull(resultClass);
+    std::string assocClassText = ReturnEmptyStringIfNotNull(assocClass);
+    KyvLogMsg(KYV_LOG_INFO, "%s: From:%s To:%s Tru:%s, assocRole = %s, ResultRole= %s", routine, sourceClass.c_str(),
+              resultClassText.c_str(), assocClassText.c_str(), roleText.c_str(), resultRoleText.c_str());
+    FrameworkFacade& facade = facadeOrThrow(routine);
+    std::string target = resultClassText;
+    std::string antecedent;
+    std::string dependent;
+    AbstractProviderPlugin* plugin = facade.getPlugIn(assocClassText);
+    if (plugin == nullptr) {
+      KyvLogMsg(KYV_LOG_ERROR, "%s: Failed to get plugin for association class", routine);
+    } else if (auto* association = dynamic_cast<AbstractAssociationProviderPlugin*>(plugin)) {
+      antecedent = association->getAntecedent();
+      dependent = association->getDependent();
+    } else {
+      KyvLogMsg(KYV_LOG_ERROR, "%s: Failed to get AssoPlugIn for association class", routine);
+    }
+    if (!antecedent.empty() && !dependent.empty() && !target.empty()) {
+      const bool antecedentRelated = contains(antecedent, "CIM_") && isCIMClassesRelated(broker, request, antecedent);
+      const bool dependentRelated = contains(dependent, "CIM_") && isCIMClassesRelated(broker, request, dependent);
+      bool matched = false;
+      if (sourceClass == antecedent || antecedentRelated) {
+        matched = FindResultClass(broker, request, dependent, target);
+      } else if (sourceClass == dependent || dependentRelated) {
+        matched = FindResultClass(broker, request, antecedent, target);
+      }
+      if (!matched) return;
+    }
+    if (outputType == CIM_OUTPUT_PATHS) {
+      paths.clear();
+      facade.associatorsNames(request, assocClassText, paths, roleText, resultRoleText, target);
+      std::vector<CIMObjectPath> kept;
+      for (CIMObjectPath& p : paths) {
+        if (target.empty() || isCIMClassesRelated(broker, p, target)) kept.push_back(p);
+      }
+      KyvLogMsg(KYV_LOG_ERROR, "%s: Returning %d ObjectPaths for Association class: %s", routine,
+                static_cast<int>(kept.size()), assocClassText.c_str());
+      ReturnObjectPaths(broker, result, kept, status);
+    } else if (outputType == CIM_OUTPUT_INSTANCES) {
+      instances.clear();
+      facade.associators(request, assocClassText, instances, roleText, resultRoleText, target, properties);
+      std::vector<CIMInstance> kept;
+      for (CIMInstance& instance : instances) {
+        if (target.empty() || isCIMClassesRelated(broker, instance.getPath(), target)) kept.push_back(instance);
+      }
+      KyvLogMsg(KYV_LOG_ERROR, "%s: Returning %d Instances for Association class: %s", routine,
+                static_cast<int>(kept.size()), assocClassText.c_str());
+      ReturnInstances(broker, result, properties, kept, status);
+    }
+  } catch (const CIMException& e) {
+    setRequestStatus(status, broker,
+                     static_cast<CMPIrc>(CMPIHelper::ConvertFrameWorkErrorCodeToCmpiErrorCode(e.getErrCode())),
+                     e.getErrMessage());
+    KyvLogMsg(KYV_LOG_ERROR, "%s: GetAssociationObjects() caught CIMException: ErrCode = %d, ErrMessage= %s", routine,
+              static_cast<int>(e.getErrCode()), e.getErrMessage().c_str());
+  } catch (...) {
+    setRequestStatus(status, broker, CMPI_RC_ERR_FAILED, "QEL Provider Failed : Unknown Error");
+    KyvLogMsg(KYV_LOG_ERROR, "%s: GetAssociationObjects() caught Anonymous Exception", routine);
+  }
+}
+
+void CMPIAdapter::GetReferenceObjects(int outputType, CMPIAssociationMI*, const CMPIContext*, const CMPIResult* result,
+                                      const CMPIObjectPath* path, const char* assocClass, const char* role,
+                                      const char** properties, const CMPIBroker* broker, CMPIStatus* status) {
+  const char* routine = "GetReferenceObjects";
+  CIMObjectPath request;
+  try {
+    sourceOrThrow(routine, "%s: Failed to convert CMPI ObjectPath to CIM ObjectPath", path, request);
+    const std::string assocClassText = ReturnEmptyStringIfNotNull(assocClass);
+    const std::string roleText = ReturnEmptyStringIfNotNull(role);
+    KyvLogMsg(KYV_LOG_INFO, "%s: From: %s, Thru: %s, Role: %s", routine, request.getClassName().c_str(),
+              assocClassText.c_str(), roleText.c_str());
+    FrameworkFacade& facade = facadeOrThrow(routine);
+    // One batch, ended by returnDone, for one association class.
+    auto fetch = [&](const std::string& className, int iteration) {
+      if (outputType == CIM_OUTPUT_PATHS) {
+        std::vector<CIMObjectPath> paths;
+        facade.referencesNames(request, className, roleText, paths);
+        if (iteration < 0) {
+          KyvLogMsg(KYV_LOG_INFO, "%s: Returning %d ObjPaths for Association class: %s", routine,
+                    static_cast<int>(paths.size()), className.c_str());
+        } else {
+          KyvLogMsg(KYV_LOG_INFO, "%s: Itr# %d: Returning %d ObjPaths for Association class: %s", routine, iteration,
+                    static_cast<int>(paths.size()), className.c_str());
+        }
+        ReturnObjectPaths(broker, result, paths, status);
+      } else if (outputType == CIM_OUTPUT_INSTANCES) {
+        std::vector<CIMInstance> instances;
+        facade.references(request, className, roleText, instances);
+        if (iteration < 0) {
+          KyvLogMsg(KYV_LOG_INFO, "%s: Returning %d Instances for Association class: %s", routine,
+                    static_cast<int>(instances.size()), className.c_str());
+        } else {
+          KyvLogMsg(KYV_LOG_INFO, "%s: Itr# %d: Returning %d Instances for Association class: %s", routine, iteration,
+                    static_cast<int>(instances.size()), className.c_str());
+        }
+        ReturnInstances(broker, result, properties, instances, status);
+      }
+    };
+    if (!assocClassText.empty()) {
+      if (isAssociatedWithObjPath(broker, request, assocClassText)) fetch(assocClassText, -1);
+      return;
+    }
+    KyvLogMsg(KYV_LOG_INFO, "%s: AssocClass is Empty, hence looking into all Association classes", routine);
+    std::vector<std::string> classes;
+    CMPIHelper::GetAssociationClasses(request, assocClass, broker, classes);
+    KyvLogMsg(KYV_LOG_INFO, "%s: Found %d Association classes", routine, static_cast<int>(classes.size()));
+    for (uint32_t i = 0; i < classes.size(); ++i) {
+      if (isAssociatedWithObjPath(broker, request, classes[i])) fetch(classes[i], static_cast<int>(i));
+    }
+  } catch (const CIMException& e) {
+    setRequestStatus(status, broker,
+                     static_cast<CMPIrc>(CMPIHelper::ConvertFrameWorkErrorCodeToCmpiErrorCode(e.getErrCode())),
+                     e.getErrMessage());
+    KyvLogMsg(KYV_LOG_ERROR, "%s: caught CIMException: ErrCode = %d, ErrMessage= %s", routine,
+              static_cast<int>(e.getErrCode()), e.getErrMessage().c_str());
+  } catch (...) {
+    setRequestStatus(status, broker, CMPI_RC_ERR_FAILED, "QEL Provider Failed : Unknown Error");
+    KyvLogMsg(KYV_LOG_ERROR, "%s: caught Anonymous Exception", routine);
+  }
+}
+
+CIM_ADAPTER_NAMESPACE_END

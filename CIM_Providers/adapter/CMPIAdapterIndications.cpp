@@ -1,0 +1,181 @@
+// Subscriptions, the thread context for deliveries, the indication callback
+// and the registered-profile paths.
+#include <exception>
+
+#include "CIM_Providers/adapter/CMPIAdapter.h"
+#include "CIM_Providers/framework/CIMException.h"
+#include "CIM_Providers/framework/FrameworkFacade.h"
+#include "CIM_Providers/framework/Subscription.h"
+
+CIM_ADAPTER_NAMESPACE_BEGIN
+
+using fwf::CIMException;
+using fwf::CIMValue;
+using fwf::FrameworkFacade;
+
+CIMObjectPath g_cimPGSMIS5RegProfObjPath;
+CIMObjectPath g_cimPGServer5RegProfObjPath;
+
+void CMPIAdapter::EnableIndications(CMPIIndicationMI*, const CMPIContext*, const CMPIBroker*, CMPIStatus*) {
+  KyvTrace("Entering CMPIAdapter::EnableIndications");
+  if (m_numOfSubscriptions.fetch_add(1) + 1 == 1) fwf::m_subscription = true;
+  KyvLogMsg(KYV_LOG_INFO, "CMPIAdapter::EnableIndications --> m_subscription = %d", fwf::m_subscription ? 1 : 0);
+  KyvTrace("Exiting CMPIAdapter::EnableIndications");
+}
+
+void CMPIAdapter::DisableIndications(CMPIIndicationMI*, const CMPIContext*, const CMPIBroker*, CMPIStatus*) {
+  KyvTrace("Entering CMPIAdapter::DisableIndications");
+  // The count never goes below 0: an unmatched disable must not make a later
+  // enable leave the flag clear.
+  int32_t count = m_numOfSubscriptions.load();
+  while (count > 0 && !m_numOfSubscriptions.compare_exchange_weak(count, count - 1)) {
+  }
+  if (count == 1) fwf::m_subscription = false;
+  KyvTrace("Exiting CMPIAdapter::DisableIndications");
+}
+
+void CMPIAdapter::ActivateFilter(CMPIIndicationMI*, const CMPIContext* context, const CMPISelectExp*, const char*,
+                                 const CMPIObjectPath*, CMPIBoolean, const CMPIBroker* broker, CMPIStatus* status) {
+  KyvTrace("Entering CMPIAdapter::ActivateFilter");
+  try {
+    setContext(context);
+    setBroker(broker);
+    // The request's own context is prepared, not whatever another request
+    // stored meanwhile.
+    setThreadContext(broker, context);
+    if (getThreadContext() == nullptr) resetThreadContextToContext(context);
+  } catch (const CIMException& e) {
+    setRequestStatus(status, broker,
+                     static_cast<CMPIrc>(CMPIHelper::ConvertFrameWorkErrorCodeToCmpiErrorCode(e.getErrCode())),
+                     e.getErrMessage());
+  } catch (...) {
+    setRequestStatus(status, broker, CMPI_RC_ERR_FAILED, "Failed : Unknown Error");
+  }
+  KyvTrace("Exiting CMPIAdapter::ActivateFilter");
+}
+
+void CMPIAdapter::DeActivateFilter(CMPIIndicationMI*, const CMPIContext*, const CMPISelectExp*, const char*,
+                                   const CMPIObjectPath*, CMPIBoolean, const CMPIBroker*, CMPIStatus*) {
+  KyvTrace("Entering CMPIAdapter::DeActivateFilter");
+  KyvTrace("Exiting CMPIAdapter::DeActivateFilter");
+}
+
+void CMPIAdapter::MustPoll(CMPIIndicationMI*, const CMPIContext*, const CMPISelectExp*, const char*,
+                           const CMPIObjectPath*, const CMPIBroker*, CMPIStatus* status) {
+  KyvTrace("Entering CMPIAdapter::MustPoll");
+  if (status != nullptr) *status = CMPIStatus{CMPI_RC_OK, nullptr};
+  KyvTrace("Exiting CMPIAdapter::MustPoll");
+}
+
+void CMPIAdapter::AuthorizeFilter(CMPIIndicationMI*, const CMPIContext*, const CMPISelectExp*, const char*,
+                                  const CMPIObjectPath*, const char*, const CMPIBroker*, CMPIStatus* status) {
+  KyvTrace("Entering CMPIAdapter::AuthorizeFilter");
+  if (status != nullptr) *status = CMPIStatus{CMPI_RC_OK, nullptr};
+  KyvTrace("Exiting CMPIAdapter::AuthorizeFilter");
+}
+
+bool CMPIAdapter::DeliverIndication(CIMInstance& indication) {
+  // Runs on the provider's event threads: nothing may escape towards them.
+  try {
+    KyvTrace("Entering CMPIAdapter::DeliverIndication()");
+    CMPIAdapter* adapter = getInstance();
+    if (adapter == nullptr) {
+      KyvLogMsg(KYV_LOG_ERROR, "Failed to get CMPIAdapter singleton instance");
+      KyvTrace("Exiting CMPIAdapter::DeliverIndication()");
+      return false;
+    }
+    if (m_numOfSubscriptions.load() <= 0) {
+      KyvLogMsg(KYV_LOG_INFO, "No subscription to service indications");
+      KyvTrace("Exiting CMPIAdapter::DeliverIndication()");
+      return true;
+    }
+    const CMPIBroker* broker = nullptr;
+    const CMPIContext* context = nullptr;
+    const CMPIContext* threadContext = nullptr;
+    bool prepared = false;
+    {
+      std::lock_guard<std::mutex> lock(adapter->m_fieldsLock);
+      broker = adapter->m_broker;
+      context = adapter->m_context;
+      threadContext = adapter->m_threadContext;
+      prepared = adapter->m_threadContextPrepared;
+    }
+    if (broker == nullptr || context == nullptr) {
+      KyvLogMsg(KYV_LOG_ERROR, "NULL broker or context");
+      KyvTrace("Exiting CMPIAdapter::DeliverIndication()");
+      return false;
+    }
+    // Only a context the broker prepared for other threads may be attached;
+    // a request's own context may have ended.
+    if (threadContext == nullptr || threadContext == context || !prepared) {
+      KyvLogMsg(KYV_LOG_INFO, "Could not deliver indication");
+      KyvLogMsg(KYV_LOG_INFO, "#***#Thread Context not equal to Original Context");
+      return false;
+    }
+    if (broker->bft == nullptr || broker->bft->attachThread == nullptr ||
+        broker->bft->attachThread(broker, threadContext).rc != CMPI_RC_OK) {
+      KyvLogMsg(KYV_LOG_ERROR, "Failed to attach context to new thread");
+      KyvTrace("Exiting CMPIAdapter::DeliverIndication()");
+      return false;
+    }
+    CMPIInstance* instance = CMPIHelper::FrameworkInstanceToCMPIInstance(indication, broker, nullptr);
+    if (instance == nullptr || instance->hdl == nullptr) {
+      KyvLogMsg(KYV_LOG_ERROR, "Failed to convert CMPI Instance to Framework Instance");
+      KyvTrace("Exiting CMPIAdapter::DeliverIndication()");
+      return false;
+    }
+    const std::string nameSpace = indication.getPath().getNameSpace();
+    CMPIStatus delivered{CMPI_RC_ERR_FAILED, nullptr};
+    if (broker->bft->deliverIndication != nullptr) {
+      delivered = broker->bft->deliverIndication(broker, threadContext, nameSpace.c_str(), instance);
+    }
+    if (delivered.rc == CMPI_RC_OK) {
+      CMRelease(instance);
+      KyvTrace("Exiting CMPIAdapter::DeliverIndication()");
+      return true;
+    }
+    KyvLogMsg(KYV_LOG_ERROR, "Failed to deliver indication");
+    KyvTrace("Exiting CMPIAdapter::DeliverIndication()");
+    return false;
+  } catch (const CIMException& e) {
+    KyvLogMsg(KYV_LOG_ERROR, "CMPIAdapter::DeliverIndication() caught CIMException: ErrCode = %d, ErrMessage= %s",
+              static_cast<int>(e.getErrCode()), e.getErrMessage().c_str());
+  } catch (...) {
+    KyvLogMsg(KYV_LOG_ERROR, "CMPIAdapter::DeliverIndication() caught Anonymous Exception");
+  }
+  return false;
+}
+
+bool CMPIAdapter::initializeSMISProfileRegObjPaths() {
+  std::vector<CIMProperty> smisKey{CIMProperty("InstanceID",
+                                               CIMValue<std::string>(std::string("SNIA+SMI-S+1.5.0"), false, false),
+                                               true, fwf::PDT_STRING, false)};
+  std::vector<CIMProperty> serverKey{CIMProperty("InstanceID",
+                                                 CIMValue<std::string>(std::string("SNIA+Server+1.5.0"), false, false),
+                                                 true, fwf::PDT_STRING, false)};
+  char host[256] = {0};
+  if (KyvGetHostName(host, sizeof(host)) != 0) {
+    KyvLogMsg(KYV_LOG_ERROR, "CMPIAdapter::initializeSMISProfileRegObjPaths - Unable to get HostName");
+    return false;
+  }
+  host[sizeof(host) - 1] = '\0';
+  CIMObjectPath smisPath(host, "root/interop", "QEL_RegisteredProfile", smisKey);
+  CIMObjectPath serverPath(host, "root/interop", "QEL_RegisteredProfile", serverKey);
+  FrameworkFacade* facade = FrameworkFacade::getInstance();
+  std::vector<CIMInstance> smis;
+  std::vector<CIMInstance> server;
+  if (facade != nullptr) {
+    facade->getCIMInstance(smisPath, smis);
+    facade->getCIMInstance(serverPath, server);
+  }
+  if (smis.empty() || server.empty() || (smis.size() != 1 && server.size() != 1)) {
+    KyvLogMsg(KYV_LOG_ERROR, "No Instances Found For ObjecthPaths %s and %s", smisPath.toString().c_str(),
+              serverPath.toString().c_str());
+    return false;
+  }
+  g_cimPGSMIS5RegProfObjPath = smis.front().getPath();
+  g_cimPGServer5RegProfObjPath = server.front().getPath();
+  return true;
+}
+
+CIM_ADAPTER_NAMESPACE_END

@@ -1,0 +1,171 @@
+// Extrinsic methods and modifications, admitted for administrators only.
+#include <exception>
+#include <fstream>
+
+#include "CIM_Providers/adapter/CMPIAdapter.h"
+#include "CIM_Providers/framework/CIMException.h"
+#include "CIM_Providers/framework/CommonFunctions.h"
+#include "CIM_Providers/framework/FrameworkFacade.h"
+#include "RaidLib/Util/SystemPaths.h"
+
+CIM_ADAPTER_NAMESPACE_BEGIN
+
+using fwf::CIMException;
+using fwf::CommonFunctions;
+using fwf::FrameworkFacade;
+
+namespace {
+
+std::string hostText() {
+  char host[256] = {0};
+  KyvGetHostName(host, sizeof(host));
+  host[sizeof(host) - 1] = '\0';
+  return std::string("\\\\") + host;
+}
+
+bool acceptedReturnValue(uint32_t value) {
+  return value == 0 || value == 5 || value == 6 || value == 24 || value == 25;
+}
+
+FrameworkFacade& facadeOrThrow() {
+  FrameworkFacade* facade = FrameworkFacade::getInstance();
+  if (facade == nullptr) {
+    KyvLogMsg(KYV_LOG_ERROR, "Failed to create FrameworkFacade instance");
+    throw CIMException(fwf::CIM_ERR_ADAPTER_FAILURE, std::string("Failed to Create FrameworkFacade Instance"));
+  }
+  return *facade;
+}
+
+}  // namespace
+
+bool CMPIAdapter::admitted(const char* operation, const CMPIContext* context, const CMPIBroker* broker,
+                           CMPIStatus* status, bool logUser) {
+  const std::string host = hostText();
+  CMPIStatus entryStatus{CMPI_RC_OK, nullptr};
+  CMPIData entry{};
+  if (context != nullptr && context->ft != nullptr && context->ft->getEntry != nullptr) {
+    entry = context->ft->getEntry(context, CMPIPrincipal, &entryStatus);
+  } else {
+    entryStatus.rc = CMPI_RC_ERR_INVALID_HANDLE;
+  }
+  if (entryStatus.rc != CMPI_RC_OK) {
+    setRequestStatus(status, broker, CMPI_RC_ERR_FAILED, "Failed to get context entry type CMPIPrinciple");
+    KyvTrace(operation);
+    return false;
+  }
+  // The principal must be a readable string: anything else is no user.
+  const char* principal = nullptr;
+  CMPIStatus textStatus{CMPI_RC_ERR_FAILED, nullptr};
+  if (entry.type == CMPI_string && entry.state == CMPI_goodValue && entry.value.string != nullptr &&
+      entry.value.string->hdl != nullptr) {
+    principal = CMGetCharsPtr(entry.value.string, &textStatus);
+  }
+  if (textStatus.rc != CMPI_RC_OK) {
+    setRequestStatus(status, broker, CMPI_RC_ERR_FAILED, "Failed to get CharsPtr from string username");
+    KyvTrace(operation);
+    return false;
+  }
+  std::string user = principal == nullptr ? std::string() : std::string(principal);
+  const size_t blank = user.find(' ');
+  if (blank != std::string::npos) user.erase(blank);
+  if (logUser) KyvLogMsg(KYV_LOG_INFO, "UserName = %s, HostName = %s", user.c_str(), host.c_str());
+  // A request without a user name changes nothing.
+  if (!user.empty() && VerifyUserRole(user, host)) return true;
+  setRequestStatus(status, broker, CMPI_RC_ERR_ACCESS_DENIED, user + " : is not a member of Administrator/root");
+  KyvTrace(operation);
+  return false;
+}
+
+bool CMPIAdapter::VerifyUserRole(std::string user, std::string) {
+  std::ifstream passwd(systemPath("/etc/passwd"));
+  if (!passwd) return false;
+  std::vector<std::string> administrators;
+  for (std::string line; std::getline(passwd, line);) {
+    if (CommonFunctions::getStringAtPosition(line, 4, ':') == "0") {
+      administrators.push_back(CommonFunctions::getStringAtPosition(line, 1, ':'));
+    }
+  }
+  for (const std::string& name : administrators) {
+    if (name == user) return true;
+  }
+  return false;
+}
+
+void CMPIAdapter::InvokeMethod(CMPIMethodMI*, const CMPIContext* context, const CMPIResult* result,
+                               const CMPIObjectPath* path, const char* methodName, const CMPIArgs* in, CMPIArgs* out,
+                               const CMPIBroker* broker, CMPIStatus* status) {
+  KyvTrace("Entering CMPIAdapter::InvokeMethod");
+  KyvLogMsg(KYV_LOG_INFO, "CMPIAdapter::InvokeMethod:%s", methodName == nullptr ? "" : methodName);
+  try {
+    if (!admitted("Exiting CMPIAdapter::InvokeMethod", context, broker, status, true)) return;
+    CIMObjectPath request;
+    CMPIHelper::CMPIObjectPathToFrameworkObjectPath(path, true, request);
+    CIMMethodParam inParams;
+    CIMMethodParam outParams;
+    CMPIHelper::CMPIArgsToFrameWorkMethodParam(in, inParams);
+    FrameworkFacade& facade = facadeOrThrow();
+    const uint32_t returned =
+        facade.invokeMethod(request, methodName == nullptr ? "" : methodName, inParams, outParams);
+    if (!acceptedReturnValue(returned)) {
+      KyvLogMsg(KYV_LOG_ERROR, "InvokeMethod returns error = %d", static_cast<int>(returned));
+      throw CIMException(fwf::CIM_ERR_FAILED, std::string(" :: Operation Failed"));
+    }
+    FormArguments(broker, result, outParams, out, status);
+    CMPIValue value{};
+    value.uint32 = returned;
+    CMReturnData(result, &value, CMPI_uint32);
+    CMReturnDone(result);
+    KyvTrace("Exiting CMPIAdapter::InvokeMethod");
+  } catch (const CIMException& e) {
+    CMPIValue value{};
+    value.uint32 = e.getErrCode();
+    CMReturnData(result, &value, CMPI_uint32);
+    CMReturnDone(result);
+    setRequestStatus(status, broker, CMPI_RC_ERR_FAILED, e.getErrMessage());
+    KyvTrace("Exiting CMPIAdapter::InvokeMethod");
+  } catch (...) {
+    setRequestStatus(status, broker, CMPI_RC_ERR_FAILED, "Failed : Unknown Error");
+  }
+}
+
+void CMPIAdapter::FormArguments(const CMPIBroker* broker, const CMPIResult*, CIMMethodParam& outParams, CMPIArgs* out,
+                                CMPIStatus* status) {
+  KyvTrace("Entering CMPIAdapter::FormArguments()");
+  if (outParams.getArgumentCount() >= 1) {
+    // The container is checked before it is written, not after.
+    if (out == nullptr || out->hdl == nullptr) {
+      KyvLogMsg(KYV_LOG_ERROR, "Failed to convert CIM Arguments to CMPI Arguments");
+      setRequestStatus(status, broker, CMPI_RC_ERR_FAILED, "Failed to convert CIM Arguments to CMPI Arguments");
+    } else {
+      CMPIHelper::FrameworkArgumentsToCMPIArguments(outParams, out, broker);
+    }
+  }
+  KyvTrace("Exiting CMPIAdapter::FormArguments()");
+}
+
+void CMPIAdapter::ModifyInstance(CMPIInstanceMI*, const CMPIContext* context, const CMPIResult*,
+                                 const CMPIObjectPath* path, const CMPIInstance* instance, const char** properties,
+                                 const CMPIBroker* broker, CMPIStatus* status) {
+  KyvTrace("Entering CMPIAdapter::ModifyInstance");
+  try {
+    if (!admitted("Exiting CMPIAdapter::ModifyInstance", context, broker, status, false)) return;
+    CIMObjectPath request;
+    CMPIHelper::CMPIObjectPathToFrameworkObjectPath(path, true, request);
+    KyvLogMsg(KYV_LOG_INFO, "CMPIAdapter::ModifyInstance ClassName:%s", request.getClassName().c_str());
+    CIMInstance modified;
+    CMPIHelper::CMPIInstanceToFrameworkInstance(instance, request, modified);
+    FrameworkFacade& facade = facadeOrThrow();
+    std::vector<std::string> names;
+    CMPIHelper::ConvertChartoStringVector(properties, names);
+    facade.modifyInstance(request, modified, names);
+  } catch (const CIMException& e) {
+    setRequestStatus(status, broker,
+                     static_cast<CMPIrc>(CMPIHelper::ConvertFrameWorkErrorCodeToCmpiErrorCode(e.getErrCode())),
+                     e.getErrMessage());
+  } catch (...) {
+    setRequestStatus(status, broker, CMPI_RC_ERR_FAILED, "Failed : Unknown Error");
+  }
+  KyvTrace("Exiting CMPIAdapter::ModifyInstance");
+}
+
+CIM_ADAPTER_NAMESPACE_END

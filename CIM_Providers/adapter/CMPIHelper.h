@@ -1,0 +1,46 @@
+#pragma once
+// Conversions between CMPI objects and the framework's CIM value types, in
+// both directions, and the error-code mapping of the entry layer. Stateless;
+// every failure is a CIMException whose message begins with " :: ".
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "CIM_Providers/adapter/AdapterNamespace.h"
+#include "CIM_Providers/cmpi/Cmpi.h"
+#include "CIM_Providers/framework/CIMInstance.h"
+#include "CIM_Providers/framework/CIMMethodParam.h"
+#include "CIM_Providers/framework/CIMObjectPath.h"
+
+CIM_ADAPTER_NAMESPACE_BEGIN
+
+using fwf::CIMInstance;
+using fwf::CIMMethodParam;
+using fwf::CIMObjectPath;
+using fwf::CIMProperty;
+
+class CMPIHelper {
+ public:
+  // 2 to 18 pass unchanged; every other code becomes 1.
+  static uint32_t ConvertFrameWorkErrorCodeToCmpiErrorCode(uint32_t code);
+
+  // CMPI to framework.
+  static void CMPIObjectPathToFrameworkObjectPath(const CMPIObjectPath* source, bool withKeys, CIMObjectPath& target);
+  static bool setKeys(const CMPIObjectPath* source, CIMObjectPath& target);
+  static bool CMPIInstanceToFrameworkInstance(const CMPIInstance* source, CIMObjectPath& path, CIMInstance& target);
+  static bool setProps(const CMPIInstance* source, CIMInstance& target);
+  static void CMPIArgsToFrameWorkMethodParam(const CMPIArgs* source, CIMMethodParam& target);
+  static bool ConvertChartoStringVector(const char** list, std::vector<std::string>& target);
+
+  // Framework to CMPI; the objects are made by the broker for the current call.
+  static CMPIObjectPath* FrameworkObjectPathToCMPIObjectPath(CIMObjectPath& path, const CMPIBroker* broker);
+  static CMPIInstance* FrameworkInstanceToCMPIInstance(CIMInstance& instance, const CMPIBroker* broker,
+                                                       const char** propertyList);
+  static bool FrameworkArgumentsToCMPIArguments(CIMMethodParam& params, CMPIArgs* args, const CMPIBroker* broker);
+
+  // Appends the registered association classes that concern the source.
+  static void GetAssociationClasses(CIMObjectPath& source, const char* assocClass, const CMPIBroker* broker,
+                                    std::vector<std::string>& out);
+};
+
+CIM_ADAPTER_NAMESPACE_END

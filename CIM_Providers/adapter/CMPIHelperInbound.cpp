@@ -1,0 +1,338 @@
+// CMPI objects into the framework's value types.
+#include <cstring>
+
+#include "CIM_Providers/adapter/CMPIHelper.h"
+#include "CIM_Providers/framework/CIMException.h"
+#include "CIM_Providers/framework/KyvOs.h"
+
+CIM_ADAPTER_NAMESPACE_BEGIN
+
+using fwf::CIMException;
+using fwf::CIMValue;
+using fwf::Primitive_DataType;
+
+namespace {
+
+constexpr const char* kOperationFailed = " :: Operation Failed";
+
+[[noreturn]] void operationFailed() { throw CIMException(fwf::CIM_ERR_FAILED, std::string(kOperationFailed)); }
+
+bool failedStatus(const CMPIStatus& status) { return status.rc != CMPI_RC_OK; }
+
+// The text of a string object read without status; a missing object or text
+// is a broker fault the conversion reports rather than dereferences.
+std::string textOf(const CMPIString* string) {
+  if (string == nullptr || string->hdl == nullptr) operationFailed();
+  const char* text = CMGetCharsPtr(string, nullptr);
+  if (text == nullptr) operationFailed();
+  return text;
+}
+
+// The same with status; a failing status is remembered in `failed`.
+std::string textOf(const CMPIString* string, bool& failed) {
+  if (string == nullptr || string->hdl == nullptr) operationFailed();
+  CMPIStatus status{CMPI_RC_OK, nullptr};
+  const char* text = CMGetCharsPtr(string, &status);
+  if (failedStatus(status)) {
+    failed = true;
+    return std::string();
+  }
+  if (text == nullptr) operationFailed();
+  return text;
+}
+
+// The CIM datetime text of a date-time object; a failing status throws
+// before the text is used.
+std::string dateTimeText(const CMPIDateTime* dateTime) {
+  if (dateTime == nullptr || dateTime->hdl == nullptr) operationFailed();
+  CMPIStatus status{CMPI_RC_OK, nullptr};
+  CMPIString* string = CMGetStringFormat(dateTime, &status);
+  if (failedStatus(status)) operationFailed();
+  bool failed = false;
+  std::string text = textOf(string, failed);
+  if (failed) operationFailed();
+  return text;
+}
+
+// A nested path with its keys; any failure inside becomes 1.
+CIMObjectPath nestedPath(const CMPIObjectPath* reference, bool withKeys) {
+  CIMObjectPath path;
+  try {
+    if (reference == nullptr || reference->hdl == nullptr) operationFailed();
+    CMPIHelper::CMPIObjectPathToFrameworkObjectPath(reference, withKeys, path);
+  } catch (const CIMException&) {
+    operationFailed();
+  }
+  return path;
+}
+
+template <typename T>
+CIMProperty scalar(const std::string& name, const T& value, bool isKey, Primitive_DataType type, bool isNull = false) {
+  return CIMProperty(name, CIMValue<T>(value, false, isNull), isKey, type, false);
+}
+
+}  // namespace
+
+uint32_t CMPIHelper::ConvertFrameWorkErrorCodeToCmpiErrorCode(uint32_t code) {
+  return code >= 2 && code <= 18 ? code : 1;
+}
+
+void CMPIHelper::CMPIObjectPathToFrameworkObjectPath(const CMPIObjectPath* source, bool withKeys,
+                                                     CIMObjectPath& target) {
+  if (source == nullptr || source->hdl == nullptr) operationFailed();
+  CMPIStatus status{CMPI_RC_OK, nullptr};
+  CMPIString* nameSpace = CMGetNameSpace(source, &status);
+  if (failedStatus(status)) throw CIMException(fwf::CIM_ERR_INVALID_NAMESPACE, std::string(" :: Invalid namespace"));
+  if (nameSpace == nullptr || nameSpace->hdl == nullptr) operationFailed();
+  const char* nameSpaceText = CMGetCharsPtr(nameSpace, &status);
+  if (failedStatus(status)) operationFailed();
+  CMPIString* className = CMGetClassName(source, &status);
+  if (failedStatus(status)) throw CIMException(fwf::CIM_ERR_INVALID_CLASS, std::string(" :: Invalid class"));
+  if (className == nullptr || className->hdl == nullptr) operationFailed();
+  const char* classNameText = CMGetCharsPtr(className, &status);
+  if (failedStatus(status)) operationFailed();
+
+  char host[256];
+  std::memset(host, 0, sizeof(host));
+  if (KyvGetHostName(host, sizeof(host)) != 0) operationFailed();
+  host[sizeof(host) - 1] = '\0';
+  target.setHost(host);
+  if (nameSpaceText == nullptr) {
+    KyvLogMsg(KYV_LOG_ERROR, "CMPIHelper::CMPIObjectPathToFrameworkObjectPath() - NameSpace is NULL");
+    return;
+  }
+  target.setNameSpace(nameSpaceText);
+  if (classNameText == nullptr) {
+    KyvLogMsg(KYV_LOG_ERROR, "CMPIHelper::CMPIObjectPathToFrameworkObjectPath() - ClassName is NULL");
+    return;
+  }
+  target.setClassName(classNameText);
+  CMRelease(nameSpace);
+  CMRelease(className);
+  if (withKeys && !setKeys(source, target)) operationFailed();
+}
+
+bool CMPIHelper::setKeys(const CMPIObjectPath* source, CIMObjectPath& target) {
+  CMPIStatus status{CMPI_RC_OK, nullptr};
+  CMPICount count = CMGetKeyCount(source, &status);
+  if (failedStatus(status)) operationFailed();
+  std::vector<CIMProperty> keys;
+  for (CMPICount i = 0; i < count; ++i) {
+    CMPIString* name = nullptr;
+    CMPIData data = CMGetKeyAt(source, i, &name, &status);
+    if (failedStatus(status)) operationFailed();
+    if (data.state != CMPI_keyValue) continue;
+    switch (data.type) {
+      case CMPI_boolean:
+        keys.push_back(scalar<bool>(textOf(name), data.value.boolean != 0, true, fwf::PDT_BOOLEAN));
+        break;
+      case CMPI_sint64:
+        // Keys of this kind are unsigned 32-bit numbers in the framework.
+        keys.push_back(scalar<unsigned int>(textOf(name), static_cast<unsigned int>(data.value.sint64 & 0xFFFFFFFFll),
+                                            true, fwf::PDT_UINT32));
+        break;
+      case CMPI_ref:
+        keys.push_back(scalar<CIMObjectPath>(textOf(name), nestedPath(data.value.ref, true), true, fwf::PDT_REFERENCE));
+        break;
+      case CMPI_string:
+        keys.push_back(scalar<std::string>(textOf(name), textOf(data.value.string), true, fwf::PDT_STRING));
+        break;
+      default:
+        break;
+    }
+  }
+  target.setKeyBindings(keys);
+  return true;
+}
+
+bool CMPIHelper::CMPIInstanceToFrameworkInstance(const CMPIInstance* source, CIMObjectPath& path, CIMInstance& target) {
+  target.setPath(path);
+  if (!setProps(source, target)) operationFailed();
+  return true;
+}
+
+bool CMPIHelper::setProps(const CMPIInstance* source, CIMInstance& target) {
+  if (source == nullptr || source->hdl == nullptr) operationFailed();
+  CMPIStatus status{CMPI_RC_OK, nullptr};
+  CMPICount count = CMGetPropertyCount(source, &status);
+  if (failedStatus(status)) operationFailed();
+  std::vector<CIMProperty> properties;
+  for (CMPICount i = 0; i < count; ++i) {
+    CMPIString* name = nullptr;
+    CMPIData data = CMGetPropertyAt(source, i, &name, &status);
+    if (failedStatus(status)) operationFailed();
+    if (data.state != CMPI_goodValue) continue;
+    const CMPIValue& v = data.value;
+    switch (data.type) {
+      case CMPI_boolean:
+        properties.push_back(scalar<bool>(textOf(name), v.boolean != 0, false, fwf::PDT_BOOLEAN));
+        break;
+      case CMPI_uint8:
+        properties.push_back(scalar<unsigned char>(textOf(name), v.uint8, false, fwf::PDT_UINT8));
+        break;
+      case CMPI_uint16:
+        properties.push_back(scalar<unsigned short>(textOf(name), v.uint16, false, fwf::PDT_UINT16));
+        break;
+      case CMPI_uint32:
+        properties.push_back(scalar<unsigned int>(textOf(name), v.uint32, false, fwf::PDT_UINT32));
+        break;
+      case CMPI_uint64:
+        properties.push_back(scalar<unsigned long long>(textOf(name), v.uint64, false, fwf::PDT_UINT64));
+        break;
+      case CMPI_ref:
+        properties.push_back(scalar<CIMObjectPath>(textOf(name), nestedPath(v.ref, false), false, fwf::PDT_REFERENCE));
+        break;
+      case CMPI_string:
+        properties.push_back(scalar<std::string>(textOf(name), textOf(v.string), false, fwf::PDT_STRING));
+        break;
+      case CMPI_dateTime:
+        properties.push_back(scalar<std::string>(textOf(name), dateTimeText(v.dateTime), false, fwf::PDT_DATETIME));
+        break;
+      default:
+        break;
+    }
+  }
+  for (const CIMProperty& property : properties) target.addProperty(property);
+  return true;
+}
+
+namespace {
+
+// The elements of an array argument, each through the member of the
+// declared element type; a failing status is remembered in `failed`.
+const CMPIArray* arrayOf(const CMPIData& data) {
+  const CMPIArray* array = data.value.array;
+  if (array == nullptr || array->hdl == nullptr) operationFailed();
+  return array;
+}
+
+template <typename T, typename Read>
+std::vector<T> elements(const CMPIArray* array, bool& failed, Read read) {
+  CMPIStatus status{CMPI_RC_OK, nullptr};
+  CMPICount count = CMGetArrayCount(array, &status);
+  if (failedStatus(status)) {
+    failed = true;
+    return {};
+  }
+  std::vector<T> out;
+  for (CMPICount j = 0; j < count; ++j) {
+    CMPIData element = CMGetArrayElementAt(array, j, &status);
+    if (failedStatus(status)) failed = true;
+    out.push_back(read(element));
+  }
+  return out;
+}
+
+template <typename T>
+CIMProperty arrayArgument(const std::string& name, const CMPIData& data, bool isNull, Primitive_DataType type,
+                          bool& failed, T (*read)(const CMPIData&, bool&)) {
+  if (isNull) return CIMProperty(name, CIMValue<T>(T(), true, true), false, type, false);
+  std::vector<T> values =
+      elements<T>(arrayOf(data), failed, [&failed, read](const CMPIData& element) { return read(element, failed); });
+  return CIMProperty(name, CIMValue<T>(values, true, false), false, type, false);
+}
+
+unsigned char readUint8(const CMPIData& d, bool&) { return d.value.uint8; }
+unsigned int readUint32(const CMPIData& d, bool&) { return d.value.uint32; }
+signed char readSint8(const CMPIData& d, bool&) { return d.value.sint8; }
+std::string readString(const CMPIData& d, bool& failed) {
+  // An element without a string object counts as the empty string.
+  if (d.value.string == nullptr || d.value.string->hdl == nullptr) return std::string();
+  return textOf(d.value.string, failed);
+}
+
+}  // namespace
+
+void CMPIHelper::CMPIArgsToFrameWorkMethodParam(const CMPIArgs* source, CIMMethodParam& target) {
+  if (source == nullptr || source->hdl == nullptr) operationFailed();
+  CMPIStatus status{CMPI_RC_OK, nullptr};
+  CMPICount count = CMGetArgCount(source, &status);
+  if (failedStatus(status)) operationFailed();
+  CIMObjectPath scratch;
+  for (CMPICount i = 0; i < count; ++i) {
+    CMPIString* nameString = nullptr;
+    CMPIData data = CMGetArgAt(source, i, &nameString, &status);
+    if (failedStatus(status)) operationFailed();
+    switch (data.type) {
+      case CMPI_boolean:
+      case CMPI_uint16:
+      case CMPI_uint32:
+      case CMPI_uint64:
+      case CMPI_string:
+      case CMPI_dateTime:
+      case CMPI_ref:
+      case CMPI_uint8A:
+      case CMPI_uint32A:
+      case CMPI_sint8A:
+      case CMPI_refA:
+      case CMPI_stringA:
+        break;
+      default:
+        throw CIMException(fwf::CIM_ERR_NOT_SUPPORTED, std::string(" :: Not supported"));
+    }
+    const bool isNull = data.state == CMPI_nullValue;
+    bool failed = false;
+    const std::string name = textOf(nameString, failed);
+    const CMPIValue& v = data.value;
+    // Built in one expression: property assignment keeps the target's array flag.
+    auto build = [&]() -> CIMProperty {
+      switch (data.type) {
+        case CMPI_boolean:
+          return scalar<bool>(name, isNull ? false : v.boolean != 0, false, fwf::PDT_BOOLEAN, isNull);
+        case CMPI_uint16:
+          return scalar<unsigned short>(name, isNull ? 0 : v.uint16, false, fwf::PDT_UINT16, isNull);
+        case CMPI_uint32:
+          return scalar<unsigned int>(name, isNull ? 0 : v.uint32, false, fwf::PDT_UINT32, isNull);
+        case CMPI_uint64:
+          return scalar<unsigned long long>(name, isNull ? 0 : v.uint64, false, fwf::PDT_UINT64, isNull);
+        case CMPI_string: {
+          std::string text;
+          if (!isNull) {
+            text = textOf(v.string, failed);
+            if (failed) operationFailed();
+          }
+          return scalar<std::string>(name, text, false, fwf::PDT_STRING, isNull);
+        }
+        case CMPI_dateTime:
+          return scalar<std::string>(name, isNull ? std::string() : dateTimeText(v.dateTime), false, fwf::PDT_DATETIME,
+                                     isNull);
+        case CMPI_ref:
+          scratch.clearObjectPath();
+          if (v.ref != nullptr) scratch = nestedPath(v.ref, true);
+          return scalar<CIMObjectPath>(name, scratch, false, fwf::PDT_REFERENCE, isNull);
+        case CMPI_uint8A:
+          return arrayArgument<unsigned char>(name, data, isNull, fwf::PDT_UINT8_ARRAY, failed, readUint8);
+        case CMPI_uint32A:
+          return arrayArgument<unsigned int>(name, data, isNull, fwf::PDT_UINT32_ARRAY, failed, readUint32);
+        case CMPI_sint8A:
+          return arrayArgument<signed char>(name, data, isNull, fwf::PDT_SINT8_ARRAY, failed, readSint8);
+        case CMPI_stringA:
+          return arrayArgument<std::string>(name, data, isNull, fwf::PDT_STRING_ARRAY, failed, readString);
+        case CMPI_refA: {
+          std::vector<CIMObjectPath> paths;
+          if (v.array != nullptr) {
+            paths = elements<CIMObjectPath>(arrayOf(data), failed, [&scratch](const CMPIData& element) {
+              scratch.clearObjectPath();
+              if (element.value.ref == nullptr) return CIMObjectPath();
+              scratch = nestedPath(element.value.ref, true);
+              return scratch;
+            });
+          }
+          return CIMProperty(name, CIMValue<CIMObjectPath>(paths, true, isNull), false, fwf::PDT_REFERENCE_ARRAY,
+                             false);
+        }
+        default:
+          return CIMProperty();
+      }
+    };
+    target.addArgument(build());
+    if (failed) operationFailed();
+  }
+}
+
+bool CMPIHelper::ConvertChartoStringVector(const char** list, std::vector<std::string>& target) {
+  for (const char** entry = list; entry != nullptr && *entry != nullptr; ++entry) target.emplace_back(*entry);
+  return true;
+}
+
+CIM_ADAPTER_NAMESPACE_END

@@ -1,0 +1,56 @@
+#pragma once
+// EnclosureItem: one part of a SAF-TE enclosure (a slot, power supply, fan,
+// temperature sensor or another part), numbered among the items of its kind,
+// with optional field-replaceable-unit texts. A child of its Enclosure.
+
+#include "RaidModel/Interface/RaidObject.h"
+#include "RaidModel/Interface/WoxFruInfo.h"
+
+STOR_NAMESPACE_BEGIN
+
+class Enclosure;
+
+class EnclosureItem : public RaidObject {
+ public:
+  enum ITEM_TYPE : int {
+    ITEM_SLOT = 1,
+    ITEM_POWER_SUPPLY = 2,
+    ITEM_FAN = 3,
+    ITEM_TEMPERATURE_SENSOR = 4,
+  };
+
+  // Adds itself to the enclosure as a child.
+  EnclosureItem(Enclosure* enclosure, ITEM_TYPE type, unsigned long number);
+  ~EnclosureItem() override;
+  EnclosureItem(const EnclosureItem&) = delete;
+  EnclosureItem& operator=(const EnclosureItem&) = delete;
+
+  bool isInstanceOf(const char* name) const override;
+  const char* typeName() const override;
+  const char* serializedName() const override;
+  void writeTo(Writer* writer) const override;
+  void writeToXML(Writer* writer) const override;
+  // Reads the item's attributes from the list already filled.
+  virtual void build();
+
+  Enclosure* getEnclosure() const { return enclosure; }
+  ITEM_TYPE getItemType() const { return itemType; }
+  unsigned long getItemNum() const { return itemNum; }
+  WoxFruInfo* getFruInfo() const { return fruInfo; }
+  // Replaces the FRU texts (the item owns them).
+  void setFruInfo(const WoxFruInfo& info);
+
+  Enclosure* enclosure;
+  ITEM_TYPE itemType;
+  unsigned long itemNum;
+  WoxFruInfo* fruInfo;
+
+ protected:
+  // For the item kinds: they add themselves once their own part is built,
+  // so that the enclosure files them under their kind.
+  struct Deferred {};
+  EnclosureItem(Enclosure* enclosure, ITEM_TYPE type, unsigned long number, Deferred);
+  void addToEnclosure();
+};
+
+STOR_NAMESPACE_END

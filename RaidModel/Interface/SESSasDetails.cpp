@@ -1,0 +1,85 @@
+#include "RaidModel/Interface/SESSasDetails.h"
+
+#include <cstring>
+
+#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlAttributeList.h"
+#include "RaidModel/Interface/SASPhy.h"
+#include "RaidModel/Serialization/Writer.h"
+
+STOR_NAMESPACE_BEGIN
+
+namespace {
+const unsigned long kUnset = 0x7fffffff;
+}
+
+SESSasDetails::SESSasDetails()
+    : notAllPhys(false),
+      eip(false),
+      invalid(false),
+      elementIndex(kUnset),
+      descriptorType(0),
+      bayNumber(kUnset),
+      numberOfPhys(0),
+      sasAddress{0, 0} {}
+
+SESSasDetails::SESSasDetails(bool notAllPhysIN, bool eipIN, bool invalidIN, unsigned long elementIndexIN,
+                             unsigned int descriptorTypeIN, unsigned long bayNumberIN, unsigned long numberOfPhysIN)
+    : notAllPhys(notAllPhysIN),
+      eip(eipIN),
+      invalid(invalidIN),
+      elementIndex(elementIndexIN),
+      descriptorType(descriptorTypeIN),
+      bayNumber(bayNumberIN),
+      numberOfPhys(numberOfPhysIN),
+      sasAddress{0, 0} {}
+
+void SESSasDetails::writeSasAttributes(Writer* writer) const {
+  writer->writeBool("notAllPhys", notAllPhys);
+  writer->writeBool("eip", eip);
+  writer->writeBool("invalid", invalid);
+  writer->writeULong("elementIndex", elementIndex);
+  writer->writeUShort("descriptorType", static_cast<unsigned short>(descriptorType & 0xffff));
+  writer->writeULong("bayNumber", bayNumber);
+}
+
+void SESSasDetails::readSasAttributes(const XmlAttributeList_C& list) {
+  if (list.Exists("elementIndex")) elementIndex = list.GetULong("elementIndex");
+  if (list.Exists("bayNumber")) bayNumber = list.GetULong("bayNumber");
+  if (list.Exists("descriptorType")) descriptorType = static_cast<unsigned int>(list.GetLong("descriptorType"));
+  if (list.Exists("notAllPhys")) notAllPhys = list.GetBool("notAllPhys");
+  if (list.Exists("eip")) eip = list.GetBool("eip");
+  if (list.Exists("invalid")) invalid = list.GetBool("invalid");
+}
+
+void SESSasDetails::notePhy(RaidObject* d) {
+  if (d != nullptr && d->isInstanceOf("SASPhy")) sasPhys.push_back(static_cast<SASPhy*>(d));
+}
+
+void SESSasDetails::forgetPhy(RaidObject* d) {
+  for (auto it = sasPhys.begin(); it != sasPhys.end();) {
+    if (static_cast<RaidObject*>(*it) == d) {
+      it = sasPhys.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void SESSasDetails::readSasElement(RaidObject* owner, SimpleXmlParser& parser) {
+  bool more = true;
+  while (more) {
+    const char* name = parser.elementName;
+    const uint64_t flags = parser.eventFlags;
+    if (name != nullptr && std::strcmp(name, "SESElement") == 0) {
+      if (flags & SimpleXmlParser::EVENT_ELEMENT_END) return;
+      if (flags & SimpleXmlParser::EVENT_ATTRIBUTE) owner->attributeList.Append(parser.attrName, parser.attrValue);
+    } else if (name != nullptr && std::strcmp(name, "SASPhy") == 0 && (flags & SimpleXmlParser::EVENT_ELEMENT_START)) {
+      // The PHY reads its whole element; the loop goes on with the next event.
+      owner->addChild(new SASPhy(parser));
+    }
+    more = parser.parseNext();
+  }
+}
+
+STOR_NAMESPACE_END

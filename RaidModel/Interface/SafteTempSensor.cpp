@@ -1,0 +1,56 @@
+#include "RaidModel/Interface/SafteTempSensor.h"
+
+#include <cstring>
+
+#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidModel/Interface/SafteElementReader.h"
+#include "RaidModel/Serialization/Writer.h"
+
+STOR_NAMESPACE_BEGIN
+
+SafteTempSensor::SafteTempSensor(Enclosure* enclosureIN, int temperatureIN, bool outOfRangeIN, unsigned long number)
+    : EnclosureItem(enclosureIN, ITEM_TEMPERATURE_SENSOR, number, Deferred()), temperature(temperatureIN), outOfRange(outOfRangeIN) {
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "SafteTempSensor::SafteTempSensor(Enclosure *, int, bool, unsigned long)");
+  addToEnclosure();
+}
+
+SafteTempSensor::SafteTempSensor(Enclosure* enclosureIN, unsigned long number, SimpleXmlParser& parser)
+    : EnclosureItem(enclosureIN, ITEM_TEMPERATURE_SENSOR, number, Deferred()), temperature(0), outOfRange(false) {
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT,
+                         "SafteTempSensor::SafteTempSensor(Enclosure *, unsigned long, SimpleXmlParser &)");
+  attributeList.setInitElements(7);
+  build(parser);
+  addToEnclosure();
+}
+
+SafteTempSensor::~SafteTempSensor() {
+  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "SafteTempSensor::~SafteTempSensor()");
+}
+
+bool SafteTempSensor::isInstanceOf(const char* name) const {
+  if (name != nullptr && std::strcmp(name, "SafteTempSensor") == 0) return true;
+  return EnclosureItem::isInstanceOf(name);
+}
+
+const char* SafteTempSensor::typeName() const { return "SafteTempSensor"; }
+const char* SafteTempSensor::serializedName() const { return "TempSensor"; }
+
+void SafteTempSensor::writeTo(Writer* writer) const {
+  EnclosureItem::writeTo(writer);
+  writer->writeInt("temperature", temperature);
+  writer->writeBool("outOfRange", outOfRange);
+}
+
+void SafteTempSensor::writeToXML(Writer*) const {}
+
+void SafteTempSensor::build(SimpleXmlParser& parser) {
+  collectElementAttributes(this, serializedName(), parser);
+  EnclosureItem::build();
+  const XmlAttributeList_C& list = attributeList;
+  if (list.Exists("temperature")) temperature = static_cast<int>(list.GetLong("temperature"));
+  if (list.Exists("outOfRange")) outOfRange = list.GetBool("outOfRange");
+}
+
+void SafteTempSensor::setTemperature(unsigned char raw) { temperature = static_cast<int>(raw) - 10; }
+
+STOR_NAMESPACE_END

@@ -1,0 +1,468 @@
+#include "sim/cmpi/SimBroker.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace cmpisim {
+
+namespace {
+
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+void setStatus(CMPIStatus* status, CMPIrc rc) {
+  if (status != nullptr) *status = CMPIStatus{rc, nullptr};
+}
+
+template <typename T, typename Face>
+T* objectOf(const Face* face) {
+  if (face == nullptr || face->hdl == nullptr) return nullptr;
+  return static_cast<T*>(static_cast<SimObject*>(face->hdl));
+}
+
+// --- broker functions ------------------------------------------------------
+
+CMPIContext* prepareAttachThread(const CMPIBroker* mb, const CMPIContext* ctx) {
+  SimBroker* broker = SimBroker::of(mb);
+  if (broker->injectedFlag("prepareAttachThread")) return nullptr;
+  CMPIContext* copy = ctx->ft->clone(ctx, nullptr);
+  if (copy == nullptr) return nullptr;
+  objectOf<SimContext>(copy)->prepared = true;
+  broker->recordPrepared(copy);
+  return copy;
+}
+
+CMPIStatus attachThread(const CMPIBroker* mb, const CMPIContext* ctx) {
+  SimBroker* broker = SimBroker::of(mb);
+  CMPIStatus status{CMPI_RC_OK, nullptr};
+  if (broker->injected("attachThread", &status)) return status;
+  auto* context = objectOf<SimContext>(ctx);
+  if (context == nullptr || !context->prepared) return CMPIStatus{CMPI_RC_ERR_INVALID_HANDLE, nullptr};
+  broker->recordAttach({std::this_thread::get_id(), ctx});
+  return status;
+}
+
+CMPIStatus detachThread(const CMPIBroker*, const CMPIContext*) { return CMPIStatus{CMPI_RC_OK, nullptr}; }
+
+CMPIStatus deliverIndication(const CMPIBroker* mb, const CMPIContext* ctx, const char* ns, const CMPIInstance* ind) {
+  SimBroker* broker = SimBroker::of(mb);
+  CMPIStatus status{CMPI_RC_OK, nullptr};
+  if (broker->injected("deliverIndication", &status)) return status;
+  if (objectOf<SimInstance>(ind) == nullptr) return CMPIStatus{CMPI_RC_ERR_INVALID_HANDLE, nullptr};
+  broker->recordIndication({ns == nullptr ? "<null>" : ns, renderInstance(ind), std::this_thread::get_id(), ctx});
+  return status;
+}
+
+CMPIInstance* newInstance(const CMPIBroker* mb, const CMPIObjectPath* op, CMPIStatus* rc) {
+  SimBroker* broker = SimBroker::of(mb);
+  if (broker->injected("newInstance", rc)) return nullptr;
+  auto* path = objectOf<SimObjectPath>(op);
+  if (path == nullptr) {
+    setStatus(rc, CMPI_RC_ERR_INVALID_HANDLE);
+    return nullptr;
+  }
+  setStatus(rc, CMPI_RC_OK);
+  return &broker->makeInstance(path)->face;
+}
+
+CMPIObjectPath* newObjectPath(const CMPIBroker* mb, const char* ns, const char* cn, CMPIStatus* rc) {
+  SimBroker* broker = SimBroker::of(mb);
+  if (broker->injected("newObjectPath", rc)) return nullptr;
+  setStatus(rc, CMPI_RC_OK);
+  return &broker->makePath(ns == nullptr ? "" : ns, cn == nullptr ? "" : cn)->face;
+}
+
+CMPIArgs* newArgs(const CMPIBroker* mb, CMPIStatus* rc) {
+  setStatus(rc, CMPI_RC_OK);
+  return SimBroker::of(mb)->newArgs();
+}
+
+CMPIString* newString(const CMPIBroker* mb, const char* data, CMPIStatus* rc) {
+  SimBroker* broker = SimBroker::of(mb);
+  if (broker->injected("newString", rc)) return nullptr;
+  setStatus(rc, CMPI_RC_OK);
+  return &broker->makeString(data == nullptr ? "" : data)->face;
+}
+
+CMPIArray* newArray(const CMPIBroker* mb, CMPICount max, CMPIType type, CMPIStatus* rc) {
+  SimBroker* broker = SimBroker::of(mb);
+  if (broker->injected("newArray", rc)) return nullptr;
+  setStatus(rc, CMPI_RC_OK);
+  return &broker->makeArray(type, max)->face;
+}
+
+CMPIDateTime* newDateTimeFromChars(const CMPIBroker* mb, const char* text, CMPIStatus* rc) {
+  SimBroker* broker = SimBroker::of(mb);
+  if (broker->injected("newDateTimeFromChars", rc)) return nullptr;
+  setStatus(rc, CMPI_RC_OK);
+  return &broker->makeDateTime(text == nullptr ? "" : text)->face;
+}
+
+CMPIBoolean classPathIsA(const CMPIBroker* mb, const CMPIObjectPath* op, const char* type, CMPIStatus* rc) {
+  SimBroker* broker = SimBroker::of(mb);
+  auto* path = objectOf<SimObjectPath>(op);
+  broker->recordClassQuery((path == nullptr ? std::string("<null>") : path->className) + " isa " +
+                           (type == nullptr ? "<null>" : type));
+  if (broker->injected("classPathIsA", rc)) return 0;
+  if (path == nullptr || type == nullptr) {
+    setStatus(rc, CMPI_RC_ERR_INVALID_PARAMETER);
+    return 0;
+  }
+  setStatus(rc, CMPI_RC_OK);
+  return broker->isA(path->className, type) ? 1 : 0;
+}
+
+CMPIString* toString(const CMPIBroker* mb, const void*, CMPIStatus* rc) {
+  setStatus(rc, CMPI_RC_OK);
+  return &SimBroker::of(mb)->makeString("")->face;
+}
+
+const CMPIBrokerFT kBrokerFT = {0,
+                                CMPICurrentVersion,
+                                "cmpisim",
+                                prepareAttachThread,
+                                attachThread,
+                                detachThread,
+                                deliverIndication,
+                                nullptr,
+                                nullptr,
+                                nullptr,
+                                nullptr,
+                                nullptr,
+                                nullptr,
+                                nullptr,
+                                nullptr,
+                                nullptr,
+                                nullptr,
+                                nullptr,
+                                nullptr,
+                                nullptr,
+                                nullptr};
+
+const CMPIBrokerEncFT kBrokerEncFT = {CMPICurrentVersion,
+                                      newInstance,
+                                      newObjectPath,
+                                      newArgs,
+                                      newString,
+                                      newArray,
+                                      nullptr,
+                                      nullptr,
+                                      newDateTimeFromChars,
+                                      nullptr,
+                                      classPathIsA,
+                                      toString,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,  // newCMPIError: left null as object managers in use do
+                                      nullptr,
+                                      nullptr,
+                                      nullptr};
+
+}  // namespace
+
+SimBroker::SimBroker() { face_ = CMPIBroker{this, &kBrokerFT, &kBrokerEncFT, nullptr, nullptr}; }
+
+SimBroker::~SimBroker() = default;
+
+SimBroker* SimBroker::of(const CMPIBroker* broker) { return static_cast<SimBroker*>(broker->hdl); }
+
+void SimBroker::addClass(const std::string& className, const std::string& superClass) {
+  superClasses_[lower(className)] = lower(superClass);
+}
+
+bool SimBroker::isA(const std::string& className, const std::string& type) const {
+  const std::string wanted = lower(type);
+  std::string current = lower(className);
+  for (int depth = 0; depth < 64 && !current.empty(); ++depth) {
+    if (current == wanted) return true;
+    auto it = superClasses_.find(current);
+    if (it == superClasses_.end()) return false;
+    current = it->second;
+  }
+  return false;
+}
+
+CMPIContext* SimBroker::newContext() {
+  SimContext* context = adopt(std::make_unique<SimContext>());
+  context->face = CMPIContext{context, &kContextFT};
+  return &context->face;
+}
+
+CMPIContext* SimBroker::newContext(const std::string& principal) {
+  CMPIContext* context = newContext();
+  objectOf<SimContext>(context)->entries.push_back({CMPIPrincipal, text(principal)});
+  return context;
+}
+
+SimResult* SimBroker::newResult() {
+  SimResult* result = adopt(std::make_unique<SimResult>());
+  result->face = CMPIResult{result, &kResultFT};
+  return result;
+}
+
+CMPIObjectPath* SimBroker::newPath(const std::string& nameSpace, const std::string& className,
+                                   const std::vector<std::pair<std::string, CMPIData>>& keys) {
+  SimObjectPath* path = makePath(nameSpace, className);
+  for (const auto& key : keys) {
+    CMPIData data = key.second;
+    if (data.state == CMPI_goodValue) data.state = CMPI_keyValue;
+    path->keys.push_back({key.first, data});
+  }
+  return &path->face;
+}
+
+CMPIInstance* SimBroker::newInstance(CMPIObjectPath* path,
+                                     const std::vector<std::pair<std::string, CMPIData>>& properties) {
+  SimInstance* instance = makeInstance(objectOf<SimObjectPath>(path));
+  for (const auto& property : properties) instance->properties.push_back({property.first, property.second});
+  return &instance->face;
+}
+
+CMPIArgs* SimBroker::newArgs(const std::vector<std::pair<std::string, CMPIData>>& args) {
+  SimArgs* made = adopt(std::make_unique<SimArgs>());
+  made->face = CMPIArgs{made, &kArgsFT};
+  if (injectedFlag("nullHandle:args")) {
+    made->face.hdl = nullptr;
+    hideHandle(made, &made->face);
+  }
+  for (const auto& arg : args) made->args.push_back({arg.first, arg.second});
+  return &made->face;
+}
+
+CMPIString* SimBroker::newString(const std::string& value) { return &makeString(value)->face; }
+
+CMPIArray* SimBroker::newArray(CMPIType elementType, const std::vector<CMPIData>& elements) {
+  SimArray* array = makeArray(elementType, 0);
+  array->elements = elements;
+  return &array->face;
+}
+
+CMPIData SimBroker::number(CMPIType type, uint64_t bits, CMPIValueState state) {
+  CMPIData data{};
+  data.type = type;
+  data.state = state;
+  data.value.uint64 = 0;
+  switch (type) {
+    case CMPI_boolean:
+      data.value.boolean = bits != 0;
+      break;
+    case CMPI_uint8:
+    case CMPI_sint8:
+      data.value.uint8 = static_cast<CMPIUint8>(bits);
+      break;
+    case CMPI_uint16:
+    case CMPI_sint16:
+      data.value.uint16 = static_cast<CMPIUint16>(bits);
+      break;
+    case CMPI_uint32:
+    case CMPI_sint32:
+      data.value.uint32 = static_cast<CMPIUint32>(bits);
+      break;
+    case CMPI_real32:
+      data.value.real32 = static_cast<float>(bits);
+      break;
+    case CMPI_real64:
+      data.value.real64 = static_cast<double>(bits);
+      break;
+    default:
+      data.value.uint64 = bits;
+      break;
+  }
+  return data;
+}
+
+CMPIData SimBroker::text(const std::string& value, CMPIValueState state) {
+  CMPIData data{};
+  data.type = CMPI_string;
+  data.state = state;
+  data.value.string = &makeString(value)->face;
+  return data;
+}
+
+CMPIData SimBroker::dateTime(const std::string& value) {
+  CMPIData data{};
+  data.type = CMPI_dateTime;
+  data.value.dateTime = &makeDateTime(value)->face;
+  return data;
+}
+
+CMPIData SimBroker::reference(CMPIObjectPath* path, CMPIValueState state) {
+  CMPIData data{};
+  data.type = CMPI_ref;
+  data.state = state;
+  data.value.ref = path;
+  return data;
+}
+
+CMPIData SimBroker::array(CMPIType arrayType, CMPIArray* array, CMPIValueState state) {
+  CMPIData data{};
+  data.type = arrayType;
+  data.state = state;
+  data.value.array = array;
+  return data;
+}
+
+void SimBroker::fail(const std::string& call, CMPIrc rc, int times, int skip) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  failures_[call] = {rc, times, skip};
+}
+
+bool SimBroker::injected(const char* call, CMPIStatus* status) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = failures_.find(call);
+  if (it == failures_.end() || it->second.times == 0) return false;
+  if (it->second.skip > 0) {
+    --it->second.skip;
+    return false;
+  }
+  if (it->second.times > 0) --it->second.times;
+  setStatus(status, it->second.rc);
+  return true;
+}
+
+bool SimBroker::injectedFlag(const std::string& name) { return injected(name.c_str(), nullptr); }
+
+std::vector<SimBroker::Indication> SimBroker::indications() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return indications_;
+}
+
+std::vector<SimBroker::Attach> SimBroker::attaches() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return attaches_;
+}
+
+std::vector<const CMPIContext*> SimBroker::preparedContexts() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return prepared_;
+}
+
+std::vector<std::string> SimBroker::classQueries() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return classQueries_;
+}
+
+int SimBroker::maxReleases() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  int most = 0;
+  for (const auto& object : arena_) most = std::max(most, object->releases);
+  return most;
+}
+
+size_t SimBroker::objectCount() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return arena_.size();
+}
+
+void SimBroker::endCall() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  // Contexts stay: the provider may keep the one prepared for its threads.
+  arena_.erase(std::remove_if(arena_.begin(), arena_.end(),
+                              [](const std::unique_ptr<SimObject>& object) {
+                                return dynamic_cast<SimContext*>(object.get()) == nullptr;
+                              }),
+               arena_.end());
+  classQueries_.clear();
+}
+
+SimString* SimBroker::makeString(const std::string& value) {
+  auto string = std::make_unique<SimString>();
+  string->text = value;
+  SimString* made = adopt(std::move(string));
+  made->face = CMPIString{made, &kStringFT};
+  return made;
+}
+
+SimObjectPath* SimBroker::makePath(const std::string& nameSpace, const std::string& className) {
+  auto path = std::make_unique<SimObjectPath>();
+  path->nameSpace = nameSpace;
+  path->className = className;
+  SimObjectPath* made = adopt(std::move(path));
+  made->face = CMPIObjectPath{made, &kObjectPathFT};
+  if (injectedFlag("nullHandle:path")) {
+    made->face.hdl = nullptr;
+    hideHandle(made, &made->face);
+  }
+  return made;
+}
+
+SimObjectPath* SimBroker::copyPath(const SimObjectPath& path) {
+  auto copy = std::make_unique<SimObjectPath>();
+  copy->host = path.host;
+  copy->nameSpace = path.nameSpace;
+  copy->className = path.className;
+  copy->keys = path.keys;
+  SimObjectPath* made = adopt(std::move(copy));
+  made->face = CMPIObjectPath{made, &kObjectPathFT};
+  return made;
+}
+
+SimInstance* SimBroker::makeInstance(const SimObjectPath* path) {
+  SimInstance* made = adopt(std::make_unique<SimInstance>());
+  made->path = copyPath(*path);
+  made->face = CMPIInstance{made, &kInstanceFT};
+  if (injectedFlag("nullHandle:instance")) {
+    made->face.hdl = nullptr;
+    hideHandle(made, &made->face);
+  }
+  return made;
+}
+
+SimArray* SimBroker::makeArray(CMPIType elementType, CMPICount count) {
+  auto array = std::make_unique<SimArray>();
+  array->elementType = elementType;
+  CMPIData empty{};
+  empty.type = elementType;
+  empty.state = CMPI_nullValue;
+  array->elements.assign(count, empty);
+  SimArray* made = adopt(std::move(array));
+  made->face = CMPIArray{made, &kArrayFT};
+  return made;
+}
+
+SimDateTime* SimBroker::makeDateTime(const std::string& value) {
+  auto dt = std::make_unique<SimDateTime>();
+  dt->text = value;
+  SimDateTime* made = adopt(std::move(dt));
+  made->face = CMPIDateTime{made, &kDateTimeFT};
+  return made;
+}
+
+CMPIData SimBroker::store(const CMPIValue* value, CMPIType type, CMPIValueState state) {
+  CMPIData data{};
+  data.type = type;
+  data.state = state;
+  data.value = *value;
+  if (type == CMPI_chars) {
+    data.type = CMPI_string;
+    data.value.string = &makeString(value->chars == nullptr ? "" : value->chars)->face;
+  }
+  return data;
+}
+
+void SimBroker::recordIndication(Indication indication) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  indications_.push_back(std::move(indication));
+}
+
+void SimBroker::recordAttach(Attach attach) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  attaches_.push_back(attach);
+}
+
+void SimBroker::recordPrepared(const CMPIContext* context) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  prepared_.push_back(context);
+}
+
+void SimBroker::recordClassQuery(const std::string& query) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  classQueries_.push_back(query);
+}
+
+}  // namespace cmpisim

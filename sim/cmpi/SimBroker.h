@@ -1,0 +1,126 @@
+#pragma once
+// A small CMPI 2.0 object manager for tests: the broker with its function
+// tables, the objects it makes (kept in an arena until the end of the
+// simulated call), a class hierarchy for classPathIsA, records of delivered
+// indications and attached threads, and failure injection per broker call.
+// Like object managers in use, it leaves the error object, message-file and
+// qualifier functions and the up-calls null.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "sim/cmpi/SimCmpiObjects.h"
+
+namespace cmpisim {
+
+class SimBroker {
+ public:
+  SimBroker();
+  ~SimBroker();
+  SimBroker(const SimBroker&) = delete;
+  SimBroker& operator=(const SimBroker&) = delete;
+
+  const CMPIBroker* broker() const { return &face_; }
+  static SimBroker* of(const CMPIBroker* broker);
+
+  // Class hierarchy (class names compare without regard to case).
+  void addClass(const std::string& className, const std::string& superClass);
+  bool isA(const std::string& className, const std::string& type) const;
+
+  // Objects made by the object manager for a request.
+  CMPIContext* newContext();
+  CMPIContext* newContext(const std::string& principal);
+  SimResult* newResult();
+  CMPIObjectPath* newPath(const std::string& nameSpace, const std::string& className,
+                          const std::vector<std::pair<std::string, CMPIData>>& keys = {});
+  CMPIInstance* newInstance(CMPIObjectPath* path, const std::vector<std::pair<std::string, CMPIData>>& properties);
+  CMPIArgs* newArgs(const std::vector<std::pair<std::string, CMPIData>>& args = {});
+  CMPIString* newString(const std::string& text);
+  CMPIArray* newArray(CMPIType elementType, const std::vector<CMPIData>& elements);
+
+  // Values for the builders above.
+  static CMPIData number(CMPIType type, uint64_t bits, CMPIValueState state = CMPI_goodValue);
+  CMPIData text(const std::string& value, CMPIValueState state = CMPI_goodValue);
+  CMPIData dateTime(const std::string& value);
+  static CMPIData reference(CMPIObjectPath* path, CMPIValueState state = CMPI_goodValue);
+  static CMPIData array(CMPIType arrayType, CMPIArray* array, CMPIValueState state = CMPI_goodValue);
+
+  // Failure injection: the next `times` calls of the named broker function
+  // (-1: every call) fail with rc. Names are the table members'
+  // ("getNameSpace", "setProperty", "attachThread", ...); "prepareAttachThread"
+  // answers null; "nullNamespaceText" and "nullClassNameText" make the text
+  // of those strings null; "nullHandle:<kind>" makes the next object of that
+  // kind ("instance", "path", "args") without a handle.
+  // `skip` calls pass before the failures begin.
+  void fail(const std::string& call, CMPIrc rc = CMPI_RC_ERR_FAILED, int times = 1, int skip = 0);
+  bool injected(const char* call, CMPIStatus* status);
+  bool injectedFlag(const std::string& name);
+
+  // Records.
+  struct Indication {
+    std::string nameSpace;
+    std::string instance;
+    std::thread::id thread;
+    const CMPIContext* context;
+  };
+  struct Attach {
+    std::thread::id thread;
+    const CMPIContext* context;
+  };
+  std::vector<Indication> indications();
+  std::vector<Attach> attaches();
+  std::vector<const CMPIContext*> preparedContexts();
+  // classPathIsA questions, "<class> isa <type>".
+  std::vector<std::string> classQueries();
+  // The most releases any object received (more than 1 is a double release).
+  int maxReleases();
+  size_t objectCount();
+
+  // Frees every object of the arena (the end of a simulated call).
+  void endCall();
+
+  // Used by the object functions.
+  template <typename T>
+  T* adopt(std::unique_ptr<T> object) {
+    object->broker = this;
+    T* raw = object.get();
+    std::lock_guard<std::mutex> lock(mutex_);
+    arena_.push_back(std::move(object));
+    return raw;
+  }
+  SimString* makeString(const std::string& text);
+  SimObjectPath* makePath(const std::string& nameSpace, const std::string& className);
+  SimInstance* makeInstance(const SimObjectPath* path);
+  SimArray* makeArray(CMPIType elementType, CMPICount count);
+  SimDateTime* makeDateTime(const std::string& text);
+  SimObjectPath* copyPath(const SimObjectPath& path);
+  // A value as stored: C strings become string objects.
+  CMPIData store(const CMPIValue* value, CMPIType type, CMPIValueState state);
+  void recordIndication(Indication indication);
+  void recordAttach(Attach attach);
+  void recordPrepared(const CMPIContext* context);
+  void recordClassQuery(const std::string& query);
+
+ private:
+  CMPIBroker face_{};
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<SimObject>> arena_;
+  std::map<std::string, std::string> superClasses_;  // lower-case class -> lower-case superclass
+  struct Failure {
+    CMPIrc rc;
+    int times;
+    int skip;
+  };
+  std::map<std::string, Failure> failures_;
+  std::vector<Indication> indications_;
+  std::vector<Attach> attaches_;
+  std::vector<const CMPIContext*> prepared_;
+  std::vector<std::string> classQueries_;
+};
+
+}  // namespace cmpisim

@@ -1,0 +1,608 @@
+#include "sim/cmpi/SimCmpiObjects.h"
+
+#include <strings.h>
+
+#include <mutex>
+
+#include "sim/cmpi/SimBroker.h"
+
+namespace cmpisim {
+
+namespace {
+
+CMPIStatus ok() { return CMPIStatus{CMPI_RC_OK, nullptr}; }
+CMPIStatus failed(CMPIrc rc) { return CMPIStatus{rc, nullptr}; }
+void setStatus(CMPIStatus* status, CMPIrc rc) {
+  if (status != nullptr) *status = CMPIStatus{rc, nullptr};
+}
+
+std::mutex& hiddenLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::map<const void*, SimObject*>& hiddenObjects() {
+  static std::map<const void*, SimObject*> objects;
+  return objects;
+}
+
+// The object behind a CMPI face.
+template <typename T, typename Face>
+T* self(const Face* face) {
+  if (face == nullptr) return nullptr;
+  if (face->hdl == nullptr) return static_cast<T*>(hiddenObject(face));
+  return static_cast<T*>(static_cast<SimObject*>(face->hdl));
+}
+
+CMPIData notFound() {
+  CMPIData data{};
+  data.type = CMPI_null;
+  data.state = CMPI_notFound;
+  return data;
+}
+
+bool injected(SimObject* object, const char* call, CMPIStatus* status) {
+  return object->broker != nullptr && object->broker->injected(call, status);
+}
+
+template <typename T>
+CMPIStatus releaseObject(T* face) {
+  auto* object = self<SimObject>(face);
+  if (object == nullptr) return failed(CMPI_RC_ERR_INVALID_HANDLE);
+  ++object->releases;
+  return ok();
+}
+
+CMPIData dataAt(const std::vector<SimNamedData>& list, CMPICount index, CMPIString** name, SimBroker* broker,
+                CMPIStatus* status) {
+  if (index >= list.size()) {
+    setStatus(status, CMPI_RC_ERR_NO_SUCH_PROPERTY);
+    return notFound();
+  }
+  if (name != nullptr) *name = &broker->makeString(list[index].name)->face;
+  setStatus(status, CMPI_RC_OK);
+  return list[index].data;
+}
+
+CMPIData dataNamed(const std::vector<SimNamedData>& list, const char* name, CMPIStatus* status) {
+  for (const SimNamedData& entry : list) {
+    if (name != nullptr && strcasecmp(entry.name.c_str(), name) == 0) {
+      setStatus(status, CMPI_RC_OK);
+      return entry.data;
+    }
+  }
+  setStatus(status, CMPI_RC_ERR_NO_SUCH_PROPERTY);
+  return notFound();
+}
+
+void put(std::vector<SimNamedData>& list, const std::string& name, const CMPIData& data) {
+  for (SimNamedData& entry : list) {
+    if (strcasecmp(entry.name.c_str(), name.c_str()) == 0) {
+      entry.data = data;
+      return;
+    }
+  }
+  list.push_back({name, data});
+}
+
+// --- string, date-time ------------------------------------------------------
+
+const char* stringChars(const CMPIString* face, CMPIStatus* status) {
+  auto* string = self<SimString>(face);
+  if (string == nullptr) {
+    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
+    return nullptr;
+  }
+  if (injected(string, "getCharPtr", status)) return nullptr;
+  setStatus(status, CMPI_RC_OK);
+  return string->nullText ? nullptr : string->text.c_str();
+}
+
+CMPIString* dateTimeString(const CMPIDateTime* face, CMPIStatus* status) {
+  auto* dt = self<SimDateTime>(face);
+  if (dt == nullptr) {
+    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
+    return nullptr;
+  }
+  if (injected(dt, "getStringFormat", status)) return nullptr;
+  setStatus(status, CMPI_RC_OK);
+  return &dt->broker->makeString(dt->text)->face;
+}
+
+CMPIBoolean dateTimeIsInterval(const CMPIDateTime* face, CMPIStatus* status) {
+  auto* dt = self<SimDateTime>(face);
+  setStatus(status, dt == nullptr ? CMPI_RC_ERR_INVALID_HANDLE : CMPI_RC_OK);
+  return dt != nullptr && dt->text.size() == 25 && dt->text[21] == ':';
+}
+
+// --- object path ---------------------------------------------------------------
+
+CMPIObjectPath* pathClone(const CMPIObjectPath* face, CMPIStatus* status) {
+  auto* path = self<SimObjectPath>(face);
+  if (path == nullptr) {
+    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
+    return nullptr;
+  }
+  setStatus(status, CMPI_RC_OK);
+  return &path->broker->copyPath(*path)->face;
+}
+
+CMPIString* pathText(const CMPIObjectPath* face, CMPIStatus* status, const char* call, const char* nullFlag,
+                     std::string SimObjectPath::*member) {
+  auto* path = self<SimObjectPath>(face);
+  if (path == nullptr) {
+    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
+    return nullptr;
+  }
+  if (injected(path, call, status)) return nullptr;
+  setStatus(status, CMPI_RC_OK);
+  SimString* string = path->broker->makeString((*path).*member);
+  if (nullFlag != nullptr && path->broker->injectedFlag(nullFlag)) string->nullText = true;
+  return &string->face;
+}
+
+CMPIStatus pathSetText(CMPIObjectPath* face, const char* text, const char* call, std::string SimObjectPath::*member) {
+  auto* path = self<SimObjectPath>(face);
+  if (path == nullptr) return failed(CMPI_RC_ERR_INVALID_HANDLE);
+  CMPIStatus status = ok();
+  if (injected(path, call, &status)) return status;
+  (*path).*member = text == nullptr ? "" : text;
+  return ok();
+}
+
+CMPIStatus pathSetNameSpace(CMPIObjectPath* op, const char* ns) {
+  return pathSetText(op, ns, "setNameSpace", &SimObjectPath::nameSpace);
+}
+CMPIString* pathGetNameSpace(const CMPIObjectPath* op, CMPIStatus* rc) {
+  return pathText(op, rc, "getNameSpace", "nullNamespaceText", &SimObjectPath::nameSpace);
+}
+CMPIStatus pathSetHostname(CMPIObjectPath* op, const char* hn) {
+  return pathSetText(op, hn, "setHostname", &SimObjectPath::host);
+}
+CMPIString* pathGetHostname(const CMPIObjectPath* op, CMPIStatus* rc) {
+  return pathText(op, rc, "getHostname", nullptr, &SimObjectPath::host);
+}
+CMPIStatus pathSetClassName(CMPIObjectPath* op, const char* cn) {
+  return pathSetText(op, cn, "setClassName", &SimObjectPath::className);
+}
+CMPIString* pathGetClassName(const CMPIObjectPath* op, CMPIStatus* rc) {
+  return pathText(op, rc, "getClassName", "nullClassNameText", &SimObjectPath::className);
+}
+
+CMPIStatus pathAddKey(CMPIObjectPath* face, const char* name, const CMPIValue* value, const CMPIType type) {
+  auto* path = self<SimObjectPath>(face);
+  if (path == nullptr) return failed(CMPI_RC_ERR_INVALID_HANDLE);
+  if (name == nullptr || value == nullptr) return failed(CMPI_RC_ERR_INVALID_PARAMETER);
+  CMPIStatus status = ok();
+  if (injected(path, "addKey", &status)) return status;
+  put(path->keys, name, path->broker->store(value, type, CMPI_keyValue));
+  return ok();
+}
+
+CMPIData pathGetKey(const CMPIObjectPath* face, const char* name, CMPIStatus* status) {
+  auto* path = self<SimObjectPath>(face);
+  if (path == nullptr) {
+    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
+    return notFound();
+  }
+  return dataNamed(path->keys, name, status);
+}
+
+CMPIData pathGetKeyAt(const CMPIObjectPath* face, CMPICount index, CMPIString** name, CMPIStatus* status) {
+  auto* path = self<SimObjectPath>(face);
+  if (path == nullptr) {
+    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
+    return notFound();
+  }
+  if (injected(path, "getKeyAt", status)) return notFound();
+  return dataAt(path->keys, index, name, path->broker, status);
+}
+
+CMPICount pathGetKeyCount(const CMPIObjectPath* face, CMPIStatus* status) {
+  auto* path = self<SimObjectPath>(face);
+  if (path == nullptr) {
+    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
+    return 0;
+  }
+  if (injected(path, "getKeyCount", status)) return 0;
+  setStatus(status, CMPI_RC_OK);
+  return static_cast<CMPICount>(path->keys.size());
+}
+
+CMPIStatus pathSetNameSpaceFrom(CMPIObjectPath* face, const CMPIObjectPath* src) {
+  auto* path = self<SimObjectPath>(face);
+  auto* from = self<SimObjectPath>(src);
+  if (path == nullptr || from == nullptr) return failed(CMPI_RC_ERR_INVALID_HANDLE);
+  path->nameSpace = from->nameSpace;
+  return ok();
+}
+
+CMPIStatus pathSetHostAndNameSpaceFrom(CMPIObjectPath* face, const CMPIObjectPath* src) {
+  auto* path = self<SimObjectPath>(face);
+  auto* from = self<SimObjectPath>(src);
+  if (path == nullptr || from == nullptr) return failed(CMPI_RC_ERR_INVALID_HANDLE);
+  path->nameSpace = from->nameSpace;
+  path->host = from->host;
+  return ok();
+}
+
+CMPIString* pathToString(const CMPIObjectPath* face, CMPIStatus* status) {
+  auto* path = self<SimObjectPath>(face);
+  if (path == nullptr) {
+    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
+    return nullptr;
+  }
+  setStatus(status, CMPI_RC_OK);
+  return &path->broker->makeString(renderPath(face))->face;
+}
+
+// --- instance --------------------------------------------------------------------
+
+CMPIInstance* instanceClone(const CMPIInstance* face, CMPIStatus* status) {
+  auto* instance = self<SimInstance>(face);
+  if (instance == nullptr) {
+    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
+    return nullptr;
+  }
+  SimInstance* copy = instance->broker->makeInstance(instance->path);
+  copy->properties = instance->properties;
+  copy->hasFilter = instance->hasFilter;
+  copy->filter = instance->filter;
+  setStatus(status, CMPI_RC_OK);
+  return &copy->face;
+}
+
+CMPIData instanceGetProperty(const CMPIInstance* face, const char* name, CMPIStatus* status) {
+  auto* instance = self<SimInstance>(face);
+  if (instance == nullptr) {
+    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
+    return notFound();
+  }
+  return dataNamed(instance->properties, name, status);
+}
+
+CMPIData instanceGetPropertyAt(const CMPIInstance* face, CMPICount index, CMPIString** name, CMPIStatus* status) {
+  auto* instance = self<SimInstance>(face);
+  if (instance == nullptr) {
+    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
+    return notFound();
+  }
+  if (injected(instance, "getPropertyAt", status)) return notFound();
+  return dataAt(instance->properties, index, name, instance->broker, status);
+}
+
+CMPICount instanceGetPropertyCount(const CMPIInstance* face, CMPIStatus* status) {
+  auto* instance = self<SimInstance>(face);
+  if (instance == nullptr) {
+    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
+    return 0;
+  }
+  if (injected(instance, "getPropertyCount", status)) return 0;
+  setStatus(status, CMPI_RC_OK);
+  return static_cast<CMPICount>(instance->properties.size());
+}
+
+bool filteredOut(const SimInstance& instance, const std::string& name) {
+  if (!instance.hasFilter) return false;
+  for (const std::string& kept : instance.filter) {
+    if (strcasecmp(kept.c_str(), name.c_str()) == 0) return false;
+  }
+  for (const SimNamedData& key : instance.path->keys) {
+    if (strcasecmp(key.name.c_str(), name.c_str()) == 0) return false;
+  }
+  return true;
+}
+
+CMPIStatus instanceSetProperty(const CMPIInstance* face, const char* name, const CMPIValue* value, CMPIType type) {
+  auto* instance = self<SimInstance>(face);
+  if (instance == nullptr) return failed(CMPI_RC_ERR_INVALID_HANDLE);
+  if (name == nullptr) return failed(CMPI_RC_ERR_INVALID_PARAMETER);
+  CMPIStatus status = ok();
+  if (injected(instance, "setProperty", &status)) return status;
+  if (filteredOut(*instance, name)) return ok();
+  CMPIData data =
+      value == nullptr ? CMPIData{type, CMPI_nullValue, {}} : instance->broker->store(value, type, CMPI_goodValue);
+  put(instance->properties, name, data);
+  return ok();
+}
+
+CMPIStatus instanceSetPropertyWithOrigin(const CMPIInstance* face, const char* name, const CMPIValue* value,
+                                         CMPIType type, const char*) {
+  return instanceSetProperty(face, name, value, type);
+}
+
+CMPIObjectPath* instanceGetObjectPath(const CMPIInstance* face, CMPIStatus* status) {
+  auto* instance = self<SimInstance>(face);
+  if (instance == nullptr) {
+    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
+    return nullptr;
+  }
+  setStatus(status, CMPI_RC_OK);
+  return &instance->broker->copyPath(*instance->path)->face;
+}
+
+CMPIStatus instanceSetPropertyFilter(CMPIInstance* face, const char** properties, const char**) {
+  auto* instance = self<SimInstance>(face);
+  if (instance == nullptr) return failed(CMPI_RC_ERR_INVALID_HANDLE);
+  instance->hasFilter = properties != nullptr;
+  instance->filter.clear();
+  for (const char** p = properties; p != nullptr && *p != nullptr; ++p) instance->filter.emplace_back(*p);
+  return ok();
+}
+
+CMPIStatus instanceSetObjectPath(CMPIInstance* face, const CMPIObjectPath* op) {
+  auto* instance = self<SimInstance>(face);
+  auto* path = self<SimObjectPath>(op);
+  if (instance == nullptr || path == nullptr) return failed(CMPI_RC_ERR_INVALID_HANDLE);
+  instance->path = instance->broker->copyPath(*path);
+  return ok();
+}
+
+// --- args ------------------------------------------------------------------------
+
+CMPIArgs* argsClone(const CMPIArgs* face, CMPIStatus* status) {
+  auto* args = self<SimArgs>(face);
+  if (args == nullptr) {
+    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
+    return nullptr;
+  }
+  auto copy = std::make_unique<SimArgs>();
+  copy->args = args->args;
+  SimArgs* made = args->broker->adopt(std::move(copy));
+  made->face = CMPIArgs{made, &kArgsFT};
+  setStatus(status, CMPI_RC_OK);
+  return &made->face;
+}
+
+CMPIStatus argsAdd(const CMPIArgs* face, const char* name, const CMPIValue* value, const CMPIType type) {
+  auto* args = self<SimArgs>(face);
+  if (args == nullptr) return failed(CMPI_RC_ERR_INVALID_HANDLE);
+  if (name == nullptr) return failed(CMPI_RC_ERR_INVALID_PARAMETER);
+  CMPIStatus status = ok();
+  if (injected(args, "addArg", &status)) return status;
+  CMPIData data =
+      value == nullptr ? CMPIData{type, CMPI_nullValue, {}} : args->broker->store(value, type, CMPI_goodValue);
+  put(args->args, name, data);
+  return ok();
+}
+
+CMPIData argsGet(const CMPIArgs* face, const char* name, CMPIStatus* status) {
+  auto* args = self<SimArgs>(face);
+  if (args == nullptr) {
+    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
+    return notFound();
+  }
+  return dataNamed(args->args, name, status);
+}
+
+CMPIData argsGetAt(const CMPIArgs* face, CMPICount index, CMPIString** name, CMPIStatus* status) {
+  auto* args = self<SimArgs>(face);
+  if (args == nullptr) {
+    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
+    return notFound();
+  }
+  if (injected(args, "getArgAt", status)) return notFound();
+  return dataAt(args->args, index, name, args->broker, status);
+}
+
+CMPICount argsCount(const CMPIArgs* face, CMPIStatus* status) {
+  auto* args = self<SimArgs>(face);
+  if (args == nullptr) {
+    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
+    return 0;
+  }
+  if (injected(args, "getArgCount", status)) return 0;
+  setStatus(status, CMPI_RC_OK);
+  return static_cast<CMPICount>(args->args.size());
+}
+
+// --- array -----------------------------------------------------------------------
+
+CMPIArray* arrayClone(const CMPIArray* face, CMPIStatus* status) {
+  auto* array = self<SimArray>(face);
+  if (array == nullptr) {
+    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
+    return nullptr;
+  }
+  SimArray* copy = array->broker->makeArray(array->elementType, 0);
+  copy->elements = array->elements;
+  setStatus(status, CMPI_RC_OK);
+  return &copy->face;
+}
+
+CMPICount arraySize(const CMPIArray* face, CMPIStatus* status) {
+  auto* array = self<SimArray>(face);
+  if (array == nullptr) {
+    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
+    return 0;
+  }
+  if (injected(array, "getSize", status)) return 0;
+  setStatus(status, CMPI_RC_OK);
+  return static_cast<CMPICount>(array->elements.size());
+}
+
+CMPIType arrayType(const CMPIArray* face, CMPIStatus* status) {
+  auto* array = self<SimArray>(face);
+  setStatus(status, array == nullptr ? CMPI_RC_ERR_INVALID_HANDLE : CMPI_RC_OK);
+  return array == nullptr ? CMPIType(CMPI_null) : array->elementType;
+}
+
+CMPIData arrayElementAt(const CMPIArray* face, CMPICount index, CMPIStatus* status) {
+  auto* array = self<SimArray>(face);
+  if (array == nullptr) {
+    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
+    return notFound();
+  }
+  if (injected(array, "getElementAt", status)) return notFound();
+  if (index >= array->elements.size()) {
+    setStatus(status, CMPI_RC_ERR_NO_SUCH_PROPERTY);
+    return notFound();
+  }
+  setStatus(status, CMPI_RC_OK);
+  return array->elements[index];
+}
+
+CMPIStatus arraySetElementAt(CMPIArray* face, CMPICount index, const CMPIValue* value, CMPIType type) {
+  auto* array = self<SimArray>(face);
+  if (array == nullptr) return failed(CMPI_RC_ERR_INVALID_HANDLE);
+  if (index >= array->elements.size()) return failed(CMPI_RC_ERR_NO_SUCH_PROPERTY);
+  CMPIStatus status = ok();
+  if (injected(array, "setElementAt", &status)) return status;
+  array->elements[index] =
+      value == nullptr ? CMPIData{type, CMPI_nullValue, {}} : array->broker->store(value, type, CMPI_goodValue);
+  return ok();
+}
+
+// --- context ---------------------------------------------------------------------
+
+CMPIContext* contextClone(const CMPIContext* face, CMPIStatus* status) {
+  auto* context = self<SimContext>(face);
+  if (context == nullptr) {
+    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
+    return nullptr;
+  }
+  auto copy = std::make_unique<SimContext>();
+  copy->entries = context->entries;
+  SimContext* made = context->broker->adopt(std::move(copy));
+  made->face = CMPIContext{made, &kContextFT};
+  setStatus(status, CMPI_RC_OK);
+  return &made->face;
+}
+
+CMPIData contextGetEntry(const CMPIContext* face, const char* name, CMPIStatus* status) {
+  auto* context = self<SimContext>(face);
+  if (context == nullptr) {
+    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
+    return notFound();
+  }
+  if (injected(context, "getEntry", status)) return notFound();
+  return dataNamed(context->entries, name, status);
+}
+
+CMPIData contextGetEntryAt(const CMPIContext* face, CMPICount index, CMPIString** name, CMPIStatus* status) {
+  auto* context = self<SimContext>(face);
+  if (context == nullptr) {
+    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
+    return notFound();
+  }
+  return dataAt(context->entries, index, name, context->broker, status);
+}
+
+CMPICount contextGetEntryCount(const CMPIContext* face, CMPIStatus* status) {
+  auto* context = self<SimContext>(face);
+  setStatus(status, context == nullptr ? CMPI_RC_ERR_INVALID_HANDLE : CMPI_RC_OK);
+  return context == nullptr ? 0 : static_cast<CMPICount>(context->entries.size());
+}
+
+CMPIStatus contextAddEntry(const CMPIContext* face, const char* name, const CMPIValue* value, const CMPIType type) {
+  auto* context = self<SimContext>(face);
+  if (context == nullptr) return failed(CMPI_RC_ERR_INVALID_HANDLE);
+  if (name == nullptr || value == nullptr) return failed(CMPI_RC_ERR_INVALID_PARAMETER);
+  put(context->entries, name, context->broker->store(value, type, CMPI_goodValue));
+  return ok();
+}
+
+// --- result ----------------------------------------------------------------------
+
+CMPIStatus resultReturnData(const CMPIResult* face, const CMPIValue* value, const CMPIType type) {
+  auto* result = self<SimResult>(face);
+  if (result == nullptr) return failed(CMPI_RC_ERR_INVALID_HANDLE);
+  if (value == nullptr) return failed(CMPI_RC_ERR_INVALID_PARAMETER);
+  CMPIData data{type, CMPI_goodValue, *value};
+  result->events.push_back("data " + typeName(type) + "=" + renderData(data));
+  return ok();
+}
+
+CMPIStatus resultReturnInstance(const CMPIResult* face, const CMPIInstance* inst) {
+  auto* result = self<SimResult>(face);
+  auto* instance = self<SimInstance>(inst);
+  if (result == nullptr || instance == nullptr) return failed(CMPI_RC_ERR_INVALID_HANDLE);
+  result->events.push_back("instance " + renderInstance(inst));
+  result->filters.push_back(instance->hasFilter ? instance->filter : std::vector<std::string>{"<none>"});
+  return ok();
+}
+
+CMPIStatus resultReturnObjectPath(const CMPIResult* face, const CMPIObjectPath* ref) {
+  auto* result = self<SimResult>(face);
+  if (result == nullptr || self<SimObjectPath>(ref) == nullptr) return failed(CMPI_RC_ERR_INVALID_HANDLE);
+  result->events.push_back("path " + renderPath(ref));
+  return ok();
+}
+
+CMPIStatus resultReturnDone(const CMPIResult* face) {
+  auto* result = self<SimResult>(face);
+  if (result == nullptr) return failed(CMPI_RC_ERR_INVALID_HANDLE);
+  result->events.push_back("done");
+  return ok();
+}
+
+}  // namespace
+
+const CMPIStringFT kStringFT = {CMPICurrentVersion, releaseObject<CMPIString>, nullptr, stringChars};
+const CMPIDateTimeFT kDateTimeFT = {CMPICurrentVersion, releaseObject<CMPIDateTime>, nullptr, nullptr,
+                                    dateTimeString,     dateTimeIsInterval};
+const CMPIObjectPathFT kObjectPathFT = {CMPICurrentVersion,
+                                        releaseObject<CMPIObjectPath>,
+                                        pathClone,
+                                        pathSetNameSpace,
+                                        pathGetNameSpace,
+                                        pathSetHostname,
+                                        pathGetHostname,
+                                        pathSetClassName,
+                                        pathGetClassName,
+                                        pathAddKey,
+                                        pathGetKey,
+                                        pathGetKeyAt,
+                                        pathGetKeyCount,
+                                        pathSetNameSpaceFrom,
+                                        pathSetHostAndNameSpaceFrom,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        pathToString};
+const CMPIInstanceFT kInstanceFT = {CMPICurrentVersion,    releaseObject<CMPIInstance>,  instanceClone,
+                                    instanceGetProperty,   instanceGetPropertyAt,        instanceGetPropertyCount,
+                                    instanceSetProperty,   instanceGetObjectPath,        instanceSetPropertyFilter,
+                                    instanceSetObjectPath, instanceSetPropertyWithOrigin};
+const CMPIArgsFT kArgsFT = {CMPICurrentVersion, releaseObject<CMPIArgs>, argsClone, argsAdd, argsGet, argsGetAt,
+                            argsCount};
+const CMPIArrayFT kArrayFT = {CMPICurrentVersion, releaseObject<CMPIArray>, arrayClone,       arraySize,
+                              arrayType,          arrayElementAt,           arraySetElementAt};
+const CMPIContextFT kContextFT = {CMPICurrentVersion, releaseObject<CMPIContext>, contextClone,   contextGetEntry,
+                                  contextGetEntryAt,  contextGetEntryCount,       contextAddEntry};
+const CMPIResultFT kResultFT = {CMPICurrentVersion,   releaseObject<CMPIResult>, nullptr,          resultReturnData,
+                                resultReturnInstance, resultReturnObjectPath,    resultReturnDone, nullptr};
+
+SimObject::~SimObject() {
+  if (hiddenFace == nullptr) return;
+  std::lock_guard<std::mutex> lock(hiddenLock());
+  hiddenObjects().erase(hiddenFace);
+}
+
+void hideHandle(SimObject* object, const void* face) {
+  std::lock_guard<std::mutex> lock(hiddenLock());
+  object->hiddenFace = face;
+  hiddenObjects()[face] = object;
+}
+
+SimObject* hiddenObject(const void* face) {
+  std::lock_guard<std::mutex> lock(hiddenLock());
+  auto it = hiddenObjects().find(face);
+  return it == hiddenObjects().end() ? nullptr : it->second;
+}
+
+int SimResult::doneCount() const {
+  int n = 0;
+  for (const std::string& event : events) n += event == "done" ? 1 : 0;
+  return n;
+}
+
+std::vector<std::string> SimResult::ofKind(const std::string& kind) const {
+  std::vector<std::string> out;
+  for (const std::string& event : events) {
+    if (event.compare(0, kind.size() + 1, kind + " ") == 0) out.push_back(event.substr(kind.size() + 1));
+  }
+  return out;
+}
+
+}  // namespace cmpisim

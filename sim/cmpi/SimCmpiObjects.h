@@ -1,0 +1,108 @@
+#pragma once
+// The encapsulated CMPI objects of the test object manager. Each object holds
+// its CMPI face (handle and function table) as its first member, so a pointer
+// the provider hands back converts straight to the object. Objects live in
+// the broker's arena until the end of the simulated call.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CIM_Providers/cmpi/Cmpi.h"
+
+namespace cmpisim {
+
+class SimBroker;
+
+// Common base: the arena owns objects through it.
+struct SimObject {
+  virtual ~SimObject();
+  SimBroker* broker = nullptr;
+  int releases = 0;
+  // An object handed out without a handle stays reachable through its face,
+  // so a provider that ignores the missing handle still meets a working one.
+  const void* hiddenFace = nullptr;
+};
+
+// Makes `face` (whose handle is null) lead to `object`.
+void hideHandle(SimObject* object, const void* face);
+SimObject* hiddenObject(const void* face);
+
+struct SimString : SimObject {
+  CMPIString face{};
+  std::string text;
+  bool nullText = false;  // getCharPtr answers null (a broker fault)
+};
+
+struct SimDateTime : SimObject {
+  CMPIDateTime face{};
+  std::string text;
+};
+
+// One named, typed value: a key, a property, an argument or a context entry.
+struct SimNamedData {
+  std::string name;
+  CMPIData data{};
+};
+
+struct SimObjectPath : SimObject {
+  CMPIObjectPath face{};
+  std::string host;
+  std::string nameSpace;
+  std::string className;
+  std::vector<SimNamedData> keys;
+};
+
+struct SimInstance : SimObject {
+  CMPIInstance face{};
+  SimObjectPath* path = nullptr;  // a copy made for the instance
+  std::vector<SimNamedData> properties;
+  bool hasFilter = false;
+  std::vector<std::string> filter;
+};
+
+struct SimArgs : SimObject {
+  CMPIArgs face{};
+  std::vector<SimNamedData> args;
+};
+
+struct SimArray : SimObject {
+  CMPIArray face{};
+  CMPIType elementType = CMPI_null;
+  std::vector<CMPIData> elements;
+};
+
+struct SimContext : SimObject {
+  CMPIContext face{};
+  std::vector<SimNamedData> entries;
+  bool prepared = false;  // made by prepareAttachThread
+};
+
+// What a result received, in order: "instance <text>", "path <text>",
+// "data <type>=<value>" and "done".
+struct SimResult : SimObject {
+  CMPIResult face{};
+  std::vector<std::string> events;
+  std::vector<std::vector<std::string>> filters;  // the property filter of each returned instance
+  int doneCount() const;
+  std::vector<std::string> ofKind(const std::string& kind) const;
+};
+
+// The tables, shared by every object of a kind.
+extern const CMPIStringFT kStringFT;
+extern const CMPIDateTimeFT kDateTimeFT;
+extern const CMPIObjectPathFT kObjectPathFT;
+extern const CMPIInstanceFT kInstanceFT;
+extern const CMPIArgsFT kArgsFT;
+extern const CMPIArrayFT kArrayFT;
+extern const CMPIContextFT kContextFT;
+extern const CMPIResultFT kResultFT;
+
+// Text forms for assertions.
+std::string typeName(CMPIType type);
+std::string renderData(const CMPIData& data);
+std::string renderPath(const CMPIObjectPath* path);
+std::string renderInstance(const CMPIInstance* instance);
+std::string renderNamed(const std::vector<SimNamedData>& list);
+
+}  // namespace cmpisim

@@ -5,6 +5,34 @@
 
 STOR_NAMESPACE_BEGIN
 
+namespace {
+
+// Byte classes for the scanning loops: one table look-up per byte instead of
+// a comparison with each character that ends a name.
+enum : unsigned char {
+  kSpace = 1,      // ' ', '\n', '\t', '\r'
+  kEndsTag = 2,    // '>'
+  kSlash = 4,      // '/'
+  kEquals = 8,     // '='
+};
+
+struct ByteClasses {
+  unsigned char of[256] = {};
+  ByteClasses() {
+    of[static_cast<unsigned char>(' ')] = of[static_cast<unsigned char>('\n')] = kSpace;
+    of[static_cast<unsigned char>('\t')] = of[static_cast<unsigned char>('\r')] = kSpace;
+    of[static_cast<unsigned char>('>')] = kEndsTag;
+    of[static_cast<unsigned char>('/')] = kSlash;
+    of[static_cast<unsigned char>('=')] = kEquals;
+  }
+};
+
+const ByteClasses kClasses;
+
+inline unsigned char classOf(char c) { return kClasses.of[static_cast<unsigned char>(c)]; }
+
+}  // namespace
+
 SimpleXmlParser::SimpleXmlParser()
     : pBuf(nullptr),
       pEnd(nullptr),
@@ -33,7 +61,7 @@ void SimpleXmlParser::invalidate() {
 }
 
 void SimpleXmlParser::skipWhiteSpace() {
-  while (ok() && whiteSpace()) inc();
+  while (ok() && classOf(ch()) == kSpace) inc();
 }
 
 // After "</": the end tag's name up to ">" or whitespace; anything after the
@@ -42,7 +70,7 @@ bool SimpleXmlParser::readEndTag() {
   inc();
   if (!ok()) return false;
   elementName = ptr();
-  while (ok() && isnot('>') && !whiteSpace()) inc();
+  while (ok() && (classOf(ch()) & (kEndsTag | kSpace)) == 0) inc();
   if (!ok()) {
     elementName = nullptr;
     return false;
@@ -102,7 +130,7 @@ bool SimpleXmlParser::parseNext() {
       if (is('/')) return readEndTag();
 
       elementName = ptr();
-      while (ok() && isnot('>') && isnot('/') && !whiteSpace()) inc();
+      while (ok() && (classOf(ch()) & (kEndsTag | kSlash | kSpace)) == 0) inc();
       if (!ok()) {
         elementName = nullptr;
         return false;
@@ -133,7 +161,7 @@ bool SimpleXmlParser::parseNext() {
     if (is('/')) return closeEmptyElement();
 
     attrName = ptr();
-    while (ok() && isnot('=') && isnot('/') && isnot('>') && !whiteSpace()) inc();
+    while (ok() && classOf(ch()) == 0) inc();
     if (!ok()) {
       attrName = nullptr;
       return false;

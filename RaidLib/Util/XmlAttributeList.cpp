@@ -28,8 +28,34 @@ uint32_t nameHash(const char* name) {
   return h ^ (h >> 15);
 }
 
-long toLong(const char* v) { return v == nullptr ? 0 : std::strtol(v, nullptr, 10); }
-unsigned long toULong(const char* v) { return v == nullptr ? 0 : std::strtoul(v, nullptr, 10); }
+// Most values are short runs of decimal digits: those are converted here,
+// with the result the C library would give; anything else goes to it.
+// Returns false when the text is not 1 to maxDigits digits alone.
+bool plainDigits(const char* v, int maxDigits, uint64_t& value) {
+  uint64_t n = 0;
+  int i = 0;
+  for (; v[i] >= '0' && v[i] <= '9'; ++i) {
+    if (i == maxDigits) return false;
+    n = n * 10 + static_cast<uint64_t>(v[i] - '0');
+  }
+  if (i == 0 || v[i] != '\0') return false;
+  value = n;
+  return true;
+}
+
+long toLong(const char* v) {
+  if (v == nullptr) return 0;
+  uint64_t n = 0;
+  if (plainDigits(v, 18, n)) return static_cast<long>(n);
+  return std::strtol(v, nullptr, 10);
+}
+
+unsigned long toULong(const char* v) {
+  if (v == nullptr) return 0;
+  uint64_t n = 0;
+  if (plainDigits(v, 19, n)) return static_cast<unsigned long>(n);
+  return std::strtoul(v, nullptr, 10);
+}
 bool toBool(const char* v) { return v != nullptr && (v[0] == 't' || v[0] == 'T' || v[0] == '1'); }
 
 // Read as a floating-point number and cut to an integer; negative values give
@@ -37,6 +63,8 @@ bool toBool(const char* v) { return v != nullptr && (v[0] == 't' || v[0] == 'T' 
 // converting with undefined behaviour.
 uint64_t toU64(const char* v) {
   if (v == nullptr) return 0;
+  uint64_t n = 0;
+  if (plainDigits(v, 15, n)) return n;  // below 2^53: exact as a double too
   const double d = std::strtod(v, nullptr);
   if (std::isnan(d)) return 0;
   if (d >= 0) {
@@ -62,7 +90,7 @@ XmlAttributeList_C& XmlAttributeList_C::operator=(const XmlAttributeList_C& othe
   return *this;
 }
 
-XmlAttributeList_C::~XmlAttributeList_C() { delete[] indexSlots; }
+XmlAttributeList_C::~XmlAttributeList_C() { dropIndex(); }
 
 bool XmlAttributeList_C::Insert(long position, const SimpleXmlAttribute_S& pair) {
   dropIndex();
@@ -103,59 +131,101 @@ void XmlAttributeList_C::Append(const char* name, const char* value) {
   InsertBack(pair);
 }
 
-void XmlAttributeList_C::dropIndex() { indexedData = nullptr; }
+// Open addressing with linear probing; a slot holds a position plus one, 0
+// when empty. Only the first pair of each name is entered.
+struct XmlAttributeList_C::NameIndex {
+  const SimpleXmlAttribute_S* data;
+  uint64_t count;
+  uint64_t mask;
+  bool repeats;  // some name occurs more than once
+  uint16_t* slots() { return reinterpret_cast<uint16_t*>(this + 1); }
+  const uint16_t* slots() const { return reinterpret_cast<const uint16_t*>(this + 1); }
 
-bool XmlAttributeList_C::indexValid() const {
-  return indexedData != nullptr && indexedData == pData && indexedCount == numEntries;
-}
-
-// False when there is no memory for it: the list is then scanned.
-bool XmlAttributeList_C::buildIndex() const {
-  indexedData = nullptr;
-  uint64_t slots = 16;
-  while (slots < numEntries * 2) slots *= 2;
-  if (indexSlots == nullptr || indexMask + 1 != slots) {
-    delete[] indexSlots;
-    indexSlots = nullptr;
-    indexSlots = new (std::nothrow) uint16_t[slots];
-    if (indexSlots == nullptr) return false;
-    indexMask = slots - 1;
-  }
-  std::memset(indexSlots, 0, slots * sizeof(uint16_t));
-  for (uint64_t i = 0; i < numEntries; ++i) {
-    const char* name = pData[i].name;
-    uint64_t slot = nameHash(name) & indexMask;
-    for (;;) {
-      const uint16_t held = indexSlots[slot];
-      if (held == 0) {
-        indexSlots[slot] = static_cast<uint16_t>(i + 1);
-        break;
+  // Null when there is no memory for it: the list is then scanned.
+  static NameIndex* build(const SimpleXmlAttribute_S* data, uint64_t count) {
+    uint64_t slotCount = 16;
+    while (slotCount < count * 2) slotCount *= 2;
+    void* block = ::operator new(sizeof(NameIndex) + slotCount * sizeof(uint16_t), std::nothrow);
+    if (block == nullptr) return nullptr;
+    NameIndex* index = new (block) NameIndex{data, count, slotCount - 1, false};
+    uint16_t* slot = index->slots();
+    std::memset(slot, 0, slotCount * sizeof(uint16_t));
+    for (uint64_t i = 0; i < count; ++i) {
+      const char* name = data[i].name;
+      uint64_t at = nameHash(name) & index->mask;
+      for (;;) {
+        const uint16_t held = slot[at];
+        if (held == 0) {
+          slot[at] = static_cast<uint16_t>(i + 1);
+          break;
+        }
+        if (std::strcmp(data[held - 1].name, name) == 0) {  // an earlier pair keeps the name
+          index->repeats = true;
+          break;
+        }
+        at = (at + 1) & index->mask;
       }
-      if (std::strcmp(pData[held - 1].name, name) == 0) break;  // an earlier pair keeps the name
-      slot = (slot + 1) & indexMask;
     }
+    return index;
   }
-  indexedData = pData;
-  indexedCount = numEntries;
-  return true;
+
+  static void release(NameIndex* index) {
+    if (index == nullptr) return;
+    index->~NameIndex();
+    ::operator delete(static_cast<void*>(index));
+  }
+};
+
+void XmlAttributeList_C::dropIndex() {
+  if (index.load(std::memory_order_relaxed) == nullptr) return;  // appends mostly find none
+  NameIndex::release(index.exchange(nullptr));
 }
 
-const char* XmlAttributeList_C::findIndexed(const char* name) const {
-  uint64_t slot = nameHash(name) & indexMask;
+// The index of the pairs as they are now, built when there is none; null when
+// the list must be scanned.
+const XmlAttributeList_C::NameIndex* XmlAttributeList_C::currentIndex() const {
+  NameIndex* held = index.load(std::memory_order_acquire);
+  if (held != nullptr) return held->data == pData && held->count == numEntries ? held : nullptr;
+  NameIndex* built = NameIndex::build(pData, numEntries);
+  if (built == nullptr) return nullptr;
+  if (index.compare_exchange_strong(held, built, std::memory_order_acq_rel)) return built;
+  NameIndex::release(built);  // another lookup published first
+  return held->data == pData && held->count == numEntries ? held : nullptr;
+}
+
+const char* XmlAttributeList_C::findIndexed(const NameIndex& table, const char* name) const {
+  const uint16_t* slot = table.slots();
+  uint64_t at = nameHash(name) & table.mask;
   for (;;) {
-    const uint16_t held = indexSlots[slot];
+    const uint16_t held = slot[at];
     if (held == 0) return nullptr;
     const SimpleXmlAttribute_S& pair = pData[held - 1];
-    if (pair.name[0] == name[0] && std::strcmp(pair.name, name) == 0) return pair.value;
-    slot = (slot + 1) & indexMask;
+    if (pair.name[0] == name[0] && std::strcmp(pair.name, name) == 0) {
+      lastFound.store(held - 1, std::memory_order_relaxed);
+      return pair.value;
+    }
+    at = (at + 1) & table.mask;
   }
 }
 
 const char* XmlAttributeList_C::find(const char* name) const {
   if (name == nullptr) return nullptr;
   if (numEntries < kIndexFromPairs || numEntries > kIndexUpToPairs) return findLinear(name);
-  if (!indexValid() && !buildIndex()) return findLinear(name);
-  return findIndexed(name);
+  const NameIndex* table = currentIndex();
+  if (table == nullptr) return findLinear(name);
+  // Without repeated names any pair that matches is the first: the last
+  // pair found and the one after it are tried before the index.
+  if (!table->repeats) {
+    const uint64_t last = lastFound.load(std::memory_order_relaxed);
+    for (uint64_t at = last; at <= last + 1 && at < numEntries; ++at) {
+      const char* candidate = pData[at].name;
+      if (candidate[0] == name[0] && std::strcmp(candidate, name) == 0) {
+        if (at != last) lastFound.store(static_cast<uint32_t>(at), std::memory_order_relaxed);
+        return pData[at].value;
+      }
+    }
+  }
+  return findIndexed(*table, name);
 }
 
 // Value of the first pair with this name, or null when there is none. Most

@@ -6,8 +6,10 @@
 // Node readers look up dozens of names in lists of dozens of pairs, so a
 // longer list gets a small hash index of its names on the first lookup. The
 // index belongs to the pair block and count it was built for and is dropped
-// by every change made through this class.
+// by every change made through this class; a list changed around it (through
+// the array's own interface) is scanned.
 
+#include <atomic>
 #include <cstdint>
 
 #include "RaidLib/Util/ByRefArray.h"
@@ -52,20 +54,22 @@ class XmlAttributeList_C : public ByRefArray_TC<SimpleXmlAttribute_S> {
   bool GetBool(unsigned long i) const;
 
  private:
+  struct NameIndex;
+
   const char* find(const char* name) const;
   const char* findLinear(const char* name) const;
-  const char* findIndexed(const char* name) const;
-  bool indexValid() const;
-  bool buildIndex() const;
+  const char* findIndexed(const NameIndex& index, const char* name) const;
+  const NameIndex* currentIndex() const;
   void dropIndex();
   const char* at(unsigned long i) const;
 
-  // Open addressing with linear probing; a slot holds a position plus one,
-  // 0 when empty. Only the first pair of each name is entered.
-  mutable uint16_t* indexSlots = nullptr;
-  mutable uint64_t indexMask = 0;
-  mutable const SimpleXmlAttribute_S* indexedData = nullptr;
-  mutable uint64_t indexedCount = 0;
+  // Built by a lookup (several threads may look up at once: the first index
+  // published wins), released by the changes, which callers never run beside
+  // lookups.
+  mutable std::atomic<NameIndex*> index{nullptr};
+  // Position of the last pair found: readers mostly ask for names in the
+  // order they were written, and often twice in a row.
+  mutable std::atomic<uint32_t> lastFound{0};
 };
 
 STOR_NAMESPACE_END

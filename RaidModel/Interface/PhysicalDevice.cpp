@@ -164,13 +164,20 @@ void PhysicalDevice::setWwn1(uint64_t word) {
 }
 
 // Bytes 0-3 of each word, least significant first, as upper-case pairs.
+// The low four bytes of each word, lowest first, as two upper-case
+// hexadecimal digits each. Every drive built runs this: no printf.
 void PhysicalDevice::rebuildWwn() {
+  static const char kHex[] = "0123456789ABCDEF";
   char text[kWwnSize];
-  std::snprintf(text, sizeof(text), "%02X%02X%02X%02X%02X%02X%02X%02X", static_cast<unsigned>(wwn0 & 0xff),
-                static_cast<unsigned>((wwn0 >> 8) & 0xff), static_cast<unsigned>((wwn0 >> 16) & 0xff),
-                static_cast<unsigned>((wwn0 >> 24) & 0xff), static_cast<unsigned>(wwn1 & 0xff),
-                static_cast<unsigned>((wwn1 >> 8) & 0xff), static_cast<unsigned>((wwn1 >> 16) & 0xff),
-                static_cast<unsigned>((wwn1 >> 24) & 0xff));
+  unsigned long k = 0;
+  for (const unsigned long word : {static_cast<unsigned long>(wwn0), static_cast<unsigned long>(wwn1)}) {
+    for (int shift = 0; shift < 32; shift += 8) {
+      const unsigned byte = static_cast<unsigned>((word >> shift) & 0xff);
+      text[k++] = kHex[byte >> 4];
+      text[k++] = kHex[byte & 0xf];
+    }
+  }
+  text[k] = '\0';
   copyBounded(wwn, sizeof(wwn), text);
 }
 

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 
 using namespace STORLIB_NS;
 
@@ -140,4 +141,25 @@ TEST(XmlAttributeList, LookupsFollowChangesToALongList) {
   EXPECT_FALSE(list.Exists("b9"));
   copy = XmlAttributeList_C(0, 1);
   EXPECT_FALSE(copy.Exists("b9"));
+}
+
+// Numbers are read as the C library reads them, whatever the text.
+TEST(XmlAttributeList, NumbersReadAsTheCLibraryReadsThem) {
+  const char* const texts[] = {"0",     "007",    "42",   " 5",   "+5",   "-5",   "12a",  "1e3",  "123.9", "0x1F",
+                               "",      "abc",    "999999999999999",    "1000000000000000",  "9007199254740993",
+                               "999999999999999999", "9223372036854775807", "9223372036854775808",
+                               "1234567890123456789", "18446744073709551615", "18446744073709551616",
+                               "99999999999999999999"};
+  XmlAttributeList_C list(0, 1);
+  for (const char* text : texts) {
+    list.RemoveAll();
+    list.Append("v", text);
+    SCOPED_TRACE(text);
+    EXPECT_EQ(list.GetLong("v"), std::strtol(text, nullptr, 10));
+    EXPECT_EQ(list.GetULong("v"), std::strtoul(text, nullptr, 10));
+    const double d = std::strtod(text, nullptr);
+    if (d >= 0 && d < 18446744073709551616.0) {
+      EXPECT_EQ(list.GetU64("v"), static_cast<uint64_t>(d));
+    }
+  }
 }

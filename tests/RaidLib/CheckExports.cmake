@@ -4,11 +4,13 @@
 # C++ symbols (library template instances, helpers) leaking out of the module.
 set(ANYWAY "")
 if(EXPORT_MAP)
-  file(STRINGS ${EXPORT_MAP} map_lines REGEX "^[ \t]*[A-Za-z_][A-Za-z0-9_]*\*?;")
+  # The map's ';' would split CMake lists, so it becomes ',' first.
+  file(READ ${EXPORT_MAP} map_text)
+  string(REPLACE ";" "," map_text "${map_text}")
+  string(REGEX MATCHALL "\n[ \t]*[A-Za-z_][A-Za-z0-9_]*\\*?[ \t]*," map_entries "${map_text}")
   set(c_names)
-  foreach(line IN LISTS map_lines)
-    string(STRIP "${line}" entry)
-    string(REPLACE ";" "" entry "${entry}")
+  foreach(entry IN LISTS map_entries)
+    string(REGEX REPLACE "[ \t\n,]" "" entry "${entry}")
     string(REPLACE "*" "[A-Za-z0-9_]*" entry "${entry}")
     list(APPEND c_names "${entry}")
   endforeach()

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<CIMInstance> instances;
   for (std::string line; std::getline(lines, line);) {
     CIMInstance instance("QEL_StorageExtent");
-    instance.addCimKeyBinding(CIMProperty("DeviceID", CIMValue<std::string>(line, false, false), true, PDT_STRING, false));
+    instance.addCimKeyBinding(
+        CIMProperty("DeviceID", CIMValue<std::string>(line, false, false), true, PDT_STRING, false));
     instances.push_back(instance);
   }
   qel::LogicalDriveSpec spec;

@@ -1,7 +1,8 @@
 #pragma once
 // Stateless helpers shared by the providers: taking apart the '_'-joined
 // identifiers and ';'-separated lists the providers build, and the CIM
-// datetime text of a clock time.
+// datetime text of a clock time; in the RAID provider's build also its RAID
+// rules and chunk lookups.
 
 #include <cstdint>
 #include <string>

@@ -156,8 +156,8 @@ void appendSelected(std::vector<CIMInstance>& chunks, uint8_t mask, const Lookup
 
 void getChunks(CIMObjectPath& path, uint8_t mask, const Lookup& lookup, std::vector<CIMInstance>& out) {
   std::vector<CIMInstance> chunks;
-  const bool collected = path.getKeyBindings().empty() ? collectEvery(path, lookup, chunks)
-                                                       : collectNamed(path, lookup, chunks);
+  const bool collected =
+      path.getKeyBindings().empty() ? collectEvery(path, lookup, chunks) : collectNamed(path, lookup, chunks);
   if (collected) appendSelected(chunks, mask, lookup, out);
 }
 
@@ -184,9 +184,9 @@ uint32_t CommonFunctions::GetVdID(CIMObjectPath& path) {
   if (extentId.empty()) return 0;
   const std::string driveKey = getStringAt(extentId, 1) + "_" + getStringAt(getStringAt(extentId, 2), 1) + "_" +
                                getStringAt(getStringAt(extentId, 3), 1);
-  CIMObjectPath drivePath(path.getHostName(), path.getNameSpace(), "QEL_DiskDriveView",
-                          {CIMProperty("DDDeviceID", CIMValue<std::string>(driveKey, false, false), true, PDT_STRING,
-                                       false)});
+  CIMObjectPath drivePath(
+      path.getHostName(), path.getNameSpace(), "QEL_DiskDriveView",
+      {CIMProperty("DDDeviceID", CIMValue<std::string>(driveKey, false, false), true, PDT_STRING, false)});
   std::vector<CIMInstance> chunks;
   GetPDChunks(drivePath, kEveryChunk, chunks);
   uint32_t logicalDrive = 0;

@@ -49,8 +49,7 @@ bool driveOfDeviceId(CIMInstance& instance, std::pair<unsigned long, unsigned lo
 
 }  // namespace
 
-int CommonFunctions::buildChunkSpec(LogicalDriveSpec& spec, std::vector<CIMInstance>& instances,
-                                    unsigned& driveCount) {
+int CommonFunctions::buildChunkSpec(LogicalDriveSpec& spec, std::vector<CIMInstance>& instances, unsigned& driveCount) {
   std::set<std::pair<unsigned long, unsigned long>> drives;
   for (CIMInstance& instance : instances) {
     std::pair<unsigned long, unsigned long> drive;

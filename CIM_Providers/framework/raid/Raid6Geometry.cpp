@@ -53,8 +53,8 @@ int CommonFunctions::check_raid6_limits(unsigned drives, EnumStripeSize stripeKi
   }
   // The stripe code is read as the unsigned KiB count it stands for; in 64
   // bits the product (below 2^48) cannot wrap back under the limit.
-  const uint64_t cycleBytes = static_cast<uint64_t>(static_cast<uint32_t>(stripeKiB)) * 1024 *
-                              (row->parityStripes + row->dataStripes);
+  const uint64_t cycleBytes =
+      static_cast<uint64_t>(static_cast<uint32_t>(stripeKiB)) * 1024 * (row->parityStripes + row->dataStripes);
   if (cycleBytes <= kMaxCycleBytes) return 0;
   KyvLogMsg(KYV_LOG_ERROR, "The maximum stripe size allowed for the selected configuration is %dk.\n",
             static_cast<int>(getMaxRaid6StripeSize(static_cast<unsigned>(row->parityStripes),

@@ -3,6 +3,7 @@
 CIM_FWF_NAMESPACE_BEGIN
 
 // Rows are {drive count, parity stripes, data stripes}.
+// clang-format off
 
 const CommonFunctions::Raid6Row kRaid6Table[kRaid6TableRows] = {
     {4, 4, 4}, {5, 5, 5}, {6, 6, 12}, {7, 7, 14},
@@ -25,5 +26,6 @@ const CommonFunctions::Raid6Row kRaid6RSTable[kRaid6TableRows] = {
     {28, 2, 26}, {29, 2, 27}, {30, 2, 28}, {31, 2, 29},
     {32, 2, 30}, {0, 0, 0},
 };
+// clang-format on
 
 CIM_FWF_NAMESPACE_END

@@ -17,9 +17,9 @@ struct LevelFeature {
 
 // The controller's feature flag for each level it may offer.
 constexpr LevelFeature kLevelFeatures[] = {
-    {RAID0, featRaid0},   {RAID1, featRaid1},   {RAID1E, featRaid1E},     {RAID4, featRaid4},
-    {RAID5, featRaid5},   {RAID5EE, featRaid5EE}, {RAID10, featRaid10},   {RAID50, featRaid50},
-    {RAID6, featRaid6},   {RAID60, featRaid60}, {RAID6RS, featRaid6RS},   {RAID60RS, featRaid60RS},
+    {RAID0, featRaid0}, {RAID1, featRaid1},     {RAID1E, featRaid1E},   {RAID4, featRaid4},
+    {RAID5, featRaid5}, {RAID5EE, featRaid5EE}, {RAID10, featRaid10},   {RAID50, featRaid50},
+    {RAID6, featRaid6}, {RAID60, featRaid60},   {RAID6RS, featRaid6RS}, {RAID60RS, featRaid60RS},
 };
 
 bool isVolumeLevel(EnumRaidLevel level) {
@@ -29,13 +29,26 @@ bool isVolumeLevel(EnumRaidLevel level) {
 // A spanned level built of sub-arrays of another level.
 bool spannedMemberLevel(EnumRaidLevel level, EnumRaidLevel& member) {
   switch (level) {
-    case RAID00: member = RAID0; return true;
-    case RAID10: member = RAID1; return true;
-    case RAID1E0: member = RAID1E; return true;
-    case RAID50: member = RAID5; return true;
-    case RAID60: member = RAID6; return true;
-    case RAID60RS: member = RAID6RS; return true;
-    default: return false;
+    case RAID00:
+      member = RAID0;
+      return true;
+    case RAID10:
+      member = RAID1;
+      return true;
+    case RAID1E0:
+      member = RAID1E;
+      return true;
+    case RAID50:
+      member = RAID5;
+      return true;
+    case RAID60:
+      member = RAID6;
+      return true;
+    case RAID60RS:
+      member = RAID6RS;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -96,11 +109,24 @@ unsigned CommonFunctions::getMinChunks(EnumRaidLevel level, unsigned subArrays) 
 
 bool CommonFunctions::getRedundancy(unsigned level, uint16_t& dataRedundancy, uint16_t& parityRedundancy) {
   switch (level) {
-    case 0: dataRedundancy = 0; parityRedundancy = 0; return true;
-    case 1: dataRedundancy = 1; parityRedundancy = 1; return true;
-    case 5: dataRedundancy = 0; parityRedundancy = 1; return true;
-    case 6: dataRedundancy = 0; parityRedundancy = 2; return true;
-    default: return false;
+    case 0:
+      dataRedundancy = 0;
+      parityRedundancy = 0;
+      return true;
+    case 1:
+      dataRedundancy = 1;
+      parityRedundancy = 1;
+      return true;
+    case 5:
+      dataRedundancy = 0;
+      parityRedundancy = 1;
+      return true;
+    case 6:
+      dataRedundancy = 0;
+      parityRedundancy = 2;
+      return true;
+    default:
+      return false;
   }
 }
 

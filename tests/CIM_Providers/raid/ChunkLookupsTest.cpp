@@ -31,16 +31,14 @@ class PartitionGateway : public StorageGateway {
   KyvMutexHandle getStorlibGuard() override { return guard_; }
   uint32_t initialize(bool, bool, bool, bool) override { return 0; }
   uint32_t terminate() override { return 0; }
-  uint32_t modifyInstance(_eQELObjectType, std::vector<CIMProperty>&, std::vector<CIMProperty>&) override {
-    return 0;
-  }
+  uint32_t modifyInstance(_eQELObjectType, std::vector<CIMProperty>&, std::vector<CIMProperty>&) override { return 0; }
   uint32_t execute(const CIMObjectPath& path, const std::string& routine, const CIMMethodParam& in,
                    CIMMethodParam& out) override {
     const std::vector<CIMProperty> keys = path.getKeyBindings();
     const std::string key = keys.empty() ? std::string() : stringValue(keys.front());
     calls.push_back(routine + " " + path.getClassName() + " " + (keys.empty() ? "" : keys.front().getName()) + "=" +
-                    key + " @" + path.getHostName() + ":" + path.getNameSpace() + " in=" +
-                    std::to_string(in.getArgumentCount()));
+                    key + " @" + path.getHostName() + ":" + path.getNameSpace() +
+                    " in=" + std::to_string(in.getArgumentCount()));
     if (routine != "GetPartition" && routine != "GetVDPartition") return 1;
     if (failing.count(key) != 0) return 10;
     if (withoutPartition.count(key) != 0) return 0;
@@ -100,12 +98,14 @@ CIMInstance extent(const std::string& id, int type, int group, const std::string
   chunk.setPath(CIMObjectPath(kHost, kNamespace, "QEL_StorageExtent", {}));
   chunk.addProperty(stringOf("SEDeviceID", id));
   if (type != kAbsent) {
-    chunk.addProperty(CIMProperty("ChunkType", CIMValue<unsigned short>(static_cast<unsigned short>(type), false, false),
-                                  false, PDT_UINT16, false));
+    chunk.addProperty(CIMProperty("ChunkType",
+                                  CIMValue<unsigned short>(static_cast<unsigned short>(type), false, false), false,
+                                  PDT_UINT16, false));
   }
   if (group != kAbsent) {
-    chunk.addProperty(CIMProperty("GroupNum", CIMValue<unsigned short>(static_cast<unsigned short>(group), false, false),
-                                  false, PDT_UINT16, false));
+    chunk.addProperty(CIMProperty("GroupNum",
+                                  CIMValue<unsigned short>(static_cast<unsigned short>(group), false, false), false,
+                                  PDT_UINT16, false));
   }
   if (!poolId.empty()) chunk.addProperty(stringOf("PoolId", poolId));
   return chunk;
@@ -118,15 +118,15 @@ std::vector<CIMInstance> partitionFixture() {
   CIMInstance mistyped = extent("I", kAbsent, 65535);
   mistyped.addProperty(stringOf("ChunkType", "2"));
   return {
-      extent("A", 1, 5, "0_1"),       // ordinary chunk of a group
-      extent("B", 2, 65535),          // free extent
-      extent("C", 3, 5, "0_1"),       // spare chunk inside a logical drive and a group
-      extent("D", 3, 65535),          // spare chunk outside both
-      extent("E", kAbsent, 65535),    // no ChunkType
-      extent("F", 2, 5),              // free extent with a group
-      extent("G", 1, 65535, "0_2"),   // ordinary chunk outside any group
-      extent("H", 3, kAbsent),        // no GroupNum
-      mistyped,                       // ChunkType as text
+      extent("A", 1, 5, "0_1"),      // ordinary chunk of a group
+      extent("B", 2, 65535),         // free extent
+      extent("C", 3, 5, "0_1"),      // spare chunk inside a logical drive and a group
+      extent("D", 3, 65535),         // spare chunk outside both
+      extent("E", kAbsent, 65535),   // no ChunkType
+      extent("F", 2, 5),             // free extent with a group
+      extent("G", 1, 65535, "0_2"),  // ordinary chunk outside any group
+      extent("H", 3, kAbsent),       // no GroupNum
+      mistyped,                      // ChunkType as text
   };
 }
 
@@ -191,10 +191,10 @@ TEST_F(ChunkLookups, MasksSelectChunksByTypeGroupAndPool) {
     CommonFunctions::GetVDChunks(pool, c.mask, logicalDrive);
     EXPECT_EQ(describe(logicalDrive), c.logicalDrive);
   }
-  EXPECT_EQ(doubles.gateway.calls.front(), "GetPartition QEL_DiskDriveView DDDeviceID=0_0_1 @host1:" +
-                                               std::string(kNamespace) + " in=0");
-  EXPECT_EQ(doubles.gateway.calls[1], "GetVDPartition QEL_ConcretePoolView SPInstanceID=0_1 @host1:" +
-                                          std::string(kNamespace) + " in=0");
+  EXPECT_EQ(doubles.gateway.calls.front(),
+            "GetPartition QEL_DiskDriveView DDDeviceID=0_0_1 @host1:" + std::string(kNamespace) + " in=0");
+  EXPECT_EQ(doubles.gateway.calls[1],
+            "GetVDPartition QEL_ConcretePoolView SPInstanceID=0_1 @host1:" + std::string(kNamespace) + " in=0");
   EXPECT_TRUE(doubles.cache.queries.empty());
 }
 
@@ -288,11 +288,9 @@ TEST(ChunkLookupFailures, MissingGatewayCacheOrArgumentLeavesTheListUnchanged) {
 TEST_F(ChunkLookups, LogicalDriveOfAChunkExtent) {
   // The drive 0_0_1 holds two chunks; the routine is asked on its path.
   doubles.gateway.partitions["0_0_1"] = {
-      extent("0_0_1_4096", 1, 0, "0_3"),
-      extent("0_0_1_9000", 1, 0, "0_70000"),  // logical-drive numbers beyond 16 bits
-      extent("0_0_1_1", 2, 65535),            // matching extent without "PoolId"
-      extent("0_0_1_7", 1, 0, "0_4"),
-      extent("0_0_1_7", 1, 0, "0_5"),         // the last match decides
+      extent("0_0_1_4096", 1, 0, "0_3"), extent("0_0_1_9000", 1, 0, "0_70000"),  // logical-drive numbers beyond 16 bits
+      extent("0_0_1_1", 2, 65535),                                               // matching extent without "PoolId"
+      extent("0_0_1_7", 1, 0, "0_4"),    extent("0_0_1_7", 1, 0, "0_5"),         // the last match decides
   };
   doubles.gateway.failing.insert("0_0_2");
   struct Case {

@@ -103,10 +103,15 @@ TEST(DriveSpace, BestFitAndLargestExtent) {
     uint64_t size;
   };
   const Case cases[] = {
-      {500, 16, 984},     {984, 16, 984},    // the smallest extent that fits
-      {985, 7000, 2968},  {2969, 2000, 3000},
-      {3001, 0, 0},                          // nothing fits: start 0
-      {0, 2000, 3000},                       // 0 asks for the largest
+      // The smallest extent that fits.
+      {500, 16, 984},
+      {984, 16, 984},
+      {985, 7000, 2968},
+      {2969, 2000, 3000},
+      // Nothing fits: start 0.
+      {3001, 0, 0},
+      // 0 asks for the largest.
+      {0, 2000, 3000},
   };
   for (const Case& c : cases) {
     ChunkSpec chunk;

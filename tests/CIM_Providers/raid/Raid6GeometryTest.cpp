@@ -35,9 +35,9 @@ TEST(Raid6Geometry, RowsOfBothLayouts) {
     Row expected;
   };
   const Case cases[] = {
-      {RAID6, 4, {4, 4, 4}},      {RAID6, 6, {6, 6, 12}},   {RAID6, 8, {8, 8, 24}},  {RAID6, 13, {13, 13, 65}},
-      {RAID6, 16, {16, 16, 112}}, {RAID6, 17, {17, 0, 0}},  {RAID6, 32, {32, 0, 0}}, {RAID6, 3, untouched},
-      {RAID6, 33, untouched},     {RAID6, 0, untouched},    {RAID6RS, 3, untouched}, {RAID6RS, 33, untouched},
+      {RAID6, 4, {4, 4, 4}},      {RAID6, 6, {6, 6, 12}},  {RAID6, 8, {8, 8, 24}},  {RAID6, 13, {13, 13, 65}},
+      {RAID6, 16, {16, 16, 112}}, {RAID6, 17, {17, 0, 0}}, {RAID6, 32, {32, 0, 0}}, {RAID6, 3, untouched},
+      {RAID6, 33, untouched},     {RAID6, 0, untouched},   {RAID6RS, 3, untouched}, {RAID6RS, 33, untouched},
       {RAID60, 8, untouched},     {RAID5, 4, untouched},
   };
   for (const Case& c : cases) {
@@ -62,11 +62,11 @@ TEST(Raid6Geometry, ChunkSizeSpreadsTheSizeOverTheMajorCycle) {
     uint64_t chunk;
   };
   const Case cases[] = {
-      {1000, 5, RAID6RS, 0, 333},      // 1000 / 3 * 5 / 5
-      {24000, 8, RAID6, 0, 4000},      // 24000 / 24 * 32 / 8
-      {1000, 8, RAID6, 0, 164},        // 41 * 32 / 8: each division truncates
+      {1000, 5, RAID6RS, 0, 333},  // 1000 / 3 * 5 / 5
+      {24000, 8, RAID6, 0, 4000},  // 24000 / 24 * 32 / 8
+      {1000, 8, RAID6, 0, 164},    // 41 * 32 / 8: each division truncates
       {1ULL << 40, 32, RAID6RS, 0, (1ULL << 40) / 30 * 32 / 32},
-      {1000, 17, RAID6, 3, 7},         // a row without geometry
+      {1000, 17, RAID6, 3, 7},  // a row without geometry
       {1000, 33, RAID6RS, 3, 7},
       {1000, 3, RAID6RS, 3, 7},
       {1000, 8, RAID5, 3, 7},
@@ -90,13 +90,13 @@ TEST(Raid6Geometry, StripeLimitOfAMajorCycle) {
     std::string line;  // the level-2 line of a refusal
   };
   const Case cases[] = {
-      {10, 512, RAID6RS, 0, ""},                    // 5 MiB
-      {10, 1024, RAID6RS, 3, maxStripeLine(512)},   // 10 MiB
-      {16, 64, RAID6, 0, ""},                       // exactly 8 MiB
+      {10, 512, RAID6RS, 0, ""},                   // 5 MiB
+      {10, 1024, RAID6RS, 3, maxStripeLine(512)},  // 10 MiB
+      {16, 64, RAID6, 0, ""},                      // exactly 8 MiB
       {16, 128, RAID6, 3, maxStripeLine(64)},
       {4, 1024, RAID6, 0, ""},
-      {4, 2048, RAID6, 3, maxStripeLine(1)},        // 8192 / 8 = 1024 KiB is beyond every size
-      {17, 1024, RAID6, 0, ""},                     // no geometry: every stripe passes
+      {4, 2048, RAID6, 3, maxStripeLine(1)},  // 8192 / 8 = 1024 KiB is beyond every size
+      {17, 1024, RAID6, 0, ""},               // no geometry: every stripe passes
       {32, 0x7fffffff, RAID6, 0, ""},
       {3, 64, RAID6RS, 3, kInvalidDisks},
       {33, 64, RAID6RS, 3, kInvalidDisks},
@@ -125,12 +125,11 @@ TEST(Raid6Geometry, LargestStripeOfAMajorCycle) {
     unsigned expected;
   };
   const Case cases[] = {
-      {2, 8, 512},   // 8192 / 10 = 819
-      {16, 112, 64}, // 64
-      {5, 5, 512},   {6, 12, 256}, {8, 24, 256}, {2, 30, 256}, {12, 60, 64},
-      {4, 4, 1},     // 1024: beyond 512
-      {100, 100, 1}, // 40: below 64
-      {0, 0, 1},     // no stripes: no size applies
+      {2, 8, 512},                                                                       // 8192 / 10 = 819
+      {16, 112, 64},                                                                     // 64
+      {5, 5, 512},   {6, 12, 256}, {8, 24, 256}, {2, 30, 256}, {12, 60, 64}, {4, 4, 1},  // 1024: beyond 512
+      {100, 100, 1},                                                                     // 40: below 64
+      {0, 0, 1},                                                                         // no stripes: no size applies
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CommonFunctions::getMaxRaid6StripeSize(c.parity, c.data), c.expected) << c.parity << "+" << c.data;

@@ -23,11 +23,10 @@ struct LevelCounts {
 // chunks of three sub-arrays (only RAID10, RAID50, RAID60 and RAID60RS
 // multiply).
 const LevelCounts kCounts[] = {
-    {RAID0, 2, 2, 2},          {RAID1, 2, 2, 2},         {RAID1E, 3, 3, 3},        {RAID3, 3, 3, 3},
-    {RAID4, 3, 3, 3},          {RAID5, 3, 3, 3},         {RAID5E, 4, 4, 4},        {RAID5EE, 4, 4, 4},
-    {RAID00, 2, 2, 2},         {RAID10, 4, 2, 6},        {RAID1E0, 6, 3, 6},       {RAID50, 6, 3, 9},
-    {RAID5E0, 2, 2, 2},        {SPANNED_VOLUME, 2, 2, 2}, {RAID_VOLUME, 2, 2, 2},  {SIMPLE_VOLUME, 1, 1, 1},
-    {RAID6, 4, 4, 4},          {RAID60, 8, 4, 12},       {RAID6RS, 4, 4, 4},       {RAID60RS, 8, 4, 12},
+    {RAID0, 2, 2, 2},         {RAID1, 2, 2, 2},  {RAID1E, 3, 3, 3},  {RAID3, 3, 3, 3},          {RAID4, 3, 3, 3},
+    {RAID5, 3, 3, 3},         {RAID5E, 4, 4, 4}, {RAID5EE, 4, 4, 4}, {RAID00, 2, 2, 2},         {RAID10, 4, 2, 6},
+    {RAID1E0, 6, 3, 6},       {RAID50, 6, 3, 9}, {RAID5E0, 2, 2, 2}, {SPANNED_VOLUME, 2, 2, 2}, {RAID_VOLUME, 2, 2, 2},
+    {SIMPLE_VOLUME, 1, 1, 1}, {RAID6, 4, 4, 4},  {RAID60, 8, 4, 12}, {RAID6RS, 4, 4, 4},        {RAID60RS, 8, 4, 12},
     {RAID_UNKNOWN, 2, 2, 2},
 };
 
@@ -53,11 +52,11 @@ TEST(RaidLevelRules, LevelsOfferedFollowTheControllersFeatureFlags) {
   // The configuration reader leaves the RS flags to the controller family.
   tree.adapter()->setFeature(featRaid6RS, 1);
   const std::vector<std::pair<EnumRaidLevel, bool>> expected = {
-      {RAID0, true},          {RAID1, false},        {RAID1E, true},        {RAID3, false},     {RAID4, false},
-      {RAID5, true},          {RAID5E, false},       {RAID5EE, false},      {RAID00, false},    {RAID10, true},
-      {RAID1E0, false},       {RAID50, false},       {RAID5E0, false},      {SPANNED_VOLUME, true},
-      {RAID_VOLUME, true},    {SIMPLE_VOLUME, true}, {RAID6, true},         {RAID60, false},    {RAID6RS, true},
-      {RAID60RS, false},      {RAID_UNKNOWN, false},
+      {RAID0, true},         {RAID1, false},  {RAID1E, true},   {RAID3, false},         {RAID4, false},
+      {RAID5, true},         {RAID5E, false}, {RAID5EE, false}, {RAID00, false},        {RAID10, true},
+      {RAID1E0, false},      {RAID50, false}, {RAID5E0, false}, {SPANNED_VOLUME, true}, {RAID_VOLUME, true},
+      {SIMPLE_VOLUME, true}, {RAID6, true},   {RAID60, false},  {RAID6RS, true},        {RAID60RS, false},
+      {RAID_UNKNOWN, false},
   };
   for (const auto& e : expected) {
     EXPECT_EQ(CommonFunctions::isValidRAIDLevel(tree.adapter(), e.first), e.second) << static_cast<int>(e.first);
@@ -100,7 +99,7 @@ TEST(RaidLevelRules, RedundancyOfLevelNumbers) {
     uint16_t data;
     uint16_t parity;
   };
-  const Case cases[] = {{0, true, 0, 0}, {1, true, 1, 1}, {5, true, 0, 1}, {6, true, 0, 2},
+  const Case cases[] = {{0, true, 0, 0},  {1, true, 1, 1},   {5, true, 0, 1},  {6, true, 0, 2},
                         {2, false, 7, 7}, {10, false, 7, 7}, {16, false, 7, 7}};
   for (const Case& c : cases) {
     uint16_t data = 7, parity = 7;

@@ -1,7 +1,8 @@
 #pragma once
 // Stateless helpers shared by the providers: taking apart the '_'-joined
 // identifiers and ';'-separated lists the providers build, and the CIM
-// datetime text of a clock time.
+// datetime text of a clock time; in the RAID provider's build also its RAID
+// rules and chunk lookups.
 
 #include <cstdint>
 #include <string>
@@ -9,10 +10,25 @@
 
 #include "CIM_Providers/framework/CimNamespace.h"
 
+// The RAID provider's build adds the RAID rules and chunk lookups, which work
+// on the RAID storage library's object model; the tiering build has neither.
+#if defined(CIM_RAID_RULES)
+#include "RaidLib/Util/EnumRaidLevel.h"
+#include "RaidLib/Util/EnumTaskValues.h"
+
+STOR_NAMESPACE_BEGIN
+class Adapter;
+class ChunkSpec;
+class HardDrive;
+class LogicalDriveSpec;
+STOR_NAMESPACE_END
+#endif
+
 CIM_FWF_NAMESPACE_BEGIN
 
 class CIMObjectPath;
 class CIMDateTime;
+class CIMInstance;
 
 class CommonFunctions {
  public:
@@ -49,6 +65,74 @@ class CommonFunctions {
   static unsigned int calculateTimeDifference(const std::string& text);
   // Sets the value to the present local time and returns its CIM datetime text.
   static std::string convertDT2String(CIMDateTime& value);
+
+#if defined(CIM_RAID_RULES)
+  // --- RAID rules (raid/RaidLevelRules.cpp, raid/Raid6Geometry.cpp,
+  // raid/DriveSpace.cpp, raid/ChunkSpecBuilder.cpp) ---
+
+  // One row of a RAID-6 layout: stripes per major cycle for a drive count.
+  struct Raid6Row {
+    uint64_t drives;
+    uint64_t parityStripes;
+    uint64_t dataStripes;
+  };
+
+  // Whether the controller offers the level: its feature flag for the level;
+  // the three volume kinds always, RAID3, RAID5E, RAID00, RAID1E0 and RAID5E0
+  // never.
+  static bool isValidRAIDLevel(STORLIB_NS::Adapter* adapter, STORLIB_NS::EnumRaidLevel level);
+  static unsigned getMinimumDriveCount(STORLIB_NS::EnumRaidLevel level);
+  // The minimum of one sub-array of a spanned level (RAID10 as RAID1 and so on).
+  static unsigned getMinimumSubArrayDriveCount(STORLIB_NS::EnumRaidLevel level);
+  // Spanned levels of sub-arrays (RAID10, RAID50, RAID60, RAID60RS): subArrays
+  // times the sub-array minimum; other levels their minimum.
+  static unsigned getMinChunks(STORLIB_NS::EnumRaidLevel level, unsigned subArrays);
+  // Data and parity redundancy of levels 0, 1, 5 and 6; false for any other
+  // number, the outputs then untouched.
+  static bool getRedundancy(unsigned level, uint16_t& dataRedundancy, uint16_t& parityRedundancy);
+  static bool IsPdNotConfigured(int, unsigned);
+
+  // Copies the row of `drives` from the table of RAID6 (16) or RAID6RS (18);
+  // the output stays as it was when there is no such row.
+  static void get_raid6_params(Raid6Row& row, unsigned drives, STORLIB_NS::EnumRaidLevel level);
+  // chunk = size / data * (data + parity) / drives; 0, or 3 when the layout
+  // has no geometry for the drive count.
+  static int set_raid6_chunksize(uint64_t size, uint64_t& chunk, unsigned drives, STORLIB_NS::EnumRaidLevel level);
+  // 0 when a stripe of stripeKiB over a major cycle stays within 8 MiB, else 3.
+  static int check_raid6_limits(unsigned drives, STORLIB_NS::EnumStripeSize stripeKiB,
+                                STORLIB_NS::EnumRaidLevel level);
+  // The largest stripe in KiB (64, 128, 256 or 512) that fits a major cycle
+  // of parity + data stripes in 8 MiB; 1 when none of these does.
+  static unsigned getMaxRaid6StripeSize(unsigned parityStripes, unsigned dataStripes);
+
+  // Best fit on the drive's free-space map: the smallest extent of at least
+  // `wanted` sectors (0: the largest extent); sets the chunk's start and
+  // returns the extent's size, 0 when none fits. The caller holds the
+  // storage-library lock.
+  static uint64_t findChunk(STORLIB_NS::HardDrive* drive, STORLIB_NS::ChunkSpec& chunk, uint64_t wanted);
+  static uint64_t findMaxChunk(STORLIB_NS::HardDrive* drive, STORLIB_NS::ChunkSpec& chunk);
+  // Rebuilds the free-space map of every drive the request names; 3 at the
+  // first drive that is missing, no hard drive, dead, a spare, partitioned or
+  // busy (drives before it keep their rebuilt maps). The caller holds the
+  // storage-library lock.
+  static int initHDFreeSpace(STORLIB_NS::Adapter* adapter, STORLIB_NS::LogicalDriveSpec& spec);
+  // Appends one chunk per instance, named by the channel and device fields of
+  // its "DeviceID" key, and stores the number of distinct drives; 3 at the
+  // first instance whose key is absent or malformed.
+  static int buildChunkSpec(STORLIB_NS::LogicalDriveSpec& spec, std::vector<CIMInstance>& instances,
+                            unsigned& driveCount);
+
+  // --- Chunk lookups (raid/ChunkLookups.cpp) ---
+
+  // Appends the chunks of the drive that the path names ("GetPartition"), or
+  // of every cached drive for a keyless path, that the mask selects.
+  static void GetPDChunks(CIMObjectPath& path, uint8_t mask, std::vector<CIMInstance>& out);
+  // The same for a logical drive ("GetVDPartition") or every cached one.
+  static void GetVDChunks(CIMObjectPath& path, uint8_t mask, std::vector<CIMInstance>& out);
+  // The number of the logical drive that holds the chunk extent of the
+  // path's "InstanceID"; 0 when none does.
+  static uint32_t GetVdID(CIMObjectPath& path);
+#endif
 };
 
 CIM_FWF_NAMESPACE_END

@@ -1,11 +1,14 @@
 #pragma once
 // What the framework needs of the provider's storage gateway: the lock that
 // serialises storage-library calls, the first fill of the instance cache, the
-// stop of the event threads and the write path of client modifications.
+// stop of the event threads, the write path of client modifications and the
+// routine table of extrinsic methods.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "CIM_Providers/framework/CIMMethodParam.h"
 #include "CIM_Providers/framework/CIMProperty.h"
 #include "CIM_Providers/framework/CimNamespace.h"
 #include "CIM_Providers/framework/KyvOs.h"
@@ -32,6 +35,18 @@ class StorageGateway {
   // 0 on success.
   virtual uint32_t modifyInstance(_eQELObjectType type, std::vector<CIMProperty>& keys,
                                   std::vector<CIMProperty>& changes) = 0;
+  // Runs the routine of that name from the routine table on the path, under
+  // the storage-library guard: 1 for a name the table does not know, else the
+  // routine's result (0 success). A gateway without a routine table knows no
+  // name.
+  virtual uint32_t execute(const CIMObjectPath& path, const std::string& routine, const CIMMethodParam& in,
+                           CIMMethodParam& out) {
+    (void)path;
+    (void)routine;
+    (void)in;
+    (void)out;
+    return 1;
+  }
 
  protected:
   ~StorageGateway() = default;

@@ -1,0 +1,203 @@
+// The chunks of a drive or logical drive as CIM instances, read live through
+// the gateway's "GetPartition" and "GetVDPartition" routines and filtered by
+// chunk type and group; and the logical drive that holds a chunk.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "CIM_Providers/framework/CIMInstance.h"
+#include "CIM_Providers/framework/CIMMethodParam.h"
+#include "CIM_Providers/framework/CIMObjectPath.h"
+#include "CIM_Providers/framework/CommonFunctions.h"
+#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/StorageSide.h"
+
+CIM_FWF_NAMESPACE_BEGIN
+
+namespace {
+
+// Mask bits and the chunks each selects.
+constexpr uint8_t kEveryChunk = 255;
+constexpr uint8_t kFreeExtents = 0x01;          // ChunkType 2
+constexpr uint8_t kOrdinaryChunks = 0x02;       // ChunkType 1
+constexpr uint8_t kGroupedChunks = 0x04;        // GroupNum below 65535
+constexpr uint8_t kSparesOutsideDrives = 0x08;  // ChunkType 3 without "PoolId"
+constexpr uint8_t kSparesOutsideGroups = 0x10;  // ChunkType 3 with GroupNum 65535
+
+constexpr uint16_t kOrdinaryChunk = 1;
+constexpr uint16_t kFreeExtent = 2;
+constexpr uint16_t kSpareChunk = 3;
+constexpr uint16_t kNoGroup = 65535;
+
+const char kChunkClass[] = "QEL_ConcreteStorageExtent";
+
+struct Lookup {
+  const char* routine;
+  const char* failure;
+  _eQELObjectType cachedType;
+  // Chunks that only their group selects take the concrete extent class.
+  bool renameGroupOnly;
+};
+
+const Lookup kDriveLookup = {"GetPartition", "GetPartition failed to get Concrete Extent", QEL_OBJ_PHYSICAL_DEVICE,
+                             false};
+const Lookup kLogicalDriveLookup = {"GetVDPartition", "GetVDPartition failed to get Concrete Extent",
+                                    QEL_OBJ_CONCRETE_POOL, true};
+
+// The first uint16 value of the property; false when the chunk lacks it or
+// carries no uint16 value under that name.
+bool readUint16(CIMInstance& chunk, const char* name, uint16_t& value) {
+  const CIMProperty* property = chunk.getPropertyByName(name);
+  if (property == nullptr) return false;
+  std::vector<unsigned short> values;
+  property->getUint16Value().getuint16Data(values);
+  if (values.empty()) return false;
+  value = values.front();
+  return true;
+}
+
+// The mask bits that select the chunk. A property the chunk lacks matches no
+// bit that tests it.
+uint8_t selectingBits(CIMInstance& chunk) {
+  uint16_t type = 0;
+  uint16_t group = 0;
+  const bool hasType = readUint16(chunk, "ChunkType", type);
+  const bool hasGroup = readUint16(chunk, "GroupNum", group);
+  const bool inLogicalDrive = chunk.getPropertyByName("PoolId") != nullptr;
+  uint8_t bits = 0;
+  if (hasType && type == kFreeExtent) bits |= kFreeExtents;
+  if (hasType && type == kOrdinaryChunk) bits |= kOrdinaryChunks;
+  if (hasGroup && group < kNoGroup) bits |= kGroupedChunks;
+  if (hasType && type == kSpareChunk && !inLogicalDrive) bits |= kSparesOutsideDrives;
+  if (hasType && type == kSpareChunk && hasGroup && group == kNoGroup) bits |= kSparesOutsideGroups;
+  return bits;
+}
+
+// Runs the lookup's routine on the path and appends the chunks it answers;
+// false (with a debug line) when the routine fails or answers no chunk list.
+bool runRoutine(StorageGateway& gateway, const CIMObjectPath& path, const Lookup& lookup,
+                std::vector<CIMInstance>& chunks) {
+  const CIMMethodParam in;
+  CIMMethodParam out;
+  if (gateway.execute(path, lookup.routine, in, out) != 0) {
+    KyvLogMsg(KYV_LOG_DEBUG, "%s", lookup.failure);
+    return false;
+  }
+  const CIMProperty* partition = out.getArgumentByName("Partition");
+  if (partition == nullptr) {
+    KyvLogMsg(KYV_LOG_DEBUG, "No valid data for Partition argument");
+    return false;
+  }
+  partition->getInstanceValue().getInstanceData(chunks);
+  return true;
+}
+
+// The chunks of the one object that the path names.
+bool collectNamed(const CIMObjectPath& path, const Lookup& lookup, std::vector<CIMInstance>& chunks) {
+  StorageGateway* gateway = StorageSide::gateway();
+  if (gateway == nullptr) {
+    KyvLogMsg(KYV_LOG_DEBUG, "Failed to get REZ instance");
+    return false;
+  }
+  return runRoutine(*gateway, path, lookup, chunks);
+}
+
+// The chunks of every cached object of the lookup's type, each given a
+// keyless chunk path of the request's host and namespace. An object whose
+// routine fails is skipped; a missing cache or gateway yields nothing.
+bool collectEvery(const CIMObjectPath& path, const Lookup& lookup, std::vector<CIMInstance>& chunks) {
+  const CIMObjectPath chunkPath(path.getHostName(), path.getNameSpace(), kChunkClass, {});
+  InstanceCacheService* cache = StorageSide::cacheManager(true);
+  if (cache == nullptr) {
+    KyvLogMsg(KYV_LOG_DEBUG, "Failed to get Cache manager instance");
+    return false;
+  }
+  std::vector<CIMInstance> objects;
+  if (cache->getRepositoryObject(lookup.cachedType, "", {}, true, objects) != 0 || objects.empty()) return false;
+  std::vector<CIMInstance> collected;
+  for (const CIMInstance& object : objects) {
+    const CIMObjectPath objectPath = object.getPath();
+    if (objectPath.getKeyBindings().empty()) continue;
+    StorageGateway* gateway = StorageSide::gateway();
+    if (gateway == nullptr) {
+      KyvLogMsg(KYV_LOG_DEBUG, "Failed to get REZ instance");
+      return false;
+    }
+    std::vector<CIMInstance> found;
+    if (!runRoutine(*gateway, objectPath, lookup, found)) continue;
+    for (CIMInstance& chunk : found) {
+      chunk.setPath(chunkPath);
+      collected.push_back(chunk);
+    }
+  }
+  chunks.insert(chunks.end(), collected.begin(), collected.end());
+  return true;
+}
+
+void appendSelected(std::vector<CIMInstance>& chunks, uint8_t mask, const Lookup& lookup,
+                    std::vector<CIMInstance>& out) {
+  if (chunks.empty()) {
+    KyvLogMsg(KYV_LOG_DEBUG, "No chunk instances found");
+    return;
+  }
+  for (CIMInstance& chunk : chunks) {
+    if (mask == kEveryChunk) {
+      out.push_back(chunk);
+      continue;
+    }
+    const uint8_t bits = selectingBits(chunk) & mask;
+    if (bits == 0) continue;
+    const bool onlyByGroup = (bits & kGroupedChunks) != 0 && (bits & (kFreeExtents | kOrdinaryChunks)) == 0;
+    if (lookup.renameGroupOnly && onlyByGroup) chunk.setClassName(kChunkClass);
+    out.push_back(chunk);
+  }
+}
+
+void getChunks(CIMObjectPath& path, uint8_t mask, const Lookup& lookup, std::vector<CIMInstance>& out) {
+  std::vector<CIMInstance> chunks;
+  const bool collected =
+      path.getKeyBindings().empty() ? collectEvery(path, lookup, chunks) : collectNamed(path, lookup, chunks);
+  if (collected) appendSelected(chunks, mask, lookup, out);
+}
+
+std::string firstString(const CIMProperty& property) {
+  std::vector<std::string> values;
+  property.getStringValue().getStringData(values);
+  return values.empty() ? std::string() : values.front();
+}
+
+}  // namespace
+
+void CommonFunctions::GetPDChunks(CIMObjectPath& path, uint8_t mask, std::vector<CIMInstance>& out) {
+  getChunks(path, mask, kDriveLookup, out);
+}
+
+void CommonFunctions::GetVDChunks(CIMObjectPath& path, uint8_t mask, std::vector<CIMInstance>& out) {
+  getChunks(path, mask, kLogicalDriveLookup, out);
+}
+
+uint32_t CommonFunctions::GetVdID(CIMObjectPath& path) {
+  const std::string extentId = firstString(path.getKey("InstanceID"));
+  // Without an extent there is no drive to ask; an empty key must not reach
+  // the routine as a drive named "__".
+  if (extentId.empty()) return 0;
+  const std::string driveKey = getStringAt(extentId, 1) + "_" + getStringAt(getStringAt(extentId, 2), 1) + "_" +
+                               getStringAt(getStringAt(extentId, 3), 1);
+  CIMObjectPath drivePath(
+      path.getHostName(), path.getNameSpace(), "QEL_DiskDriveView",
+      {CIMProperty("DDDeviceID", CIMValue<std::string>(driveKey, false, false), true, PDT_STRING, false)});
+  std::vector<CIMInstance> chunks;
+  GetPDChunks(drivePath, kEveryChunk, chunks);
+  uint32_t logicalDrive = 0;
+  for (CIMInstance& chunk : chunks) {
+    const CIMProperty* extent = chunk.getPropertyByName("SEDeviceID");
+    if (extent == nullptr || firstString(*extent) != extentId) continue;
+    const CIMProperty* pool = chunk.getPropertyByName("PoolId");
+    if (pool == nullptr) continue;
+    logicalDrive = static_cast<uint32_t>(std::strtoul(getStringAt(firstString(*pool), 2).c_str(), nullptr, 10));
+  }
+  return logicalDrive;
+}
+
+CIM_FWF_NAMESPACE_END

@@ -145,10 +145,6 @@ unsigned int SendSetDynPropPMTimeQualifier(REZAPI_CONTEXT* ctx, int a, int b);
 unsigned int SendSetDynPropAdapterTime(REZAPI_CONTEXT* ctx, unsigned int seconds);
 unsigned int SendSetDynPropPMUTCToLocalTimeDiff(REZAPI_CONTEXT* ctx, int minutes);
 
-STOR_NAMESPACE_END
-
-STOR_NAMESPACE_BEGIN
-
 // Steps of a general-information refresh: the device cache policy query
 // (when the controller has it) and the re-read of the property block.
 void RezReadDeviceCachePolicy(REZAPI_CONTEXT* ctx);

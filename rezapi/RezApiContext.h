@@ -134,6 +134,9 @@ class REZAPI_CONTEXT {
   // Set by whoever builds pQelIoConfig; destroys and releases it.
   void (*fnReleaseQelIoConfig)(RezQelIoAdapterConfig*) = nullptr;
   unsigned char dynamicProperties[kDynamicPropertiesSize] = {};
+  // A UI-thread callback registration, kept for the caller; never called.
+  uint64_t uiThreadCallback[2] = {};
+  uint32_t uiThreadCallbackWord = 0;
 };
 
 STOR_NAMESPACE_END

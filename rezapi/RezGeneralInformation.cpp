@@ -9,6 +9,7 @@
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiEntryExit.h"
 #include "rezapi/RezApiFrame.h"
+#include "rezapi/RezDynamicProperties.h"
 #include "rezapi/RezFibTransport.h"
 #include "rezapi/RezRelatedHandles.h"
 #include "rezapi/RezThrow.h"
@@ -116,9 +117,7 @@ void RezRefreshGeneralInfo(REZAPI_CONTEXT* ctx) {
     gi.setU32(GI_SERIAL_NUMBER3, 0);
     gi.setSerialNumber(fibDataU32(&fib, ADAPTER_INFO_SERIAL), fibDataU32(&fib, ADAPTER_INFO_SERIAL + 4));
   }
-  // The device cache policy query belongs to the cache-settings commands;
-  // until they are in place the word keeps what the merge gives it.
-  gi.setU32(GI_DEVICE_CACHE_POLICY, 0);
+  RezReadDeviceCachePolicy(ctx);
 }
 
 STOR_NAMESPACE_END
@@ -140,6 +139,7 @@ REZ_EXPORT void RezGetGeneralInformation2(void* handle, REZ_GENERAL_INFO2* out, 
     return;
   }
   if (useStored == 0) RezRefreshGeneralInfo(ctx);
+  RezRefreshDynamicProperties(ctx);
   RezMergeDynamicProperties(ctx);
   memcpy(out->data(), ctx->generalInfo.data(), GI_SIZE);
 }

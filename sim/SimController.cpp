@@ -16,6 +16,8 @@ constexpr size_t kCtPayload = 64;
 
 SimController::SimController(int index, const SimControllerSpec& spec) : index_(index), spec_(spec) {
   installAdapterCommands();
+  installMaintenanceCommands();
+  installServiceFibs();
 }
 
 void SimController::answerFib(unsigned char* fib, uint32_t fibSize, SimFaults& faults) {
@@ -27,6 +29,7 @@ void SimController::answerFib(unsigned char* fib, uint32_t fibSize, SimFaults& f
     handler->second(fib, fibSize);
   } else if (command == 500 && recordU32(fib, 32) == 3 && recordU32(fib, 36) == 9) {
     answerDeviceIoctl(fib, fibSize);
+  } else if (command == 500 && answerSettingsBlock(fib, fibSize)) {
   } else if (command == 500) {
     answerContainerCommand(fib, fibSize, faults);
   } else if (command == 703) {

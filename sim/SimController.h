@@ -56,6 +56,17 @@ class SimController {
   void installAdapterCommands();
   // VM_Ioctl device sub-commands in FIB 500 (SimDeviceIoctl.cpp).
   void answerDeviceIoctl(unsigned char* fib, uint32_t fibSize);
+  // The property, SPM and error-tunable blocks of FIB 500 (VM 25, 26, 28,
+  // 29, 31-33; SimSettingsBlocks.cpp); false for other classes.
+  bool answerSettingsBlock(unsigned char* fib, uint32_t fibSize);
+  // Pause and release, preserved cache, device cache policy, copy-back and
+  // alarm container commands, and FIB 704 (SimMaintenanceCommands.cpp).
+  void installMaintenanceCommands();
+  // FIBs 915, 919, 914, 916, 913 and 800 (SimServiceFibs.cpp).
+  void installServiceFibs();
+  // Battery device sub-commands (SimBattery.cpp), which the controller takes
+  // only with SCSI method 3; false for other sub-commands.
+  bool answerBatteryIoctl(uint32_t subCommand, uint32_t method, unsigned char* payload, uint32_t& status);
 
   int index_;
   SimControllerSpec spec_;

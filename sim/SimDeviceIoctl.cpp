@@ -12,11 +12,13 @@ namespace rezsim {
 
 namespace {
 constexpr size_t kStatus = 32;
+constexpr size_t kMethod = 40;
 constexpr size_t kHandle = 44;
 constexpr size_t kSubCommand = 48;
 constexpr size_t kPayload = 52;
 constexpr uint32_t kOk = 0;
 constexpr uint32_t kIo = 5;
+constexpr uint32_t kInvalid = 22;
 constexpr uint32_t kUnknownStatus = 1;  // reported by the library as a bad status (72)
 constexpr uint32_t kNotSupported = 10004;
 }  // namespace
@@ -81,8 +83,15 @@ void SimController::answerDeviceIoctl(unsigned char* fib, uint32_t fibSize) {
       if (sub == 11) setRecordU32(payload, 108, 5);
       break;
     }
+    case 22:  // ResetBus: the bus number in the payload
+      if (recordU32(payload, 0) >= fw.buses) {
+        status = kInvalid;
+        break;
+      }
+      spec_.firmware.settings.busResets.push_back(recordU32(payload, 0));
+      break;
     default:
-      status = kNotSupported;
+      if (!answerBatteryIoctl(sub, recordU32(fib, kMethod), payload, status)) status = kNotSupported;
       break;
   }
   (void)room;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "RaidLib/Util/StorFlavour.h"
+#include "sim/SimSettings.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
@@ -100,6 +101,8 @@ struct SimFirmware {
   // Device sub-commands answered with a fixed reply status and first payload
   // word instead of the model.
   std::map<uint32_t, std::pair<uint32_t, uint32_t>> deviceReplies;
+  // Run-time settings and service state (SimSettings.h).
+  SimSettings settings;
 };
 
 struct SimDriverAnswers {

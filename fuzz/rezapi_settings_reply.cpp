@@ -1,0 +1,153 @@
+// Controller replies as the settings, maintenance, tuning and battery exports
+// read them: the property and SPM blocks, the error-tunable list, the
+// preserved-cache list, the diagnostic, SerDes, equaliser and PBSI replies,
+// the alarm block and the battery records. The driver answers every FIB
+// ioctl with the next bytes of the input over the request's data area; when
+// the input runs out the ioctl fails.
+
+#include <errno.h>
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <algorithm>
+
+#include "RaidLib/Util/SystemClock.h"
+#include "RaidLib/Util/SystemPaths.h"
+#include "rezapi/HandleTable.h"
+#include "rezapi/KernelDriver.h"
+#include "rezapi/OsDriver.h"
+#include "rezapi/RezApiContext.h"
+#include "rezapi/RezControllerCommands.h"
+#include "rezapi/RezDynamicProperties.h"
+#include "rezapi/RezMaintenance.h"
+#include "rezapi/RezTuning.h"
+
+using namespace STORLIB_NS;
+
+namespace {
+
+class ReplyDriver : public OsDriver {
+ public:
+  ReplyDriver(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  int open(const char*, int, mode_t) override { return fail(ENOENT); }
+  int close(int) override { return 0; }
+  int ioctl(int, unsigned long request, void* arg) override {
+    if (request != REZCTL_SENDFIB && request != REZCTL_SEND_LARGE_FIB) return fail(ENOTTY);
+    // Each answer: a 16-bit length, then that many bytes from data offset 0 on.
+    if (size_ - offset_ < 2) return fail(EIO);
+    const size_t room = (request == REZCTL_SENDFIB ? 512 : 2048) - 32;
+    const size_t length = data_[offset_] | (static_cast<size_t>(data_[offset_ + 1]) << 8);
+    offset_ += 2;
+    const size_t n = std::min({room, length, size_ - offset_});
+    memcpy(static_cast<unsigned char*>(arg) + 32, data_ + offset_, n);
+    offset_ += n;
+    return 0;
+  }
+  ssize_t read(int, void*, size_t) override { return fail(EBADF); }
+  ssize_t write(int, const void*, size_t) override { return fail(EBADF); }
+  int stat(const char*, struct stat*) override { return fail(ENOENT); }
+  int lstat(const char*, struct stat*) override { return fail(ENOENT); }
+  int unlink(const char*) override { return fail(ENOENT); }
+  int mknod(const char*, mode_t, dev_t) override { return fail(EPERM); }
+  int mkdir(const char*, mode_t) override { return fail(EPERM); }
+  int readDirectory(const char*, std::vector<std::string>&) override { return fail(ENOENT); }
+  int hostName(char* buffer, size_t size) override {
+    snprintf(buffer, size, "fuzzhost");
+    return 0;
+  }
+
+ private:
+  static int fail(int error) {
+    errno = error;
+    return -1;
+  }
+  const uint8_t* data_;
+  size_t size_;
+  size_t offset_ = 0;
+};
+
+void runExport(void* h, uint8_t which) {
+  switch (which % 10) {
+    case 0: {
+      REZ_BATTERY_INFO record;
+      RezBattery(h, 1 + (which >> 4 & 1), &record);
+      break;
+    }
+    case 1: {
+      REZ_PRESERVED_CACHE_INFO list;
+      RezGetPreservedLogicalDriveInfo(h, &list);
+      break;
+    }
+    case 2: {
+      PERF_MODE_PARAMS record = {};
+      RezGetSPMParameters(h, &record);
+      RezSetSPMParameters(h, &record);
+      break;
+    }
+    case 3: {
+      _REZ_ERROR_TUNABLE_SET_QELCONF_PARA_LIST list = {};
+      unsigned int profile = 0;
+      RezGetErrorTunableParamList(h, 1, &list);
+      RezGetErrorTunableProfileID(h, &profile);
+      break;
+    }
+    case 4: {
+      unsigned int status = 0, testId = 0;
+      uint16_t a = 0, b = 0;
+      RezRunHardwareDiagnosticTest(h, 1, 1, &status, &testId, &a, &b);
+      break;
+    }
+    case 5: {
+      _REZ_SERDES_REQ_RESP_STRUCT record = {};
+      RezGetPCISerdesInfo(h, &record);
+      break;
+    }
+    case 6: {
+      REZ_DFE_RESP_STRUCT out = {};
+      RezGetPhySASDfeInfo(h, 1, &out);
+      _PBSI_REQ_RESP_STRUCT pbsi = {};
+      RezGetPbsiConfiguration(h, &pbsi);
+      break;
+    }
+    case 7: {
+      int record[3] = {};
+      RezAlarm(h, 3, record);
+      break;
+    }
+    case 8:
+      RezSetVandrellWrite(h, true);
+      RezSetPMStayAwakePeriod(h, 1, 2, 1, 3);
+      break;
+    default:
+      RezPauseResumeIo(h, 0);
+      break;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  setSystemRoot("/nonexistent-rezapi-fuzz-root");
+  ReplyDriver driver(data + 1, size - 1);
+  setOsDriver(&driver);
+  ManualClock clock;  // the resume wait sleeps up to two minutes
+  setSystemClock(&clock);
+  {
+    REZAPI_CONTEXT ctx;
+    ctx.accessMode = 6;  // utility: every request, no API mutex
+    ctx.nRelatedHandles = 1;
+    ctx.generalInfo.setSupportedOptions(1u << 11);
+    ctx.generalInfo.setSupportedOptions2((1u << 15) | (1u << 16) | (1u << 29) | (1u << 4) | (1u << 0));
+    void* handle = UtilCreateHandle(&ctx);
+    ctx.relatedHandles[0].handle = handle;
+    runExport(handle, data[0]);
+    UtilDeleteHandle(handle);
+  }
+  setSystemClock(nullptr);
+  setOsDriver(nullptr);
+  setSystemRoot("");
+  return 0;
+}

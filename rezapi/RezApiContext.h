@@ -134,6 +134,13 @@ class REZAPI_CONTEXT {
   // Set by whoever builds pQelIoConfig; destroys and releases it.
   void (*fnReleaseQelIoConfig)(RezQelIoAdapterConfig*) = nullptr;
   unsigned char dynamicProperties[kDynamicPropertiesSize] = {};
+
+  // Lifetime (HandleTable.h): the threads that found this context through its
+  // handle and have not yet left it, and whether lookups may hand out new
+  // holds (not while the open is unfinished, nor once the close has begun;
+  // changed under the table mutex).
+  std::atomic<uint32_t> nHolds{0};
+  std::atomic<uint32_t> bAcceptsCalls{1};
 };
 
 STOR_NAMESPACE_END

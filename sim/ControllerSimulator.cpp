@@ -11,6 +11,7 @@
 #include "RaidLib/Util/SystemPaths.h"
 #include "rezapi/ByteRecord.h"
 #include "rezapi/KernelDriver.h"
+#include "sim/SimFibRules.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
@@ -312,7 +313,22 @@ int ControllerSimulator::logAndAnswerFib(int controller, unsigned long request, 
   }
   uint32_t error = 0;
   if (faults_.take(SimFault::Kind::Errno, request, command, ctCode, error)) return fail(static_cast<int>(error));
-  controllers_[static_cast<size_t>(controller)]->answerFib(fib, fibSize, faults_);
+  SimController& target = *controllers_[static_cast<size_t>(controller)];
+  std::string fault = simFibHeaderFault(fib, fibSize);
+  if (!fault.empty()) {
+    target.refuse(fault);
+    return fail(EINVAL);
+  }
+  if (command == 701) {
+    fault = simRevisionFault(fib);
+    if (!fault.empty()) {
+      // Not accepted: the first reply word is 0.
+      target.refuse(fault);
+      memset(fib + 32, 0, fibSize - 32);
+      return 0;
+    }
+  }
+  target.answerFib(fib, fibSize, faults_);
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -208,7 +209,22 @@ int ControllerSimulator::close(int fd) {
 }
 
 int ControllerSimulator::ioctl(int fd, unsigned long request, void* arg) {
-  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  int rc = 0;
+  unsigned latency = 0;
+  {
+    std::lock_guard<std::recursive_mutex> guard(mutex_);
+    rc = ioctlLocked(fd, request, arg);
+    if (request == REZCTL_SENDFIB || request == REZCTL_SEND_LARGE_FIB) latency = fibLatencyUs_;
+  }
+  if (latency != 0) {
+    int error = errno;
+    usleep(latency);
+    errno = error;
+  }
+  return rc;
+}
+
+int ControllerSimulator::ioctlLocked(int fd, unsigned long request, void* arg) {
   auto it = files_.find(fd);
   if (it == files_.end()) {
     if (fd >= kFirstFd || fd < 0) return fail(EBADF);

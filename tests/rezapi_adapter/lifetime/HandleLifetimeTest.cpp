@@ -33,11 +33,12 @@ size_t openDescriptors() {
 
 class HandleLifetimeTest : public AdapterTest {
  protected:
-  // Makes FIB 704 of controller 0 slow, and tells when a call is inside it.
+  // Makes the controller slow (2 ms per FIB, spent outside the simulator's
+  // lock), and tells when a call has reached FIB 704.
   void slowPausedQuestion() {
+    sim_.setFibLatency(2000);
     sim_.controller(0).addFibHandler(kIsAdapterPaused, [this](unsigned char* fib, uint32_t fibSize) {
       insideController_ = true;
-      usleep(2000);
       memset(fib + 32, 0, fibSize - 32);
     });
   }

@@ -86,6 +86,7 @@ void BM_SimulatorAnswerOnly(benchmark::State& state) {
   _FIB fib;
   for (auto _ : state) {
     memset(fib.bytes, 0, sizeof fib.bytes);
+    setRecordU32(fib.bytes, 0, 0x100001u);  // StateFlags, as the sender sets them
     setFibCommand(fib.bytes, 500);
     setFibStructType(fib.bytes, 1);
     setFibSize(fib.bytes, 2016);

@@ -7,10 +7,11 @@ STOR_NAMESPACE_BEGIN
 
 CTaskCallbackManager::CTaskCallbackManager() {
   hMutex = faos_CreateMutex("TaskCallbackManager");
-  faos_WaitForAndGetMutex(hMutex);
-  nEntries = 0;
-  pEntries = nullptr;
-  faos_ReleaseMutex(hMutex);
+  {
+    FaosMutexLock lock(hMutex);
+    nEntries = 0;
+    pEntries = nullptr;
+  }
   try {
     hSema = faos_CreateSemaphore();
   } catch (...) {
@@ -30,11 +31,10 @@ CTaskCallbackManager::~CTaskCallbackManager() {
 }
 
 void CTaskCallbackManager::RemoveAllCallbacks() {
-  faos_WaitForAndGetMutex(hMutex);
+  FaosMutexLock lock(hMutex);
   delete[] pEntries;
   pEntries = nullptr;
   nEntries = 0;
-  faos_ReleaseMutex(hMutex);
 }
 
 STOR_NAMESPACE_END

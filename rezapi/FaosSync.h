@@ -15,6 +15,25 @@ int faos_WaitForAndGetMutex(void* handle);
 int faos_ReleaseMutex(void* handle);
 int faos_DestroyMutex(void* handle);
 
+// Holds an OS-layer mutex for one scope. Taking it throws like
+// faos_WaitForAndGetMutex (486 when the wait runs out); a failure to release
+// it at the end of the scope is dropped, as a destructor cannot report it.
+class FaosMutexLock {
+ public:
+  explicit FaosMutexLock(void* mutex) : mutex_(mutex) { faos_WaitForAndGetMutex(mutex_); }
+  ~FaosMutexLock() {
+    try {
+      faos_ReleaseMutex(mutex_);
+    } catch (...) {
+    }
+  }
+  FaosMutexLock(const FaosMutexLock&) = delete;
+  FaosMutexLock& operator=(const FaosMutexLock&) = delete;
+
+ private:
+  void* mutex_;
+};
+
 // Semaphores (CSemaHandle).
 void* faos_CreateSemaphore();
 int faos_SetSemaphore(void* handle);

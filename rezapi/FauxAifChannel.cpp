@@ -18,22 +18,6 @@ namespace {
 
 constexpr unsigned kPollMs = 50;
 
-class ChannelLock {
- public:
-  explicit ChannelLock(FAUX_COMM_CONTEXT* comm) : comm_(comm) { faos_WaitForAndGetMutex(comm_->hAifMutex); }
-  ~ChannelLock() {
-    try {
-      faos_ReleaseMutex(comm_->hAifMutex);
-    } catch (REZ_STATUS) {
-    }
-  }
-  ChannelLock(const ChannelLock&) = delete;
-  ChannelLock& operator=(const ChannelLock&) = delete;
-
- private:
-  FAUX_COMM_CONTEXT* comm_;
-};
-
 const char* errnoText(int error) { return error == 0 ? "" : strerror(error); }
 const char* waitingMark(const FAUX_AIF_CHANNEL* slot) { return slot->bWaiting != 0 ? "w" : ""; }
 // bClosing is read outside the channel mutex by a running fetch.
@@ -52,7 +36,7 @@ void* faos_OpenAIFReceiveChannel(REZAPI_CONTEXT* ctx) {
     faos_Throw(REZ_STS_NOT_IMPLEMENTED, "faos_OpenAIFReceiveChannel");
   }
   FAUX_COMM_CONTEXT* comm = ctx->pCommContext;
-  ChannelLock lock(comm);
+  FaosMutexLock lock(comm->hAifMutex);
   FAUX_AIF_CHANNEL* slot = nullptr;
   for (FAUX_AIF_CHANNEL& candidate : comm->aifSlot) {
     if (candidate.bInUse == 0) {
@@ -87,7 +71,7 @@ int faos_GetAIF(REZAPI_CONTEXT* ctx, void* slotPointer, int wait, _FIB* fib) {
   RezUxDbgFilePrintf(FAUX_AIF, 3, "-> faos_GetAIF: (AIF=%d%s), wait=%s\n", slot->aifNumber, waitingMark(slot),
                      wait != 0 ? "TRUE" : "FALSE");
   {
-    ChannelLock lock(comm);
+    FaosMutexLock lock(comm->hAifMutex);
     if (slot->bInUse == 0) return AIF_SLOT_NOT_OPEN;
     if (isClosing(slot)) return AIF_SLOT_CLOSING;
     slot->bAifInUse = 1;
@@ -141,7 +125,7 @@ int faos_GetAIF(REZAPI_CONTEXT* ctx, void* slotPointer, int wait, _FIB* fib) {
   }
 
   {
-    ChannelLock lock(comm);
+    FaosMutexLock lock(comm->hAifMutex);
     if (isClosing(slot)) {
       faos_SetSemaphore(slot->hDoneSema);
       result = AIF_SLOT_CLOSING;
@@ -160,7 +144,7 @@ void faos_CloseAIFReceiveChannel(REZAPI_CONTEXT* ctx, void* slotPointer) {
   if (slot == nullptr || comm == nullptr) return;
   bool fetchRunning = false;
   {
-    ChannelLock lock(comm);
+    FaosMutexLock lock(comm->hAifMutex);
     RezUxDbgFilePrintf(FAUX_AIF, 3, "-> faos_CloseAIFReceiveChannel: (AIF=%d%s), AifInUse=%s\n", slot->aifNumber,
                        waitingMark(slot), slot->bAifInUse != 0 ? "YES" : "NO");
     setClosing(slot, 1);
@@ -181,7 +165,7 @@ void faos_CloseAIFReceiveChannel(REZAPI_CONTEXT* ctx, void* slotPointer) {
                      "-- faos_CloseAIFReceiveChannel, Called REZCTL_CLOSE_GET_ADAPTER_FIB, [CHANNEL=0x%08lx], stat: %d\n",
                      static_cast<unsigned long>(slot->channelHandle), status);
   {
-    ChannelLock lock(comm);
+    FaosMutexLock lock(comm->hAifMutex);
     slot->channelHandle = 0;
     setClosing(slot, 0);
     slot->bInUse = 0;

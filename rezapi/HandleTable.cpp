@@ -5,8 +5,11 @@
 #include <atomic>
 #include <mutex>
 
+#include "RaidLib/Util/SystemClock.h"
 #include "rezapi/FaosSync.h"
+#include "rezapi/RezApiContext.h"
 #include "rezapi/RezStatus.h"
+#include "rezapi/RezThrow.h"
 
 STOR_NAMESPACE_BEGIN
 
@@ -32,17 +35,59 @@ void* tableMutex() {
   return mutex;
 }
 
-// Holds the table mutex for one operation.
-class TableLock {
+class TableLock : public FaosMutexLock {
  public:
-  TableLock() : mutex_(tableMutex()) { faos_WaitForAndGetMutex(mutex_); }
-  ~TableLock() { faos_ReleaseMutex(mutex_); }
-  TableLock(const TableLock&) = delete;
-  TableLock& operator=(const TableLock&) = delete;
-
- private:
-  void* mutex_;
+  TableLock() : FaosMutexLock(tableMutex()) {}
 };
+
+// The contexts the calling thread holds, so that a close from inside one of
+// its own calls is refused instead of waiting for itself. Holds nest a few
+// deep at most (a callback calling another export); deeper ones go uncounted.
+struct ThreadHolds {
+  static constexpr int kSlots = 8;
+  REZAPI_CONTEXT* held[kSlots] = {};
+  int count = 0;
+  int overflow = 0;
+
+  void add(REZAPI_CONTEXT* context) {
+    if (count == kSlots) {
+      ++overflow;
+      return;
+    }
+    held[count++] = context;
+  }
+  void remove(REZAPI_CONTEXT* context) {
+    for (int i = count - 1; i >= 0; --i) {
+      if (held[i] != context) continue;
+      held[i] = held[--count];
+      return;
+    }
+    if (overflow > 0) --overflow;
+  }
+  bool holds(const REZAPI_CONTEXT* context) const {
+    for (int i = 0; i < count; ++i) {
+      if (held[i] == context) return true;
+    }
+    return false;
+  }
+};
+
+ThreadHolds& threadHolds() {
+  static thread_local ThreadHolds holds;
+  return holds;
+}
+
+// The context of a handle in the table, whether it takes calls or not.
+REZAPI_CONTEXT* findEntry(void* handle) {
+  auto wanted = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(handle));
+  REZAPI_CONTEXT* found = nullptr;
+  for (uint32_t i = 0; i < nextTableEntry; ++i) {
+    if (pHandleTable[i].handle == wanted) found = pHandleTable[i].context;
+  }
+  return found;
+}
+
+bool takesCalls(const REZAPI_CONTEXT* context) { return context != nullptr && context->bAcceptsCalls.load() != 0; }
 
 }  // namespace
 
@@ -62,12 +107,7 @@ void* UtilCreateHandle(REZAPI_CONTEXT* context) {
 
 REZAPI_CONTEXT* UtilGetContextFromHandle(void* handle) {
   TableLock lock;
-  auto wanted = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(handle));
-  REZAPI_CONTEXT* found = nullptr;
-  for (uint32_t i = 0; i < nextTableEntry; ++i) {
-    if (pHandleTable[i].handle == wanted) found = pHandleTable[i].context;
-  }
-  return found;
+  return findEntry(handle);
 }
 
 void UtilDeleteHandle(void* handle) {
@@ -79,6 +119,50 @@ void UtilDeleteHandle(void* handle) {
     --nextTableEntry;
     return;
   }
+}
+
+void UtilAcceptCalls(REZAPI_CONTEXT* context, bool accept) {
+  TableLock lock;
+  context->bAcceptsCalls.store(accept ? 1 : 0);
+}
+
+REZAPI_CONTEXT* UtilBeginClose(void* handle) {
+  TableLock lock;
+  REZAPI_CONTEXT* context = findEntry(handle);
+  if (!takesCalls(context)) return nullptr;
+  if (threadHolds().holds(context)) faos_Throw(REZ_STS_UX_MUTEX_GET_LOCK, "RezCloseAdapter");
+  context->bAcceptsCalls.store(0);
+  return context;
+}
+
+void UtilWaitUntilUnheld(REZAPI_CONTEXT* context) {
+  while (context->nHolds.load(std::memory_order_acquire) != 0) clockSleepMs(kHoldPollMs);
+}
+
+RezContextHold::RezContextHold(void* handle) {
+  TableLock lock;
+  REZAPI_CONTEXT* found = findEntry(handle);
+  if (!takesCalls(found)) return;
+  found->nHolds.fetch_add(1, std::memory_order_relaxed);
+  threadHolds().add(found);
+  context_ = found;
+}
+
+RezContextHold& RezContextHold::operator=(RezContextHold&& other) noexcept {
+  if (this != &other) {
+    release();
+    context_ = other.context_;
+    other.context_ = nullptr;
+  }
+  return *this;
+}
+
+void RezContextHold::release() {
+  if (context_ == nullptr) return;
+  threadHolds().remove(context_);
+  // The last touch: a waiting close may destroy the context right after.
+  context_->nHolds.fetch_sub(1, std::memory_order_release);
+  context_ = nullptr;
 }
 
 uint32_t UtilHandleTableSize() {

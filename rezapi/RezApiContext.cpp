@@ -38,10 +38,9 @@ REZAPI_CONTEXT::~REZAPI_CONTEXT() {
   pQelIoConfig = nullptr;
 
   try {
-    faos_WaitForAndGetMutex(hScratchMutex);
+    FaosMutexLock lock(hScratchMutex);
     free(pScratchBuffer);
     pScratchBuffer = nullptr;
-    faos_ReleaseMutex(hScratchMutex);
   } catch (REZ_STATUS) {
   }
   try {

@@ -137,6 +137,13 @@ class REZAPI_CONTEXT {
   // A UI-thread callback registration, kept for the caller; never called.
   uint64_t uiThreadCallback[2] = {};
   uint32_t uiThreadCallbackWord = 0;
+
+  // Lifetime (HandleTable.h): the threads that found this context through its
+  // handle and have not yet left it, and whether lookups may hand out new
+  // holds (not while the open is unfinished, nor once the close has begun;
+  // changed under the table mutex).
+  std::atomic<uint32_t> nHolds{0};
+  std::atomic<uint32_t> bAcceptsCalls{1};
 };
 
 STOR_NAMESPACE_END

@@ -14,6 +14,7 @@
 
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
+#include "rezapi/RezLogWatch.h"
 
 STOR_NAMESPACE_BEGIN
 
@@ -50,14 +51,8 @@ RezApiEntryExit::IndentSlot* slotFor(uint64_t key) {
 
 }  // namespace
 
-RezTraceScope& rezTraceScope() {
-  static thread_local RezTraceScope scope;
-  return scope;
-}
-
 RezApiEntryExit::RezApiEntryExit(const char* name) : key_(threadKey()), name_{} {
-  RezTraceScope& scope = rezTraceScope();
-  if (scope.depth++ == 0) scope.apiLogMissing = scope.fibLogMissing = false;
+  rezLogCallEntered();
   entry(name);
 }
 
@@ -65,7 +60,7 @@ RezApiEntryExit::~RezApiEntryExit() {
   int expected = indent.load();
   indent.store(expected != 0 ? 0 : -1);
   logToFile("Out");
-  --rezTraceScope().depth;
+  rezLogCallLeft();
 }
 
 void RezApiEntryExit::entry(const char* name) {
@@ -78,14 +73,9 @@ void RezApiEntryExit::entry(const char* name) {
 }
 
 void RezApiEntryExit::logToFile(const char* text) {
-  if (rezDisableDebugLog.load() != 0) return;
-  RezTraceScope& scope = rezTraceScope();
-  if (scope.depth > 0 && scope.apiLogMissing) return;
+  if (rezDisableDebugLog.load() != 0 || !rezLogFileMayExist(RezLogFile::Api)) return;
   std::string path = systemPath("/var/log/rezapi.txt");
-  if (access(path.c_str(), R_OK | W_OK) != 0) {
-    if (errno == ENOENT && scope.depth > 0) scope.apiLogMissing = true;
-    return;
-  }
+  if (access(path.c_str(), R_OK | W_OK) != 0) return;
 
   timeval now = clockWallTime();
   time_t seconds = now.tv_sec;

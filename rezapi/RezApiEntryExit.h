@@ -25,17 +25,6 @@ STOR_NAMESPACE_BEGIN
 extern std::atomic<int> rezDisableDebugLog;
 extern std::atomic<unsigned int> g_bRunningAsService;
 
-// The calling thread's nesting of traced calls. A debug file found missing
-// (ENOENT) during the outermost call is taken as missing for the rest of that
-// call, so nested lines cost no system call; the next outermost call checks
-// again. A file that exists is checked before every line, as before.
-struct RezTraceScope {
-  int depth = 0;
-  bool apiLogMissing = false;
-  bool fibLogMissing = false;
-};
-RezTraceScope& rezTraceScope();
-
 class RezApiEntryExit {
  public:
   static constexpr int kSlots = 10;

@@ -16,6 +16,7 @@
 #include "rezapi/ByteRecord.h"
 #include "rezapi/RezApiEntryExit.h"
 #include "rezapi/RezApiXlate.h"
+#include "rezapi/RezLogWatch.h"
 #include "rezapi/RezFib.h"
 
 STOR_NAMESPACE_BEGIN
@@ -41,6 +42,7 @@ LocalTime localNow() {
 
 // The FIB log opened for update; null when it does not exist.
 FILE* openFibLog() {
+  if (!rezLogFileMayExist(RezLogFile::Fib)) return nullptr;
   std::string path = systemPath("/var/log/rezfibs.txt");
   // Opened first, so a missing file costs no stream set-up.
   int fd = open(path.c_str(), O_RDWR);
@@ -115,13 +117,8 @@ RezApiFibDebugger::RezApiFibDebugger(_FIB* fib) : fib_(fib), sent_{} {
   if (rezDisableDebugLog.load() != 0 || fib_ == nullptr || bGlobalFibDebug.load() == 0) return;
   debugFibCounter.fetch_add(1);
   // The time and the names are worked out only when there is a log to write.
-  RezTraceScope& scope = rezTraceScope();
-  if (scope.depth > 0 && scope.fibLogMissing) return;
   FILE* file = openFibLog();
-  if (file == nullptr) {
-    if (errno == ENOENT && scope.depth > 0) scope.fibLogMissing = true;
-    return;
-  }
+  if (file == nullptr) return;
   firstHalfWritten_ = true;
   LocalTime now = localNow();
   int code = -1;
@@ -151,7 +148,7 @@ extern "C" {
 
 REZ_EXPORT int RezDebugPrintf(const char* format, ...) {
   using namespace STORLIB_NS;
-  if (rezDisableDebugLog.load() != 0) return 0;
+  if (rezDisableDebugLog.load() != 0 || !rezLogFileMayExist(RezLogFile::Api)) return 0;
   std::string path = systemPath("/var/log/rezapi.txt");
   if (access(path.c_str(), R_OK | W_OK) != 0) return 0;
   LocalTime now = localNow();

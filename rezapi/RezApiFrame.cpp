@@ -66,10 +66,24 @@ void RezApiContextEntry::leave() {
 }
 
 void rezReleaseScratch(REZAPI_CONTEXT* context) {
-  faos_WaitForAndGetMutex(context->hScratchMutex);
+  FaosMutexLock lock(context->hScratchMutex);
   free(context->pScratchBuffer);
   context->pScratchBuffer = nullptr;
-  faos_ReleaseMutex(context->hScratchMutex);
+}
+
+unsigned int rezLeaveExport(RezApiContextEntry& entry, REZAPI_CONTEXT* context) {
+  unsigned int status = REZ_STS_SUCCESS;
+  try {
+    entry.leave();
+  } catch (REZ_STATUS thrown) {
+    status = thrown;
+  }
+  try {
+    rezReleaseScratch(context);
+  } catch (REZ_STATUS thrown) {
+    if (status == REZ_STS_SUCCESS) status = thrown;
+  }
+  return status;
 }
 
 STOR_NAMESPACE_END

@@ -53,6 +53,12 @@ class RezApiContextEntry {
 
 // Releases the context's per-call scratch buffer under its mutex.
 void rezReleaseScratch(REZAPI_CONTEXT* context);
+// Leaves the context and releases the scratch buffer: 1, or the status that
+// either step threw.
+unsigned int rezLeaveExport(RezApiContextEntry& entry, REZAPI_CONTEXT* context);
+
+// The frames below are the only way from a handle to its context: each takes
+// a counted hold for as long as it touches the context (HandleTable.h).
 
 // Runs an export that takes a handle. The body gets the context and returns
 // the status (1 for success); what it throws as REZ_STATUS is the result. Any
@@ -60,13 +66,14 @@ void rezReleaseScratch(REZAPI_CONTEXT* context);
 template <class Body>
 unsigned int RezRunExport(const char* name, void* handle, RezAccessClass accessClass, unsigned int skip, Body&& body) {
   RezApiEntryExit trace(name);
-  REZAPI_CONTEXT* context = nullptr;
+  RezContextHold hold;
   try {
-    context = UtilGetContextFromHandle(handle);
+    hold = RezContextHold(handle);
   } catch (REZ_STATUS status) {
     return status;
   }
-  if (context == nullptr) return REZ_STS_INVALID_HANDLE;
+  if (!hold) return REZ_STS_INVALID_HANDLE;
+  REZAPI_CONTEXT* context = hold.context();
   if (!rezAccessAllowed(accessClass, context->accessMode)) return rezAccessRefusal(accessClass);
   if ((skip & REZ_FRAME_NO_PAUSED_CHECK) == 0 && context->bPaused.load() != 0) return REZ_STS_ADAPTER_PAUSED;
 
@@ -78,20 +85,34 @@ unsigned int RezRunExport(const char* name, void* handle, RezAccessClass accessC
   } catch (REZ_STATUS thrown) {
     status = thrown;
   } catch (...) {
-    try {
-      entry.leave();
-      rezReleaseScratch(context);
-    } catch (REZ_STATUS) {
-    }
+    rezLeaveExport(entry, context);
     throw;
   }
+  unsigned int left = rezLeaveExport(entry, context);
+  return left != REZ_STS_SUCCESS ? left : status;
+}
+
+// Runs the body on a handle's context under a hold: 9 for an unknown or
+// closing handle, else the body's status or what it throws as REZ_STATUS.
+// For a related handle met inside another export.
+template <class Body>
+unsigned int RezWithHeldContext(void* handle, Body&& body) {
   try {
-    entry.leave();
-    rezReleaseScratch(context);
+    RezContextHold hold(handle);
+    if (!hold) return REZ_STS_INVALID_HANDLE;
+    return body(hold.context());
   } catch (REZ_STATUS thrown) {
-    status = thrown;
+    return thrown;
   }
-  return status;
+}
+
+// Runs an export that only looks at a handle's context: trace, lookup (9 for
+// an unknown or closing handle) and body, with no access, paused or API-mutex
+// step.
+template <class Body>
+unsigned int RezRunLookupExport(const char* name, void* handle, Body&& body) {
+  RezApiEntryExit trace(name);
+  return RezWithHeldContext(handle, body);
 }
 
 // Runs an export without a handle: trace and body only.
@@ -105,14 +126,16 @@ unsigned int RezRunHandlelessExport(const char* name, Body&& body) {
   }
 }
 
-// Runs the close of a handle: trace, lookup and body, without access checks
-// or entry into the context (the body deals with the context itself).
+// Runs the close of a handle: trace and lookup, after which the handle takes
+// no new calls (9) and the frame waits until every call that held the context
+// has left it; the body then owns the context and must release it.
 template <class Body>
 unsigned int RezRunCloseExport(const char* name, void* handle, Body&& body) {
   RezApiEntryExit trace(name);
   try {
-    REZAPI_CONTEXT* context = UtilGetContextFromHandle(handle);
+    REZAPI_CONTEXT* context = UtilBeginClose(handle);
     if (context == nullptr) return REZ_STS_INVALID_HANDLE;
+    UtilWaitUntilUnheld(context);
     return body(context);
   } catch (REZ_STATUS thrown) {
     return thrown;

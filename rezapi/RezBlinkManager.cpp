@@ -27,22 +27,6 @@ struct WorkerArgument {
   tag_Blinker_Control_Entry* entry;
 };
 
-class ManagerLock {
- public:
-  explicit ManagerLock(REZ_BLINK_MANAGER* m) : m_(m) { faos_WaitForAndGetMutex(m_->hMutex); }
-  ~ManagerLock() {
-    try {
-      faos_ReleaseMutex(m_->hMutex);
-    } catch (REZ_STATUS) {
-    }
-  }
-  ManagerLock(const ManagerLock&) = delete;
-  ManagerLock& operator=(const ManagerLock&) = delete;
-
- private:
-  REZ_BLINK_MANAGER* m_;
-};
-
 bool sameDrive(const REZ_STORAGE_DEVICE& a, const REZ_STORAGE_DEVICE& b) {
   return a.word[REZ_DEVICE_BUS] == b.word[REZ_DEVICE_BUS] && a.word[REZ_DEVICE_TARGET] == b.word[REZ_DEVICE_TARGET] &&
          a.word[REZ_DEVICE_LUN] == b.word[REZ_DEVICE_LUN];
@@ -65,7 +49,7 @@ void underApiMutex(REZAPI_CONTEXT* ctx, Command&& command) {
 
 // Ends a worker: the entry goes (when given) and the worker count drops.
 void endWorker(REZ_BLINK_MANAGER* manager, tag_Blinker_Control_Entry* entry) {
-  ManagerLock lock(manager);
+  FaosMutexLock lock(manager->hMutex);
   if (entry != nullptr) manager->UnlinkAndFreeEntry(entry);
   --manager->nWorkers;
 }
@@ -77,7 +61,7 @@ REZ_BLINK_MANAGER::REZ_BLINK_MANAGER() { hMutex = faos_CreateMutex(nullptr); }
 REZ_BLINK_MANAGER::~REZ_BLINK_MANAGER() {
   try {
     {
-      ManagerLock lock(this);
+      FaosMutexLock lock(hMutex);
       for (tag_Blinker_Control_Entry* e = pHead; e != nullptr; e = e->pNext) e->cycles = 0;
     }
     while (workers() != 0) faos_Sleep(kDestroyPollMs);
@@ -92,12 +76,12 @@ REZ_BLINK_MANAGER::~REZ_BLINK_MANAGER() {
 }
 
 uint32_t REZ_BLINK_MANAGER::workers() {
-  ManagerLock lock(this);
+  FaosMutexLock lock(hMutex);
   return nWorkers;
 }
 
 tag_Blinker_Control_Entry* REZ_BLINK_MANAGER::LocateDeviceEntry(const REZ_STORAGE_DEVICE* device) {
-  ManagerLock lock(this);
+  FaosMutexLock lock(hMutex);
   for (tag_Blinker_Control_Entry* e = pHead; e != nullptr; e = e->pNext) {
     if (sameDrive(e->device, *device)) return e;
   }
@@ -110,7 +94,7 @@ int REZ_BLINK_MANAGER::IsDriveBlinking(const REZ_STORAGE_DEVICE* device) {
 }
 
 void REZ_BLINK_MANAGER::AddDeviceEntry(tag_Blinker_Control_Entry* entry) {
-  ManagerLock lock(this);
+  FaosMutexLock lock(hMutex);
   entry->pNext = pHead;
   entry->ppPrev = nullptr;
   if (pHead != nullptr) pHead->ppPrev = &entry->pNext;
@@ -118,7 +102,7 @@ void REZ_BLINK_MANAGER::AddDeviceEntry(tag_Blinker_Control_Entry* entry) {
 }
 
 void REZ_BLINK_MANAGER::UnlinkAndFreeEntry(tag_Blinker_Control_Entry* entry) {
-  ManagerLock lock(this);
+  FaosMutexLock lock(hMutex);
   if (entry->ppPrev == nullptr) {
     pHead = entry->pNext;
   } else {
@@ -135,7 +119,7 @@ unsigned int REZ_BLINK_MANAGER::BlinkDrive(REZAPI_CONTEXT* ctx, const REZ_STORAG
   unsigned int status = RezBlinkLookupDevice(ctx, device);
   if (status != REZ_STS_SUCCESS) faos_Throw(status, "BlinkDrive");
 
-  ManagerLock lock(this);
+  FaosMutexLock lock(hMutex);
   if (tag_Blinker_Control_Entry* existing = LocateDeviceEntry(device)) {
     existing->cycles = cycles;
     return REZ_STS_SUCCESS;
@@ -203,7 +187,7 @@ void* FAB_WorkerRoutine(void* arg) {
         // A failed read does not end the cycle.
       }
     }
-    ManagerLock lock(manager);
+    FaosMutexLock lock(manager->hMutex);
     if (entry->cycles == 0) {
       manager->UnlinkAndFreeEntry(entry);
       --manager->nWorkers;

@@ -1,16 +1,12 @@
 // Closing a controller handle.
 
-#include <stdlib.h>
-
-#include "rezapi/AifThread.h"
-#include "rezapi/FauxAifChannel.h"
 #include "rezapi/FauxOpenSup.h"
-#include "rezapi/FaosSync.h"
-#include "rezapi/HandleTable.h"
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiEntryExit.h"
+#include "rezapi/RezApiFrame.h"
 #include "rezapi/RezBlinkManager.h"
 #include "rezapi/RezOpenAdapter.h"
+#include "rezapi/RezReleaseContext.h"
 #include "rezapi/RezThrow.h"
 
 STOR_NAMESPACE_BEGIN
@@ -20,14 +16,12 @@ namespace {
 constexpr unsigned int REZ_STS_NO_HOST_DRIVER_TYPE = 59;
 constexpr uint32_t kCloseNotice = 2;
 
-// Runs one teardown step; the first status any step throws is kept and the
-// close goes on, since the handle is already gone.
-template <class Step>
-void runStep(unsigned int& first, Step&& step) {
-  try {
-    step();
-  } catch (REZ_STATUS status) {
-    if (first == REZ_STS_SUCCESS) first = status;
+// Tells the general callback, when it asked for it, that the handle closes.
+void sendCloseNotice(REZAPI_CONTEXT* ctx, void* handle) {
+  if ((ctx->generalCallbackMask & kCloseNotice) == 0 || ctx->fnGeneralCallback == nullptr) return;
+  RezApiEntryExit callbackTrace("callback-from-RezRegisterGeneralCallback");
+  if (ctx->fnGeneralCallback(handle, kCloseNotice, nullptr, ctx->pGeneralCallbackContext) == 0) {
+    ctx->generalCallbackMask &= ~kCloseNotice;
   }
 }
 
@@ -46,57 +40,9 @@ STOR_NAMESPACE_END
 using namespace STORLIB_NS;
 
 extern "C" REZ_EXPORT unsigned int RezCloseAdapter(void* handle) {
-  RezApiEntryExit trace("RezCloseAdapter");
-  REZAPI_CONTEXT* ctx = nullptr;
-  try {
-    ctx = UtilGetContextFromHandle(handle);
-  } catch (REZ_STATUS status) {
-    return status;
-  }
-  if (ctx == nullptr) return REZ_STS_INVALID_HANDLE;
-  // New calls on the handle get 9 from here on.
-  UtilDeleteHandle(handle);
-
-  unsigned int status = REZ_STS_SUCCESS;
-  if (ctx->bNoAifThread == 0) {
-    runStep(status, [&] { AIF_StopThreadProcessing(ctx); });
-  } else if (ctx->hAifExitSema != nullptr) {
-    runStep(status, [&] { faos_DestroySemaphore(ctx->hAifExitSema); });
-    ctx->hAifExitSema = nullptr;
-  }
-  // The blink workers send through the API mutex: they end before it is held.
-  delete ctx->pBlinkManager;
-  ctx->pBlinkManager = nullptr;
-
-  // Wait for a call that was already inside the context to leave it. A call
-  // that never leaves keeps the context: freeing it under that call would be
-  // worse than losing it.
-  bool holding = false;
-  if (ctx->hApiMutex != nullptr) {
-    try {
-      faos_WaitForAndGetMutex(ctx->hApiMutex);
-      holding = true;
-    } catch (REZ_STATUS stuck) {
-      return stuck;
-    }
-  }
-  if (ctx->pAifPollChannel != nullptr) {
-    runStep(status, [&] { faos_CloseAIFReceiveChannel(ctx, ctx->pAifPollChannel); });
-    ctx->pAifPollChannel = nullptr;
-  }
-  runStep(status, [&] { RezCloseLocalAdapter(ctx); });
-
-  if ((ctx->generalCallbackMask & kCloseNotice) != 0 && ctx->fnGeneralCallback != nullptr) {
-    RezApiEntryExit callbackTrace("callback-from-RezRegisterGeneralCallback");
-    if (ctx->fnGeneralCallback(handle, kCloseNotice, nullptr, ctx->pGeneralCallbackContext) == 0) {
-      ctx->generalCallbackMask &= ~kCloseNotice;
-    }
-  }
-  free(ctx->pConnectorMap);
-  ctx->pConnectorMap = nullptr;
-  ctx->nConnectorMapSize = 0;
-
-  if (holding) runStep(status, [&] { faos_ReleaseMutex(ctx->hApiMutex); });
-  delete ctx;
-  return status;
+  // The frame hands over the context once no call holds it any more.
+  return RezRunCloseExport("RezCloseAdapter", handle, [&](REZAPI_CONTEXT* ctx) {
+    sendCloseNotice(ctx, handle);
+    return RezReleaseContext(ctx);
+  });
 }

@@ -127,21 +127,23 @@ using namespace STORLIB_NS;
 extern "C" {
 
 REZ_EXPORT void RezGetGeneralInformation2(void* handle, REZ_GENERAL_INFO2* out, unsigned int useStored) {
-  RezApiEntryExit trace("RezGetGeneralInformation2");
   if (out == nullptr) return;
-  REZAPI_CONTEXT* ctx = nullptr;
-  try {
-    ctx = UtilGetContextFromHandle(handle);
-  } catch (REZ_STATUS) {
-  }
-  if (ctx == nullptr) {
+  bool known = false;
+  unsigned int status =
+      RezRunLookupExport("RezGetGeneralInformation2", handle, [&](REZAPI_CONTEXT* ctx) -> unsigned int {
+        known = true;
+        if (useStored == 0) RezRefreshGeneralInfo(ctx);
+        RezRefreshDynamicProperties(ctx);
+        RezMergeDynamicProperties(ctx);
+        memcpy(out->data(), ctx->generalInfo.data(), GI_SIZE);
+        return REZ_STS_SUCCESS;
+      });
+  if (!known) {
     RezFillDefaultGeneralInfo(out);
     return;
   }
-  if (useStored == 0) RezRefreshGeneralInfo(ctx);
-  RezRefreshDynamicProperties(ctx);
-  RezMergeDynamicProperties(ctx);
-  memcpy(out->data(), ctx->generalInfo.data(), GI_SIZE);
+  // A failed refresh reaches the caller as before, thrown.
+  if (status != REZ_STS_SUCCESS) throw static_cast<REZ_STATUS>(status);
 }
 
 REZ_EXPORT unsigned int RezGetGeneralInformation(void* handle, REZ_GENERAL_INFO* out) {
@@ -180,9 +182,12 @@ REZ_EXPORT unsigned int RezIsAdapterPausedEx(void* handle, unsigned int* paused)
                       [&](REZAPI_CONTEXT* ctx) {
                         unsigned int answer = 0;
                         for (uint32_t i = 0; i < ctx->nRelatedHandles && answer == 0; ++i) {
-                          REZAPI_CONTEXT* related = UtilGetContextFromHandle(ctx->relatedHandles[i].handle);
-                          if (related == nullptr) return static_cast<unsigned int>(REZ_STS_INVALID_HANDLE);
-                          answer = static_cast<unsigned int>(STORLIB_NS::RezIsAdapterPaused(related));
+                          unsigned int status =
+                              RezWithHeldContext(ctx->relatedHandles[i].handle, [&](REZAPI_CONTEXT* related) {
+                                answer = static_cast<unsigned int>(STORLIB_NS::RezIsAdapterPaused(related));
+                                return static_cast<unsigned int>(REZ_STS_SUCCESS);
+                              });
+                          if (status != REZ_STS_SUCCESS) return status;
                         }
                         if (paused != nullptr) *paused = answer;
                         return static_cast<unsigned int>(REZ_STS_SUCCESS);

@@ -26,6 +26,7 @@
 #include "rezapi/RezFibTransport.h"
 #include "rezapi/RezGeneralInformation.h"
 #include "rezapi/RezHostOs.h"
+#include "rezapi/RezReleaseContext.h"
 #include "rezapi/RezThrow.h"
 #include "rezapi/ScsiDevice.h"
 
@@ -98,34 +99,13 @@ uint32_t oemKind(uint32_t oemId) {
   }
 }
 
-// Everything the open takes, given back in reverse when it fails.
+// Gives back everything a failed open took, through the close's own release
+// routine. The context never took calls, so nothing else can hold it.
 class OpenUndo {
  public:
   explicit OpenUndo(REZAPI_CONTEXT* ctx) : ctx_(ctx) {}
   ~OpenUndo() {
-    if (ctx_ == nullptr) return;
-    try {
-      if (ctx_->bAifThreadStarted != 0 && ctx_->bNoAifThread == 0) AIF_StopThreadProcessing(ctx_);
-    } catch (...) {
-    }
-    try {
-      if (ctx_->hAifExitSema != nullptr) faos_DestroySemaphore(ctx_->hAifExitSema);
-      ctx_->hAifExitSema = nullptr;
-      if (ctx_->hAifStartSema != nullptr) faos_DestroySemaphore(ctx_->hAifStartSema);
-      ctx_->hAifStartSema = nullptr;
-    } catch (...) {
-    }
-    try {
-      if (ctx_->pAifPollChannel != nullptr) faos_CloseAIFReceiveChannel(ctx_, ctx_->pAifPollChannel);
-    } catch (...) {
-    }
-    delete ctx_->pBlinkManager;
-    ctx_->pBlinkManager = nullptr;
-    free(ctx_->pConnectorMap);
-    ctx_->pConnectorMap = nullptr;
-    faos_CloseChannelToAdapter(ctx_);
-    if (ctx_->hAdapter != nullptr) UtilDeleteHandle(ctx_->hAdapter);
-    delete ctx_;
+    if (ctx_ != nullptr) RezReleaseContext(ctx_);
   }
   void release() { ctx_ = nullptr; }
   OpenUndo(const OpenUndo&) = delete;
@@ -500,6 +480,8 @@ unsigned int openAdapter(const wchar_t* name, const wchar_t* domain, unsigned in
   auto* ctx = new (std::nothrow) REZAPI_CONTEXT();
   if (ctx == nullptr) return REZ_STS_NO_MEMORY;
   ctx->accessMode = m;
+  // Its handle answers 9 until the open has finished.
+  ctx->bAcceptsCalls = 0;
   int opened = 0;
   try {
     opened = faos_OpenChannelToAdapter(ctx, adapter);
@@ -523,8 +505,9 @@ unsigned int openAdapter(const wchar_t* name, const wchar_t* domain, unsigned in
   gi.setHostName(host);
   ctx->relatedHandles[0] = REZ_RELATED_HANDLE{ctx->hAdapter, gi.serialNumber(0), gi.serialNumber(1)};
   ctx->nRelatedHandles = 1;
-  if (handleOut != nullptr) *handleOut = ctx->hAdapter;
   undo.release();
+  UtilAcceptCalls(ctx, true);
+  if (handleOut != nullptr) *handleOut = ctx->hAdapter;
   return REZ_STS_SUCCESS;
 }
 

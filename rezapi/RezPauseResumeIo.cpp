@@ -79,18 +79,12 @@ REZ_EXPORT unsigned int RezPauseResumeIo(void* handle, unsigned int seconds) {
 }
 
 REZ_EXPORT unsigned int RezPauseResumeIoStatus(void* handle, unsigned int* state) {
-  RezApiEntryExit trace("RezPauseResumeIoStatus");
-  REZAPI_CONTEXT* ctx = nullptr;
-  try {
-    ctx = UtilGetContextFromHandle(handle);
-  } catch (REZ_STATUS status) {
-    return status;
-  }
-  if (ctx == nullptr) return REZ_STS_INVALID_HANDLE;
-  if (state == nullptr) return REZ_STS_BAD_PARAMETER;
-  *state = ctx->bPaused.load() != 0 ? static_cast<unsigned int>(REZ_STS_ADAPTER_PAUSED)
-                                    : static_cast<unsigned int>(REZ_STS_NOT_PAUSED);
-  return REZ_STS_SUCCESS;
+  return RezRunLookupExport("RezPauseResumeIoStatus", handle, [&](REZAPI_CONTEXT* ctx) -> unsigned int {
+    if (state == nullptr) return REZ_STS_BAD_PARAMETER;
+    *state = ctx->bPaused.load() != 0 ? static_cast<unsigned int>(REZ_STS_ADAPTER_PAUSED)
+                                      : static_cast<unsigned int>(REZ_STS_NOT_PAUSED);
+    return REZ_STS_SUCCESS;
+  });
 }
 
 REZ_EXPORT unsigned int RezPauseResumeIoStatusEx(void* handle, unsigned int index, unsigned int* state) {

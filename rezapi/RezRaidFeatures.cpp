@@ -148,10 +148,10 @@ using namespace STORLIB_NS;
 extern "C" {
 
 REZ_EXPORT void RezRefreshSupportedRAIDFeatures(void* handle) {
-  RezApiEntryExit trace("RezRefreshSupportedRAIDFeatures");
-  REZAPI_CONTEXT* ctx = UtilGetContextFromHandle(handle);
-  if (ctx == nullptr) return;
-  refreshRaidFeatures(ctx);
+  RezRunLookupExport("RezRefreshSupportedRAIDFeatures", handle, [&](REZAPI_CONTEXT* ctx) {
+    refreshRaidFeatures(ctx);
+    return static_cast<unsigned int>(REZ_STS_SUCCESS);
+  });
 }
 
 REZ_EXPORT unsigned int RezGetContainerOptions(void* handle, unsigned int* out) {

@@ -2,7 +2,6 @@
 
 #include <string.h>
 
-#include "rezapi/HandleTable.h"
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiFrame.h"
 
@@ -11,17 +10,6 @@ using namespace STORLIB_NS;
 namespace {
 
 constexpr unsigned int kNotFound = 3;
-
-template <class Body>
-unsigned int withContext(void* handle, Body&& body) {
-  try {
-    REZAPI_CONTEXT* ctx = UtilGetContextFromHandle(handle);
-    if (ctx == nullptr) return REZ_STS_INVALID_HANDLE;
-    return body(ctx);
-  } catch (REZ_STATUS status) {
-    return status;
-  }
-}
 
 // The index of the first entry with the serial word, or -1.
 int findSerial(const REZAPI_CONTEXT* ctx, unsigned int serial) {
@@ -36,7 +24,7 @@ int findSerial(const REZAPI_CONTEXT* ctx, unsigned int serial) {
 extern "C" {
 
 REZ_EXPORT unsigned int RezGetHandleFromIndex(void* handle, unsigned int index, void** related) {
-  return withContext(handle, [&](REZAPI_CONTEXT* ctx) -> unsigned int {
+  return RezRunLookupExport("RezGetHandleFromIndex", handle, [&](REZAPI_CONTEXT* ctx) -> unsigned int {
     if (index < ctx->nRelatedHandles && index < REZAPI_CONTEXT::kMaxRelatedHandles) {
       if (related != nullptr) *related = ctx->relatedHandles[index].handle;
       return REZ_STS_SUCCESS;
@@ -47,7 +35,7 @@ REZ_EXPORT unsigned int RezGetHandleFromIndex(void* handle, unsigned int index, 
 }
 
 REZ_EXPORT unsigned int RezGetIndexFromSerial(void* handle, unsigned int serial, unsigned int* index) {
-  return withContext(handle, [&](REZAPI_CONTEXT* ctx) -> unsigned int {
+  return RezRunLookupExport("RezGetIndexFromSerial", handle, [&](REZAPI_CONTEXT* ctx) -> unsigned int {
     int found = findSerial(ctx, serial);
     if (index != nullptr) *index = found < 0 ? 0 : static_cast<unsigned int>(found);
     return found < 0 ? kNotFound : REZ_STS_SUCCESS;
@@ -55,7 +43,7 @@ REZ_EXPORT unsigned int RezGetIndexFromSerial(void* handle, unsigned int serial,
 }
 
 REZ_EXPORT unsigned int RezGetHandleFromSerial(void* handle, unsigned int serial, void** related) {
-  return withContext(handle, [&](REZAPI_CONTEXT* ctx) -> unsigned int {
+  return RezRunLookupExport("RezGetHandleFromSerial", handle, [&](REZAPI_CONTEXT* ctx) -> unsigned int {
     int found = findSerial(ctx, serial);
     if (related != nullptr) *related = found < 0 ? nullptr : ctx->relatedHandles[found].handle;
     return found < 0 ? kNotFound : REZ_STS_SUCCESS;

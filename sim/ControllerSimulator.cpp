@@ -5,12 +5,14 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 
 #include "RaidLib/Util/SystemPaths.h"
 #include "rezapi/ByteRecord.h"
 #include "rezapi/KernelDriver.h"
+#include "sim/SimFibRules.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
@@ -207,7 +209,22 @@ int ControllerSimulator::close(int fd) {
 }
 
 int ControllerSimulator::ioctl(int fd, unsigned long request, void* arg) {
-  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  int rc = 0;
+  unsigned latency = 0;
+  {
+    std::lock_guard<std::recursive_mutex> guard(mutex_);
+    rc = ioctlLocked(fd, request, arg);
+    if (request == REZCTL_SENDFIB || request == REZCTL_SEND_LARGE_FIB) latency = fibLatencyUs_;
+  }
+  if (latency != 0) {
+    int error = errno;
+    usleep(latency);
+    errno = error;
+  }
+  return rc;
+}
+
+int ControllerSimulator::ioctlLocked(int fd, unsigned long request, void* arg) {
   auto it = files_.find(fd);
   if (it == files_.end()) {
     if (fd >= kFirstFd || fd < 0) return fail(EBADF);
@@ -312,7 +329,22 @@ int ControllerSimulator::logAndAnswerFib(int controller, unsigned long request, 
   }
   uint32_t error = 0;
   if (faults_.take(SimFault::Kind::Errno, request, command, ctCode, error)) return fail(static_cast<int>(error));
-  controllers_[static_cast<size_t>(controller)]->answerFib(fib, fibSize, faults_);
+  SimController& target = *controllers_[static_cast<size_t>(controller)];
+  std::string fault = simFibHeaderFault(fib, fibSize);
+  if (!fault.empty()) {
+    target.refuse(fault);
+    return fail(EINVAL);
+  }
+  if (command == 701) {
+    fault = simRevisionFault(fib);
+    if (!fault.empty()) {
+      // Not accepted: the first reply word is 0.
+      target.refuse(fault);
+      memset(fib + 32, 0, fibSize - 32);
+      return 0;
+    }
+  }
+  target.answerFib(fib, fibSize, faults_);
   return 0;
 }
 

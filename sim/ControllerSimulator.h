@@ -11,6 +11,7 @@
 
 #include <stdint.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -61,6 +62,10 @@ class ControllerSimulator : public OsDriver {
   void mismatchEcho(int ctCode, int count = 1);
   void shortReply(int fibCommand, uint32_t keptDataBytes, int count = 1);
   void failOpen(const std::string& fixedPath, int error);
+  // How long each FIB keeps its caller waiting after the answer, spent
+  // without holding the simulator, as a slow controller would: other
+  // requests go on meanwhile.
+  void setFibLatency(unsigned microseconds) { fibLatencyUs_ = microseconds; }
   SimFaults& faults() { return faults_; }
   void addFault(const SimFault& fault);
   // Runs a change of the model under the simulator's lock, for tests whose
@@ -111,6 +116,7 @@ class ControllerSimulator : public OsDriver {
   // The fixed path of a path under the seam's root, when the simulator owns it.
   bool owns(const char* path, std::string& fixed) const;
   int fail(int error);
+  int ioctlLocked(int fd, unsigned long request, void* arg);
   int controllerIoctl(int controller, unsigned long request, void* arg);
   int logAndAnswerFib(int controller, unsigned long request, unsigned char* fib);
 
@@ -123,6 +129,7 @@ class ControllerSimulator : public OsDriver {
   std::vector<SimFibRecord> fibLog_;
   std::vector<std::string> nodeLog_;
   bool logging_ = true;
+  std::atomic<unsigned> fibLatencyUs_{0};
   std::unordered_map<int, OpenFile> files_;
   int nextFd_ = kFirstFd;
   bool installed_ = false;

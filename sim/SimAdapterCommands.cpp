@@ -51,6 +51,12 @@ void SimController::installAdapterCommands() {
   e.addHandler(kContainerConfig, 87, [this](const SimCtRequest& request, SimCtReply& reply) {
     reply.r[0] = 205;
     std::vector<uint8_t> status = spec_.firmware.miscStatus;
+    if (status.empty()) {
+      // The controller has one serial number: the one its adapter information gives.
+      status.resize(48, 0);
+      setRecordU32(status.data(), 24, spec_.identity.serial[0]);
+      setRecordU32(status.data(), 28, spec_.identity.serial[1]);
+    }
     status.resize(48, 0);
     if ((request.replySize & 0x7FFFFFFFu) >= 48) {
       reply.data = status;

@@ -12,6 +12,14 @@ namespace rezsim {
 namespace {
 constexpr size_t kHeader = 32;
 constexpr size_t kCtPayload = 64;
+constexpr uint32_t kNotSupported = 10004;  // ST_NOTSUPP
+constexpr uint32_t kAifBadCommand = 3;     // AifStsBadCommand
+
+// The firmware's answer to a command it does not know.
+void answerUnknownCommand(unsigned char* data, size_t dataSize) {
+  memset(data, 0, dataSize);
+  setRecordU32(data, 0, kNotSupported);
+}
 }  // namespace
 
 SimController::SimController(int index, const SimControllerSpec& spec) : index_(index), spec_(spec) {
@@ -43,8 +51,10 @@ void SimController::answerFib(unsigned char* fib, uint32_t fibSize, SimFaults& f
     answerMfgSerial(data);
   } else if (command == 907 && fibSize >= 2048) {
     largeTransfer_.answer(fib);
-  } else {
-    answerIdentityFib(command, data, dataSize);
+  } else if (command == 700) {
+    answerAifRequest(data, dataSize);
+  } else if (!answerIdentityFib(command, data, dataSize)) {
+    answerUnknownCommand(data, dataSize);
   }
   uint32_t kept = 0;
   int ctCode = command == 500 ? static_cast<int>(recordU32(fib, 36)) : -1;
@@ -77,6 +87,11 @@ void SimController::answerContainerCommand(unsigned char* fib, uint32_t fibSize,
   setRecordU32(fib, 56, reply.packetSize);
   size_t room = fibSize - kCtPayload;
   if (!reply.data.empty()) memcpy(fib + kCtPayload, reply.data.data(), std::min(room, reply.data.size()));
+}
+
+void SimController::answerAifRequest(unsigned char* data, size_t dataSize) {
+  memset(data, 0, dataSize);
+  setRecordU32(data, 4, kAifBadCommand);
 }
 
 void SimController::answerAdapterInfo(unsigned char* data) const {

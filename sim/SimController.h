@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "RaidLib/Util/StorFlavour.h"
 #include "sim/SimAifQueue.h"
@@ -37,6 +39,9 @@ class SimController {
   SimDrive* driveOfHandle(uint32_t handle);
   uint32_t handleOf(const SimDrive& drive) const;
   void addFibHandler(uint16_t command, FibHandler handler) { fibHandlers_[command] = std::move(handler); }
+  // Every request refused for breaking the rules (SimFibRules.h), one line each.
+  const std::vector<std::string>& refusals() const { return refusals_; }
+  void refuse(const std::string& why) { refusals_.push_back(why); }
 
   // Answers a FIB in place, with the faults that apply (transport status,
   // echo, short reply).
@@ -67,6 +72,8 @@ class SimController {
   // Battery device sub-commands (SimBattery.cpp), which the controller takes
   // only with SCSI method 3; false for other sub-commands.
   bool answerBatteryIoctl(uint32_t subCommand, uint32_t method, unsigned char* payload, uint32_t& status);
+  // AIF requests (FIB 700) that no handler answers: the firmware knows none.
+  void answerAifRequest(unsigned char* data, size_t dataSize);
 
   int index_;
   SimControllerSpec spec_;
@@ -74,6 +81,7 @@ class SimController {
   SimLargeTransfer largeTransfer_;
   SimAifQueue aif_;
   std::map<uint16_t, FibHandler> fibHandlers_;
+  std::vector<std::string> refusals_;
 };
 
 }  // namespace rezsim

@@ -3,9 +3,11 @@
 // scenario is read from "/etc/rezsim.scenario" (under the path seam's root)
 // when that file exists, else one controller with the defaults is simulated.
 // The simulator is never destroyed: the library may reach the OS driver from
-// its own exit handlers.
+// its own exit handlers. A test running an unchanged program points the path
+// seam at its own directory with REZSIM_ROOT.
 
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <fstream>
 #include <sstream>
@@ -32,6 +34,7 @@ STORLIB_NS::rezsim::SimScenario preloadScenario() {
 }
 
 __attribute__((constructor)) void installSimulator() {
+  if (const char* root = getenv("REZSIM_ROOT")) STORLIB_NS::setSystemRoot(root);
   auto* simulator = new STORLIB_NS::rezsim::ControllerSimulator(preloadScenario());
   simulator->install();
 }

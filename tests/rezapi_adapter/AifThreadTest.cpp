@@ -163,7 +163,7 @@ TEST_P(AifThreadTest, AifRequestsTravelInFib700AndFailuresLeaveTheReplyAlone) {
   EXPECT_EQ(700u, sim_.fibLog()[0].command);
   EXPECT_EQ(72u, sim_.fibLog()[0].size);
   EXPECT_EQ(700u, fibCommand(&reply));
-  EXPECT_EQ(0x55u, fibDataU32(&reply, 8));
+  EXPECT_EQ(3u, fibDataU32(&reply, 4));  // AifStsBadCommand: this firmware model knows no API jobs
   EXPECT_EQ(0xCCu, reply.bytes[FIB_SMALL_SIZE]);  // only the 512 bytes of the FIB are copied
 
   sim_.failIoctl(REZCTL_SENDFIB, EIO, 2);

@@ -240,26 +240,22 @@ TEST_P(OpenCloseTest, TheCloseNoticeReachesTheGeneralCallbackOnce) {
   EXPECT_EQ(nullptr, seen.details);
 }
 
-TEST_P(OpenCloseTest, ACloseWaitsForACallInsideTheContextAndNewCallsGetNine) {
+TEST_P(OpenCloseTest, ACloseWaitsForEveryHoldOnTheContextAndNewCallsGetNine) {
   const Profile& p = GetParam();
   void* handle = nullptr;
   ASSERT_EQ(1u, open(p.name, REZ_ACC_READ_ONLY, &handle));
-  REZAPI_CONTEXT* ctx = context(handle);
   std::atomic<bool> inside{false};
   std::atomic<bool> leave{false};
   std::thread caller([&] {
-    RezApiContextEntry entry(ctx);
-    entry.enter();
+    RezContextHold hold(handle);
     inside = true;
     while (!leave) usleep(200);
-    entry.leave();
   });
   ASSERT_TRUE(eventually([&] { return inside.load(); }));
   std::atomic<unsigned int> closed{0};
   std::thread closer([&] { closed = RezCloseAdapter(handle); });
-  ASSERT_TRUE(eventually([&] { return UtilGetContextFromHandle(handle) == nullptr; }));
   unsigned int size = 0;
-  EXPECT_EQ(9u, RezGetConnectorMapSize(handle, &size));
+  ASSERT_TRUE(eventually([&] { return RezGetConnectorMapSize(handle, &size) == 9u; }));
   usleep(20000);
   EXPECT_EQ(0u, closed.load());  // still waiting for the call to leave
   leave = true;

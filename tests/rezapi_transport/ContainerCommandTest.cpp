@@ -261,7 +261,10 @@ TEST_F(ContainerCommandTest, MoreDoneRepliesAndGivenReplies) {
   sim_.controller(0).engine().script(247, transfer);
   uint32_t w0 = 0;
   _FIB fib{};
+  setFibStateFlags(fib.bytes, FIB_STATE_FLAGS_SEND);
   setFibCommand(fib.bytes, 500);
+  setFibSize(fib.bytes, 2016);
+  setFibFibSize(fib.bytes, 2048);
   setRecordU32(fib.bytes, 32, 2);
   setRecordU32(fib.bytes, 36, 247);
   setRecordU32(fib.bytes, 52, 0xFFFFFFFFu);

@@ -40,6 +40,7 @@ class DebugLinesTest : public SimTest {
 TEST_F(DebugLinesTest, SenderHooksAndRawRequestLines) {
   _FIB fib{};
   setFibCommand(fib.bytes, 704);
+  setFibSize(fib.bytes, 4);
   sim_.failIoctl(REZCTL_SENDFIB, EIO);
   RezInternalSendReceiveFib(&ctx_, &fib, 0, 512);
   RezInternalSendReceiveFib(&ctx_, &fib, 0, 2048);

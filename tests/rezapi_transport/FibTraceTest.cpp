@@ -15,6 +15,7 @@
 #include "rezapi/RezApiFibDebugger.h"
 #include "rezapi/RezApiXlate.h"
 #include "rezapi/RezFibTransport.h"
+#include "rezapi/RezLogWatch.h"
 
 namespace transporttest {
 namespace {
@@ -35,9 +36,12 @@ class FibTraceTest : public SimTest {
     text << file.rdbuf();
     return text.str();
   }
+  // A FIB with the Size its command is sent with (none for commands without one).
   void sendFib(uint16_t command, uint32_t word0, uint32_t word1, uint32_t word48) {
     _FIB fib{};
     setFibCommand(fib.bytes, command);
+    if (command == 500) setFibSize(fib.bytes, 480);
+    if (command == 704) setFibSize(fib.bytes, 4);
     setFibDataU32(fib.bytes, 0, word0);
     setFibDataU32(fib.bytes, 4, word1);
     setRecordU32(fib.bytes, 48, word48);
@@ -65,9 +69,9 @@ TEST_F(FibTraceTest, OneLinePerFibWithNamesResultAndTimes) {
       {"enclosure request", 500, 12, (3u << 16) | 1026u, 0,
        "ContainerCommand\\(500\\) - EM_SLOT_OP/EM_SUB_SLOT_IDENTIFY\\(197634\\), ST_NOTSUPP\\(10004\\) "},
       {"other class", 500, 25, 0, 0, "ContainerCommand\\(500\\) - VM_GetDynAdapProps\\(25\\), ST_NOTSUPP\\(10004\\) "},
-      {"cluster", 550, 14, 0, 0, "ClusterCommand\\(550\\) - DS_GET_DISK_SETS\\(14\\), DS_STATUS_INVALID_TARGET_DISK_SET\\(14\\) "},
+      {"cluster", 550, 14, 0, 0, "ClusterCommand\\(550\\) - DS_GET_DISK_SETS\\(14\\), Unknown\\(10004\\) "},
       {"AIF request", 700, 100, 0, 0,
-       "AifRequest\\(700\\) - AifReqJobList\\(100\\), Unknown\\(0\\) Unknown\\(100\\) "},
+       "AifRequest\\(700\\) - AifReqJobList\\(100\\), AifStsBadCommand\\(3\\) ST_OK\\(0\\) "},
       {"unknown command", 919, 0, 0, 0, "Unknown\\(919\\) - NA\\(-1\\), NA\\(-1\\) "},
   };
   for (const Case& c : cases) {
@@ -109,6 +113,35 @@ TEST_F(FibTraceTest, DebugPrintfWritesOnlyIntoAnExistingLog) {
   std::stringstream text;
   text << file.rdbuf();
   EXPECT_TRUE(std::regex_match(text.str(), std::regex(std::string("^") + kTime + " value 42\n$"))) << text.str();
+}
+
+TEST_F(FibTraceTest, TraceFilesCreatedBetweenTwoCallsGetTheSecondCallsLines) {
+  const std::string api = root_.file("var/log/rezapi.txt");
+  const std::string fibs = root_.file("var/log/rezfibs.txt");
+  auto traced = [&] {
+    RezApiEntryExit trace("TracedCall");
+    sendFib(704, 0, 0, 0);
+  };
+  unlink(fibs.c_str());
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    traced();
+    EXPECT_TRUE(rezLogWatchActive());  // answered from the watch, not by checking
+    EXPECT_NE(0, access(api.c_str(), F_OK));
+    EXPECT_NE(0, access(fibs.c_str(), F_OK));
+
+    std::ofstream(api).flush();
+    std::ofstream(fibs).flush();
+    traced();
+    std::ifstream apiFile(api);
+    std::stringstream apiText;
+    apiText << apiFile.rdbuf();
+    EXPECT_NE(std::string::npos, apiText.str().find(" TracedCall In\n")) << apiText.str();
+    EXPECT_NE(std::string::npos, apiText.str().find(" TracedCall Out\n")) << apiText.str();
+    EXPECT_NE(std::string::npos, fibLog().find("IsAdapterPaused(704)")) << fibLog();
+    unlink(api.c_str());
+    unlink(fibs.c_str());
+  }
 }
 
 TEST_F(FibTraceTest, DisabledLogsStayDisabled) {

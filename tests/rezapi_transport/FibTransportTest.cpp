@@ -46,6 +46,7 @@ TEST_F(FibTransportTest, SenderSetsHeaderAndPicksTheIoctlBySize) {
 TEST_F(FibTransportTest, FailedIoctlGives479ReturnedOrThrown) {
   _FIB fib{};
   setFibCommand(fib.bytes, 704);
+  setFibSize(fib.bytes, 4);
   sim_.failIoctl(REZCTL_SENDFIB, EIO);
   EXPECT_EQ(REZ_STS_UX_IOCTL_FAILED, RezInternalSendReceiveFib(&ctx_, &fib, 0, 512));
   sim_.failIoctl(REZCTL_SENDFIB, EIO);
@@ -66,6 +67,7 @@ TEST_F(FibTransportTest, PassThroughExportChecksTheAccessClass) {
     sim_.clearFibLog();
     _FIB fib{};
     setFibCommand(fib.bytes, 704);
+    setFibSize(fib.bytes, 4);
     EXPECT_EQ(c.status, RezSendReceiveFib(handle, &fib)) << c.mode;
     EXPECT_EQ(c.sent, sim_.fibLog().size()) << c.mode;
   }

@@ -1,0 +1,32 @@
+#pragma once
+// Whether the API's trace files ("/var/log/rezapi.txt", "/var/log/rezfibs.txt")
+// may exist, without a failing system call per line while they do not. The
+// answer comes from an inotify watch on their directory: a file found missing
+// stays missing until the directory reports a change of that name. The kernel
+// queues the event before the creating call returns, and every question reads
+// the queue first, so the answer is exactly as fresh as a check of the file:
+// a file created between two calls gets the second call's lines. Where no
+// watch can be set (no directory, no inotify), every question says "may
+// exist" and the caller's own check decides, as without the watch.
+
+#include "RaidLib/Util/StorFlavour.h"
+
+STOR_NAMESPACE_BEGIN
+
+enum class RezLogFile { Api, Fib };
+
+// False only when the file is known to be missing under the current root.
+// An existing file (or one behind a link) gives true; the caller still opens
+// or checks it as before.
+bool rezLogFileMayExist(RezLogFile file);
+
+// Mark the start and end of a traced call on the calling thread (nested
+// calls count). Questions after the first inside one outermost call use what
+// that first question read.
+void rezLogCallEntered();
+void rezLogCallLeft();
+
+// Whether the last question was answered from a watch, for tests.
+bool rezLogWatchActive();
+
+STOR_NAMESPACE_END

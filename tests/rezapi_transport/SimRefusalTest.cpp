@@ -96,7 +96,7 @@ TEST_F(SimRefusalTest, ARevisionCheckWithWrongRevisionWordsIsNotAccepted) {
 }
 
 TEST_F(SimRefusalTest, UnknownCommandsAndSubCommandsGetTheControllersErrorNotAnEcho) {
-  _FIB fib = senderBlock(919, 0, 512);
+  _FIB fib = senderBlock(990, 0, 512);
   setFibDataU32(fib.bytes, 0, 0x55);
   setFibDataU32(fib.bytes, 4, 0x66);
   ASSERT_EQ(1u, RezInternalSendReceiveFib(&ctx_, &fib, 0, 512));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 namespace cmpisim {
 
@@ -399,14 +400,21 @@ size_t SimBroker::objectCount() {
 
 void SimBroker::endCall() {
   std::lock_guard<std::mutex> lock(mutex_);
-  // Prepared contexts stay: the provider keeps them for its threads. In the
-  // lenient mode every context stays.
-  const bool keepContexts = lenient_;
+  // Prepared contexts stay, with the strings of their entries: the provider
+  // keeps them for its threads. In the lenient mode every context stays.
+  std::set<const SimObject*> kept;
+  for (const auto& object : arena_) {
+    auto* context = dynamic_cast<SimContext*>(object.get());
+    if (context == nullptr || !(context->prepared || lenient_)) continue;
+    kept.insert(context);
+    for (const SimNamedData& entry : context->entries) {
+      if (entry.data.type == CMPI_string && entry.data.value.string != nullptr) {
+        kept.insert(static_cast<const SimObject*>(entry.data.value.string->hdl));
+      }
+    }
+  }
   arena_.erase(std::remove_if(arena_.begin(), arena_.end(),
-                              [keepContexts](const std::unique_ptr<SimObject>& object) {
-                                auto* context = dynamic_cast<SimContext*>(object.get());
-                                return context == nullptr || !(context->prepared || keepContexts);
-                              }),
+                              [&kept](const std::unique_ptr<SimObject>& object) { return kept.count(object.get()) == 0; }),
                arena_.end());
   classQueries_.clear();
 }

@@ -468,8 +468,11 @@ CMPIContext* contextClone(const CMPIContext* face, CMPIStatus* status) {
     setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
     return nullptr;
   }
+  // A deep copy: a clone outlives the request whose objects it came from.
   auto copy = std::make_unique<SimContext>();
-  copy->entries = context->entries;
+  for (const SimNamedData& entry : context->entries) {
+    copy->entries.push_back({entry.name, context->broker->store(&entry.data.value, entry.data.type, entry.data.state)});
+  }
   SimContext* made = context->broker->adopt(std::move(copy));
   made->face = CMPIContext{made, &kContextFT};
   setStatus(status, CMPI_RC_OK);

@@ -71,7 +71,7 @@ TEST(Teardown, LastCleanupWhileTheEventThreadDelivers) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) std::exit(teardownRound(round));  // exit(): the leak check runs
-    const std::string result = outcome(child, std::chrono::seconds(60));
+    const std::string result = outcome(child, std::chrono::seconds(30));
     EXPECT_EQ(result, "") << "round " << round;
     failed += result.empty() ? 0 : 1;
   }

@@ -370,6 +370,7 @@ TEST_F(Provider, KeyedRequestsWithTheKeysOfRealObjectManagers) {
               std::vector<std::string>{
                   "modify QEL_HostComputerSystem keys=Name:18=host1[K] props=Label:18=new names=Label;"})
         << what;
+    broker().endCall();
   }
   broker().handKeysOver(SimBroker::KeyHandover::GoodValues);
 }
@@ -670,41 +671,50 @@ TEST_F(Provider, ConcurrentRequestsFromSeveralThreads) {
 }
 
 // One object manager removes a subscription with DeActivateFilter alone.
+// Each request's objects are freed at its end; deliveries use only the
+// context prepared for other threads.
 TEST_F(Provider, DeliveriesStopWithTheLastDeactivatedFilter) {
   CMPIIndicationMI* xm = p->indication;
-  CMPIObjectPath* classPath = broker().newPath(kNs, "QEL_AlertIndication");
-  const CMPISelectExp* filter = reinterpret_cast<const CMPISelectExp*>(classPath);
   auto deliveredFromThread = [&] {
     bool delivered = false;
     std::thread([&] { delivered = p->notify(kNs); }).join();
     return delivered;
   };
-  auto activate = [&] {
-    return xm->ft->activateFilter(xm, broker().newContext("root"), filter, "QEL_AlertIndication", classPath, 1).rc;
+  auto filterRequest = [&](bool activation, CMPIBoolean flag) {
+    CMPIObjectPath* classPath = broker().newPath(kNs, "QEL_AlertIndication");
+    const CMPISelectExp* filter = reinterpret_cast<const CMPISelectExp*>(classPath);
+    CMPIContext* context = broker().newContext("root");
+    const CMPIrc rc =
+        activation ? xm->ft->activateFilter(xm, context, filter, "QEL_AlertIndication", classPath, flag).rc
+                   : xm->ft->deActivateFilter(xm, context, filter, "QEL_AlertIndication", classPath, flag).rc;
+    broker().endCall();
+    return rc;
   };
-  auto deactivate = [&](CMPIBoolean last) {
-    return xm->ft->deActivateFilter(xm, broker().newContext("root"), filter, "QEL_AlertIndication", classPath, last)
-        .rc;
+  auto subscription = [&](bool enable) {
+    CMPIContext* context = broker().newContext();
+    const CMPIrc rc = enable ? xm->ft->enableIndications(xm, context).rc : xm->ft->disableIndications(xm, context).rc;
+    broker().endCall();
+    return rc;
   };
-  ASSERT_EQ(activate(), CMPI_RC_OK);
-  ASSERT_EQ(activate(), CMPI_RC_OK);
-  ASSERT_EQ(xm->ft->enableIndications(xm, broker().newContext()).rc, CMPI_RC_OK);
+  ASSERT_EQ(filterRequest(true, 1), CMPI_RC_OK);
+  ASSERT_EQ(filterRequest(true, 0), CMPI_RC_OK);
+  ASSERT_EQ(subscription(true), CMPI_RC_OK);
   EXPECT_TRUE(deliveredFromThread());
-  EXPECT_EQ(deactivate(0), CMPI_RC_OK);
+  EXPECT_EQ(filterRequest(false, 0), CMPI_RC_OK);
   EXPECT_TRUE(deliveredFromThread());
   const size_t before = broker().indications().size();
-  EXPECT_EQ(deactivate(1), CMPI_RC_OK);
+  EXPECT_EQ(filterRequest(false, 1), CMPI_RC_OK);
   EXPECT_FALSE(deliveredFromThread());
   EXPECT_FALSE(p->subscribed());
   EXPECT_EQ(broker().indications().size(), before);
   // A new subscription delivers again; a late DisableIndications of the old
   // one changes nothing.
-  xm->ft->disableIndications(xm, broker().newContext());
-  ASSERT_EQ(activate(), CMPI_RC_OK);
-  ASSERT_EQ(xm->ft->enableIndications(xm, broker().newContext()).rc, CMPI_RC_OK);
+  subscription(false);
+  ASSERT_EQ(filterRequest(true, 1), CMPI_RC_OK);
+  ASSERT_EQ(subscription(true), CMPI_RC_OK);
   EXPECT_TRUE(deliveredFromThread());
-  deactivate(1);
-  xm->ft->disableIndications(xm, broker().newContext());
+  filterRequest(false, 1);
+  subscription(false);
   EXPECT_EQ(p->subscriptions(), 0);
   EXPECT_FALSE(p->subscribed());
 }

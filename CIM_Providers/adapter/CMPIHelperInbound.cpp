@@ -31,11 +31,11 @@ std::string textOf(const CMPIString* string) {
 }
 
 // The text of a string object, or false when it cannot be read.
-bool readText(const CMPIString* string, std::string& name) {
+bool readText(const CMPIString* string, std::string& out) {
   if (string == nullptr || string->hdl == nullptr) return false;
   const char* text = CMGetCharsPtr(string, nullptr);
   if (text == nullptr) return false;
-  name = text;
+  out = text;
   return true;
 }
 

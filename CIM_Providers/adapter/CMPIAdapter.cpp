@@ -11,10 +11,11 @@ CIM_ADAPTER_NAMESPACE_BEGIN
 using fwf::FrameworkFacade;
 
 std::atomic<CMPIAdapter*> CMPIAdapter::m_adapins{nullptr};
+std::atomic<bool> CMPIAdapter::m_tornDown{false};
 // Made when the module is loaded and kept for its lifetime, so it is never
 // destroyed while held.
 KyvMutexHandle CMPIAdapter::m_mutexObject = KyvMutexInit();
-std::atomic<int32_t> CMPIAdapter::m_numOfSubscriptions{0};
+IndicationSubscriptions CMPIAdapter::m_subscriptions;
 
 void setRequestStatus(CMPIStatus* status, const CMPIBroker* broker, CMPIrc rc, const std::string& text) {
   if (status == nullptr) return;
@@ -38,7 +39,8 @@ CMPIAdapter::CMPIAdapter() {
 
 CMPIAdapter::~CMPIAdapter() {
   KyvTrace("Entering CMPIAdapter::~CMPIAdapter()");
-  FrameworkFacade* facade = FrameworkFacade::getInstance();
+  // Only a facade that exists is torn down; none is made for it.
+  FrameworkFacade* facade = FrameworkFacade::existingInstance();
   if (facade != nullptr) {
     FrameworkFacade::deRegisterForEvent();
     delete facade;
@@ -47,11 +49,11 @@ CMPIAdapter::~CMPIAdapter() {
 }
 
 CMPIAdapter* CMPIAdapter::getInstance() {
-  CMPIAdapter* adapter = m_adapins.load(std::memory_order_acquire);
-  if (adapter != nullptr) return adapter;
+  CMPIAdapter* adapter = published();
+  if (adapter != nullptr || m_tornDown.load()) return adapter;
   if (KyvMutexLock(m_mutexObject) != KYV_SUCCESS) return nullptr;
   adapter = m_adapins.load(std::memory_order_relaxed);
-  if (adapter == nullptr) {
+  if (adapter == nullptr && !m_tornDown.load()) {
     adapter = new (std::nothrow) CMPIAdapter();
     m_adapins.store(adapter, std::memory_order_release);
   }
@@ -60,10 +62,15 @@ CMPIAdapter* CMPIAdapter::getInstance() {
 }
 
 void CMPIAdapter::deleteInstance() {
+  // First no delivery may be inside the callback: one that runs holds the
+  // published adapter.
+  FrameworkFacade::deRegisterForEvent();
   if (KyvMutexLock(m_mutexObject) != KYV_SUCCESS) return;
+  m_tornDown.store(true);
   CMPIAdapter* adapter = m_adapins.exchange(nullptr);
-  delete adapter;
   KyvMutexUnlock(m_mutexObject);
+  // Outside the lock: the destructor joins the event threads.
+  delete adapter;
 }
 
 void CMPIAdapter::setContext(const CMPIContext* context) {

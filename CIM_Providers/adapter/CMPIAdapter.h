@@ -11,6 +11,7 @@
 
 #include "CIM_Providers/adapter/AdapterNamespace.h"
 #include "CIM_Providers/adapter/CMPIHelper.h"
+#include "CIM_Providers/adapter/IndicationSubscriptions.h"
 #include "CIM_Providers/cmpi/Cmpi.h"
 #include "CIM_Providers/framework/CIMException.h"
 #include "CIM_Providers/framework/KyvOs.h"
@@ -29,7 +30,15 @@ void setRequestStatus(CMPIStatus* status, const CMPIBroker* broker, const fwf::C
 
 class CMPIAdapter {
  public:
+  // The adapter, created on first use; null once the provider is torn down.
   static CMPIAdapter* getInstance();
+  // The adapter as published, without the creation lock and never creating
+  // one: what entries and deliveries use.
+  static CMPIAdapter* published() { return m_adapins.load(std::memory_order_acquire); }
+  // Tears the provider down: removes the indication callback and waits for
+  // the deliveries inside it, unpublishes the adapter so that nothing creates
+  // another, and then destroys it (joining the event threads). Call it with
+  // no lock that a delivery or an event thread may wait for.
   static void deleteInstance();
 
   void setContext(const CMPIContext* context);
@@ -117,7 +126,7 @@ class CMPIAdapter {
   bool initializeSMISProfileRegObjPaths();
 
   // The subscription count (for diagnostics and tests).
-  static int32_t subscriptionCount() { return m_numOfSubscriptions.load(); }
+  static int32_t subscriptionCount() { return m_subscriptions.count(); }
 
   CMPIAdapter(const CMPIAdapter&) = delete;
   CMPIAdapter& operator=(const CMPIAdapter&) = delete;
@@ -141,8 +150,10 @@ class CMPIAdapter {
   bool m_threadContextPrepared = false;
 
   static std::atomic<CMPIAdapter*> m_adapins;
+  // Set once by the teardown, under m_mutexObject; no adapter is made after.
+  static std::atomic<bool> m_tornDown;
   static KyvMutexHandle m_mutexObject;
-  static std::atomic<int32_t> m_numOfSubscriptions;
+  static IndicationSubscriptions m_subscriptions;
 };
 
 // The registered-profile paths, filled at the first start.

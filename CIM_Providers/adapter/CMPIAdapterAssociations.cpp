@@ -207,49 +207,74 @@ void CMPIAdapter::GetAssociationObjects(int outputType, CMPIAssociationMI*, cons
     KyvLogMsg(KYV_LOG_INFO, "%s: From:%s To:%s Tru:%s, assocRole = %s, ResultRole= %s", routine, sourceClass.c_str(),
               resultClassText.c_str(), assocClassText.c_str(), roleText.c_str(), resultRoleText.c_str());
     FrameworkFacade& facade = facadeOrThrow(routine);
-    std::string target = resultClassText;
-    std::string antecedent;
-    std::string dependent;
-    AbstractProviderPlugin* plugin = facade.getPlugIn(assocClassText);
-    if (plugin == nullptr) {
-      KyvLogMsg(KYV_LOG_ERROR, "%s: Failed to get plugin for association class", routine);
-    } else if (auto* association = dynamic_cast<AbstractAssociationProviderPlugin*>(plugin)) {
-      antecedent = association->getAntecedent();
-      dependent = association->getDependent();
-    } else {
-      KyvLogMsg(KYV_LOG_ERROR, "%s: Failed to get AssoPlugIn for association class", routine);
-    }
-    if (!antecedent.empty() && !dependent.empty() && !target.empty()) {
-      const bool antecedentRelated = contains(antecedent, "CIM_") && isCIMClassesRelated(broker, request, antecedent);
-      const bool dependentRelated = contains(dependent, "CIM_") && isCIMClassesRelated(broker, request, dependent);
-      bool matched = false;
-      if (sourceClass == antecedent || antecedentRelated) {
-        matched = FindResultClass(broker, request, dependent, target);
-      } else if (sourceClass == dependent || dependentRelated) {
-        matched = FindResultClass(broker, request, antecedent, target);
+    // Collects the far ends through one association class; false when the
+    // source is at neither end of it.
+    auto collect = [&](std::string className) {
+      std::string target = resultClassText;
+      std::string antecedent;
+      std::string dependent;
+      AbstractProviderPlugin* plugin = facade.getPlugIn(className);
+      if (plugin == nullptr) {
+        KyvLogMsg(KYV_LOG_ERROR, "%s: Failed to get plugin for association class", routine);
+      } else if (auto* association = dynamic_cast<AbstractAssociationProviderPlugin*>(plugin)) {
+        antecedent = association->getAntecedent();
+        dependent = association->getDependent();
+      } else {
+        KyvLogMsg(KYV_LOG_ERROR, "%s: Failed to get AssoPlugIn for association class", routine);
       }
-      if (!matched) return;
+      if (!antecedent.empty() && !dependent.empty() && !target.empty()) {
+        const bool antecedentRelated =
+            contains(antecedent, "CIM_") && isCIMClassesRelated(broker, request, antecedent);
+        const bool dependentRelated = contains(dependent, "CIM_") && isCIMClassesRelated(broker, request, dependent);
+        bool matched = false;
+        if (sourceClass == antecedent || antecedentRelated) {
+          matched = FindResultClass(broker, request, dependent, target);
+        } else if (sourceClass == dependent || dependentRelated) {
+          matched = FindResultClass(broker, request, antecedent, target);
+        }
+        if (!matched) return false;
+      }
+      if (outputType == CIM_OUTPUT_PATHS) {
+        std::vector<CIMObjectPath> found;
+        facade.associatorsNames(request, className, found, roleText, resultRoleText, target);
+        size_t kept = 0;
+        for (CIMObjectPath& p : found) {
+          if (target.empty() || isCIMClassesRelated(broker, p, target)) paths.push_back(p), ++kept;
+        }
+        KyvLogMsg(KYV_LOG_ERROR, "%s: Returning %d ObjectPaths for Association class: %s", routine,
+                  static_cast<int>(kept), className.c_str());
+      } else {
+        std::vector<CIMInstance> found;
+        facade.associators(request, className, found, roleText, resultRoleText, target, properties);
+        size_t kept = 0;
+        for (CIMInstance& instance : found) {
+          if (target.empty() || isCIMClassesRelated(broker, instance.getPath(), target)) {
+            instances.push_back(instance), ++kept;
+          }
+        }
+        KyvLogMsg(KYV_LOG_ERROR, "%s: Returning %d Instances for Association class: %s", routine,
+                  static_cast<int>(kept), className.c_str());
+      }
+      return true;
+    };
+    if (outputType != CIM_OUTPUT_PATHS && outputType != CIM_OUTPUT_INSTANCES) return;
+    if (!assocClassText.empty()) {
+      if (!collect(assocClassText)) return;
+    } else {
+      // Without an association class every association class that concerns
+      // the source is walked, as the reference operations do; the answers go
+      // out as one result.
+      KyvLogMsg(KYV_LOG_INFO, "%s: AssocClass is Empty, hence looking into all Association classes", routine);
+      std::vector<std::string> classes;
+      CMPIHelper::GetAssociationClasses(request, nullptr, broker, classes);
+      for (const std::string& className : classes) {
+        if (isAssociatedWithObjPath(broker, request, className)) collect(className);
+      }
     }
     if (outputType == CIM_OUTPUT_PATHS) {
-      paths.clear();
-      facade.associatorsNames(request, assocClassText, paths, roleText, resultRoleText, target);
-      std::vector<CIMObjectPath> kept;
-      for (CIMObjectPath& p : paths) {
-        if (target.empty() || isCIMClassesRelated(broker, p, target)) kept.push_back(p);
-      }
-      KyvLogMsg(KYV_LOG_ERROR, "%s: Returning %d ObjectPaths for Association class: %s", routine,
-                static_cast<int>(kept.size()), assocClassText.c_str());
-      ReturnObjectPaths(broker, result, kept, status);
-    } else if (outputType == CIM_OUTPUT_INSTANCES) {
-      instances.clear();
-      facade.associators(request, assocClassText, instances, roleText, resultRoleText, target, properties);
-      std::vector<CIMInstance> kept;
-      for (CIMInstance& instance : instances) {
-        if (target.empty() || isCIMClassesRelated(broker, instance.getPath(), target)) kept.push_back(instance);
-      }
-      KyvLogMsg(KYV_LOG_ERROR, "%s: Returning %d Instances for Association class: %s", routine,
-                static_cast<int>(kept.size()), assocClassText.c_str());
-      ReturnInstances(broker, result, properties, kept, status);
+      ReturnObjectPaths(broker, result, paths, status);
+    } else {
+      ReturnInstances(broker, result, properties, instances, status);
     }
   } catch (const CIMException& e) {
     setRequestStatus(status, broker, e);
@@ -273,43 +298,54 @@ void CMPIAdapter::GetReferenceObjects(int outputType, CMPIAssociationMI*, const 
     KyvLogMsg(KYV_LOG_INFO, "%s: From: %s, Thru: %s, Role: %s", routine, request.getClassName().c_str(),
               assocClassText.c_str(), roleText.c_str());
     FrameworkFacade& facade = facadeOrThrow(routine);
-    // One batch, ended by returnDone, for one association class.
+    // The items of one association class; one result, with one returnDone,
+    // leaves at the end.
+    std::vector<CIMObjectPath> paths;
+    std::vector<CIMInstance> instances;
     auto fetch = [&](const std::string& className, int iteration) {
+      const char* kind = outputType == CIM_OUTPUT_PATHS ? "ObjPaths" : "Instances";
+      size_t count = 0;
       if (outputType == CIM_OUTPUT_PATHS) {
-        std::vector<CIMObjectPath> paths;
-        facade.referencesNames(request, className, roleText, paths);
-        if (iteration < 0) {
-          KyvLogMsg(KYV_LOG_INFO, "%s: Returning %d ObjPaths for Association class: %s", routine,
-                    static_cast<int>(paths.size()), className.c_str());
-        } else {
-          KyvLogMsg(KYV_LOG_INFO, "%s: Itr# %d: Returning %d ObjPaths for Association class: %s", routine, iteration,
-                    static_cast<int>(paths.size()), className.c_str());
-        }
-        ReturnObjectPaths(broker, result, paths, status);
-      } else if (outputType == CIM_OUTPUT_INSTANCES) {
-        std::vector<CIMInstance> instances;
-        facade.references(request, className, roleText, instances);
-        if (iteration < 0) {
-          KyvLogMsg(KYV_LOG_INFO, "%s: Returning %d Instances for Association class: %s", routine,
-                    static_cast<int>(instances.size()), className.c_str());
-        } else {
-          KyvLogMsg(KYV_LOG_INFO, "%s: Itr# %d: Returning %d Instances for Association class: %s", routine, iteration,
-                    static_cast<int>(instances.size()), className.c_str());
-        }
-        ReturnInstances(broker, result, properties, instances, status);
+        std::vector<CIMObjectPath> found;
+        facade.referencesNames(request, className, roleText, found);
+        count = found.size();
+        paths.insert(paths.end(), found.begin(), found.end());
+      } else {
+        std::vector<CIMInstance> found;
+        facade.references(request, className, roleText, found);
+        count = found.size();
+        instances.insert(instances.end(), found.begin(), found.end());
+      }
+      if (iteration < 0) {
+        KyvLogMsg(KYV_LOG_INFO, "%s: Returning %d %s for Association class: %s", routine, static_cast<int>(count),
+                  kind, className.c_str());
+      } else {
+        KyvLogMsg(KYV_LOG_INFO, "%s: Itr# %d: Returning %d %s for Association class: %s", routine, iteration,
+                  static_cast<int>(count), kind, className.c_str());
       }
     };
+    auto answer = [&] {
+      if (outputType == CIM_OUTPUT_PATHS) ReturnObjectPaths(broker, result, paths, status);
+      if (outputType == CIM_OUTPUT_INSTANCES) ReturnInstances(broker, result, properties, instances, status);
+    };
     if (!assocClassText.empty()) {
-      if (isAssociatedWithObjPath(broker, request, assocClassText)) fetch(assocClassText, -1);
+      if (isAssociatedWithObjPath(broker, request, assocClassText)) {
+        fetch(assocClassText, -1);
+        answer();
+      }
       return;
     }
     KyvLogMsg(KYV_LOG_INFO, "%s: AssocClass is Empty, hence looking into all Association classes", routine);
     std::vector<std::string> classes;
     CMPIHelper::GetAssociationClasses(request, assocClass, broker, classes);
     KyvLogMsg(KYV_LOG_INFO, "%s: Found %d Association classes", routine, static_cast<int>(classes.size()));
+    bool matched = false;
     for (uint32_t i = 0; i < classes.size(); ++i) {
-      if (isAssociatedWithObjPath(broker, request, classes[i])) fetch(classes[i], static_cast<int>(i));
+      if (!isAssociatedWithObjPath(broker, request, classes[i])) continue;
+      fetch(classes[i], static_cast<int>(i));
+      matched = true;
     }
+    if (matched) answer();
   } catch (const CIMException& e) {
     setRequestStatus(status, broker, e);
     KyvLogMsg(KYV_LOG_ERROR, "%s: caught CIMException: ErrCode = %d, ErrMessage= %s", routine,

@@ -5,7 +5,6 @@
 #include "CIM_Providers/adapter/CMPIAdapter.h"
 #include "CIM_Providers/framework/CIMException.h"
 #include "CIM_Providers/framework/FrameworkFacade.h"
-#include "CIM_Providers/framework/Subscription.h"
 
 CIM_ADAPTER_NAMESPACE_BEGIN
 
@@ -18,19 +17,14 @@ CIMObjectPath g_cimPGServer5RegProfObjPath;
 
 void CMPIAdapter::EnableIndications(CMPIIndicationMI*, const CMPIContext*, const CMPIBroker*, CMPIStatus*) {
   KyvTrace("Entering CMPIAdapter::EnableIndications");
-  if (m_numOfSubscriptions.fetch_add(1) + 1 == 1) fwf::m_subscription = true;
-  KyvLogMsg(KYV_LOG_INFO, "CMPIAdapter::EnableIndications --> m_subscription = %d", fwf::m_subscription ? 1 : 0);
+  const bool subscribed = m_subscriptions.enable();
+  KyvLogMsg(KYV_LOG_INFO, "CMPIAdapter::EnableIndications --> m_subscription = %d", subscribed ? 1 : 0);
   KyvTrace("Exiting CMPIAdapter::EnableIndications");
 }
 
 void CMPIAdapter::DisableIndications(CMPIIndicationMI*, const CMPIContext*, const CMPIBroker*, CMPIStatus*) {
   KyvTrace("Entering CMPIAdapter::DisableIndications");
-  // The count never goes below 0: an unmatched disable must not make a later
-  // enable leave the flag clear.
-  int32_t count = m_numOfSubscriptions.load();
-  while (count > 0 && !m_numOfSubscriptions.compare_exchange_weak(count, count - 1)) {
-  }
-  if (count == 1) fwf::m_subscription = false;
+  m_subscriptions.disable();
   KyvTrace("Exiting CMPIAdapter::DisableIndications");
 }
 
@@ -44,6 +38,7 @@ void CMPIAdapter::ActivateFilter(CMPIIndicationMI*, const CMPIContext* context, 
     // stored meanwhile.
     setThreadContext(broker, context);
     if (getThreadContext() == nullptr) resetThreadContextToContext(context);
+    m_subscriptions.filterActivated();
   } catch (const CIMException& e) {
     setRequestStatus(status, broker, e);
   } catch (...) {
@@ -52,9 +47,12 @@ void CMPIAdapter::ActivateFilter(CMPIIndicationMI*, const CMPIContext* context, 
   KyvTrace("Exiting CMPIAdapter::ActivateFilter");
 }
 
+// Deliveries stop with the last active filter, whether or not the object
+// manager disables indications afterwards.
 void CMPIAdapter::DeActivateFilter(CMPIIndicationMI*, const CMPIContext*, const CMPISelectExp*, const char*,
-                                   const CMPIObjectPath*, CMPIBoolean, const CMPIBroker*, CMPIStatus*) {
+                                   const CMPIObjectPath*, CMPIBoolean lastActivation, const CMPIBroker*, CMPIStatus*) {
   KyvTrace("Entering CMPIAdapter::DeActivateFilter");
+  m_subscriptions.filterDeactivated(lastActivation != 0);
   KyvTrace("Exiting CMPIAdapter::DeActivateFilter");
 }
 
@@ -76,13 +74,15 @@ bool CMPIAdapter::DeliverIndication(CIMInstance& indication) {
   // Runs on the provider's event threads: nothing may escape towards them.
   try {
     KyvTrace("Entering CMPIAdapter::DeliverIndication()");
-    CMPIAdapter* adapter = getInstance();
+    // Never creates the adapter nor waits for its creation lock: the teardown
+    // waits for this delivery to end before it unpublishes the adapter.
+    CMPIAdapter* adapter = published();
     if (adapter == nullptr) {
       KyvLogMsg(KYV_LOG_ERROR, "Failed to get CMPIAdapter singleton instance");
       KyvTrace("Exiting CMPIAdapter::DeliverIndication()");
       return false;
     }
-    if (m_numOfSubscriptions.load() <= 0) {
+    if (m_subscriptions.count() <= 0) {
       KyvLogMsg(KYV_LOG_INFO, "No subscription to service indications");
       KyvTrace("Exiting CMPIAdapter::DeliverIndication()");
       return true;

@@ -53,14 +53,14 @@ bool CMPIAdapter::admitted(const char* operation, const CMPIContext* context, co
     KyvTrace(operation);
     return false;
   }
-  // The principal must be a readable string: anything else is no user.
+  // The principal must be a readable string: anything else is no user. The
+  // returned pointer is the answer; object managers may leave the status of
+  // CMGetCharsPtr unwritten.
   const char* principal = nullptr;
-  CMPIStatus textStatus{CMPI_RC_ERR_FAILED, nullptr};
-  if (entry.type == CMPI_string && entry.state == CMPI_goodValue && entry.value.string != nullptr &&
-      entry.value.string->hdl != nullptr) {
-    principal = CMGetCharsPtr(entry.value.string, &textStatus);
-  }
-  if (textStatus.rc != CMPI_RC_OK) {
+  const bool isText = entry.type == CMPI_string && entry.state == CMPI_goodValue && entry.value.string != nullptr &&
+                      entry.value.string->hdl != nullptr;
+  if (isText) principal = CMGetCharsPtr(entry.value.string, nullptr);
+  if (isText && principal == nullptr) {
     setRequestStatus(status, broker, CMPI_RC_ERR_FAILED, "Failed to get CharsPtr from string username");
     KyvTrace(operation);
     return false;
@@ -155,8 +155,13 @@ void CMPIAdapter::ModifyInstance(CMPIInstanceMI*, const CMPIContext* context, co
     CIMInstance modified;
     CMPIHelper::CMPIInstanceToFrameworkInstance(instance, request, modified);
     FrameworkFacade& facade = facadeOrThrow();
+    // A null property list names every property of the modification.
     std::vector<std::string> names;
-    CMPIHelper::ConvertChartoStringVector(properties, names);
+    if (properties == nullptr) {
+      for (const CIMProperty& property : modified.getPropertyList()) names.push_back(property.getName());
+    } else {
+      CMPIHelper::ConvertChartoStringVector(properties, names);
+    }
     facade.modifyInstance(request, modified, names);
   } catch (const CIMException& e) {
     setRequestStatus(status, broker, e);

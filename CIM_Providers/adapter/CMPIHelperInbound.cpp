@@ -19,8 +19,10 @@ constexpr const char* kOperationFailed = " :: Operation Failed";
 
 bool failedStatus(const CMPIStatus& status) { return status.rc != CMPI_RC_OK; }
 
-// The text of a string object read without status; a missing object or text
-// is a broker fault the conversion reports rather than dereferences.
+// The text of a string object. Object managers answer CMGetCharsPtr by the
+// pointer it returns and may leave the status unwritten, so only a null text
+// counts as a failure; a missing object or text is a broker fault the
+// conversion reports rather than dereferences.
 std::string textOf(const CMPIString* string) {
   if (string == nullptr || string->hdl == nullptr) operationFailed();
   const char* text = CMGetCharsPtr(string, nullptr);
@@ -28,17 +30,13 @@ std::string textOf(const CMPIString* string) {
   return text;
 }
 
-// The same with status; a failing status is remembered in `failed`.
-std::string textOf(const CMPIString* string, bool& failed) {
-  if (string == nullptr || string->hdl == nullptr) operationFailed();
-  CMPIStatus status{CMPI_RC_OK, nullptr};
-  const char* text = CMGetCharsPtr(string, &status);
-  if (failedStatus(status)) {
-    failed = true;
-    return std::string();
-  }
-  if (text == nullptr) operationFailed();
-  return text;
+// The text of a string object, or false when it cannot be read.
+bool readText(const CMPIString* string, std::string& out) {
+  if (string == nullptr || string->hdl == nullptr) return false;
+  const char* text = CMGetCharsPtr(string, nullptr);
+  if (text == nullptr) return false;
+  out = text;
+  return true;
 }
 
 // The CIM datetime text of a date-time object; a failing status throws
@@ -48,10 +46,7 @@ std::string dateTimeText(const CMPIDateTime* dateTime) {
   CMPIStatus status{CMPI_RC_OK, nullptr};
   CMPIString* string = CMGetStringFormat(dateTime, &status);
   if (failedStatus(status)) operationFailed();
-  bool failed = false;
-  std::string text = textOf(string, failed);
-  if (failed) operationFailed();
-  return text;
+  return textOf(string);
 }
 
 // A nested path with its keys; any failure inside becomes 1.
@@ -84,13 +79,11 @@ void CMPIHelper::CMPIObjectPathToFrameworkObjectPath(const CMPIObjectPath* sourc
   CMPIString* nameSpace = CMGetNameSpace(source, &status);
   if (failedStatus(status)) throw CIMException(fwf::CIM_ERR_INVALID_NAMESPACE, std::string(" :: Invalid namespace"));
   if (nameSpace == nullptr || nameSpace->hdl == nullptr) operationFailed();
-  const char* nameSpaceText = CMGetCharsPtr(nameSpace, &status);
-  if (failedStatus(status)) operationFailed();
+  const char* nameSpaceText = CMGetCharsPtr(nameSpace, nullptr);
   CMPIString* className = CMGetClassName(source, &status);
   if (failedStatus(status)) throw CIMException(fwf::CIM_ERR_INVALID_CLASS, std::string(" :: Invalid class"));
   if (className == nullptr || className->hdl == nullptr) operationFailed();
-  const char* classNameText = CMGetCharsPtr(className, &status);
-  if (failedStatus(status)) operationFailed();
+  const char* classNameText = CMGetCharsPtr(className, nullptr);
 
   char host[256];
   std::memset(host, 0, sizeof(host));
@@ -112,34 +105,56 @@ void CMPIHelper::CMPIObjectPathToFrameworkObjectPath(const CMPIObjectPath* sourc
   if (withKeys && !setKeys(source, target)) operationFailed();
 }
 
+namespace {
+
+// Object managers hand keys over as good values or as key values; any other
+// state (null, not found, combined bits) is a key left unset.
+bool isSetKey(const CMPIData& data) { return data.state == CMPI_goodValue || data.state == CMPI_keyValue; }
+
+// One key as a framework key binding; false for a key of a type that has no
+// binding or whose text cannot be read.
+bool convertKey(const std::string& name, const CMPIData& data, std::vector<CIMProperty>& keys) {
+  switch (data.type) {
+    case CMPI_boolean:
+      keys.push_back(scalar<bool>(name, data.value.boolean != 0, true, fwf::PDT_BOOLEAN));
+      return true;
+    case CMPI_sint64:
+      // Keys of this kind are unsigned 32-bit numbers in the framework.
+      keys.push_back(scalar<unsigned int>(name, static_cast<unsigned int>(data.value.sint64 & 0xFFFFFFFFll), true,
+                                          fwf::PDT_UINT32));
+      return true;
+    case CMPI_ref:
+      keys.push_back(scalar<CIMObjectPath>(name, nestedPath(data.value.ref, true), true, fwf::PDT_REFERENCE));
+      return true;
+    case CMPI_string: {
+      std::string text;
+      if (!readText(data.value.string, text)) return false;
+      keys.push_back(scalar<std::string>(name, text, true, fwf::PDT_STRING));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+// A key that is unset or cannot be read is left out: one object manager
+// hands over every key of the class, unset ones included, and the request
+// goes on with the keys it has.
 bool CMPIHelper::setKeys(const CMPIObjectPath* source, CIMObjectPath& target) {
   CMPIStatus status{CMPI_RC_OK, nullptr};
   CMPICount count = CMGetKeyCount(source, &status);
   if (failedStatus(status)) operationFailed();
   std::vector<CIMProperty> keys;
   for (CMPICount i = 0; i < count; ++i) {
-    CMPIString* name = nullptr;
-    CMPIData data = CMGetKeyAt(source, i, &name, &status);
-    if (failedStatus(status)) operationFailed();
-    if (data.state != CMPI_keyValue) continue;
-    switch (data.type) {
-      case CMPI_boolean:
-        keys.push_back(scalar<bool>(textOf(name), data.value.boolean != 0, true, fwf::PDT_BOOLEAN));
-        break;
-      case CMPI_sint64:
-        // Keys of this kind are unsigned 32-bit numbers in the framework.
-        keys.push_back(scalar<unsigned int>(textOf(name), static_cast<unsigned int>(data.value.sint64 & 0xFFFFFFFFll),
-                                            true, fwf::PDT_UINT32));
-        break;
-      case CMPI_ref:
-        keys.push_back(scalar<CIMObjectPath>(textOf(name), nestedPath(data.value.ref, true), true, fwf::PDT_REFERENCE));
-        break;
-      case CMPI_string:
-        keys.push_back(scalar<std::string>(textOf(name), textOf(data.value.string), true, fwf::PDT_STRING));
-        break;
-      default:
-        break;
-    }
+    CMPIString* nameString = nullptr;
+    status = CMPIStatus{CMPI_RC_OK, nullptr};
+    CMPIData data = CMGetKeyAt(source, i, &nameString, &status);
+    if (failedStatus(status) || !isSetKey(data)) continue;
+    std::string name;
+    if (!readText(nameString, name)) continue;
+    convertKey(name, data, keys);
   }
   target.setKeyBindings(keys);
   return true;
@@ -235,15 +250,66 @@ CIMProperty arrayArgument(const std::string& name, const CMPIData& data, bool is
 unsigned char readUint8(const CMPIData& d, bool&) { return d.value.uint8; }
 unsigned int readUint32(const CMPIData& d, bool&) { return d.value.uint32; }
 signed char readSint8(const CMPIData& d, bool&) { return d.value.sint8; }
-std::string readString(const CMPIData& d, bool& failed) {
+std::string readString(const CMPIData& d, bool&) {
   // An element without a string object counts as the empty string.
   if (d.value.string == nullptr || d.value.string->hdl == nullptr) return std::string();
-  return textOf(d.value.string, failed);
+  return textOf(d.value.string);
 }
 
-}  // namespace
+// The flags of the member that carries an argument of this CMPI type.
+template <typename T>
+void setFlags(fwf::CIMValue<T>& value, bool isArray, bool isNull) {
+  value.m_isArray = isArray ? 1 : 0;
+  value.m_isNull = isNull;
+}
 
-void CMPIHelper::CMPIArgsToFrameWorkMethodParam(const CMPIArgs* source, CIMMethodParam& target) {
+void setArgumentFlags(CIMProperty& argument, CMPIType type, bool isArray, bool isNull) {
+  switch (type) {
+    case CMPI_boolean:
+      return setFlags(argument.m_boolValue, isArray, isNull);
+    case CMPI_uint16:
+      return setFlags(argument.m_uint16Value, isArray, isNull);
+    case CMPI_uint32:
+    case CMPI_uint32A:
+      return setFlags(argument.m_uint32Value, isArray, isNull);
+    case CMPI_uint64:
+      return setFlags(argument.m_uint64Value, isArray, isNull);
+    case CMPI_string:
+    case CMPI_dateTime:
+    case CMPI_stringA:
+      return setFlags(argument.m_stringValue, isArray, isNull);
+    case CMPI_ref:
+    case CMPI_refA:
+      return setFlags(argument.m_objectPathValue, isArray, isNull);
+    case CMPI_uint8A:
+      return setFlags(argument.m_uint8Value, isArray, isNull);
+    case CMPI_sint8A:
+      return setFlags(argument.m_sint8Value, isArray, isNull);
+    default:
+      return;
+  }
+}
+
+// What the flags of an appended argument must say.
+struct ArgumentFlags {
+  std::string name;
+  CMPIType type;
+  bool isNull;
+};
+
+// The list holds copies, and a property copy (on appending, and whenever the
+// list grows) keeps the array flag only for some value types: the flags are
+// set on the stored arguments once the list is complete. Argument names are
+// unique within a CMPI argument list.
+void markArguments(CIMMethodParam& target, const std::vector<ArgumentFlags>& added) {
+  for (const ArgumentFlags& argument : added) {
+    if (CIMProperty* stored = target.getArgumentByName(argument.name)) {
+      setArgumentFlags(*stored, argument.type, (argument.type & CMPI_ARRAY) != 0, argument.isNull);
+    }
+  }
+}
+
+void appendArguments(const CMPIArgs* source, CIMMethodParam& target, std::vector<ArgumentFlags>& added) {
   if (source == nullptr || source->hdl == nullptr) operationFailed();
   CMPIStatus status{CMPI_RC_OK, nullptr};
   CMPICount count = CMGetArgCount(source, &status);
@@ -272,9 +338,8 @@ void CMPIHelper::CMPIArgsToFrameWorkMethodParam(const CMPIArgs* source, CIMMetho
     }
     const bool isNull = data.state == CMPI_nullValue;
     bool failed = false;
-    const std::string name = textOf(nameString, failed);
+    const std::string name = textOf(nameString);
     const CMPIValue& v = data.value;
-    // Built in one expression: property assignment keeps the target's array flag.
     auto build = [&]() -> CIMProperty {
       switch (data.type) {
         case CMPI_boolean:
@@ -287,10 +352,7 @@ void CMPIHelper::CMPIArgsToFrameWorkMethodParam(const CMPIArgs* source, CIMMetho
           return scalar<unsigned long long>(name, isNull ? 0 : v.uint64, false, fwf::PDT_UINT64, isNull);
         case CMPI_string: {
           std::string text;
-          if (!isNull) {
-            text = textOf(v.string, failed);
-            if (failed) operationFailed();
-          }
+          if (!isNull) text = textOf(v.string);
           return scalar<std::string>(name, text, false, fwf::PDT_STRING, isNull);
         }
         case CMPI_dateTime:
@@ -326,8 +388,22 @@ void CMPIHelper::CMPIArgsToFrameWorkMethodParam(const CMPIArgs* source, CIMMetho
       }
     };
     target.addArgument(build());
+    added.push_back({name, data.type, isNull});
     if (failed) operationFailed();
   }
+}
+
+}  // namespace
+
+void CMPIHelper::CMPIArgsToFrameWorkMethodParam(const CMPIArgs* source, CIMMethodParam& target) {
+  std::vector<ArgumentFlags> added;
+  try {
+    appendArguments(source, target, added);
+  } catch (...) {
+    markArguments(target, added);
+    throw;
+  }
+  markArguments(target, added);
 }
 
 bool CMPIHelper::ConvertChartoStringVector(const char** list, std::vector<std::string>& target) {

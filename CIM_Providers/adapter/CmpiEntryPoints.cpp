@@ -32,13 +32,11 @@ bool text(const char* value) { return value != nullptr && *value != '\0'; }
 
 void traceLine(const char* prefix, const char* entry) { KyvTrace((std::string(prefix) + entry + "()").c_str()); }
 
-// The adapter for a request; none after the provider has been torn down.
+// The adapter for a request, found through its published pointer without a
+// lock; none after the provider has been torn down.
 CMPIAdapter* adapterFor(CMPIStatus& status) {
-  CMPIAdapter* adapter = nullptr;
-  if (KyvMutexLock(mutexObject) == KYV_SUCCESS) {
-    if (!cleanup) adapter = CMPIAdapter::getInstance();
-    KyvMutexUnlock(mutexObject);
-  }
+  CMPIAdapter* adapter = CMPIAdapter::published();
+  if (adapter == nullptr) adapter = CMPIAdapter::getInstance();
   if (adapter == nullptr) {
     KyvLogMsg(KYV_LOG_FATAL, "Failed to get CMPIAdapter singleton instance");
     setRequestStatus(&status, g_Broker.load(), CMPI_RC_ERR_FAILED, "Failed to get CMPIAdapter singleton instance");
@@ -47,12 +45,15 @@ CMPIAdapter* adapterFor(CMPIStatus& status) {
 }
 
 // One operation entry: trace, checks, adapter, forward, failure line, trace.
+// `invalidNote` is logged just before the invalid-arguments line.
 template <typename Forward>
-CMPIStatus operationEntry(const char* entry, const char* operation, bool argumentsValid, Forward forward) {
+CMPIStatus operationEntry(const char* entry, const char* operation, bool argumentsValid, Forward forward,
+                          const char* invalidNote = nullptr) {
   CMPIStatus status{CMPI_RC_OK, nullptr};
   try {
     traceLine("Entering CMPIMI ", entry);
     if (!argumentsValid) {
+      if (invalidNote != nullptr) KyvLogMsg(KYV_LOG_INFO, "%s", invalidNote);
       KyvLogMsg(KYV_LOG_INFO, "%s", kInvalid);
       setRequestStatus(&status, g_Broker.load(), CMPI_RC_ERR_INVALID_PARAMETER, kInvalid);
       traceLine("Exiting CMPIMI ", entry);
@@ -76,6 +77,9 @@ CMPIStatus operationEntry(const char* entry, const char* operation, bool argumen
   return status;
 }
 
+// The decision is taken under the lock, the teardown after it: the teardown
+// waits for deliveries and joins event threads, which must not wait for a
+// lock held here.
 void CommonCleanup(const void* mi, const CMPIContext* context, CMPIStatus& status) {
   if (KyvMutexLock(mutexObject) != KYV_SUCCESS) return;
   refCnt -= 1;
@@ -89,11 +93,11 @@ void CommonCleanup(const void* mi, const CMPIContext* context, CMPIStatus& statu
     KyvLogMsg(KYV_LOG_INFO, "%s", kInvalid);
     setRequestStatus(&status, g_Broker.load(), CMPI_RC_OK, "Warning : The input parameters are invalid");
   }
-  CMPIAdapter::deleteInstance();
+  // Set first, so a late factory call finds the provider torn down and does
+  // nothing. The lock stays for the rest of the module's life.
   cleanup = true;
-  // The lock stays for the rest of the module's life, so a late factory call
-  // finds it and, seeing the provider torn down, does nothing.
   KyvMutexUnlock(mutexObject);
+  CMPIAdapter::deleteInstance();
 }
 
 CMPIStatus cleanupEntry(const char* entry, const void* mi, const CMPIContext* context, CMPIBoolean terminating) {
@@ -152,12 +156,13 @@ CMPIStatus QelCmpiMICreateInstance(CMPIInstanceMI* mi, const CMPIContext* ctx, c
       [&](CMPIAdapter& a, const CMPIBroker* b, CMPIStatus* s) { a.CreateInstance(mi, ctx, rslt, op, inst, b, s); });
 }
 
-// Every pointer the modification reads is checked, not only the list.
+// Every pointer the modification reads is checked; a null property list means
+// every property.
 CMPIStatus QelCmpiMIModifyInstance(CMPIInstanceMI* mi, const CMPIContext* ctx, const CMPIResult* rslt,
                                    const CMPIObjectPath* op, const CMPIInstance* inst, const char** properties) {
   return operationEntry(
       "QelCmpiMIModifyInstance", "ModifyInstance",
-      mi != nullptr && handle(ctx) && handle(rslt) && handle(op) && handle(inst) && properties != nullptr,
+      mi != nullptr && handle(ctx) && handle(rslt) && handle(op) && handle(inst),
       [&](CMPIAdapter& a, const CMPIBroker* b, CMPIStatus* s) {
         a.ModifyInstance(mi, ctx, rslt, op, inst, properties, b, s);
       });
@@ -263,12 +268,12 @@ CMPIStatus QelCmpiMIMustPoll(CMPIIndicationMI* mi, const CMPIContext* ctx, const
 CMPIStatus QelCmpiMIActivateFilter(CMPIIndicationMI* mi, const CMPIContext* ctx, const CMPISelectExp* filter,
                                    const char* className, const CMPIObjectPath* classPath,
                                    CMPIBoolean firstActivation) {
-  const bool valid = mi != nullptr && handle(ctx);
-  if (!valid) KyvLogMsg(KYV_LOG_INFO, "INVALID : Indication MI");
-  return operationEntry("QelCmpiMIActivateFilter", "ActivateFilter", valid,
-                        [&](CMPIAdapter& a, const CMPIBroker* b, CMPIStatus* s) {
-                          a.ActivateFilter(mi, ctx, filter, className, classPath, firstActivation, b, s);
-                        });
+  return operationEntry(
+      "QelCmpiMIActivateFilter", "ActivateFilter", mi != nullptr && handle(ctx),
+      [&](CMPIAdapter& a, const CMPIBroker* b, CMPIStatus* s) {
+        a.ActivateFilter(mi, ctx, filter, className, classPath, firstActivation, b, s);
+      },
+      "INVALID : Indication MI");
 }
 
 CMPIStatus QelCmpiMIDeActivateFilter(CMPIIndicationMI* mi, const CMPIContext* ctx, const CMPISelectExp* filter,

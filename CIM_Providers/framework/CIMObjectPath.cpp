@@ -28,15 +28,23 @@ void appendNumber(std::string& out, const CIMValue<T>& value, const char* format
 }
 
 // The value text of one key binding. Keys of array, embedded-instance and
-// unused codes have no value text.
-void appendKeyValue(std::string& out, const CIMProperty& key) {
+// unused codes have no value text. A reference's path is written as it is
+// when it is the last key, where its keys run to the end of the text, and in
+// parentheses when other keys follow it; a reference without a path is "()".
+void appendKeyValue(std::string& out, const CIMProperty& key, bool last) {
   switch (key.m_type) {
     case PDT_STRING:
     case PDT_DATETIME:
       appendQuoted(out, key.m_stringValue.m_data.empty() ? std::string() : key.m_stringValue.m_data.front());
       return;
     case PDT_REFERENCE:
-      if (!key.m_objectPathValue.m_data.empty()) out += key.m_objectPathValue.m_data.front().toString();
+      if (key.m_objectPathValue.m_data.empty()) {
+        out += "()";
+      } else if (last) {
+        out += key.m_objectPathValue.m_data.front().toString();
+      } else {
+        out += "(" + key.m_objectPathValue.m_data.front().toString() + ")";
+      }
       return;
     case PDT_BOOLEAN:
       if (!key.m_boolValue.m_data.empty()) out += key.m_boolValue.m_data.front() ? "true" : "false";
@@ -123,7 +131,7 @@ std::string CIMObjectPath::toString() const {
     if (i > 0) out += ',';
     out += m_keyBindings[i].m_name;
     out += '=';
-    appendKeyValue(out, m_keyBindings[i]);
+    appendKeyValue(out, m_keyBindings[i], i + 1 == m_keyBindings.size());
   }
   return out;
 }

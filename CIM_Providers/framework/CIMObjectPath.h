@@ -44,7 +44,10 @@ class CIMObjectPath {
 
   // "//host/namespace:Class.Key=value,Key=value". A string key's value is
   // quoted, with '"' and '\' escaped by a backslash; a reference key nests the
-  // referenced path's text unquoted.
+  // referenced path's text unquoted, in parentheses when other keys follow
+  // it, and a reference without a path is "()". Text of names that hold
+  // parentheses, of keys nested deeper than the reader takes, and of types
+  // the text does not carry (widths, date-times) does not read back equal.
   std::string toString() const;
 
  private:

@@ -5,6 +5,7 @@
 #include "CIM_Providers/framework/AbstractAssociationProviderPlugin.h"
 #include "CIM_Providers/framework/CIMException.h"
 #include "CIM_Providers/framework/CommonFunctions.h"
+#include "CIM_Providers/framework/IndicationCallback.h"
 #include "CIM_Providers/framework/PluginsManager.h"
 #include "CIM_Providers/framework/SingletonCreation.h"
 #include "CIM_Providers/framework/StorageSide.h"
@@ -15,9 +16,14 @@ CIM_FWF_NAMESPACE_BEGIN
 std::atomic<FrameworkFacade*> FrameworkFacade::m_ins{nullptr};
 KyvMutexHandle FrameworkFacade::m_mutexObject = KyvMutexInit();
 StorageGateway* FrameworkFacade::m_pREZInterface = nullptr;
-std::atomic<FrameworkFacade::DeliverIndication> FrameworkFacade::m_deliverIndication{nullptr};
 
 namespace {
+
+// Lives as long as the module: event threads may notify at any time.
+IndicationCallback& indicationCallback() {
+  static IndicationCallback slot;
+  return slot;
+}
 
 // What an operation reports when the registry is missing: a log line first
 // or not, and the message of its CIMException 1.
@@ -68,6 +74,8 @@ FrameworkFacade* FrameworkFacade::getInstance() {
   return createSingleton(m_ins, m_mutexObject, "FrameworkFacade", false,
                          [] { return new (std::nothrow) FrameworkFacade(); });
 }
+
+FrameworkFacade* FrameworkFacade::existingInstance() { return m_ins.load(std::memory_order_acquire); }
 
 bool FrameworkFacade::initialize() {
   KyvTrace("Entering FrameworkFacade initialize()");
@@ -149,7 +157,7 @@ bool FrameworkFacade::registerForEvent(DeliverIndication callback) {
   if (callback == nullptr) {
     KyvLogMsg(KYV_LOG_ERROR, "_deliverIndication is NULL.");
   } else {
-    m_deliverIndication.store(callback);
+    indicationCallback().set(callback);
     KyvLogMsg(KYV_LOG_DEBUG, "CALLBACK REGISTRATION Successful.");
     registered = true;
   }
@@ -159,7 +167,7 @@ bool FrameworkFacade::registerForEvent(DeliverIndication callback) {
 
 void FrameworkFacade::deRegisterForEvent() {
   KyvTrace("Entering FrameworkFacade deRegisterForEvent()");
-  m_deliverIndication.store(nullptr);
+  indicationCallback().clear();
   KyvTrace("Exiting FrameworkFacade deRegisterForEvent()");
 }
 
@@ -169,12 +177,13 @@ bool FrameworkFacade::notify(CIMInstance indication) {
     KyvLogMsg(KYV_LOG_ERROR, "*###* Unable to deliver indication since no client subscription present");
     return false;
   }
-  DeliverIndication deliver = m_deliverIndication.load();
-  if (deliver == nullptr) {
+  bool called = false;
+  const bool delivered = indicationCallback().deliver(indication, called);
+  if (!called) {
     KyvTrace("Exiting FrameworkFacade notify()");
     return false;
   }
-  if (deliver(indication)) {
+  if (delivered) {
     KyvLogMsg(KYV_LOG_INFO, "FrameworkFacade::notify -> Successfully Delivered Indication");
     return true;
   }

@@ -24,6 +24,8 @@ class FrameworkFacade {
   // The one facade, created on first use; null when the creation lock cannot
   // be taken or memory runs out.
   static FrameworkFacade* getInstance();
+  // The facade when one exists; never creates one (for teardown paths).
+  static FrameworkFacade* existingInstance();
 
   // Starts the gateway, the RAID monitor and the event threads, fills the
   // instance cache and registers the plug-ins (all of them when controllers
@@ -31,7 +33,8 @@ class FrameworkFacade {
   bool initialize();
 
   // Indication hand-off. These touch no facade object, so the event threads
-  // may call them while the facade is being torn down.
+  // may call them while the facade is being torn down. deRegisterForEvent
+  // returns only when no delivery is inside the callback any more.
   static bool registerForEvent(DeliverIndication callback);
   static void deRegisterForEvent();
   // Calls the callback only while a subscription is open; true when it
@@ -78,7 +81,6 @@ class FrameworkFacade {
   // ever locks a freed mutex.
   static KyvMutexHandle m_mutexObject;
   static StorageGateway* m_pREZInterface;
-  static std::atomic<DeliverIndication> m_deliverIndication;
 };
 
 CIM_FWF_NAMESPACE_END

@@ -10,15 +10,15 @@ CIM_FWF_NAMESPACE_BEGIN
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+// What may follow a number's digits: the next key or the end of a reference.
+bool endsNumber(char c) { return c == ',' || c == ')'; }
 
 }  // namespace
 
 CIMObjectPath ObjectPathParser::parse(const std::string& text) {
   ObjectPathParser parser(text);
   if (text.empty()) parser.fail("empty object path");
-  CIMObjectPath path = parser.readPath(0);
-  if (parser.pos_ != text.size()) parser.fail("unexpected character after the key bindings");
-  return path;
+  return parser.readPath(0, '\0');
 }
 
 void ObjectPathParser::fail(const char* what) const {
@@ -43,38 +43,46 @@ std::string ObjectPathParser::readUntil(char end, const char* forbidden, const c
   return part;
 }
 
-CIMObjectPath ObjectPathParser::readPath(int depth) {
+bool ObjectPathParser::atEnd(char closer) const {
+  if (closer == '\0') return pos_ == text_.size();
+  return pos_ < text_.size() && text_[pos_] == closer;
+}
+
+CIMObjectPath ObjectPathParser::readPath(int depth, char closer) {
   if (depth > kMaxNesting) fail("references nested too deeply");
   if (!startsWith("//")) fail("object path does not start with \"//\"");
   pos_ += 2;
-  std::string host = readUntil('/', "\",=", "host name not ended by '/'");
-  std::string nameSpace = readUntil(':', "\",=", "namespace not ended by ':'");
-  std::string className = readUntil('.', "\",=/:", "class name not ended by '.'");
+  std::string host = readUntil('/', "\",=()", "host name not ended by '/'");
+  std::string nameSpace = readUntil(':', "\",=()", "namespace not ended by ':'");
+  std::string className = readUntil('.', "\",=/:()", "class name not ended by '.'");
   std::vector<CIMProperty> keys;
-  if (pos_ < text_.size()) {
-    keys.push_back(readKey(depth));
+  if (!atEnd(closer)) {
+    keys.push_back(readKey(depth, closer));
     while (pos_ < text_.size() && text_[pos_] == ',') {
       ++pos_;
-      keys.push_back(readKey(depth));
+      keys.push_back(readKey(depth, closer));
     }
+  }
+  if (!atEnd(closer)) {
+    if (pos_ >= text_.size()) fail("reference not closed by ')'");
+    fail("unexpected character after the key bindings");
   }
   return CIMObjectPath(host, nameSpace, className, keys);
 }
 
-CIMProperty ObjectPathParser::readKey(int depth) {
+CIMProperty ObjectPathParser::readKey(int depth, char closer) {
   const size_t nameStart = pos_;
-  std::string name = readUntil('=', "\",./:", "key name not followed by '='");
+  std::string name = readUntil('=', "\",./:()", "key name not followed by '='");
   if (name.empty()) {
     pos_ = nameStart;
     fail("key without a name");
   }
-  if (pos_ >= text_.size() || text_[pos_] == ',') fail("key without a value");
+  if (pos_ >= text_.size() || text_[pos_] == ',' || atEnd(closer)) fail("key without a value");
 
   const char first = text_[pos_];
   if (first == '"')
     return CIMProperty(name, CIMValue<std::string>(readQuoted(), false, false), true, PDT_STRING, false);
-  if (startsWith("//"))
-    return CIMProperty(name, CIMValue<CIMObjectPath>(readPath(depth + 1), false, false), true, PDT_REFERENCE, false);
+  if (first == '(' || startsWith("//")) return readReference(name, depth, closer);
   if (startsWith("true")) {
     pos_ += 4;
     return CIMProperty(name, CIMValue<bool>(true, false, false), true, PDT_BOOLEAN, false);
@@ -85,6 +93,24 @@ CIMProperty ObjectPathParser::readKey(int depth) {
   }
   if (first == '-' || isDigit(first)) return readNumber(name);
   fail("key value is neither quoted text, a path, a boolean nor a number");
+}
+
+// A nested path: unbracketed it runs to the end of the enclosing text (the
+// same closer), in parentheses to its own ')'; "()" holds no path.
+CIMProperty ObjectPathParser::readReference(const std::string& name, int depth, char closer) {
+  if (text_[pos_] != '(') {
+    return CIMProperty(name, CIMValue<CIMObjectPath>(readPath(depth + 1, closer), false, false), true, PDT_REFERENCE,
+                       false);
+  }
+  ++pos_;
+  if (pos_ < text_.size() && text_[pos_] == ')') {
+    ++pos_;
+    return CIMProperty(name, CIMValue<CIMObjectPath>(std::vector<CIMObjectPath>{}, false, false), true,
+                       PDT_REFERENCE, false);
+  }
+  CIMObjectPath nested = readPath(depth + 1, ')');
+  ++pos_;  // the closing parenthesis, which readPath found
+  return CIMProperty(name, CIMValue<CIMObjectPath>(nested, false, false), true, PDT_REFERENCE, false);
 }
 
 std::string ObjectPathParser::readQuoted() {
@@ -122,7 +148,7 @@ CIMProperty ObjectPathParser::readNumber(const std::string& name) {
   }
   if (pos_ == digitsStart) fail("sign without digits");
   // "-0" is the unsigned 0, so that its text reads back to the same key.
-  if (pos_ < text_.size() && text_[pos_] != ',') fail("bad digit in number");
+  if (pos_ < text_.size() && !endsNumber(text_[pos_])) fail("bad digit in number");
 
   CIMProperty key;
   key.m_name = name;

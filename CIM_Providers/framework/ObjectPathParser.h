@@ -2,9 +2,11 @@
 // Reads the text form of an object path, as CIMObjectPath::toString writes it
 // and as CIM clients send it:
 //   //host/namespace:Class.Key=value,Key=value
-// A value is a quoted string ('\"' and '\\' escapes), a nested path starting
-// with "//" (its keys run to the end of the enclosing text), true or false, or
-// a decimal integer. The text carries no type beyond that: strings come back
+// A value is a quoted string ('\"' and '\\' escapes), a nested path, true or
+// false, or a decimal integer. A nested path starting with "//" takes the
+// keys up to the end of the enclosing text; one in parentheses, "(//...)",
+// ends at its closing parenthesis, so other keys may follow it, and "()" is a
+// reference without a value. Names cannot hold parentheses. The text carries no type beyond that: strings come back
 // as PDT_STRING, unsigned numbers as PDT_UINT32 (PDT_UINT64 above 2^32 - 1),
 // negative numbers as PDT_SINT64, booleans as PDT_BOOLEAN, paths as
 // PDT_REFERENCE; every key comes back with m_isKey set.
@@ -28,9 +30,13 @@ class ObjectPathParser {
  private:
   explicit ObjectPathParser(const std::string& text) : text_(text) {}
 
-  CIMObjectPath readPath(int depth);
+  // `closer` ends the text of the path: ')' inside parentheses, '\0' at the
+  // end of the whole text. It is not consumed.
+  CIMObjectPath readPath(int depth, char closer);
+  bool atEnd(char closer) const;
   std::string readUntil(char end, const char* forbidden, const char* what);
-  CIMProperty readKey(int depth);
+  CIMProperty readKey(int depth, char closer);
+  CIMProperty readReference(const std::string& name, int depth, char closer);
   std::string readQuoted();
   CIMProperty readNumber(const std::string& name);
   bool startsWith(const char* word) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 namespace cmpisim {
 
@@ -198,10 +199,23 @@ SimResult* SimBroker::newResult() {
 CMPIObjectPath* SimBroker::newPath(const std::string& nameSpace, const std::string& className,
                                    const std::vector<std::pair<std::string, CMPIData>>& keys) {
   SimObjectPath* path = makePath(nameSpace, className);
+  const bool everyClassKey = keyHandover() == KeyHandover::EveryClassKey;
   for (const auto& key : keys) {
     CMPIData data = key.second;
-    if (data.state == CMPI_goodValue) data.state = CMPI_keyValue;
+    if (everyClassKey && data.state == CMPI_goodValue) data.state = CMPI_keyValue;
     path->keys.push_back({key.first, data});
+  }
+  if (!everyClassKey) return &path->face;
+  std::vector<std::string> classKeys;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = classKeys_.find(lower(className));
+    if (it != classKeys_.end()) classKeys = it->second;
+  }
+  for (const std::string& name : classKeys) {
+    const bool given = std::any_of(path->keys.begin(), path->keys.end(),
+                                   [&](const SimNamedData& key) { return lower(key.name) == lower(name); });
+    if (!given) path->keys.push_back({name, CMPIData{CMPI_string, CMPI_nullValue, {}}});
   }
   return &path->face;
 }
@@ -297,6 +311,41 @@ CMPIData SimBroker::array(CMPIType arrayType, CMPIArray* array, CMPIValueState s
   return data;
 }
 
+void SimBroker::handKeysOver(KeyHandover mode) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  keyHandover_ = mode;
+}
+
+SimBroker::KeyHandover SimBroker::keyHandover() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return keyHandover_;
+}
+
+void SimBroker::addClassKeys(const std::string& className, const std::vector<std::string>& keys) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  classKeys_[lower(className)] = keys;
+}
+
+void SimBroker::setLenient(bool lenient) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  lenient_ = lenient;
+}
+
+bool SimBroker::lenient() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return lenient_;
+}
+
+void SimBroker::fault(const std::string& what) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!lenient_) faults_.push_back(what);
+}
+
+std::vector<std::string> SimBroker::faults() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return faults_;
+}
+
 void SimBroker::fail(const std::string& call, CMPIrc rc, int times, int skip) {
   std::lock_guard<std::mutex> lock(mutex_);
   failures_[call] = {rc, times, skip};
@@ -351,11 +400,21 @@ size_t SimBroker::objectCount() {
 
 void SimBroker::endCall() {
   std::lock_guard<std::mutex> lock(mutex_);
-  // Contexts stay: the provider may keep the one prepared for its threads.
+  // Prepared contexts stay, with the strings of their entries: the provider
+  // keeps them for its threads. In the lenient mode every context stays.
+  std::set<const SimObject*> kept;
+  for (const auto& object : arena_) {
+    auto* context = dynamic_cast<SimContext*>(object.get());
+    if (context == nullptr || !(context->prepared || lenient_)) continue;
+    kept.insert(context);
+    for (const SimNamedData& entry : context->entries) {
+      if (entry.data.type == CMPI_string && entry.data.value.string != nullptr) {
+        kept.insert(static_cast<const SimObject*>(entry.data.value.string->hdl));
+      }
+    }
+  }
   arena_.erase(std::remove_if(arena_.begin(), arena_.end(),
-                              [](const std::unique_ptr<SimObject>& object) {
-                                return dynamic_cast<SimContext*>(object.get()) == nullptr;
-                              }),
+                              [&kept](const std::unique_ptr<SimObject>& object) { return kept.count(object.get()) == 0; }),
                arena_.end());
   classQueries_.clear();
 }
@@ -431,8 +490,40 @@ CMPIData SimBroker::store(const CMPIValue* value, CMPIType type, CMPIValueState 
   if (type == CMPI_chars) {
     data.type = CMPI_string;
     data.value.string = &makeString(value->chars == nullptr ? "" : value->chars)->face;
+    return data;
   }
-  return data;
+  // Copied at set time: the provider may release what it handed over.
+  auto copyOf = [this](const SimObject* source) {
+    if (source != nullptr && source->poisoned) fault("a released object was set as a value");
+    return source != nullptr;
+  };
+  if (type & CMPI_ARRAY) {
+    auto* array = objectOf<SimArray>(value->array);
+    if (!copyOf(array)) return data;
+    SimArray* copy = makeArray(array->elementType, 0);
+    copy->elements = array->elements;
+    data.value.array = &copy->face;
+    return data;
+  }
+  switch (type) {
+    case CMPI_string: {
+      auto* string = objectOf<SimString>(value->string);
+      if (copyOf(string)) data.value.string = &makeString(string->text)->face;
+      return data;
+    }
+    case CMPI_ref: {
+      auto* path = objectOf<SimObjectPath>(value->ref);
+      if (copyOf(path)) data.value.ref = &copyPath(*path)->face;
+      return data;
+    }
+    case CMPI_dateTime: {
+      auto* dateTime = objectOf<SimDateTime>(value->dateTime);
+      if (copyOf(dateTime)) data.value.dateTime = &makeDateTime(dateTime->text)->face;
+      return data;
+    }
+    default:
+      return data;
+  }
 }
 
 void SimBroker::recordIndication(Indication indication) {

@@ -5,6 +5,13 @@
 // indications and attached threads, and failure injection per broker call.
 // Like object managers in use, it leaves the error object, message-file and
 // qualifier functions and the up-calls null.
+//
+// It is strict by default, as the object managers in use are: keys arrive as
+// good values (or, the other way seen, every key of the class with the unset
+// ones null), CMGetCharsPtr answers by its pointer and leaves the status
+// unwritten, values are copied when set, a released object is poisoned, the
+// objects of a request are freed at its end, and a second "done" is a fault.
+// Faults of the provider are collected in faults(); tests expect none.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -27,6 +34,22 @@ class SimBroker {
 
   const CMPIBroker* broker() const { return &face_; }
   static SimBroker* of(const CMPIBroker* broker);
+
+  // How request paths carry their keys: as good values (one object manager
+  // in use), or every key the class defines, the set ones as key values and
+  // the unset ones null, whose read reports an error (the other).
+  enum class KeyHandover { GoodValues, EveryClassKey };
+  void handKeysOver(KeyHandover mode);
+  KeyHandover keyHandover();
+  void addClassKeys(const std::string& className, const std::vector<std::string>& keys);
+  // The lenient mode, only for tests that need it: releases are only
+  // counted, CMGetCharsPtr writes its status, repeated "done" calls pass.
+  void setLenient(bool lenient);
+  bool lenient();
+  // Provider faults seen in the strict mode (a call through a released
+  // object, a second release, a second "done", data after "done").
+  void fault(const std::string& what);
+  std::vector<std::string> faults();
 
   // Class hierarchy (class names compare without regard to case).
   void addClass(const std::string& className, const std::string& superClass);
@@ -81,7 +104,8 @@ class SimBroker {
   int maxReleases();
   size_t objectCount();
 
-  // Frees every object of the arena (the end of a simulated call).
+  // Frees every object of the arena (the end of a simulated request), except
+  // the contexts prepared for the provider's threads.
   void endCall();
 
   // Used by the object functions.
@@ -99,7 +123,9 @@ class SimBroker {
   SimArray* makeArray(CMPIType elementType, CMPICount count);
   SimDateTime* makeDateTime(const std::string& text);
   SimObjectPath* copyPath(const SimObjectPath& path);
-  // A value as stored: C strings become string objects.
+  // A value as stored: copied, as object managers copy what is set (C strings
+  // and string objects become new string objects, paths, date-times and
+  // arrays are cloned).
   CMPIData store(const CMPIValue* value, CMPIType type, CMPIValueState state);
   void recordIndication(Indication indication);
   void recordAttach(Attach attach);
@@ -121,6 +147,10 @@ class SimBroker {
   std::vector<Attach> attaches_;
   std::vector<const CMPIContext*> prepared_;
   std::vector<std::string> classQueries_;
+  KeyHandover keyHandover_ = KeyHandover::GoodValues;
+  std::map<std::string, std::vector<std::string>> classKeys_;  // lower-case class -> key names
+  bool lenient_ = false;
+  std::vector<std::string> faults_;
 };
 
 }  // namespace cmpisim

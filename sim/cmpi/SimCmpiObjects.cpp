@@ -22,13 +22,28 @@ std::map<const void*, SimObject*>& hiddenObjects() {
   return objects;
 }
 
-// The object behind a CMPI face.
+// The object behind a CMPI face, without the poison check.
 template <typename T, typename Face>
-T* self(const Face* face) {
+T* anyObject(const Face* face) {
   if (face == nullptr) return nullptr;
   if (face->hdl == nullptr) return static_cast<T*>(hiddenObject(face));
   return static_cast<T*>(static_cast<SimObject*>(face->hdl));
 }
+
+// The object behind a CMPI face; a released one refuses the call (as freed
+// memory would in an object manager) and the fault is recorded.
+template <typename T, typename Face>
+T* self(const Face* face) {
+  T* object = anyObject<T>(face);
+  if (object == nullptr || !object->poisoned) return object;
+  if (object->broker == nullptr || object->broker->lenient()) return object;
+  object->broker->fault("call through a released object");
+  return nullptr;
+}
+
+// Whether the status of a successful call is written: object managers in use
+// leave some of them unwritten.
+bool strict(const SimObject* object) { return object->broker != nullptr && !object->broker->lenient(); }
 
 CMPIData notFound() {
   CMPIData data{};
@@ -43,9 +58,14 @@ bool injected(SimObject* object, const char* call, CMPIStatus* status) {
 
 template <typename T>
 CMPIStatus releaseObject(T* face) {
-  auto* object = self<SimObject>(face);
+  auto* object = anyObject<SimObject>(face);
   if (object == nullptr) return failed(CMPI_RC_ERR_INVALID_HANDLE);
   ++object->releases;
+  if (object->poisoned && strict(object)) {
+    object->broker->fault("second release of an object");
+    return failed(CMPI_RC_ERR_INVALID_HANDLE);
+  }
+  object->poisoned = true;
   return ok();
 }
 
@@ -128,8 +148,11 @@ const char* stringChars(const CMPIString* face, CMPIStatus* status) {
     setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
     return nullptr;
   }
-  if (injected(string, "getCharPtr", status)) return nullptr;
-  setStatus(status, CMPI_RC_OK);
+  // Strict: the pointer is the whole answer, the status stays unwritten.
+  const bool writeStatus = !strict(string);
+  CMPIStatus unused{};
+  if (injected(string, "getCharPtr", writeStatus ? status : &unused)) return nullptr;
+  if (writeStatus) setStatus(status, CMPI_RC_OK);
   return string->nullText ? nullptr : string->text.c_str();
 }
 
@@ -218,8 +241,11 @@ CMPIData pathGetKey(const CMPIObjectPath* face, const char* name, CMPIStatus* st
   return namedValue(face, &SimObjectPath::keys, name, status, nullptr);
 }
 
+// An unset key (handed over null) reads as an error.
 CMPIData pathGetKeyAt(const CMPIObjectPath* face, CMPICount index, CMPIString** name, CMPIStatus* status) {
-  return namedValueAt(face, &SimObjectPath::keys, index, name, status, "getKeyAt");
+  CMPIData data = namedValueAt(face, &SimObjectPath::keys, index, name, status, "getKeyAt");
+  if (data.state == CMPI_nullValue) setStatus(status, CMPI_RC_ERR_NO_SUCH_PROPERTY);
+  return data;
 }
 
 CMPICount pathGetKeyCount(const CMPIObjectPath* face, CMPIStatus* status) {
@@ -442,8 +468,11 @@ CMPIContext* contextClone(const CMPIContext* face, CMPIStatus* status) {
     setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
     return nullptr;
   }
+  // A deep copy: a clone outlives the request whose objects it came from.
   auto copy = std::make_unique<SimContext>();
-  copy->entries = context->entries;
+  for (const SimNamedData& entry : context->entries) {
+    copy->entries.push_back({entry.name, context->broker->store(&entry.data.value, entry.data.type, entry.data.state)});
+  }
   SimContext* made = context->broker->adopt(std::move(copy));
   made->face = CMPIContext{made, &kContextFT};
   setStatus(status, CMPI_RC_OK);
@@ -472,9 +501,17 @@ CMPIStatus contextAddEntry(const CMPIContext* face, const char* name, const CMPI
 
 // --- result ----------------------------------------------------------------------
 
+// Data after "done" is a provider fault.
+bool afterDone(SimResult* result) {
+  if (!result->done) return false;
+  result->broker->fault("result data after done");
+  return !result->broker->lenient();
+}
+
 CMPIStatus resultReturnData(const CMPIResult* face, const CMPIValue* value, const CMPIType type) {
   auto* result = self<SimResult>(face);
   if (result == nullptr) return failed(CMPI_RC_ERR_INVALID_HANDLE);
+  if (afterDone(result)) return failed(CMPI_RC_ERR_FAILED);
   if (value == nullptr) return failed(CMPI_RC_ERR_INVALID_PARAMETER);
   CMPIData data{type, CMPI_goodValue, *value};
   result->events.push_back("data " + typeName(type) + "=" + renderData(data));
@@ -485,6 +522,7 @@ CMPIStatus resultReturnInstance(const CMPIResult* face, const CMPIInstance* inst
   auto* result = self<SimResult>(face);
   auto* instance = self<SimInstance>(inst);
   if (result == nullptr || instance == nullptr) return failed(CMPI_RC_ERR_INVALID_HANDLE);
+  if (afterDone(result)) return failed(CMPI_RC_ERR_FAILED);
   result->events.push_back("instance " + renderInstance(inst));
   result->filters.push_back(instance->hasFilter ? instance->filter : std::vector<std::string>{"<none>"});
   return ok();
@@ -493,6 +531,7 @@ CMPIStatus resultReturnInstance(const CMPIResult* face, const CMPIInstance* inst
 CMPIStatus resultReturnObjectPath(const CMPIResult* face, const CMPIObjectPath* ref) {
   auto* result = self<SimResult>(face);
   if (result == nullptr || self<SimObjectPath>(ref) == nullptr) return failed(CMPI_RC_ERR_INVALID_HANDLE);
+  if (afterDone(result)) return failed(CMPI_RC_ERR_FAILED);
   result->events.push_back("path " + renderPath(ref));
   return ok();
 }
@@ -500,6 +539,11 @@ CMPIStatus resultReturnObjectPath(const CMPIResult* face, const CMPIObjectPath* 
 CMPIStatus resultReturnDone(const CMPIResult* face) {
   auto* result = self<SimResult>(face);
   if (result == nullptr) return failed(CMPI_RC_ERR_INVALID_HANDLE);
+  if (result->done) {
+    result->broker->fault("second done");
+    if (!result->broker->lenient()) return failed(CMPI_RC_ERR_FAILED);
+  }
+  result->done = true;
   result->events.push_back("done");
   return ok();
 }

@@ -19,6 +19,9 @@ struct SimObject {
   virtual ~SimObject();
   SimBroker* broker = nullptr;
   int releases = 0;
+  // Released by the provider: in the strict mode every later call through
+  // the object is refused and reported as a fault of the provider.
+  bool poisoned = false;
   // An object handed out without a handle stays reachable through its face,
   // so a provider that ignores the missing handle still meets a working one.
   const void* hiddenFace = nullptr;
@@ -82,6 +85,7 @@ struct SimContext : SimObject {
 // "data <type>=<value>" and "done".
 struct SimResult : SimObject {
   CMPIResult face{};
+  bool done = false;
   std::vector<std::string> events;
   std::vector<std::vector<std::string>> filters;  // the property filter of each returned instance
   int doneCount() const;

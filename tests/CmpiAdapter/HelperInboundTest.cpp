@@ -7,6 +7,7 @@ namespace {
 
 class Inbound : public ::testing::Test {
  protected:
+  void TearDown() override { EXPECT_EQ(broker.faults(), std::vector<std::string>{}); }
   SimBroker broker;
   CMPIObjectPath* path(const std::vector<std::pair<std::string, CMPIData>>& keys = {}) {
     return broker.newPath("root/kyv/qel/smi_15", "QEL_DiskDrive", keys);
@@ -42,6 +43,41 @@ TEST_F(Inbound, KeyColumn) {
     EXPECT_EQ(target.getNameSpace(), "root/kyv/qel/smi_15");
     EXPECT_EQ(target.getClassName(), "QEL_DiskDrive");
   }
+}
+
+// Object managers hand keys over as good values or as key values; one of them
+// hands over every key of the class, the unset ones null with a failing read.
+// A key that is unset or cannot be read is left out, the others are kept.
+TEST_F(Inbound, KeysAreKeptWhateverTheirSetStateAndUnsetOnesAreLeftOut) {
+  CMPIData noText = broker.text("a");
+  noText.value.string = nullptr;
+  struct Row {
+    const char* what;
+    CMPIData first;
+    const char* failingCall;
+    std::string expected;
+  } rows[] = {
+      {"good value", broker.text("a", CMPI_goodValue), nullptr, "A:18=a[K],B:18=b[K]"},
+      {"key value", broker.text("a", CMPI_keyValue), nullptr, "A:18=a[K],B:18=b[K]"},
+      {"null", broker.text("a", CMPI_nullValue), nullptr, "B:18=b[K]"},
+      {"not found", broker.text("a", CMPI_notFound), nullptr, "B:18=b[K]"},
+      {"key flagged null", broker.text("a", CMPI_keyValue | CMPI_nullValue), nullptr, "B:18=b[K]"},
+      {"read fails", broker.text("a"), "getKeyAt", "B:18=b[K]"},
+      {"string without text", noText, nullptr, "B:18=b[K]"},
+  };
+  for (const Row& row : rows) {
+    CMPIObjectPath* source = path({{"A", row.first}, {"B", broker.text("b")}});
+    if (row.failingCall != nullptr) broker.fail(row.failingCall);
+    CIMObjectPath target;
+    CMPIHelper::CMPIObjectPathToFrameworkObjectPath(source, true, target);
+    EXPECT_EQ(describe(target.getKeyBindings()), row.expected) << row.what;
+  }
+  // Every key of the class, the unset one null.
+  broker.handKeysOver(SimBroker::KeyHandover::EveryClassKey);
+  broker.addClassKeys("QEL_DiskDrive", {"SystemName", "DeviceID"});
+  CIMObjectPath target;
+  CMPIHelper::CMPIObjectPathToFrameworkObjectPath(path({{"DeviceID", broker.text("d0")}}), true, target);
+  EXPECT_EQ(describe(target.getKeyBindings()), "DeviceID:18=d0[K]");
 }
 
 TEST_F(Inbound, KeysKeepTheirOrderAndReferencesConvertToFullDepth) {
@@ -84,9 +120,7 @@ TEST_F(Inbound, PathFailures) {
   } rows[] = {
       {"getNameSpace", 0, false, 3, " :: Invalid namespace"},
       {"getClassName", 0, false, 5, " :: Invalid class"},
-      {"getCharPtr", 0, false, 1, " :: Operation Failed"},
       {"getKeyCount", 0, false, 1, " :: Operation Failed"},
-      {"getKeyAt", 0, false, 1, " :: Operation Failed"},
       // The referenced path's namespace fails inside the outer conversion.
       {"getNameSpace", 1, true, 1, " :: Operation Failed"},
   };
@@ -155,9 +189,8 @@ TEST_F(Inbound, ReferencePropertiesComeWithoutKeys) {
   EXPECT_TRUE(value.getKeyBindings().empty());
 }
 
-// The array flag is set on conversion, but a framework property copy keeps it
-// only for boolean, sint16 and instance values, so the arguments arrive with
-// their array type codes and without the flag.
+// Array arguments carry the array flag and null ones the null flag, although
+// a framework property copy keeps the array flag only for some value types.
 TEST_F(Inbound, ArgumentColumnAndNullRules) {
   CMPIObjectPath* ref = broker.newPath("root/b", "QEL_B", {{"Id", broker.text("b1")}});
   const std::string refText = "//" + localHost() + "/root/b:QEL_B.Id=\"b1\"";
@@ -176,22 +209,22 @@ TEST_F(Inbound, ArgumentColumnAndNullRules) {
       {"uint8 array",
        SimBroker::array(CMPI_uint8A, broker.newArray(CMPI_uint8, {SimBroker::number(CMPI_uint8, 1),
                                                                   SimBroker::number(CMPI_uint8, 2)})),
-       "A:27=1|2"},
+       "A:27=1|2[A]"},
       {"uint32 array",
-       SimBroker::array(CMPI_uint32A, broker.newArray(CMPI_uint32, {SimBroker::number(CMPI_uint32, 9)})), "A:23=9"},
+       SimBroker::array(CMPI_uint32A, broker.newArray(CMPI_uint32, {SimBroker::number(CMPI_uint32, 9)})), "A:23=9[A]"},
       {"sint8 array", SimBroker::array(CMPI_sint8A, broker.newArray(CMPI_sint8, {SimBroker::number(CMPI_sint8, 0xFF)})),
-       "A:17=-1"},
+       "A:17=-1[A]"},
       {"string array",
-       SimBroker::array(CMPI_stringA, broker.newArray(CMPI_string, {broker.text("x"), broker.text("y")})), "A:19=x|y"},
+       SimBroker::array(CMPI_stringA, broker.newArray(CMPI_string, {broker.text("x"), broker.text("y")})), "A:19=x|y[A]"},
       {"reference array",
        SimBroker::array(CMPI_refA,
                         broker.newArray(CMPI_ref, {SimBroker::reference(ref), SimBroker::reference(nullptr)})),
-       "A:29=" + refText + "|///:."},
+       "A:29=" + refText + "|///:.[A]"},
       {"null boolean", SimBroker::number(CMPI_boolean, 1, CMPI_nullValue), "A:0=0[N]"},
       {"null string", broker.text("s", CMPI_nullValue), "A:18=[N]"},
-      {"null uint32 array", SimBroker::array(CMPI_uint32A, nullptr, CMPI_nullValue), "A:23=0[N]"},
+      {"null uint32 array", SimBroker::array(CMPI_uint32A, nullptr, CMPI_nullValue), "A:23=0[A][N]"},
       {"null reference", SimBroker::reference(nullptr, CMPI_nullValue), "A:28=///:.[N]"},
-      {"empty uint8 array", SimBroker::array(CMPI_uint8A, broker.newArray(CMPI_uint8, {})), "A:27="},
+      {"empty uint8 array", SimBroker::array(CMPI_uint8A, broker.newArray(CMPI_uint8, {})), "A:27=[A]"},
   };
   for (const Row& row : rows) {
     CIMMethodParam target;

@@ -93,6 +93,7 @@ CIMProperty sample(uint32_t pdt) {
 
 class Outbound : public ::testing::Test {
  protected:
+  void TearDown() override { EXPECT_EQ(broker.faults(), std::vector<std::string>{}); }
   SimBroker broker;
 
   std::string asKey(uint32_t pdt) {

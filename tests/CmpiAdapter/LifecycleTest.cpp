@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "ProviderTestSupport.h"
 #include "support/TempDir.h"
@@ -29,6 +31,27 @@ int logLines(const std::string& file, const std::string& text) {
     if (line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0) ++n;
   }
   return n;
+}
+
+// The texts of the `count` lines after the last line that ends with `text`
+// (each line's text follows its level tag, the last "::").
+std::vector<std::string> linesAfterLast(const std::string& file, const std::string& text, size_t count) {
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  size_t last = lines.size();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0) last = i;
+  }
+  std::vector<std::string> out;
+  for (size_t i = last + 1; i < lines.size() && out.size() < count; ++i) {
+    const size_t mark = lines[i].rfind("::");
+    std::string body = mark == std::string::npos ? lines[i] : lines[i].substr(mark + 2);
+    if (!body.empty() && body[0] == ' ') body.erase(0, 1);
+    out.push_back(body);
+  }
+  return out;
 }
 
 TEST(Lifecycle, Start) {
@@ -62,6 +85,12 @@ TEST(Lifecycle, Start) {
   p.broker.fail("getNameSpace");
   EXPECT_EQ(enumerate(p, &result).rc, CMPI_RC_ERR_INVALID_NAMESPACE);
   EXPECT_EQ(logLines(log, "EnumInstances operation failed,                 refer previous log lines for reason"), 1);
+  // A refused ActivateFilter: its entry trace, then "INVALID : Indication MI",
+  // then the refusal.
+  p.indication->ft->activateFilter(nullptr, p.broker.newContext(), nullptr, "QEL_A", nullptr, 1);
+  EXPECT_EQ(linesAfterLast(log, "Entering CMPIMI QelCmpiMIActivateFilter()", 3),
+            (std::vector<std::string>{"INVALID : Indication MI", "The input parameters are invalid",
+                                      "Exiting CMPIMI QelCmpiMIActivateFilter()"}));
   shutDown(p, 4);
   EXPECT_EQ(logLines(log, "Provider CleanUp already done"), 3);
   p.setRoot("");

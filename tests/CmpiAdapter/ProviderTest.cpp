@@ -50,7 +50,10 @@ class Provider : public ::testing::Test {
     s.methodOutArgs = false;
     s.takeJournal();
   }
-  void TearDown() override { p->broker.endCall(); }
+  void TearDown() override {
+    EXPECT_EQ(p->broker.faults(), std::vector<std::string>{});
+    p->broker.endCall();
+  }
 
   SimBroker& broker() { return p->broker; }
   CMPIObjectPath* system(const std::string& name = "") {
@@ -205,7 +208,6 @@ TEST_F(Provider, EveryEntryRefusesMissingArguments) {
       {"enum ctx", [&] { return im->ft->enumerateInstances(im, nullptr, r, op, props); }},
       {"get path", [&] { return im->ft->getInstance(im, c, r, nullptr, props); }},
       {"create instance", [&] { return im->ft->createInstance(im, c, r, op, nullptr); }},
-      {"modify list", [&] { return im->ft->modifyInstance(im, c, r, op, in, nullptr); }},
       {"modify ctx", [&] { return im->ft->modifyInstance(im, nullptr, r, op, in, props); }},
       {"modify path", [&] { return im->ft->modifyInstance(im, c, r, nullptr, in, props); }},
       {"modify instance", [&] { return im->ft->modifyInstance(im, c, r, op, nullptr, props); }},
@@ -301,19 +303,100 @@ TEST_F(Provider, MethodReturnValuesAndOutArguments) {
 }
 
 TEST_F(Provider, InvokeMethodConvertsTheInArguments) {
+  CMPIObjectPath* job = broker().newPath(kNs, "QEL_Job", {{"InstanceID", broker().text("j9")}});
   CMPIArgs* in = broker().newArgs(
       {{"RequestedState", SimBroker::number(CMPI_uint16, 3)},
-       {"Names", SimBroker::array(CMPI_stringA, broker().newArray(CMPI_string, {broker().text("n1")}))}});
+       {"Names", SimBroker::array(CMPI_stringA, broker().newArray(CMPI_string, {broker().text("n1")}))},
+       {"Sizes", SimBroker::array(CMPI_uint32A, nullptr, CMPI_nullValue)},
+       {"Timeout", SimBroker::number(CMPI_uint32, 0, CMPI_nullValue)},
+       {"Job", SimBroker::reference(job)}});
   SimResult* result = broker().newResult();
   EXPECT_EQ(invoke("root", result, broker().newArgs(), in).rc, CMPI_RC_OK);
-  EXPECT_EQ(
-      p->script->takeJournal(),
-      std::vector<std::string>{"invoke QEL_HostComputerSystem.RequestStateChange in=RequestedState:20=3,Names:19=n1"});
+  const std::vector<std::string> journal = p->script->takeJournal();
+  ASSERT_EQ(journal.size(), 1u);
+  EXPECT_EQ(journal[0].substr(0, journal[0].find(",Job:")),
+            "invoke QEL_HostComputerSystem.RequestStateChange "
+            "in=RequestedState:20=3,Names:19=n1[A],Sizes:23=0[A][N],Timeout:22=0[N]");
+  EXPECT_NE(journal[0].find(",Job:28=//"), std::string::npos);
+  EXPECT_NE(journal[0].find(":QEL_Job.InstanceID=\"j9\""), std::string::npos);
   // An argument type the conversion does not take: return value 7, status 1.
   CMPIArgs* bad = broker().newArgs({{"X", SimBroker::number(CMPI_real32, 1)}});
   result = broker().newResult();
   EXPECT_EQ(invoke("root", result, broker().newArgs(), bad).rc, CMPI_RC_ERR_FAILED);
   EXPECT_EQ(result->events, (std::vector<std::string>{"data uint32=7", "done"}));
+}
+
+// The two ways real object managers hand keys over: as good values, or every
+// key of the class with the unset ones null. Keyed requests, methods,
+// modifications and associations behave the same in both.
+TEST_F(Provider, KeyedRequestsWithTheKeysOfRealObjectManagers) {
+  broker().addClassKeys("QEL_HostComputerSystem", {"CreationClassName", "Name"});
+  for (SimBroker::KeyHandover mode : {SimBroker::KeyHandover::GoodValues, SimBroker::KeyHandover::EveryClassKey}) {
+    const std::string what = mode == SimBroker::KeyHandover::GoodValues ? "good values" : "every class key";
+    broker().handKeysOver(mode);
+    SimResult* got = broker().newResult();
+    EXPECT_EQ(p->instance->ft->getInstance(p->instance, broker().newContext(), &got->face, system("host2"), nullptr).rc,
+              CMPI_RC_OK)
+        << what;
+    ASSERT_EQ(got->ofKind("instance").size(), 1u) << what;
+    EXPECT_NE(got->ofKind("instance")[0].find("Name:string=\"host2\""), std::string::npos) << what;
+    EXPECT_EQ(p->script->takeJournal(), std::vector<std::string>{"get Name:18=host2[K]"}) << what;
+
+    p->script->methodOutArgs = true;
+    SimResult* invoked = broker().newResult();
+    CMPIArgs* out = broker().newArgs();
+    CMPIObjectPath* job = broker().newPath(kNs, "QEL_Job", {{"InstanceID", broker().text("j1")}});
+    CMPIArgs* in = broker().newArgs({{"Job", SimBroker::reference(job)}});
+    EXPECT_EQ(invoke("root", invoked, out, in).rc, CMPI_RC_OK) << what;
+    EXPECT_EQ(invoked->events, (std::vector<std::string>{"data uint32=0", "done"})) << what;
+    const std::vector<std::string> journal = p->script->takeJournal();
+    ASSERT_EQ(journal.size(), 1u) << what;
+    EXPECT_NE(journal[0].find(":QEL_Job.InstanceID=\"j1\""), std::string::npos) << what;
+    const std::string outText = renderNamed(static_cast<SimArgs*>(static_cast<SimObject*>(out->hdl))->args);
+    EXPECT_EQ(outText.substr(0, 45), "Result:uint32=7,Names:stringA=[\"a\",\"b\"],Job:r") << what;
+
+    const CMPIStatus denied = invoke("oper", broker().newResult(), broker().newArgs());
+    EXPECT_EQ(denied.rc, CMPI_RC_ERR_ACCESS_DENIED) << what;
+    EXPECT_EQ(messageOf(denied), "oper : is not a member of Administrator/root") << what;
+
+    CMPIInstance* modified = broker().newInstance(system("host1"), {{"Label", broker().text("new")}});
+    EXPECT_EQ(p->instance->ft
+                  ->modifyInstance(p->instance, broker().newContext("root"), &broker().newResult()->face,
+                                   system("host1"), modified, nullptr)
+                  .rc,
+              CMPI_RC_OK)
+        << what;
+    EXPECT_EQ(p->script->takeJournal(),
+              std::vector<std::string>{
+                  "modify QEL_HostComputerSystem keys=Name:18=host1[K] props=Label:18=new names=Label;"})
+        << what;
+    broker().endCall();
+  }
+  broker().handKeysOver(SimBroker::KeyHandover::GoodValues);
+}
+
+// Without an association class the far ends are those of every association
+// class of the source, each named in turn.
+TEST_F(Provider, AssociatorNamesWithoutAnAssociationClassAnswerEveryClass) {
+  CMPIAssociationMI* am = p->association;
+  auto names = [&](const char* assocClass) {
+    SimResult* result = broker().newResult();
+    EXPECT_EQ(am->ft->associatorNames(am, broker().newContext(), &result->face, system("host1"), assocClass, nullptr,
+                                      nullptr, nullptr)
+                  .rc,
+              CMPI_RC_OK);
+    EXPECT_EQ(result->doneCount(), 1) << (assocClass == nullptr ? "<none>" : assocClass);
+    return result->ofKind("path");
+  };
+  std::vector<std::string> each;
+  for (const char* assocClass : {"QEL_HostComputerSystemConformsToProfile", "QEL_HostComputerSystemPackage"}) {
+    for (const std::string& end : names(assocClass)) each.push_back(end);
+  }
+  p->script->takeJournal();
+  const std::vector<std::string> all = names(nullptr);
+  EXPECT_EQ(all.size(), 4u);
+  EXPECT_EQ(all, each);
+  EXPECT_EQ(p->script->takeJournal().size(), 2u);
 }
 
 TEST_F(Provider, ModifyInstanceAsAdministratorAndAsPlainUser) {
@@ -329,6 +412,9 @@ TEST_F(Provider, ModifyInstanceAsAdministratorAndAsPlainUser) {
        "modify QEL_HostComputerSystem keys=Name:18=host1[K] props=Label:18=new,Size:24=9 names=Label;"},
       {"root", empty, CMPI_RC_OK,
        "modify QEL_HostComputerSystem keys=Name:18=host1[K] props=Label:18=new,Size:24=9 names="},
+      // No list: every property the client sent.
+      {"root", nullptr, CMPI_RC_OK,
+       "modify QEL_HostComputerSystem keys=Name:18=host1[K] props=Label:18=new,Size:24=9 names=Label;Size;"},
       {"oper", names, CMPI_RC_ERR_ACCESS_DENIED, ""},
       {"", names, CMPI_RC_ERR_ACCESS_DENIED, ""},
   };
@@ -398,7 +484,16 @@ TEST_F(Provider, AssociatorsAndTheirNames) {
        {},
        0,
        "<not asked>"},
-      {"no association class", system("host1"), nullptr, "QEL_HostPhysicalPackage", false, {}, 1, "<not asked>"},
+      // Every association class of the source is walked; the profile one has
+      // no far end of that class.
+      {"no association class",
+       system("host1"),
+       nullptr,
+       "QEL_HostPhysicalPackage",
+       false,
+       {"QEL_HostPhysicalPackage"},
+       1,
+       "qel_hostphysicalpackage"},
       // Far end "CIM_RegisteredProfile": the provider's result class must be
       // a subclass of it, and the filter keeps only that class.
       {"provider result class below a schema far end",
@@ -446,8 +541,9 @@ TEST_F(Provider, AssociatorsAndTheirNames) {
 
 TEST_F(Provider, ReferencesAndTheirNames) {
   CMPIAssociationMI* am = p->association;
-  // Without an association class: one batch per association class that the
-  // source belongs to, in ascending order of the class keys.
+  // Without an association class: the items of every association class that
+  // the source belongs to, in ascending order of the class keys, as one
+  // result with one "done".
   SimResult* names = broker().newResult();
   EXPECT_EQ(am->ft->referenceNames(am, broker().newContext(), &names->face, system("host1"), nullptr, nullptr).rc,
             CMPI_RC_OK);
@@ -455,7 +551,7 @@ TEST_F(Provider, ReferencesAndTheirNames) {
             (std::vector<std::string>{
                 "referenceNames QEL_HostComputerSystemConformsToProfile assoc=qel_hostcomputersystemconformstoprofile",
                 "referenceNames QEL_HostComputerSystemPackage assoc=qel_hostcomputersystempackage"}));
-  EXPECT_EQ(names->doneCount(), 2);
+  EXPECT_EQ(names->doneCount(), 1);
   EXPECT_EQ(names->ofKind("path").size(), 2u);
 
   SimResult* instances = broker().newResult();
@@ -572,6 +668,84 @@ TEST_F(Provider, ConcurrentRequestsFromSeveralThreads) {
       EXPECT_EQ(result->doneCount(), 1);
     }
   }
+}
+
+// One object manager removes a subscription with DeActivateFilter alone.
+// Each request's objects are freed at its end; deliveries use only the
+// context prepared for other threads.
+TEST_F(Provider, DeliveriesStopWithTheLastDeactivatedFilter) {
+  CMPIIndicationMI* xm = p->indication;
+  auto deliveredFromThread = [&] {
+    bool delivered = false;
+    std::thread([&] { delivered = p->notify(kNs); }).join();
+    return delivered;
+  };
+  auto filterRequest = [&](bool activation, CMPIBoolean flag) {
+    CMPIObjectPath* classPath = broker().newPath(kNs, "QEL_AlertIndication");
+    const CMPISelectExp* filter = reinterpret_cast<const CMPISelectExp*>(classPath);
+    CMPIContext* context = broker().newContext("root");
+    const CMPIrc rc =
+        activation ? xm->ft->activateFilter(xm, context, filter, "QEL_AlertIndication", classPath, flag).rc
+                   : xm->ft->deActivateFilter(xm, context, filter, "QEL_AlertIndication", classPath, flag).rc;
+    broker().endCall();
+    return rc;
+  };
+  auto subscription = [&](bool enable) {
+    CMPIContext* context = broker().newContext();
+    const CMPIrc rc = enable ? xm->ft->enableIndications(xm, context).rc : xm->ft->disableIndications(xm, context).rc;
+    broker().endCall();
+    return rc;
+  };
+  ASSERT_EQ(filterRequest(true, 1), CMPI_RC_OK);
+  ASSERT_EQ(filterRequest(true, 0), CMPI_RC_OK);
+  ASSERT_EQ(subscription(true), CMPI_RC_OK);
+  EXPECT_TRUE(deliveredFromThread());
+  EXPECT_EQ(filterRequest(false, 0), CMPI_RC_OK);
+  EXPECT_TRUE(deliveredFromThread());
+  const size_t before = broker().indications().size();
+  EXPECT_EQ(filterRequest(false, 1), CMPI_RC_OK);
+  EXPECT_FALSE(deliveredFromThread());
+  EXPECT_FALSE(p->subscribed());
+  EXPECT_EQ(broker().indications().size(), before);
+  // A new subscription delivers again; a late DisableIndications of the old
+  // one changes nothing.
+  subscription(false);
+  ASSERT_EQ(filterRequest(true, 1), CMPI_RC_OK);
+  ASSERT_EQ(subscription(true), CMPI_RC_OK);
+  EXPECT_TRUE(deliveredFromThread());
+  filterRequest(false, 1);
+  subscription(false);
+  EXPECT_EQ(p->subscriptions(), 0);
+  EXPECT_FALSE(p->subscribed());
+}
+
+// Enables and disables from several threads at once: the delivery flag always
+// agrees with the count at the end.
+TEST_F(Provider, ConcurrentEnableAndDisable) {
+  CMPIIndicationMI* xm = p->indication;
+  constexpr int kThreads = 6;
+  constexpr int kPairs = 150;
+  std::vector<CMPIContext*> contexts;
+  for (int t = 0; t < kThreads; ++t) contexts.push_back(broker().newContext());
+  for (int leftOver : {0, 1}) {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&, t] {
+        for (int i = 0; i < kPairs; ++i) {
+          xm->ft->enableIndications(xm, contexts[t]);
+          xm->ft->disableIndications(xm, contexts[t]);
+        }
+        if (leftOver != 0 && t % 2 == 0) xm->ft->enableIndications(xm, contexts[t]);
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    const int expected = leftOver != 0 ? kThreads / 2 : 0;
+    EXPECT_EQ(p->subscriptions(), expected);
+    EXPECT_EQ(p->subscribed(), expected > 0);
+  }
+  for (int t = 0; t < kThreads / 2; ++t) xm->ft->disableIndications(xm, contexts[t]);
+  EXPECT_EQ(p->subscriptions(), 0);
+  EXPECT_FALSE(p->subscribed());
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ struct LoadedProvider {
     script = reinterpret_cast<CmpiTestScriptFn>(host.symbol("cmpiTestScript"))();
     notify = reinterpret_cast<CmpiTestNotifyFn>(host.symbol("cmpiTestNotify"));
     subscriptions = reinterpret_cast<CmpiTestSubscriptionsFn>(host.symbol("cmpiTestSubscriptions"));
+    subscribed = reinterpret_cast<CmpiTestSubscribedFn>(host.symbol("cmpiTestSubscribed"));
+    adapterPublished = reinterpret_cast<CmpiTestAdapterPublishedFn>(host.symbol("cmpiTestAdapterPublished"));
     setRoot = reinterpret_cast<void (*)(const char*)>(host.symbol("cmpiTestSetRoot"));
     profilePaths = reinterpret_cast<void (*)(std::string*)>(host.symbol("cmpiTestProfilePaths"));
   }
@@ -41,6 +43,8 @@ struct LoadedProvider {
   TestProviderScript* script = nullptr;
   CmpiTestNotifyFn notify = nullptr;
   CmpiTestSubscriptionsFn subscriptions = nullptr;
+  CmpiTestSubscribedFn subscribed = nullptr;
+  CmpiTestAdapterPublishedFn adapterPublished = nullptr;
   void (*setRoot)(const char*) = nullptr;
   void (*profilePaths)(std::string*) = nullptr;
   CMPIInstanceMI* instance = nullptr;

@@ -7,6 +7,7 @@
 
 #include "CIM_Providers/framework/CIMException.h"
 #include "CIM_Providers/framework/CommonFunctions.h"
+#include "CIM_Providers/framework/ObjectPathParser.h"
 
 using namespace CIM_NS::fwf;
 using Keys = std::vector<CIMProperty>;
@@ -154,6 +155,16 @@ TEST(CIMObjectPath, TextRoundTrips) {
       path("C", {negative}),
       path("Assoc", {str("First", "1"), ref("Ref", drive)}),
       path("Outer", {ref("Ref", path("Assoc", {ref("Inner", drive)}))}),
+      // References followed by other keys, at the top and inside a reference.
+      path("Assoc", {ref("Antecedent", drive), ref("Dependent", path("C", {str("K", "v")}))}),
+      path("Assoc", {ref("Ref", drive), str("After", "a"), u32("N", 3)}),
+      path("Outer", {ref("Ref", path("Assoc", {ref("Inner", drive), str("Tail", ")(")})), str("Last", "l")}),
+      // References without a path, last and followed by a key.
+      path("C", {CIMProperty("R", CIMValue<CIMObjectPath>(std::vector<CIMObjectPath>{}, false, false), true,
+                             PDT_REFERENCE, false)}),
+      path("C", {CIMProperty("R", CIMValue<CIMObjectPath>(std::vector<CIMObjectPath>{}, false, false), true,
+                             PDT_REFERENCE, false),
+                 str("K", "k")}),
   };
   for (const CIMObjectPath& original : cases) {
     const std::string text = original.toString();
@@ -184,10 +195,31 @@ TEST(CIMObjectPath, TextRoundTrips) {
     EXPECT_TRUE(parsed.getKey("K").m_isKey);
     EXPECT_EQ(parsed.toString(), t.text);
   }
-  // A reference's keys run to the end of the text.
+  // An unbracketed reference's keys run to the end of the text; a bracketed
+  // one ends at its parenthesis.
   const CIMObjectPath nested = CIMObjectPath::fromString("//h/n:A.R=//h/n:B.K=\"x\",L=\"y\"");
   ASSERT_EQ(nested.getKeyBindings().size(), 1u);
   EXPECT_EQ(nested.getKey("R").getObjectPathValue().m_data.at(0).getKeyBindings().size(), 2u);
+  const CIMObjectPath bracketed = CIMObjectPath::fromString("//h/n:A.R=(//h/n:B.K=\"x\"),L=\"y\"");
+  ASSERT_EQ(bracketed.getKeyBindings().size(), 2u);
+  EXPECT_EQ(bracketed.getKey("R").getObjectPathValue().m_data.at(0).getKeyBindings().size(), 1u);
+}
+
+// A chain of references, each followed by a key, at every depth the reader
+// takes: the text reads back to an equal path; one level more is refused.
+TEST(CIMObjectPath, NestedReferencesAtEveryDepth) {
+  CIMObjectPath chain = path("Leaf", {str("K", "leaf")});
+  for (int depth = 1; depth <= ObjectPathParser::kMaxNesting + 1; ++depth) {
+    chain = path("Level" + std::to_string(depth), {ref("Ref", chain), u32("Depth", static_cast<unsigned>(depth))});
+    const std::string text = chain.toString();
+    if (depth <= ObjectPathParser::kMaxNesting) {
+      const CIMObjectPath parsed = CIMObjectPath::fromString(text);
+      EXPECT_TRUE(parsed == chain) << depth;
+      EXPECT_EQ(parsed.toString(), text) << depth;
+    } else {
+      EXPECT_THROW(CIMObjectPath::fromString(text), CIMException) << depth;
+    }
+  }
 }
 
 TEST(CIMObjectPath, MalformedTextIsRefused) {
@@ -226,6 +258,16 @@ TEST(CIMObjectPath, MalformedTextIsRefused) {
       {"//h/n:C.K=tru", "neither quoted text"},
       {"//h/n:C.K=truex", "unexpected character"},
       {"//h/n:C.K=//h/n", "namespace not ended"},
+      {"//h/n:C.K=(//h/n:D.L=1", "not closed by ')'"},
+      {"//h/n:C.K=(//h/n:D.L=1,", "key name not followed by '='"},
+      {"//h/n:C.K=(//h/n:D.L=1)x", "unexpected character"},
+      {"//h/n:C.K=(//h/n:D.L=1))", "unexpected character"},
+      {"//h/n:C.K=(//h/n:D.L=)", "key without a value"},
+      {"//h/n:C.K=(", "does not start"},
+      {"//h/n:C.K=(h/n:D.)", "does not start"},
+      {"//h/n:C.K=1)", "unexpected character"},
+      {"//h/n:C(.K=1", "class name not ended"},
+      {"//h/n:C.K(=1", "key name not followed by '='"},
       {deep, "nested too deeply"},
   };
   for (const auto& c : cases) {

@@ -98,10 +98,16 @@ inline std::string describe(const std::vector<CIMProperty>& list) {
   return out;
 }
 
+// The arguments are read in place, as a plug-in reads one by name: a copy of
+// a property keeps the array flag only for some value types.
 inline std::string describe(const CIMMethodParam& params) {
-  std::vector<CIMProperty> list;
-  for (uint32_t i = 0; i < params.getArgumentCount(); ++i) list.push_back(params.getArgument(i));
-  return describe(list);
+  auto& list = const_cast<CIMMethodParam&>(params);
+  std::string out;
+  for (uint32_t i = 0; i < params.getArgumentCount(); ++i) {
+    const CIMProperty* stored = list.getArgumentByName(params.getArgument(i).getName());
+    out += (i == 0 ? "" : ",") + describe(*stored);
+  }
+  return out;
 }
 
 }  // namespace cmpitest

@@ -2,7 +2,9 @@
 // framework, with test plug-ins and a storage side of test doubles installed
 // when the library is loaded. Tests steer the plug-ins through
 // cmpiTestScript().
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CIM_Providers/adapter/CMPIAdapter.h"
@@ -12,6 +14,7 @@
 #include "CIM_Providers/framework/FrameworkFacade.h"
 #include "CIM_Providers/framework/PluginRegistrationTable.h"
 #include "CIM_Providers/framework/StorageSide.h"
+#include "CIM_Providers/framework/Subscription.h"
 #include "RaidLib/Util/SystemPaths.h"
 #include "provider/FrameworkText.h"
 #include "provider/TestProviderScript.h"
@@ -205,13 +208,48 @@ using Conforms = ScriptedAssociation<kProfile, kSystem, kConforms>;
 
 // --- storage side ------------------------------------------------------------
 
+CIMInstance alert(const char* nameSpace) {
+  CIMInstance indication("QEL_AlertIndication");
+  CIMObjectPath path("", nameSpace, "QEL_AlertIndication", {});
+  indication.setPath(path);
+  indication.addProperty(text("Message", "drive failed"));
+  return indication;
+}
+
+// The storage side; with the script's event thread it delivers as the
+// provider's event listener does, from a thread that terminate() stops and
+// joins.
 struct Gateway : StorageGateway {
   Gateway() : guard(KyvMutexInit()) {}
   KyvMutexHandle getStorlibGuard() override { return guard; }
-  uint32_t initialize(bool, bool, bool, bool) override { return 0; }
-  uint32_t terminate() override { return 0; }
+  uint32_t initialize(bool, bool, bool, bool) override {
+    bool wanted = false;
+    {
+      std::lock_guard<std::mutex> lock(script().lock);
+      wanted = script().eventThread;
+    }
+    if (wanted && !events.joinable()) {
+      stopping = false;
+      events = std::thread([this] {
+        while (!stopping.load()) {
+          const bool delivered = FrameworkFacade::notify(alert(kNs));
+          script().notified.fetch_add(1);
+          if (delivered) script().delivered.fetch_add(1);
+          std::this_thread::yield();
+        }
+      });
+    }
+    return 0;
+  }
+  uint32_t terminate() override {
+    stopping = true;
+    if (events.joinable()) events.join();
+    return 0;
+  }
   uint32_t modifyInstance(_eQELObjectType, std::vector<CIMProperty>&, std::vector<CIMProperty>&) override { return 0; }
   KyvMutexHandle guard;
+  std::atomic<bool> stopping{false};
+  std::thread events;
 };
 struct Monitor : RaidMonitorService {
   void start() override {}
@@ -254,11 +292,13 @@ __attribute__((constructor)) void installTestProvider() {
 extern "C" __attribute__((visibility("default"))) TestProviderScript* cmpiTestScript() { return &script(); }
 
 extern "C" __attribute__((visibility("default"))) bool cmpiTestNotify(const char* nameSpace) {
-  CIMInstance indication("QEL_AlertIndication");
-  CIMObjectPath path("", nameSpace, "QEL_AlertIndication", {});
-  indication.setPath(path);
-  indication.addProperty(text("Message", "drive failed"));
-  return FrameworkFacade::notify(indication);
+  return FrameworkFacade::notify(alert(nameSpace));
+}
+
+extern "C" __attribute__((visibility("default"))) bool cmpiTestSubscribed() { return m_subscription.load(); }
+
+extern "C" __attribute__((visibility("default"))) bool cmpiTestAdapterPublished() {
+  return CIM_NS::adap::cmpi::CMPIAdapter::published() != nullptr;
 }
 
 extern "C" __attribute__((visibility("default"))) int cmpiTestSubscriptions() {

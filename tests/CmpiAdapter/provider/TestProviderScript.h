@@ -1,6 +1,7 @@
 #pragma once
 // What the test provider's plug-ins answer, set by the tests through the
 // library's cmpiTestScript(), and what they were asked (the journal).
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -20,6 +21,11 @@ struct TestProviderScript {
   // Method plug-in.
   uint32_t methodReturn = 0;
   bool methodOutArgs = false;
+  // The storage side runs an event thread that hands indications to the
+  // framework in a loop from its start until it is terminated.
+  bool eventThread = false;
+  std::atomic<int> notified{0};   // indications the event thread handed over
+  std::atomic<int> delivered{0};  // of which the framework delivered
   // Calls seen by the plug-ins, one line each.
   std::vector<std::string> journal;
 
@@ -41,4 +47,8 @@ typedef TestProviderScript* (*CmpiTestScriptFn)();
 // the calling thread; the framework's answer.
 typedef bool (*CmpiTestNotifyFn)(const char* nameSpace);
 typedef int (*CmpiTestSubscriptionsFn)();
+// The framework's delivery flag.
+typedef bool (*CmpiTestSubscribedFn)();
+// Whether an adapter object is published.
+typedef bool (*CmpiTestAdapterPublishedFn)();
 }

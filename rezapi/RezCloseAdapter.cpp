@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include "rezapi/AifThread.h"
+#include "rezapi/CtContainerCaches.h"
 #include "rezapi/FauxAifChannel.h"
 #include "rezapi/FauxOpenSup.h"
 #include "rezapi/FaosSync.h"
@@ -95,6 +96,7 @@ extern "C" REZ_EXPORT unsigned int RezCloseAdapter(void* handle) {
   free(ctx->pConnectorMap);
   ctx->pConnectorMap = nullptr;
   ctx->nConnectorMapSize = 0;
+  releaseContainerCaches(ctx);
 
   if (holding) runStep(status, [&] { faos_ReleaseMutex(ctx->hApiMutex); });
   delete ctx;

@@ -16,6 +16,7 @@ constexpr size_t kCtPayload = 64;
 
 SimController::SimController(int index, const SimControllerSpec& spec) : index_(index), spec_(spec) {
   installAdapterCommands();
+  containers_.install(engine_);
 }
 
 void SimController::answerFib(unsigned char* fib, uint32_t fibSize, SimFaults& faults) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "RaidLib/Util/StorFlavour.h"
+#include "sim/SimContainerSetup.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
@@ -121,6 +122,7 @@ struct SimControllerSpec {
   bool resetFile = true;
   std::vector<SimDrive> drives;
   SimRawAnswer raw;
+  SimContainerSetup containers;
 };
 
 struct SimScenario {

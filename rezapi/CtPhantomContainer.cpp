@@ -1,0 +1,263 @@
+// Rebuilding a missing container's information record from the partitions
+// it left in the partition cache: the newest generation of them, its
+// members by position, the missing members and the usable size.
+
+#include <string.h>
+
+#include "rezapi/ByteRecord.h"
+#include "rezapi/CtContainerCommands.h"
+#include "rezapi/CtContainerHelpers.h"
+#include "rezapi/CtContainerRecords.h"
+#include "rezapi/CtMissingContainers.h"
+#include "rezapi/CtPartitionCache.h"
+#include "rezapi/RezApiContext.h"
+#include "rezapi/RezApiEntryExit.h"
+#include "rezapi/RezThrow.h"
+#include "rezapi/ScsiDevice.h"
+
+STOR_NAMESPACE_BEGIN
+
+namespace {
+
+enum : size_t {
+  INFO_NUMBER = 0,
+  INFO_UID = 4,
+  INFO_SERIAL = 8,
+  INFO_TYPE = 28,
+  INFO_COMBINED_TYPE = 32,
+  INFO_MIRROR_STATE = 36,
+  INFO_USAGE = 40,
+  INFO_WORD_44 = 44,
+  INFO_READ_ONLY = 48,
+  INFO_DISK_NUMBER = 60,
+  INFO_MEMBERS_ARE_DRIVES = 64,
+  INFO_SIZE = 72,
+  INFO_CHUNK = 100,
+  INFO_RELATED = 108,
+  INFO_PARTNER = 184,
+  INFO_PARENT = 200,
+  INFO_PAIR_PARTNER = 228,
+  INFO_MEMBER_COUNT = 264,
+  INFO_BLOCK = 272,
+  INFO_WORD_488 = 488,
+  INFO_BLOCK_SIZE = 560
+};
+enum : unsigned int { REZ_STS_BUFFER_TOO_SMALL = 5 };
+constexpr uint32_t kNone = 0xFFFFFFFFu;
+
+uint32_t containerType(uint32_t firmwareType) {
+  switch (firmwareType) {
+    case 1:
+      return 3;
+    case 2:
+      return 1;
+    case 3:
+      return 2;
+    case 4:
+      return 4;
+    case 15:
+      return 34;
+    case 17:
+      return 40;
+    case 18:
+      return 45;
+    default:
+      return 22;
+  }
+}
+
+uint32_t mirrorState(uint32_t code) {
+  switch (code) {
+    case 1:
+      return 4;
+    case 2:
+      return 1;
+    case 3:
+      return 3;
+    case 4:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+bool refersTo(const Partition& p, uint32_t c) {
+  if (p.pairWord() != 0 && (p.PairContainerA() == c || p.PairContainerB() == c)) return true;
+  if (c != 0 && (p.primaryPartner() == c || p.secondaryPartner() == c)) return true;
+  return p.PrimaryContainer() == c || (p.SecondaryContainer() == c && p.SecondaryMembers() != 0);
+}
+
+bool hasDrive(const REZ_PARTITION_CACHE_ELEMENT& e) {
+  return !e.isFree() && e.partition.Device() != kNone && !e.partition.liesOnContainer();
+}
+
+// The record being filled, bounded by its size.
+class InfoRecord {
+ public:
+  InfoRecord(void* info, unsigned int size)
+      : bytes_(static_cast<unsigned char*>(info)),
+        size_(size),
+        // Members start at 576, so only the room after them counts.
+        capacity_(size > CONTAINER_INFO_MEMBERS_OFFSET ? (size - CONTAINER_INFO_MEMBERS_OFFSET) / CONTAINER_INFO_MEMBER_SIZE
+                                                       : 0) {}
+  void clear() { memset(bytes_, 0, size_); }
+  void u32(size_t offset, uint32_t v) { setRecordU32(bytes_, offset, v); }
+  uint32_t u32(size_t offset) const { return recordU32(bytes_, offset); }
+  void u64(size_t offset, uint64_t v) { setRecordU64(bytes_, offset, v); }
+  uint64_t u64(size_t offset) const { return recordU64(bytes_, offset); }
+  unsigned char* at(size_t offset) { return bytes_ + offset; }
+  uint32_t capacity() const { return capacity_; }
+  unsigned char* member(uint32_t i) {
+    return bytes_ + CONTAINER_INFO_MEMBERS_OFFSET + static_cast<size_t>(i) * CONTAINER_INFO_MEMBER_SIZE;
+  }
+
+ private:
+  unsigned char* bytes_;
+  unsigned int size_;
+  uint32_t capacity_;
+};
+
+struct Stamp {
+  bool chosen = false;
+  uint8_t year = 0;
+  uint32_t dateTime = 0;
+  uint64_t identity = 0;
+  uint32_t age = 0;
+};
+
+void consider(Stamp& stamp, const Partition& p) {
+  if (!stamp.chosen || stamp.dateTime == 0) {
+    stamp = {true, p.creationYear(), p.creationDateTime(), p.creationIdentity(), p.Age()};
+    return;
+  }
+  if (p.creationIdentity() == stamp.identity && p.Age() == stamp.age) return;
+  if (p.creationYear() > stamp.year || (p.creationYear() == stamp.year && p.creationDateTime() > stamp.dateTime)) {
+    stamp = {true, p.creationYear(), p.creationDateTime(), p.creationIdentity(), p.Age()};
+  }
+}
+
+void startValues(REZAPI_CONTEXT* ctx, InfoRecord& info, uint32_t container) {
+  info.clear();
+  info.u32(INFO_NUMBER, container);
+  info.u32(INFO_SERIAL, ctx->generalInfo.serialNumber(0));
+  info.u32(INFO_USAGE, 3);
+  info.u32(INFO_WORD_44, 1);
+  info.u32(INFO_WORD_488, 1);
+  info.u32(INFO_DISK_NUMBER, kNone);
+  for (size_t i = 0; i < 6; ++i) info.u32(INFO_RELATED + 12 * i, kNone);
+  info.u32(INFO_PARTNER, kNone);
+  info.u32(INFO_PARENT, kNone);
+  info.u32(INFO_PAIR_PARTNER, kNone);
+  info.u32(INFO_BLOCK_SIZE, 512);
+}
+
+}  // namespace
+
+int CT_GetPhantomContainer2(REZAPI_CONTEXT* ctx, unsigned int container, void* infoBytes, unsigned int infoSize) {
+  RezApiEntryExit trace("CT_GetPhantomContainer2");
+  InfoRecord info(infoBytes, infoSize);
+  CT_UpdateCache(ctx);
+  REZ_PARTITION_CACHE* cache = CT_PartitionCacheOf(ctx);
+  CMutexHold hold(cache->mutex);
+  startValues(ctx, info, container);
+
+  Stamp stamp;
+  for (uint32_t i = 0; i < cache->count; ++i) {
+    const REZ_PARTITION_CACHE_ELEMENT& e = cache->elements[i];
+    if (e.isFree() || e.partition.Device() == kNone || CT_IsConflictingPartition(ctx, &e) != 0) continue;
+    if (e.partition.liesOnContainer()) break;
+    if (refersTo(e.partition, container)) consider(stamp, e.partition);
+  }
+  if (!stamp.chosen) {
+    info.clear();
+    info.u32(INFO_NUMBER, kNone);
+    return 0;
+  }
+
+  bool numbered = false;
+  uint64_t memberSize = 0;
+  uint32_t type = 22;
+  for (uint32_t i = 0; i < cache->count; ++i) {
+    const REZ_PARTITION_CACHE_ELEMENT& e = cache->elements[i];
+    const Partition& p = e.partition;
+    if (!hasDrive(e) || p.creationIdentity() != stamp.identity) continue;
+    if (p.PrimaryContainer() != container || p.PrimaryMembers() == 0) continue;
+    if (!numbered) {
+      numbered = true;
+      uint32_t uid = CT_CachedUid(ctx, container);
+      if (uid == 0) CT_GetContainerUIDFromPartition(ctx, &p, &uid, 0);
+      info.u32(INFO_UID, uid);
+    }
+    memcpy(info.at(INFO_BLOCK), e.block424(), 152);
+    type = containerType(p.PrimaryType());
+    info.u32(INFO_TYPE, type);
+    info.u32(INFO_COMBINED_TYPE, type);
+    info.u32(INFO_MEMBERS_ARE_DRIVES, 1);
+    info.u32(INFO_READ_ONLY, p.readOnly() != 0 ? 1 : 0);
+    info.u64(INFO_SIZE, info.u64(INFO_SIZE) + p.SC64() * 512);
+    info.u32(INFO_CHUNK, p.primaryStripe() * 512);
+    if (type == 1) info.u32(INFO_MIRROR_STATE, mirrorState(p.mirrorState()));
+    if (info.u32(INFO_MEMBER_COUNT) == 0) {
+      if (p.PrimaryMembers() > info.capacity()) faos_Throw(REZ_STS_BUFFER_TOO_SMALL, "CT_GetPhantomContainer2");
+      info.u32(INFO_MEMBER_COUNT, p.PrimaryMembers());
+    }
+    // Members at or past the count are not the record's.
+    if (p.MemberIndex() < info.u32(INFO_MEMBER_COUNT)) {
+      unsigned char* member = info.member(p.MemberIndex());
+      REZ_STORAGE_DEVICE address{};
+      SCSI_GetStandardID(ctx, &address, static_cast<int>(p.Device()));
+      memcpy(member, &address, sizeof address);
+      setRecordU64(member, 56, p.SS64() * 512);
+      setRecordU64(member, 64, p.SC64() * 512);
+    }
+    memberSize = p.SC64() * 512;
+    if (p.SecondaryMembers() != 0) info.u32(INFO_PARENT, p.SecondaryContainer());
+  }
+  if (!numbered) {
+    info.clear();
+    info.u32(INFO_NUMBER, kNone);
+    return 0;
+  }
+
+  // Members no partition stands for: a missing drive of a member's size.
+  const uint32_t count = info.u32(INFO_MEMBER_COUNT);
+  for (uint32_t m = 0; m < count; ++m) {
+    unsigned char* member = info.member(m);
+    if (recordU64(member, 64) != 0) continue;
+    memset(member, 0, CONTAINER_INFO_MEMBER_SIZE);
+    setRecordU32(member, 0, 1);
+    setRecordU32(member, 8, 255);
+    setRecordU32(member, 12, 255);
+    setRecordU32(member, 16, 255);
+    if (type == 1 || type == 2 || type == 4 || type == 34 || type == 40) setRecordU64(member, 64, memberSize);
+    if (type == 2 || type == 4) info.u64(INFO_SIZE, info.u64(INFO_SIZE) + memberSize);
+  }
+
+  const bool lastNamesIt = cache->count != 0 && cache->elements[cache->count - 1].partition.SecondaryContainer() == container;
+  if (!lastNamesIt) {
+    if (type == 4) info.u64(INFO_SIZE, info.u64(INFO_SIZE) - memberSize);
+    if (type == 1) info.u64(INFO_SIZE, memberSize);
+    if (type == 45) {
+      uint64_t usable = 0;
+      const unsigned int status = CT_GetRaid6SizeOf(ctx, count, memberSize, &usable, 512);
+      if (status != REZ_STS_SUCCESS) {
+        hold.release();
+        faos_Throw(status, "CT_GetPhantomContainer2");
+      }
+      info.u64(INFO_SIZE, usable);
+    }
+  }
+
+  const uint32_t parent = info.u32(INFO_PARENT);
+  for (uint32_t i = 0; i < cache->count; ++i) {
+    const REZ_PARTITION_CACHE_ELEMENT& e = cache->elements[i];
+    if (e.isFree() || e.partition.liesOnContainer()) continue;
+    if (e.partition.PrimaryContainer() == parent) {
+      info.clear();
+      return 0;
+    }
+  }
+  return 1;
+}
+
+STOR_NAMESPACE_END

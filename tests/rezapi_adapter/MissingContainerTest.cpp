@@ -1,0 +1,103 @@
+// Missing containers: the record rebuilt from the partitions a container
+// left behind, and the dead-partition commands.
+
+#include <vector>
+
+#include "ContainerFixture.h"
+#include "rezapi/CtMissingContainers.h"
+#include "rezapi/CtPartitionCache.h"
+#include "rezapi/RezStatus.h"
+
+namespace adaptertest {
+namespace {
+
+constexpr unsigned kInfoSize = 576 + 8 * 72;
+
+class MissingContainerTest : public ContainerTest {
+ protected:
+  // RAID 5 container 5 of four 1000-sector members on slices 1-3, the drive
+  // of member 3 gone; slice 0 (listed first) still holds a member 3 of an
+  // older generation of container 5.
+  void missingRaid5() {
+    SimContainerSetup& s = setup(0);
+    fourSlices(s);
+    s.slices[3].mbr = SimMbr::Cookie;
+    s.tableSize = 8;
+    for (uint16_t m = 0; m < 3; ++m) {
+      put(s, 1u + m,
+          partition(m + 1u, 128, 1000).primary(4, 5, 4, m).created(126, 0x02473900, 0xAA, 0xBB).u32(92, 128).flags(1));
+    }
+    put(s, 4, partition(0, 128, 1000).primary(4, 5, 4, 3).created(120, 0x01000000, 0xCC, 0xDD).flags(1));
+    SimContainer gone = container(5, 0x500, 4);
+    gone.present = false;
+    s.containers = {gone};
+    ctx_->GetQelIoConfig();
+  }
+  // The record and 16 bytes after it that must stay untouched.
+  std::vector<unsigned char> info = std::vector<unsigned char>(kInfoSize + 16, 0xEE);
+  const unsigned char* member(uint32_t i) const { return info.data() + 576 + 72 * i; }
+};
+
+TEST_F(MissingContainerTest, AMissingRaid5IsRebuiltFromItsNewestGeneration) {
+  openController(0);
+  missingRaid5();
+  ASSERT_EQ(1, CT_GetPhantomContainer2(ctx_, 5, info.data(), kInfoSize));
+  EXPECT_EQ(5u, recordU32(info.data(), 0));
+  EXPECT_EQ(0x500u, recordU32(info.data(), 4));
+  EXPECT_EQ(4u, recordU32(info.data(), 28));
+  EXPECT_EQ(3u, recordU32(info.data(), 40));
+  EXPECT_EQ(4u, recordU32(info.data(), 264));
+  EXPECT_EQ(3ull * 1000 * 512, recordU64(info.data(), 72));
+  EXPECT_EQ(128u * 512, recordU32(info.data(), 100));
+  for (uint32_t m = 0; m < 3; ++m) {
+    EXPECT_EQ(128u * 512, recordU64(member(m), 56)) << m;
+    EXPECT_EQ(1000u * 512, recordU64(member(m), 64)) << m;
+  }
+  const uint32_t missing[] = {recordU32(member(3), 0), recordU32(member(3), 8), recordU32(member(3), 12),
+                              recordU32(member(3), 16)};
+  EXPECT_EQ(1u, missing[0]);
+  EXPECT_EQ(255u, missing[1]);
+  EXPECT_EQ(255u, missing[2]);
+  EXPECT_EQ(255u, missing[3]);
+  EXPECT_EQ(0u, recordU64(member(3), 56));
+  for (size_t i = kInfoSize; i < info.size(); ++i) ASSERT_EQ(0xEE, info[i]) << i;
+}
+
+TEST_F(MissingContainerTest, AContainerWithoutPartitionsIsNotFound) {
+  openController(0);
+  missingRaid5();
+  EXPECT_EQ(0, CT_GetPhantomContainer2(ctx_, 9, info.data(), kInfoSize));
+  EXPECT_EQ(0xFFFFFFFFu, recordU32(info.data(), 0));
+  std::vector<unsigned char> small(576 + 72, 0);
+  try {
+    CT_GetPhantomContainer2(ctx_, 5, small.data(), static_cast<unsigned>(small.size()));
+    ADD_FAILURE() << "no status";
+  } catch (REZ_STATUS status) {
+    EXPECT_EQ(5u, status);
+  }
+}
+
+TEST_F(MissingContainerTest, DeadPartitionsAreMarkedClearedAndTheirContainerRemoved) {
+  openController(0);
+  missingRaid5();
+  const uint32_t slice1 = handleOfSlice(0, 1);
+  EXPECT_EQ(14u, CT_SetDeadPartition(ctx_, slice1, 4000, 1));
+  EXPECT_EQ(1u, CT_SetDeadPartition(ctx_, slice1, 128, 1000));
+  EXPECT_EQ(0u, setup(0).table[1].word(112) & 1u);
+  setup(0).table[2].flags(1u << 31);
+  CT_InvalidateCache(ctx_);
+  EXPECT_EQ(350u, CT_ClearDeadPartition(ctx_, handleOfSlice(0, 2), 128, 1000));
+  EXPECT_EQ(1u, CT_ClearDeadPartition(ctx_, slice1, 128, 1000));
+  EXPECT_EQ(0u, setup(0).table[1].ownerId());
+  // Container 5 is below the host-visible limit: its partitions stay.
+  EXPECT_EQ(1u, deletePhantomContainerPartitions(handle_, 5));
+  EXPECT_NE(0u, setup(0).table[3].ownerId());
+  EXPECT_EQ(11u, deletePhantomContainerPartitions(handle_, 9));
+  ctx_->generalInfo.setContainerNumberLimit(4);
+  EXPECT_EQ(1u, deletePhantomContainerPartitions(handle_, 5));
+  EXPECT_EQ(0u, setup(0).table[3].ownerId());
+  EXPECT_NE(0u, setup(0).table[2].ownerId());  // locked
+}
+
+}  // namespace
+}  // namespace adaptertest

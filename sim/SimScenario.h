@@ -149,6 +149,10 @@ struct SimScenario {
   //   no-mfg-serial  driver <compat> <version> <build>  pci <bus> <slot>  version-match <n>
   //   flags <text>  no-flags  no-reset  drive <bus> <target> <lun> [sg <n>] [no-link]
   //   profile older|full    (starts a controller of that kind)
+  //   table-size <n>  slice <n> <sectors> [no-cookie] [unreadable] [type <t>]
+  //   partition <index> <slice> <start> <count> <container> [type <t>] [members <m>] [member <i>]
+  //             [owner <serial>] [running] [on-disk]
+  //   container <n> <uid> <firmware type> [missing] [offline <reported number>] [name <text>]
   static bool parse(const std::string& text, SimScenario& out, std::string& error);
 };
 

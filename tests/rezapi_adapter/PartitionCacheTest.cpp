@@ -3,6 +3,10 @@
 // controllers, retries on duplicates, stale marks and the uid cache.
 
 #include <stdlib.h>
+#include <unistd.h>
+
+#include <future>
+#include <thread>
 
 #include "ContainerFixture.h"
 #include "rezapi/CtContainerCommands.h"
@@ -154,6 +158,44 @@ TEST_F(PartitionCacheTest, ControllerCountsPastTheirRecordsAreBounded) {
   REZ_PARTITION_CACHE_ELEMENT* list = CT_GetSortedPartitionList(ctx_, &count, 0);
   EXPECT_EQ(expected(0), entriesOf(list, count));
   free(list);
+}
+
+}  // namespace
+}  // namespace adaptertest
+
+namespace adaptertest {
+namespace {
+
+// A close that arrives while another thread rebuilds the cache waits for the
+// rebuild to leave the context, then frees the cache.
+TEST_F(PartitionCacheTest, ACloseWaitsForARebuildInsideTheContext) {
+  openController(0);
+  layOut(0);
+  std::promise<void> inside;
+  std::promise<void> proceed;
+  std::shared_future<void> go = proceed.get_future().share();
+  SimContainerEngine& engine = sim_.controller(0).engine();
+  bool first = true;
+  // The table read blocks until the close is on its way.
+  engine.addHandler(2, 212, [&](const SimCtRequest&, SimCtReply& reply) {
+    if (first) {
+      first = false;
+      inside.set_value();
+      go.wait();
+    }
+    reply.r[0] = 202;
+    reply.data.assign(8 * 420, 0);
+  });
+  std::thread rebuild([&] { EXPECT_EQ(1u, RezForcePartitionCacheUpdate(handle_)); });
+  inside.get_future().wait();
+  void* handle = handle_;
+  handle_ = nullptr;
+  std::thread close([&] { EXPECT_EQ(1u, RezCloseAdapter(handle)); });
+  usleep(20000);
+  proceed.set_value();
+  rebuild.join();
+  close.join();
+  EXPECT_EQ(9u, RezForcePartitionCacheUpdate(handle));
 }
 
 }  // namespace

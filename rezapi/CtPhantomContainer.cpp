@@ -4,6 +4,8 @@
 
 #include <string.h>
 
+#include <set>
+
 #include "rezapi/ByteRecord.h"
 #include "rezapi/CtContainerCommands.h"
 #include "rezapi/CtContainerHelpers.h"
@@ -151,6 +153,112 @@ void startValues(REZAPI_CONTEXT* ctx, InfoRecord& info, uint32_t container) {
   info.u32(INFO_BLOCK_SIZE, 512);
 }
 
+struct Build {
+  int level = 0;  // 1: members are drives, 2: members are containers
+  uint32_t type = 22;
+  uint64_t memberSize = 0;
+  std::set<uint32_t> filled;
+  std::set<uint32_t> innerCounted;
+};
+
+void numberOnce(REZAPI_CONTEXT* ctx, InfoRecord& info, Build& build, const Partition& p, uint32_t container,
+                uint32_t slot, int level) {
+  if (build.level != 0) return;
+  build.level = level;
+  uint32_t uid = CT_CachedUid(ctx, container);
+  if (uid == 0) CT_GetContainerUIDFromPartition(ctx, &p, &uid, slot);
+  info.u32(INFO_UID, uid);
+}
+
+void setMemberCount(InfoRecord& info, uint32_t members) {
+  if (info.u32(INFO_MEMBER_COUNT) != 0) return;
+  if (members > info.capacity()) faos_Throw(REZ_STS_BUFFER_TOO_SMALL, "CT_GetPhantomContainer2");
+  info.u32(INFO_MEMBER_COUNT, members);
+}
+
+void addPrimaryMember(REZAPI_CONTEXT* ctx, InfoRecord& info, Build& build, const REZ_PARTITION_CACHE_ELEMENT& e,
+                      uint32_t container) {
+  const Partition& p = e.partition;
+  numberOnce(ctx, info, build, p, container, 0, 1);
+  memcpy(info.at(INFO_BLOCK), e.block424(), 152);
+  build.type = containerType(p.PrimaryType());
+  info.u32(INFO_TYPE, build.type);
+  info.u32(INFO_COMBINED_TYPE, build.type);
+  info.u32(INFO_MEMBERS_ARE_DRIVES, 1);
+  info.u32(INFO_READ_ONLY, p.readOnly() != 0 ? 1 : 0);
+  info.u64(INFO_SIZE, info.u64(INFO_SIZE) + p.SC64() * 512);
+  info.u32(INFO_CHUNK, p.primaryStripe() * 512);
+  if (build.type == 1) info.u32(INFO_MIRROR_STATE, mirrorState(p.mirrorState()));
+  setMemberCount(info, p.PrimaryMembers());
+  // Members at or past the count are not the record's.
+  if (p.MemberIndex() < info.u32(INFO_MEMBER_COUNT)) {
+    unsigned char* member = info.member(p.MemberIndex());
+    REZ_STORAGE_DEVICE address{};
+    SCSI_GetStandardID(ctx, &address, static_cast<int>(p.Device()));
+    memcpy(member, &address, sizeof address);
+    setRecordU64(member, 56, p.SS64() * 512);
+    setRecordU64(member, 64, p.SC64() * 512);
+    build.filled.insert(p.MemberIndex());
+  }
+  build.memberSize = p.SC64() * 512;
+  if (p.SecondaryMembers() != 0) info.u32(INFO_PARENT, p.SecondaryContainer());
+}
+
+uint32_t combinedType(uint32_t outer, uint32_t inner) {
+  if (outer == 2) {
+    if (inner == 2) return 14;
+    if (inner == 1) return 13;
+    if (inner == 4) return 26;
+    if (inner == 45) return 50;
+  }
+  if (outer == 3) {
+    if (inner == 1) return 15;
+    if (inner == 2) return 17;
+    if (inner == 3) return 20;
+    if (inner == 4) return 19;
+    if (inner == 34) return 39;
+    if (inner == 40) return 44;
+    if (inner == 45) return 49;
+  }
+  return 22;
+}
+
+void addSecondaryMember(REZAPI_CONTEXT* ctx, InfoRecord& info, Build& build, const REZ_PARTITION_CACHE_ELEMENT& e,
+                        uint32_t container) {
+  const Partition& p = e.partition;
+  numberOnce(ctx, info, build, p, container, 1, 2);
+  memcpy(info.at(INFO_BLOCK), e.block424(), 152);
+  const uint32_t outer = containerType(p.SecondaryType());
+  const uint32_t inner = containerType(p.PrimaryType());
+  build.type = outer;
+  info.u32(INFO_TYPE, outer);
+  info.u32(INFO_COMBINED_TYPE, combinedType(outer, inner));
+  info.u32(INFO_MEMBERS_ARE_DRIVES, 0);
+  info.u32(INFO_CHUNK, p.secondaryStripe() * 512);
+  if (inner == 1) info.u32(INFO_MIRROR_STATE, mirrorState(p.mirrorState()));
+  setMemberCount(info, p.SecondaryMembers());
+  const uint32_t innerNumber = p.PrimaryContainer();
+  if (p.SecondaryIndex() < info.u32(INFO_MEMBER_COUNT)) {
+    unsigned char* member = info.member(p.SecondaryIndex());
+    uint32_t uid = CT_CachedUid(ctx, innerNumber);
+    if (uid == 0) CT_FindUidForCtrWithPartition(ctx, innerNumber, &p, &uid, 1);
+    setRecordU32(member, 0, innerNumber);
+    setRecordU32(member, 4, uid);
+    setRecordU32(member, 8, ctx->generalInfo.serialNumber(0));
+    build.filled.insert(p.SecondaryIndex());
+  }
+  if (!build.innerCounted.insert(innerNumber).second) return;
+  uint64_t innerData = 0;
+  if (inner == 4) innerData = p.SC64() * 512 * (p.PrimaryMembers() > 0 ? p.PrimaryMembers() - 1u : 0u);
+  if (inner == 1) innerData = p.SC64() * 512;
+  if (inner == 45) {
+    const unsigned int status = CT_GetRaid6SizeOf(ctx, p.PrimaryMembers(), p.SC64() * 512, &innerData, 512);
+    if (status != REZ_STS_SUCCESS) faos_Throw(status, "CT_GetPhantomContainer2");
+  }
+  build.memberSize = innerData;
+  if (outer == 2) info.u64(INFO_SIZE, info.u64(INFO_SIZE) + innerData);
+}
+
 }  // namespace
 
 int CT_GetPhantomContainer2(REZAPI_CONTEXT* ctx, unsigned int container, void* infoBytes, unsigned int infoSize) {
@@ -174,87 +282,68 @@ int CT_GetPhantomContainer2(REZAPI_CONTEXT* ctx, unsigned int container, void* i
     return 0;
   }
 
-  bool numbered = false;
-  uint64_t memberSize = 0;
-  uint32_t type = 22;
+  Build build;
   for (uint32_t i = 0; i < cache->count; ++i) {
     const REZ_PARTITION_CACHE_ELEMENT& e = cache->elements[i];
     const Partition& p = e.partition;
     if (!hasDrive(e) || p.creationIdentity() != stamp.identity) continue;
-    if (p.PrimaryContainer() != container || p.PrimaryMembers() == 0) continue;
-    if (!numbered) {
-      numbered = true;
-      uint32_t uid = CT_CachedUid(ctx, container);
-      if (uid == 0) CT_GetContainerUIDFromPartition(ctx, &p, &uid, 0);
-      info.u32(INFO_UID, uid);
+    if (p.PrimaryContainer() == container && p.PrimaryMembers() != 0 && build.level != 2) {
+      addPrimaryMember(ctx, info, build, e, container);
+    } else if (p.SecondaryContainer() == container && p.SecondaryMembers() != 0 && build.level != 1) {
+      addSecondaryMember(ctx, info, build, e, container);
     }
-    memcpy(info.at(INFO_BLOCK), e.block424(), 152);
-    type = containerType(p.PrimaryType());
-    info.u32(INFO_TYPE, type);
-    info.u32(INFO_COMBINED_TYPE, type);
-    info.u32(INFO_MEMBERS_ARE_DRIVES, 1);
-    info.u32(INFO_READ_ONLY, p.readOnly() != 0 ? 1 : 0);
-    info.u64(INFO_SIZE, info.u64(INFO_SIZE) + p.SC64() * 512);
-    info.u32(INFO_CHUNK, p.primaryStripe() * 512);
-    if (type == 1) info.u32(INFO_MIRROR_STATE, mirrorState(p.mirrorState()));
-    if (info.u32(INFO_MEMBER_COUNT) == 0) {
-      if (p.PrimaryMembers() > info.capacity()) faos_Throw(REZ_STS_BUFFER_TOO_SMALL, "CT_GetPhantomContainer2");
-      info.u32(INFO_MEMBER_COUNT, p.PrimaryMembers());
-    }
-    // Members at or past the count are not the record's.
-    if (p.MemberIndex() < info.u32(INFO_MEMBER_COUNT)) {
-      unsigned char* member = info.member(p.MemberIndex());
-      REZ_STORAGE_DEVICE address{};
-      SCSI_GetStandardID(ctx, &address, static_cast<int>(p.Device()));
-      memcpy(member, &address, sizeof address);
-      setRecordU64(member, 56, p.SS64() * 512);
-      setRecordU64(member, 64, p.SC64() * 512);
-    }
-    memberSize = p.SC64() * 512;
-    if (p.SecondaryMembers() != 0) info.u32(INFO_PARENT, p.SecondaryContainer());
   }
-  if (!numbered) {
+  if (build.level == 0) {
     info.clear();
     info.u32(INFO_NUMBER, kNone);
     return 0;
   }
 
-  // Members no partition stands for: a missing drive of a member's size.
+  // Members no partition stands for: a missing drive (or, one level up, a
+  // missing container) of a member's size.
+  const uint32_t type = build.type;
   const uint32_t count = info.u32(INFO_MEMBER_COUNT);
   for (uint32_t m = 0; m < count; ++m) {
+    if (build.filled.count(m) != 0) continue;
     unsigned char* member = info.member(m);
-    if (recordU64(member, 64) != 0) continue;
     memset(member, 0, CONTAINER_INFO_MEMBER_SIZE);
-    setRecordU32(member, 0, 1);
-    setRecordU32(member, 8, 255);
-    setRecordU32(member, 12, 255);
-    setRecordU32(member, 16, 255);
-    if (type == 1 || type == 2 || type == 4 || type == 34 || type == 40) setRecordU64(member, 64, memberSize);
-    if (type == 2 || type == 4) info.u64(INFO_SIZE, info.u64(INFO_SIZE) + memberSize);
+    if (build.level == 2) {
+      setRecordU32(member, 0, kNone);
+    } else {
+      setRecordU32(member, 0, 1);
+      setRecordU32(member, 8, 255);
+      setRecordU32(member, 12, 255);
+      setRecordU32(member, 16, 255);
+      if (type == 1 || type == 2 || type == 4 || type == 34 || type == 40) setRecordU64(member, 64, build.memberSize);
+    }
+    if (type == 2 || type == 4) info.u64(INFO_SIZE, info.u64(INFO_SIZE) + build.memberSize);
   }
 
-  const bool lastNamesIt = cache->count != 0 && cache->elements[cache->count - 1].partition.SecondaryContainer() == container;
-  if (!lastNamesIt) {
-    if (type == 4) info.u64(INFO_SIZE, info.u64(INFO_SIZE) - memberSize);
-    if (type == 1) info.u64(INFO_SIZE, memberSize);
+  const bool lastNamesIt =
+      cache->count != 0 && cache->elements[cache->count - 1].partition.SecondaryContainer() == container;
+  if (!lastNamesIt && build.level == 1) {
+    if (type == 4) info.u64(INFO_SIZE, info.u64(INFO_SIZE) - build.memberSize);
+    if (type == 1) info.u64(INFO_SIZE, build.memberSize);
     if (type == 45) {
       uint64_t usable = 0;
-      const unsigned int status = CT_GetRaid6SizeOf(ctx, count, memberSize, &usable, 512);
-      if (status != REZ_STS_SUCCESS) {
-        hold.release();
-        faos_Throw(status, "CT_GetPhantomContainer2");
-      }
+      const unsigned int status = CT_GetRaid6SizeOf(ctx, count, build.memberSize, &usable, 512);
+      if (status != REZ_STS_SUCCESS) faos_Throw(status, "CT_GetPhantomContainer2");
       info.u64(INFO_SIZE, usable);
     }
   }
 
-  const uint32_t parent = info.u32(INFO_PARENT);
   for (uint32_t i = 0; i < cache->count; ++i) {
     const REZ_PARTITION_CACHE_ELEMENT& e = cache->elements[i];
-    if (e.isFree() || e.partition.liesOnContainer()) continue;
-    if (e.partition.PrimaryContainer() == parent) {
+    const Partition& p = e.partition;
+    if (e.isFree() || p.liesOnContainer()) continue;
+    if (build.level == 1 && p.PrimaryContainer() == info.u32(INFO_PARENT)) {
       info.clear();
       return 0;
+    }
+    if (build.level != 2 || p.SecondaryMembers() == 0 || p.SecondaryContainer() == container) continue;
+    // A member container that belongs to another container is not this one's.
+    for (uint32_t m = 0; m < count; ++m) {
+      if (recordU32(info.member(m), 0) == p.PrimaryContainer()) setRecordU32(info.member(m), 0, kNone);
     }
   }
   return 1;

@@ -63,6 +63,39 @@ TEST_F(MissingContainerTest, AMissingRaid5IsRebuiltFromItsNewestGeneration) {
   for (size_t i = kInfoSize; i < info.size(); ++i) ASSERT_EQ(0xEE, info[i]) << i;
 }
 
+TEST_F(MissingContainerTest, AMissingStripeOfMirrorsNamesItsMemberContainers) {
+  openController(0);
+  SimContainerSetup& s = setup(0);
+  fourSlices(s);
+  s.tableSize = 8;
+  // Container 10 stripes mirrors 11 and 12; only mirror 11's drives remain.
+  for (uint16_t m = 0; m < 2; ++m) {
+    put(s, 1u + m,
+        partition(m, 128, 1000).primary(2, 11, 2, m).secondary(3, 10, 2, 0).created(126, 5, 0xAA, 0xBB).flags(1));
+  }
+  SimContainer stripe = container(10, 0xA00, 3);
+  stripe.present = false;
+  SimContainer mirror = container(11, 0xB00, 2);
+  mirror.present = false;
+  s.containers = {stripe, mirror};
+  ctx_->GetQelIoConfig();
+  ASSERT_EQ(1, CT_GetPhantomContainer2(ctx_, 10, info.data(), kInfoSize));
+  EXPECT_EQ(0xA00u, recordU32(info.data(), 4));
+  EXPECT_EQ(2u, recordU32(info.data(), 28));   // stripe
+  EXPECT_EQ(13u, recordU32(info.data(), 32));  // stripe of mirrors
+  EXPECT_EQ(0u, recordU32(info.data(), 64));
+  EXPECT_EQ(2u, recordU32(info.data(), 264));
+  EXPECT_EQ(11u, recordU32(member(0), 0));
+  EXPECT_EQ(0xB00u, recordU32(member(0), 4));
+  EXPECT_EQ(0xFFFFFFFFu, recordU32(member(1), 0));
+  EXPECT_EQ(2ull * 1000 * 512, recordU64(info.data(), 72));
+  // Asked for the mirror itself: a one-level record whose parent is 10.
+  ASSERT_EQ(1, CT_GetPhantomContainer2(ctx_, 11, info.data(), kInfoSize));
+  EXPECT_EQ(1u, recordU32(info.data(), 28));
+  EXPECT_EQ(10u, recordU32(info.data(), 200));
+  EXPECT_EQ(1000u * 512, recordU64(info.data(), 72));
+}
+
 TEST_F(MissingContainerTest, AContainerWithoutPartitionsIsNotFound) {
   openController(0);
   missingRaid5();

@@ -1,7 +1,4 @@
-// Marking partitions dead, clearing and removing dead ones, and removing a
-// missing container by clearing the partitions it left.
-
-#include <vector>
+// Marking partitions dead, and clearing and removing dead ones.
 
 #include "rezapi/CtContainerCommands.h"
 #include "rezapi/CtControllerCommands.h"
@@ -10,7 +7,6 @@
 #include "rezapi/FaosSync.h"
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiEntryExit.h"
-#include "rezapi/RezApiFrame.h"
 #include "rezapi/RezThrow.h"
 
 STOR_NAMESPACE_BEGIN
@@ -18,14 +14,12 @@ STOR_NAMESPACE_BEGIN
 namespace {
 
 enum : unsigned int {
-  REZ_STS_NO_CONTAINER = 11,
   REZ_STS_NO_PARTITION = 14,
   REZ_STS_NO_METADATA = 28,
   REZ_STS_DEAD_LOCKED = 285,
   REZ_STS_PARTITION_LOCKED = 350
 };
 constexpr unsigned kDeadSettleMs = 5000;
-constexpr uint32_t OPTIONS3_EXTENDED_LIMIT = 1u << 28;
 
 REZ_PARTITION_CACHE& currentCache(REZAPI_CONTEXT* ctx) {
   CT_UpdateCache(ctx);
@@ -118,36 +112,3 @@ unsigned int CT_RemoveDeadPartitions(REZAPI_CONTEXT* ctx, uint32_t device, const
 }
 
 STOR_NAMESPACE_END
-
-using namespace STORLIB_NS;
-
-extern "C" unsigned int deletePhantomContainerPartitions(void* handle, unsigned int container) {
-  return RezRunExport("deletePhantomContainerPartitions", handle, RezAccessClass::Change, REZ_FRAME_FULL,
-                      [container](REZAPI_CONTEXT* ctx) -> unsigned int {
-                        const REZ_GENERAL_INFO2& gi = ctx->generalInfo;
-                        const bool extended = (gi.supportedOptions3() & OPTIONS3_EXTENDED_LIMIT) != 0 &&
-                                              (gi.controllerKind() == 1 || gi.controllerKind() == 4);
-                        const uint32_t limit =
-                            extended ? gi.extendedContainerNumberLimit() : gi.containerNumberLimit();
-                        bool referred = false;
-                        struct Place {
-                          uint32_t device;
-                          uint64_t start, count;
-                        };
-                        std::vector<Place> places;
-                        {
-                          REZ_PARTITION_CACHE& cache = currentCache(ctx);
-                          CMutexHold hold(cache.mutex);
-                          for (uint32_t i = 0; i < cache.count; ++i) {
-                            const Partition& p = cache.elements[i].partition;
-                            if (p.PrimaryContainer() != container && p.SecondaryContainer() != container) continue;
-                            referred = true;
-                            if (container > limit) places.push_back({p.Device(), p.SS64(), p.SC64()});
-                          }
-                        }
-                        // Each clearing reads the cache afresh (the one before
-                        // rebuilt it).
-                        for (const Place& place : places) CT_ClearDeadPartition(ctx, place.device, place.start, place.count);
-                        return referred ? REZ_STS_SUCCESS : REZ_STS_NO_CONTAINER;
-                      });
-}

@@ -30,9 +30,3 @@ unsigned int CT_ClearDeadPartition(REZAPI_CONTEXT* ctx, uint32_t device, uint64_
 unsigned int CT_RemoveDeadPartitions(REZAPI_CONTEXT* ctx, uint32_t device, const uint64_t* which);
 
 STOR_NAMESPACE_END
-
-extern "C" {
-// Clears the partitions a missing container left behind; 1, or 11 when none.
-__attribute__((visibility("default"))) unsigned int deletePhantomContainerPartitions(void* handle,
-                                                                                      unsigned int container);
-}

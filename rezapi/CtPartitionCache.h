@@ -8,7 +8,6 @@
 #include "RaidLib/Util/StorFlavour.h"
 #include "rezapi/CMutexHandle.h"
 #include "rezapi/CtPartition.h"
-#include "rezapi/RezExport.h"
 
 STOR_NAMESPACE_BEGIN
 
@@ -64,9 +63,3 @@ REZ_PARTITION_CACHE* CT_PartitionCacheOf(REZAPI_CONTEXT* ctx);
 uint32_t CT_CachedUid(REZAPI_CONTEXT* ctx, uint32_t container);
 
 STOR_NAMESPACE_END
-
-extern "C" {
-REZ_EXPORT unsigned int RezForcePartitionCacheUpdate(void* handle);
-REZ_EXPORT unsigned int RezGetSortedPartitionList(void* handle, unsigned int* count,
-                                                  STORLIB_NS::REZ_PARTITION_CACHE_ELEMENT** list);
-}

@@ -6,6 +6,7 @@
 #include "ContainerFixture.h"
 #include "rezapi/CtMissingContainers.h"
 #include "rezapi/CtPartitionCache.h"
+#include "rezapi/RezDeletePhantomContainer.h"
 #include "rezapi/RezStatus.h"
 
 namespace adaptertest {

@@ -11,6 +11,7 @@
 #include "ContainerFixture.h"
 #include "rezapi/CtContainerCommands.h"
 #include "rezapi/CtPartitionCache.h"
+#include "rezapi/RezPartitionCacheExports.h"
 
 namespace adaptertest {
 namespace {

@@ -151,6 +151,19 @@ uint32_t CT_PackDateTime(uint32_t* yearsSince1900) {
          ((now.second & 0x3Fu) << 22);
 }
 
+void CT_MoveCreationInfo2(const Partition* partition, void* info) {
+  const unsigned char* block = partition->bytes + 4;
+  const uint32_t packed = recordU32(block, 4);
+  unsigned char* out = static_cast<unsigned char*>(info);
+  out[92] = static_cast<unsigned char>(packed & 0xFu);
+  out[93] = static_cast<unsigned char>((packed >> 4) & 0x1Fu);
+  setRecordU16(out, 94, static_cast<uint16_t>(block[3] + 1900));
+  out[96] = static_cast<unsigned char>((packed >> 10) & 0x3Fu);
+  out[97] = static_cast<unsigned char>((packed >> 16) & 0x3Fu);
+  out[98] = static_cast<unsigned char>((packed >> 22) & 0x3Fu);
+  out[99] = block[2];
+}
+
 void CT_SetDateTimeInfo(void* header) {
   uint32_t year = 0;
   const uint32_t packed = CT_PackDateTime(&year);

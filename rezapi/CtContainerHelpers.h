@@ -13,6 +13,7 @@ STOR_NAMESPACE_BEGIN
 class REZAPI_CONTEXT;
 struct REZ_PARTITION_CACHE_ELEMENT;
 struct REZ_PPI_ENTRY;
+struct Partition;
 struct tag_REZ_GENERATION;
 
 uint32_t CT_ConvertQelIoLogDevType(uint32_t type);
@@ -36,6 +37,10 @@ void CT_CheckForHigherUpContainers(REZAPI_CONTEXT* ctx, uint32_t* entry);
 // The packed local date and time word (month, day, hour, minute, second)
 // and the years since 1900.
 uint32_t CT_PackDateTime(uint32_t* yearsSince1900);
+// Unpacks a partition's creation stamp into the extended container
+// information record: month and day (bytes 92, 93), year (u16 at 94), hour,
+// minute, second (96-98) and the creation source (99).
+void CT_MoveCreationInfo2(const Partition* partition, void* info);
 // header: a creation header; date and time at byte 20, year at byte 24.
 void CT_SetDateTimeInfo(void* header);
 

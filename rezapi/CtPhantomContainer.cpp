@@ -188,6 +188,7 @@ void addPrimaryMember(REZAPI_CONTEXT* ctx, InfoRecord& info, Build& build, const
   info.u32(INFO_READ_ONLY, p.readOnly() != 0 ? 1 : 0);
   info.u64(INFO_SIZE, info.u64(INFO_SIZE) + p.SC64() * 512);
   info.u32(INFO_CHUNK, p.primaryStripe() * 512);
+  CT_MoveCreationInfo2(&p, info.at(0));
   if (build.type == 1) info.u32(INFO_MIRROR_STATE, mirrorState(p.mirrorState()));
   setMemberCount(info, p.PrimaryMembers());
   // Members at or past the count are not the record's.
@@ -235,6 +236,7 @@ void addSecondaryMember(REZAPI_CONTEXT* ctx, InfoRecord& info, Build& build, con
   info.u32(INFO_COMBINED_TYPE, combinedType(outer, inner));
   info.u32(INFO_MEMBERS_ARE_DRIVES, 0);
   info.u32(INFO_CHUNK, p.secondaryStripe() * 512);
+  CT_MoveCreationInfo2(&p, info.at(0));
   if (inner == 1) info.u32(INFO_MIRROR_STATE, mirrorState(p.mirrorState()));
   setMemberCount(info, p.SecondaryMembers());
   const uint32_t innerNumber = p.PrimaryContainer();

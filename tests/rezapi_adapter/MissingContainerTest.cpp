@@ -50,6 +50,11 @@ TEST_F(MissingContainerTest, AMissingRaid5IsRebuiltFromItsNewestGeneration) {
   EXPECT_EQ(4u, recordU32(info.data(), 264));
   EXPECT_EQ(3ull * 1000 * 512, recordU64(info.data(), 72));
   EXPECT_EQ(128u * 512, recordU32(info.data(), 100));
+  // The creation stamp 0x02473900 of year 126: 14:07:09 in 2026.
+  EXPECT_EQ(2026u, recordU16(info.data(), 94));
+  EXPECT_EQ(14u, info[96]);
+  EXPECT_EQ(7u, info[97]);
+  EXPECT_EQ(9u, info[98]);
   for (uint32_t m = 0; m < 3; ++m) {
     EXPECT_EQ(128u * 512, recordU64(member(m), 56)) << m;
     EXPECT_EQ(1000u * 512, recordU64(member(m), 64)) << m;

@@ -154,8 +154,9 @@ void startValues(REZAPI_CONTEXT* ctx, InfoRecord& info, uint32_t container) {
 }
 
 struct Build {
-  int level = 0;  // 1: members are drives, 2: members are containers
+  int level = 0;  // 1: members are drives, 2: members are containers, 3: a snapshot pair
   uint32_t type = 22;
+  uint32_t baseType = 22;
   uint64_t memberSize = 0;
   std::set<uint32_t> filled;
   std::set<uint32_t> innerCounted;
@@ -203,6 +204,38 @@ void addPrimaryMember(REZAPI_CONTEXT* ctx, InfoRecord& info, Build& build, const
   }
   build.memberSize = p.SC64() * 512;
   if (p.SecondaryMembers() != 0) info.u32(INFO_PARENT, p.SecondaryContainer());
+}
+
+void setReference(REZAPI_CONTEXT* ctx, unsigned char* at, uint32_t number, const Partition& p) {
+  uint32_t uid = CT_CachedUid(ctx, number);
+  if (uid == 0) CTGetUid(ctx, number, &uid);
+  if (uid == 0) CT_FindUidForCtrWithPartition(ctx, number, &p, &uid, 1);
+  setRecordU32(at, 0, number);
+  setRecordU32(at, 4, uid);
+  setRecordU32(at, 8, ctx->generalInfo.serialNumber(0));
+}
+
+// One partition shared by a snapshot pair: the container is one of the two.
+void addPairMember(REZAPI_CONTEXT* ctx, InfoRecord& info, Build& build, const REZ_PARTITION_CACHE_ELEMENT& e,
+                   uint32_t container) {
+  const Partition& p = e.partition;
+  numberOnce(ctx, info, build, p, container, 2, 3);
+  memcpy(info.at(INFO_BLOCK), e.block424(), 152);
+  if (info.capacity() < 2) faos_Throw(REZ_STS_BUFFER_TOO_SMALL, "CT_GetPhantomContainer2");
+  info.u32(INFO_MEMBER_COUNT, 1);
+  info.u64(INFO_SIZE, info.u64(INFO_SIZE) + p.SC64() * 512);
+  info.u32(INFO_CHUNK, p.chunkCode());
+  CT_MoveCreationInfo2(&p, info.at(0));
+  const bool second = p.PairContainerB() == container;
+  build.type = second ? 6 : 5;
+  info.u32(INFO_TYPE, build.type);
+  info.u32(INFO_COMBINED_TYPE, build.type);
+  info.u32(INFO_READ_ONLY, second ? 1 : 0);
+  setReference(ctx, info.at(INFO_PAIR_PARTNER), second ? p.PairContainerA() : p.PairContainerB(), p);
+  setReference(ctx, info.member(0), second ? p.PairParentB() : p.PairParentA(), p);
+  setReference(ctx, info.member(1), second ? p.PairParentA() : p.PairParentB(), p);
+  build.baseType = containerType(p.SecondaryType());
+  build.memberSize = p.SC64() * 512;
 }
 
 uint32_t combinedType(uint32_t outer, uint32_t inner) {
@@ -289,7 +322,10 @@ int CT_GetPhantomContainer2(REZAPI_CONTEXT* ctx, unsigned int container, void* i
     const REZ_PARTITION_CACHE_ELEMENT& e = cache->elements[i];
     const Partition& p = e.partition;
     if (!hasDrive(e) || p.creationIdentity() != stamp.identity) continue;
-    if (p.PrimaryContainer() == container && p.PrimaryMembers() != 0 && build.level != 2) {
+    if (p.pairWord() != 0 && (p.PairContainerA() == container || p.PairContainerB() == container) &&
+        (build.level == 0 || build.level == 3)) {
+      addPairMember(ctx, info, build, e, container);
+    } else if (p.PrimaryContainer() == container && p.PrimaryMembers() != 0 && build.level != 2) {
       addPrimaryMember(ctx, info, build, e, container);
     } else if (p.SecondaryContainer() == container && p.SecondaryMembers() != 0 && build.level != 1) {
       addSecondaryMember(ctx, info, build, e, container);
@@ -305,7 +341,7 @@ int CT_GetPhantomContainer2(REZAPI_CONTEXT* ctx, unsigned int container, void* i
   // missing container) of a member's size.
   const uint32_t type = build.type;
   const uint32_t count = info.u32(INFO_MEMBER_COUNT);
-  for (uint32_t m = 0; m < count; ++m) {
+  for (uint32_t m = 0; m < count && build.level != 3; ++m) {
     if (build.filled.count(m) != 0) continue;
     unsigned char* member = info.member(m);
     memset(member, 0, CONTAINER_INFO_MEMBER_SIZE);
@@ -323,10 +359,11 @@ int CT_GetPhantomContainer2(REZAPI_CONTEXT* ctx, unsigned int container, void* i
 
   const bool lastNamesIt =
       cache->count != 0 && cache->elements[cache->count - 1].partition.SecondaryContainer() == container;
-  if (!lastNamesIt && build.level == 1) {
-    if (type == 4) info.u64(INFO_SIZE, info.u64(INFO_SIZE) - build.memberSize);
-    if (type == 1) info.u64(INFO_SIZE, build.memberSize);
-    if (type == 45) {
+  if (!lastNamesIt && build.level != 2) {
+    auto is = [&build](uint32_t t) { return build.type == t || build.baseType == t; };
+    if (is(4) && info.u64(INFO_SIZE) >= build.memberSize) info.u64(INFO_SIZE, info.u64(INFO_SIZE) - build.memberSize);
+    if (is(1)) info.u64(INFO_SIZE, build.memberSize);
+    if (is(45)) {
       uint64_t usable = 0;
       const unsigned int status = CT_GetRaid6SizeOf(ctx, count, build.memberSize, &usable, 512);
       if (status != REZ_STS_SUCCESS) faos_Throw(status, "CT_GetPhantomContainer2");
@@ -334,7 +371,7 @@ int CT_GetPhantomContainer2(REZAPI_CONTEXT* ctx, unsigned int container, void* i
     }
   }
 
-  for (uint32_t i = 0; i < cache->count; ++i) {
+  for (uint32_t i = 0; i < cache->count && build.level != 3; ++i) {
     const REZ_PARTITION_CACHE_ELEMENT& e = cache->elements[i];
     const Partition& p = e.partition;
     if (e.isFree() || p.liesOnContainer()) continue;

@@ -102,6 +102,35 @@ TEST_F(MissingContainerTest, AMissingStripeOfMirrorsNamesItsMemberContainers) {
   EXPECT_EQ(1000u * 512, recordU64(info.data(), 72));
 }
 
+TEST_F(MissingContainerTest, TheReadOnlyHalfOfASnapshotPairNamesBothParents) {
+  openController(0);
+  SimContainerSetup& s = setup(0);
+  fourSlices(s);
+  s.tableSize = 8;
+  put(s, 1, partition(0, 128, 872).primary(1, 0, 1, 0).flags(1));
+  put(s, 2, partition(1, 128, 872).primary(1, 3, 1, 0).flags(1));
+  // Containers 20 and 21 share a partition; 20 is bound to 0, 21 to 3.
+  SimPartition shared = partition(2, 128, 500).created(126, 5, 0xAA, 0xBB);
+  shared.u8(54, 20).u8(55, 21).u8(58, 0).u8(59, 3).u8(78, 7);
+  put(s, 3, shared);
+  s.containers = {container(0, 0x100, 1), container(3, 0x300, 1)};
+  ctx_->GetQelIoConfig();
+  ASSERT_EQ(1, CT_GetPhantomContainer2(ctx_, 21, info.data(), kInfoSize));
+  EXPECT_EQ(6u, recordU32(info.data(), 28));
+  EXPECT_EQ(1u, recordU32(info.data(), 48));
+  EXPECT_EQ(1u, recordU32(info.data(), 264));
+  EXPECT_EQ(500u * 512, recordU64(info.data(), 72));
+  EXPECT_EQ(7u, recordU32(info.data(), 100));
+  EXPECT_EQ(20u, recordU32(info.data(), 228));
+  EXPECT_EQ(3u, recordU32(member(0), 0));
+  EXPECT_EQ(0x300u, recordU32(member(0), 4));
+  EXPECT_EQ(0u, recordU32(member(1), 0));
+  EXPECT_EQ(0x100u, recordU32(member(1), 4));
+  ASSERT_EQ(1, CT_GetPhantomContainer2(ctx_, 20, info.data(), kInfoSize));
+  EXPECT_EQ(5u, recordU32(info.data(), 28));
+  EXPECT_EQ(0u, recordU32(info.data(), 48));
+}
+
 TEST_F(MissingContainerTest, AContainerWithoutPartitionsIsNotFound) {
   openController(0);
   missingRaid5();

@@ -214,6 +214,29 @@ TEST_F(ContainerWrapperTest, ParameterWordsCarryWhatTheControllerNeeds) {
   EXPECT_EQ(9u, last().p[1]);
 }
 
+TEST_F(ContainerWrapperTest, AConfigurationChangeIsAnnouncedToTheRegisteredNotification) {
+  static int calls = 0;
+  static void* seen = nullptr;
+  calls = 0;
+  int token = 0;
+  ctx_.fnConfigChange = [](void* context) {
+    ++calls;
+    seen = context;
+  };
+  ctx_.pConfigChangeContext = &token;
+  answer(34, 0);
+  CT_ReConfig(&ctx_, 0);
+  EXPECT_EQ(0, calls);  // not registered: the flag is clear
+  ctx_.bConfigChangeCallback = 1;
+  answer(34, 0);
+  CT_ReConfig(&ctx_, 0);
+  EXPECT_EQ(1, calls);
+  EXPECT_EQ(&token, seen);
+  answer(50, 11);
+  CT_LockContainer(&ctx_, 3);
+  EXPECT_EQ(1, calls);
+}
+
 TEST_F(ContainerWrapperTest, UserFlagsAreStoredEvenWhenTheReadFails) {
   uint16_t flags = 0;
   answer(107, 0, 0x4321);

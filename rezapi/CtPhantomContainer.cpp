@@ -35,6 +35,7 @@ enum : size_t {
   INFO_MEMBERS_ARE_DRIVES = 64,
   INFO_SIZE = 72,
   INFO_CHUNK = 100,
+  INFO_RELATION = 104,
   INFO_RELATED = 108,
   INFO_PARTNER = 184,
   INFO_PARENT = 200,
@@ -238,6 +239,42 @@ void addPairMember(REZAPI_CONTEXT* ctx, InfoRecord& info, Build& build, const RE
   build.memberSize = p.SC64() * 512;
 }
 
+// The six relation bytes tie a partition to containers in a
+// reconfiguration; when one of them is the container, the record lists the
+// others and the container's role.
+void addRelations(REZAPI_CONTEXT* ctx, InfoRecord& info, const Partition& p, uint32_t container) {
+  const uint8_t bytes[6] = {p.ThirdContainer(), p.NoMergeFlag(), p.ThirdBase(),
+                            p.relation142(),    p.relation106(), p.ThirdBaseAlt()};
+  bool named = false;
+  for (uint8_t b : bytes) named = named || b == container;
+  if (!named) return;
+  uint32_t uid = 0;
+  if (CT_GetContainerUIDFromPartition(ctx, &p, &uid, 0) != REZ_STS_SUCCESS) uid = 0;
+  // Entries at 108, 120, 132, 144, 156, 168 in the order of the bytes above.
+  for (size_t i = 0; i < 6; ++i) {
+    if (bytes[i] == 0) continue;
+    unsigned char* entry = info.at(INFO_RELATED + 12 * i);
+    setRecordU32(entry, 0, bytes[i]);
+    setRecordU32(entry, 4, uid);
+    setRecordU32(entry, 8, ctx->generalInfo.serialNumber(0));
+  }
+  uint32_t role = 0;
+  if (p.relation142() == container) {
+    role = 4;
+  } else if (p.ThirdBase() == container) {
+    role = 3;
+  } else if (p.relation106() == container) {
+    role = 7;
+  } else if (p.ThirdContainer() == container && p.ThirdContainer() != p.NoMergeFlag()) {
+    role = 1;
+  } else if (p.NoMergeFlag() == container) {
+    role = 2;
+  } else if (p.ThirdBaseAlt() == container) {
+    role = 5;
+  }
+  info.u32(INFO_RELATION, role);
+}
+
 uint32_t combinedType(uint32_t outer, uint32_t inner) {
   if (outer == 2) {
     if (inner == 2) return 14;
@@ -322,6 +359,7 @@ int CT_GetPhantomContainer2(REZAPI_CONTEXT* ctx, unsigned int container, void* i
     const REZ_PARTITION_CACHE_ELEMENT& e = cache->elements[i];
     const Partition& p = e.partition;
     if (!hasDrive(e) || p.creationIdentity() != stamp.identity) continue;
+    addRelations(ctx, info, p, container);
     if (p.pairWord() != 0 && (p.PairContainerA() == container || p.PairContainerB() == container) &&
         (build.level == 0 || build.level == 3)) {
       addPairMember(ctx, info, build, e, container);

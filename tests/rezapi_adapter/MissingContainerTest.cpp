@@ -77,7 +77,8 @@ TEST_F(MissingContainerTest, AMissingStripeOfMirrorsNamesItsMemberContainers) {
   // Container 10 stripes mirrors 11 and 12; only mirror 11's drives remain.
   for (uint16_t m = 0; m < 2; ++m) {
     put(s, 1u + m,
-        partition(m, 128, 1000).primary(2, 11, 2, m).secondary(3, 10, 2, 0).created(126, 5, 0xAA, 0xBB).flags(1));
+        partition(m, 128, 1000).primary(2, 11, 2, m).secondary(3, 10, 2, 0).created(126, 5, 0xAA, 0xBB).flags(1)
+            .u8(90, 10));
   }
   SimContainer stripe = container(10, 0xA00, 3);
   stripe.present = false;
@@ -89,6 +90,9 @@ TEST_F(MissingContainerTest, AMissingStripeOfMirrorsNamesItsMemberContainers) {
   EXPECT_EQ(0xA00u, recordU32(info.data(), 4));
   EXPECT_EQ(2u, recordU32(info.data(), 28));   // stripe
   EXPECT_EQ(13u, recordU32(info.data(), 32));  // stripe of mirrors
+  EXPECT_EQ(2u, recordU32(info.data(), 104));  // the relation byte at 90 names it
+  EXPECT_EQ(10u, recordU32(info.data(), 120));
+  EXPECT_EQ(0xFFFFFFFFu, recordU32(info.data(), 108));
   EXPECT_EQ(0u, recordU32(info.data(), 64));
   EXPECT_EQ(2u, recordU32(info.data(), 264));
   EXPECT_EQ(11u, recordU32(member(0), 0));

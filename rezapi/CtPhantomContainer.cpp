@@ -37,6 +37,7 @@ enum : size_t {
   INFO_CHUNK = 100,
   INFO_RELATION = 104,
   INFO_RELATED = 108,
+  INFO_PARTNER_IS_SELF = 180,
   INFO_PARTNER = 184,
   INFO_PARENT = 200,
   INFO_PAIR_PARTNER = 228,
@@ -172,6 +173,16 @@ void numberOnce(REZAPI_CONTEXT* ctx, InfoRecord& info, Build& build, const Parti
   info.u32(INFO_UID, uid);
 }
 
+// A mirror's partner: another container, or the container itself (then
+// the partner-is-self flag is set).
+void setMirrorPartner(REZAPI_CONTEXT* ctx, InfoRecord& info, uint32_t partner, uint32_t container) {
+  if (partner == container) info.u32(INFO_PARTNER_IS_SELF, 1);
+  unsigned char* entry = info.at(INFO_PARTNER);
+  setRecordU32(entry, 0, partner);
+  setRecordU32(entry, 4, CT_CachedUid(ctx, partner));
+  setRecordU32(entry, 8, ctx->generalInfo.serialNumber(0));
+}
+
 void setMemberCount(InfoRecord& info, uint32_t members) {
   if (info.u32(INFO_MEMBER_COUNT) != 0) return;
   if (members > info.capacity()) faos_Throw(REZ_STS_BUFFER_TOO_SMALL, "CT_GetPhantomContainer2");
@@ -191,7 +202,10 @@ void addPrimaryMember(REZAPI_CONTEXT* ctx, InfoRecord& info, Build& build, const
   info.u64(INFO_SIZE, info.u64(INFO_SIZE) + p.SC64() * 512);
   info.u32(INFO_CHUNK, p.primaryStripe() * 512);
   CT_MoveCreationInfo2(&p, info.at(0));
-  if (build.type == 1) info.u32(INFO_MIRROR_STATE, mirrorState(p.mirrorState()));
+  if (build.type == 1) {
+    info.u32(INFO_MIRROR_STATE, mirrorState(p.mirrorState()));
+    setMirrorPartner(ctx, info, p.primaryPartner(), container);
+  }
   setMemberCount(info, p.PrimaryMembers());
   // Members at or past the count are not the record's.
   if (p.MemberIndex() < info.u32(INFO_MEMBER_COUNT)) {
@@ -307,7 +321,10 @@ void addSecondaryMember(REZAPI_CONTEXT* ctx, InfoRecord& info, Build& build, con
   info.u32(INFO_MEMBERS_ARE_DRIVES, 0);
   info.u32(INFO_CHUNK, p.secondaryStripe() * 512);
   CT_MoveCreationInfo2(&p, info.at(0));
-  if (inner == 1) info.u32(INFO_MIRROR_STATE, mirrorState(p.mirrorState()));
+  if (inner == 1) {
+    info.u32(INFO_MIRROR_STATE, mirrorState(p.mirrorState()));
+    setMirrorPartner(ctx, info, p.secondaryPartner(), container);
+  }
   setMemberCount(info, p.SecondaryMembers());
   const uint32_t innerNumber = p.PrimaryContainer();
   if (p.SecondaryIndex() < info.u32(INFO_MEMBER_COUNT)) {

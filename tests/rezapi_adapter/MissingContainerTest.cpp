@@ -78,7 +78,9 @@ TEST_F(MissingContainerTest, AMissingStripeOfMirrorsNamesItsMemberContainers) {
   for (uint16_t m = 0; m < 2; ++m) {
     put(s, 1u + m,
         partition(m, 128, 1000).primary(2, 11, 2, m).secondary(3, 10, 2, 0).created(126, 5, 0xAA, 0xBB).flags(1)
-            .u8(90, 10));
+            .u8(90, 10)
+            .u16(104, 11)
+            .u32(100, 2));
   }
   SimContainer stripe = container(10, 0xA00, 3);
   stripe.present = false;
@@ -103,6 +105,9 @@ TEST_F(MissingContainerTest, AMissingStripeOfMirrorsNamesItsMemberContainers) {
   ASSERT_EQ(1, CT_GetPhantomContainer2(ctx_, 11, info.data(), kInfoSize));
   EXPECT_EQ(1u, recordU32(info.data(), 28));
   EXPECT_EQ(10u, recordU32(info.data(), 200));
+  EXPECT_EQ(1u, recordU32(info.data(), 36));   // mirror state code 2
+  EXPECT_EQ(1u, recordU32(info.data(), 180));  // its own partner
+  EXPECT_EQ(11u, recordU32(info.data(), 184));
   EXPECT_EQ(1000u * 512, recordU64(info.data(), 72));
 }
 

@@ -42,6 +42,7 @@ struct SimPartition {
   uint16_t secondaryContainer() const;
   uint32_t ownerId() const { return word(32); }
 };
+static_assert(sizeof(SimPartition) == 420, "the controller's partition entry");
 
 enum class SimMbr { Cookie, NoCookie, Unreadable };
 

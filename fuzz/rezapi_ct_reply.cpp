@@ -1,5 +1,7 @@
 // Controller replies as the library parses them: a container command reply
-// (single or multi-packet, with continuation and stop replies) and the
+// (single or multi-packet, with continuation and stop replies), container
+// records with the logical-device lists, the partition tables behind the
+// sorted partition list, the device configuration, and the
 // adapter-information replies of the enumeration. The driver answers every
 // FIB ioctl with the next bytes of the input; when the input runs out the
 // ioctl fails, which ends any transfer.
@@ -11,7 +13,11 @@
 
 #include <algorithm>
 
+#include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
+#include "rezapi/CtContainerCaches.h"
+#include "rezapi/CtContainerRecords.h"
+#include "rezapi/CtPartitionCache.h"
 #include "rezapi/CtSendReceiveFib.h"
 #include "rezapi/FauxOpenSup.h"
 #include "rezapi/KernelDriver.h"
@@ -87,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       faux_FillAdapterInfoStruct(3, name, &info);
     } catch (REZ_STATUS) {
     }
-  } else {
+  } else if ((mode & 0x30) == 0) {
     REZAPI_CONTEXT ctx;
     ctx.generalInfo.setFibSizes((mode & 1) != 0);
     ctx.generalInfo.setSupportedOptions2((mode & 2) != 0 ? 1u << 13 : 0);
@@ -99,6 +105,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         bufferSize, 1, VM_ContainerConfig, nullptr, &words[3]);
     } catch (REZ_STATUS) {
     }
+  } else {
+    // Waits between rebuilds pass at once.
+    ManualClock clock;
+    setSystemClock(&clock);
+    REZAPI_CONTEXT ctx;
+    ctx.generalInfo.setFibSizes((mode & 1) != 0);
+    ctx.generalInfo.setSupportedOptions2((1u << 9) | ((mode & 2) != 0 ? 1u << 4 : 0));
+    ctx.generalInfo.setSupportedOptions3((mode & 4) != 0 ? (1u << 3) | (1u << 4) | (1u << 17) : 0);
+    try {
+      switch (mode & 0x30) {
+        case 0x10: {
+          cttype record;
+          unsigned type = 0;
+          CT_GetContainer(&ctx, 3, &record, &type);
+          CT_UpdateContainerLists(&ctx);
+          break;
+        }
+        case 0x20: {
+          unsigned count = 0;
+          free(CT_GetSortedPartitionList(&ctx, &count, 0));
+          break;
+        }
+        default:
+          ctx.GetQelIoConfig();
+          break;
+      }
+    } catch (REZ_STATUS) {
+    }
+    releaseContainerCaches(&ctx);
+    setSystemClock(nullptr);
   }
   setOsDriver(nullptr);
   setSystemRoot("");

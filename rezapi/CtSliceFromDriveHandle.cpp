@@ -1,18 +1,25 @@
 // The slice of a drive, from its device handle.
 
+#include "rezapi/CtQelIoAdapterConfig.h"
 #include "rezapi/CtSendReceiveFib.h"
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiEntryExit.h"
+#include "rezapi/RezApiFibDebugger.h"
 #include "rezapi/RezBlinkManager.h"
 #include "rezapi/RezThrow.h"
 
 STOR_NAMESPACE_BEGIN
 
-uint32_t CT_GetNewSliceFromDriveHandle(REZAPI_CONTEXT*, uint32_t, int mustExist, uint32_t* flag) {
+uint32_t CT_GetNewSliceFromDriveHandle(REZAPI_CONTEXT* ctx, uint32_t handle, int mustExist, uint32_t* flag) {
   RezApiEntryExit trace("CT_GetNewSliceFromDriveHandle");
   if (flag != nullptr) *flag = 0;
-  // The cached physical-device list is searched here once the device
-  // configuration cache is kept; without it no drive is found.
+  if (ctx->pQelIoConfig != nullptr) {
+    for (const auto& phyDev : ctx->pQelIoConfig->phyDevs) {
+      if (phyDev->deviceHandle() != handle) continue;
+      RezDebugPrintf("for dh = %u slice = %u", handle, phyDev->slice());
+      return phyDev->slice();
+    }
+  }
   if (mustExist != 0) faos_Throw(12, "CT_GetNewSliceFromDriveHandle");
   return 0xFFFFFFFFu;
 }

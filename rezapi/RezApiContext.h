@@ -20,6 +20,7 @@ struct REZ_BLINK_MANAGER;
 struct FAUX_COMM_CONTEXT;
 struct REZ_PHANTOM_CACHE;
 struct REZ_DEAD_PARTITIONS;
+struct REZ_PENDING_POOL_LIST;
 class RezQelIoAdapterConfig;
 
 // Called with (handle, event type, details or null, callback context); a
@@ -57,6 +58,12 @@ class REZAPI_CONTEXT {
   // connector map, blink manager, OS channel) is not touched here.
   virtual ~REZAPI_CONTEXT();
   REZAPI_CONTEXT(const REZAPI_CONTEXT&) = delete;
+
+  // The device configuration cache: 31 without the controller's device
+  // commands, else (made on first use) rebuilt, or one device re-read.
+  unsigned int GetQelIoConfig();
+  unsigned int GetSinglePhyDevConfig(unsigned id, unsigned position);
+  unsigned int GetSingleLogDevConfig(unsigned id, unsigned position);
   REZAPI_CONTEXT& operator=(const REZAPI_CONTEXT&) = delete;
 
   // Identity and open parameters.
@@ -115,6 +122,7 @@ class REZAPI_CONTEXT {
   void* hScratchMutex = nullptr;
   REZ_PHANTOM_CACHE* pPhantomCache = nullptr;
   REZ_DEAD_PARTITIONS* pDeadPartitions = nullptr;
+  REZ_PENDING_POOL_LIST* pPendingPoolList = nullptr;
   unsigned char reserved16[16] = {};
   uint32_t bNoHostDriver = 0;
   // Set when the host adapter's flags announce JBOD support.

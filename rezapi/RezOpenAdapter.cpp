@@ -11,6 +11,7 @@
 #include <new>
 
 #include "rezapi/AifThread.h"
+#include "rezapi/CtContainerCaches.h"
 #include "rezapi/CtControllerCommands.h"
 #include "rezapi/FaWideString.h"
 #include "rezapi/FauxAifChannel.h"
@@ -439,6 +440,11 @@ void initContext(REZAPI_CONTEXT* ctx, const wchar_t* adapter, unsigned int apiVe
   if ((gi.supportedOptions2() & OPTIONS2_RAID6) != 0) RezApiInternalGetRaid6Options(ctx, ctx->raid6Options);
   if ((gi.supportedOptions2() & OPTIONS2_CONNECTOR_MAP) != 0 && ctx->pConnectorMap == nullptr) readConnectorMap(ctx);
   if ((gi.u32(GI_SUPPLEMENT_OPTIONS3_THIRD_WORD) & THIRD_OPTIONS_FIB916) != 0) readFib916(ctx);
+  // The device configuration cache; the open does not depend on it.
+  try {
+    ctx->GetQelIoConfig();
+  } catch (REZ_STATUS) {
+  }
 
   if (mode == REZ_ACC_READ_ONLY || mode == REZ_ACC_READ_WRITE || mode == REZ_ACC_SNAPSHOT) {
     ctx->bAifThreadStarted = 0;

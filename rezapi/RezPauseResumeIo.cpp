@@ -3,7 +3,7 @@
 
 #include "rezapi/RezMaintenance.h"
 
-#include "rezapi/CtPauseReleaseIo.h"
+#include "rezapi/CtContainerCommands.h"
 #include "rezapi/FaosSync.h"
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiFrame.h"

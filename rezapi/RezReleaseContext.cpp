@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include "rezapi/AifThread.h"
+#include "rezapi/CtContainerCaches.h"
 #include "rezapi/FaosSync.h"
 #include "rezapi/FauxAifChannel.h"
 #include "rezapi/HandleTable.h"
@@ -56,6 +57,7 @@ unsigned int RezReleaseContext(REZAPI_CONTEXT* ctx) {
   free(ctx->pConnectorMap);
   ctx->pConnectorMap = nullptr;
   ctx->nConnectorMapSize = 0;
+  releaseContainerCaches(ctx);
 
   runStep(status, [&] { delete ctx; });
   return status;

@@ -42,7 +42,17 @@ SimCtReply SimContainerEngine::answer(const SimCtRequest& request) {
   auto handler = handlers_.find(handlerKey(request.vmClass, request.code));
   if (handler != handlers_.end()) {
     handler->second(request, reply);
-    return reply;
+    const uint32_t room = request.fibSize > 64 ? request.fibSize - 64 : 0;
+    if (reply.transport != 0 || reply.data.size() <= room) return reply;
+    // A reply larger than the FIB travels in packets; the status word
+    // arrives as the transfer's final status.
+    SimScript packets;
+    packets.packets = SimScript::Packets::NoData;
+    packets.data = std::move(reply.data);
+    packets.finalStatus = reply.r[0];
+    SimCtReply first;
+    startTransfer(request, packets, first);
+    return first;
   }
   reply.transport = kNotSupported;
   return reply;

@@ -24,6 +24,9 @@ void answerUnknownCommand(unsigned char* data, size_t dataSize) {
 
 SimController::SimController(int index, const SimControllerSpec& spec) : index_(index), spec_(spec) {
   installAdapterCommands();
+  containers_.install(engine_);
+  // Registered after the container model: pause and release drive FIB 704's
+  // paused polls, which the model's plain answers do not.
   installMaintenanceCommands();
   installServiceFibs();
 }

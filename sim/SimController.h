@@ -14,6 +14,7 @@
 #include "RaidLib/Util/StorFlavour.h"
 #include "sim/SimAifQueue.h"
 #include "sim/SimContainerEngine.h"
+#include "sim/SimContainerModel.h"
 #include "sim/SimFaults.h"
 #include "sim/SimLargeTransfer.h"
 #include "sim/SimScenario.h"
@@ -33,6 +34,7 @@ class SimController {
   SimContainerEngine& engine() { return engine_; }
   SimLargeTransfer& largeTransfer() { return largeTransfer_; }
   SimAifQueue& aif() { return aif_; }
+  SimContainerModel& containers() { return containers_; }
   // Whether device handles use the large layout (supplement feature bit 21).
   bool largeDeviceHandles() const;
   // The drive that a device handle names, or null.
@@ -80,6 +82,7 @@ class SimController {
   SimContainerEngine engine_;
   SimLargeTransfer largeTransfer_;
   SimAifQueue aif_;
+  SimContainerModel containers_{*this};
   std::map<uint16_t, FibHandler> fibHandlers_;
   std::vector<std::string> refusals_;
 };

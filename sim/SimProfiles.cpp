@@ -68,6 +68,8 @@ SimControllerSpec SimScenario::olderController() {
   fw.buses = 1;
   fw.highestTarget = 15;
   c.drives = {drive(0, 0, 0), drive(0, 1, 1)};
+  c.containers.newestCommands = false;
+  c.containers.formTwoCommands = false;
   return c;
 }
 
@@ -85,7 +87,7 @@ SimControllerSpec SimScenario::fullController() {
   id.supplement = true;
   id.typeText = "SIM-9800 SAS";
   id.ports = 16;
-  id.supplementFeatures = (1u << 0) | (1u << 4) | (1u << 7) | (1u << 8) | (1u << 21) | (1u << 25);
+  id.supplementFeatures = (1u << 0) | (1u << 4) | (1u << 7) | (1u << 8) | (1u << 9) | (1u << 21) | (1u << 25);
   id.mfgSerialValid = true;
   id.mfgSerial[0] = 0x4B563938u;  // "89VK" as the reply's bytes
   id.mfgSerial[1] = 0x30303031u;
@@ -101,7 +103,7 @@ SimControllerSpec SimScenario::fullController() {
                         {56, 8},           // SAS ports
                         {112, 0x7FFFF},    // morph mask
                         {136, 0x50000D1u}, {140, 0x12345678u},  // world-wide name
-                        {144, 1u << 25},   // supported options, second word
+                        {144, (1u << 25) | (1u << 3) | (1u << 4)},  // second word: device commands, large disks
                         {156, 7},          // performance modes
                         {160, 0x00081003}, // host bus type 3, width 16, speed 8
                         {164, 0x00400408}, // 8 SSD drives, 4 tasks, CPLD 0x40 and 0

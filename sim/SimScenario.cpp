@@ -1,6 +1,7 @@
 #include "sim/SimScenario.h"
 
 #include <sstream>
+#include <stdexcept>
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
@@ -13,6 +14,96 @@ SimScenario SimScenario::single() {
 
 namespace {
 uint32_t number(const std::string& text) { return static_cast<uint32_t>(std::stoul(text, nullptr, 0)); }
+
+// The option words after a line's fixed values: "name value" pairs and
+// flags.
+class Options {
+ public:
+  Options(const std::vector<std::string>& args, size_t from) : args_(args), from_(from) {}
+  bool flag(const std::string& name) const {
+    for (size_t i = from_; i < args_.size(); ++i) {
+      if (args_[i] == name) return true;
+    }
+    return false;
+  }
+  uint32_t value(const std::string& name, uint32_t otherwise) const {
+    for (size_t i = from_; i + 1 < args_.size(); ++i) {
+      if (args_[i] == name) return number(args_[i + 1]);
+    }
+    return otherwise;
+  }
+
+ private:
+  const std::vector<std::string>& args_;
+  size_t from_;
+};
+
+SimSlice& sliceOf(SimContainerSetup& setup, uint32_t number) {
+  for (SimSlice& s : setup.slices) {
+    if (s.slice == number) return s;
+  }
+  throw std::invalid_argument("no slice " + std::to_string(number));
+}
+
+// slice <n> <sectors> [no-cookie] [unreadable] [type <t>]
+// partition <index> <slice> <start> <count> <container> [type <t>] [members <m>]
+//   [member <i>] [owner <serial>] [running] [on-disk]   (index 0 with on-disk)
+// container <n> <uid> <firmware type> [missing] [offline <reported number>] [name <text>]
+// table-size <n>
+bool parseContainerLine(const std::string& key, const std::vector<std::string>& args, SimContainerSetup& setup) {
+  auto need = [&](size_t n) {
+    if (args.size() < n) throw std::invalid_argument("missing value");
+  };
+  if (key == "table-size") {
+    need(1);
+    setup.tableSize = number(args[0]);
+  } else if (key == "slice") {
+    need(2);
+    Options o(args, 2);
+    SimSlice slice;
+    slice.slice = number(args[0]);
+    slice.size = number(args[1]);
+    slice.type = o.value("type", 6);
+    slice.mbr = o.flag("unreadable") ? SimMbr::Unreadable : o.flag("no-cookie") ? SimMbr::NoCookie : SimMbr::Cookie;
+    setup.slices.push_back(slice);
+  } else if (key == "partition") {
+    need(5);
+    Options o(args, 5);
+    SimPartition p;
+    const uint16_t container = static_cast<uint16_t>(number(args[4]));
+    p.at(number(args[1]), number(args[2]), number(args[3]))
+        .owner(o.value("owner", 0x5E41A1u))
+        .age(1)
+        .primary(o.value("type", 1), container, static_cast<uint16_t>(o.value("members", 1)),
+                 static_cast<uint16_t>(o.value("member", 0)))
+        .flags(o.flag("running") ? 1 : 0);
+    if (o.flag("on-disk")) {
+      sliceOf(setup, number(args[1])).onDisk.push_back(p);
+    } else {
+      const uint32_t index = number(args[0]);
+      if (index == 0 || index >= setup.tableSize) throw std::invalid_argument("index outside the table");
+      if (setup.table.size() <= index) setup.table.resize(index + 1);
+      setup.table[index] = p;
+    }
+  } else if (key == "container") {
+    need(3);
+    Options o(args, 3);
+    SimContainer c;
+    c.number = number(args[0]);
+    c.uid = number(args[1]);
+    c.type = number(args[2]);
+    c.present = !o.flag("missing");
+    c.offline = o.flag("offline");
+    c.offlineNumber = o.value("offline", 0xFFFFFFFFu);
+    for (size_t i = 3; i + 1 < args.size(); ++i) {
+      if (args[i] == "name") c.name = args[i + 1].substr(0, 16);
+    }
+    setup.containers.push_back(c);
+  } else {
+    return false;
+  }
+  return true;
+}
 }  // namespace
 
 bool SimScenario::parse(const std::string& text, SimScenario& out, std::string& error) {
@@ -115,6 +206,7 @@ bool SimScenario::parse(const std::string& text, SimScenario& out, std::string& 
             }
           }
           c.drives.push_back(drive);
+        } else if (parseContainerLine(key, args, c.containers)) {
         } else {
           throw std::invalid_argument("unknown key " + key);
         }

@@ -15,6 +15,7 @@
 
 #include "RaidLib/Util/StorFlavour.h"
 #include "sim/SimSettings.h"
+#include "sim/SimContainerSetup.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
@@ -124,6 +125,7 @@ struct SimControllerSpec {
   bool resetFile = true;
   std::vector<SimDrive> drives;
   SimRawAnswer raw;
+  SimContainerSetup containers;
 };
 
 struct SimScenario {
@@ -150,6 +152,10 @@ struct SimScenario {
   //   no-mfg-serial  driver <compat> <version> <build>  pci <bus> <slot>  version-match <n>
   //   flags <text>  no-flags  no-reset  drive <bus> <target> <lun> [sg <n>] [no-link]
   //   profile older|full    (starts a controller of that kind)
+  //   table-size <n>  slice <n> <sectors> [no-cookie] [unreadable] [type <t>]
+  //   partition <index> <slice> <start> <count> <container> [type <t>] [members <m>] [member <i>]
+  //             [owner <serial>] [running] [on-disk]
+  //   container <n> <uid> <firmware type> [missing] [offline <reported number>] [name <text>]
   static bool parse(const std::string& text, SimScenario& out, std::string& error);
 };
 

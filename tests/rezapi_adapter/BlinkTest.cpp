@@ -92,7 +92,9 @@ TEST_P(BlinkTest, TheSliceOfADriveComesFromItsDeviceHandle) {
   const uint32_t handle = SCSI_GetInternalID(ctx_, &d);
   uint32_t flag = 9;
   EXPECT_EQ(1u, CT_GetSliceFromDriveHandle(ctx_, handle, 1, &flag));
-  EXPECT_EQ(1u, flag);
+  // The large-disk controller answers from its device configuration, which
+  // sets no flag; the other asks the controller (CT 154).
+  EXPECT_EQ(GetParam() == 0 ? 0u : 1u, flag);
   d = drive(1, 7);
   const uint32_t missing = RezApiGetDevtFromBLT(ctx_, 1, 7, 0);
   EXPECT_EQ(0xFFFFFFFFu, CT_GetSliceFromDriveHandle(ctx_, missing, 0, &flag));

@@ -49,3 +49,41 @@ TEST(SimScenarioTest, ReadsControllersAndRejectsUnknownLines) {
 }
 
 }  // namespace
+
+namespace transporttest {
+namespace {
+
+TEST(SimScenarioContainers, SlicesPartitionsAndContainersAreReadFromText) {
+  const std::string text =
+      "profile full\n"
+      "table-size 8\n"
+      "slice 0 3872\n"
+      "slice 1 3872 no-cookie\n"
+      "partition 1 0 128 872 3 type 2 members 2 member 0 running\n"
+      "partition 0 0 128 872 3 type 2 members 2 on-disk\n"
+      "container 3 0x300 2 name Mirror\n"
+      "container 3 0x901 1 offline 3\n";
+  SimScenario scenario;
+  std::string error;
+  ASSERT_TRUE(SimScenario::parse(text, scenario, error)) << error;
+  const SimContainerSetup& s = scenario.controllers.at(0).containers;
+  EXPECT_EQ(8u, s.tableSize);
+  ASSERT_EQ(2u, s.slices.size());
+  EXPECT_EQ(SimMbr::NoCookie, s.slices[1].mbr);
+  ASSERT_EQ(2u, s.table.size());
+  EXPECT_EQ(3u, s.table[1].primaryContainer());
+  EXPECT_EQ(1u, s.table[1].word(112));
+  EXPECT_EQ(872u, s.table[1].quad(264));
+  ASSERT_EQ(1u, s.slices[0].onDisk.size());
+  ASSERT_EQ(2u, s.containers.size());
+  EXPECT_EQ("Mirror", s.containers[0].name);
+  EXPECT_TRUE(s.containers[1].offline);
+  EXPECT_EQ(3u, s.containers[1].offlineNumber);
+  for (const char* bad : {"controller\npartition 99 0 1 1 1\n", "controller\npartition 1 4 1 1 1 on-disk\n",
+                          "controller\nslice 0\n"}) {
+    EXPECT_FALSE(SimScenario::parse(bad, scenario, error)) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace transporttest

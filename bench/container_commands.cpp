@@ -1,0 +1,153 @@
+// Per-container commands (name, user flags, existence, snapshot information
+// and map) through the export frame, the container-command sender and the
+// controller simulator; beside each the simulator's own cost for the same
+// FIB, so that the library's cost per call is the difference. The FIB log is
+// off and the trace files are absent; the last group runs after
+// RezDisableDebugLogs.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "RaidLib/Util/SystemPaths.h"
+#include "rezapi/ByteRecord.h"
+#include "rezapi/CtContainerCommands.h"
+#include "rezapi/FaosSync.h"
+#include "rezapi/FauxOpenSup.h"
+#include "rezapi/HandleTable.h"
+#include "rezapi/KernelDriver.h"
+#include "rezapi/RezApiEntryExit.h"
+#include "rezapi/RezApiFrame.h"
+#include "rezapi/RezFib.h"
+#include "sim/ControllerSimulator.h"
+
+using namespace STORLIB_NS;
+
+namespace {
+
+constexpr uint32_t kContainer = 3;
+
+struct Bench {
+  Bench() : sim(rezsim::SimScenario::single()) {
+    char pattern[] = "/tmp/benchct.XXXXXX";
+    root = mkdtemp(pattern);
+    mkdir((root + "/var").c_str(), 0755);
+    mkdir((root + "/var/lock").c_str(), 0755);
+    mkdir((root + "/var/log").c_str(), 0755);
+    setSystemRoot(root);
+    rezsim::SimContainer c;
+    c.number = kContainer;
+    c.uid = 0x300;
+    c.type = 2;
+    c.name = "Bench";
+    sim.controller(0).spec().containers.containers.push_back(c);
+    sim.install();
+    sim.setFibLogging(false);
+    ctx.accessMode = 0;
+    ctx.generalInfo.setFibSizes(true);
+    faos_OpenChannelToAdapter(&ctx, L"kes0");
+    ctx.hApiMutex = faos_CreateMutex("api");
+    handle = UtilCreateHandle(&ctx);
+  }
+  ~Bench() {
+    UtilDeleteHandle(handle);
+    faos_CloseChannelToAdapter(&ctx);
+    faos_DestroyMutex(ctx.hApiMutex);
+    ctx.hApiMutex = nullptr;
+    sim.uninstall();
+    setSystemRoot("");
+    unlink((root + "/var/lock/.kes0lock").c_str());
+    rmdir((root + "/var/lock").c_str());
+    rmdir((root + "/var/log").c_str());
+    rmdir((root + "/var").c_str());
+    rmdir(root.c_str());
+  }
+  std::string root;
+  rezsim::ControllerSimulator sim;
+  REZAPI_CONTEXT ctx;
+  void* handle = nullptr;
+};
+
+Bench& bench() {
+  static Bench b;
+  return b;
+}
+
+struct Command {
+  const char* name;
+  uint32_t code;
+  uint32_t replySize;
+  unsigned int (*call)(REZAPI_CONTEXT*, unsigned char*);
+};
+
+const Command kCommands[] = {
+    {"CT_GetName", 130, 16, [](REZAPI_CONTEXT* c, unsigned char* b) { return CT_GetName(c, kContainer, b); }},
+    {"CT_ReadUserFlags", 107, 0,
+     [](REZAPI_CONTEXT* c, unsigned char*) {
+       uint16_t flags = 0;
+       CT_ReadUserFlags(c, kContainer, &flags);
+       return 1u;
+     }},
+    {"CT_CheckConflicts", 153, 0, [](REZAPI_CONTEXT* c, unsigned char*) { return CT_CheckConflicts(c, kContainer); }},
+    {"CT_GetSnapshotInfo", 110, 96,
+     [](REZAPI_CONTEXT* c, unsigned char* b) {
+       CT_GetSnapshotInfo(c, kContainer, b);
+       return 1u;
+     }},
+    {"CT_GetSSMapInfo", 220, 384, [](REZAPI_CONTEXT* c, unsigned char* b) { return CT_GetSSMapInfo(c, kContainer, b); }},
+};
+
+void throughLibrary(benchmark::State& state) {
+  Bench& b = bench();
+  const Command& command = kCommands[state.range(0)];
+  state.SetLabel(command.name);
+  unsigned char buffer[384];
+  for (auto _ : state) {
+    unsigned int status = RezRunExport("BenchContainerCommand", b.handle, RezAccessClass::Query, REZ_FRAME_FULL,
+                                       [&](REZAPI_CONTEXT* ctx) { return command.call(ctx, buffer); });
+    benchmark::DoNotOptimize(status);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void simulatorOnly(benchmark::State& state) {
+  Bench& b = bench();
+  const Command& command = kCommands[state.range(0)];
+  state.SetLabel(command.name);
+  _FIB fib;
+  for (auto _ : state) {
+    memset(fib.bytes, 0, sizeof fib.bytes);
+    setFibCommand(fib.bytes, 500);
+    setFibStructType(fib.bytes, 1);
+    setFibSize(fib.bytes, 2016);
+    setFibFibSize(fib.bytes, 2048);
+    setRecordU32(fib.bytes, 32, 2);
+    setRecordU32(fib.bytes, 36, command.code);
+    setRecordU32(fib.bytes, 40, kContainer);
+    setRecordU32(fib.bytes, 52, 0xFFFFFFFFu);
+    setRecordU32(fib.bytes, 60, command.replySize);
+    int rc = b.sim.ioctl(b.ctx.pCommContext->fd, REZCTL_SEND_LARGE_FIB, &fib);
+    benchmark::DoNotOptimize(rc);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_Library(benchmark::State& state) { throughLibrary(state); }
+void BM_SimulatorOnly(benchmark::State& state) { simulatorOnly(state); }
+// Runs after the others: switching the logs off lasts for the process.
+void BM_LibraryLogsDisabled(benchmark::State& state) {
+  RezDisableDebugLogs();
+  throughLibrary(state);
+}
+
+BENCHMARK(BM_Library)->DenseRange(0, 4);
+BENCHMARK(BM_SimulatorOnly)->DenseRange(0, 4);
+BENCHMARK(BM_LibraryLogsDisabled)->DenseRange(0, 4);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,50 @@
+// Removing a missing container by clearing the partitions it left, for
+// containers the host cannot see.
+
+#include "rezapi/RezDeletePhantomContainer.h"
+
+#include <vector>
+
+#include "rezapi/CtMissingContainers.h"
+#include "rezapi/CtPartitionCache.h"
+#include "rezapi/RezApiContext.h"
+#include "rezapi/RezApiFrame.h"
+
+namespace {
+constexpr uint32_t OPTIONS3_EXTENDED_LIMIT = 1u << 28;
+constexpr unsigned int REZ_STS_NO_CONTAINER = 11;
+}  // namespace
+
+using namespace STORLIB_NS;
+
+extern "C" REZ_EXPORT unsigned int deletePhantomContainerPartitions(void* handle, unsigned int container) {
+  return RezRunExport("deletePhantomContainerPartitions", handle, RezAccessClass::Change, REZ_FRAME_FULL,
+                      [container](REZAPI_CONTEXT* ctx) -> unsigned int {
+                        const REZ_GENERAL_INFO2& gi = ctx->generalInfo;
+                        const bool extended = (gi.supportedOptions3() & OPTIONS3_EXTENDED_LIMIT) != 0 &&
+                                              (gi.controllerKind() == 1 || gi.controllerKind() == 4);
+                        const uint32_t limit =
+                            extended ? gi.extendedContainerNumberLimit() : gi.containerNumberLimit();
+                        bool referred = false;
+                        struct Place {
+                          uint32_t device;
+                          uint64_t start, count;
+                        };
+                        std::vector<Place> places;
+                        {
+                          CT_UpdateCache(ctx);
+                          REZ_PARTITION_CACHE& cache = *CT_PartitionCacheOf(ctx);
+                          CMutexHold hold(cache.mutex);
+                          for (uint32_t i = 0; i < cache.count; ++i) {
+                            const Partition& p = cache.elements[i].partition;
+                            if (p.PrimaryContainer() != container && p.SecondaryContainer() != container) continue;
+                            referred = true;
+                            if (container > limit) places.push_back({p.Device(), p.SS64(), p.SC64()});
+                          }
+                        }
+                        // Each clearing reads the cache afresh (the one before
+                        // rebuilt it).
+                        for (const Place& place : places) CT_ClearDeadPartition(ctx, place.device, place.start, place.count);
+                        return referred ? REZ_STS_SUCCESS : REZ_STS_NO_CONTAINER;
+                      });
+}

@@ -1,0 +1,93 @@
+#pragma once
+// What a simulated controller holds of its containers: the in-memory
+// partition table (entries indexed from 1), the containers the firmware
+// knows (configured or missing), and per drive its slice, its SliceMBR and
+// its own partition table. SimContainerModel answers from it and changes it.
+
+#include <stdint.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "RaidLib/Util/StorFlavour.h"
+
+STOR_NAMESPACE_BEGIN
+namespace rezsim {
+
+// A 420-byte partition-table entry, built field by field.
+struct SimPartition {
+  std::array<uint8_t, 420> bytes{};
+
+  SimPartition& u8(size_t offset, uint8_t v);
+  SimPartition& u16(size_t offset, uint16_t v);
+  SimPartition& u32(size_t offset, uint32_t v);
+  SimPartition& u64(size_t offset, uint64_t v);
+  uint32_t word(size_t offset) const;
+  uint64_t quad(size_t offset) const;
+
+  // Place on a slice: start and count in sectors (both the 32- and 64-bit forms).
+  SimPartition& at(uint32_t slice, uint64_t start, uint64_t count);
+  SimPartition& owner(uint32_t serial0, uint32_t serial1 = 0);
+  // Member `index` of a one-level container of `members` members.
+  SimPartition& primary(uint32_t type, uint16_t container, uint16_t members = 1, uint16_t index = 0);
+  SimPartition& secondary(uint32_t type, uint16_t container, uint16_t members, uint16_t index);
+  SimPartition& flags(uint32_t f);
+  SimPartition& age(uint32_t a);
+  // Creation stamp: years since 1900, packed date and time, identity words.
+  SimPartition& created(uint8_t year, uint32_t dateTime, uint32_t id0, uint32_t id1);
+
+  uint32_t slice() const { return word(40); }
+  uint16_t primaryContainer() const;
+  uint16_t secondaryContainer() const;
+  uint32_t ownerId() const { return word(32); }
+};
+static_assert(sizeof(SimPartition) == 420, "the controller's partition entry");
+
+enum class SimMbr { Cookie, NoCookie, Unreadable };
+
+struct SimSlice {
+  uint32_t slice = 0;
+  uint64_t size = 0x100000;  // sectors after the controller's data start
+  uint32_t type = 6;
+  SimMbr mbr = SimMbr::Cookie;
+  std::vector<SimPartition> onDisk;
+  std::array<uint8_t, 384> softwareSector{};
+};
+
+struct SimContainer {
+  uint32_t number = 0;
+  uint32_t uid = 0;
+  uint32_t type = 1;         // firmware type (1 volume, 2 mirror, 3 stripe, 4 RAID 5, 18 RAID 6 ...)
+  bool present = true;       // false: missing, known only by its partitions
+  bool offline = false;      // listed in the offline logical-device list
+  bool cachePoolMember = false;
+  uint32_t offlineNumber = 0xFFFFFFFFu;  // containerNum the offline record reports
+  uint64_t blocks = 0;       // 0: the sum of its partitions
+  std::string name;
+  uint16_t userFlags = 0;
+  bool locked = false;
+  bool readOnly = false;
+  uint32_t mirrorDelay = 0;
+  std::array<uint8_t, 96> snapshotInfo{};
+  std::array<uint8_t, 384> snapshotMap{};
+  bool hasSnapshotMap = true;
+  std::array<uint8_t, 8> badStripe{};
+  bool hasBadStripes = false;
+};
+
+struct SimContainerSetup {
+  bool newestCommands = true;    // 420-byte partition commands, CT 178, lists
+  bool formTwoCommands = true;   // 196-byte partition commands
+  uint32_t tableSize = 64;
+  std::vector<SimPartition> table;  // index = table index; entry 0 unused
+  std::vector<SimSlice> slices;
+  std::vector<SimContainer> containers;
+  bool verifyOn = false;
+  uint32_t verifyPriority = 2;
+  uint32_t autoFailover = 1;
+  std::vector<int32_t> cachePoolList;  // CT 254 op 13: numbers, 0-terminated by the model
+};
+
+}  // namespace rezsim
+STOR_NAMESPACE_END

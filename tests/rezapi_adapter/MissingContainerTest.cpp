@@ -1,0 +1,180 @@
+// Missing containers: the record rebuilt from the partitions a container
+// left behind, and the dead-partition commands.
+
+#include <vector>
+
+#include "ContainerFixture.h"
+#include "rezapi/CtMissingContainers.h"
+#include "rezapi/CtPartitionCache.h"
+#include "rezapi/RezDeletePhantomContainer.h"
+#include "rezapi/RezStatus.h"
+
+namespace adaptertest {
+namespace {
+
+constexpr unsigned kInfoSize = 576 + 8 * 72;
+
+class MissingContainerTest : public ContainerTest {
+ protected:
+  // RAID 5 container 5 of four 1000-sector members on slices 1-3, the drive
+  // of member 3 gone; slice 0 (listed first) still holds a member 3 of an
+  // older generation of container 5.
+  void missingRaid5() {
+    SimContainerSetup& s = setup(0);
+    fourSlices(s);
+    s.slices[3].mbr = SimMbr::Cookie;
+    s.tableSize = 8;
+    for (uint16_t m = 0; m < 3; ++m) {
+      put(s, 1u + m,
+          partition(m + 1u, 128, 1000).primary(4, 5, 4, m).created(126, 0x02473900, 0xAA, 0xBB).u32(92, 128).flags(1));
+    }
+    put(s, 4, partition(0, 128, 1000).primary(4, 5, 4, 3).created(120, 0x01000000, 0xCC, 0xDD).flags(1));
+    SimContainer gone = container(5, 0x500, 4);
+    gone.present = false;
+    s.containers = {gone};
+    ctx_->GetQelIoConfig();
+  }
+  // The record and 16 bytes after it that must stay untouched.
+  std::vector<unsigned char> info = std::vector<unsigned char>(kInfoSize + 16, 0xEE);
+  const unsigned char* member(uint32_t i) const { return info.data() + 576 + 72 * i; }
+};
+
+TEST_F(MissingContainerTest, AMissingRaid5IsRebuiltFromItsNewestGeneration) {
+  openController(0);
+  missingRaid5();
+  ASSERT_EQ(1, CT_GetPhantomContainer2(ctx_, 5, info.data(), kInfoSize));
+  EXPECT_EQ(5u, recordU32(info.data(), 0));
+  EXPECT_EQ(0x500u, recordU32(info.data(), 4));
+  EXPECT_EQ(4u, recordU32(info.data(), 28));
+  EXPECT_EQ(3u, recordU32(info.data(), 40));
+  EXPECT_EQ(4u, recordU32(info.data(), 264));
+  EXPECT_EQ(3ull * 1000 * 512, recordU64(info.data(), 72));
+  EXPECT_EQ(128u * 512, recordU32(info.data(), 100));
+  // The creation stamp 0x02473900 of year 126: 14:07:09 in 2026.
+  EXPECT_EQ(2026u, recordU16(info.data(), 94));
+  EXPECT_EQ(14u, info[96]);
+  EXPECT_EQ(7u, info[97]);
+  EXPECT_EQ(9u, info[98]);
+  for (uint32_t m = 0; m < 3; ++m) {
+    EXPECT_EQ(128u * 512, recordU64(member(m), 56)) << m;
+    EXPECT_EQ(1000u * 512, recordU64(member(m), 64)) << m;
+  }
+  const uint32_t missing[] = {recordU32(member(3), 0), recordU32(member(3), 8), recordU32(member(3), 12),
+                              recordU32(member(3), 16)};
+  EXPECT_EQ(1u, missing[0]);
+  EXPECT_EQ(255u, missing[1]);
+  EXPECT_EQ(255u, missing[2]);
+  EXPECT_EQ(255u, missing[3]);
+  EXPECT_EQ(0u, recordU64(member(3), 56));
+  for (size_t i = kInfoSize; i < info.size(); ++i) ASSERT_EQ(0xEE, info[i]) << i;
+}
+
+TEST_F(MissingContainerTest, AMissingStripeOfMirrorsNamesItsMemberContainers) {
+  openController(0);
+  SimContainerSetup& s = setup(0);
+  fourSlices(s);
+  s.tableSize = 8;
+  // Container 10 stripes mirrors 11 and 12; only mirror 11's drives remain.
+  for (uint16_t m = 0; m < 2; ++m) {
+    put(s, 1u + m,
+        partition(m, 128, 1000).primary(2, 11, 2, m).secondary(3, 10, 2, 0).created(126, 5, 0xAA, 0xBB).flags(1)
+            .u8(90, 10)
+            .u16(104, 11)
+            .u32(100, 2));
+  }
+  SimContainer stripe = container(10, 0xA00, 3);
+  stripe.present = false;
+  SimContainer mirror = container(11, 0xB00, 2);
+  mirror.present = false;
+  s.containers = {stripe, mirror};
+  ctx_->GetQelIoConfig();
+  ASSERT_EQ(1, CT_GetPhantomContainer2(ctx_, 10, info.data(), kInfoSize));
+  EXPECT_EQ(0xA00u, recordU32(info.data(), 4));
+  EXPECT_EQ(2u, recordU32(info.data(), 28));   // stripe
+  EXPECT_EQ(13u, recordU32(info.data(), 32));  // stripe of mirrors
+  EXPECT_EQ(2u, recordU32(info.data(), 104));  // the relation byte at 90 names it
+  EXPECT_EQ(10u, recordU32(info.data(), 120));
+  EXPECT_EQ(0xFFFFFFFFu, recordU32(info.data(), 108));
+  EXPECT_EQ(0u, recordU32(info.data(), 64));
+  EXPECT_EQ(2u, recordU32(info.data(), 264));
+  EXPECT_EQ(11u, recordU32(member(0), 0));
+  EXPECT_EQ(0xB00u, recordU32(member(0), 4));
+  EXPECT_EQ(0xFFFFFFFFu, recordU32(member(1), 0));
+  EXPECT_EQ(2ull * 1000 * 512, recordU64(info.data(), 72));
+  // Asked for the mirror itself: a one-level record whose parent is 10.
+  ASSERT_EQ(1, CT_GetPhantomContainer2(ctx_, 11, info.data(), kInfoSize));
+  EXPECT_EQ(1u, recordU32(info.data(), 28));
+  EXPECT_EQ(10u, recordU32(info.data(), 200));
+  EXPECT_EQ(1u, recordU32(info.data(), 36));   // mirror state code 2
+  EXPECT_EQ(1u, recordU32(info.data(), 180));  // its own partner
+  EXPECT_EQ(11u, recordU32(info.data(), 184));
+  EXPECT_EQ(1000u * 512, recordU64(info.data(), 72));
+}
+
+TEST_F(MissingContainerTest, TheReadOnlyHalfOfASnapshotPairNamesBothParents) {
+  openController(0);
+  SimContainerSetup& s = setup(0);
+  fourSlices(s);
+  s.tableSize = 8;
+  put(s, 1, partition(0, 128, 872).primary(1, 0, 1, 0).flags(1));
+  put(s, 2, partition(1, 128, 872).primary(1, 3, 1, 0).flags(1));
+  // Containers 20 and 21 share a partition; 20 is bound to 0, 21 to 3.
+  SimPartition shared = partition(2, 128, 500).created(126, 5, 0xAA, 0xBB);
+  shared.u8(54, 20).u8(55, 21).u8(58, 0).u8(59, 3).u8(78, 7);
+  put(s, 3, shared);
+  s.containers = {container(0, 0x100, 1), container(3, 0x300, 1)};
+  ctx_->GetQelIoConfig();
+  ASSERT_EQ(1, CT_GetPhantomContainer2(ctx_, 21, info.data(), kInfoSize));
+  EXPECT_EQ(6u, recordU32(info.data(), 28));
+  EXPECT_EQ(1u, recordU32(info.data(), 48));
+  EXPECT_EQ(1u, recordU32(info.data(), 264));
+  EXPECT_EQ(500u * 512, recordU64(info.data(), 72));
+  EXPECT_EQ(7u, recordU32(info.data(), 100));
+  EXPECT_EQ(20u, recordU32(info.data(), 228));
+  EXPECT_EQ(3u, recordU32(member(0), 0));
+  EXPECT_EQ(0x300u, recordU32(member(0), 4));
+  EXPECT_EQ(0u, recordU32(member(1), 0));
+  EXPECT_EQ(0x100u, recordU32(member(1), 4));
+  ASSERT_EQ(1, CT_GetPhantomContainer2(ctx_, 20, info.data(), kInfoSize));
+  EXPECT_EQ(5u, recordU32(info.data(), 28));
+  EXPECT_EQ(0u, recordU32(info.data(), 48));
+}
+
+TEST_F(MissingContainerTest, AContainerWithoutPartitionsIsNotFound) {
+  openController(0);
+  missingRaid5();
+  EXPECT_EQ(0, CT_GetPhantomContainer2(ctx_, 9, info.data(), kInfoSize));
+  EXPECT_EQ(0xFFFFFFFFu, recordU32(info.data(), 0));
+  std::vector<unsigned char> small(576 + 72, 0);
+  try {
+    CT_GetPhantomContainer2(ctx_, 5, small.data(), static_cast<unsigned>(small.size()));
+    ADD_FAILURE() << "no status";
+  } catch (REZ_STATUS status) {
+    EXPECT_EQ(5u, status);
+  }
+}
+
+TEST_F(MissingContainerTest, DeadPartitionsAreMarkedClearedAndTheirContainerRemoved) {
+  openController(0);
+  missingRaid5();
+  const uint32_t slice1 = handleOfSlice(0, 1);
+  EXPECT_EQ(14u, CT_SetDeadPartition(ctx_, slice1, 4000, 1));
+  EXPECT_EQ(1u, CT_SetDeadPartition(ctx_, slice1, 128, 1000));
+  EXPECT_EQ(0u, setup(0).table[1].word(112) & 1u);
+  setup(0).table[2].flags(1u << 31);
+  CT_InvalidateCache(ctx_);
+  EXPECT_EQ(350u, CT_ClearDeadPartition(ctx_, handleOfSlice(0, 2), 128, 1000));
+  EXPECT_EQ(1u, CT_ClearDeadPartition(ctx_, slice1, 128, 1000));
+  EXPECT_EQ(0u, setup(0).table[1].ownerId());
+  // Container 5 is below the host-visible limit: its partitions stay.
+  EXPECT_EQ(1u, deletePhantomContainerPartitions(handle_, 5));
+  EXPECT_NE(0u, setup(0).table[3].ownerId());
+  EXPECT_EQ(11u, deletePhantomContainerPartitions(handle_, 9));
+  ctx_->generalInfo.setContainerNumberLimit(4);
+  EXPECT_EQ(1u, deletePhantomContainerPartitions(handle_, 5));
+  EXPECT_EQ(0u, setup(0).table[3].ownerId());
+  EXPECT_NE(0u, setup(0).table[2].ownerId());  // locked
+}
+
+}  // namespace
+}  // namespace adaptertest

@@ -44,11 +44,11 @@ add_include(rezapi/RezThrow.cpp rezapi/RezOpenAdapter.h)
 expect("rezapi/RezThrow.cpp includes rezapi/RezOpenAdapter.h: in rezapi, layer os may not include layer exports, which sits above it")
 
 # A new command file gets its layer from its prefix and may use the transport.
-file(WRITE "${SCRATCH}/rezapi/CtPartitionCache.cpp" "#include \"rezapi/RezFibTransport.h\"\n")
+file(WRITE "${SCRATCH}/rezapi/CtScratchNewCommand.cpp" "#include \"rezapi/RezFibTransport.h\"\n")
 
 # Files the map does not place, and an include the check cannot follow.
-file(WRITE "${SCRATCH}/rezapi/partitions.cpp" "")
-expect("rezapi/partitions.cpp matches no layer pattern of rezapi")
+file(WRITE "${SCRATCH}/rezapi/scratch_unnamed_layer.cpp" "")
+expect("rezapi/scratch_unnamed_layer.cpp matches no layer pattern of rezapi")
 file(WRITE "${SCRATCH}/tools/Dump.cpp" "")
 expect("tools/Dump.cpp lies in no folder of the layer map")
 add_include(sim/SimScsi.cpp ScsiDevice.h)

@@ -220,7 +220,17 @@ enum LogicalDriveAttribute : unsigned int {
 };
 
 const XmlAttributeTable& attributeTable() {
-  static const XmlAttributeTable table(RaidObject::baseAttributeTable(), {"state", "subState", "raidLevel", "userSizeInput", "size", "sizeUnit", "dataSpace", "paritySpace", "blockedAccess", "writeCacheMode", "readCacheMode", "initMethod", "writeCacheSetting", "readCacheSetting", "lastDriveInArray", "OSPartition", "hasPartition", "stripeSize", "osDiskNumber", "uniqueID", "taskPriority", "bTaskInProgress", "snapshotType", "snapshotBUMode", "snapshotBUComplete", "snapshotPartnerID", "snapshotCapacityUsed", "raid5EEState", "numMissingMembers", "morphType", "morphPartnerID", "name", "logicalName", "vandrellPreferredSetting", "vandrellWriteCachePreferredSetting", "vandrellWriteCacheSetting", "vandrellWriteCachePolicySetting", "vandrellSetting", "pmStandbyTimer", "pmOffTimer", "pmVerifyTimer", "pmState", "pmEnabled", "isVandrell", "vandrellWCNoBattery", "vandrellWCNonRedundant", "vandrellWCProtected", "blockSize"});
+  static const XmlAttributeTable table(
+      RaidObject::baseAttributeTable(),
+      {"state", "subState", "raidLevel", "userSizeInput", "size", "sizeUnit", "dataSpace", "paritySpace",
+       "blockedAccess", "writeCacheMode", "readCacheMode", "initMethod", "writeCacheSetting", "readCacheSetting",
+       "lastDriveInArray", "OSPartition", "hasPartition", "stripeSize", "osDiskNumber", "uniqueID", "taskPriority",
+       "bTaskInProgress", "snapshotType", "snapshotBUMode", "snapshotBUComplete", "snapshotPartnerID",
+       "snapshotCapacityUsed", "raid5EEState", "numMissingMembers", "morphType", "morphPartnerID", "name",
+       "logicalName", "vandrellPreferredSetting", "vandrellWriteCachePreferredSetting", "vandrellWriteCacheSetting",
+       "vandrellWriteCachePolicySetting", "vandrellSetting", "pmStandbyTimer", "pmOffTimer", "pmVerifyTimer",
+       "pmState", "pmEnabled", "isVandrell", "vandrellWCNoBattery", "vandrellWCNonRedundant", "vandrellWCProtected",
+       "blockSize"});
   return table;
 }
 

@@ -163,7 +163,12 @@ enum SASPhyAttribute : unsigned int {
 };
 
 const XmlAttributeTable& attributeTable() {
-  static const XmlAttributeTable table(RaidObject::baseAttributeTable(), {"SASaddress", "attachedSASaddress", "virtualPhy", "attachedDeviceType", "negPhyLinkRate", "initiatorProtocols", "targetProtocols", "attachedInitiatorProtocols", "attachedTargetProtocols", "attachedPhyID", "progMinPhyLinkRate", "progMaxPhyLinkRate", "hwMinPhyLinkRate", "hwMaxPhyLinkRate", "phyChangeCount", "pathTimeout", "routingType"});
+  static const XmlAttributeTable table(
+      RaidObject::baseAttributeTable(),
+      {"SASaddress", "attachedSASaddress", "virtualPhy", "attachedDeviceType", "negPhyLinkRate", "initiatorProtocols",
+       "targetProtocols", "attachedInitiatorProtocols", "attachedTargetProtocols", "attachedPhyID",
+       "progMinPhyLinkRate", "progMaxPhyLinkRate", "hwMinPhyLinkRate", "hwMaxPhyLinkRate", "phyChangeCount",
+       "pathTimeout", "routingType"});
   return table;
 }
 

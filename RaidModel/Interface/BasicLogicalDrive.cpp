@@ -114,8 +114,11 @@ void BasicLogicalDrive::build(SimpleXmlParser& parser) {
 // element's end event: its attributes, its chunks and its nested drives.
 void BasicLogicalDrive::walk(SimpleXmlParser& parser, ChunkPairing& pairing, int depth) {
   int starts = 0;
+  // The parser gives every event of one element the same name pointer.
+  const char* known = nullptr;
   for (;;) {
-    if (isElement(parser, "LogicalDrive")) {
+    if (parser.elementName != nullptr && (parser.elementName == known || isElement(parser, "LogicalDrive"))) {
+      known = parser.elementName;
       // A start is looked at before an end, so that an empty nested element
       // ("<LogicalDrive/>") opens a nested drive instead of ending this one.
       const bool start = (parser.eventFlags & SimpleXmlParser::EVENT_ELEMENT_START) != 0;
@@ -126,7 +129,7 @@ void BasicLogicalDrive::walk(SimpleXmlParser& parser, ChunkPairing& pairing, int
         break;
       } else if (parser.attrName != nullptr) {
         attributeList.Append(parser.attrName, parser.attrValue);
-        if (std::strcmp(parser.attrName, "logicalDriveID") == 0)
+        if (parser.attrName[0] == 'l' && std::strcmp(parser.attrName, "logicalDriveID") == 0)
           addr2.logicalDriveID = attributeList.GetULong(attributeList.NumEntries() - 1);
       }
     } else if (isElement(parser, "Chunk")) {

@@ -306,7 +306,7 @@ void PhysicalDevice::readDeviceElement(SimpleXmlParser& parser, const char* ownN
       if (flags & SimpleXmlParser::EVENT_ELEMENT_END) break;
       if (flags & SimpleXmlParser::EVENT_ATTRIBUTE) {
         attributeList.Append(parser.attrName, parser.attrValue);
-        if (parser.attrName != nullptr && std::strcmp(parser.attrName, "deviceID") == 0)
+        if (parser.attrName != nullptr && parser.attrName[0] == 'd' && std::strcmp(parser.attrName, "deviceID") == 0)
           addr2.deviceID = attributeList.GetULong("deviceID");
       }
     } else if (name != nullptr && (flags & SimpleXmlParser::EVENT_ELEMENT_START)) {

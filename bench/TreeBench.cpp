@@ -4,8 +4,9 @@
 // the tree with writeTree, reading the text back into a new tree, a kind
 // filter over all hard drives of the read tree, and a DOM parse of the same
 // text for reference. Figures: MB/s of XML text, nodes/s, and the heap bytes
-// per node of a read tree. A second family (one controller, 256 to 2,048
-// drives) shows how the read scales with the number of drives.
+// per node of a read tree. The read and its reference run again on a small
+// machine (one controller, 64 drives). A further family (one controller, 256
+// to 2,048 drives) shows how the read scales with the number of drives.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -124,8 +125,8 @@ void BM_TreeWrite(benchmark::State& state) {
   report(state, config);
 }
 
-void BM_TreeRead(benchmark::State& state) {
-  Configuration& config = machine();
+// Reads the configuration's text into a new tree, timing only the read.
+void readTree(benchmark::State& state, const Configuration& config) {
   std::vector<char> scratch(config.text.size());
   size_t heapPerNode = 0;
   for (auto _ : state) {
@@ -143,8 +144,8 @@ void BM_TreeRead(benchmark::State& state) {
   state.counters["heap bytes/node"] = static_cast<double>(heapPerNode);
 }
 
-void BM_ReferenceDomParse(benchmark::State& state) {
-  Configuration& config = machine();
+// Parses the same text into a DOM: the reference for the read.
+void parseDom(benchmark::State& state, const Configuration& config) {
   std::vector<char> scratch(config.text.size());
   for (auto _ : state) {
     std::memcpy(scratch.data(), config.text.data(), config.text.size());
@@ -154,6 +155,17 @@ void BM_ReferenceDomParse(benchmark::State& state) {
   }
   report(state, config);
 }
+
+// One controller of 64 drives and 16 logical drives.
+Configuration& smallMachine() {
+  static Configuration config(1, 64, 16);
+  return config;
+}
+
+void BM_TreeRead(benchmark::State& state) { readTree(state, machine()); }
+void BM_ReferenceDomParse(benchmark::State& state) { parseDom(state, machine()); }
+void BM_TreeRead1x64(benchmark::State& state) { readTree(state, smallMachine()); }
+void BM_ReferenceDomParse1x64(benchmark::State& state) { parseDom(state, smallMachine()); }
 
 void BM_FilterAllHardDrives(benchmark::State& state) {
   Configuration& config = machine();
@@ -216,6 +228,8 @@ void BM_TreeDeleteScaling(benchmark::State& state) {
 BENCHMARK(BM_TreeWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TreeRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReferenceDomParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreeRead1x64)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReferenceDomParse1x64)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FilterAllHardDrives)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TreeReadScaling)->RangeMultiplier(2)->Range(256, 2048)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TreeDeleteScaling)->RangeMultiplier(2)->Range(256, 2048)->Unit(benchmark::kMillisecond);

@@ -11,6 +11,10 @@
 // The block may be larger than bufferSize: growth by single elements reserves
 // room ahead (doubling), so a run of appends costs amortized constant time
 // while bufferSize still moves by the growth step as before.
+//
+// Every operation that can change the elements counts a change (Changes()),
+// so that a class keeping something derived from them (a name index) sees
+// when it no longer holds.
 
 #include <cstdint>
 #include <cstring>
@@ -26,14 +30,14 @@ template <typename T>
 class ByRefArray_TC {
  public:
   ByRefArray_TC(unsigned long initBytes, unsigned long growBytes)
-      : bufferSize(0), growStep(0), numEntries(0), pData(nullptr), blockSize(0) {
+      : bufferSize(0), growStep(0), numEntries(0), pData(nullptr), blockSize(0), changes(0) {
     SetGrowBy(growBytes);
     AllocTo(initBytes);
   }
 
   // Copies hold their own block (only for plain element types).
   ByRefArray_TC(const ByRefArray_TC& other)
-      : bufferSize(0), growStep(other.growStep), numEntries(0), pData(nullptr), blockSize(0) {
+      : bufferSize(0), growStep(other.growStep), numEntries(0), pData(nullptr), blockSize(0), changes(0) {
     static_assert(std::is_trivially_copyable<T>::value, "only plain records are copied by bytes");
     AllocTo(other.bufferSize);
     copyBytes(pData, other.pData, other.BytesUsed());
@@ -48,6 +52,7 @@ class ByRefArray_TC {
     AllocTo(other.BytesUsed());
     copyBytes(pData, other.pData, other.BytesUsed());
     numEntries = other.numEntries;
+    ++changes;
     return *this;
   }
 
@@ -77,23 +82,45 @@ class ByRefArray_TC {
     }
     new (static_cast<void*>(slot)) T(element);
     ++numEntries;
+    ++changes;
     return true;
   }
 
   bool InsertBack(const T& element) { return Insert(static_cast<long>(NumEntries()), element); }
+
+  // Appends an element made in place from its members, as InsertBack would
+  // store it, without first building it elsewhere.
+  template <typename... Members>
+  bool EmplaceBack(Members... members) {
+    if (BytesAvailable() < sizeof(T)) allocTo(bufferSize + sizeof(T), true);
+    if (BytesAvailable() < sizeof(T)) return false;
+    new (static_cast<void*>(pData + numEntries)) T{members...};
+    ++numEntries;
+    ++changes;
+    return true;
+  }
 
   unsigned long NumEntries() const { return numEntries; }
   unsigned long BufferSize() const { return bufferSize; }
   unsigned long BytesUsed() const { return numEntries * sizeof(T); }
   unsigned long BytesAvailable() const { return bufferSize - BytesUsed(); }
   bool IsValid(long i) const { return i >= 0 && static_cast<uint64_t>(i) < numEntries; }
-  T& operator[](long i) { return pData[i]; }
+  // A writable element may be changed through the reference.
+  T& operator[](long i) {
+    ++changes;
+    return pData[i];
+  }
   const T& operator[](long i) const { return pData[i]; }
 
   void RemoveAll() {
     destroyElements();
     numEntries = 0;
+    ++changes;
   }
+
+  // How many times the elements may have changed, counted by every operation
+  // that can change them (the public fields written directly excepted).
+  uint64_t Changes() const { return changes; }
   void clear() { RemoveAll(); }
 
   uint64_t bufferSize;
@@ -104,6 +131,7 @@ class ByRefArray_TC {
  private:
   // The bytes of the block held, at least bufferSize.
   uint64_t blockSize;
+  uint64_t changes;
 
   // Sets bufferSize to the bytes asked for (at least the elements, rounded up
   // to the growth step). Growing ahead, a new block gets twice the old room.
@@ -132,6 +160,7 @@ class ByRefArray_TC {
     pData = reinterpret_cast<T*>(block);
     bufferSize = wanted;
     blockSize = room;
+    ++changes;
     return bufferSize;
   }
 

@@ -1,5 +1,6 @@
 #include "RaidLib/Util/VStream.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "RaidLib/Util/VStreamIso8859_1_C.h"
@@ -11,6 +12,9 @@ namespace {
 
 constexpr unsigned long kFirstSize = 32;
 constexpr unsigned long kPage = 4096;
+// The largest buffer a stream asks for: the largest object size, less a page
+// so that rounding up to whole pages cannot wrap.
+constexpr unsigned long kMaxSize = (static_cast<unsigned long>(PTRDIFF_MAX) & ~(kPage - 1)) - kPage;
 
 }  // namespace
 
@@ -48,6 +52,38 @@ void VStream::SetDefaults() {
   replacementChar = '?';
   decimalPoint = '.';
   thousandsSep = ',';
+}
+
+VStream& VStream::Set(VStream_NS::NumericSelector selector) {
+  switch (selector.setting) {
+    case VStream_NS::NumericSetting::numprecision:
+      numprecision = selector.value;
+      break;
+    case VStream_NS::NumericSetting::decprecision:
+      decprecision = selector.value;
+      break;
+    case VStream_NS::NumericSetting::expprecision:
+      expprecision = selector.value;
+      break;
+    case VStream_NS::NumericSetting::fieldwidth:
+      fieldwidth = selector.value;
+      break;
+  }
+  return *this;
+}
+
+unsigned int VStream::Get(VStream_NS::NumericSelector selector) const {
+  switch (selector.setting) {
+    case VStream_NS::NumericSetting::numprecision:
+      return numprecision;
+    case VStream_NS::NumericSetting::decprecision:
+      return decprecision;
+    case VStream_NS::NumericSetting::expprecision:
+      return expprecision;
+    case VStream_NS::NumericSetting::fieldwidth:
+      return fieldwidth;
+  }
+  return 0;
 }
 
 VStream& VStream::Put(char c) {
@@ -88,30 +124,56 @@ void VStream::PutBytes(const char* bytes, unsigned long n) {
   length += n;
 }
 
+// Every size below is checked before it is computed: a count near the type's
+// maximum must not wrap the sum below the buffer size and so pass as room.
 void VStream::GuaranteeBuffer(unsigned long n) {
-  unsigned long needed = length + n + reserve;
+  if (n > kMaxSize - reserve || length > kMaxSize - reserve - n) {
+    refuse();
+    return;
+  }
+  const unsigned long needed = length + n + reserve;
   if (needed <= size) return;
   AllocMore(needed - size);
 }
 
 void VStream::AllocMore(unsigned long more) {
+  if (more > kMaxSize - size) {
+    refuse();
+    return;
+  }
   if (isFixed()) {
     // The text so far is lost; the item must fit into the emptied buffer.
-    unsigned long item = size + more - length;
+    const unsigned long item = size + more - length;
     state |= overflow;
     length = 0;
     if (item > size) throw VStreamException(DynamicBufferException::doesNotFit);
     return;
   }
-  unsigned long target = size + more;
-  unsigned long newSize = 0;
+  AllocAndPreserve(grownSize(size + more), size);
+}
+
+// The size a growable stream takes to hold target bytes: doubling while
+// small, whole pages once large. target is at most kMaxSize, which leaves
+// room for the page rounding.
+unsigned long VStream::grownSize(unsigned long target) const {
   if (size < kPage) {
     unsigned long candidate = size == 0 ? kFirstSize : 2 * size;
     while (candidate < target && candidate < kPage) candidate *= 2;
-    if (candidate >= target) newSize = candidate;
+    if (candidate >= target) return candidate;
   }
-  if (newSize == 0) newSize = (target + kPage) & ~(kPage - 1);
-  AllocAndPreserve(newSize, size);
+  return (target + kPage) & ~(kPage - 1);
+}
+
+// A request no buffer of this stream can hold: a fixed stream reports it as
+// a full buffer whose item does not fit, a growable one as an allocation it
+// cannot make. Nothing is written either way.
+void VStream::refuse() {
+  if (isFixed()) {
+    state |= overflow;
+    length = 0;
+    throw VStreamException(DynamicBufferException::doesNotFit);
+  }
+  throw DynamicBufferException(DynamicBufferException::allocationFailed);
 }
 
 void VStream::Discard() {

@@ -40,6 +40,11 @@ class VStream : private DynamicBuffer {
   // Every setting back to its default.
   void SetDefaults();
 
+  // The numeric setting a selector names takes the selector's value.
+  VStream& Set(VStream_NS::NumericSelector selector);
+  // The current value of the numeric setting a selector names.
+  unsigned int Get(VStream_NS::NumericSelector selector) const;
+
   // One character, without field width.
   VStream& Put(char c);
   // A string padded to fieldwidth; null is the empty string.
@@ -64,7 +69,10 @@ class VStream : private DynamicBuffer {
   void PutByte(char b, unsigned long count);
   void PutBytes(const char* bytes, unsigned long n);
 
-  // Makes room for n more bytes plus the reserve.
+  // Makes room for n more bytes plus the reserve. A fixed stream that cannot
+  // hold them even when emptied sets the overflow bit and throws
+  // VStreamException(2); a growable stream that cannot be given the room
+  // throws DynamicBufferException(1). Either way nothing is written.
   void GuaranteeBuffer(unsigned long n);
   void AllocMore(unsigned long more);
 
@@ -104,6 +112,8 @@ class VStream : private DynamicBuffer {
 
  private:
   bool isFixed() const { return data != nullptr && owned == 0; }
+  unsigned long grownSize(unsigned long target) const;
+  [[noreturn]] void refuse();
   bool has(unsigned long flag) const { return (flags & flag) != 0; }
   // Writes body padded with spaces to fieldwidth as justify splits the pad.
   void putJustified(const std::string& body);

@@ -1,5 +1,6 @@
 #pragma once
-// Names of the output stream's format flags, number modes and justifications.
+// Names of the output stream's format flags, number modes, justifications and
+// numeric settings.
 
 #include "RaidLib/Util/StorFlavour.h"
 
@@ -36,6 +37,24 @@ constexpr int decimaljustify = 4;
 
 // The reset value.
 constexpr int defaults = 0;
+
+// Selectors of the four numeric settings. A selector names one setting and
+// carries a value, 0 as defined here; calling it gives the same selector with
+// another value. VStream::Set applies a selector to a stream and VStream::Get
+// reads the setting it names:
+//   stream.Set(VStream_NS::fieldwidth(12)).Set(VStream_NS::decprecision(2)).Put(v, 8);
+enum class NumericSetting { numprecision, decprecision, expprecision, fieldwidth };
+
+struct NumericSelector {
+  NumericSetting setting;
+  unsigned int value;
+  constexpr NumericSelector operator()(unsigned int newValue) const { return {setting, newValue}; }
+};
+
+constexpr NumericSelector numprecision{NumericSetting::numprecision, 0};  // digits to show
+constexpr NumericSelector decprecision{NumericSetting::decprecision, 0};  // fraction digits to show
+constexpr NumericSelector expprecision{NumericSetting::expprecision, 0};  // minimum exponent digits
+constexpr NumericSelector fieldwidth{NumericSetting::fieldwidth, 0};      // minimum width of the next item
 
 }  // namespace VStream_NS
 

@@ -43,25 +43,27 @@ bool plainDigits(const char* v, int maxDigits, uint64_t& value) {
   return true;
 }
 
-long toLong(const char* v) {
+}  // namespace
+
+long XmlAttributeList_C::ToLong(const char* v) {
   if (v == nullptr) return 0;
   uint64_t n = 0;
   if (plainDigits(v, 18, n)) return static_cast<long>(n);
   return std::strtol(v, nullptr, 10);
 }
 
-unsigned long toULong(const char* v) {
+unsigned long XmlAttributeList_C::ToULong(const char* v) {
   if (v == nullptr) return 0;
   uint64_t n = 0;
   if (plainDigits(v, 19, n)) return static_cast<unsigned long>(n);
   return std::strtoul(v, nullptr, 10);
 }
-bool toBool(const char* v) { return v != nullptr && (v[0] == 't' || v[0] == 'T' || v[0] == '1'); }
+bool XmlAttributeList_C::ToBool(const char* v) { return v != nullptr && (v[0] == 't' || v[0] == 'T' || v[0] == '1'); }
 
 // Read as a floating-point number and cut to an integer; negative values give
 // their two's complement. Values outside the 64-bit range saturate instead of
 // converting with undefined behaviour.
-uint64_t toU64(const char* v) {
+uint64_t XmlAttributeList_C::ToU64(const char* v) {
   if (v == nullptr) return 0;
   uint64_t n = 0;
   if (plainDigits(v, 15, n)) return n;  // below 2^53: exact as a double too
@@ -74,8 +76,6 @@ uint64_t toU64(const char* v) {
   if (d <= -9223372036854775808.0) return static_cast<uint64_t>(INT64_MIN);
   return static_cast<uint64_t>(static_cast<int64_t>(d));
 }
-
-}  // namespace
 
 XmlAttributeList_C::XmlAttributeList_C(unsigned long initPairs, unsigned long growPairs)
     : ByRefArray_TC<SimpleXmlAttribute_S>(initPairs * kPairBytes, growPairs * kPairBytes) {}
@@ -127,8 +127,8 @@ void XmlAttributeList_C::setInitElements(unsigned long pairs, unsigned long grow
 
 void XmlAttributeList_C::Append(const char* name, const char* value) {
   if (name == nullptr) return;
-  SimpleXmlAttribute_S pair{name, value != nullptr ? value : kEmpty};
-  InsertBack(pair);
+  dropIndex();
+  EmplaceBack(name, value != nullptr ? value : kEmpty);
 }
 
 // Open addressing with linear probing; a slot holds a position plus one, 0
@@ -136,18 +136,19 @@ void XmlAttributeList_C::Append(const char* name, const char* value) {
 struct XmlAttributeList_C::NameIndex {
   const SimpleXmlAttribute_S* data;
   uint64_t count;
+  uint64_t changes;  // the array's change count when built
   uint64_t mask;
   bool repeats;  // some name occurs more than once
   uint16_t* slots() { return reinterpret_cast<uint16_t*>(this + 1); }
   const uint16_t* slots() const { return reinterpret_cast<const uint16_t*>(this + 1); }
 
   // Null when there is no memory for it: the list is then scanned.
-  static NameIndex* build(const SimpleXmlAttribute_S* data, uint64_t count) {
+  static NameIndex* build(const SimpleXmlAttribute_S* data, uint64_t count, uint64_t changes) {
     uint64_t slotCount = 16;
     while (slotCount < count * 2) slotCount *= 2;
     void* block = ::operator new(sizeof(NameIndex) + slotCount * sizeof(uint16_t), std::nothrow);
     if (block == nullptr) return nullptr;
-    NameIndex* index = new (block) NameIndex{data, count, slotCount - 1, false};
+    NameIndex* index = new (block) NameIndex{data, count, changes, slotCount - 1, false};
     uint16_t* slot = index->slots();
     std::memset(slot, 0, slotCount * sizeof(uint16_t));
     for (uint64_t i = 0; i < count; ++i) {
@@ -185,12 +186,18 @@ void XmlAttributeList_C::dropIndex() {
 // the list must be scanned.
 const XmlAttributeList_C::NameIndex* XmlAttributeList_C::currentIndex() const {
   NameIndex* held = index.load(std::memory_order_acquire);
-  if (held != nullptr) return held->data == pData && held->count == numEntries ? held : nullptr;
-  NameIndex* built = NameIndex::build(pData, numEntries);
+  if (held != nullptr) return holds(*held) ? held : nullptr;
+  NameIndex* built = NameIndex::build(pData, numEntries, Changes());
   if (built == nullptr) return nullptr;
   if (index.compare_exchange_strong(held, built, std::memory_order_acq_rel)) return built;
   NameIndex::release(built);  // another lookup published first
-  return held->data == pData && held->count == numEntries ? held : nullptr;
+  return holds(*held) ? held : nullptr;
+}
+
+// An index holds for the pairs it was built from while nothing has changed
+// them since. A stale one answers nothing; the next change drops it.
+bool XmlAttributeList_C::holds(const NameIndex& table) const {
+  return table.changes == Changes() && table.data == pData && table.count == numEntries;
 }
 
 const char* XmlAttributeList_C::findIndexed(const NameIndex& table, const char* name) const {
@@ -264,15 +271,15 @@ const char* XmlAttributeList_C::GetValue(unsigned long i) const {
   return v != nullptr ? v : kEmpty;
 }
 
-long XmlAttributeList_C::GetLong(const char* name) const { return toLong(find(name)); }
-long XmlAttributeList_C::GetLong(unsigned long i) const { return toLong(at(i)); }
-long XmlAttributeList_C::GetI64(const char* name) const { return toLong(find(name)); }
-long XmlAttributeList_C::GetI64(unsigned long i) const { return toLong(at(i)); }
-unsigned long XmlAttributeList_C::GetULong(const char* name) const { return toULong(find(name)); }
-unsigned long XmlAttributeList_C::GetULong(unsigned long i) const { return toULong(at(i)); }
-uint64_t XmlAttributeList_C::GetU64(const char* name) const { return toU64(find(name)); }
-uint64_t XmlAttributeList_C::GetU64(unsigned long i) const { return toU64(at(i)); }
-bool XmlAttributeList_C::GetBool(const char* name) const { return toBool(find(name)); }
-bool XmlAttributeList_C::GetBool(unsigned long i) const { return toBool(at(i)); }
+long XmlAttributeList_C::GetLong(const char* name) const { return ToLong(find(name)); }
+long XmlAttributeList_C::GetLong(unsigned long i) const { return ToLong(at(i)); }
+long XmlAttributeList_C::GetI64(const char* name) const { return ToLong(find(name)); }
+long XmlAttributeList_C::GetI64(unsigned long i) const { return ToLong(at(i)); }
+unsigned long XmlAttributeList_C::GetULong(const char* name) const { return ToULong(find(name)); }
+unsigned long XmlAttributeList_C::GetULong(unsigned long i) const { return ToULong(at(i)); }
+uint64_t XmlAttributeList_C::GetU64(const char* name) const { return ToU64(find(name)); }
+uint64_t XmlAttributeList_C::GetU64(unsigned long i) const { return ToU64(at(i)); }
+bool XmlAttributeList_C::GetBool(const char* name) const { return ToBool(find(name)); }
+bool XmlAttributeList_C::GetBool(unsigned long i) const { return ToBool(at(i)); }
 
 STOR_NAMESPACE_END

@@ -3,11 +3,11 @@
 // order, with lookups by exact name (first pair wins) and typed conversions.
 // The texts are not copied: they point into the parsed buffer.
 //
-// Node readers look up dozens of names in lists of dozens of pairs, so a
-// longer list gets a small hash index of its names on the first lookup. The
-// index belongs to the pair block and count it was built for and is dropped
-// by every change made through this class; a list changed around it (through
-// the array's own interface) is scanned.
+// A longer list gets a small hash index of its names on the first lookup.
+// The index is dropped by every change made through this class and holds
+// only while the array's change count is the one it was built at, so a list
+// changed through the array's own operations is never answered from old
+// names.
 
 #include <atomic>
 #include <cstdint>
@@ -53,6 +53,13 @@ class XmlAttributeList_C : public ByRefArray_TC<SimpleXmlAttribute_S> {
   bool GetBool(const char* name) const;
   bool GetBool(unsigned long i) const;
 
+  // The conversions of the typed lookups, for a value found otherwise; a
+  // null value converts as an absent attribute.
+  static long ToLong(const char* value);
+  static unsigned long ToULong(const char* value);
+  static uint64_t ToU64(const char* value);
+  static bool ToBool(const char* value);
+
  private:
   struct NameIndex;
 
@@ -60,6 +67,7 @@ class XmlAttributeList_C : public ByRefArray_TC<SimpleXmlAttribute_S> {
   const char* findLinear(const char* name) const;
   const char* findIndexed(const NameIndex& index, const char* name) const;
   const NameIndex* currentIndex() const;
+  bool holds(const NameIndex& table) const;
   void dropIndex();
   const char* at(unsigned long i) const;
 

@@ -71,12 +71,11 @@ void deleteSpareChunks(RaidObject* node, const HardDrive* drive) {
 // read with the drive and its logical drives are deleted first: a saved and
 // read configuration holds each spare chunk once.
 void Adapter::linkDedicatedSpares() {
-  std::vector<RaidObject*> drives;
   std::vector<RaidObject*> logicalDrives;
-  getChildren(drives, "HardDrive", true, true);
   getChildren(logicalDrives, "LogicalDrive", false, true);
-  for (RaidObject* node : drives) {
-    HardDrive* drive = static_cast<HardDrive*>(node);
+  // Every hard drive below the controller is in its index list, in document
+  // order: no walk over the whole tree (mostly chunks) is needed to find them.
+  for (HardDrive* drive : hardDriveList) {
     if (drive->getSpareType() != 2) continue;
     const std::vector<unsigned long> numbers = drive->takeAssignedPlaceholders();
     if (numbers.empty()) continue;

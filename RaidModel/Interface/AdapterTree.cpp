@@ -40,6 +40,8 @@ void Adapter::descendantAdded(RaidObject* node) {
   if (node == nullptr) return;
   node->addr2.adapterID = addr2.adapterID;
   node->addr2.storlibType = addr2.storlibType;
+  // Chunks, most of a tree, are filed in no list here.
+  if (node->isInstanceOf("Chunk")) return;
   if (node->isInstanceOf("Channel")) {
     channelList.push_back(static_cast<Channel*>(node));
     if (node->isInstanceOf("SCSIChannel")) {

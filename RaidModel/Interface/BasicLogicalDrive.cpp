@@ -114,8 +114,11 @@ void BasicLogicalDrive::build(SimpleXmlParser& parser) {
 // element's end event: its attributes, its chunks and its nested drives.
 void BasicLogicalDrive::walk(SimpleXmlParser& parser, ChunkPairing& pairing, int depth) {
   int starts = 0;
+  // The parser gives every event of one element the same name pointer.
+  const char* known = nullptr;
   for (;;) {
-    if (isElement(parser, "LogicalDrive")) {
+    if (parser.elementName != nullptr && (parser.elementName == known || isElement(parser, "LogicalDrive"))) {
+      known = parser.elementName;
       // A start is looked at before an end, so that an empty nested element
       // ("<LogicalDrive/>") opens a nested drive instead of ending this one.
       const bool start = (parser.eventFlags & SimpleXmlParser::EVENT_ELEMENT_START) != 0;
@@ -126,7 +129,7 @@ void BasicLogicalDrive::walk(SimpleXmlParser& parser, ChunkPairing& pairing, int
         break;
       } else if (parser.attrName != nullptr) {
         attributeList.Append(parser.attrName, parser.attrValue);
-        if (std::strcmp(parser.attrName, "logicalDriveID") == 0)
+        if (parser.attrName[0] == 'l' && std::strcmp(parser.attrName, "logicalDriveID") == 0)
           addr2.logicalDriveID = attributeList.GetULong(attributeList.NumEntries() - 1);
       }
     } else if (isElement(parser, "Chunk")) {
@@ -165,66 +168,137 @@ void BasicLogicalDrive::readChunk(SimpleXmlParser& parser, ChunkPairing& pairing
   addChild(chunk);
 }
 
+namespace {
+
+// The attributes a logical drive reads, after the common node attributes.
+enum LogicalDriveAttribute : unsigned int {
+  kState = RaidObject::baseAttributeCount,
+  kSubState,
+  kRaidLevel,
+  kUserSizeInput,
+  kSize,
+  kSizeUnit,
+  kDataSpace,
+  kParitySpace,
+  kBlockedAccess,
+  kWriteCacheMode,
+  kReadCacheMode,
+  kInitMethod,
+  kWriteCacheSetting,
+  kReadCacheSetting,
+  kLastDriveInArray,
+  kOSPartition,
+  kHasPartition,
+  kStripeSize,
+  kOsDiskNumber,
+  kUniqueID,
+  kTaskPriority,
+  kBTaskInProgress,
+  kSnapshotType,
+  kSnapshotBUMode,
+  kSnapshotBUComplete,
+  kSnapshotPartnerID,
+  kSnapshotCapacityUsed,
+  kRaid5EEState,
+  kNumMissingMembers,
+  kMorphType,
+  kMorphPartnerID,
+  kName,
+  kLogicalName,
+  kVandrellPreferredSetting,
+  kVandrellWriteCachePreferredSetting,
+  kVandrellWriteCacheSetting,
+  kVandrellWriteCachePolicySetting,
+  kVandrellSetting,
+  kPmStandbyTimer,
+  kPmOffTimer,
+  kPmVerifyTimer,
+  kPmState,
+  kPmEnabled,
+  kIsVandrell,
+  kVandrellWCNoBattery,
+  kVandrellWCNonRedundant,
+  kVandrellWCProtected,
+  kBlockSize,
+};
+
+const XmlAttributeTable& attributeTable() {
+  static const XmlAttributeTable table(
+      RaidObject::baseAttributeTable(),
+      {"state", "subState", "raidLevel", "userSizeInput", "size", "sizeUnit", "dataSpace", "paritySpace",
+       "blockedAccess", "writeCacheMode", "readCacheMode", "initMethod", "writeCacheSetting", "readCacheSetting",
+       "lastDriveInArray", "OSPartition", "hasPartition", "stripeSize", "osDiskNumber", "uniqueID", "taskPriority",
+       "bTaskInProgress", "snapshotType", "snapshotBUMode", "snapshotBUComplete", "snapshotPartnerID",
+       "snapshotCapacityUsed", "raid5EEState", "numMissingMembers", "morphType", "morphPartnerID", "name",
+       "logicalName", "vandrellPreferredSetting", "vandrellWriteCachePreferredSetting", "vandrellWriteCacheSetting",
+       "vandrellWriteCachePolicySetting", "vandrellSetting", "pmStandbyTimer", "pmOffTimer", "pmVerifyTimer",
+       "pmState", "pmEnabled", "isVandrell", "vandrellWCNoBattery", "vandrellWCNonRedundant", "vandrellWCProtected",
+       "blockSize"});
+  return table;
+}
+
+}  // namespace
+
 void BasicLogicalDrive::applyAttributes() {
-  initBaseAttributes();
-  const XmlAttributeList_C& a = attributeList;
-  if (a.Exists("state")) state = static_cast<EnumLogicalDeviceState>(a.GetLong("state"));
-  if (a.Exists("subState")) subState = static_cast<int>(a.GetLong("subState"));
-  if (a.Exists("raidLevel")) raidLevel = static_cast<EnumRaidLevel>(a.GetLong("raidLevel"));
-  if (a.Exists("userSizeInput")) userSizeInput = a.GetBool("userSizeInput");
-  if (a.Exists("size")) size = a.GetU64("size");
-  if (a.Exists("sizeUnit")) sizeUnit = sizeUnitCode(a.GetValue("sizeUnit"));
-  if (a.Exists("dataSpace")) dataSpace = a.GetU64("dataSpace");
-  if (a.Exists("paritySpace")) paritySpace = a.GetU64("paritySpace");
-  if (a.Exists("blockedAccess")) blockedAccess = a.GetBool("blockedAccess");
-  if (a.Exists("writeCacheMode")) writeCacheMode = static_cast<EnumLogicalDriveCacheMode>(a.GetLong("writeCacheMode"));
-  if (a.Exists("readCacheMode")) readCacheMode = static_cast<EnumLogicalDriveCacheMode>(a.GetLong("readCacheMode"));
-  if (a.Exists("initMethod")) initMethod = static_cast<EnumInitMethod>(a.GetLong("initMethod"));
-  if (a.Exists("writeCacheSetting")) writeCacheSetting = static_cast<int>(a.GetLong("writeCacheSetting"));
-  if (a.Exists("readCacheSetting")) readCacheSetting = static_cast<int>(a.GetLong("readCacheSetting"));
-  if (a.Exists("lastDriveInArray")) lastDriveInArray = a.GetBool("lastDriveInArray");
-  if (a.Exists("OSPartition")) OSPartition = a.GetBool("OSPartition");
-  if (a.Exists("hasPartition")) hasPartition = static_cast<EnumLogicalDriveHasPartition>(a.GetLong("hasPartition"));
-  if (a.Exists("stripeSize")) stripeSize = static_cast<EnumStripeSize>(a.GetLong("stripeSize"));
-  if (a.Exists("osDiskNumber")) osDiskNumber = static_cast<int>(a.GetLong("osDiskNumber"));
-  if (a.Exists("uniqueID")) uniqueID = a.GetULong("uniqueID");
-  if (a.Exists("taskPriority")) taskPriority = static_cast<int>(a.GetLong("taskPriority"));
-  if (a.Exists("bTaskInProgress")) bTaskInProgress = a.GetBool("bTaskInProgress");
-  if (a.Exists("snapshotType")) snapshotType = static_cast<int>(a.GetLong("snapshotType"));
+  const XmlAttributeValues v(attributeTable(), attributeList);
+  applyBaseAttributes(v);
+  if (v.has(kState)) state = static_cast<EnumLogicalDeviceState>(v.asLong(kState));
+  if (v.has(kSubState)) subState = static_cast<int>(v.asLong(kSubState));
+  if (v.has(kRaidLevel)) raidLevel = static_cast<EnumRaidLevel>(v.asLong(kRaidLevel));
+  if (v.has(kUserSizeInput)) userSizeInput = v.asBool(kUserSizeInput);
+  if (v.has(kSize)) size = v.asU64(kSize);
+  if (v.has(kSizeUnit)) sizeUnit = sizeUnitCode(v.text(kSizeUnit));
+  if (v.has(kDataSpace)) dataSpace = v.asU64(kDataSpace);
+  if (v.has(kParitySpace)) paritySpace = v.asU64(kParitySpace);
+  if (v.has(kBlockedAccess)) blockedAccess = v.asBool(kBlockedAccess);
+  if (v.has(kWriteCacheMode)) writeCacheMode = static_cast<EnumLogicalDriveCacheMode>(v.asLong(kWriteCacheMode));
+  if (v.has(kReadCacheMode)) readCacheMode = static_cast<EnumLogicalDriveCacheMode>(v.asLong(kReadCacheMode));
+  if (v.has(kInitMethod)) initMethod = static_cast<EnumInitMethod>(v.asLong(kInitMethod));
+  if (v.has(kWriteCacheSetting)) writeCacheSetting = static_cast<int>(v.asLong(kWriteCacheSetting));
+  if (v.has(kReadCacheSetting)) readCacheSetting = static_cast<int>(v.asLong(kReadCacheSetting));
+  if (v.has(kLastDriveInArray)) lastDriveInArray = v.asBool(kLastDriveInArray);
+  if (v.has(kOSPartition)) OSPartition = v.asBool(kOSPartition);
+  if (v.has(kHasPartition)) hasPartition = static_cast<EnumLogicalDriveHasPartition>(v.asLong(kHasPartition));
+  if (v.has(kStripeSize)) stripeSize = static_cast<EnumStripeSize>(v.asLong(kStripeSize));
+  if (v.has(kOsDiskNumber)) osDiskNumber = static_cast<int>(v.asLong(kOsDiskNumber));
+  if (v.has(kUniqueID)) uniqueID = v.asULong(kUniqueID);
+  if (v.has(kTaskPriority)) taskPriority = static_cast<int>(v.asLong(kTaskPriority));
+  if (v.has(kBTaskInProgress)) bTaskInProgress = v.asBool(kBTaskInProgress);
+  if (v.has(kSnapshotType)) snapshotType = static_cast<int>(v.asLong(kSnapshotType));
   if (snapshotType != 0) {
-    snapshotBUMode = a.GetBool("snapshotBUMode");
-    snapshotBUComplete = a.GetBool("snapshotBUComplete");
-    snapshotPartnerID = a.GetULong("snapshotPartnerID");
-    snapshotCapacityUsed = a.GetULong("snapshotCapacityUsed");
+    snapshotBUMode = v.asBool(kSnapshotBUMode);
+    snapshotBUComplete = v.asBool(kSnapshotBUComplete);
+    snapshotPartnerID = v.asULong(kSnapshotPartnerID);
+    snapshotCapacityUsed = v.asULong(kSnapshotCapacityUsed);
   }
-  if (a.Exists("raid5EEState")) raid5EEState = static_cast<int>(a.GetLong("raid5EEState"));
-  if (a.Exists("numMissingMembers")) numMissingMembers = static_cast<int>(a.GetLong("numMissingMembers"));
-  if (a.Exists("morphType")) morphType = static_cast<EnumLDMorphType>(a.GetLong("morphType"));
-  if (a.Exists("morphPartnerID")) morphPartnerID = static_cast<int>(a.GetLong("morphPartnerID"));
+  if (v.has(kRaid5EEState)) raid5EEState = static_cast<int>(v.asLong(kRaid5EEState));
+  if (v.has(kNumMissingMembers)) numMissingMembers = static_cast<int>(v.asLong(kNumMissingMembers));
+  if (v.has(kMorphType)) morphType = static_cast<EnumLDMorphType>(v.asLong(kMorphType));
+  if (v.has(kMorphPartnerID)) morphPartnerID = static_cast<int>(v.asLong(kMorphPartnerID));
   // The writer escapes the name; decode it so that it survives save and read.
-  if (a.Exists("name")) setName(decodeXmlText(a.GetValue("name")).c_str());
-  if (a.Exists("logicalName")) setName(decodeXmlText(a.GetValue("logicalName")).c_str());
-  if (a.Exists("vandrellPreferredSetting"))
-    vandrellPreferredSetting = static_cast<int>(a.GetULong("vandrellPreferredSetting"));
-  if (a.Exists("vandrellWriteCachePreferredSetting"))
-    vandrellWriteCachePreferredSetting = static_cast<int>(a.GetULong("vandrellWriteCachePreferredSetting"));
-  if (a.Exists("readCacheMode")) readCacheMode = static_cast<EnumLogicalDriveCacheMode>(a.GetULong("readCacheMode"));
-  if (a.Exists("vandrellWriteCacheSetting"))
-    vandrellWriteCacheSetting = static_cast<int>(a.GetULong("vandrellWriteCacheSetting"));
-  if (a.Exists("vandrellWriteCachePolicySetting"))
-    vandrellWriteCachePolicySetting = static_cast<int>(a.GetULong("vandrellWriteCachePolicySetting"));
-  if (a.Exists("vandrellSetting")) vandrellSetting = static_cast<int>(a.GetULong("vandrellSetting"));
-  if (a.Exists("pmStandbyTimer")) pmStandbyTimer = a.GetULong("pmStandbyTimer");
-  if (a.Exists("pmOffTimer")) pmOffTimer = a.GetULong("pmOffTimer");
-  if (a.Exists("pmVerifyTimer")) pmVerifyTimer = a.GetULong("pmVerifyTimer");
-  if (a.Exists("pmState")) pmState = static_cast<EnumLogicalDevicePMState>(a.GetULong("pmState"));
-  if (a.Exists("pmEnabled")) pmEnabled = a.GetBool("pmEnabled");
-  if (a.Exists("isVandrell")) isVandrell = a.GetBool("isVandrell");
-  if (a.Exists("vandrellWCNoBattery")) vandrellWCNoBattery = static_cast<int>(a.GetULong("vandrellWCNoBattery"));
-  if (a.Exists("vandrellWCNonRedundant"))
-    vandrellWCNonRedundant = static_cast<int>(a.GetULong("vandrellWCNonRedundant"));
-  if (a.Exists("vandrellWCProtected")) vandrellWCProtected = static_cast<int>(a.GetULong("vandrellWCProtected"));
-  if (a.Exists("blockSize")) blockSize = static_cast<uint32_t>(a.GetULong("blockSize"));
+  if (v.has(kName)) setName(decodeXmlText(v.text(kName)).c_str());
+  if (v.has(kLogicalName)) setName(decodeXmlText(v.text(kLogicalName)).c_str());
+  if (v.has(kVandrellPreferredSetting))
+    vandrellPreferredSetting = static_cast<int>(v.asULong(kVandrellPreferredSetting));
+  if (v.has(kVandrellWriteCachePreferredSetting))
+    vandrellWriteCachePreferredSetting = static_cast<int>(v.asULong(kVandrellWriteCachePreferredSetting));
+  if (v.has(kReadCacheMode)) readCacheMode = static_cast<EnumLogicalDriveCacheMode>(v.asULong(kReadCacheMode));
+  if (v.has(kVandrellWriteCacheSetting))
+    vandrellWriteCacheSetting = static_cast<int>(v.asULong(kVandrellWriteCacheSetting));
+  if (v.has(kVandrellWriteCachePolicySetting))
+    vandrellWriteCachePolicySetting = static_cast<int>(v.asULong(kVandrellWriteCachePolicySetting));
+  if (v.has(kVandrellSetting)) vandrellSetting = static_cast<int>(v.asULong(kVandrellSetting));
+  if (v.has(kPmStandbyTimer)) pmStandbyTimer = v.asULong(kPmStandbyTimer);
+  if (v.has(kPmOffTimer)) pmOffTimer = v.asULong(kPmOffTimer);
+  if (v.has(kPmVerifyTimer)) pmVerifyTimer = v.asULong(kPmVerifyTimer);
+  if (v.has(kPmState)) pmState = static_cast<EnumLogicalDevicePMState>(v.asULong(kPmState));
+  if (v.has(kPmEnabled)) pmEnabled = v.asBool(kPmEnabled);
+  if (v.has(kIsVandrell)) isVandrell = v.asBool(kIsVandrell);
+  if (v.has(kVandrellWCNoBattery)) vandrellWCNoBattery = static_cast<int>(v.asULong(kVandrellWCNoBattery));
+  if (v.has(kVandrellWCNonRedundant))
+    vandrellWCNonRedundant = static_cast<int>(v.asULong(kVandrellWCNonRedundant));
+  if (v.has(kVandrellWCProtected)) vandrellWCProtected = static_cast<int>(v.asULong(kVandrellWCProtected));
+  if (v.has(kBlockSize)) blockSize = static_cast<uint32_t>(v.asULong(kBlockSize));
 }
 
 STOR_NAMESPACE_END

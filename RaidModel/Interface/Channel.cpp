@@ -138,12 +138,28 @@ void Channel::writeTo(Writer* writer) const {
   writer->writeInt("channelType", channelType);
 }
 
+namespace {
+
+// The attributes a channel reads, after the common node attributes.
+enum ChannelAttribute : unsigned int {
+  kTransferSpeed = RaidObject::baseAttributeCount,
+  kChannelType,
+};
+
+const XmlAttributeTable& attributeTable() {
+  static const XmlAttributeTable table(RaidObject::baseAttributeTable(), {"transferSpeed", "channelType"});
+  return table;
+}
+
+}  // namespace
+
 void Channel::build() {
-  initBaseAttributes();
-  if (attributeList.Exists("transferSpeed"))
-    transferSpeed = static_cast<EnumSpeed>(static_cast<uint32_t>(attributeList.GetULong("transferSpeed")));
-  if (attributeList.Exists("channelType"))
-    channelType = static_cast<EnumChannelType>(static_cast<uint32_t>(attributeList.GetULong("channelType")));
+  const XmlAttributeValues v(attributeTable(), attributeList);
+  applyBaseAttributes(v);
+  if (v.has(kTransferSpeed))
+    transferSpeed = static_cast<EnumSpeed>(static_cast<uint32_t>(v.asULong(kTransferSpeed)));
+  if (v.has(kChannelType))
+    channelType = static_cast<EnumChannelType>(static_cast<uint32_t>(v.asULong(kChannelType)));
 }
 
 void Channel::readChannelElement(Adapter* adapterIN, SimpleXmlParser& parser, bool sesDevices) {

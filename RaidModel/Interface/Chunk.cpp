@@ -71,6 +71,31 @@ Chunk::Chunk(RaidObject* providerIn, LogicalDrive* consumerIn, unsigned long lon
   addr2.chunkID = startSectorIn;
 }
 
+namespace {
+
+// The attributes a chunk reads, after the common node attributes.
+enum ChunkAttribute : unsigned int {
+  kStartSector = RaidObject::baseAttributeCount,
+  kNumSectors,
+  kReserved,
+  kGroup,
+  kGroupPosition,
+  kGroupSize,
+  kChunkType,
+  kChunkState,
+  kEnclosureID,
+  kSlotID,
+};
+
+const XmlAttributeTable& attributeTable() {
+  static const XmlAttributeTable table(RaidObject::baseAttributeTable(),
+                                       {"startSector", "numSectors", "reserved", "group", "groupPosition",
+                                        "groupSize", "chunkType", "chunkState", "enclosureID", "slotID"});
+  return table;
+}
+
+}  // namespace
+
 Chunk::Chunk(RaidObject* providerIn, LogicalDrive* consumerIn, SimpleXmlParser& parser) {
   StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "Chunk::Chunk(SimpleXmlParser &xmlParser)");
   attributeList.setInitElements(10);
@@ -153,27 +178,31 @@ PhysicalDevice* Chunk::getPhysicalDevice() const {
 
 void Chunk::build(SimpleXmlParser& parser) {
   const char* element = serializedName();
+  // The parser gives every event of one element the same name pointer.
+  const char* own = nullptr;
   for (;;) {
-    if (parser.elementName != nullptr && std::strcmp(parser.elementName, element) == 0) {
+    if (parser.elementName != nullptr &&
+        (parser.elementName == own || std::strcmp(parser.elementName, element) == 0)) {
+      own = parser.elementName;
       if (parser.eventFlags & SimpleXmlParser::EVENT_ELEMENT_END) break;
       if (parser.attrName != nullptr) attributeList.Append(parser.attrName, parser.attrValue);
     }
     if (!parser.parseNext()) break;
   }
-  initBaseAttributes();
-  if (attributeList.Exists("startSector")) startSector = attributeList.GetU64("startSector");
-  if (attributeList.Exists("numSectors")) numSectors = attributeList.GetU64("numSectors");
-  if (attributeList.Exists("reserved")) reserved = attributeList.GetULong("reserved");
-  if (attributeList.Exists("group")) group = attributeList.GetULong("group");
-  if (attributeList.Exists("groupPosition")) groupPosition = attributeList.GetULong("groupPosition");
-  if (attributeList.Exists("groupSize")) groupSize = attributeList.GetULong("groupSize");
-  if (attributeList.Exists("chunkType")) chunkType = static_cast<EnumChunkType>(attributeList.GetULong("chunkType"));
-  if (attributeList.Exists("chunkState"))
-    chunkState = static_cast<EnumChunkState>(attributeList.GetULong("chunkState"));
+  const XmlAttributeValues v(attributeTable(), attributeList);
+  applyBaseAttributes(v);
+  if (v.has(kStartSector)) startSector = v.asU64(kStartSector);
+  if (v.has(kNumSectors)) numSectors = v.asU64(kNumSectors);
+  if (v.has(kReserved)) reserved = v.asULong(kReserved);
+  if (v.has(kGroup)) group = v.asULong(kGroup);
+  if (v.has(kGroupPosition)) groupPosition = v.asULong(kGroupPosition);
+  if (v.has(kGroupSize)) groupSize = v.asULong(kGroupSize);
+  if (v.has(kChunkType)) chunkType = static_cast<EnumChunkType>(v.asULong(kChunkType));
+  if (v.has(kChunkState)) chunkState = static_cast<EnumChunkState>(v.asULong(kChunkState));
   enclosureID = STORID_UNSET;
   slotID = STORID_UNSET;
-  if (attributeList.Exists("enclosureID")) enclosureID = attributeList.GetULong("enclosureID");
-  if (attributeList.Exists("slotID")) slotID = attributeList.GetULong("slotID");
+  if (v.has(kEnclosureID)) enclosureID = v.asULong(kEnclosureID);
+  if (v.has(kSlotID)) slotID = v.asULong(kSlotID);
 }
 
 void Chunk::writeTo(Writer* writer) const {

@@ -163,6 +163,20 @@ void Enclosure::writeTo(Writer* writer) const {
 
 Ret Enclosure::setAlarmState(EnumAlarmState) { return Ret(RETURN_NOT_SUPPORTED); }
 
+namespace {
+
+// The attributes a SAF-TE enclosure reads, after those of every device.
+enum EnclosureAttribute : unsigned int {
+  kSafteDataValid = PhysicalDevice::deviceAttributeCount,
+};
+
+const XmlAttributeTable& attributeTable() {
+  static const XmlAttributeTable table(PhysicalDevice::deviceAttributeTable(), {"safteDataValid"});
+  return table;
+}
+
+}  // namespace
+
 void Enclosure::build(SimpleXmlParser& parser) {
   unsigned long fanNumber = 0;
   unsigned long supplyNumber = 0;
@@ -199,8 +213,9 @@ void Enclosure::build(SimpleXmlParser& parser) {
     }
     more = parser.parseNext();
   }
-  PhysicalDevice::build();
-  if (attributeList.Exists("safteDataValid")) safteDataValid = attributeList.GetBool("safteDataValid");
+  const XmlAttributeValues v(attributeTable(), attributeList);
+  applyDeviceAttributes(v);
+  if (v.has(kSafteDataValid)) safteDataValid = v.asBool(kSafteDataValid);
 }
 
 STOR_NAMESPACE_END

@@ -290,36 +290,74 @@ void HardDrive::writeToXML(Writer* writer) const {
   if (slotID != kUnsetID) writer->writeULong("slotID", slotID);
 }
 
+namespace {
+
+// The attributes a hard drive reads, after those of every device.
+enum HardDriveAttribute : unsigned int {
+  kSize = PhysicalDevice::deviceAttributeCount,
+  kPfaError,
+  kPfaSupported,
+  kPfaEnabled,
+  kWriteCacheEnable,
+  kWriteCacheEnableSupported,
+  kSelfTestSupported,
+  kOSPartition,
+  kSpareType,
+  kAssignedTo,
+  kIsCandidateSpare,
+  kTaskInProgress,
+  kEnclosureID,
+  kSlotID,
+  kJbod,
+  kRawDevice,
+  kNonSpinning,
+  kVandrellCapable,
+  kVandrellAssigned,
+  kMaxUsableBlocks,
+  kBlockSize,
+};
+
+const XmlAttributeTable& attributeTable() {
+  static const XmlAttributeTable table(
+      PhysicalDevice::deviceAttributeTable(),
+      {"size", "pfaError", "pfaSupported", "pfaEnabled", "writeCacheEnable", "writeCacheEnableSupported",
+       "selfTestSupported", "OSPartition", "spareType", "assignedTo", "isCandidateSpare", "taskInProgress",
+       "enclosureID", "slotID", "jbod", "rawDevice", "nonSpinning", "VandrellCapable", "VandrellAssigned",
+       "maxUsableBlocks", "blockSize"});
+  return table;
+}
+
+}  // namespace
+
 void HardDrive::build(SimpleXmlParser& parser) {
   readDeviceElement(parser, "HardDrive", true, [this](SimpleXmlParser& p) {
     if (std::strcmp(p.elementName, "Chunk") != 0) return false;
     addChild(new Chunk(this, nullptr, p));
     return true;
   });
-  PhysicalDevice::build();
-  const XmlAttributeList_C& list = attributeList;
-  if (list.Exists("size")) size = list.GetU64("size");
-  if (list.Exists("pfaError")) pfaError = list.GetBool("pfaError");
-  if (list.Exists("pfaSupported")) pfaSupported = list.GetBool("pfaSupported");
-  if (list.Exists("pfaEnabled")) pfaEnabled = list.GetBool("pfaEnabled");
-  if (list.Exists("writeCacheEnable"))
-    writeCacheEnable = static_cast<EnumHardDriveCacheMode>(list.GetLong("writeCacheEnable"));
-  if (list.Exists("writeCacheEnableSupported")) writeCacheEnableSupported = list.GetBool("writeCacheEnableSupported");
-  if (list.Exists("selfTestSupported")) selfTestSupported = list.GetBool("selfTestSupported");
-  if (list.Exists("OSPartition")) OSPartition = list.GetBool("OSPartition");
-  if (list.Exists("spareType")) spareType = static_cast<EnumSpareType>(list.GetLong("spareType"));
-  if (list.Exists("assignedTo")) readAssignedTo(list.GetValue("assignedTo"));
-  if (list.Exists("isCandidateSpare")) isCandidateSpare = std::strcmp(list.GetValue("isCandidateSpare"), "true") == 0;
-  if (list.Exists("taskInProgress")) taskInProgress = std::strcmp(list.GetValue("taskInProgress"), "true") == 0;
-  if (list.Exists("enclosureID")) enclosureID = list.GetULong("enclosureID");
-  if (list.Exists("slotID")) slotID = list.GetULong("slotID");
-  if (list.Exists("jbod")) jbod = list.GetBool("jbod");
-  if (list.Exists("rawDevice")) rawDevice = list.GetBool("rawDevice");
-  if (list.Exists("nonSpinning")) nonSpinning = list.GetBool("nonSpinning");
-  if (list.Exists("VandrellCapable")) VandrellCapable = list.GetBool("VandrellCapable");
-  if (list.Exists("VandrellAssigned")) VandrellAssigned = list.GetBool("VandrellAssigned");
-  if (list.Exists("maxUsableBlocks")) maxUsableBlocks = list.GetULong("maxUsableBlocks");
-  if (list.Exists("blockSize")) blockSize = list.GetULong("blockSize");
+  const XmlAttributeValues v(attributeTable(), attributeList);
+  applyDeviceAttributes(v);
+  if (v.has(kSize)) size = v.asU64(kSize);
+  if (v.has(kPfaError)) pfaError = v.asBool(kPfaError);
+  if (v.has(kPfaSupported)) pfaSupported = v.asBool(kPfaSupported);
+  if (v.has(kPfaEnabled)) pfaEnabled = v.asBool(kPfaEnabled);
+  if (v.has(kWriteCacheEnable)) writeCacheEnable = static_cast<EnumHardDriveCacheMode>(v.asLong(kWriteCacheEnable));
+  if (v.has(kWriteCacheEnableSupported)) writeCacheEnableSupported = v.asBool(kWriteCacheEnableSupported);
+  if (v.has(kSelfTestSupported)) selfTestSupported = v.asBool(kSelfTestSupported);
+  if (v.has(kOSPartition)) OSPartition = v.asBool(kOSPartition);
+  if (v.has(kSpareType)) spareType = static_cast<EnumSpareType>(v.asLong(kSpareType));
+  if (v.has(kAssignedTo)) readAssignedTo(v.text(kAssignedTo));
+  if (v.has(kIsCandidateSpare)) isCandidateSpare = std::strcmp(v.text(kIsCandidateSpare), "true") == 0;
+  if (v.has(kTaskInProgress)) taskInProgress = std::strcmp(v.text(kTaskInProgress), "true") == 0;
+  if (v.has(kEnclosureID)) enclosureID = v.asULong(kEnclosureID);
+  if (v.has(kSlotID)) slotID = v.asULong(kSlotID);
+  if (v.has(kJbod)) jbod = v.asBool(kJbod);
+  if (v.has(kRawDevice)) rawDevice = v.asBool(kRawDevice);
+  if (v.has(kNonSpinning)) nonSpinning = v.asBool(kNonSpinning);
+  if (v.has(kVandrellCapable)) VandrellCapable = v.asBool(kVandrellCapable);
+  if (v.has(kVandrellAssigned)) VandrellAssigned = v.asBool(kVandrellAssigned);
+  if (v.has(kMaxUsableBlocks)) maxUsableBlocks = v.asULong(kMaxUsableBlocks);
+  if (v.has(kBlockSize)) blockSize = v.asULong(kBlockSize);
 }
 
 // "3,7" gives placeholders for logical drives 3 and 7; reading stops at the

@@ -223,38 +223,80 @@ void PhysicalDevice::writeToXML(Writer* writer) const {
   writer->writeInt("state", state);
 }
 
+namespace {
+
+enum DeviceAttribute : unsigned int {
+  kDeviceType = RaidObject::baseAttributeCount,
+  kVendor,
+  kModel,
+  kSerialNumber,
+  kFirmwareLevel,
+  kFruNumber,
+  kState,
+  kMaxSpeed,
+  kNegotiatedSpeed,
+  kProgrammedMaxSpeed,
+  kWwn0,
+  kWwn1,
+  kWwn,
+  kNexusLossTime,
+  kNexusLossTimeChangeable,
+  kInterfaceType,
+  kSataPort,
+  kUnsupportedDeviceReason,
+};
+static_assert(kUnsupportedDeviceReason + 1 == PhysicalDevice::deviceAttributeCount, "every device attribute has a slot");
+
+}  // namespace
+
+const XmlAttributeTable& PhysicalDevice::deviceAttributeTable() {
+  static const XmlAttributeTable table(
+      RaidObject::baseAttributeTable(),
+      {"deviceType", "vendor", "model", "serialNumber", "firmwareLevel", "fruNumber", "state", "maxSpeed",
+       "negotiatedSpeed", "programmedMaxSpeed", "wwn0", "wwn1", "wwn", "I_T_nexusLossTime",
+       "I_T_nexusLossTimeChangeable", "interfaceType", "sataPort", "unsupportedDeviceReason"});
+  return table;
+}
+
+void PhysicalDevice::build() { applyDeviceAttributes(XmlAttributeValues(deviceAttributeTable(), attributeList)); }
+
 // Every attribute is taken whether present or not; absent ones give 0,
 // false or "". The WWN words and text are read as written, not rebuilt.
-void PhysicalDevice::build() {
-  initBaseAttributes();
-  const XmlAttributeList_C& list = attributeList;
-  deviceType = static_cast<EnumPhysicalDeviceType>(list.GetLong("deviceType"));
-  copyXmlText(vendor, sizeof(vendor), list.GetValue("vendor"));
-  copyXmlText(model, sizeof(model), list.GetValue("model"));
-  copyXmlText(serialNumber, sizeof(serialNumber), list.GetValue("serialNumber"));
-  copyXmlText(firmwareLevel, sizeof(firmwareLevel), list.GetValue("firmwareLevel"));
-  copyXmlText(fruNumber, sizeof(fruNumber), list.GetValue("fruNumber"));
-  state = static_cast<EnumPhysicalDeviceState>(list.GetLong("state"));
-  maxSpeed = static_cast<EnumSpeed>(list.GetLong("maxSpeed"));
-  negotiatedSpeed = static_cast<EnumSpeed>(list.GetLong("negotiatedSpeed"));
-  programmedMaxSpeed = static_cast<EnumSpeed>(list.GetLong("programmedMaxSpeed"));
-  wwn0 = list.GetULong("wwn0");
-  wwn1 = list.GetULong("wwn1");
-  copyBounded(wwn, sizeof(wwn), list.GetValue("wwn"));
-  I_T_nexusLossTime = static_cast<unsigned short>(list.GetULong("I_T_nexusLossTime"));
-  I_T_nexusLossTimeChangeable = list.GetBool("I_T_nexusLossTimeChangeable");
-  interfaceType = static_cast<EnumChannelType>(static_cast<uint32_t>(list.GetULong("interfaceType")));
-  sataPort = static_cast<int32_t>(list.GetLong("sataPort"));
-  unsupportedDeviceReason = list.GetULong("unsupportedDeviceReason");
+void PhysicalDevice::applyDeviceAttributes(const XmlAttributeValues& v) {
+  applyBaseAttributes(v);
+  deviceType = static_cast<EnumPhysicalDeviceType>(v.asLong(kDeviceType));
+  copyXmlText(vendor, sizeof(vendor), v.text(kVendor));
+  copyXmlText(model, sizeof(model), v.text(kModel));
+  copyXmlText(serialNumber, sizeof(serialNumber), v.text(kSerialNumber));
+  copyXmlText(firmwareLevel, sizeof(firmwareLevel), v.text(kFirmwareLevel));
+  copyXmlText(fruNumber, sizeof(fruNumber), v.text(kFruNumber));
+  state = static_cast<EnumPhysicalDeviceState>(v.asLong(kState));
+  maxSpeed = static_cast<EnumSpeed>(v.asLong(kMaxSpeed));
+  negotiatedSpeed = static_cast<EnumSpeed>(v.asLong(kNegotiatedSpeed));
+  programmedMaxSpeed = static_cast<EnumSpeed>(v.asLong(kProgrammedMaxSpeed));
+  wwn0 = v.asULong(kWwn0);
+  wwn1 = v.asULong(kWwn1);
+  copyBounded(wwn, sizeof(wwn), v.text(kWwn));
+  I_T_nexusLossTime = static_cast<unsigned short>(v.asULong(kNexusLossTime));
+  I_T_nexusLossTimeChangeable = v.asBool(kNexusLossTimeChangeable);
+  interfaceType = static_cast<EnumChannelType>(static_cast<uint32_t>(v.asULong(kInterfaceType)));
+  sataPort = static_cast<int32_t>(v.asLong(kSataPort));
+  unsupportedDeviceReason = v.asULong(kUnsupportedDeviceReason);
 }
 
 void PhysicalDevice::readDeviceElement(SimpleXmlParser& parser, const char* ownName, bool nameContains,
                                        const std::function<bool(SimpleXmlParser&)>& readChild) {
   const char* own = ownName != nullptr ? ownName : parser.elementName;
   if (own == nullptr) return;
-  auto isOwn = [own, nameContains](const char* name) {
+  // The parser gives every event of one element the same name pointer, so a
+  // name once found to be the device's own is known by its pointer.
+  const char* known = nullptr;
+  auto isOwn = [own, nameContains, &known](const char* name) {
     if (name == nullptr) return false;
-    return nameContains ? std::strstr(name, own) != nullptr : std::strcmp(name, own) == 0;
+    if (name == known) return true;
+    const bool match = nameContains ? std::strstr(name, own) != nullptr : std::strcmp(name, own) == 0;
+    if (match) known = name;
+    return match;
   };
   bool more = true;
   while (more) {
@@ -264,7 +306,7 @@ void PhysicalDevice::readDeviceElement(SimpleXmlParser& parser, const char* ownN
       if (flags & SimpleXmlParser::EVENT_ELEMENT_END) break;
       if (flags & SimpleXmlParser::EVENT_ATTRIBUTE) {
         attributeList.Append(parser.attrName, parser.attrValue);
-        if (parser.attrName != nullptr && std::strcmp(parser.attrName, "deviceID") == 0)
+        if (parser.attrName != nullptr && parser.attrName[0] == 'd' && std::strcmp(parser.attrName, "deviceID") == 0)
           addr2.deviceID = attributeList.GetULong("deviceID");
       }
     } else if (name != nullptr && (flags & SimpleXmlParser::EVENT_ELEMENT_START)) {

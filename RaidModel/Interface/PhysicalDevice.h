@@ -106,6 +106,13 @@ class PhysicalDevice : public RaidObject {
 
   // Applies the base attributes and those of this class from the list.
   void build();
+  // The attributes every device reads: the common node attributes, then
+  // those of this class. A device class that reads more builds its table on
+  // this one and numbers its own slots from deviceAttributeCount.
+  static const XmlAttributeTable& deviceAttributeTable();
+  static constexpr unsigned int deviceAttributeCount = RaidObject::baseAttributeCount + 18;
+  // build() from values read with such a table.
+  void applyDeviceAttributes(const XmlAttributeValues& values);
 
   Adapter* adapter;
   Channel* channel;

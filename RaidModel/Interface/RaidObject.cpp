@@ -292,17 +292,41 @@ void RaidObject::readElementAttributes(SimpleXmlParser& parser, const char* elem
 void RaidObject::writeTo(Writer* writer) const { writeBaseAttributes(writer, true, true); }
 void RaidObject::writeToXML(Writer* writer) const { writeBaseAttributes(writer, false, true); }
 
-void RaidObject::initBaseAttributes() {
-  if (attributeList.Exists("storlibType"))
-    addr2.storlibType = static_cast<EnumStorLibType>(attributeList.GetULong("storlibType"));
-  if (attributeList.Exists("controllerID")) addr2.adapterID = attributeList.GetULong("controllerID");
-  if (attributeList.Exists("arrayID")) addr2.arrayID = attributeList.GetULong("arrayID");
-  if (attributeList.Exists("logicalDriveID")) addr2.logicalDriveID = attributeList.GetULong("logicalDriveID");
-  if (attributeList.Exists("channelID")) addr2.channelID = attributeList.GetULong("channelID");
-  if (attributeList.Exists("deviceID")) addr2.deviceID = attributeList.GetULong("deviceID");
-  if (attributeList.Exists("chunkID")) addr2.chunkID = attributeList.GetULong("chunkID");
-  if (attributeList.Exists("itemID")) addr2.itemID = attributeList.GetULong("itemID");
-  if (attributeList.Exists("phyID")) addr2.sasPhyID = attributeList.GetULong("phyID");
+namespace {
+
+enum BaseAttribute : unsigned int {
+  kStorlibType,
+  kControllerID,
+  kArrayID,
+  kLogicalDriveID,
+  kChannelID,
+  kDeviceID,
+  kChunkID,
+  kItemID,
+  kPhyID,
+};
+static_assert(kPhyID + 1 == RaidObject::baseAttributeCount, "every base attribute has a slot");
+
+}  // namespace
+
+const XmlAttributeTable& RaidObject::baseAttributeTable() {
+  static const XmlAttributeTable table{"storlibType", "controllerID", "arrayID", "logicalDriveID", "channelID",
+                                       "deviceID",    "chunkID",      "itemID",  "phyID"};
+  return table;
+}
+
+void RaidObject::initBaseAttributes() { applyBaseAttributes(XmlAttributeValues(baseAttributeTable(), attributeList)); }
+
+void RaidObject::applyBaseAttributes(const XmlAttributeValues& v) {
+  if (v.has(kStorlibType)) addr2.storlibType = static_cast<EnumStorLibType>(v.asULong(kStorlibType));
+  if (v.has(kControllerID)) addr2.adapterID = v.asULong(kControllerID);
+  if (v.has(kArrayID)) addr2.arrayID = v.asULong(kArrayID);
+  if (v.has(kLogicalDriveID)) addr2.logicalDriveID = v.asULong(kLogicalDriveID);
+  if (v.has(kChannelID)) addr2.channelID = v.asULong(kChannelID);
+  if (v.has(kDeviceID)) addr2.deviceID = v.asULong(kDeviceID);
+  if (v.has(kChunkID)) addr2.chunkID = v.asULong(kChunkID);
+  if (v.has(kItemID)) addr2.itemID = v.asULong(kItemID);
+  if (v.has(kPhyID)) addr2.sasPhyID = v.asULong(kPhyID);
 }
 
 STOR_NAMESPACE_END

@@ -14,6 +14,7 @@
 
 #include "RaidLib/Util/Addr.h"
 #include "RaidLib/Util/XmlAttributeList.h"
+#include "RaidLib/Util/XmlAttributeTable.h"
 #include "RaidModel/Interface/Serializable.h"
 
 STOR_NAMESPACE_BEGIN
@@ -87,7 +88,14 @@ class RaidObject : public Serializable {
   void deleteAllChildren();
   void deleteChild(RaidObject* child);
 
+  // Takes the address fields from the attribute list.
   void initBaseAttributes();
+  // The common node attributes a reader takes: slots 0 to baseAttributeCount
+  // - 1 of every reader's table, which is built on this one.
+  static const XmlAttributeTable& baseAttributeTable();
+  static constexpr unsigned int baseAttributeCount = 9;
+  // Takes the address fields from values read with such a table.
+  void applyBaseAttributes(const XmlAttributeValues& values);
 
   std::vector<RaidObject*> children;
   RaidObject* pParent;

@@ -74,18 +74,54 @@ void SASConnector::writeTo(Writer* writer) const {
   writer->writeInt("functionalMode", functionalMode);
 }
 
+namespace {
+
+// The attributes a connector reads: the common node attributes (its channel,
+// device and PHY numbers among them), then its own.
+enum ConnectorAttribute : unsigned int {
+  kLaneID = RaidObject::baseAttributeCount,
+  kSASaddress,
+  kConnectorID,
+  kConnectorType,
+  kConnectorName,
+};
+
+const XmlAttributeTable& attributeTable() {
+  static const XmlAttributeTable table(RaidObject::baseAttributeTable(),
+                                       {"laneID", "SASaddress", "connectorID", "connectorType", "connectorName"});
+  return table;
+}
+
+// The slots of the common attributes the connector also keeps in fields of
+// its own.
+struct CommonSlots {
+  unsigned int channelID;
+  unsigned int deviceID;
+  unsigned int phyID;
+};
+
+const CommonSlots& commonSlots() {
+  static const CommonSlots slots{static_cast<unsigned int>(attributeTable().slotOf("channelID")),
+                                 static_cast<unsigned int>(attributeTable().slotOf("deviceID")),
+                                 static_cast<unsigned int>(attributeTable().slotOf("phyID"))};
+  return slots;
+}
+
+}  // namespace
+
 void SASConnector::build(SimpleXmlParser& parser) {
   readElementAttributes(parser, "SASConnector");
-  initBaseAttributes();
-  const XmlAttributeList_C& list = attributeList;
-  if (list.Exists("channelID")) channelID = static_cast<int32_t>(list.GetLong("channelID"));
-  if (list.Exists("deviceID")) deviceID = static_cast<int32_t>(list.GetLong("deviceID"));
-  if (list.Exists("laneID")) laneID = static_cast<int32_t>(list.GetLong("laneID"));
-  if (list.Exists("SASaddress")) copyXmlText(SASaddress, sizeof(SASaddress), list.GetValue("SASaddress"));
-  if (list.Exists("phyID")) phyID = static_cast<int32_t>(list.GetLong("phyID"));
-  if (list.Exists("connectorID")) connectorID = static_cast<int32_t>(list.GetLong("connectorID"));
-  if (list.Exists("connectorType")) connectorType = static_cast<int32_t>(list.GetLong("connectorType"));
-  if (list.Exists("connectorName")) copyXmlText(connectorName, sizeof(connectorName), list.GetValue("connectorName"));
+  const XmlAttributeValues v(attributeTable(), attributeList);
+  const CommonSlots& common = commonSlots();
+  applyBaseAttributes(v);
+  if (v.has(common.channelID)) channelID = static_cast<int32_t>(v.asLong(common.channelID));
+  if (v.has(common.deviceID)) deviceID = static_cast<int32_t>(v.asLong(common.deviceID));
+  if (v.has(kLaneID)) laneID = static_cast<int32_t>(v.asLong(kLaneID));
+  if (v.has(kSASaddress)) copyXmlText(SASaddress, sizeof(SASaddress), v.text(kSASaddress));
+  if (v.has(common.phyID)) phyID = static_cast<int32_t>(v.asLong(common.phyID));
+  if (v.has(kConnectorID)) connectorID = static_cast<int32_t>(v.asLong(kConnectorID));
+  if (v.has(kConnectorType)) connectorType = static_cast<int32_t>(v.asLong(kConnectorType));
+  if (v.has(kConnectorName)) copyXmlText(connectorName, sizeof(connectorName), v.text(kConnectorName));
 }
 
 STOR_NAMESPACE_END

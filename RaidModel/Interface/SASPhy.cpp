@@ -139,29 +139,64 @@ void SASPhy::writeTo(Writer* writer) const {
   writer->writeInt("routingType", routingType);
 }
 
+namespace {
+
+// The attributes a SAS PHY reads, after the common node attributes.
+enum SASPhyAttribute : unsigned int {
+  kSASaddress = RaidObject::baseAttributeCount,
+  kAttachedSASaddress,
+  kVirtualPhy,
+  kAttachedDeviceType,
+  kNegPhyLinkRate,
+  kInitiatorProtocols,
+  kTargetProtocols,
+  kAttachedInitiatorProtocols,
+  kAttachedTargetProtocols,
+  kAttachedPhyID,
+  kProgMinPhyLinkRate,
+  kProgMaxPhyLinkRate,
+  kHwMinPhyLinkRate,
+  kHwMaxPhyLinkRate,
+  kPhyChangeCount,
+  kPathTimeout,
+  kRoutingType,
+};
+
+const XmlAttributeTable& attributeTable() {
+  static const XmlAttributeTable table(
+      RaidObject::baseAttributeTable(),
+      {"SASaddress", "attachedSASaddress", "virtualPhy", "attachedDeviceType", "negPhyLinkRate", "initiatorProtocols",
+       "targetProtocols", "attachedInitiatorProtocols", "attachedTargetProtocols", "attachedPhyID",
+       "progMinPhyLinkRate", "progMaxPhyLinkRate", "hwMinPhyLinkRate", "hwMaxPhyLinkRate", "phyChangeCount",
+       "pathTimeout", "routingType"});
+  return table;
+}
+
+}  // namespace
+
 // Collects the element's attributes first, then sets every field, present or
 // not: texts empty and numbers 0 when absent.
 void SASPhy::build(SimpleXmlParser& parser) {
   readElementAttributes(parser, "SASPhy");
-  initBaseAttributes();
-  const XmlAttributeList_C& list = attributeList;
-  copyXmlText(SASaddress, sizeof(SASaddress), list.GetValue("SASaddress"));
-  copyXmlText(attachedSASaddress, sizeof(attachedSASaddress), list.GetValue("attachedSASaddress"));
-  virtualPhy = list.GetBool("virtualPhy");
-  attachedDeviceType = static_cast<EnumSASDeviceType>(list.GetLong("attachedDeviceType"));
-  negPhyLinkRate = static_cast<EnumSASNegotiatedLinkRate>(list.GetLong("negPhyLinkRate"));
-  initiatorProtocols = static_cast<unsigned char>(list.GetLong("initiatorProtocols"));
-  targetProtocols = static_cast<unsigned char>(list.GetLong("targetProtocols"));
-  attachedInitiatorProtocols = static_cast<unsigned char>(list.GetLong("attachedInitiatorProtocols"));
-  attachedTargetProtocols = static_cast<unsigned char>(list.GetLong("attachedTargetProtocols"));
-  attachedPhyID = static_cast<unsigned long>(list.GetLong("attachedPhyID"));
-  progMinPhyLinkRate = static_cast<EnumSASProgrammedLinkRate>(list.GetLong("progMinPhyLinkRate"));
-  progMaxPhyLinkRate = static_cast<EnumSASProgrammedLinkRate>(list.GetLong("progMaxPhyLinkRate"));
-  hwMinPhyLinkRate = static_cast<EnumSASHardwareLinkRate>(list.GetLong("hwMinPhyLinkRate"));
-  hwMaxPhyLinkRate = static_cast<EnumSASHardwareLinkRate>(list.GetLong("hwMaxPhyLinkRate"));
-  phyChangeCount = static_cast<unsigned char>(list.GetLong("phyChangeCount"));
-  pathTimeout = static_cast<unsigned char>(list.GetLong("pathTimeout"));
-  routingType = static_cast<EnumSASRoutingType>(list.GetLong("routingType"));
+  const XmlAttributeValues v(attributeTable(), attributeList);
+  applyBaseAttributes(v);
+  copyXmlText(SASaddress, sizeof(SASaddress), v.text(kSASaddress));
+  copyXmlText(attachedSASaddress, sizeof(attachedSASaddress), v.text(kAttachedSASaddress));
+  virtualPhy = v.asBool(kVirtualPhy);
+  attachedDeviceType = static_cast<EnumSASDeviceType>(v.asLong(kAttachedDeviceType));
+  negPhyLinkRate = static_cast<EnumSASNegotiatedLinkRate>(v.asLong(kNegPhyLinkRate));
+  initiatorProtocols = static_cast<unsigned char>(v.asLong(kInitiatorProtocols));
+  targetProtocols = static_cast<unsigned char>(v.asLong(kTargetProtocols));
+  attachedInitiatorProtocols = static_cast<unsigned char>(v.asLong(kAttachedInitiatorProtocols));
+  attachedTargetProtocols = static_cast<unsigned char>(v.asLong(kAttachedTargetProtocols));
+  attachedPhyID = static_cast<unsigned long>(v.asLong(kAttachedPhyID));
+  progMinPhyLinkRate = static_cast<EnumSASProgrammedLinkRate>(v.asLong(kProgMinPhyLinkRate));
+  progMaxPhyLinkRate = static_cast<EnumSASProgrammedLinkRate>(v.asLong(kProgMaxPhyLinkRate));
+  hwMinPhyLinkRate = static_cast<EnumSASHardwareLinkRate>(v.asLong(kHwMinPhyLinkRate));
+  hwMaxPhyLinkRate = static_cast<EnumSASHardwareLinkRate>(v.asLong(kHwMaxPhyLinkRate));
+  phyChangeCount = static_cast<unsigned char>(v.asLong(kPhyChangeCount));
+  pathTimeout = static_cast<unsigned char>(v.asLong(kPathTimeout));
+  routingType = static_cast<EnumSASRoutingType>(v.asLong(kRoutingType));
 }
 
 STOR_NAMESPACE_END

@@ -31,10 +31,11 @@ void SESArrayDevice::writeTo(Writer* writer) const {
   writer->writeInt("protocolIdentifier", static_cast<int>(protocolIdentifier));
 }
 
-void SESArrayDevice::build() {
-  buildElementAttributes();
-  if (attributeList.Exists("protocolIdentifier"))
-    protocolIdentifier = static_cast<unsigned int>(attributeList.GetLong("protocolIdentifier"));
+void SESArrayDevice::build() { applySlotAttributes(XmlAttributeValues(elementAttributeTable(), attributeList)); }
+
+void SESArrayDevice::applySlotAttributes(const XmlAttributeValues& v) {
+  applyElementAttributes(v);
+  if (v.has(kProtocolIdentifierSlot)) protocolIdentifier = static_cast<unsigned int>(v.asLong(kProtocolIdentifierSlot));
 }
 
 STOR_NAMESPACE_END

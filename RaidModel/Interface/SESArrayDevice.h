@@ -17,6 +17,10 @@ class SESArrayDevice : public SESElement {
   void build() override;
 
   unsigned int protocolIdentifier;
+
+ protected:
+  // build() from values read with elementAttributeTable().
+  void applySlotAttributes(const XmlAttributeValues& values);
 };
 
 STOR_NAMESPACE_END

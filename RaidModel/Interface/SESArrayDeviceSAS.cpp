@@ -50,8 +50,9 @@ void SESArrayDeviceSAS::descendantRemoved(RaidObject* d) {
 
 void SESArrayDeviceSAS::build(SimpleXmlParser& parser) {
   readSasElement(this, parser);
-  SESArrayDevice::build();
-  readSasAttributes(attributeList);
+  const XmlAttributeValues values(elementAttributeTable(), attributeList);
+  applySlotAttributes(values);
+  readSasAttributes(values);
   // The PHYs were read before the element's own number.
   for (SASPhy* phy : sasPhys) phy->getAddr2().itemID = addr2.itemID;
 }

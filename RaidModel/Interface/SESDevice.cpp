@@ -30,10 +30,11 @@ void SESDevice::writeTo(Writer* writer) const {
   writer->writeInt("protocolIdentifier", static_cast<int>(protocolIdentifier));
 }
 
-void SESDevice::build() {
-  buildElementAttributes();
-  if (attributeList.Exists("protocolIdentifier"))
-    protocolIdentifier = static_cast<unsigned int>(attributeList.GetLong("protocolIdentifier"));
+void SESDevice::build() { applySlotAttributes(XmlAttributeValues(elementAttributeTable(), attributeList)); }
+
+void SESDevice::applySlotAttributes(const XmlAttributeValues& v) {
+  applyElementAttributes(v);
+  if (v.has(kProtocolIdentifierSlot)) protocolIdentifier = static_cast<unsigned int>(v.asLong(kProtocolIdentifierSlot));
 }
 
 unsigned long SESDevice::getSlotAddress() const {

@@ -21,6 +21,10 @@ class SESDevice : public SESElement {
   virtual unsigned int getProtocolIdentifier() const;
 
   unsigned int protocolIdentifier;
+
+ protected:
+  // build() from values read with elementAttributeTable().
+  void applySlotAttributes(const XmlAttributeValues& values);
 };
 
 STOR_NAMESPACE_END

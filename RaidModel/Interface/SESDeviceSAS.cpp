@@ -50,8 +50,9 @@ void SESDeviceSAS::descendantRemoved(RaidObject* d) {
 
 void SESDeviceSAS::build(SimpleXmlParser& parser) {
   readSasElement(this, parser);
-  SESDevice::build();
-  readSasAttributes(attributeList);
+  const XmlAttributeValues values(elementAttributeTable(), attributeList);
+  applySlotAttributes(values);
+  readSasAttributes(values);
   // The PHYs were read before the element's own number.
   for (SASPhy* phy : sasPhys) phy->getAddr2().itemID = addr2.itemID;
 }

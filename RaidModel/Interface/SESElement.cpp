@@ -71,11 +71,22 @@ unsigned long SESElement::alarmState() const {
   }
 }
 
+const XmlAttributeTable& SESElement::elementAttributeTable() {
+  static const XmlAttributeTable table(RaidObject::baseAttributeTable(),
+                                       {"status", "descriptor", "elementType", "protocolIdentifier", "elementIndex",
+                                        "bayNumber", "descriptorType", "notAllPhys", "eip", "invalid"});
+  return table;
+}
+
 void SESElement::buildElementAttributes() {
-  initBaseAttributes();
-  if (attributeList.Exists("status")) status = attributeList.GetULong("status");
-  if (attributeList.Exists("descriptor")) descriptor = decodeXmlText(attributeList.GetValue("descriptor"));
-  if (attributeList.Exists("elementType")) elementType = static_cast<unsigned int>(attributeList.GetLong("elementType"));
+  applyElementAttributes(XmlAttributeValues(elementAttributeTable(), attributeList));
+}
+
+void SESElement::applyElementAttributes(const XmlAttributeValues& v) {
+  applyBaseAttributes(v);
+  if (v.has(kStatusSlot)) status = v.asULong(kStatusSlot);
+  if (v.has(kDescriptorSlot)) descriptor = decodeXmlText(v.text(kDescriptorSlot));
+  if (v.has(kElementTypeSlot)) elementType = static_cast<unsigned int>(v.asLong(kElementTypeSlot));
 }
 
 void SESElement::build() { buildElementAttributes(); }

@@ -47,9 +47,27 @@ class SESElement : public RaidObject {
   std::string descriptor;
   unsigned int elementType;
 
+  // The attributes the SES element classes read, in one table for all of
+  // them: the common node attributes, then these slots.
+  enum AttributeSlot : unsigned int {
+    kStatusSlot = RaidObject::baseAttributeCount,
+    kDescriptorSlot,
+    kElementTypeSlot,
+    kProtocolIdentifierSlot,
+    kElementIndexSlot,
+    kBayNumberSlot,
+    kDescriptorTypeSlot,
+    kNotAllPhysSlot,
+    kEipSlot,
+    kInvalidSlot,
+  };
+  static const XmlAttributeTable& elementAttributeTable();
+
  protected:
   // Reads the common attributes from the list, each only when present.
   void buildElementAttributes();
+  // The same from values read with elementAttributeTable().
+  void applyElementAttributes(const XmlAttributeValues& values);
 
  private:
   unsigned long alarmState() const;

@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "RaidLib/Util/SimpleXmlParser.h"
-#include "RaidLib/Util/XmlAttributeList.h"
+#include "RaidLib/Util/XmlAttributeTable.h"
+#include "RaidModel/Interface/SESElement.h"
 #include "RaidModel/Interface/SASPhy.h"
 #include "RaidModel/Serialization/Writer.h"
 
@@ -43,13 +44,14 @@ void SESSasDetails::writeSasAttributes(Writer* writer) const {
   writer->writeULong("bayNumber", bayNumber);
 }
 
-void SESSasDetails::readSasAttributes(const XmlAttributeList_C& list) {
-  if (list.Exists("elementIndex")) elementIndex = list.GetULong("elementIndex");
-  if (list.Exists("bayNumber")) bayNumber = list.GetULong("bayNumber");
-  if (list.Exists("descriptorType")) descriptorType = static_cast<unsigned int>(list.GetLong("descriptorType"));
-  if (list.Exists("notAllPhys")) notAllPhys = list.GetBool("notAllPhys");
-  if (list.Exists("eip")) eip = list.GetBool("eip");
-  if (list.Exists("invalid")) invalid = list.GetBool("invalid");
+void SESSasDetails::readSasAttributes(const XmlAttributeValues& v) {
+  if (v.has(SESElement::kElementIndexSlot)) elementIndex = v.asULong(SESElement::kElementIndexSlot);
+  if (v.has(SESElement::kBayNumberSlot)) bayNumber = v.asULong(SESElement::kBayNumberSlot);
+  if (v.has(SESElement::kDescriptorTypeSlot))
+    descriptorType = static_cast<unsigned int>(v.asLong(SESElement::kDescriptorTypeSlot));
+  if (v.has(SESElement::kNotAllPhysSlot)) notAllPhys = v.asBool(SESElement::kNotAllPhysSlot);
+  if (v.has(SESElement::kEipSlot)) eip = v.asBool(SESElement::kEipSlot);
+  if (v.has(SESElement::kInvalidSlot)) invalid = v.asBool(SESElement::kInvalidSlot);
 }
 
 void SESSasDetails::notePhy(RaidObject* d) {

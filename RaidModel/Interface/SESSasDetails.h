@@ -14,7 +14,7 @@ class RaidObject;
 class SASPhy;
 class SimpleXmlParser;
 class Writer;
-class XmlAttributeList_C;
+class XmlAttributeValues;
 
 class SESSasDetails {
  public:
@@ -35,7 +35,8 @@ class SESSasDetails {
 
  protected:
   void writeSasAttributes(Writer* writer) const;
-  void readSasAttributes(const XmlAttributeList_C& list);
+  // Values read with SESElement::elementAttributeTable().
+  void readSasAttributes(const XmlAttributeValues& values);
   void notePhy(RaidObject* descendant);
   void forgetPhy(RaidObject* descendant);
   // Collects the element's attributes (the "typeName" event it stands on

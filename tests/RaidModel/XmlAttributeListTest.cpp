@@ -1,10 +1,13 @@
 #include "RaidLib/Util/XmlAttributeList.h"
+#include "RaidLib/Util/XmlAttributeTable.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 using namespace STORLIB_NS;
 
@@ -141,6 +144,95 @@ TEST(XmlAttributeList, LookupsFollowChangesToALongList) {
   EXPECT_FALSE(list.Exists("b9"));
   copy = XmlAttributeList_C(0, 1);
   EXPECT_FALSE(copy.Exists("b9"));
+}
+
+// The same refill made through the array's own operations, which the list
+// does not see: the same block and the same count, other names. Lookups must
+// answer from the pairs as they are, never from the names indexed before.
+TEST(XmlAttributeList, LookupsFollowChangesMadeThroughTheArray) {
+  static const char* const kOld[] = {"a0", "a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "a9", "a10", "a11"};
+  static const char* const kNew[] = {"b0", "b1", "b2", "b3", "b4", "b5", "b6", "b7", "b8", "b9", "b10", "b11"};
+  XmlAttributeList_C list(16, 16);
+  for (const char* name : kOld) list.Append(name, "old");
+  ASSERT_STREQ(list.GetValue("a5"), "old");  // builds the index
+  const SimpleXmlAttribute_S* block = list.pData;
+
+  struct Refill {
+    const char* what;
+    void (*change)(ByRefArray_TC<SimpleXmlAttribute_S>& array);
+  } refills[] = {
+      {"RemoveAll and InsertBack",
+       [](ByRefArray_TC<SimpleXmlAttribute_S>& array) {
+         array.RemoveAll();
+         for (const char* name : kNew) array.InsertBack(SimpleXmlAttribute_S{name, "new"});
+       }},
+      {"clear and Insert at the front",
+       [](ByRefArray_TC<SimpleXmlAttribute_S>& array) {
+         array.clear();
+         for (int i = 11; i >= 0; --i) array.Insert(0, SimpleXmlAttribute_S{kNew[i], "new"});
+       }},
+      {"renaming through operator[]",
+       [](ByRefArray_TC<SimpleXmlAttribute_S>& array) {
+         for (long i = 0; i < 12; ++i) array[i] = SimpleXmlAttribute_S{kNew[i], "new"};
+       }},
+  };
+  for (const Refill& refill : refills) {
+    SCOPED_TRACE(refill.what);
+    list.RemoveAll();
+    for (const char* name : kOld) list.Append(name, "old");
+    ASSERT_STREQ(list.GetValue("a5"), "old");
+    refill.change(list);
+    ASSERT_EQ(list.pData, block);  // the same block ...
+    ASSERT_EQ(list.NumEntries(), 12u);  // ... and the same count
+    for (const char* name : kOld) EXPECT_FALSE(list.Exists(name)) << name;
+    for (const char* name : kNew) EXPECT_STREQ(list.GetValue(name), "new") << name;
+    list.Append("b3", "later");
+    EXPECT_STREQ(list.GetValue("b3"), "new");  // the first pair still wins
+  }
+}
+
+// A reader's table takes each element's attributes in one pass: per slot
+// the first pair of its name, as a lookup of the name would find it.
+TEST(XmlAttributeTable, SlotsHoldWhatLookupsWouldFind) {
+  const XmlAttributeTable base{"id", "kind"};
+  const XmlAttributeTable table(base, {"size", "flag", "name", "kind", "count"});
+  ASSERT_EQ(table.size(), 7u);
+  EXPECT_EQ(table.slotOf("id"), 0);
+  EXPECT_EQ(table.slotOf("kind"), 1);  // named twice: the base's slot
+  EXPECT_EQ(table.slotOf("size"), 2);
+  EXPECT_EQ(table.slotOf("count"), 6);
+  EXPECT_EQ(table.slotOf("siz"), -1);
+  EXPECT_EQ(table.slotOf("sizes"), -1);
+  EXPECT_EQ(table.slotOf(""), -1);
+  EXPECT_EQ(table.slotOf("count", 2), 6);  // a wrong guess still finds it
+
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> pairs;
+  } cases[] = {
+      {"in table order", {{"id", "7"}, {"kind", "2"}, {"size", "4096"}, {"flag", "true"}, {"name", "a&b"}}},
+      {"reversed, with strangers", {{"other", "1"}, {"name", "n"}, {"flag", "0"}, {"x", ""}, {"id", "-1"}}},
+      {"repeated names", {{"size", "1"}, {"size", "2"}, {"id", "3"}, {"flag", "T"}, {"flag", "false"}}},
+      {"empty values", {{"size", ""}, {"name", ""}, {"count", ""}}},
+      {"none", {}},
+  };
+  static const char* const kSlotNames[] = {"id", "kind", "size", "flag", "name", "kind", "count"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    XmlAttributeList_C list(0, 4);
+    for (const auto& pair : c.pairs) list.Append(pair.first, pair.second);
+    const XmlAttributeValues values(table, list);
+    for (unsigned int slot = 0; slot < table.size(); ++slot) {
+      if (slot == 5) continue;  // the repeated name's empty slot
+      const char* name = kSlotNames[slot];
+      EXPECT_EQ(values.has(slot), list.Exists(name)) << name;
+      EXPECT_STREQ(values.text(slot), list.GetValue(name)) << name;
+      EXPECT_EQ(values.asLong(slot), list.GetLong(name)) << name;
+      EXPECT_EQ(values.asULong(slot), list.GetULong(name)) << name;
+      EXPECT_EQ(values.asU64(slot), list.GetU64(name)) << name;
+      EXPECT_EQ(values.asBool(slot), list.GetBool(name)) << name;
+    }
+  }
 }
 
 // Numbers are read as the C library reads them, whatever the text.

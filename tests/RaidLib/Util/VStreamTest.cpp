@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -243,6 +244,156 @@ TEST(VStream, FixedBufferOverflowsAndRestarts) {
   EXPECT_EQ(s.length, 0u);
   s.PutBytes(std::string(28, 'y').c_str(), 28);
   EXPECT_EQ(s.length, 28u);
+}
+
+// Raw writes at and past the end of a 32-byte caller's buffer, with counts
+// near the largest unsigned long among them: the text before the request is
+// kept, restarted or refused as a full buffer, and nothing is written behind
+// the buffer.
+TEST(VStream, FixedBufferNeverWritesPastItsEnd) {
+  constexpr unsigned long kBuffer = 32;
+  constexpr unsigned long kGuard = 16;
+  constexpr unsigned long kMax = ~0ul;
+  enum Outcome { fits, restarts, refused };
+  struct Case {
+    unsigned long before;  // bytes written first
+    unsigned long count;
+    Outcome outcome;
+  } cases[] = {
+      {0, 28, fits},
+      {0, 29, refused},
+      {10, 18, fits},
+      {10, 19, restarts},
+      {10, 28, restarts},
+      {10, 29, refused},
+      {27, 1, fits},
+      {28, 1, restarts},
+      {10, kMax, refused},
+      {10, kMax - 3, refused},   // count + reserve wraps to 0
+      {10, kMax - 5, refused},   // the whole sum wraps to 8
+      {10, kMax - 13, refused},  // the whole sum wraps to 0
+      {0, kMax / 2, refused},
+      {0, kMax - kBuffer, refused},
+  };
+  const char source[kBuffer] = "0123456789abcdefghijklmnopqrstu";
+  for (bool asBytes : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (asBytes ? "PutBytes" : "PutByte") << " after " << c.before << ", count "
+                                      << c.count);
+      unsigned char memory[kBuffer + kGuard];
+      std::memset(memory, 0xA5, sizeof memory);
+      VStream s(memory, kBuffer);
+      s.PutByte('p', c.before);
+      bool threw = false;
+      try {
+        if (asBytes) {
+          s.PutBytes(source, c.count);
+        } else {
+          s.PutByte('q', c.count);
+        }
+      } catch (const VStreamException& e) {
+        threw = true;
+        EXPECT_EQ(e.code, 2);
+      }
+      for (unsigned long i = kBuffer; i < sizeof memory; ++i) ASSERT_EQ(memory[i], 0xA5) << "guard byte " << i;
+      EXPECT_EQ(s.data, memory);
+      EXPECT_EQ(s.size, kBuffer);
+      EXPECT_LE(s.length + VStream::reserve, kBuffer);
+      switch (c.outcome) {
+        case fits:
+          EXPECT_FALSE(threw);
+          EXPECT_EQ(s.state & VStream::overflow, 0u);
+          EXPECT_EQ(s.length, c.before + c.count);
+          break;
+        case restarts:
+          EXPECT_FALSE(threw);
+          EXPECT_NE(s.state & VStream::overflow, 0u);
+          EXPECT_EQ(s.length, c.count);
+          EXPECT_EQ(memory[0], asBytes ? '0' : 'q');
+          break;
+        case refused:
+          EXPECT_TRUE(threw);
+          EXPECT_NE(s.state & VStream::overflow, 0u);
+          EXPECT_EQ(s.length, 0u);
+          break;
+      }
+    }
+  }
+
+  // Room asked for directly, beyond what any size can express.
+  unsigned char memory[kBuffer + kGuard];
+  std::memset(memory, 0xA5, sizeof memory);
+  VStream s(memory, kBuffer);
+  s.PutByte('p', 5);
+  EXPECT_THROW(s.AllocMore(kMax), VStreamException);
+  EXPECT_THROW(s.GuaranteeBuffer(kMax - 1), VStreamException);
+  EXPECT_NE(s.state & VStream::overflow, 0u);
+  for (unsigned long i = kBuffer; i < sizeof memory; ++i) EXPECT_EQ(memory[i], 0xA5) << "guard byte " << i;
+}
+
+// A growable stream refuses a size it cannot allocate and keeps its text.
+TEST(VStream, GrowableStreamRefusesSizesItCannotAllocate) {
+  for (unsigned long count : {~0ul, ~0ul - 3, ~0ul - 8, ~0ul / 2 + 1}) {
+    SCOPED_TRACE(count);
+    VStream s(0ul);
+    s.Put("kept");
+    try {
+      s.PutByte('x', count);
+      ADD_FAILURE() << "no exception";
+    } catch (const DynamicBufferException& e) {
+      EXPECT_EQ(e.code, DynamicBufferException::allocationFailed);
+    }
+    EXPECT_EQ(textOf(s), "kept");
+    EXPECT_EQ(s.state & VStream::overflow, 0u);
+    s.Put("!");
+    EXPECT_EQ(textOf(s), "kept!");
+  }
+}
+
+// The four selectors name numprecision, decprecision, expprecision and
+// fieldwidth; their own value is 0 and a call gives them another.
+TEST(VStream, NumericSelectorsSetTheSettingsTheyName) {
+  static_assert(ns::numprecision.value == 0 && ns::decprecision.value == 0 && ns::expprecision.value == 0 &&
+                    ns::fieldwidth.value == 0,
+                "selectors are 0 as defined");
+  const Case cases[] = {
+      {"0x00000abc", [](VStream& s) { s.mode = ns::base16, s.Set(ns::numprecision(8)); },
+       [](VStream& s) { s.Put(0xABCul, 8); }},
+      {"1234.00", [](VStream& s) { s.Set(ns::decprecision(2)); }, [](VStream& s) { s.Put(1234ul, 8); }},
+      {"1.234e+003",
+       [](VStream& s) {
+         s.mode = ns::power10;
+         s.flags |= ns::showpositiveexponent;
+         s.Set(ns::expprecision(3));
+       },
+       [](VStream& s) { s.Put(1234ul, 8); }},
+      {"     123", [](VStream& s) { s.justify = ns::rightjustify, s.Set(ns::fieldwidth(8)); },
+       [](VStream& s) { s.Put(123ul, 8); }},
+      {"   1,234,567.00",
+       [](VStream& s) {
+         s.flags = 0;
+         s.justify = ns::decimaljustify;
+         s.Set(ns::fieldwidth(12)).Set(ns::decprecision(2));
+       },
+       [](VStream& s) { s.Put(1234567ul, 8); }},
+      // The selector's own value sets a setting back to 0.
+      {"1234", [](VStream& s) { s.Set(ns::decprecision(2)).Set(ns::decprecision); },
+       [](VStream& s) { s.Put(1234ul, 8); }},
+  };
+  runCases(cases, sizeof cases / sizeof cases[0]);
+
+  VStream s(0ul);
+  s.Set(ns::numprecision(3)).Set(ns::decprecision(4)).Set(ns::expprecision(5)).Set(ns::fieldwidth(6));
+  EXPECT_EQ(s.numprecision, 3u);
+  EXPECT_EQ(s.decprecision, 4u);
+  EXPECT_EQ(s.expprecision, 5u);
+  EXPECT_EQ(s.fieldwidth, 6u);
+  EXPECT_EQ(s.Get(ns::numprecision), 3u);
+  EXPECT_EQ(s.Get(ns::decprecision(9)), 4u);
+  EXPECT_EQ(s.Get(ns::expprecision), 5u);
+  EXPECT_EQ(s.Get(ns::fieldwidth), 6u);
+  s.Put("x");
+  EXPECT_EQ(s.Get(ns::fieldwidth), 0u);  // spent by the item
 }
 
 TEST(VStream, PopAndPushTheEndOfATag) {

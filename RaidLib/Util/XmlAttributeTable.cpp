@@ -1,0 +1,89 @@
+#include "RaidLib/Util/XmlAttributeTable.h"
+
+#include <cstdlib>
+#include <cstring>
+
+STOR_NAMESPACE_BEGIN
+
+namespace {
+
+// Attribute names are short identifiers: their length and three of their
+// bytes tell them apart well enough and cost far less than hashing them whole.
+uint32_t nameHash(const char* name, uint32_t length) {
+  if (length == 0) return 0;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(name);
+  uint32_t h = (length * 0x9E3779B1u) ^ ((p[0] | (p[length / 2] << 8) | (p[length - 1] << 16)) * 0x85EBCA6Bu);
+  return h ^ (h >> 13);
+}
+
+}  // namespace
+
+XmlAttributeTable::XmlAttributeTable(std::initializer_list<const char*> ownNames) {
+  for (const char* name : ownNames) add(name);
+}
+
+XmlAttributeTable::XmlAttributeTable(const XmlAttributeTable& base, std::initializer_list<const char*> ownNames) {
+  for (const char* name : base.names) add(name);
+  for (const char* name : ownNames) add(name);
+}
+
+// Tables are made once per class from fixed lists, so a list too long for
+// the readers' value arrays is a fault of the program, caught on first use.
+void XmlAttributeTable::add(const char* name) {
+  if (names.size() == maxSlots || name == nullptr) std::abort();
+  names.push_back(name);
+  lengths.push_back(static_cast<uint32_t>(std::strlen(name)));
+  // At least four buckets a name, so probes stay short.
+  if (buckets.size() < names.size() * 4) {
+    buckets.assign(buckets.empty() ? 64 : buckets.size() * 2, 0);
+    mask = static_cast<uint32_t>(buckets.size() - 1);
+    for (uint32_t slot = 0; slot + 1 < names.size(); ++slot) place(slot);
+  }
+  place(static_cast<uint32_t>(names.size() - 1));
+}
+
+void XmlAttributeTable::place(uint32_t slot) {
+  if (slotOf(names[slot]) >= 0) return;  // a repeated name keeps its first slot
+  uint32_t at = nameHash(names[slot], lengths[slot]) & mask;
+  while (buckets[at] != 0) at = (at + 1) & mask;
+  buckets[at] = static_cast<uint8_t>(slot + 1);
+}
+
+int XmlAttributeTable::slotOf(const char* name) const {
+  if (buckets.empty()) return -1;
+  const uint32_t length = static_cast<uint32_t>(std::strlen(name));
+  uint32_t at = nameHash(name, length) & mask;
+  for (;;) {
+    const uint8_t held = buckets[at];
+    if (held == 0) return -1;
+    const uint32_t slot = held - 1u;
+    if (lengths[slot] == length && std::memcmp(names[slot], name, length) == 0) return static_cast<int>(slot);
+    at = (at + 1) & mask;
+  }
+}
+
+int XmlAttributeTable::slotOf(const char* name, unsigned int guess) const {
+  if (guess < names.size() && names[guess][0] == name[0] && std::strcmp(names[guess], name) == 0)
+    return static_cast<int>(guess);
+  return slotOf(name);
+}
+
+XmlAttributeValues::XmlAttributeValues(const XmlAttributeTable& table, const XmlAttributeList_C& list) {
+  std::memset(values, 0, table.size() * sizeof values[0]);
+  uint64_t taken = 0;  // slots whose first pair has been seen
+  unsigned int next = 0;  // the slot after the last one found
+  const unsigned long count = list.NumEntries();
+  for (unsigned long i = 0; i < count; ++i) {
+    const SimpleXmlAttribute_S& pair = list[static_cast<long>(i)];
+    if (pair.name == nullptr) continue;
+    const int slot = table.slotOf(pair.name, next);
+    if (slot < 0) continue;
+    next = static_cast<unsigned int>(slot) + 1;
+    const uint64_t bit = uint64_t{1} << slot;
+    if (taken & bit) continue;  // the first pair of a name wins
+    taken |= bit;
+    values[slot] = pair.value;
+  }
+}
+
+STOR_NAMESPACE_END

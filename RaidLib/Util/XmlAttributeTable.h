@@ -1,0 +1,69 @@
+#pragma once
+// XmlAttributeTable: the attribute names a node reader takes, each with a
+// slot number, built once per reading class. XmlAttributeValues walks an
+// element's attribute list once and gives every slot the value of the first
+// pair with its name, so a reader takes its fields by slot instead of looking
+// up each name in the list.
+//
+// A class that reads its base's attributes as well builds its table on the
+// base's: the base's names keep their slots and its own are numbered after
+// them, and each level reads its own slots from the one set of values.
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "RaidLib/Util/XmlAttributeList.h"
+
+STOR_NAMESPACE_BEGIN
+
+class XmlAttributeTable {
+ public:
+  // The most names one table holds (the values live on the reader's stack).
+  static constexpr unsigned int maxSlots = 64;
+
+  // Slots 0, 1, ... in the order given. A name given twice keeps its first
+  // slot; the later slot stays empty.
+  XmlAttributeTable(std::initializer_list<const char*> names);
+  // The base's names in their slots, then these.
+  XmlAttributeTable(const XmlAttributeTable& base, std::initializer_list<const char*> names);
+
+  unsigned int size() const { return static_cast<unsigned int>(names.size()); }
+  // The slot of a name, or -1 when the table does not hold it.
+  int slotOf(const char* name) const;
+  // The same, trying the slot guessed first: an element's attributes mostly
+  // come in the order the table names them.
+  int slotOf(const char* name, unsigned int guess) const;
+
+ private:
+  void add(const char* name);
+  void place(uint32_t slot);
+
+  std::vector<const char*> names;
+  std::vector<uint32_t> lengths;
+  // Open addressing: a bucket holds a slot plus one, 0 when empty.
+  std::vector<uint8_t> buckets;
+  uint32_t mask = 0;
+};
+
+// The values of one element's attributes by slot: the value of the first
+// pair of each name, null when the element has no such attribute. The
+// conversions are those of XmlAttributeList_C, so a slot reads exactly as a
+// lookup of its name in the list would.
+class XmlAttributeValues {
+ public:
+  XmlAttributeValues(const XmlAttributeTable& table, const XmlAttributeList_C& list);
+
+  bool has(unsigned int slot) const { return values[slot] != nullptr; }
+  // The value, or "" when absent (GetValue).
+  const char* text(unsigned int slot) const { return values[slot] != nullptr ? values[slot] : ""; }
+  long asLong(unsigned int slot) const { return XmlAttributeList_C::ToLong(values[slot]); }
+  unsigned long asULong(unsigned int slot) const { return XmlAttributeList_C::ToULong(values[slot]); }
+  uint64_t asU64(unsigned int slot) const { return XmlAttributeList_C::ToU64(values[slot]); }
+  bool asBool(unsigned int slot) const { return XmlAttributeList_C::ToBool(values[slot]); }
+
+ private:
+  const char* values[XmlAttributeTable::maxSlots];
+};
+
+STOR_NAMESPACE_END

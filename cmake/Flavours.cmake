@@ -29,6 +29,7 @@ function(add_stor_objects target flavour)
   target_link_libraries(${target}_usage INTERFACE Threads::Threads ${CMAKE_DL_LIBS})
   add_library(${target} OBJECT ${srcs})
   target_link_libraries(${target} PUBLIC ${target}_usage)
+  stor_precompile_headers(${target})
 endfunction()
 
 # Links a deliverable's shared library so that its own symbols bind inside it

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, configures the sanitizer test build, builds it and
-# runs every test.
+# runs every test, printing the time of each phase.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-bash scripts/install-deps.sh
+source scripts/phases.sh
 
 build=${BUILD_DIR:-build/test}
 jobs=${JOBS:-$(nproc)}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSTOR_SANITIZE=ON -DSTOR_TESTS=ON
-cmake --build "$build" -j "$jobs"
-ctest --test-dir "$build" -j "$jobs" --output-on-failure "$@"
+
+phase install bash scripts/install-deps.sh
+phase configure cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSTOR_SANITIZE=ON -DSTOR_TESTS=ON
+phase build cmake --build "$build" -j "$jobs"
+phase test ctest --test-dir "$build" -j "$jobs" --output-on-failure "$@"

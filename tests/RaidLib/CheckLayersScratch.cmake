@@ -44,7 +44,7 @@ add_include(rezapi/RezThrow.cpp rezapi/RezOpenAdapter.h)
 expect("rezapi/RezThrow.cpp includes rezapi/RezOpenAdapter.h: in rezapi, layer os may not include layer exports, which sits above it")
 
 # A new command file gets its layer from its prefix and may use the transport.
-file(WRITE "${SCRATCH}/rezapi/CtPartitionCache.cpp" "#include \"rezapi/RezFibTransport.h\"\n")
+file(WRITE "${SCRATCH}/rezapi/CtNewCommand.cpp" "#include \"rezapi/RezFibTransport.h\"\n")
 
 # Files the map does not place, and an include the check cannot follow.
 file(WRITE "${SCRATCH}/rezapi/partitions.cpp" "")

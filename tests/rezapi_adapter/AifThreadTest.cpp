@@ -50,9 +50,10 @@ class AifThreadTest : public AdapterTest, public ::testing::WithParamInterface<i
       std::lock_guard<std::mutex> guard(received.mutex);
       received.calls.clear();
     }
-    AIF_SetHandlers(&kRecorder);
+    previous_ = AIF_SetHandlers(&kRecorder);
   }
-  ~AifThreadTest() override { AIF_SetHandlers(nullptr); }
+  ~AifThreadTest() override { AIF_SetHandlers(previous_); }
+  const AifHandlers* previous_ = nullptr;
   const char* name() const { return GetParam() == 0 ? "kes0" : "kes1"; }
 
   std::vector<uint8_t> jobReports(uint32_t count) {

@@ -132,4 +132,11 @@ unsigned int ParseAifEventNotifyFib(REZAPI_CONTEXT* ctx, REZAPI_CONTEXT* other, 
                                     unsigned int* eventType, REZ_EVENT_DETAILS* details,
                                     tag_REZ_EVENT_GROUP_INFO* group);
 
+// Fills the details of an expanded event (notification 23) from its body
+// after the type word: priority, group, sub-type and the sub-type's fields.
+// ctx serves container references and the container count; serialWord goes
+// into the device records.
+void ParseAifExpandedEventNotifyFib(REZAPI_CONTEXT* ctx, unsigned int serialWord, const unsigned char* event,
+                                    REZ_EVENT_DETAILS* out);
+
 STOR_NAMESPACE_END

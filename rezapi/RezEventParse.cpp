@@ -148,6 +148,7 @@ class EventFiller {
   void u32(size_t at, uint32_t value) { setRecordU32(d_->bytes, at, value); }
   void copy(size_t at, size_t from, size_t length) { memcpy(d_->bytes + at, body_ + from, length); }
   uint32_t serial() const { return src_->generalInfo.serialNumber(0); }
+  void expanded() { ParseAifExpandedEventNotifyFib(src_, serial(), body_ + 4, d_); }
   void unrecognised(uint32_t type, uint32_t subCode) {
     u32(0, 2);
     u32(4, type);
@@ -292,6 +293,10 @@ bool fillEvent(REZAPI_CONTEXT* ctx, EventFiller& f, const unsigned char* body, u
       return true;
     case 22:
       *type = REZ_EM_ENHANCED_BATTERY_CHANGE;
+      return true;
+    case 23:
+      *type = REZ_EM_EXPANDED_EVENT;
+      f.expanded();
       return true;
     case 25:
     case 26:

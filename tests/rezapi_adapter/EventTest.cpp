@@ -98,6 +98,51 @@ TEST_F(EventTest, EachNotificationIsPolledAndCalledBackWithTheSameTypeAndDetails
   for (const auto& fib : sim_.fibLog()) EXPECT_NE(500, fib.command) << "container command " << fib.ctCode;
 }
 
+// A type-23 notification whose expanded body (after the type word) holds the
+// given words at the given byte offsets.
+std::vector<uint8_t> expanded(uint32_t code, uint32_t severity, std::vector<std::pair<size_t, uint32_t>> words = {}) {
+  std::vector<uint8_t> body = notification(23);
+  setRecordU32(body.data(), 4, code);
+  setRecordU32(body.data(), 8, severity);
+  for (const auto& word : words) setRecordU32(body.data(), 4 + word.first, word.second);
+  return body;
+}
+
+TEST_F(EventTest, ExpandedEventsAreDecodedByGroupAndSubType) {
+  knowUid(kContainer, kUid);
+  const uint32_t serial = ctx_->generalInfo.serialNumber(0);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> body;
+    std::vector<std::pair<size_t, uint32_t>> detailWords;
+  } cases[] = {
+      {"unknown device sub-type", expanded(0x00010006, 2), {{0, 2}, {4, 2}, {8, 0}, {12, 0x00010006}}},
+      {"medium error", expanded(0x00010004, 4, {{8, 0x00030201}, {12, 100}, {16, 200}}),
+       {{0, 4}, {4, 2}, {8, 5}, {12, 1}, {16, 2}, {20, 3}, {52, serial}, {56, 1}, {60, 100}, {64, 200}}},
+      {"scrub error with its reason", expanded(0x00020001, 1, {{8, kContainer}, {12, 9}, {16, 0x64240005}}),
+       {{4, 3}, {8, 2}, {12, kContainer}, {16, kUid}, {20, serial}, {24, 9}, {28, 5}}},
+      {"scrub error without a reason", expanded(0x00020001, 1, {{8, kContainer}, {16, 7}}), {{28, 3}}},
+      {"spare replaced, not dedicated", expanded(0x00020003, 3, {{8, 1}, {12, 0x050403}}),
+       {{8, 4}, {12, 1}, {16, 3}, {20, 4}, {24, 5}, {56, serial}, {60, 0}, {72, 0}}},
+      {"spare replaced for a container that is gone", expanded(0x00020003, 3, {{8, 1}, {16, 0xBAD}}),
+       {{12, 1}, {60, 0}, {64, 0}, {72, 1}}},
+      {"firmware sub-type 3", expanded(0x00000002, 3, {{8, 2}, {12, 10}}), {{4, 1}, {8, 3}, {12, 3}, {16, 11}}},
+      {"severity 7", expanded(0x00000003, 7, {{8, 55}}), {{0, 0}, {4, 1}, {8, 4}, {12, 55}}},
+      {"unknown group", expanded(0x00050000, 2, {{8, 55}}), {{0, 2}, {4, 0}, {8, 0}, {12, 0}}},
+      {"generic text", expanded(0x70000000, 1, {{8, 0x74786574}}), {{4, 6}, {8, 1}, {12, 0x74786574}}},
+  };
+  for (const auto& c : cases) {
+    inject(c.body);
+    tag_REZ_EVENT event;
+    ASSERT_EQ(1u, poll(&event)) << c.name;
+    EXPECT_EQ(REZ_EM_EXPANDED_EVENT, recordU32(event.bytes, 0)) << c.name;
+    for (const auto& word : c.detailWords) {
+      EXPECT_EQ(word.second, recordU32(event.bytes + REZ_EVENT_DETAILS_OFFSET, word.first))
+          << c.name << ", details byte " << word.first;
+    }
+  }
+}
+
 TEST_F(EventTest, TheGroupRecordNeedsTheGroupingCapability) {
   knowUid(kContainer, kUid);
   struct Case {

@@ -10,6 +10,7 @@
 #include "rezapi/CtPartitionCache.h"
 #include "rezapi/FauxAifChannel.h"
 #include "rezapi/RezApiFrame.h"
+#include "rezapi/RezTaskExports.h"
 #include "rezapi/RezTaskRecords.h"
 
 STOR_NAMESPACE_BEGIN
@@ -53,6 +54,10 @@ void onJobProgress(REZAPI_CONTEXT* ctx, REZAPI_CONTEXT* other, const unsigned ch
     REZ_EVENT_DETAILS details;
     ParseAifJobProgress(ctx, report, &type, &details);
     AIF_FilterAndProcessEvent(ctx, other, type, &details);
+  } catch (REZ_STATUS) {
+  }
+  try {
+    RezDeliverJobProgress(ctx, other, report);
   } catch (REZ_STATUS) {
   }
 }

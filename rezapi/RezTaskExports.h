@@ -2,9 +2,15 @@
 // The task exports: listing tasks and reading one task.
 
 #include "RaidLib/Util/StorFlavour.h"
+#include "rezapi/CTaskCallbackManager.h"
 #include "rezapi/RezExport.h"
 #include "rezapi/RezStorageDevice.h"
 #include "rezapi/RezTaskRecords.h"
+
+STOR_NAMESPACE_BEGIN
+// Serves one progress report to the context's progress registrations.
+uint32_t RezDeliverJobProgress(REZAPI_CONTEXT* ctx, REZAPI_CONTEXT* other, const unsigned char* report);
+STOR_NAMESPACE_END
 
 extern "C" {
 // Tasks of a device or of a container (at most one of them, else 7), or of
@@ -14,5 +20,10 @@ REZ_EXPORT unsigned int RezGetTaskList(void* handle, REZ_STORAGE_DEVICE* device,
                                        STORLIB_NS::REZ_TASK_DESCRIPTOR* out, unsigned int* count,
                                        unsigned int outBytes);
 // 1 with the task's information; 100 unknown task, 111 ended (out untouched).
+// Registers a progress callback for a task (0: every task) called again once
+// progress has grown by step tenths of a percent, and reports every running
+// task at once; a null callback removes the task's registrations (all for 0).
+REZ_EXPORT unsigned int RezGetTaskProgress(void* handle, unsigned int task, unsigned int step,
+                                           STORLIB_NS::REZ_PROGRESS_CALLBACK callback, void* callbackContext);
 REZ_EXPORT unsigned int RezGetTaskDetails(void* handle, unsigned int task, STORLIB_NS::REZ_TASK_INFO* out);
 }

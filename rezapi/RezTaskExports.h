@@ -25,5 +25,13 @@ REZ_EXPORT unsigned int RezGetTaskList(void* handle, REZ_STORAGE_DEVICE* device,
 // task at once; a null callback removes the task's registrations (all for 0).
 REZ_EXPORT unsigned int RezGetTaskProgress(void* handle, unsigned int task, unsigned int step,
                                            STORLIB_NS::REZ_PROGRESS_CALLBACK callback, void* callbackContext);
+// Suspends (0), resumes (1) or terminates (2) a task; 92 for other actions,
+// 155 / 367 for tasks that cannot be suspended or resumed.
+REZ_EXPORT unsigned int RezTask(void* handle, unsigned int task, int action);
+// The end and the progress of a job the caller runs itself: 1 (FtaUpdateJob:
+// 2 when the controller asks it to stop), 3 unknown job, 4 not carried out,
+// 5 refused.
+REZ_EXPORT unsigned int FtaFinishJob(void* handle, unsigned int job, unsigned int endCode);
+REZ_EXPORT unsigned int FtaUpdateJob(void* handle, unsigned int job, unsigned int progress);
 REZ_EXPORT unsigned int RezGetTaskDetails(void* handle, unsigned int task, STORLIB_NS::REZ_TASK_INFO* out);
 }

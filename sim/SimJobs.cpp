@@ -12,7 +12,9 @@ namespace {
 
 constexpr size_t kHeader = 32;
 constexpr size_t kSizeField = 8;  // the header's Size word
-constexpr uint32_t kStsSuccess = 1, kStsBadCommand = 3, kStsBadJobId = 4, kStsJobFinished = 5;
+constexpr uint32_t kStsSuccess = 1, kStsBadCommand = 3, kStsBadJobId = 4, kStsJobFinished = 5,
+                   kStsAlreadySuspended = 6, kStsAlreadyRunning = 7;
+constexpr uint32_t kRunning = 102, kSuspended = 101, kAborted = 4;
 constexpr uint32_t kAifJobProgress = 2, kAifApiReport = 3;
 constexpr size_t kDescSize = 16;
 constexpr size_t kMaxDescs = 29;
@@ -67,6 +69,8 @@ void SimJobs::answer(unsigned char* fib, uint32_t fibSize, SimAifQueue& aif) {
   const uint32_t request = recordU32(data, 0);
   const uint32_t argument = recordU32(data, 8);
   const uint16_t size = recordU16(fib, kSizeField);
+  const uint32_t endCode = recordU32(data, 12);
+  const uint32_t progress = recordU32(data, 16);
   unsigned char details[kApiReportDetails];
   memcpy(details, data + 16, sizeof details);
   memset(data, 0, dataSize);
@@ -106,6 +110,37 @@ void SimJobs::answer(unsigned char* fib, uint32_t fibSize, SimAifQueue& aif) {
       } else {
         writeReport(data + 8, *job);
         setRecordU16(fib, kSizeField, static_cast<uint16_t>(kHeader + 8 + kReportSize));
+      }
+      return;
+    }
+    case 104:
+    case 105:
+    case 106: {
+      SimJob* job = find(argument);
+      if (job == nullptr) {
+        setRecordU32(data, 4, kStsBadJobId);
+      } else if (ended(*job)) {
+        setRecordU32(data, 4, kStsJobFinished);
+      } else if (request == 105 && job->status == kSuspended) {
+        setRecordU32(data, 4, kStsAlreadySuspended);
+      } else if (request == 106 && job->status == kRunning) {
+        setRecordU32(data, 4, kStsAlreadyRunning);
+      } else {
+        job->status = request == 104 ? kAborted : (request == 105 ? kSuspended : kRunning);
+      }
+      return;
+    }
+    case 109:
+    case 110: {
+      SimJob* job = find(argument);
+      if (job == nullptr) {
+        setRecordU32(data, 4, kStsBadJobId);
+      } else if (ended(*job)) {
+        setRecordU32(data, 4, kStsJobFinished);
+      } else if (request == 109) {
+        job->done = progress;
+      } else {
+        job->status = endCode != 0 ? endCode : 1;
       }
       return;
     }

@@ -1,8 +1,9 @@
 #pragma once
 // The background jobs of one simulated controller and the AIF requests about
 // them (FIB 700): job lists (100), jobs of a container (101) or a device
-// (102), one job's report (103), and API reports (107), which the firmware
-// passes to every receiver as an AifCmdAPIReport. Requests come with Size 72
+// (102), one job's report (103), terminate, suspend and resume (104-106),
+// API reports (107), which the firmware passes to every receiver as an
+// AifCmdAPIReport, and the progress and end of jobs a client runs (109, 110). Requests come with Size 72
 // (68 for 107); any other Size, and any request code the firmware does not
 // know, is answered AifStsBadCommand.
 

@@ -11,7 +11,11 @@
 
 #include "rezapi/AifThread.h"
 #include "rezapi/ByteRecord.h"
+#include "rezapi/RezApiContext.h"
 #include "rezapi/RezEnumAdapters.h"
+#include "rezapi/RezEvent.h"
+#include "rezapi/RezStatus.h"
+#include "rezapi/RezTaskRecords.h"
 
 using namespace STORLIB_NS;
 
@@ -38,6 +42,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   memset(fib.bytes, 0, sizeof fib.bytes);
   memcpy(fib.bytes, data, size < AIF_FIB_SIZE ? size : AIF_FIB_SIZE);
   AIF_ParseAndProcessFib(nullptr, nullptr, &fib);
+
+  // The event and job parsers on a context without a driver: what needs the
+  // controller throws, everything else is read from the body alone.
+  static REZAPI_CONTEXT* context = [] {
+    auto* made = new REZAPI_CONTEXT;
+    made->bNoHostDriver = 1;
+    made->generalInfo.setMaxContainerNumber(63);
+    made->generalInfo.setU32(GI_SUPPORTED_OPTIONS3, 1u << 29);
+    return made;
+  }();
+  const unsigned char* body = fibData(&fib) + AIF_BODY_OFFSET;
+  try {
+    unsigned int type = 0;
+    REZ_EVENT_DETAILS details;
+    tag_REZ_EVENT_GROUP_INFO group;
+    if (ParseAifEventNotifyFib(context, nullptr, body, &type, &details, &group) != 0) touched += type + details.bytes[319];
+  } catch (REZ_STATUS) {
+  }
+  try {
+    unsigned int type = 0;
+    REZ_EVENT_DETAILS details;
+    ParseAifJobProgress(context, body, &type, &details);
+    touched += details.bytes[REZ_TASK_INFO_SIZE - 1];
+    REZ_TASK_DESCRIPTOR descriptors[REZ_MAX_TASK_DESCRIPTORS];
+    touched += AIF_TranslateJDResponseFIB(context, &fib, descriptors) + AIF_TranslatePRResponseFIB(context, &fib, descriptors);
+  } catch (REZ_STATUS) {
+  }
 
   std::wstring name;
   for (size_t i = 0; i < size; ++i) name.push_back(static_cast<wchar_t>(data[i] == 0 ? '\\' : data[i]));

@@ -25,7 +25,7 @@ bool stopRequested(const REZAPI_CONTEXT* ctx) {
 
 }  // namespace
 
-void AIF_SetHandlers(const AifHandlers* handlers) { gAifHandlers.store(handlers); }
+const AifHandlers* AIF_SetHandlers(const AifHandlers* handlers) { return gAifHandlers.exchange(handlers); }
 
 uint32_t AIF_JobProgressReportCount(uint32_t size) {
   if (size < 88) return 0;

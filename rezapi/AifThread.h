@@ -37,8 +37,9 @@ struct AifHandlers {
   void (*apiReport)(REZAPI_CONTEXT* ctx, REZAPI_CONTEXT* other, uint32_t eventType, const unsigned char* details,
                     size_t length);
 };
-// Installs the handlers (null: none). The caller keeps them alive.
-void AIF_SetHandlers(const AifHandlers* handlers);
+// Installs the handlers (null: none) and returns the ones they replace. The
+// caller keeps them alive.
+const AifHandlers* AIF_SetHandlers(const AifHandlers* handlers);
 
 // The number of job progress reports an AIF of this Size carries: (Size - 40)
 // / 48, none below 88, never more than the FIB holds.

@@ -1,15 +1,28 @@
 #include "rezapi/CTaskCallbackManager.h"
 
+#include <string.h>
+
+#include <new>
+
+#include "rezapi/ByteRecord.h"
 #include "rezapi/FaosSync.h"
+#include "rezapi/RezApiEntryExit.h"
 #include "rezapi/RezStatus.h"
+#include "rezapi/RezThrow.h"
 
 STOR_NAMESPACE_BEGIN
+
+namespace {
+constexpr unsigned int REZ_STS_NO_MEMORY = 91;
+constexpr uint32_t kFirstEndedState = 2;
+}  // namespace
 
 CTaskCallbackManager::CTaskCallbackManager() {
   hMutex = faos_CreateMutex("TaskCallbackManager");
   {
     FaosMutexLock lock(hMutex);
     nEntries = 0;
+    nCapacity = 0;
     pEntries = nullptr;
   }
   try {
@@ -30,11 +43,69 @@ CTaskCallbackManager::~CTaskCallbackManager() {
   }
 }
 
-void CTaskCallbackManager::RemoveAllCallbacks() {
+void CTaskCallbackManager::AddCallback(const ProgressCallbackInfo* entry) {
   FaosMutexLock lock(hMutex);
+  if (nEntries == nCapacity) {
+    auto* grown = new (std::nothrow) ProgressCallbackInfo[nCapacity + kGrowth];
+    if (grown == nullptr) faos_Throw(REZ_STS_NO_MEMORY, "CTaskCallbackManager::AddCallback");
+    if (nEntries != 0) memcpy(grown, pEntries, nEntries * sizeof *pEntries);
+    delete[] pEntries;
+    pEntries = grown;
+    nCapacity += kGrowth;
+  }
+  pEntries[nEntries++] = *entry;
+}
+
+void CTaskCallbackManager::removeLocked(unsigned int task) {
+  if (task != 0) {
+    for (uint32_t i = 0; i < nEntries;) {
+      if (pEntries[i].task == task) {
+        pEntries[i] = pEntries[--nEntries];
+      } else {
+        ++i;
+      }
+    }
+    if (nEntries != 0) return;
+  }
   delete[] pEntries;
   pEntries = nullptr;
   nEntries = 0;
+  nCapacity = 0;
+}
+
+void CTaskCallbackManager::RemoveCallback(unsigned int task) {
+  FaosMutexLock lock(hMutex);
+  removeLocked(task);
+}
+
+void CTaskCallbackManager::RemoveAllCallbacks() { RemoveCallback(0); }
+
+uint32_t CTaskCallbackManager::DoCallback(unsigned char* taskInfo) {
+  if (taskInfo == nullptr) return 0;
+  const uint32_t task = recordU32(taskInfo, PROGRESS_INFO_TASK);
+  const uint32_t progress = recordU32(taskInfo, PROGRESS_INFO_TENTHS);
+  const bool ended = recordU32(taskInfo, PROGRESS_INFO_STATE) >= kFirstEndedState;
+  uint32_t called = 0;
+  bool removeTask = false;
+  FaosMutexLock lock(hMutex);
+  for (uint32_t i = 0; i < nEntries; ++i) {
+    ProgressCallbackInfo& entry = pEntries[i];
+    if (entry.task != 0 && entry.task != task) continue;
+    const bool own = entry.task != 0;
+    const unsigned int code = ended && own ? REZ_PROGRESS_CODE_ENDED : REZ_PROGRESS_CODE_UPDATE;
+    if (own && !ended && progress < entry.lastProgress + entry.step) continue;
+    {
+      RezApiEntryExit trace("callback-from-RezGetTaskProgress");
+      entry.function(code, taskInfo, entry.context);
+    }
+    entry.lastProgress = progress;
+    called = 1;
+    if (code == REZ_PROGRESS_CODE_ENDED) removeTask = true;
+  }
+  // Removed after the pass, so every-task registrations behind the task's
+  // own still see its final report.
+  if (removeTask) removeLocked(task);
+  return called;
 }
 
 STOR_NAMESPACE_END

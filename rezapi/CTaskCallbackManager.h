@@ -2,14 +2,37 @@
 // The registry of task-progress callbacks that each adapter context embeds:
 // its entries, the semaphore its waiters use and the mutex that guards it.
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "RaidLib/Util/StorFlavour.h"
 
 STOR_NAMESPACE_BEGIN
 
+// Called with 1 for progress, 99 when the task has ended and the
+// registration is gone; the task information record; the caller's value.
+typedef void (*REZ_PROGRESS_CALLBACK)(unsigned int code, void* taskInfo, void* context);
+
+// One registration: task 0 follows every task; step and last progress in
+// tenths of a percent.
+struct ProgressCallbackInfo {
+  uint32_t task;
+  REZ_PROGRESS_CALLBACK function;
+  uint32_t step;
+  uint32_t lastProgress;
+  void* context;
+  unsigned char unused[8];
+};
+static_assert(sizeof(ProgressCallbackInfo) == 40, "progress registration");
+
+enum : unsigned int { REZ_PROGRESS_CODE_UPDATE = 1, REZ_PROGRESS_CODE_ENDED = 99 };
+// Where the task information record keeps what the manager reads.
+enum : size_t { PROGRESS_INFO_TASK = 0, PROGRESS_INFO_STATE = 76, PROGRESS_INFO_TENTHS = 80 };
+
 class CTaskCallbackManager {
  public:
+  static constexpr uint32_t kGrowth = 5;
+
   // Creates the mutex and, under it, clears the counters; then the semaphore.
   // A failure releases what was made and propagates.
   CTaskCallbackManager();
@@ -18,13 +41,28 @@ class CTaskCallbackManager {
   CTaskCallbackManager(const CTaskCallbackManager&) = delete;
   CTaskCallbackManager& operator=(const CTaskCallbackManager&) = delete;
 
-  // Removes every registered callback (a task of 0 stands for all of them).
+  // Appends a copy, growing the array by five entries when full (91 thrown
+  // when that fails).
+  void AddCallback(const ProgressCallbackInfo* entry);
+  // Removes the task's registrations (the last entry takes each place); task
+  // 0 removes all of them.
+  void RemoveCallback(unsigned int task);
+  // Removes every registered callback.
   void RemoveAllCallbacks();
+  // Serves one task information record (96 bytes) to the registrations of
+  // its task and the every-task ones, with the mutex held; 1 when a function
+  // was called. A task that has ended gets 99 and loses its own registrations
+  // once all have been served.
+  uint32_t DoCallback(unsigned char* taskInfo);
 
   uint32_t nEntries = 0;
-  unsigned char* pEntries = nullptr;  // nEntries records, allocated with new[]
+  uint32_t nCapacity = 0;
+  ProgressCallbackInfo* pEntries = nullptr;  // nCapacity records, allocated with new[]
   void* hSema = nullptr;
   void* hMutex = nullptr;
+
+ private:
+  void removeLocked(unsigned int task);
 };
 
 STOR_NAMESPACE_END

@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include <atomic>
+#include <mutex>
 
 #include "RaidLib/Util/StorFlavour.h"
 #include "rezapi/CTaskCallbackManager.h"
@@ -72,9 +73,12 @@ class REZAPI_CONTEXT {
   uint32_t accessMode = 0;
   unsigned char reserved12[12] = {};
   REZ_PARTITION_CACHE* pPartitionCache = nullptr;
+  // The general callback; function, mask and context change together under
+  // generalCallbackLock, so the AIF thread never pairs one with another's.
   REZ_GENERAL_CALLBACK fnGeneralCallback = nullptr;
   uint32_t generalCallbackMask = 0;
   void* pGeneralCallbackContext = nullptr;
+  std::mutex generalCallbackLock;
   uint32_t scsiMethod = 0;
   uint32_t callerApiVersion = 0;
   uint32_t bConfigChangeCallback = 0;

@@ -5,6 +5,7 @@
 #include "rezapi/RezApiEntryExit.h"
 #include "rezapi/RezApiFrame.h"
 #include "rezapi/RezBlinkManager.h"
+#include "rezapi/RezEventDelivery.h"
 #include "rezapi/RezOpenAdapter.h"
 #include "rezapi/RezReleaseContext.h"
 #include "rezapi/RezThrow.h"
@@ -17,13 +18,7 @@ constexpr unsigned int REZ_STS_NO_HOST_DRIVER_TYPE = 59;
 constexpr uint32_t kCloseNotice = 2;
 
 // Tells the general callback, when it asked for it, that the handle closes.
-void sendCloseNotice(REZAPI_CONTEXT* ctx, void* handle) {
-  if ((ctx->generalCallbackMask & kCloseNotice) == 0 || ctx->fnGeneralCallback == nullptr) return;
-  RezApiEntryExit callbackTrace("callback-from-RezRegisterGeneralCallback");
-  if (ctx->fnGeneralCallback(handle, kCloseNotice, nullptr, ctx->pGeneralCallbackContext) == 0) {
-    ctx->generalCallbackMask &= ~kCloseNotice;
-  }
-}
+void sendCloseNotice(REZAPI_CONTEXT* ctx, void*) { RezCallGeneralCallback(ctx, kCloseNotice, nullptr); }
 
 }  // namespace
 

@@ -28,6 +28,9 @@ std::vector<uint8_t> wordsOrAbsent(const std::vector<int32_t>& words, size_t cou
 
 void SimController::installAdapterCommands() {
   SimContainerEngine& e = engine_;
+  // A read-write client announces itself (CT_OPEN_READ_WRITE) before it asks
+  // for events; the firmware only takes note.
+  e.addHandler(kContainerConfig, 155, [](const SimCtRequest&, SimCtReply&) {});
   e.addHandler(kContainerConfig, 73, [this](const SimCtRequest&, SimCtReply& reply) {
     reply.r[0] = 192;
     reply.data = wordsOrAbsent(spec_.firmware.containerParams, 72);

@@ -13,7 +13,6 @@ namespace {
 constexpr size_t kHeader = 32;
 constexpr size_t kCtPayload = 64;
 constexpr uint32_t kNotSupported = 10004;  // ST_NOTSUPP
-constexpr uint32_t kAifBadCommand = 3;     // AifStsBadCommand
 
 // The firmware's answer to a command it does not know.
 void answerUnknownCommand(unsigned char* data, size_t dataSize) {
@@ -29,6 +28,7 @@ SimController::SimController(int index, const SimControllerSpec& spec) : index_(
   // paused polls, which the model's plain answers do not.
   installMaintenanceCommands();
   installServiceFibs();
+  addFibHandler(700, [this](unsigned char* fib, uint32_t fibSize) { jobs_.answer(fib, fibSize, aif_); });
 }
 
 void SimController::answerFib(unsigned char* fib, uint32_t fibSize, SimFaults& faults) {
@@ -54,8 +54,6 @@ void SimController::answerFib(unsigned char* fib, uint32_t fibSize, SimFaults& f
     answerMfgSerial(data);
   } else if (command == 907 && fibSize >= 2048) {
     largeTransfer_.answer(fib);
-  } else if (command == 700) {
-    answerAifRequest(data, dataSize);
   } else if (!answerIdentityFib(command, data, dataSize)) {
     answerUnknownCommand(data, dataSize);
   }
@@ -90,11 +88,6 @@ void SimController::answerContainerCommand(unsigned char* fib, uint32_t fibSize,
   setRecordU32(fib, 56, reply.packetSize);
   size_t room = fibSize - kCtPayload;
   if (!reply.data.empty()) memcpy(fib + kCtPayload, reply.data.data(), std::min(room, reply.data.size()));
-}
-
-void SimController::answerAifRequest(unsigned char* data, size_t dataSize) {
-  memset(data, 0, dataSize);
-  setRecordU32(data, 4, kAifBadCommand);
 }
 
 void SimController::answerAdapterInfo(unsigned char* data) const {

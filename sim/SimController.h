@@ -13,6 +13,7 @@
 
 #include "RaidLib/Util/StorFlavour.h"
 #include "sim/SimAifQueue.h"
+#include "sim/SimJobs.h"
 #include "sim/SimContainerEngine.h"
 #include "sim/SimContainerModel.h"
 #include "sim/SimFaults.h"
@@ -34,6 +35,7 @@ class SimController {
   SimContainerEngine& engine() { return engine_; }
   SimLargeTransfer& largeTransfer() { return largeTransfer_; }
   SimAifQueue& aif() { return aif_; }
+  SimJobs& jobs() { return jobs_; }
   SimContainerModel& containers() { return containers_; }
   // Whether device handles use the large layout (supplement feature bit 21).
   bool largeDeviceHandles() const;
@@ -74,14 +76,13 @@ class SimController {
   // Battery device sub-commands (SimBattery.cpp), which the controller takes
   // only with SCSI method 3; false for other sub-commands.
   bool answerBatteryIoctl(uint32_t subCommand, uint32_t method, unsigned char* payload, uint32_t& status);
-  // AIF requests (FIB 700) that no handler answers: the firmware knows none.
-  void answerAifRequest(unsigned char* data, size_t dataSize);
 
   int index_;
   SimControllerSpec spec_;
   SimContainerEngine engine_;
   SimLargeTransfer largeTransfer_;
   SimAifQueue aif_;
+  SimJobs jobs_;
   SimContainerModel containers_{*this};
   std::map<uint16_t, FibHandler> fibHandlers_;
   std::vector<std::string> refusals_;

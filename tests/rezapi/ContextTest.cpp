@@ -110,8 +110,9 @@ TEST(AdapterContext, StartsClearWithItsOwnMutexesAndReleasesWhatItOwns) {
   context->nCtrUids = 2;
   context->pCtrUids = static_cast<REZ_CTR_UID*>(calloc(2, sizeof(REZ_CTR_UID)));
   context->pOnlineLogicalDevices = new unsigned char[432];
-  context->taskCallbackManager.pEntries = new unsigned char[40];
-  context->taskCallbackManager.nEntries = 1;
+  ProgressCallbackInfo registration{};
+  registration.task = 7;
+  context->taskCallbackManager.AddCallback(&registration);
   static int released = 0;
   context->pQelIoConfig = reinterpret_cast<RezQelIoAdapterConfig*>(&released);
   context->fnReleaseQelIoConfig = [](RezQelIoAdapterConfig*) { ++released; };

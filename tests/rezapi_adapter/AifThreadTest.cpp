@@ -50,9 +50,10 @@ class AifThreadTest : public AdapterTest, public ::testing::WithParamInterface<i
       std::lock_guard<std::mutex> guard(received.mutex);
       received.calls.clear();
     }
-    AIF_SetHandlers(&kRecorder);
+    previous_ = AIF_SetHandlers(&kRecorder);
   }
-  ~AifThreadTest() override { AIF_SetHandlers(nullptr); }
+  ~AifThreadTest() override { AIF_SetHandlers(previous_); }
+  const AifHandlers* previous_ = nullptr;
   const char* name() const { return GetParam() == 0 ? "kes0" : "kes1"; }
 
   std::vector<uint8_t> jobReports(uint32_t count) {
@@ -154,7 +155,7 @@ TEST_P(AifThreadTest, AifRequestsTravelInFib700AndFailuresLeaveTheReplyAlone) {
   REZAPI_CONTEXT* ctx = context(handle);
   sim_.clearFibLog();
   unsigned char request[72] = {};
-  setRecordU32(request, 0, 109);
+  setRecordU32(request, 0, 109);  // an API job update for a job the controller does not have
   setRecordU32(request, 8, 0x55);
   _FIB reply;
   memset(reply.bytes, 0xCC, sizeof reply.bytes);
@@ -163,7 +164,7 @@ TEST_P(AifThreadTest, AifRequestsTravelInFib700AndFailuresLeaveTheReplyAlone) {
   EXPECT_EQ(700u, sim_.fibLog()[0].command);
   EXPECT_EQ(72u, sim_.fibLog()[0].size);
   EXPECT_EQ(700u, fibCommand(&reply));
-  EXPECT_EQ(3u, fibDataU32(&reply, 4));  // AifStsBadCommand: this firmware model knows no API jobs
+  EXPECT_EQ(4u, fibDataU32(&reply, 4));  // AifStsBadJobID
   EXPECT_EQ(0xCCu, reply.bytes[FIB_SMALL_SIZE]);  // only the 512 bytes of the FIB are copied
 
   sim_.failIoctl(REZCTL_SENDFIB, EIO, 2);

@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "RaidLib/Util/SystemPaths.h"
+#include "bench/SimulatedChannel.h"
 #include "rezapi/ByteRecord.h"
 #include "rezapi/CtContainerCommands.h"
 #include "rezapi/FaosSync.h"
@@ -31,49 +31,18 @@ namespace {
 
 constexpr uint32_t kContainer = 3;
 
-struct Bench {
-  Bench() : sim(rezsim::SimScenario::single()) {
-    char pattern[] = "/tmp/benchct.XXXXXX";
-    root = mkdtemp(pattern);
-    mkdir((root + "/var").c_str(), 0755);
-    mkdir((root + "/var/lock").c_str(), 0755);
-    mkdir((root + "/var/log").c_str(), 0755);
-    setSystemRoot(root);
-    rezsim::SimContainer c;
-    c.number = kContainer;
-    c.uid = 0x300;
-    c.type = 2;
-    c.name = "Bench";
-    sim.controller(0).spec().containers.containers.push_back(c);
-    sim.install();
-    sim.setFibLogging(false);
-    ctx.accessMode = 0;
-    ctx.generalInfo.setFibSizes(true);
-    faos_OpenChannelToAdapter(&ctx, L"kes0");
-    ctx.hApiMutex = faos_CreateMutex("api");
-    handle = UtilCreateHandle(&ctx);
-  }
-  ~Bench() {
-    UtilDeleteHandle(handle);
-    faos_CloseChannelToAdapter(&ctx);
-    faos_DestroyMutex(ctx.hApiMutex);
-    ctx.hApiMutex = nullptr;
-    sim.uninstall();
-    setSystemRoot("");
-    unlink((root + "/var/lock/.kes0lock").c_str());
-    rmdir((root + "/var/lock").c_str());
-    rmdir((root + "/var/log").c_str());
-    rmdir((root + "/var").c_str());
-    rmdir(root.c_str());
-  }
-  std::string root;
-  rezsim::ControllerSimulator sim;
-  REZAPI_CONTEXT ctx;
-  void* handle = nullptr;
-};
+using benchsupport::SimulatedChannel;
 
-Bench& bench() {
-  static Bench b;
+SimulatedChannel& bench() {
+  static SimulatedChannel b("/tmp/benchct.XXXXXX", {"/var", "/var/lock", "/var/log"},
+                            [](rezsim::ControllerSimulator& sim) {
+                              rezsim::SimContainer c;
+                              c.number = kContainer;
+                              c.uid = 0x300;
+                              c.type = 2;
+                              c.name = "Bench";
+                              sim.controller(0).spec().containers.containers.push_back(c);
+                            });
   return b;
 }
 
@@ -102,7 +71,7 @@ const Command kCommands[] = {
 };
 
 void throughLibrary(benchmark::State& state) {
-  Bench& b = bench();
+  SimulatedChannel& b = bench();
   const Command& command = kCommands[state.range(0)];
   state.SetLabel(command.name);
   unsigned char buffer[384];
@@ -115,7 +84,7 @@ void throughLibrary(benchmark::State& state) {
 }
 
 void simulatorOnly(benchmark::State& state) {
-  Bench& b = bench();
+  SimulatedChannel& b = bench();
   const Command& command = kCommands[state.range(0)];
   state.SetLabel(command.name);
   _FIB fib;

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "RaidLib/Util/SystemPaths.h"
+#include "bench/SimulatedChannel.h"
 #include "rezapi/ByteRecord.h"
 #include "rezapi/CtControllerCommands.h"
 #include "rezapi/FaosSync.h"
@@ -26,47 +26,15 @@ using namespace STORLIB_NS;
 
 namespace {
 
-struct Bench {
-  Bench() : sim(rezsim::SimScenario::single()) {
-    char pattern[] = "/tmp/benchfib.XXXXXX";
-    root = mkdtemp(pattern);
-    mkdir((root + "/var").c_str(), 0755);
-    mkdir((root + "/var/lock").c_str(), 0755);
-    setSystemRoot(root);
-    sim.install();
-    sim.setFibLogging(false);
-    ctx.accessMode = 0;
-    ctx.generalInfo.setFibSizes(true);
-    faos_OpenChannelToAdapter(&ctx, L"kes0");
-    ctx.hApiMutex = faos_CreateMutex("api");
-    handle = UtilCreateHandle(&ctx);
-  }
-  ~Bench() {
-    UtilDeleteHandle(handle);
-    faos_CloseChannelToAdapter(&ctx);
-    faos_DestroyMutex(ctx.hApiMutex);
-    ctx.hApiMutex = nullptr;
-    sim.uninstall();
-    setSystemRoot("");
-    std::string lockFile = root + "/var/lock/.kes0lock";
-    unlink(lockFile.c_str());
-    rmdir((root + "/var/lock").c_str());
-    rmdir((root + "/var").c_str());
-    rmdir(root.c_str());
-  }
-  std::string root;
-  rezsim::ControllerSimulator sim;
-  REZAPI_CONTEXT ctx;
-  void* handle = nullptr;
-};
+using benchsupport::SimulatedChannel;
 
-Bench& bench() {
-  static Bench b;
+SimulatedChannel& bench() {
+  static SimulatedChannel b("/tmp/benchfib.XXXXXX", {"/var", "/var/lock"});
   return b;
 }
 
 void BM_ContainerCommandThroughLibrary(benchmark::State& state) {
-  Bench& b = bench();
+  SimulatedChannel& b = bench();
   for (auto _ : state) {
     uint32_t age = 0;
     unsigned int status = RezRunExport("BenchGetConfigAge", b.handle, RezAccessClass::Query, REZ_FRAME_FULL,
@@ -82,7 +50,7 @@ void BM_ContainerCommandThroughLibrary(benchmark::State& state) {
 BENCHMARK(BM_ContainerCommandThroughLibrary);
 
 void BM_SimulatorAnswerOnly(benchmark::State& state) {
-  Bench& b = bench();
+  SimulatedChannel& b = bench();
   _FIB fib;
   for (auto _ : state) {
     memset(fib.bytes, 0, sizeof fib.bytes);

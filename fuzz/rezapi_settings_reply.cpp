@@ -13,11 +13,11 @@
 
 #include <algorithm>
 
+#include "fuzz/FailingOsDriver.h"
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
 #include "rezapi/HandleTable.h"
 #include "rezapi/KernelDriver.h"
-#include "rezapi/OsDriver.h"
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezControllerCommands.h"
 #include "rezapi/RezDynamicProperties.h"
@@ -28,11 +28,9 @@ using namespace STORLIB_NS;
 
 namespace {
 
-class ReplyDriver : public OsDriver {
+class ReplyDriver : public FailingOsDriver {
  public:
   ReplyDriver(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  int open(const char*, int, mode_t) override { return fail(ENOENT); }
-  int close(int) override { return 0; }
   int ioctl(int, unsigned long request, void* arg) override {
     if (request != REZCTL_SENDFIB && request != REZCTL_SEND_LARGE_FIB) return fail(ENOTTY);
     // Each answer: a 16-bit length, then that many bytes from data offset 0 on.
@@ -45,24 +43,7 @@ class ReplyDriver : public OsDriver {
     offset_ += n;
     return 0;
   }
-  ssize_t read(int, void*, size_t) override { return fail(EBADF); }
-  ssize_t write(int, const void*, size_t) override { return fail(EBADF); }
-  int stat(const char*, struct stat*) override { return fail(ENOENT); }
-  int lstat(const char*, struct stat*) override { return fail(ENOENT); }
-  int unlink(const char*) override { return fail(ENOENT); }
-  int mknod(const char*, mode_t, dev_t) override { return fail(EPERM); }
-  int mkdir(const char*, mode_t) override { return fail(EPERM); }
-  int readDirectory(const char*, std::vector<std::string>&) override { return fail(ENOENT); }
-  int hostName(char* buffer, size_t size) override {
-    snprintf(buffer, size, "fuzzhost");
-    return 0;
-  }
-
  private:
-  static int fail(int error) {
-    errno = error;
-    return -1;
-  }
   const uint8_t* data_;
   size_t size_;
   size_t offset_ = 0;

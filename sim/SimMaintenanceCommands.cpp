@@ -119,28 +119,27 @@ void SimController::installMaintenanceCommands() {
     reply.data[0] = static_cast<uint8_t>(spec_.firmware.alarmWord);
     setRecordU32(reply.data.data(), 4, static_cast<uint32_t>(spec_.firmware.settings.alarmSound));
   });
-  e.addHandler(kContainerConfig, 191, [this](const SimCtRequest& request, SimCtReply& reply) {
+  // The alarm writes (191, 192) answer "no alarm" on a controller without
+  // one and refuse anything but sub-command 1 with an 8-byte record.
+  auto acceptsAlarmWrite = [this](const SimCtRequest& request, SimCtReply& reply) {
     if ((spec_.identity.adapterOptions & kAlarmOption) == 0) {
       reply.r[0] = kNoAlarm;
-      return;
+      return false;
     }
     if (request.p[0] != 1 || request.payload.size() < 8) {
       reply.r[0] = kAlarmBadParameter;
-      return;
+      return false;
     }
+    return true;
+  };
+  e.addHandler(kContainerConfig, 191, [this, acceptsAlarmWrite](const SimCtRequest& request, SimCtReply& reply) {
+    if (!acceptsAlarmWrite(request, reply)) return;
     uint32_t& flags = spec_.firmware.alarmWord;
     flags = (request.payload[0] & 0x02) != 0 ? (flags | 0x02) : (flags & ~0x03u);
     reply.r[0] = kAlarmOk;
   });
-  e.addHandler(kContainerConfig, 192, [this](const SimCtRequest& request, SimCtReply& reply) {
-    if ((spec_.identity.adapterOptions & kAlarmOption) == 0) {
-      reply.r[0] = kNoAlarm;
-      return;
-    }
-    if (request.p[0] != 1 || request.payload.size() < 8) {
-      reply.r[0] = kAlarmBadParameter;
-      return;
-    }
+  e.addHandler(kContainerConfig, 192, [this, acceptsAlarmWrite](const SimCtRequest& request, SimCtReply& reply) {
+    if (!acceptsAlarmWrite(request, reply)) return;
     uint32_t& flags = spec_.firmware.alarmWord;
     if ((flags & 0x02) == 0) {
       reply.r[0] = kAlarmDisabled;

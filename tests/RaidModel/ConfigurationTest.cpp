@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "ConfigurationFixture.h"
-#include "RaidLib/Util/SimpleXmlParser.h"
 #include "RaidModel/Interface/Adapter.h"
 #include "RaidModel/Interface/AdapterFeatures.h"
 #include "RaidModel/Interface/Chunk.h"
@@ -21,28 +20,13 @@
 #include "RaidModel/Interface/SASConnector.h"
 #include "RaidModel/Interface/System.h"
 #include "RaidModel/Serialization/XMLWriter.h"
+#include "support/ConfigurationTree.h"
 
 using namespace STORLIB_NS;
 
 namespace {
 
-class ReadSystem : public System {
- public:
-  ReadSystem() : System(STORLIB_QEL) {}
-  void buildChildren(StorLib*, Ret&) override {}
-  using System::buildChildren;
-  unsigned long getControllerCount(StorLib*, Ret&) override { return 0; }
-};
-
-// The parsed text must outlive the tree's attribute lists.
-struct ReadConfiguration {
-  explicit ReadConfiguration(const char* document) : text(document, document + std::strlen(document) + 1) {
-    SimpleXmlParser parser(text.data(), text.size() - 1);
-    system.buildChildren(parser);
-  }
-  std::vector<char> text;
-  ReadSystem system;
-};
+using ReadConfiguration = testsupport::ConfigurationTree;
 
 std::string fullText(const RaidObject& root) {
   char* out = nullptr;

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "RaidLib/Util/SimpleXmlParser.h"
 #include "RaidModel/Interface/Adapter.h"
 #include "RaidModel/Interface/Chunk.h"
 #include "RaidModel/Interface/HardDrive.h"
@@ -19,6 +18,7 @@
 #include "RaidModel/Interface/SESElement.h"
 #include "RaidModel/Interface/System.h"
 #include "RaidModel/Serialization/XMLWriter.h"
+#include "support/ConfigurationTree.h"
 
 using namespace STORLIB_NS;
 
@@ -78,27 +78,15 @@ const struct Change {
      "an alarm is written with its state (4, sounding), which is read back as status bytes: common status 4 without alarm bits is state 1"},
 };
 
-class ReadSystem : public System {
- public:
-  ReadSystem() : System(STORLIB_QEL) {}
-  void buildChildren(StorLib*, Ret&) override {}
-  using System::buildChildren;
-  unsigned long getControllerCount(StorLib*, Ret&) override { return 0; }
-};
-
-// Reads a document into a tree and writes the tree out again; the parsed
-// text lives as long as the tree's attribute lists.
+// Reads a document into a tree and writes the tree out again.
 struct Cycle {
-  explicit Cycle(const std::string& document) : text(document.begin(), document.end()) {
-    SimpleXmlParser parser(text.data(), text.size());
-    system.buildChildren(parser);
+  explicit Cycle(const std::string& document) : tree(document) {
     char* out = nullptr;
     XMLWriter writer(&out);
-    writer.writeTree(&system);
+    writer.writeTree(&tree.system);
     written = out != nullptr ? out : "";
   }
-  std::vector<char> text;
-  ReadSystem system;
+  testsupport::ConfigurationTree tree;
   std::string written;
 };
 
@@ -124,7 +112,7 @@ TEST(EnclosureDocument, ReadWrittenAndReadAgainLosesOnlyWhatTheReaderDoesNotKeep
   EXPECT_EQ(first.written, second.written);
 
   // The tree read from the document.
-  Adapter* adapter = first.system.getAdapter(0);
+  Adapter* adapter = first.tree.system.getAdapter(0);
   ASSERT_NE(adapter, nullptr);
   SASChannel* channel = adapter->getSASChannel(0);
   ASSERT_NE(channel, nullptr);

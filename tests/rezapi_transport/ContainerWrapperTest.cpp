@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "SimFixture.h"
+#include "WrapperFixture.h"
 #include "rezapi/ByteRecord.h"
 #include "rezapi/CtContainerCommands.h"
 #include "rezapi/CtPartitionCache.h"
@@ -16,7 +16,7 @@ namespace {
 
 constexpr uint32_t kVerifyDays = 1u << 26;
 
-class ContainerWrapperTest : public SimTest {
+class ContainerWrapperTest : public WrapperTestBase {
  protected:
   void SetUp() override { openChannel(true, REZ_ACC_READ_WRITE); }
   void answer(uint32_t code, uint32_t r0, uint32_t r1 = 0, uint32_t transport = 0) {
@@ -28,14 +28,6 @@ class ContainerWrapperTest : public SimTest {
     s.once = true;
     sim_.controller(0).engine().script(code, s);
   }
-  static unsigned int run(const std::function<unsigned int()>& call) {
-    try {
-      return call();
-    } catch (REZ_STATUS status) {
-      return status;
-    }
-  }
-  const SimFibRecord& last() const { return sim_.fibLog().back(); }
 };
 
 TEST_F(ContainerWrapperTest, EveryRowJudgesItsReplyAndMarksTheCacheOnlyOnSuccess) {

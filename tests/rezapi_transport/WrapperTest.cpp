@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "SimFixture.h"
+#include "WrapperFixture.h"
 #include "rezapi/ByteRecord.h"
 #include "rezapi/CtControllerCommands.h"
 #include "rezapi/CtSendReceiveFib.h"
@@ -20,7 +20,7 @@ constexpr uint32_t kLongMiscStatus = 1u << 4;
 constexpr uint32_t kPowerManagement = 1u << 2;
 constexpr uint32_t k64BitSizes = 1u << 4;
 
-class WrapperTest : public SimTest {
+class WrapperTest : public WrapperTestBase {
  protected:
   void SetUp() override {
     openChannel(true, REZ_ACC_READ_WRITE);
@@ -37,15 +37,6 @@ class WrapperTest : public SimTest {
     s.once = true;
     sim_.controller(0).engine().script(code, s);
   }
-  // The wrapper's result, or the status it threw.
-  static unsigned int run(const std::function<unsigned int()>& call) {
-    try {
-      return call();
-    } catch (REZ_STATUS status) {
-      return status;
-    }
-  }
-  const SimFibRecord& last() const { return sim_.fibLog().back(); }
 };
 
 TEST_F(WrapperTest, ResultWordsAndMappedStatuses) {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "RaidLib/Util/SimpleXmlParser.h"
 #include "RaidModel/Interface/Adapter.h"
 #include "RaidModel/Interface/HardDrive.h"
 #include "RaidModel/Interface/System.h"
+#include "support/ConfigurationTree.h"
 
 namespace raidtest {
 
@@ -75,32 +75,19 @@ inline std::string controllerXml(const std::string& featureAttributes, const std
   return text;
 }
 
-class ReadSystem : public System {
- public:
-  ReadSystem() : System(STORLIB_QEL) {}
-  void buildChildren(StorLib*, Ret&) override {}
-  using System::buildChildren;
-  unsigned long getControllerCount(StorLib*, Ret&) override { return 0; }
-};
-
-// The tree of a document; the parsed text outlives the tree's attribute lists.
+// The tree of a document.
 class ReadController {
  public:
-  explicit ReadController(const std::string& document) : text_(document.begin(), document.end()) {
-    text_.push_back('\0');
-    SimpleXmlParser parser(text_.data(), text_.size() - 1);
-    system_.buildChildren(parser);
-  }
+  explicit ReadController(const std::string& document) : tree_(document) {}
 
-  Adapter* adapter() { return system_.getAdapter(0); }
+  Adapter* adapter() { return tree_.system.getAdapter(0); }
   HardDrive* drive(unsigned channel, unsigned device) {
     RaidObject* found = adapter()->getObject(0UL, 0x7fffffffUL, 0x7fffffffUL, channel, device);
     return found != nullptr && found->isInstanceOf("HardDrive") ? static_cast<HardDrive*>(found) : nullptr;
   }
 
  private:
-  std::vector<char> text_;
-  ReadSystem system_;
+  testsupport::ConfigurationTree tree_;
 };
 
 }  // namespace raidtest

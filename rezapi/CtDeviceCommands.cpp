@@ -36,7 +36,7 @@ enum : uint32_t {
   OPTIONS3_POWER_MANAGEMENT = 1u << 2,
   OPTIONS3_64BIT_SIZES = 1u << 4
 };
-enum : unsigned int { REZ_STS_BUFFER_TOO_SMALL = 5, REZ_STS_NO_MEMORY = 91, REZ_STS_PM_FAILED = 92, REZ_STS_NO_CONTAINER = 11 };
+enum : unsigned int { REZ_STS_NO_MEMORY = 91, REZ_STS_PM_FAILED = 92 };
 
 bool has64BitSizes(const REZAPI_CONTEXT* ctx) {
   return (ctx->generalInfo.supportedOptions3() & OPTIONS3_64BIT_SIZES) != 0;

@@ -46,7 +46,6 @@ enum : size_t {
   INFO_WORD_488 = 488,
   INFO_BLOCK_SIZE = 560
 };
-enum : unsigned int { REZ_STS_BUFFER_TOO_SMALL = 5 };
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 
 uint32_t containerType(uint32_t firmwareType) {

@@ -12,7 +12,6 @@
 
 namespace {
 constexpr uint32_t OPTIONS3_EXTENDED_LIMIT = 1u << 28;
-constexpr unsigned int REZ_STS_NO_CONTAINER = 11;
 }  // namespace
 
 using namespace STORLIB_NS;

@@ -6,11 +6,11 @@
 #include "RaidLib/Util/StorFlavour.h"
 #include "rezapi/RezEvent.h"
 #include "rezapi/RezExport.h"
+#include "rezapi/RezStatus.h"
 
 STOR_NAMESPACE_BEGIN
 
 enum : unsigned int {
-  REZ_STS_BUFFER_TOO_SMALL = 5,
   REZ_STS_NO_PENDING_EVENTS = 336,
   REZ_STS_EVENT_CHANNEL_REOPENED = 611,
   AifReqSendAPIReport = 107,

@@ -14,7 +14,6 @@ STOR_NAMESPACE_BEGIN
 
 namespace {
 
-enum : unsigned int { REZ_STS_TASK_NOT_FOUND = 100, REZ_STS_TASK_FINISHED = 111 };
 
 _FIB sendJobRequest(REZAPI_CONTEXT* ctx, uint32_t request, uint32_t argument) {
   unsigned char body[AIF_JOB_REQUEST_SIZE] = {};

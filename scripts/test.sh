@@ -9,6 +9,7 @@ build=${BUILD_DIR:-build/test}
 jobs=${JOBS:-$(nproc)}
 
 phase install bash scripts/install-deps.sh
-phase configure cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSTOR_SANITIZE=ON -DSTOR_TESTS=ON
+phase configure cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSTOR_SANITIZE=ON -DSTOR_TESTS=ON \
+  -DSTOR_DEBUG_LINES_ONLY="${STOR_DEBUG_LINES_ONLY:-OFF}"
 phase build cmake --build "$build" -j "$jobs"
 phase test ctest --test-dir "$build" -j "$jobs" --output-on-failure "$@"

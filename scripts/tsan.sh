@@ -13,6 +13,7 @@ flags="-fsanitize=thread -fno-omit-frame-pointer"
 
 phase install bash scripts/install-deps.sh
 phase configure cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSTOR_SANITIZE=OFF -DSTOR_TESTS=ON \
+  -DSTOR_DEBUG_LINES_ONLY="${STOR_DEBUG_LINES_ONLY:-OFF}" \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread
 programs=$(cmake -DBUILD_DIR="$build" -DLABEL=tsan -P cmake/LabelTargets.cmake)

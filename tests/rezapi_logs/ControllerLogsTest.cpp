@@ -1,8 +1,11 @@
 // The event log, the dead-drive log, the drive error table and the
 // controller-internal logs against the simulated controller.
 
+#include <errno.h>
 #include <string.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,19 @@ TEST_F(ControllerLogsTest, EventLogSizingEmptyAndReset) {
   EXPECT_EQ(31u, RezResetNvramEventLog(older));
   EXPECT_EQ(31u, RezGetDeadDriveLog(older, nullptr, nullptr));
   EXPECT_EQ(1u, RezCloseAdapter(older));
+}
+
+TEST_F(ControllerLogsTest, EventLogResetWritesItsApiLogLines) {
+  const std::string api = root_.file("var/log/rezapi.txt");
+  std::ofstream(api).flush();
+  ASSERT_EQ(1u, RezResetNvramEventLog(rw_));
+  sim_.failIoctl(REZCTL_SENDFIB, EIO);
+  EXPECT_EQ(479u, RezResetNvramEventLog(rw_));
+  std::stringstream text;
+  text << std::ifstream(api).rdbuf();
+  EXPECT_NE(std::string::npos, text.str().find("RezResetNvramEventLog: <> return REZ_STS_SUCCESS\n")) << text.str();
+  EXPECT_NE(std::string::npos, text.str().find("RezResetNvramEventLog: <> return REZ_STS_SUCCESS != rezStatus\n"))
+      << text.str();
 }
 
 TEST_F(ControllerLogsTest, DeadDriveLogBothVersions) {

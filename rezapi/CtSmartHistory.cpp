@@ -70,13 +70,13 @@ void CT_GetSmartLogModuleCount(REZAPI_CONTEXT* ctx, unsigned int* request, unsig
 
 unsigned int CT_GetSmartHistoryLogDescriptor(REZAPI_CONTEXT* ctx, unsigned int* request, unsigned int* selector,
                                              unsigned int size, unsigned char* out, unsigned int subCommand) {
-  (void)subCommand;
   return CT_ReadSmartHistoryChunks(ctx, request != nullptr ? *request : SMART_HISTORY_REQUEST_TABLE,
-                                   selector != nullptr ? *selector : 0, 0, size, out);
+                                   selector != nullptr ? *selector : 0, 0, size, out, subCommand);
 }
 
 unsigned int CT_ReadSmartHistoryChunks(REZAPI_CONTEXT* ctx, unsigned int request, unsigned int selector,
-                                       unsigned int moduleId, unsigned int size, unsigned char* out) {
+                                       unsigned int moduleId, unsigned int size, unsigned char* out,
+                                       unsigned int subCommand) {
   RezApiEntryExit trace("CT_ReadSmartHistoryChunks");
   const bool isData = request == SMART_HISTORY_REQUEST_DATA;
   unsigned int offset = 0;
@@ -90,7 +90,7 @@ unsigned int CT_ReadSmartHistoryChunks(REZAPI_CONTEXT* ctx, unsigned int request
     unsigned int word4 = chunk;
     unsigned int word5 = position;
     unsigned int word6 = isData ? 0 : moduleId;
-    const unsigned int status = CT_SendReceiveHistBufferFIB(ctx, CT_SMART_HISTORY, buffer, chunk, &word2, &word3,
+    const unsigned int status = CT_SendReceiveHistBufferFIB(ctx, subCommand, buffer, chunk, &word2, &word3,
                                                             &word4, &word5, &word6, nullptr, VM_ContainerConfig);
     if (status != REZ_STS_SUCCESS) return status;
     if (isData && word2 != SMART_HISTORY_ANSWER_DATA) {

@@ -56,6 +56,7 @@ unsigned int CT_GetSmartHistoryLogDescriptor(REZAPI_CONTEXT* ctx, unsigned int* 
 // sender's status, 6 for an unexpected table answer or a chunk that brings
 // nothing, 168/169 for a refused data chunk.
 unsigned int CT_ReadSmartHistoryChunks(REZAPI_CONTEXT* ctx, unsigned int request, unsigned int selector,
-                                       unsigned int moduleId, unsigned int size, unsigned char* out);
+                                       unsigned int moduleId, unsigned int size, unsigned char* out,
+                                       unsigned int subCommand = CT_SMART_HISTORY);
 
 STOR_NAMESPACE_END

@@ -103,8 +103,17 @@ void SimContainerEngine::startTransfer(const SimCtRequest& request, const SimScr
   transfers_[handle] = std::move(transfer);
 }
 
+uint32_t SimContainerEngine::openTransfer(std::vector<uint8_t> data) {
+  Transfer transfer;
+  transfer.data = std::move(data);
+  const uint32_t handle = nextHandle_++;
+  transfers_[handle] = std::move(transfer);
+  return handle;
+}
+
 void SimContainerEngine::continueTransfer(const SimCtRequest& request, SimCtReply& reply) {
-  const Transfer& transfer = transfers_[request.p[3]];
+  Transfer& transfer = transfers_[request.p[3]];
+  if (transfer.slice == 0) transfer.slice = librarySlice(request.fibSize);
   uint64_t offset = static_cast<uint64_t>(request.packet) * transfer.slice;
   reply.r[3] = request.p[3];
   size_t length = offset < transfer.data.size() ? std::min<size_t>(transfer.slice, transfer.data.size() - offset) : 0;

@@ -31,6 +31,8 @@ struct SimCtReply {
   uint32_t transport = 0;
   uint32_t r[4] = {0, 0, 0, 0xFFFFFFFFu};
   uint32_t packetSize = 0;
+  uint32_t word7 = 0;       // offset 60 (the SMART history commands answer there)
+  uint16_t replySize = 0;   // the FIB's size field (offset 10) when not 0
   std::vector<uint8_t> data;
 };
 
@@ -60,6 +62,10 @@ class SimContainerEngine {
   void script(uint32_t code, const SimScript& script);
   void clearScripts() { scripts_.clear(); }
   void addHandler(uint32_t vmClass, uint32_t code, Handler handler);
+  // Opens a transfer of data without data in the first reply (201), as a FIB
+  // other than a container command announces one; the handle it gets. Its
+  // packets are sized by the first continuation's FIB.
+  uint32_t openTransfer(std::vector<uint8_t> data);
 
   // Answers one request; sub-commands nobody answers get transport status
   // ST_NOTSUPP (10004).

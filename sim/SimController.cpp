@@ -28,6 +28,7 @@ SimController::SimController(int index, const SimControllerSpec& spec) : index_(
   // paused polls, which the model's plain answers do not.
   installMaintenanceCommands();
   installServiceFibs();
+  installLogCommands();
   addFibHandler(700, [this](unsigned char* fib, uint32_t fibSize) { jobs_.answer(fib, fibSize, aif_); });
 }
 
@@ -86,6 +87,8 @@ void SimController::answerContainerCommand(unsigned char* fib, uint32_t fibSize,
   setRecordU32(fib, 36, echo);
   for (int i = 0; i < 4; ++i) setRecordU32(fib, 40 + 4 * static_cast<size_t>(i), reply.r[i]);
   setRecordU32(fib, 56, reply.packetSize);
+  setRecordU32(fib, 60, reply.word7);
+  if (reply.replySize != 0) setRecordU16(fib, 10, reply.replySize);
   size_t room = fibSize - kCtPayload;
   if (!reply.data.empty()) memcpy(fib + kCtPayload, reply.data.data(), std::min(room, reply.data.size()));
 }

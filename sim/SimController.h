@@ -73,6 +73,9 @@ class SimController {
   void installMaintenanceCommands();
   // FIBs 915, 919, 914, 916, 913 and 800 (SimServiceFibs.cpp).
   void installServiceFibs();
+  // Statistics (244), SMART history (263), the event log (FIBs 900, 901), the
+  // VM 21 drive logs and the internal logs (FIBs 911, 912; SimLogCommands.cpp).
+  void installLogCommands();
   // Battery device sub-commands (SimBattery.cpp), which the controller takes
   // only with SCSI method 3; false for other sub-commands.
   bool answerBatteryIoctl(uint32_t subCommand, uint32_t method, unsigned char* payload, uint32_t& status);

@@ -1,0 +1,153 @@
+// The statistics block as its readers walk it, and the controller replies
+// that the statistics, SMART history, event-log, dead-drive, drive-error and
+// internal-log exports read. Input byte 0 chooses: 0 walks the rest of the
+// input as a delivered statistics block; any other value runs one export
+// whose driver answers every FIB ioctl with the next bytes of the input over
+// the request's data area (a 16-bit length, then the bytes); when the input
+// runs out the ioctl fails.
+
+#include <errno.h>
+#include <stddef.h>
+#include <stdint.h>
+#include <string.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "fuzz/FailingOsDriver.h"
+#include "RaidLib/Util/SystemPaths.h"
+#include "rezapi/HandleTable.h"
+#include "rezapi/KernelDriver.h"
+#include "rezapi/RezApiContext.h"
+#include "rezapi/RezControllerLogs.h"
+#include "rezapi/RezControllerStats.h"
+#include "rezapi/RezControllerStatsBlock.h"
+#include "rezapi/RezSmartHistory.h"
+
+using namespace STORLIB_NS;
+
+namespace {
+
+class ReplyDriver : public FailingOsDriver {
+ public:
+  ReplyDriver(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  int ioctl(int, unsigned long request, void* arg) override {
+    if (request != REZCTL_SENDFIB && request != REZCTL_SEND_LARGE_FIB) return fail(ENOTTY);
+    if (size_ - offset_ < 2) return fail(EIO);
+    const size_t room = (request == REZCTL_SENDFIB ? 512 : 2048) - 32;
+    const size_t length = data_[offset_] | (static_cast<size_t>(data_[offset_ + 1]) << 8);
+    offset_ += 2;
+    const size_t n = std::min({room, length, size_ - offset_});
+    memcpy(static_cast<unsigned char*>(arg) + 32, data_ + offset_, n);
+    offset_ += n;
+    return 0;
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t offset_ = 0;
+};
+
+// Reads every byte the view hands out, so that a sanitizer sees an overread.
+unsigned walkStatsBlock(const uint8_t* data, size_t size) {
+  RezControllerStatsView view(data, size);
+  unsigned sum = view.u32(STATS_VERSION) + static_cast<unsigned>(view.u64(STATS3_CONFIG_AGE));
+  RezStatsSection section;
+  if (view.logicalDriveSection(section)) {
+    for (uint32_t i = 0; i < section.count && i < 4096; ++i) {
+      const unsigned char* e = view.logicalDriveEntry(section, i);
+      if (e == nullptr) break;
+      sum += e[view.logicalDriveEntryExtent(section) - 1] + recordU32(e, LD_STATS_HANDLE);
+    }
+  }
+  if (view.physicalDriveSection(section)) {
+    for (uint32_t i = 0; i < section.count && i < 4096; ++i) {
+      const unsigned char* e = view.physicalDriveEntry(section, i);
+      if (e == nullptr) break;
+      sum += e[view.physicalDriveEntryExtent(section) - 1] + recordU32(e, PD_STATS_HANDLE);
+    }
+  }
+  return sum;
+}
+
+void runExport(void* h, uint8_t which) {
+  std::vector<unsigned char> out(20000, 0);
+  unsigned int size = static_cast<unsigned int>(out.size());
+  switch (which % 9) {
+    case 0: {
+      RezGetControllerStats(h, 0, out.data(), &size);
+      walkStatsBlock(out.data(), out.size());
+      break;
+    }
+    case 1:
+      RezGetNvramEventLog(h, out.data(), static_cast<unsigned int>(out.size()));
+      break;
+    case 2: {
+      unsigned char header[32];
+      RezGetDeadDriveLog2(h, header, out.data(), &size);
+      break;
+    }
+    case 3: {
+      unsigned int count = 400;
+      RezGetDeadDriveLog(h, &count, out.data());
+      count = 1600;
+      RezGetDriveErrorTable(h, &count, out.data());
+      break;
+    }
+    case 4:
+      RezGetDriveErrorTableSize(h, &size);
+      RezGetDriveErrorTable2(h, static_cast<int>(out.size()), out.data());
+      break;
+    case 5: {
+      unsigned char info[23];
+      RezGetControllerInternalLogInfo(h, 1, info, sizeof info);
+      RezGetControllerInternalLogData(h, 1, out.data(), static_cast<unsigned int>(out.size()));
+      break;
+    }
+    case 6:
+      RezGetSmartHistoryDictionary(h, 0, 3, 5000, out.data());
+      break;
+    case 7: {
+      unsigned int length = 0;
+      RezGetSmartHistoryBufferData(h, 9000, &length, out.data());
+      break;
+    }
+    default: {
+      unsigned int count = 0;
+      RezGetSmartHistoryModuleCount(h, 1, &count);
+      RezGetSmartHistoryDescriptor(h, 0, 3000, out.data());
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  if (data[0] == 0) {
+    // An exact copy, so that reading past the delivered bytes is caught.
+    std::vector<uint8_t> block(data + 1, data + size);
+    walkStatsBlock(block.data(), block.size());
+    return 0;
+  }
+  setSystemRoot("/nonexistent-rezapi-fuzz-root");
+  ReplyDriver driver(data + 1, size - 1);
+  setOsDriver(&driver);
+  {
+    REZAPI_CONTEXT ctx;
+    ctx.accessMode = 6;  // utility: every request, no API mutex
+    ctx.nRelatedHandles = 1;
+    ctx.generalInfo.setFibSizes(data[0] & 0x80);
+    ctx.generalInfo.setSupportedOptions(1u << 26);
+    ctx.generalInfo.setSupportedOptions2(1u << 4);
+    void* handle = UtilCreateHandle(&ctx);
+    ctx.relatedHandles[0].handle = handle;
+    runExport(handle, data[0]);
+    UtilDeleteHandle(handle);
+  }
+  setOsDriver(nullptr);
+  setSystemRoot("");
+  return 0;
+}

@@ -1,6 +1,7 @@
 // The container helper routines: type translations, the RAID 6 usable size,
 // container matches and conflicts, the topmost container of a deletion
-// entry, the packed creation date and the PPI table's missing entries.
+// entry, the packed creation date and its unpacking, and the PPI table's
+// missing entries.
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 // Controller replies as the library parses them: a container command reply
 // (single or multi-packet, with continuation and stop replies), container
 // records with the logical-device lists, the partition tables behind the
-// sorted partition list, the device configuration, and the
+// sorted partition list and the missing containers rebuilt from them, the
+// device configuration, and the
 // adapter-information replies of the enumeration. The driver answers every
 // FIB ioctl with the next bytes of the input; when the input runs out the
 // ioctl fails, which ends any transfer.
@@ -12,12 +13,14 @@
 #include <string.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "fuzz/FailingOsDriver.h"
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
 #include "rezapi/CtContainerCaches.h"
 #include "rezapi/CtContainerRecords.h"
+#include "rezapi/CtMissingContainers.h"
 #include "rezapi/CtPartitionCache.h"
 #include "rezapi/CtSendReceiveFib.h"
 #include "rezapi/FauxOpenSup.h"
@@ -104,6 +107,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           break;
         }
         case 0x20: {
+          if ((mode & 8) != 0) {
+            // A missing container rebuilt from whatever partitions the
+            // replies describe.
+            std::vector<unsigned char> info(576 + 8 * 72);
+            CT_GetPhantomContainer2(&ctx, 5, info.data(), static_cast<unsigned>(info.size()));
+            break;
+          }
           unsigned count = 0;
           free(CT_GetSortedPartitionList(&ctx, &count, 0));
           break;

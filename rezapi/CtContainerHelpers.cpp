@@ -148,6 +148,8 @@ void CT_MoveCreationInfo2(const Partition* partition, void* info) {
   const unsigned char* block = partition->bytes + 4;
   const uint32_t packed = recordU32(block, 4);
   unsigned char* out = static_cast<unsigned char*>(info);
+  setRecordU32(out, 84, recordU32(block, 8));
+  setRecordU32(out, 88, recordU32(block, 12));
   out[92] = static_cast<unsigned char>(packed & 0xFu);
   out[93] = static_cast<unsigned char>((packed >> 4) & 0x1Fu);
   setRecordU16(out, 94, static_cast<uint16_t>(block[3] + 1900));
@@ -155,7 +157,11 @@ void CT_MoveCreationInfo2(const Partition* partition, void* info) {
   out[97] = static_cast<unsigned char>((packed >> 16) & 0x3Fu);
   out[98] = static_cast<unsigned char>((packed >> 22) & 0x3Fu);
   out[99] = block[2];
+  setRecordU32(out, 212, block[0]);
 }
+
+// The older record keeps these fields at the same offsets.
+void CT_MoveCreationInfo(const Partition* partition, void* info) { CT_MoveCreationInfo2(partition, info); }
 
 void CT_SetDateTimeInfo(void* header) {
   uint32_t year = 0;

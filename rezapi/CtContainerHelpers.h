@@ -38,9 +38,12 @@ void CT_CheckForHigherUpContainers(REZAPI_CONTEXT* ctx, uint32_t* entry);
 // and the years since 1900.
 uint32_t CT_PackDateTime(uint32_t* yearsSince1900);
 // Unpacks a partition's creation stamp into the extended container
-// information record: month and day (bytes 92, 93), year (u16 at 94), hour,
-// minute, second (96-98) and the creation source (99).
+// information record: the creating controller's serial words (84, 88),
+// month and day (bytes 92, 93), year (u16 at 94), hour, minute, second
+// (96-98), the creation source (99) and the creator (212).
 void CT_MoveCreationInfo2(const Partition* partition, void* info);
+// The same into the older container information record.
+void CT_MoveCreationInfo(const Partition* partition, void* info);
 // header: a creation header; date and time at byte 20, year at byte 24.
 void CT_SetDateTimeInfo(void* header);
 

@@ -1,17 +1,24 @@
 // Rebuilding a missing container's information record from the partitions
 // it left in the partition cache: the newest generation of them, its
-// members by position, the missing members and the usable size.
+// members by position, the missing members (named by the PPI table when one
+// is attached) and the usable size; or, for a container in reconfiguration,
+// the containers taking part.
 
+#include <stdlib.h>
 #include <string.h>
 
+#include <memory>
+#include <optional>
 #include <set>
 
 #include "rezapi/ByteRecord.h"
+#include "rezapi/CtContainerCaches.h"
 #include "rezapi/CtContainerCommands.h"
 #include "rezapi/CtContainerHelpers.h"
 #include "rezapi/CtContainerRecords.h"
 #include "rezapi/CtMissingContainers.h"
 #include "rezapi/CtPartitionCache.h"
+#include "rezapi/FaosSync.h"
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiEntryExit.h"
 #include "rezapi/RezThrow.h"
@@ -31,6 +38,7 @@ enum : size_t {
   INFO_USAGE = 40,
   INFO_WORD_44 = 44,
   INFO_READ_ONLY = 48,
+  INFO_DRIVE_LETTER = 56,
   INFO_DISK_NUMBER = 60,
   INFO_MEMBERS_ARE_DRIVES = 64,
   INFO_SIZE = 72,
@@ -82,6 +90,18 @@ uint32_t mirrorState(uint32_t code) {
     default:
       return 0;
   }
+}
+
+// A relation byte of 0 is unused, so only a non-zero container can be named
+// by one.
+bool relationNames(uint8_t relation, uint32_t c) { return c != 0 && relation == c; }
+
+// The element ties the container, as its third container, to a container
+// that the element itself belongs to: the container is being reconfigured.
+bool reconfigures(const Partition& p, uint32_t c) {
+  if (!relationNames(p.ThirdContainer(), c) || p.ThirdBase() == c) return false;
+  return (p.PrimaryType() != 0 && p.PrimaryContainer() == p.ThirdBase()) ||
+         (p.SecondaryType() != 0 && p.SecondaryContainer() == p.ThirdBase());
 }
 
 bool refersTo(const Partition& p, uint32_t c) {
@@ -156,11 +176,15 @@ void startValues(REZAPI_CONTEXT* ctx, InfoRecord& info, uint32_t container) {
 
 struct Build {
   int level = 0;  // 1: members are drives, 2: members are containers, 3: a snapshot pair
+  bool reconfiguration = false;
   uint32_t type = 22;
   uint32_t baseType = 22;
   uint64_t memberSize = 0;
   std::set<uint32_t> filled;
   std::set<uint32_t> innerCounted;
+  // Where the member drives' handles sit in the PPI table.
+  uint32_t ppiKey = 0;
+  uint32_t groupIndex = 0;
 };
 
 void numberOnce(REZAPI_CONTEXT* ctx, InfoRecord& info, Build& build, const Partition& p, uint32_t container,
@@ -217,6 +241,8 @@ void addPrimaryMember(REZAPI_CONTEXT* ctx, InfoRecord& info, Build& build, const
     build.filled.insert(p.MemberIndex());
   }
   build.memberSize = p.SC64() * 512;
+  build.ppiKey = p.ppiKey();
+  build.groupIndex = p.SecondaryIndex();
   if (p.SecondaryMembers() != 0) info.u32(INFO_PARENT, p.SecondaryContainer());
 }
 
@@ -259,7 +285,7 @@ void addRelations(REZAPI_CONTEXT* ctx, InfoRecord& info, const Partition& p, uin
   const uint8_t bytes[6] = {p.ThirdContainer(), p.NoMergeFlag(), p.ThirdBase(),
                             p.relation142(),    p.relation106(), p.ThirdBaseAlt()};
   bool named = false;
-  for (uint8_t b : bytes) named = named || b == container;
+  for (uint8_t b : bytes) named = named || relationNames(b, container);
   if (!named) return;
   uint32_t uid = 0;
   if (CT_GetContainerUIDFromPartition(ctx, &p, &uid, 0) != REZ_STS_SUCCESS) uid = 0;
@@ -347,30 +373,174 @@ void addSecondaryMember(REZAPI_CONTEXT* ctx, InfoRecord& info, Build& build, con
   if (outer == 2) info.u64(INFO_SIZE, info.u64(INFO_SIZE) + innerData);
 }
 
-}  // namespace
+// The PPI table entry that stands for member `slot` of a one-level
+// container: the container's group of handles follows the entry of its key,
+// else the table starts with them. Null when the table holds no handles
+// or no entry is there.
+const REZ_PPI_ENTRY* ppiEntryOf(const REZ_PHANTOM_CACHE* table, const Build& build, uint32_t members, uint32_t slot) {
+  if (table == nullptr || table->bHoldsHandles == 0 || table->entries == nullptr || table->count == 0) return nullptr;
+  bool keyed = false;
+  for (uint32_t i = 0; i < table->count && !keyed; ++i) keyed = table->entries[i].key() == build.ppiKey;
+  const uint64_t first = keyed ? uint64_t{build.groupIndex} * members + 1 : 0;
+  const uint64_t position = first + slot;
+  if (position >= table->count) return nullptr;
+  const REZ_PPI_ENTRY* entry = &table->entries[position];
+  const uint32_t handle = entry->deviceHandle();
+  return handle == 0xFFFFu || handle == kNone ? nullptr : entry;
+}
 
-int CT_GetPhantomContainer2(REZAPI_CONTEXT* ctx, unsigned int container, void* infoBytes, unsigned int infoSize) {
-  RezApiEntryExit trace("CT_GetPhantomContainer2");
+// A member drive no partition stands for: kind 1, and the bus, target and
+// lun of its PPI handle, or 255 for each.
+void setMissingDrive(REZAPI_CONTEXT* ctx, unsigned char* member, const REZ_PPI_ENTRY* entry) {
+  setRecordU32(member, 0, 1);
+  if (entry == nullptr) {
+    setRecordU32(member, 8, 255);
+    setRecordU32(member, 12, 255);
+    setRecordU32(member, 16, 255);
+    return;
+  }
+  const int handle = static_cast<int>(entry->deviceHandle());
+  setRecordU32(member, 8, RezApiGetBusFromDeviceHandle(ctx, handle));
+  setRecordU32(member, 12, RezApiGetTargetFromDeviceHandle(ctx, handle));
+  setRecordU32(member, 16, RezApiGetLunFromDeviceHandle(ctx, handle));
+}
+
+void fillMissingMembers(REZAPI_CONTEXT* ctx, InfoRecord& info, const Build& build) {
+  const uint32_t type = build.type;
+  const uint32_t count = info.u32(INFO_MEMBER_COUNT);
+  const REZ_PHANTOM_CACHE* table = ctx->pPhantomCache;
+  std::optional<FaosMutexLock> tableHold;
+  if (build.level == 1 && table != nullptr && table->hMutex != nullptr) tableHold.emplace(table->hMutex);
+  for (uint32_t m = 0; m < count; ++m) {
+    if (build.filled.count(m) != 0) continue;
+    unsigned char* member = info.member(m);
+    memset(member, 0, CONTAINER_INFO_MEMBER_SIZE);
+    if (build.level == 2) {
+      setRecordU32(member, 0, kNone);
+    } else {
+      setMissingDrive(ctx, member, ppiEntryOf(table, build, count, m));
+      if (type == 1 || type == 2 || type == 4 || type == 34 || type == 40) setRecordU64(member, 64, build.memberSize);
+    }
+    if (type == 2 || type == 4) info.u64(INFO_SIZE, info.u64(INFO_SIZE) + build.memberSize);
+  }
+}
+
+int phantomContainer(REZAPI_CONTEXT* ctx, unsigned int container, void* infoBytes, unsigned int infoSize,
+                     bool followReconfiguredSize);
+
+constexpr unsigned int kNestedRecordSize = 9800;
+
+// A container in reconfiguration is a record of its own: the containers
+// taking part are its members, and the container it reconfigures gives its
+// size. The cache may be rebuilt by the nested record, so no element is
+// held across it.
+void applyReconfiguration(REZAPI_CONTEXT* ctx, InfoRecord& info, uint32_t container, bool followSize) {
+  info.u32(INFO_TYPE, 16);
+  info.u32(INFO_COMBINED_TYPE, 16);
+  info.u32(INFO_MIRROR_STATE, 0);
+  info.u32(INFO_USAGE, 3);
+  info.u32(INFO_WORD_44, 1);
+  info.u32(INFO_READ_ONLY, 0);
+  *info.at(INFO_DRIVE_LETTER) = '?';
+  info.u32(INFO_MEMBERS_ARE_DRIVES, 0);
+  info.u32(INFO_PARENT, kNone);
+  info.u32(INFO_RELATION, 1);
+  const uint32_t base = info.u32(INFO_RELATED + 24);
+  // The nested record does not follow a reconfiguration of its own: two
+  // containers naming each other would otherwise recurse without end.
+  if (followSize && base != kNone && base != container) {
+    std::unique_ptr<unsigned char, void (*)(void*)> nested(static_cast<unsigned char*>(malloc(kNestedRecordSize)),
+                                                           free);
+    if (!nested) faos_Throw(REZ_STS_CT_NO_MEMORY, "CT_GetPhantomContainer2");
+    phantomContainer(ctx, base, nested.get(), kNestedRecordSize, false);
+    info.u64(INFO_SIZE, recordU64(nested.get(), INFO_SIZE));
+  }
+  // The related entries at 144, 132, 108, 120, 168 and 156, in that order.
+  static const size_t kOrder[] = {3, 2, 0, 1, 5, 4};
+  uint32_t count = info.u32(INFO_MEMBER_COUNT);
+  for (size_t i : kOrder) {
+    const unsigned char* entry = info.at(INFO_RELATED + 12 * i);
+    if (recordU32(entry, 0) == kNone) continue;
+    if (count >= info.capacity()) faos_Throw(REZ_STS_BUFFER_TOO_SMALL, "CT_GetPhantomContainer2");
+    memcpy(info.member(count++), entry, 12);
+  }
+  info.u32(INFO_MEMBER_COUNT, count);
+}
+
+// A RAID 5 loses one member's size, a mirror has one member's size and a
+// RAID 6 its usable size, unless the last cached element names the container
+// as its secondary container.
+void settleSize(REZAPI_CONTEXT* ctx, InfoRecord& info, const Build& build, const REZ_PARTITION_CACHE* cache,
+                uint32_t container) {
+  const bool lastNamesIt =
+      cache->count != 0 && cache->elements[cache->count - 1].partition.SecondaryContainer() == container;
+  if (lastNamesIt || build.level == 2) return;
+  auto is = [&build](uint32_t t) { return build.type == t || build.baseType == t; };
+  if (is(4) && info.u64(INFO_SIZE) >= build.memberSize) info.u64(INFO_SIZE, info.u64(INFO_SIZE) - build.memberSize);
+  if (is(1)) info.u64(INFO_SIZE, build.memberSize);
+  if (is(45)) {
+    uint64_t usable = 0;
+    const unsigned int status =
+        CT_GetRaid6SizeOf(ctx, info.u32(INFO_MEMBER_COUNT), build.memberSize, &usable, 512);
+    if (status != REZ_STS_SUCCESS) faos_Throw(status, "CT_GetPhantomContainer2");
+    info.u64(INFO_SIZE, usable);
+  }
+}
+
+// 0 when the parent of a one-level container is configured after all (the
+// record is then zeroed); a member container of a two-level one that belongs
+// to another container is dropped.
+int finalCheck(InfoRecord& info, const Build& build, const REZ_PARTITION_CACHE* cache, uint32_t container) {
+  const uint32_t count = info.u32(INFO_MEMBER_COUNT);
+  for (uint32_t i = 0; i < cache->count; ++i) {
+    const REZ_PARTITION_CACHE_ELEMENT& e = cache->elements[i];
+    const Partition& p = e.partition;
+    if (e.isFree() || p.liesOnContainer()) continue;
+    if (build.level == 1 && p.PrimaryContainer() == info.u32(INFO_PARENT)) {
+      info.clear();
+      return 0;
+    }
+    if (build.level != 2 || p.SecondaryMembers() == 0 || p.SecondaryContainer() == container) continue;
+    for (uint32_t m = 0; m < count; ++m) {
+      if (recordU32(info.member(m), 0) == p.PrimaryContainer()) setRecordU32(info.member(m), 0, kNone);
+    }
+  }
+  return 1;
+}
+
+int notFound(InfoRecord& info) {
+  info.clear();
+  info.u32(INFO_NUMBER, kNone);
+  return 0;
+}
+
+int phantomContainer(REZAPI_CONTEXT* ctx, unsigned int container, void* infoBytes, unsigned int infoSize,
+                     bool followReconfiguredSize) {
   InfoRecord info(infoBytes, infoSize);
   CT_UpdateCache(ctx);
   REZ_PARTITION_CACHE* cache = CT_PartitionCacheOf(ctx);
   CMutexHold hold(cache->mutex);
   startValues(ctx, info, container);
 
+  Build build;
   Stamp stamp;
   for (uint32_t i = 0; i < cache->count; ++i) {
     const REZ_PARTITION_CACHE_ELEMENT& e = cache->elements[i];
-    if (e.isFree() || e.partition.Device() == kNone || CT_IsConflictingPartition(ctx, &e) != 0) continue;
-    if (e.partition.liesOnContainer()) break;
-    if (refersTo(e.partition, container)) consider(stamp, e.partition);
+    const Partition& p = e.partition;
+    if (e.isFree() || p.Device() == kNone || CT_IsConflictingPartition(ctx, &e) != 0) continue;
+    if (p.liesOnContainer()) break;
+    if (reconfigures(p, container)) {
+      build.reconfiguration = true;
+      uint32_t uid = CT_CachedUid(ctx, container);
+      CT_GetContainerUIDFromPartition(ctx, &p, &uid, 2);
+      info.u32(INFO_UID, uid);
+      consider(stamp, p);
+    } else if (refersTo(p, container)) {
+      consider(stamp, p);
+    }
   }
-  if (!stamp.chosen) {
-    info.clear();
-    info.u32(INFO_NUMBER, kNone);
-    return 0;
-  }
+  if (!stamp.chosen) return notFound(info);
 
-  Build build;
   for (uint32_t i = 0; i < cache->count; ++i) {
     const REZ_PARTITION_CACHE_ELEMENT& e = cache->elements[i];
     const Partition& p = e.partition;
@@ -385,61 +555,24 @@ int CT_GetPhantomContainer2(REZAPI_CONTEXT* ctx, unsigned int container, void* i
       addSecondaryMember(ctx, info, build, e, container);
     }
   }
-  if (build.level == 0) {
-    info.clear();
-    info.u32(INFO_NUMBER, kNone);
-    return 0;
-  }
+  if (build.level == 0 && !build.reconfiguration) return notFound(info);
 
-  // Members no partition stands for: a missing drive (or, one level up, a
-  // missing container) of a member's size.
-  const uint32_t type = build.type;
-  const uint32_t count = info.u32(INFO_MEMBER_COUNT);
-  for (uint32_t m = 0; m < count && build.level != 3; ++m) {
-    if (build.filled.count(m) != 0) continue;
-    unsigned char* member = info.member(m);
-    memset(member, 0, CONTAINER_INFO_MEMBER_SIZE);
-    if (build.level == 2) {
-      setRecordU32(member, 0, kNone);
-    } else {
-      setRecordU32(member, 0, 1);
-      setRecordU32(member, 8, 255);
-      setRecordU32(member, 12, 255);
-      setRecordU32(member, 16, 255);
-      if (type == 1 || type == 2 || type == 4 || type == 34 || type == 40) setRecordU64(member, 64, build.memberSize);
-    }
-    if (type == 2 || type == 4) info.u64(INFO_SIZE, info.u64(INFO_SIZE) + build.memberSize);
+  if (build.reconfiguration) {
+    applyReconfiguration(ctx, info, container, followReconfiguredSize);
+    build.type = 16;
+  } else if (build.level != 3) {
+    fillMissingMembers(ctx, info, build);
   }
+  settleSize(ctx, info, build, cache, container);
+  if (build.reconfiguration || build.level == 3) return 1;
+  return finalCheck(info, build, cache, container);
+}
 
-  const bool lastNamesIt =
-      cache->count != 0 && cache->elements[cache->count - 1].partition.SecondaryContainer() == container;
-  if (!lastNamesIt && build.level != 2) {
-    auto is = [&build](uint32_t t) { return build.type == t || build.baseType == t; };
-    if (is(4) && info.u64(INFO_SIZE) >= build.memberSize) info.u64(INFO_SIZE, info.u64(INFO_SIZE) - build.memberSize);
-    if (is(1)) info.u64(INFO_SIZE, build.memberSize);
-    if (is(45)) {
-      uint64_t usable = 0;
-      const unsigned int status = CT_GetRaid6SizeOf(ctx, count, build.memberSize, &usable, 512);
-      if (status != REZ_STS_SUCCESS) faos_Throw(status, "CT_GetPhantomContainer2");
-      info.u64(INFO_SIZE, usable);
-    }
-  }
+}  // namespace
 
-  for (uint32_t i = 0; i < cache->count && build.level != 3; ++i) {
-    const REZ_PARTITION_CACHE_ELEMENT& e = cache->elements[i];
-    const Partition& p = e.partition;
-    if (e.isFree() || p.liesOnContainer()) continue;
-    if (build.level == 1 && p.PrimaryContainer() == info.u32(INFO_PARENT)) {
-      info.clear();
-      return 0;
-    }
-    if (build.level != 2 || p.SecondaryMembers() == 0 || p.SecondaryContainer() == container) continue;
-    // A member container that belongs to another container is not this one's.
-    for (uint32_t m = 0; m < count; ++m) {
-      if (recordU32(info.member(m), 0) == p.PrimaryContainer()) setRecordU32(info.member(m), 0, kNone);
-    }
-  }
-  return 1;
+int CT_GetPhantomContainer2(REZAPI_CONTEXT* ctx, unsigned int container, void* infoBytes, unsigned int infoSize) {
+  RezApiEntryExit trace("CT_GetPhantomContainer2");
+  return phantomContainer(ctx, container, infoBytes, infoSize, true);
 }
 
 STOR_NAMESPACE_END

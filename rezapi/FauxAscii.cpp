@@ -133,7 +133,8 @@ char* fauxAscii_OS_time_t(char* buf, size_t size, time_t value) {
 }
 
 void fauxPrint_FIB(unsigned long long module, int level, const char* label, const void* fib) {
-  if (fib == nullptr) return;
+  // Every FIB passes here: its names are worked out only for a line to write.
+  if (fib == nullptr || !fauxDbgFileLineEnabled(module, level)) return;
   std::string sub = fauxAscii_REZ_TFibCommand(fib);
   RezUxDbgFilePrintf(module, level, "-- %s: Size=%d, StructType=%s, Command=%s:%s\n", label,
                      static_cast<int>(recordU16(fib, FIB_OFFSET_SIZE)),

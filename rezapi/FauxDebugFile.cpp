@@ -85,6 +85,8 @@ bool lineEnabled(unsigned long long module, int level) {
 
 }  // namespace
 
+bool fauxDbgFileLineEnabled(unsigned long long module, int level) { return lineEnabled(module, level); }
+
 bool fauxDbgFileOpen(const char* mode) {
   DebugFileState& s = state();
   std::lock_guard<std::recursive_mutex> guard(s.lock);

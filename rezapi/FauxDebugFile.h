@@ -75,6 +75,8 @@ const char* fauxDbgFileModuleName(unsigned long long module);
 // The current level and module mask.
 int fauxDbgFileLevel();
 unsigned long long fauxDbgFileModules();
+// Whether a line of this module and level would be written.
+bool fauxDbgFileLineEnabled(unsigned long long module, int level);
 
 void faos_OutputDebugString(const char* text);
 int faos_GetLastError();

@@ -1,10 +1,14 @@
 // The container helper routines: type translations, the RAID 6 usable size,
 // container matches and conflicts, the topmost container of a deletion
-// entry, the packed creation date and the PPI table's missing entries.
+// entry, the packed creation date and its unpacking, and the PPI table's
+// missing entries.
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <algorithm>
+#include <vector>
 
 #include "RaidLib/Util/SystemClock.h"
 #include "rezapi/ByteRecord.h"
@@ -130,6 +134,28 @@ TEST(ContainerHelpersTest, CreationDatesArePackedInLocalTime) {
   setSystemClock(nullptr);
   EXPECT_EQ(0x024739FCu, recordU32(header, 20));
   EXPECT_EQ(126u, recordU16(header, 24));
+}
+
+TEST(ContainerHelpersTest, ACreationBlockUnpacksIntoBothRecordForms) {
+  Partition p{};
+  // Creator 7, source 3, year 126, 14:07:09 on 31 December, serial 0x5151/0x5252.
+  const unsigned char block[16] = {7, 0xEE, 3, 126, 0xFC, 0x39, 0x47, 0x02, 0x51, 0x51, 0, 0, 0x52, 0x52, 0, 0};
+  memcpy(p.bytes + 4, block, sizeof block);
+  using Move = void (*)(const Partition*, void*);
+  for (Move move : {Move{CT_MoveCreationInfo2}, Move{CT_MoveCreationInfo}}) {
+    std::vector<unsigned char> info(656, 0xAA);
+    move(&p, info.data());
+    EXPECT_EQ(0x5151u, recordU32(info.data(), 84));
+    EXPECT_EQ(0x5252u, recordU32(info.data(), 88));
+    const unsigned char date[] = {12, 31};
+    EXPECT_EQ(0, memcmp(date, info.data() + 92, 2));
+    EXPECT_EQ(2026u, recordU16(info.data(), 94));
+    const unsigned char time[] = {14, 7, 9, 3};
+    EXPECT_EQ(0, memcmp(time, info.data() + 96, 4));
+    EXPECT_EQ(7u, recordU32(info.data(), 212));
+    // Nothing else of the record is touched.
+    for (size_t i : {size_t{83}, size_t{100}, size_t{211}, size_t{216}}) EXPECT_EQ(0xAA, info[i]) << i;
+  }
 }
 
 TEST(ContainerHelpersTest, MissingEntriesComeFromAnAttachedTableInOrder) {

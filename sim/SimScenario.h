@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "RaidLib/Util/StorFlavour.h"
+#include "sim/SimFlash.h"
 #include "sim/SimSettings.h"
 #include "sim/SimContainerSetup.h"
 
@@ -104,6 +105,8 @@ struct SimFirmware {
   std::map<uint32_t, std::pair<uint32_t, uint32_t>> deviceReplies;
   // Run-time settings and service state (SimSettings.h).
   SimSettings settings;
+  // Flash areas, PCI ids and NVRAM (SimFlash.h).
+  SimFlash flash;
 };
 
 struct SimDriverAnswers {

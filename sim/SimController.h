@@ -80,6 +80,8 @@ class SimController {
   // false for other sub-commands.
   bool answerFlashIoctl(uint32_t subCommand, const unsigned char* fib, unsigned char* payload, uint32_t& status);
   void installFlashFibs();
+  // Container sub-commands 57, 189, 231 and 232 (SimHistoryLogs.cpp).
+  void installHistoryLogs();
 
   int index_;
   SimControllerSpec spec_;

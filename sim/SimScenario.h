@@ -15,6 +15,7 @@
 
 #include "RaidLib/Util/StorFlavour.h"
 #include "sim/SimFlash.h"
+#include "sim/SimHistoryLog.h"
 #include "sim/SimSettings.h"
 #include "sim/SimContainerSetup.h"
 
@@ -107,6 +108,8 @@ struct SimFirmware {
   SimSettings settings;
   // Flash areas, PCI ids and NVRAM (SimFlash.h).
   SimFlash flash;
+  // History logs and monitor archive (SimHistoryLog.h).
+  SimHistoryLog history;
 };
 
 struct SimDriverAnswers {

@@ -1,7 +1,8 @@
 // The controller's history (log) buffer in the massive text dump, in its
-// legacy form (numbered entries of a circular log) and its newer form (a text log read in chunks), and the
-// monitor archive, whose plain text is printed line by line with running
-// numbers and whose other forms are handed over unchanged.
+// legacy form (numbered entries of a circular log) and its newer form (a text
+// log read in chunks), and the monitor archive, whose plain text is printed
+// line by line with running numbers and whose other forms are handed over
+// unchanged.
 
 #include <string.h>
 
@@ -35,12 +36,14 @@ void printPiece(REZ_DIAGNOSTIC_CALLBACK cb, void* cx, const char* text, size_t l
   if (cb != nullptr) cb(text, cx);
 }
 
+// Text goes over in pieces of at most 255 characters, never as a format.
 void printText(REZ_DIAGNOSTIC_CALLBACK cb, void* cx, const std::string& text) {
-  for (size_t at = 0; at < text.size() || at == 0; at += kPieceSize) {
+  size_t at = 0;
+  do {
     const std::string piece = text.substr(at, kPieceSize);
     printPiece(cb, cx, piece.c_str(), piece.size());
-    if (text.empty()) break;
-  }
+    at += kPieceSize;
+  } while (at < text.size());
 }
 
 // Prints plain log text chunk by chunk: numbered lines, carriage returns as

@@ -74,6 +74,14 @@ TEST_F(DiagnosticTest, AContainerIsShownOnceAfterTheHeadings) {
   EXPECT_NE(std::string::npos, printed.text().find("   5  VOLUME  1024MB   RW    NO "));
 }
 
+TEST_F(DiagnosticTest, SnapshotLine) {
+  openController(0);
+  setup(0).containers = {container(9, 0x109, 5)};
+  Printed printed;
+  EXPECT_EQ(1, MSC_ShowContainer(ctx_, collect, &printed, 9, 1, 1));
+  EXPECT_EQ(kHeadings + "9       SSRW     0KB       NO              SNAPSHOT(rw:0 ro:0 original:0)\n", printed.text());
+}
+
 TEST_F(DiagnosticTest, PartitionTableListsEveryEntryAndTheFreeSpace) {
   openController(0);
   SimContainerSetup& s = setup(0);

@@ -42,6 +42,13 @@ class FlashTest : public AdapterTest {
     writeFile(root_.file("fw01.ufi"), set.assemble());
     return RezCreateUFIfromFile(rw_, root_.file("fw").c_str(), buffer_.data());
   }
+  // Writes the set as fw01.ufi and fw02.UFI and reads it into the buffer.
+  unsigned int loadTwoParts(const UfiSet& set) {
+    const std::vector<std::vector<uint8_t>> parts = set.parts(2);
+    writeFile(root_.file("fw01.ufi"), parts[0]);
+    writeFile(root_.file("fw02.UFI"), parts[1]);
+    return RezCreateUFIfromFile(rw_, root_.file("fw01.ufi").c_str(), buffer_.data());
+  }
   std::vector<uint8_t> area(uint32_t readBack) { return flash().areas[readBack]; }
   size_t count(uint32_t command) {
     size_t n = 0;

@@ -42,7 +42,7 @@ TEST_F(FlashTest, OemIdOfTheImageMustMatchTheController) {
 }
 
 TEST_F(FlashTest, WritingFillsTheFlashOfEachImageKindAndStagesTheRevisions) {
-  ASSERT_EQ(1u, load(firmwareAndBoot()));
+  ASSERT_EQ(1u, loadTwoParts(firmwareAndBoot()));
   ASSERT_NE(0u, info().supportedOptions() & kSupplementOption);
   EXPECT_EQ(1u, RezUpdateFlashImages(buffer_.data(), 1, rw_, false));
 

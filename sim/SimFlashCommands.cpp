@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <string>
 
 #include "rezapi/ByteRecord.h"
 #include "sim/SimController.h"
@@ -115,10 +116,13 @@ bool SimController::answerFlashIoctl(uint32_t subCommand, const unsigned char* f
   if (subCommand != kFlashNewCode) return false;
   const uint32_t size = recordU16(fib, 8);
   if (recordU32(fib, kHandle) != kFlashHandle || size != kDeviceHeader + kBlockSize) {
+    refuse("FlashNewCode: handle " + std::to_string(recordU32(fib, kHandle)) + " size " + std::to_string(size));
     status = kInvalid;
     return true;
   }
+  const uint32_t command = recordU32(payload, 8);
   status = answerFlashBlock(spec_.firmware, payload);
+  if (status == kInvalid) refuse("FlashNewCode: command " + std::to_string(command) + " refused");
   return true;
 }
 

@@ -27,6 +27,8 @@ class FlashTest : public AdapterTest {
     buffer_.assign(UFI_IMAGE_BUFFER_SIZE, 0);
   }
   void TearDown() override {
+    // Every request kept to the controller's rules.
+    EXPECT_EQ(std::vector<std::string>(), sim_.controller(0).refusals());
     EXPECT_EQ(1u, RezCloseAdapter(ro_));
     EXPECT_EQ(1u, RezCloseAdapter(rw_));
   }

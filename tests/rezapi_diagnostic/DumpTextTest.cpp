@@ -180,6 +180,14 @@ TEST_F(DiagnosticTest, DiagnosticTypesAndAccess) {
   EXPECT_EQ(REZ_STS_INVALID_OPERATION, RezDiagnostic(handle_, 7, &flags, collect, &printed));
   EXPECT_EQ(REZ_STS_INVALID_OPERATION, RezDiagnostic(handle_, 1, &flags, collect, &printed));
   EXPECT_EQ(REZ_STS_CHANGE_ACCESS_REQUIRED, RezDiagnostic(ro, 2, &flags, collect, &printed));
+  sim_.clearFibLog();
+  EXPECT_EQ(1u, RezDiagnostic(handle_, 3, &flags, collect, &printed));
+  EXPECT_EQ(1u, RezDiagnostic(handle_, 2, &flags, collect, &printed));
+  std::vector<uint32_t> reconfigurations;
+  for (const SimFibRecord& r : sim_.fibLog()) {
+    if (r.command == 500 && r.ctCode == 34) reconfigurations.push_back(r.p[0]);
+  }
+  EXPECT_EQ((std::vector<uint32_t>{1, 2}), reconfigurations);
   EXPECT_EQ(REZ_STS_INVALID_HANDLE, RezDiagnostic(nullptr, 0, &flags, collect, &printed));
   EXPECT_NE(1u, RezDiagnosticEx(handle_, 9, 5, &flags, collect, &printed));
   EXPECT_TRUE(printed.pieces.empty());

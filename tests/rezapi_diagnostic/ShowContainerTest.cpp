@@ -74,6 +74,23 @@ TEST_F(DiagnosticTest, AContainerIsShownOnceAfterTheHeadings) {
   EXPECT_NE(std::string::npos, printed.text().find("   5  VOLUME  1024MB   RW    NO "));
 }
 
+TEST_F(DiagnosticTest, AContainerOfContainersShowsTheContainersBelowIt) {
+  openController(0);
+  SimContainerSetup& s = setup(0);
+  put(s, 1, member(0, 128, 2 * kGb, 1, 1, 1, 0));
+  put(s, 2, member(1, 128, 2 * kGb, 1, 2, 1, 0));
+  // The stripe's members lie on containers 1 and 2 (start 0, device = container).
+  put(s, 3, member(1, 0, 2 * kGb, 3, 3, 2, 0).u32(92, 128));
+  put(s, 4, member(2, 0, 2 * kGb, 3, 3, 2, 1).u32(92, 128));
+  s.containers = {container(1, 0x101, 1), container(2, 0x102, 1), container(3, 0x103, 3)};
+  Printed printed;
+  EXPECT_EQ(1, MSC_ShowContainer(ctx_, collect, &printed, 3, 1, 0));
+  EXPECT_EQ(kHeadings + "3     STRIPE     4GB         NO  64KB\n" +
+                "   1  VOLUME     2GB   RW    NO                 2GB 0:0:0   0     1" + kStamp +
+                "   2  VOLUME     2GB   RW    NO                 2GB 0:1:0   1     2" + kStamp,
+            printed.text());
+}
+
 TEST_F(DiagnosticTest, SnapshotLine) {
   openController(0);
   setup(0).containers = {container(9, 0x109, 5)};

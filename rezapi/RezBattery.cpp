@@ -214,31 +214,37 @@ class ScsiMethodScope {
 
 }  // namespace
 
+STOR_NAMESPACE_BEGIN
+
+unsigned int RezReadBattery(REZAPI_CONTEXT* ctx, unsigned int operation, REZ_BATTERY_INFO* record) {
+  if (operation != 1 && operation != 2) return REZ_STS_BAD_PARAMETER;
+  if (record == nullptr) return REZ_STS_BAD_PARAMETER;
+  const bool longForm = operation == 2;
+  ScsiMethodScope method(ctx, kBatteryScsiMethod);
+  memset(record->bytes, 0, longForm ? 60 : 40);
+  Record r(record->bytes);
+  unsigned char a[24] = {};
+  unsigned int status = SCSI_sendfib(ctx, 0, BATTERY_STATUS, a, sizeof a, 0);
+  if (status == REZ_STS_NOT_SUPPORTED) return REZ_STS_NO_BATTERY_SUPPORT;
+  if (status != REZ_STS_SUCCESS) return status;
+  const uint16_t flags = recordU16(a, 22);
+  if ((flags & kNewerInterface) == 0) {
+    fillFromStatus(ctx, r, a, flags, longForm);
+    return REZ_STS_SUCCESS;
+  }
+  unsigned char b[56] = {};
+  status = SCSI_sendfib(ctx, 0, BATTERY_EXTENDED, b, sizeof b, 0);
+  if (status == REZ_STS_SUCCESS && bit(b[0], 0)) fillFromExtended(r, b, longForm);
+  return status;
+}
+
+STOR_NAMESPACE_END
+
 extern "C" {
 
 REZ_EXPORT unsigned int RezBattery(void* handle, unsigned int operation, REZ_BATTERY_INFO* record) {
   return RezRunExport("RezBattery", handle, RezAccessClass::Query, REZ_FRAME_FULL,
-                      [&](REZAPI_CONTEXT* ctx) -> unsigned int {
-                        if (operation != 1 && operation != 2) return REZ_STS_BAD_PARAMETER;
-                        if (record == nullptr) return REZ_STS_BAD_PARAMETER;
-                        const bool longForm = operation == 2;
-                        ScsiMethodScope method(ctx, kBatteryScsiMethod);
-                        memset(record->bytes, 0, longForm ? 60 : 40);
-                        Record r(record->bytes);
-                        unsigned char a[24] = {};
-                        unsigned int status = SCSI_sendfib(ctx, 0, BATTERY_STATUS, a, sizeof a, 0);
-                        if (status == REZ_STS_NOT_SUPPORTED) return REZ_STS_NO_BATTERY_SUPPORT;
-                        if (status != REZ_STS_SUCCESS) return status;
-                        const uint16_t flags = recordU16(a, 22);
-                        if ((flags & kNewerInterface) == 0) {
-                          fillFromStatus(ctx, r, a, flags, longForm);
-                          return REZ_STS_SUCCESS;
-                        }
-                        unsigned char b[56] = {};
-                        status = SCSI_sendfib(ctx, 0, BATTERY_EXTENDED, b, sizeof b, 0);
-                        if (status == REZ_STS_SUCCESS && bit(b[0], 0)) fillFromExtended(r, b, longForm);
-                        return status;
-                      });
+                      [&](REZAPI_CONTEXT* ctx) -> unsigned int { return RezReadBattery(ctx, operation, record); });
 }
 
 }  // extern "C"

@@ -31,3 +31,9 @@ REZ_EXPORT unsigned int RezAlarm(void* handle, unsigned int operation, int* reco
 REZ_EXPORT unsigned int RezSetUiThreadCallBack(void* handle, uint64_t value1, uint64_t value2, unsigned int value3);
 REZ_EXPORT unsigned int RezExposeNewPhysicalSpace(void* handle, unsigned int* container);
 }
+
+STOR_NAMESPACE_BEGIN
+class REZAPI_CONTEXT;
+// The battery record of RezBattery for a context already entered.
+unsigned int RezReadBattery(REZAPI_CONTEXT* ctx, unsigned int operation, REZ_BATTERY_INFO* record);
+STOR_NAMESPACE_END

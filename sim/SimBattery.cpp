@@ -1,7 +1,9 @@
 // The battery questions of the device ioctl, sent with SCSI method 3 and
 // device handle 0: the status (0x30000, 24 bytes, flags at 22), the extended
 // record of newer units (0x700000, 56 bytes) and the next recondition date
-// (0xA0000, 4 bytes).
+// (0xA0000, 4 bytes); the battery's serial number (0x80000, 2 bytes), its
+// specification word (256, 2 bytes) and the gauge readings of controllers
+// that report them (0x500000, 24 bytes).
 
 #include <string.h>
 
@@ -28,11 +30,22 @@ void copyPadded(unsigned char* payload, const std::vector<uint8_t>& reply, size_
 
 bool SimController::answerBatteryIoctl(uint32_t subCommand, uint32_t method, unsigned char* payload, uint32_t& status) {
   const SimBattery& b = spec_.firmware.settings.battery;
-  if (subCommand != 0x30000 && subCommand != 0x700000 && subCommand != 0xA0000) return false;
+  if (subCommand != 0x30000 && subCommand != 0x700000 && subCommand != 0xA0000 && subCommand != 0x80000 &&
+      subCommand != 256 && subCommand != 0x500000) {
+    return false;
+  }
   if (method != kBatteryMethod) {
     status = kBadRequest;
   } else if (!b.present) {
     status = kNotSupported;
+  } else if (subCommand == 0x80000 || subCommand == 256) {
+    const int32_t value = subCommand == 0x80000 ? b.serial : b.specification;
+    if (value < 0) status = kNotSupported;
+    memset(payload, 0, 2);
+    setRecordU16(payload, 0, static_cast<uint16_t>(value));
+  } else if (subCommand == 0x500000) {
+    if (b.gauge.empty()) status = kNotSupported;
+    copyPadded(payload, b.gauge, 24);
   } else if (subCommand == 0x30000) {
     copyPadded(payload, b.status, 24);
   } else if (subCommand == 0x700000) {

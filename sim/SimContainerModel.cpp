@@ -122,6 +122,7 @@ std::vector<uint8_t> SimContainerModel::containerRecord(const SimContainer* c, b
   }
   if (c->blocks != 0) blocks = c->blocks;
   setRecordU32(record.data(), 0, entries);
+  if (!oldForm) setRecordU32(record.data(), 12, (c->locked ? 1u << 31 : 0) | (c->readOnly ? 1u << 28 : 0));
   setRecordU32(record.data(), 4, static_cast<uint32_t>(blocks));
   if (!oldForm) setRecordU32(record.data(), 8, static_cast<uint32_t>(blocks >> 32));
   return record;

@@ -29,6 +29,8 @@ SimController::SimController(int index, const SimControllerSpec& spec) : index_(
   installMaintenanceCommands();
   installServiceFibs();
   installLogCommands();
+  installFlashFibs();
+  installHistoryLogs();
   addFibHandler(700, [this](unsigned char* fib, uint32_t fibSize) { jobs_.answer(fib, fibSize, aif_); });
 }
 

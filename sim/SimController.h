@@ -79,6 +79,12 @@ class SimController {
   // Battery device sub-commands (SimBattery.cpp), which the controller takes
   // only with SCSI method 3; false for other sub-commands.
   bool answerBatteryIoctl(uint32_t subCommand, uint32_t method, unsigned char* payload, uint32_t& status);
+  // FlashNewCode (device sub-command 82) and FIB 300 (SimFlashCommands.cpp);
+  // false for other sub-commands.
+  bool answerFlashIoctl(uint32_t subCommand, const unsigned char* fib, unsigned char* payload, uint32_t& status);
+  void installFlashFibs();
+  // Container sub-commands 57, 189, 231 and 232 (SimHistoryLogs.cpp).
+  void installHistoryLogs();
 
   int index_;
   SimControllerSpec spec_;

@@ -91,7 +91,10 @@ void SimController::answerDeviceIoctl(unsigned char* fib, uint32_t fibSize) {
       spec_.firmware.settings.busResets.push_back(recordU32(payload, 0));
       break;
     default:
-      if (!answerBatteryIoctl(sub, recordU32(fib, kMethod), payload, status)) status = kNotSupported;
+      if (!answerFlashIoctl(sub, fib, payload, status) &&
+          !answerBatteryIoctl(sub, recordU32(fib, kMethod), payload, status)) {
+        status = kNotSupported;
+      }
       break;
   }
   (void)room;

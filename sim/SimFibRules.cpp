@@ -18,6 +18,8 @@ bool knownStateFlags(uint32_t flags) { return flags == 0x100001u || flags == 0x1
 // The Size a fixed command is always sent with; 0 for commands without one.
 uint32_t fixedSize(uint16_t command) {
   switch (command) {
+    case 300:  // NVRAM request
+      return 56;
     case 701:
       return 12;
     case 703:

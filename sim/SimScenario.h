@@ -15,6 +15,8 @@
 
 #include "RaidLib/Util/StorFlavour.h"
 #include "sim/SimLogs.h"
+#include "sim/SimFlash.h"
+#include "sim/SimHistoryLog.h"
 #include "sim/SimSettings.h"
 #include "sim/SimContainerSetup.h"
 
@@ -107,6 +109,10 @@ struct SimFirmware {
   SimSettings settings;
   // Statistics and logs (SimLogs.h).
   SimLogs logs;
+  // Flash areas, PCI ids and NVRAM (SimFlash.h).
+  SimFlash flash;
+  // History logs and monitor archive (SimHistoryLog.h).
+  SimHistoryLog history;
 };
 
 struct SimDriverAnswers {

@@ -74,6 +74,11 @@ struct SimContainer {
   bool hasSnapshotMap = true;
   std::array<uint8_t, 8> badStripe{};
   bool hasBadStripes = false;
+  // Power management (CT 246): switch and timers as last set.
+  bool pmEnabled = false;
+  uint32_t pmStandby = 0;
+  uint32_t pmOff = 0;
+  uint32_t pmVerify = 0;
 };
 
 struct SimContainerSetup {

@@ -28,6 +28,7 @@ SimController::SimController(int index, const SimControllerSpec& spec) : index_(
   // paused polls, which the model's plain answers do not.
   installMaintenanceCommands();
   installServiceFibs();
+  installVerifyCommands();
   addFibHandler(700, [this](unsigned char* fib, uint32_t fibSize) { jobs_.answer(fib, fibSize, aif_); });
 }
 

@@ -73,6 +73,9 @@ class SimController {
   void installMaintenanceCommands();
   // FIBs 915, 919, 914, 916, 913 and 800 (SimServiceFibs.cpp).
   void installServiceFibs();
+  // Background verification: on and off (173, 175), whose on runs a job of
+  // type 400, and its priority or period (205, 206) (SimVerify.cpp).
+  void installVerifyCommands();
   // Battery device sub-commands (SimBattery.cpp), which the controller takes
   // only with SCSI method 3; false for other sub-commands.
   bool answerBatteryIoctl(uint32_t subCommand, uint32_t method, unsigned char* payload, uint32_t& status);

@@ -80,6 +80,11 @@ void CTaskCallbackManager::RemoveCallback(unsigned int task) {
 
 void CTaskCallbackManager::RemoveAllCallbacks() { RemoveCallback(0); }
 
+void CTaskCallbackManager::SetWaitedTask(unsigned int task) {
+  FaosMutexLock lock(hMutex);
+  waitedTask = task;
+}
+
 uint32_t CTaskCallbackManager::DoCallback(unsigned char* taskInfo) {
   if (taskInfo == nullptr) return 0;
   const uint32_t task = recordU32(taskInfo, PROGRESS_INFO_TASK);
@@ -88,6 +93,7 @@ uint32_t CTaskCallbackManager::DoCallback(unsigned char* taskInfo) {
   uint32_t called = 0;
   bool removeTask = false;
   FaosMutexLock lock(hMutex);
+  if (ended && task == waitedTask) faos_SetSemaphore(hSema);
   for (uint32_t i = 0; i < nEntries; ++i) {
     ProgressCallbackInfo& entry = pEntries[i];
     if (entry.task != 0 && entry.task != task) continue;

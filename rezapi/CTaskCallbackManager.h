@@ -9,6 +9,8 @@
 
 STOR_NAMESPACE_BEGIN
 
+class REZAPI_CONTEXT;
+
 // Called with 1 for progress, 99 when the task has ended and the
 // registration is gone; the task information record; the caller's value.
 typedef void (*REZ_PROGRESS_CALLBACK)(unsigned int code, void* taskInfo, void* context);
@@ -52,13 +54,23 @@ class CTaskCallbackManager {
   // Serves one task information record (96 bytes) to the registrations of
   // its task and the every-task ones, with the mutex held; 1 when a function
   // was called. A task that has ended gets 99 and loses its own registrations
-  // once all have been served.
+  // once all have been served; when it is the waited task, the waiter is
+  // woken whatever the registrations.
   uint32_t DoCallback(unsigned char* taskInfo);
+  // Records the task a waiter of this context waits for.
+  void SetWaitedTask(unsigned int task);
+  // Waits, with the context's API serialisation given up meanwhile, until
+  // the task has ended: woken by its final report, and reading the task
+  // again at least every five seconds, so the wait ends also when no report
+  // comes. A failure to read the task at first is thrown. Defined with the
+  // task exports (RezTaskWait.cpp), through which it reads the task.
+  void WaitForTaskFinish(REZAPI_CONTEXT* context, unsigned int task);
 
   uint32_t nEntries = 0;
   uint32_t nCapacity = 0;
   ProgressCallbackInfo* pEntries = nullptr;  // nCapacity records, allocated with new[]
   void* hSema = nullptr;
+  uint32_t waitedTask = 0;
   void* hMutex = nullptr;
 
  private:

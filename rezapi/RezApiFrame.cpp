@@ -65,6 +65,16 @@ void RezApiContextEntry::leave() {
   faos_ReleaseMutex(context_->hApiMutex);
 }
 
+void rezLeaveApiForWait(REZAPI_CONTEXT* context) {
+  context->bInApi = 0;
+  if (!rezIsUnserialisedMode(context->accessMode)) faos_ReleaseMutex(context->hApiMutex);
+}
+
+void rezReturnToApiAfterWait(REZAPI_CONTEXT* context) {
+  if (!rezIsUnserialisedMode(context->accessMode)) faos_WaitForAndGetMutex(context->hApiMutex);
+  context->bInApi = 1;
+}
+
 void rezReleaseScratch(REZAPI_CONTEXT* context) {
   FaosMutexLock lock(context->hScratchMutex);
   free(context->pScratchBuffer);

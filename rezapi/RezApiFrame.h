@@ -57,6 +57,12 @@ void rezReleaseScratch(REZAPI_CONTEXT* context);
 // either step threw.
 unsigned int rezLeaveExport(RezApiContextEntry& entry, REZAPI_CONTEXT* context);
 
+// A wait inside an export gives up the context's API serialisation, so that
+// other exports on the context and the AIF thread's callbacks go on
+// meanwhile, and takes it back afterwards (486 thrown when that fails).
+void rezLeaveApiForWait(REZAPI_CONTEXT* context);
+void rezReturnToApiAfterWait(REZAPI_CONTEXT* context);
+
 // The frames below are the only way from a handle to its context: each takes
 // a counted hold for as long as it touches the context (HandleTable.h).
 

@@ -21,6 +21,8 @@ unsigned int faos_NTLinkForContainer(REZAPI_CONTEXT*, unsigned int, const tag_RE
   faos_Throw(REZ_STS_NOT_ON_THIS_OS, "faos_NTLinkForContainer");
 }
 
+void faos_updateDriveLetter(REZAPI_CONTEXT*, char) {}
+
 int faos_OpenPnPWindow() { return 1; }
 void faos_ClosePnPWindow() {}
 int faos_WaitForPnPEvent(const char*, unsigned int) { return 1; }

@@ -42,6 +42,9 @@ enum : unsigned int {
 unsigned int faos_GetDriveLetterUsage(REZAPI_CONTEXT* ctx, int* usage);
 unsigned int faos_NTLinkForContainer(REZAPI_CONTEXT* ctx, unsigned int operation, const tag_REZ_CONTAINER* container,
                                      int flag, void* argument);
+// Brings the host's drive letter of a container up to date; this system
+// has none, so there is nothing to do.
+void faos_updateDriveLetter(REZAPI_CONTEXT* ctx, char letter);
 int faos_OpenPnPWindow();
 void faos_ClosePnPWindow();
 int faos_WaitForPnPEvent(const char* name, unsigned int timeout);

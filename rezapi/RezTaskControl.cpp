@@ -8,6 +8,7 @@
 #include "rezapi/FaosSync.h"
 #include "rezapi/RezApiFrame.h"
 #include "rezapi/RezFibTransport.h"
+#include "rezapi/RezHostOs.h"
 #include "rezapi/RezTaskExports.h"
 #include "rezapi/RezTaskRecords.h"
 
@@ -98,6 +99,14 @@ REZ_EXPORT unsigned int FtaUpdateJob(void* handle, unsigned int job, unsigned in
   const unsigned int result = sendApiJobRequest(handle, AifReqAPIJobUpdate, job, 0, progress, &word);
   if (result != 1) return result;
   return word == 0 ? 1 : 2;
+}
+
+REZ_EXPORT unsigned int FtaNotifyFormatComplete(void* handle, int container) {
+  return RezRunExport("FtaNotifyFormatComplete", handle, RezAccessClass::Query, REZ_FRAME_FULL,
+                      [&](REZAPI_CONTEXT* ctx) -> unsigned int {
+                        faos_updateDriveLetter(ctx, static_cast<char>(container));
+                        return REZ_STS_SUCCESS;
+                      });
 }
 
 REZ_EXPORT unsigned int RezTask(void* handle, unsigned int task, int action) {

@@ -33,5 +33,13 @@ REZ_EXPORT unsigned int RezTask(void* handle, unsigned int task, int action);
 // 5 refused.
 REZ_EXPORT unsigned int FtaFinishJob(void* handle, unsigned int job, unsigned int endCode);
 REZ_EXPORT unsigned int FtaUpdateJob(void* handle, unsigned int job, unsigned int progress);
+// A format the caller ran on a container has ended: the host's drive letter
+// of the container is brought up to date (nothing to do on this system); 1.
+REZ_EXPORT unsigned int FtaNotifyFormatComplete(void* handle, int container);
+// Waits until a task (task non-zero, container and device null) or every
+// task of a container or a device (task 0, exactly one of them) has ended;
+// 7 for any other combination.
+REZ_EXPORT unsigned int RezWaitForTaskComplete(void* handle, unsigned int task, unsigned int* container,
+                                               REZ_STORAGE_DEVICE* device);
 REZ_EXPORT unsigned int RezGetTaskDetails(void* handle, unsigned int task, STORLIB_NS::REZ_TASK_INFO* out);
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
 #include "rezapi/ByteRecord.h"
 #include "rezapi/KernelDriver.h"
@@ -296,11 +297,14 @@ uint32_t ControllerSimulator::driveReads(int controller, int drive) {
 }
 
 int ControllerSimulator::controllerIoctl(int controller, unsigned long request, void* arg) {
+  // The controller's jobs go on with the clock between the host's requests.
+  SimController& c = *controllers_[static_cast<size_t>(controller)];
+  c.jobs().advance(clockMonotonicMs(), c.aif());
   if (request == REZCTL_OPEN_GET_ADAPTER_FIB || request == REZCTL_GET_NEXT_ADAPTER_FIB ||
       request == REZCTL_CLOSE_GET_ADAPTER_FIB) {
     uint32_t error = 0;
     if (faults_.take(SimFault::Kind::Errno, request, -1, -1, error)) return fail(static_cast<int>(error));
-    int rc = controllers_[static_cast<size_t>(controller)]->aif().ioctl(request, arg);
+    int rc = c.aif().ioctl(request, arg);
     return rc == 0 ? 0 : fail(rc);
   }
   if (arg == nullptr) return fail(EFAULT);
@@ -309,7 +313,6 @@ int ControllerSimulator::controllerIoctl(int controller, unsigned long request, 
   }
   uint32_t error = 0;
   if (faults_.take(SimFault::Kind::Errno, request, -1, -1, error)) return fail(static_cast<int>(error));
-  SimController& c = *controllers_[static_cast<size_t>(controller)];
   auto* record = static_cast<unsigned char*>(arg);
   switch (request) {
     case REZCTL_MINIPORT_REV_CHECK:

@@ -577,22 +577,6 @@ void SimContainerModel::installInfoCommands(SimContainerEngine& e) {
     reply.r[0] = 218;
     reply.data.assign(c->badStripe.begin(), c->badStripe.end());
   });
-  e.addHandler(kContainerConfig, 173, [this](const SimCtRequest&, SimCtReply& reply) {
-    setup().verifyOn = true;
-    reply.r[0] = 218;
-  });
-  e.addHandler(kContainerConfig, 175, [this](const SimCtRequest&, SimCtReply& reply) {
-    reply.r[0] = 218;
-    reply.r[1] = setup().verifyOn ? 1 : 0;
-  });
-  e.addHandler(kContainerConfig, 205, [this](const SimCtRequest& request, SimCtReply& reply) {
-    setup().verifyPriority = request.p[0];
-    reply.r[0] = 0;
-  });
-  e.addHandler(kContainerConfig, 206, [this](const SimCtRequest&, SimCtReply& reply) {
-    reply.r[0] = 152;
-    reply.r[1] = setup().verifyPriority;
-  });
   e.addHandler(kContainerConfig, 168, [this](const SimCtRequest& request, SimCtReply& reply) {
     setup().autoFailover = request.p[0];
     reply.r[0] = 218;

@@ -76,6 +76,9 @@ class SimController {
   // Statistics (244), SMART history (263), the event log (FIBs 900, 901), the
   // VM 21 drive logs and the internal logs (FIBs 911, 912; SimLogCommands.cpp).
   void installLogCommands();
+  // Background verification: on and off (173, 175), whose on runs a job of
+  // type 400, and its priority or period (205, 206) (SimVerify.cpp).
+  void installVerifyCommands();
   // Battery device sub-commands (SimBattery.cpp), which the controller takes
   // only with SCSI method 3; false for other sub-commands.
   bool answerBatteryIoctl(uint32_t subCommand, uint32_t method, unsigned char* payload, uint32_t& status);

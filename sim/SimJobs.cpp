@@ -13,8 +13,8 @@ namespace {
 constexpr size_t kHeader = 32;
 constexpr size_t kSizeField = 8;  // the header's Size word
 constexpr uint32_t kStsSuccess = 1, kStsBadCommand = 3, kStsBadJobId = 4, kStsJobFinished = 5,
-                   kStsAlreadySuspended = 6, kStsAlreadyRunning = 7;
-constexpr uint32_t kRunning = 102, kSuspended = 101, kAborted = 4;
+                   kStsAlreadySuspended = 6, kStsAlreadyRunning = 7, kStsApiJobNoStart = 9;
+constexpr uint32_t kRunning = 102, kSuspended = 101, kDone = 1, kAborted = 4;
 constexpr uint32_t kAifJobProgress = 2, kAifApiReport = 3;
 constexpr size_t kDescSize = 16;
 constexpr size_t kMaxDescs = 29;
@@ -23,6 +23,9 @@ constexpr uint16_t kRequestSize = 72, kApiReportSize = 68, kApiReportDetails = 5
 bool ended(const SimJob& job) { return job.status != 102 && job.status != 101; }
 
 bool isDeviceJob(uint32_t type) { return type >= 2 && type <= 9; }
+
+// Formats and snapshot updates, which a client of the controller runs.
+bool isClientJob(uint32_t type) { return type >= 300 && type <= 303; }
 
 }  // namespace
 
@@ -50,6 +53,37 @@ void SimJobs::writeReport(unsigned char* out, const SimJob& job) const {
   setRecordU32(out, 44, job.word2);
 }
 
+void SimJobs::reportChanges(SimAifQueue& aif, const std::vector<uint32_t>& ids) const {
+  for (size_t first = 0; first < ids.size(); first += kMaxReports) {
+    const size_t last = first + kMaxReports < ids.size() ? first + kMaxReports : ids.size();
+    reportProgress(aif, std::vector<uint32_t>(ids.begin() + first, ids.begin() + last));
+  }
+}
+
+void SimJobs::advance(uint64_t nowMs, SimAifQueue& aif) {
+  std::vector<uint32_t> changed;
+  for (auto& job : jobs_) {
+    if (job.stepMs == 0 || job.status != kRunning) {
+      job.looked = false;
+      continue;
+    }
+    if (!job.looked || nowMs < job.lastLookMs) {
+      job.looked = true;
+      job.lastLookMs = nowMs;
+      continue;
+    }
+    const uint64_t steps = (nowMs - job.lastLookMs) / job.stepMs;
+    if (steps == 0) continue;
+    job.lastLookMs += steps * job.stepMs;
+    const uint64_t left = job.total > job.done ? job.total - job.done : 0;
+    const uint64_t grown = job.stepDone != 0 && steps > left / job.stepDone ? left : steps * job.stepDone;
+    job.done += grown;
+    if (job.done >= job.total) job.status = kDone;
+    if (grown != 0 || job.status == kDone) changed.push_back(job.id);
+  }
+  reportChanges(aif, changed);
+}
+
 void SimJobs::reportProgress(SimAifQueue& aif, const std::vector<uint32_t>& ids) const {
   std::vector<uint8_t> body;
   for (uint32_t id : ids) {
@@ -70,7 +104,8 @@ void SimJobs::answer(unsigned char* fib, uint32_t fibSize, SimAifQueue& aif) {
   const uint32_t argument = recordU32(data, 8);
   const uint16_t size = recordU16(fib, kSizeField);
   const uint32_t endCode = recordU32(data, 12);
-  const uint32_t progress = recordU32(data, 16);
+  const uint32_t word16 = recordU32(data, 16);  // progress (109), container (108)
+  const uint64_t startTotal = recordU64(data, 24);
   unsigned char details[kApiReportDetails];
   memcpy(details, data + 16, sizeof details);
   memset(data, 0, dataSize);
@@ -127,7 +162,24 @@ void SimJobs::answer(unsigned char* fib, uint32_t fibSize, SimAifQueue& aif) {
         setRecordU32(data, 4, kStsAlreadyRunning);
       } else {
         job->status = request == 104 ? kAborted : (request == 105 ? kSuspended : kRunning);
+        reportChanges(aif, {job->id});
       }
+      return;
+    }
+    case 108: {
+      // A job the client runs: its type, the container at 16, the total at 24.
+      if (!isClientJob(argument)) {
+        setRecordU32(data, 4, kStsApiJobNoStart);
+        return;
+      }
+      SimJob job;
+      job.type = argument;
+      job.target = word16;
+      job.total = startTotal;
+      const uint32_t id = add(job);
+      setRecordU32(data, 8, id);
+      setRecordU16(fib, kSizeField, static_cast<uint16_t>(kHeader + 12));
+      reportChanges(aif, {id});
       return;
     }
     case 109:
@@ -137,10 +189,28 @@ void SimJobs::answer(unsigned char* fib, uint32_t fibSize, SimAifQueue& aif) {
         setRecordU32(data, 4, kStsBadJobId);
       } else if (ended(*job)) {
         setRecordU32(data, 4, kStsJobFinished);
-      } else if (request == 109) {
-        job->done = progress;
       } else {
-        job->status = endCode != 0 ? endCode : 1;
+        if (request == 109) {
+          job->done = word16;
+        } else {
+          job->status = endCode != 0 ? endCode : kDone;
+        }
+        reportChanges(aif, {job->id});
+      }
+      return;
+    }
+    case 111: {
+      // Only a job that has not yet begun its work can be stopped this way.
+      SimJob* job = find(argument);
+      if (job == nullptr) {
+        setRecordU32(data, 4, kStsBadJobId);
+      } else if (ended(*job)) {
+        setRecordU32(data, 4, kStsJobFinished);
+      } else if (job->done != 0) {
+        setRecordU32(data, 4, kStsAlreadyRunning);
+      } else {
+        job->status = kAborted;
+        reportChanges(aif, {job->id});
       }
       return;
     }

@@ -3,9 +3,14 @@
 // them (FIB 700): job lists (100), jobs of a container (101) or a device
 // (102), one job's report (103), terminate, suspend and resume (104-106),
 // API reports (107), which the firmware passes to every receiver as an
-// AifCmdAPIReport, and the progress and end of jobs a client runs (109, 110). Requests come with Size 72
-// (68 for 107); any other Size, and any request code the firmware does not
-// know, is answered AifStsBadCommand.
+// AifCmdAPIReport, the start, progress and end of jobs a client runs
+// (108-110) and the stop of a job that has not begun its work (111).
+// Requests come with Size 72 (68 for 107); any other Size, and any request
+// code the firmware does not know, is answered AifStsBadCommand.
+//
+// Jobs given a pace advance as the clock goes on, and every change of a job
+// (its progress, its state, its end) reaches every receiver as an
+// AifCmdJobProgress of at most nine reports.
 
 #include <stddef.h>
 #include <stdint.h>
@@ -28,6 +33,13 @@ struct SimJob {
   uint64_t done = 0;
   uint32_t word1 = 0;
   uint32_t word2 = 0;
+  // Pace: while running, done grows by stepDone every stepMs of the clock
+  // (0: the job stands still) until it reaches total, when the job is done.
+  uint32_t stepMs = 0;
+  uint64_t stepDone = 0;
+  // Clock time of the last look at a paced job (set at the first look).
+  uint64_t lastLookMs = 0;
+  bool looked = false;
 };
 
 class SimJobs {
@@ -44,9 +56,13 @@ class SimJobs {
   void reportProgress(SimAifQueue& aif, const std::vector<uint32_t>& ids) const;
   // Answers one FIB 700 in place.
   void answer(unsigned char* fib, uint32_t fibSize, SimAifQueue& aif);
+  // Moves paced jobs on to the clock time nowMs and reports what changed.
+  void advance(uint64_t nowMs, SimAifQueue& aif);
 
  private:
   void writeReport(unsigned char* out, const SimJob& job) const;
+  // Reports the jobs in runs of at most nine.
+  void reportChanges(SimAifQueue& aif, const std::vector<uint32_t>& ids) const;
   std::vector<SimJob> jobs_;
   uint32_t nextId_ = 0x100;
 };

@@ -100,7 +100,7 @@ class InfoRecord {
   InfoRecord(void* info, unsigned int size)
       : bytes_(static_cast<unsigned char*>(info)),
         size_(size),
-        // Members start at 576, so only the room after them counts.
+        // Members start at 584, so only the room after them counts.
         capacity_(size > CONTAINER_INFO_MEMBERS_OFFSET ? (size - CONTAINER_INFO_MEMBERS_OFFSET) / CONTAINER_INFO_MEMBER_SIZE
                                                        : 0) {}
   void clear() { memset(bytes_, 0, size_); }

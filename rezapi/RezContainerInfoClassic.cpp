@@ -555,7 +555,8 @@ void ClassicFill::hostView() {
     u32(CI_DISK_NUMBER, CI_NONE);
     int second = 0;
     const int extension = faos_GetMaxExtensionForFileSys(ctx_, ctr, &second);
-    setRecordU64(info_, CI_FS_EXTENSION, static_cast<uint64_t>(static_cast<int64_t>(extension)));
+    // A negative answer says the host knows no extension: none is recorded.
+    setRecordU64(info_, CI_FS_EXTENSION, extension > 0 ? static_cast<uint64_t>(extension) : 0);
     u32(CI_FS_EXTENSION_OUT, static_cast<uint32_t>(second));
     u32(CI_FS_NOT_FULL, faos_DoesFileSystemNotTakeUpFullContainer(ctx_, ctr, u32(CI_USAGE)) != 0 ? 1 : 0);
     if (n_ < containerLimit(ctx_) && u32(CI_RELATED) == CI_NONE) {

@@ -77,6 +77,37 @@ TEST_F(ContainerInfoTest, AMirrorWithoutStateIsSkipped) {
   EXPECT_EQ(1u, u32(info, CI_MIRROR_STATE));
 }
 
+TEST_F(ContainerInfoTest, SplitMirrorHalvesNameEachOtherAndUnconfirmedNumbersAreSkipped) {
+  basicLayout();
+  SimContainerSetup& s = setup(0);
+  // Mirror 1 was split (state code 3): its first half stays 1, the second
+  // half is 3.
+  put(s, 6, partition(0, 3000, 500).primary(2, 1, 2, 0).u32(100, 3).u16(104, 3).flags(1));
+  put(s, 7, partition(1, 3000, 500).primary(2, 1, 2, 1).u32(100, 3).u16(104, 3).flags(1));
+  s.containers.push_back(container(1, 0x150, 2));
+  s.containers.push_back(container(3, 0x350, 2));
+  s.containers.back().slots = {7};
+  std::vector<unsigned char> info(CI_FULL_SIZE);
+  ASSERT_EQ(1u, queryNumber(1, info));
+  EXPECT_EQ(3u, u32(info, CI_MIRROR_STATE));
+  EXPECT_EQ(0u, u32(info, CI_MIRROR_SIDE));
+  EXPECT_EQ(3u, u32(info, CI_SPLIT_PARTNER));
+  ASSERT_EQ(1u, queryNumber(3, info));
+  EXPECT_EQ(1u, u32(info, CI_MIRROR_SIDE));
+  EXPECT_EQ(1u, u32(info, CI_SPLIT_PARTNER));
+  EXPECT_EQ(0u, u32(info, CI_USAGE));  // the second half is not shown to the host
+
+  // A number the controller does not confirm is not described.
+  SimScript unconfirmed;
+  unconfirmed.r[0] = 0;
+  unconfirmed.p0 = 2;
+  sim_.controller(0).engine().script(153, unconfirmed);
+  EXPECT_EQ(11u, queryNumber(2, info));
+  unsigned end = 0;
+  EXPECT_EQ((std::vector<uint32_t>{0, 1, 3}), walk(&end));
+  EXPECT_EQ(17u, end);
+}
+
 TEST_F(ContainerInfoTest, AOneMemberVolumeFlaggedAsMirrorShowsTwoMembers) {
   basicLayout();
   setup(0).table[1].u32(84, 0x100);

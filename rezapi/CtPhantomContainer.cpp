@@ -353,6 +353,7 @@ int CT_GetPhantomContainer2(REZAPI_CONTEXT* ctx, unsigned int container, void* i
   RezApiEntryExit trace("CT_GetPhantomContainer2");
   InfoRecord info(infoBytes, infoSize);
   CT_UpdateCache(ctx);
+  if ((ctx->containerInfoFlags & 3u) != 3u) ctx->containerInfoFlags |= 2u;
   REZ_PARTITION_CACHE* cache = CT_PartitionCacheOf(ctx);
   CMutexHold hold(cache->mutex);
   startValues(ctx, info, container);

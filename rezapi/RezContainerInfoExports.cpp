@@ -160,6 +160,16 @@ unsigned int mostInfo(REZAPI_CONTEXT* ctx, int walk, const tag_REZ_CONTAINER* co
   return walkFrom(ctx, start, true, info, size);
 }
 
+// The state word the missing-container builder reads.
+void updateInfoFlags(REZAPI_CONTEXT* ctx, int walk, const tag_REZ_CONTAINER* container) {
+  if (walk != 0) {
+    ctx->containerInfoFlags |= 1u;
+    if (container != nullptr && container->container == 0) ctx->containerInfoFlags |= ~2u;
+  } else {
+    ctx->containerInfoFlags |= ~1u;
+  }
+}
+
 void specialFile(REZAPI_CONTEXT* ctx, unsigned char* info) {
   std::string adapter;
   for (wchar_t c : ctx->generalInfo.adapterName()) {
@@ -238,6 +248,7 @@ extern "C" REZ_EXPORT unsigned int RezGetContainerInfo2(void* handle, int walk, 
                                                         REZ_CONTAINER_INFO_EXTND* info, unsigned int size) {
   return RezRunExport("RezGetContainerInfo2", handle, RezAccessClass::Query, REZ_FRAME_FULL,
                       [&](REZAPI_CONTEXT* ctx) -> unsigned int {
+                        updateInfoFlags(ctx, walk, container);
                         const unsigned int status =
                             mostInfo(ctx, walk, container, info != nullptr ? info->bytes : nullptr, size);
                         if (status == REZ_STS_SUCCESS) specialFile(ctx, info->bytes);

@@ -4,6 +4,7 @@
 // from the cached device configuration.
 
 #include "ContainerInfoFixture.h"
+#include "rezapi/CtMissingContainers.h"
 #include "rezapi/RezStatus.h"
 
 namespace adaptertest {
@@ -171,6 +172,25 @@ TEST_F(ContainerInfoTest, AThreeLevelContainerIsRefused) {
   ASSERT_EQ(1u, queryNumber(11, info));
   EXPECT_EQ(0u, u32(info, CI_DEVICE_MEMBERS));
   EXPECT_EQ(12u, recordU32(member(info, 0), 0));
+}
+
+TEST_F(ContainerInfoTest, QueriesAndWalksLeaveTheirMarkForTheMissingContainerBuilder) {
+  basicLayout();
+  std::vector<unsigned char> info(CI_FULL_SIZE);
+  ctx_->containerInfoFlags = 0;
+  ASSERT_EQ(1u, query(1, nullptr, info));
+  EXPECT_EQ(1u, ctx_->containerInfoFlags);
+  CT_GetPhantomContainer2(ctx_, 9, info.data(), CI_FULL_SIZE);
+  EXPECT_EQ(3u, ctx_->containerInfoFlags);
+  const tag_REZ_CONTAINER first{0, 0, 0};
+  ctx_->containerInfoFlags = 0;
+  query(1, &first, info);
+  EXPECT_EQ(0xFFFFFFFDu, ctx_->containerInfoFlags);
+  ctx_->containerInfoFlags = 0;
+  queryNumber(0, info);
+  EXPECT_EQ(0xFFFFFFFEu, ctx_->containerInfoFlags);
+  CT_GetPhantomContainer2(ctx_, 9, info.data(), CI_FULL_SIZE);
+  EXPECT_EQ(0xFFFFFFFEu, ctx_->containerInfoFlags);  // bit 1 was set already
 }
 
 TEST_F(ContainerInfoTest, TheOlderRecordCarriesTheSameFieldsWithMembersAt488) {

@@ -10,6 +10,7 @@
 
 #include "RaidLib/Util/StorFlavour.h"
 #include "rezapi/ByteRecord.h"
+#include "rezapi/CtContainerUsage.h"
 
 STOR_NAMESPACE_BEGIN
 
@@ -118,19 +119,5 @@ void CT_ConvertOnlineCtrInfo(REZAPI_CONTEXT* ctx, RezQelIoLogDevInfo* logDev, vo
 // The container type that names what a container is built of (a volume of
 // mirrors, a stripe of RAID 5s ...); record may be null (it is read then).
 uint32_t GetExtendedType(REZAPI_CONTEXT* ctx, unsigned int container, unsigned int firmwareType, const cttype* record);
-
-// How the host uses the container (REZ_CONTAINER_USAGE).
-enum : uint32_t {
-  REZ_CU_NONE = 0,
-  REZ_CU_NOT_AVAILABLE = 3,
-  REZ_CU_READ_ONLY_SNAPSHOT = 6,
-  REZ_CU_NETWARE = 11,
-  REZ_CU_UX_VALID = 12,
-  REZ_CU_UX_OPEN = 13,
-  REZ_CU_UX_DELETED = 14,
-  REZ_CU_UX_UNMAPPED = 16,
-  REZ_CU_UX_UNKNOWN = 17
-};
-uint32_t CT_GetContainerUsage(REZAPI_CONTEXT* ctx, unsigned int container);
 
 STOR_NAMESPACE_END

@@ -1,5 +1,5 @@
-// The extended container type (what a container is built of), the host
-// usage of a container and the defaults of a container information record.
+// The extended container type (what a container is built of) and the
+// defaults of a container information record.
 
 #include <string.h>
 
@@ -10,7 +10,6 @@
 #include "rezapi/CtContainerRecords.h"
 #include "rezapi/CtPartition.h"
 #include "rezapi/CtPartitionCache.h"
-#include "rezapi/FauxCtrHost.h"
 #include "rezapi/RezApiEntryExit.h"
 
 STOR_NAMESPACE_BEGIN
@@ -85,10 +84,6 @@ uint32_t GetExtendedType(REZAPI_CONTEXT* ctx, unsigned int container, unsigned i
   unsigned int type = firmwareType;
   if (CT_GetContainer(ctx, container, &read, &type) == 0) return 22;
   return extendedType(ctx, type, read, 0);
-}
-
-uint32_t CT_GetContainerUsage(REZAPI_CONTEXT* ctx, unsigned int container) {
-  return faos_CtrGetUsage(ctx, static_cast<int>(container));
 }
 
 void CI_InitContainerInfo(void* info) {

@@ -1,5 +1,7 @@
 #include "rezapi/OsDriver.h"
 
+#include <unistd.h>
+
 #include <atomic>
 
 #include "rezapi/RealOsDriver.h"
@@ -17,5 +19,7 @@ OsDriver& osDriver() {
 }
 
 void setOsDriver(OsDriver* driver) { installed.store(driver); }
+
+void OsDriver::syncFileSystems() { ::sync(); }
 
 STOR_NAMESPACE_END

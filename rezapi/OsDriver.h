@@ -34,6 +34,9 @@ class OsDriver {
   // be read.
   virtual int readDirectory(const char* path, std::vector<std::string>& names) = 0;
   virtual int hostName(char* buffer, size_t size) = 0;
+  // Flushes the file systems' buffers (sync); the real call unless a driver
+  // stands in for it.
+  virtual void syncFileSystems();
 };
 
 // The driver in use: the real one unless a process installed another.

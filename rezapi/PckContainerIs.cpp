@@ -9,10 +9,9 @@
 #include "rezapi/CtContainerRecords.h"
 #include "rezapi/CtPartition.h"
 #include "rezapi/CtPartitionCache.h"
-#include "rezapi/FauxCtrHost.h"
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiEntryExit.h"
-#include "rezapi/RezHostDiskQueries.h"
+#include "rezapi/RezContainerControl.h"
 #include "rezapi/RezTaskRecords.h"
 #include "rezapi/RezThrow.h"
 

@@ -16,7 +16,8 @@
 #include "rezapi/CtControllerCommands.h"
 #include "rezapi/CtPartition.h"
 #include "rezapi/CtPartitionCache.h"
-#include "rezapi/FauxCtrHost.h"
+#include "rezapi/FauxCtrExpand.h"
+#include "rezapi/FauxCtrPrep.h"
 #include "rezapi/PckChecks.h"
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiEntryExit.h"
@@ -382,7 +383,7 @@ unsigned int ClassicFill::byType() {
     setIdentifier(ctx_, info_, CI_MEMBERS, recordU32(r_.bytes, rw ? 540 : 544));
     u32(CI_MEMBER_COUNT, 1);
     u32(CI_STRIPE, stripe);
-    u32(CI_USAGE, !rw && r_.bytes[557] != 0 ? REZ_CU_READ_ONLY_SNAPSHOT : CT_GetContainerUsage(ctx_, n_));
+    u32(CI_USAGE, !rw && r_.bytes[557] != 0 ? REZ_CU_SNAPSHOT_DEAD : CT_GetContainerUsage(ctx_, n_));
     uint32_t f = u32(CI_FLAGS_492);
     if (r_.bytes[559] != 0) f |= 0x10;
     if (r_.bytes[558] != 0) f |= 0x20;
@@ -558,7 +559,7 @@ void ClassicFill::hostView() {
     // A negative answer says the host knows no extension: none is recorded.
     setRecordU64(info_, CI_FS_EXTENSION, extension > 0 ? static_cast<uint64_t>(extension) : 0);
     u32(CI_FS_EXTENSION_OUT, static_cast<uint32_t>(second));
-    u32(CI_FS_NOT_FULL, faos_DoesFileSystemNotTakeUpFullContainer(ctx_, ctr, u32(CI_USAGE)) != 0 ? 1 : 0);
+    u32(CI_FS_NOT_FULL, faos_DoesFileSystemNotTakeUpFullContainer(ctx_, ctr, static_cast<REZ_CONTAINER_USAGE>(u32(CI_USAGE))) != 0 ? 1 : 0);
     if (n_ < containerLimit(ctx_) && u32(CI_RELATED) == CI_NONE) {
       u32(CI_BOOT_DEVICE, faos_CtrIsSystemBootDevice(ctx_, ctr) != 0 ? 1 : 0);
     }

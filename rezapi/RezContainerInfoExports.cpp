@@ -18,7 +18,7 @@
 #include "rezapi/CtContainerRecords.h"
 #include "rezapi/CtMissingContainers.h"
 #include "rezapi/CtQelIoAdapterConfig.h"
-#include "rezapi/FauxCtrHost.h"
+#include "rezapi/FauxHostDisk.h"
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiEntryExit.h"
 #include "rezapi/RezApiFrame.h"

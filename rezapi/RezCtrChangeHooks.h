@@ -6,7 +6,7 @@
 // status the OS layer throws becomes the result.
 
 #include "RaidLib/Util/StorFlavour.h"
-#include "rezapi/FauxCtrHost.h"
+#include "rezapi/FauxCtrPrep.h"
 #include "rezapi/RezExport.h"
 
 extern "C" {

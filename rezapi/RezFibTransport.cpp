@@ -124,7 +124,7 @@ unsigned int RezInternalSendReceiveFibWithLargeTransfer(REZAPI_CONTEXT* ctx, uns
 
 unsigned int RezInternalDeviceDriverCall(REZAPI_CONTEXT*, unsigned int, void*, unsigned int, void*, unsigned int,
                                          unsigned int*) {
-  return REZ_STS_NOT_AVAILABLE_ON_OS;
+  return REZ_STS_NOT_ON_THIS_OS;
 }
 
 STOR_NAMESPACE_END

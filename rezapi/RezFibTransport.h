@@ -37,6 +37,5 @@ unsigned int RezInternalDeviceDriverCall(REZAPI_CONTEXT* ctx, unsigned int code,
                                          void* out, unsigned int outLength, unsigned int* returned);
 
 enum : uint32_t { SUPPORTED_OPTIONS2_LARGE_TRANSFER = 1u << 17, SUPPORTED_OPTIONS2_REPLY_SIZE_FLAG = 1u << 13 };
-enum : unsigned int { REZ_STS_NOT_AVAILABLE_ON_OS = 514 };
 
 STOR_NAMESPACE_END

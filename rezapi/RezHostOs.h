@@ -35,7 +35,6 @@ class REZAPI_CONTEXT;
 
 enum : unsigned int {
   REZ_STS_OS_NOT_SUPPORTED = 213,
-  REZ_STS_NOT_ON_THIS_OS = 514,
   REZ_STS_NOT_ON_W2K = 533
 };
 

@@ -44,5 +44,6 @@ enum : unsigned int {
   REZ_STS_CHANGE_ACCESS_REQUIRED = 122,
   REZ_STS_QUERY_ACCESS_REQUIRED = 123,
   REZ_STS_FIB_ACCESS_REQUIRED = 124,
-  REZ_STS_ADAPTER_PAUSED = 129
+  REZ_STS_ADAPTER_PAUSED = 129,
+  REZ_STS_NOT_ON_THIS_OS = 514  // a function of another host operating system
 };

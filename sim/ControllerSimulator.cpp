@@ -46,6 +46,7 @@ void ControllerSimulator::build() {
   fs_.addFile("/proc/devices", "Character devices:\n  1 mem\n  4 tty\n 21 sg\n" + std::to_string(scenario_.major) + " " +
                                    REZ_DRIVER_DEVICE_NAME + "\n\nBlock devices:\n  8 sd\n");
   fs_.addDirectory("/sys/bus/pci/drivers/ahci");
+  fs_.addFile("/proc/scsi/scsi", "Attached devices:\n");
   if (scenario_.pciDriverEntry) fs_.addDirectory(std::string("/sys/bus/pci/drivers/") + REZ_DRIVER_NAME);
 
   std::vector<int> taken;
@@ -69,6 +70,7 @@ void ControllerSimulator::build() {
     fs_.addFile(dir + "/proc_name", std::string(REZ_DRIVER_NAME) + "\n");
     if (spec.flagsFile) fs_.addFile(dir + "/flags", spec.hostFlags + "\n");
     if (spec.resetFile) fs_.addFile(dir + "/reset_host", "");
+    fs_.addFile(dir + "/scan", "");
     if (!scenario_.pciDriverEntry) {
       fs_.addFile("/proc/scsi/" + std::string(REZ_DRIVER_NAME) + "/" + std::to_string(host), spec.hostFlags + "\n");
     }
@@ -89,6 +91,21 @@ void ControllerSimulator::createDeviceNodes() {
   for (size_t i = 0; i < controllers_.size(); ++i) {
     fs_.addCharDevice("/dev/" + std::string(REZ_DRIVER_DEVICE_NAME) + std::to_string(i), scenario_.major,
                       static_cast<unsigned>(i));
+  }
+}
+
+bool ControllerSimulator::driverKnows(int controller, uint32_t container) {
+  SimController& c = *controllers_.at(static_cast<size_t>(controller));
+  const SimContainer* known = c.containers().container(container);
+  return known != nullptr && known->present && container < c.spec().firmware.containerLimit;
+}
+
+void ControllerSimulator::syncHostDisks() {
+  for (size_t i = 0; i < controllers_.size(); ++i) {
+    const int controller = static_cast<int>(i);
+    for (const SimContainer& c : controllers_[i]->spec().containers.containers) {
+      if (driverKnows(controller, c.number)) hostDisks_.know(controller, hostNumbers_[i], c.number);
+    }
   }
 }
 
@@ -167,6 +184,7 @@ int ControllerSimulator::open(const char* path, int flags, mode_t mode) {
   std::lock_guard<std::recursive_mutex> guard(mutex_);
   std::string fixed;
   if (!owns(path, fixed)) return real_.open(path, flags, mode);
+  syncHostDisks();
   SimNode* node = fs_.find(fixed);
   if (node == nullptr && (flags & O_CREAT) != 0) node = &fs_.addFile(fixed, "");
   if (node == nullptr) return fail(ENOENT);
@@ -193,6 +211,9 @@ int ControllerSimulator::open(const char* path, int flags, mode_t mode) {
     } else {
       return fail(ENXIO);
     }
+  } else if (node->kind == SimNode::Kind::BlockDevice) {
+    file.disk = hostDisks_.diskOfNode(fixed);
+    if (file.disk < 0) return fail(ENXIO);
   } else if ((flags & O_TRUNC) != 0) {
     node->content.clear();
   }
@@ -231,6 +252,12 @@ int ControllerSimulator::ioctlLocked(int fd, unsigned long request, void* arg) {
     return real_.ioctl(fd, request, arg);
   }
   const OpenFile& file = it->second;
+  if (file.disk >= 0) {
+    uint32_t error = 0;
+    if (faults_.take(SimFault::Kind::Errno, request, -1, -1, error)) return fail(static_cast<int>(error));
+    int rc = hostDisks_.diskIoctl(file.disk, request, arg);
+    return rc == 0 ? 0 : fail(rc);
+  }
   if (file.drive >= 0) {
     uint32_t error = 0;
     if (faults_.take(SimFault::Kind::Errno, request, -1, -1, error)) return fail(static_cast<int>(error));
@@ -294,6 +321,17 @@ int ControllerSimulator::controllerIoctl(int controller, unsigned long request, 
     case REZCTL_VERSION_MATCH:
       c.answerVersionMatch(record);
       return 0;
+    case REZCTL_QUERY_DISK: {
+      syncHostDisks();
+      const uint32_t container = recordU32(record, QUERY_DISK_OFFSET_CONTAINER);
+      int rc = hostDisks_.query(controller, driverKnows(controller, container), record);
+      return rc == 0 ? 0 : fail(rc);
+    }
+    case REZCTL_DELETE_DISK: {
+      syncHostDisks();
+      int rc = hostDisks_.deleteDisk(controller, record);
+      return rc == 0 ? 0 : fail(rc);
+    }
     case REZCTL_SEND_RAW_SRB: {
       int rc = scsi_.rawRequest(c.spec().raw, record);
       return rc == 0 ? 0 : fail(rc);
@@ -355,6 +393,7 @@ ssize_t ControllerSimulator::read(int fd, void* buffer, size_t size) {
     if (fd >= kFirstFd || fd < 0) return fail(EBADF);
     return real_.read(fd, buffer, size);
   }
+  if (it->second.disk >= 0) return hostDisks_.diskRead(it->second.disk, buffer, size);
   SimNode* node = fs_.find(it->second.path);
   if (node == nullptr || node->kind != SimNode::Kind::File) return 0;
   size_t offset = it->second.offset;
@@ -375,6 +414,11 @@ ssize_t ControllerSimulator::write(int fd, const void* buffer, size_t size) {
   SimNode* node = fs_.find(it->second.path);
   if (node == nullptr || node->kind != SimNode::Kind::File) return fail(EINVAL);
   node->writes.emplace_back(static_cast<const char*>(buffer), size);
+  if (SimHostDisks::isHostControlFile(it->second.path)) {
+    syncHostDisks();
+    int rc = hostDisks_.hostWrite(it->second.path, node->writes.back());
+    if (rc != 0) return fail(rc);
+  }
   return static_cast<ssize_t>(size);
 }
 
@@ -395,6 +439,10 @@ int ControllerSimulator::stat(const char* path, struct stat* st) {
       break;
     case SimNode::Kind::CharDevice:
       st->st_mode = S_IFCHR | 0600;
+      st->st_rdev = makedev(node->major, node->minor);
+      break;
+    case SimNode::Kind::BlockDevice:
+      st->st_mode = S_IFBLK | 0660;
       st->st_rdev = makedev(node->major, node->minor);
       break;
   }
@@ -446,9 +494,15 @@ int ControllerSimulator::readDirectory(const char* path, std::vector<std::string
   std::lock_guard<std::recursive_mutex> guard(mutex_);
   std::string fixed;
   if (!owns(path, fixed)) return real_.readDirectory(path, names);
+  syncHostDisks();
   if (!fs_.isDirectory(fixed)) return fail(fs_.find(fixed) == nullptr ? ENOENT : ENOTDIR);
   names = fs_.children(fixed);
   return 0;
+}
+
+void ControllerSimulator::syncFileSystems() {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  ++syncs_;
 }
 
 int ControllerSimulator::hostName(char* buffer, size_t size) {

@@ -26,6 +26,7 @@
 #include "sim/SimFaults.h"
 #include "sim/SimFibLog.h"
 #include "sim/SimFileSystem.h"
+#include "sim/SimHostDisks.h"
 #include "sim/SimScenario.h"
 #include "sim/SimScsi.h"
 
@@ -53,6 +54,11 @@ class ControllerSimulator : public OsDriver {
   int hostNumberOf(int index) const { return hostNumbers_.at(static_cast<size_t>(index)); }
   const SimScenario& scenario() const { return scenario_; }
   SimScsi& scsi() { return scsi_; }
+  // The host's disks of the containers (SimHostDisks.h). Tests change them
+  // through locked() once library threads run.
+  SimHostDisks& hostDisks() { return hostDisks_; }
+  // Every file-system flush the library asked for.
+  unsigned syncs() const { return syncs_; }
   // Creates the device node of every controller (as a previous run would).
   void createDeviceNodes();
 
@@ -103,12 +109,14 @@ class ControllerSimulator : public OsDriver {
   int mkdir(const char* path, mode_t mode) override;
   int readDirectory(const char* path, std::vector<std::string>& names) override;
   int hostName(char* buffer, size_t size) override;
+  void syncFileSystems() override;
 
  private:
   struct OpenFile {
     std::string path;
     int controller = -1;
     int drive = -1;  // index into the controller's drives
+    int disk = -1;   // index into the host disks
     size_t offset = 0;
   };
 
@@ -119,6 +127,9 @@ class ControllerSimulator : public OsDriver {
   int ioctlLocked(int fd, unsigned long request, void* arg);
   int controllerIoctl(int controller, unsigned long request, void* arg);
   int logAndAnswerFib(int controller, unsigned long request, unsigned char* fib);
+  // Tells the host disks which containers each driver knows now.
+  void syncHostDisks();
+  bool driverKnows(int controller, uint32_t container);
 
   SimScenario scenario_;
   SimFileSystem fs_;
@@ -126,6 +137,8 @@ class ControllerSimulator : public OsDriver {
   std::vector<int> hostNumbers_;
   SimFaults faults_;
   SimScsi scsi_;
+  SimHostDisks hostDisks_{fs_};
+  unsigned syncs_ = 0;
   std::vector<SimFibRecord> fibLog_;
   std::vector<std::string> nodeLog_;
   bool logging_ = true;

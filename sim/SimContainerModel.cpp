@@ -213,6 +213,7 @@ void SimContainerModel::install(SimContainerEngine& e) {
   installStateCommands(e);
   installInfoCommands(e);
   installDeviceCommands(e);
+  installControlCommands(e);
 }
 
 std::vector<std::vector<uint8_t>> SimContainerModel::phyDevRecords() const {

@@ -37,6 +37,8 @@ class SimContainerModel {
   void installStateCommands(SimContainerEngine& e);
   void installInfoCommands(SimContainerEngine& e);
   void installDeviceCommands(SimContainerEngine& e);
+  // Power management (CT 246) and force online (CT 224; SimContainerControl.cpp).
+  void installControlCommands(SimContainerEngine& e);
   std::vector<std::vector<uint8_t>> phyDevRecords() const;
   SimSlice* slice(uint32_t number);
   // The container a command names, if it is configured.

@@ -89,6 +89,11 @@ struct SimContainer {
   // The logical-device record: its fault state (96) and the word at 100.
   uint32_t faultState = 0;
   uint32_t word100 = 0;
+  // Power management (CT 246): switch and timers as last set.
+  bool pmEnabled = false;
+  uint32_t pmStandby = 0;
+  uint32_t pmOff = 0;
+  uint32_t pmVerify = 0;
 };
 
 struct SimContainerSetup {

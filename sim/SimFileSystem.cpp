@@ -27,15 +27,26 @@ SimNode& SimFileSystem::addFile(const std::string& path, const std::string& cont
 }
 
 SimNode& SimFileSystem::addCharDevice(const std::string& path, unsigned major, unsigned minor) {
+  return addNode(path, SimNode::Kind::CharDevice, major, minor);
+}
+
+SimNode& SimFileSystem::addNode(const std::string& path, SimNode::Kind kind, unsigned major, unsigned minor) {
   addDirectory(parentOf(path));
   SimNode& node = nodes_[path];
-  node.kind = SimNode::Kind::CharDevice;
+  node.kind = kind;
   node.major = major;
   node.minor = minor;
   return node;
 }
 
 bool SimFileSystem::remove(const std::string& path) { return nodes_.erase(path) != 0; }
+
+void SimFileSystem::removeTree(const std::string& path) {
+  nodes_.erase(path);
+  const std::string prefix = path + "/";
+  auto it = nodes_.lower_bound(prefix);
+  while (it != nodes_.end() && it->first.compare(0, prefix.size(), prefix) == 0) it = nodes_.erase(it);
+}
 
 SimNode* SimFileSystem::find(const std::string& path) {
   auto it = nodes_.find(path);

@@ -15,7 +15,7 @@ STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 struct SimNode {
-  enum class Kind { Directory, File, CharDevice };
+  enum class Kind { Directory, File, CharDevice, BlockDevice };
   Kind kind = Kind::File;
   std::string content;               // files: what a read returns
   std::vector<std::string> writes;   // files: every write, in order
@@ -30,7 +30,10 @@ class SimFileSystem {
   SimNode& addDirectory(const std::string& path);
   SimNode& addFile(const std::string& path, const std::string& content);
   SimNode& addCharDevice(const std::string& path, unsigned major, unsigned minor);
+  SimNode& addNode(const std::string& path, SimNode::Kind kind, unsigned major, unsigned minor);
   bool remove(const std::string& path);
+  // Removes the node and everything below it.
+  void removeTree(const std::string& path);
 
   SimNode* find(const std::string& path);
   const SimNode* find(const std::string& path) const;

@@ -36,10 +36,11 @@ inline std::vector<ListEntry> entriesOf(const REZ_PARTITION_CACHE_ELEMENT* list,
 
 class ContainerTest : public AdapterTest {
  protected:
-  // Opens controller `index` read-write and returns its context.
-  REZAPI_CONTEXT* openController(int index) {
+  // Opens controller `index` read-write (by default with an AIF thread) and
+  // returns its context.
+  REZAPI_CONTEXT* openController(int index, REZ_ACCESS mode = REZ_ACC_READ_WRITE) {
     const char* names[] = {"kes0", "kes1"};
-    EXPECT_EQ(1u, open(names[index], REZ_ACC_READ_WRITE, &handle_));
+    EXPECT_EQ(1u, open(names[index], mode, &handle_));
     ctx_ = context(handle_);
     serial_ = ctx_->generalInfo.serialNumber(0);
     return ctx_;

@@ -4,6 +4,7 @@
 #include "ContainerInfoFixture.h"
 #include "rezapi/RezCtrChangeHooks.h"
 #include "rezapi/RezPhyDevLocation.h"
+#include "sim/SimHostDisks.h"
 
 namespace adaptertest {
 namespace {
@@ -34,6 +35,29 @@ TEST_F(ContainerHookTest, ARemovalHandsBackARecordOnlyWithAHostDriver) {
     faos_FreeCtrRemoveRecord(removal);
   }
   EXPECT_EQ(7u, RezPrepareCtrForRemoval(handle_, 2, 1, 0, nullptr));
+
+  // The host has the disk of container 0 open: refused unless forced.
+  FAOS_CTR_REMOVE_BASE* refused = nullptr;
+  ASSERT_EQ(1u, RezPrepareCtrForRemoval(handle_, 0, 1, 1, &refused));
+  faos_FreeCtrRemoveRecord(refused);
+  SimHostDisk* disk = sim_.hostDisks().find(0, 0);
+  ASSERT_NE(nullptr, disk);
+  disk->open = true;
+  refused = reinterpret_cast<FAOS_CTR_REMOVE_BASE*>(0x1);
+  EXPECT_EQ(480u, RezPrepareCtrForRemoval(handle_, 0, 1, 0, &refused));
+  EXPECT_EQ(nullptr, refused);
+  EXPECT_FALSE(disk->deleted);
+  // A removal the controller refused leaves the disk; a completed one
+  // deletes it.
+  FAOS_CTR_REMOVE_BASE* forced = nullptr;
+  ASSERT_EQ(1u, RezPrepareCtrForRemoval(handle_, 0, 1, 1, &forced));
+  EXPECT_EQ(1u, RezCtrRemovalComplete(handle_, 0, 1, forced));
+  EXPECT_FALSE(sim_.hostDisks().find(0, 0)->deleted);
+  EXPECT_EQ(479u, RezCtrRemovalComplete(handle_, 0, 0, forced));  // the driver keeps an open disk
+  sim_.hostDisks().find(0, 0)->open = false;
+  EXPECT_EQ(1u, RezCtrRemovalComplete(handle_, 0, 0, forced));
+  EXPECT_TRUE(sim_.hostDisks().find(0, 0)->deleted);
+  faos_FreeCtrRemoveRecord(forced);
 
   ctx_->bNoHostDriver = 1;
   FAOS_CTR_REMOVE_BASE* removal = reinterpret_cast<FAOS_CTR_REMOVE_BASE*>(0x1);

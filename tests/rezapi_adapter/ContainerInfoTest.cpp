@@ -6,6 +6,7 @@
 #include "ContainerInfoFixture.h"
 #include "rezapi/CtMissingContainers.h"
 #include "rezapi/RezStatus.h"
+#include "sim/SimHostDisks.h"
 
 namespace adaptertest {
 namespace {
@@ -32,6 +33,10 @@ TEST_F(ContainerInfoTest, AWalkReturnsEachContainerThenEnds) {
   EXPECT_EQ(512u, u32(info, CI_BLOCK_SIZE));
   EXPECT_EQ(0xFFFFFFFFu, u32(info, CI_RELATED));
   EXPECT_EQ(2026u, recordU16(info.data(), 94));
+  const SimHostDisk* disk = sim_.hostDisks().find(0, 2);
+  ASSERT_NE(nullptr, disk);
+  EXPECT_EQ(disk->attached ? "/dev/" + disk->name : std::string(),
+            std::string(reinterpret_cast<const char*>(info.data() + CI_SPECIAL_FILE)));
   for (uint32_t m = 0; m < 4; ++m) {
     EXPECT_EQ(0u, recordU32(member(info, m), 0)) << m;
     EXPECT_EQ(m % 3, recordU32(member(info, m), 12)) << m;  // the slices' drives are targets 0-2

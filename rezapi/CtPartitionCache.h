@@ -18,6 +18,9 @@ struct REZ_PARTITION_CACHE {
   uint32_t count = 0;
   REZ_PARTITION_CACHE_ELEMENT* elements = nullptr;  // malloc'ed
   uint32_t cursor = 0xFFFFFFFFu;
+  // The first 72 bytes (drive, offset, size) of the partition record a walk
+  // returned last.
+  unsigned char lastReturned[72] = {};
   CMutexHandle mutex{"PartitionCacheMutex"};
 };
 

@@ -120,7 +120,7 @@ class InfoRecord {
   InfoRecord(void* info, unsigned int size)
       : bytes_(static_cast<unsigned char*>(info)),
         size_(size),
-        // Members start at 576, so only the room after them counts.
+        // Members start at 584, so only the room after them counts.
         capacity_(size > CONTAINER_INFO_MEMBERS_OFFSET ? (size - CONTAINER_INFO_MEMBERS_OFFSET) / CONTAINER_INFO_MEMBER_SIZE
                                                        : 0) {}
   void clear() { memset(bytes_, 0, size_); }
@@ -518,6 +518,7 @@ int phantomContainer(REZAPI_CONTEXT* ctx, unsigned int container, void* infoByte
                      bool followReconfiguredSize) {
   InfoRecord info(infoBytes, infoSize);
   CT_UpdateCache(ctx);
+  if ((ctx->containerInfoFlags & 3u) != 3u) ctx->containerInfoFlags |= 2u;
   REZ_PARTITION_CACHE* cache = CT_PartitionCacheOf(ctx);
   CMutexHold hold(cache->mutex);
   startValues(ctx, info, container);

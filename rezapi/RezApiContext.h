@@ -129,6 +129,10 @@ class REZAPI_CONTEXT {
   REZ_PENDING_POOL_LIST* pPendingPoolList = nullptr;
   unsigned char reserved16[16] = {};
   uint32_t bNoHostDriver = 0;
+  // Container information's state word: bit 0 set by walks, the other bits
+  // by single queries and walks from container 0; the missing-container
+  // builder sets bit 1 unless bits 0 and 1 are both set.
+  uint32_t containerInfoFlags = 0;
   // Set when the host adapter's flags announce JBOD support.
   uint32_t bJbodSupported = 0;
   unsigned char raid6Options[kRaid6OptionsSize] = {};

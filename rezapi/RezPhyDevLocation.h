@@ -3,7 +3,14 @@
 // into a drive address.
 
 #include "RaidLib/Util/StorFlavour.h"
+#include "rezapi/RezExport.h"
 #include "rezapi/RezStorageDevice.h"
+
+extern "C" {
+// Rebuilds the cached device configuration, then brings the controller's
+// time settings in line with the host's.
+REZ_EXPORT unsigned int RezStartGetConfig(void* handle);
+}
 
 STOR_NAMESPACE_BEGIN
 

@@ -18,6 +18,28 @@ constexpr uint32_t kCookie = 0x21956;
 constexpr uint32_t kSplitSignature = 0x53504C54u;
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 
+// The logical-device RAID code of a firmware container type.
+uint32_t logDevRaidCode(uint32_t firmwareType) {
+  switch (firmwareType) {
+    case 1:
+      return 1;
+    case 2:
+      return 3;
+    case 3:
+      return 2;
+    case 4:
+      return 7;
+    case 15:
+      return 9;
+    case 17:
+      return 5;
+    case 18:
+      return 11;
+    default:
+      return 6;
+  }
+}
+
 std::vector<uint8_t> firstBytes(const SimPartition& p, uint32_t size) {
   return std::vector<uint8_t>(p.bytes.begin(), p.bytes.begin() + size);
 }
@@ -109,22 +131,38 @@ uint32_t SimContainerModel::uidForSlot(const SimPartition& p, uint32_t slot) {
 std::vector<uint8_t> SimContainerModel::containerRecord(const SimContainer* c, bool oldForm) const {
   std::vector<uint8_t> record(oldForm ? 708 : 1160, 0);
   if (c == nullptr) return record;
-  uint32_t entries = 0;
+  const uint32_t slots = oldForm ? 32 : 128;
+  std::vector<uint32_t> members = c->slots;
   uint64_t blocks = 0;
   const auto& table = controller_.spec().containers.table;
-  for (uint32_t i = 1; i < table.size(); ++i) {
-    const SimPartition& p = table[i];
-    if (p.ownerId() == 0 || p.primaryContainer() != c->number || recordU16(p.bytes.data(), 56) == 0) continue;
-    const uint32_t slots = oldForm ? 32 : 128;
-    if (entries < slots) setRecordU32(record.data(), (oldForm ? 12 : 20) + 4 * entries, i);
-    ++entries;
-    blocks += p.quad(264);
+  if (members.empty()) {
+    for (uint32_t i = 1; i < table.size(); ++i) {
+      const SimPartition& p = table[i];
+      if (p.ownerId() == 0 || p.primaryContainer() != c->number || recordU16(p.bytes.data(), 56) == 0) continue;
+      members.push_back(i);
+    }
+  }
+  for (size_t m = 0; m < members.size(); ++m) {
+    if (m < slots) setRecordU32(record.data(), (oldForm ? 12 : 20) + 4 * m, members[m]);
+    if (members[m] != 0 && members[m] < table.size()) blocks += table[members[m]].quad(264);
   }
   if (c->blocks != 0) blocks = c->blocks;
-  setRecordU32(record.data(), 0, entries);
-  if (!oldForm) setRecordU32(record.data(), 12, (c->locked ? 1u << 31 : 0) | (c->readOnly ? 1u << 28 : 0));
+  uint32_t flags = c->recordFlags;
+  if (c->readOnly) flags |= 1u << 28;
+  if (c->locked) flags |= 1u << 31;
+  setRecordU32(record.data(), 0, static_cast<uint32_t>(members.size()));
   setRecordU32(record.data(), 4, static_cast<uint32_t>(blocks));
-  if (!oldForm) setRecordU32(record.data(), 8, static_cast<uint32_t>(blocks >> 32));
+  if (oldForm) {
+    setRecordU32(record.data(), 8, flags);
+    setRecordU32(record.data(), 144, c->stripeBlocks);
+    return record;
+  }
+  setRecordU32(record.data(), 8, static_cast<uint32_t>(blocks >> 32));
+  setRecordU32(record.data(), 12, flags);
+  record[17] = c->recordByte17;
+  setRecordU32(record.data(), 532, c->stripeBlocks);
+  for (size_t i = 0; i < 5; ++i) setRecordU32(record.data(), 540 + 4 * i, c->related[i]);
+  for (size_t i = 0; i < 3; ++i) record[557 + i] = c->snapshotFlags[i];
   return record;
 }
 
@@ -133,14 +171,37 @@ std::vector<uint8_t> SimContainerModel::logDevRecord(const SimContainer& c) cons
   setRecordU32(r.data(), 16, c.uid);
   setRecordU32(r.data(), 20, c.offline ? c.offlineNumber : c.number);
   setRecordU32(r.data(), 24, c.uid);
-  setRecordU32(r.data(), 48, c.type);
+  // Offline records carry the container type; online ones the firmware's
+  // logical-device RAID code.
+  setRecordU32(r.data(), 48, c.offline ? c.type : logDevRaidCode(c.type));
   setRecordU32(r.data(), 52, kNone);
   uint32_t segments = 0;
+  uint64_t blocks = 0;
+  const SimPartition* first = nullptr;
   for (const SimPartition& p : controller_.spec().containers.table) {
-    segments += p.ownerId() != 0 && p.primaryContainer() == c.number ? 1 : 0;
+    if (p.ownerId() == 0 || p.primaryContainer() != c.number) continue;
+    ++segments;
+    blocks += p.quad(264);
+    if (first == nullptr) first = &p;
   }
+  if (!c.slots.empty()) segments = static_cast<uint32_t>(c.slots.size());
   setRecordU32(r.data(), 56, segments);
-  setRecordU32(r.data(), 88, c.cachePoolMember ? 1u << 22 : 0);
+  setRecordU64(r.data(), 64, c.blocks != 0 ? c.blocks : blocks);
+  setRecordU32(r.data(), 80, 512);
+  setRecordU32(r.data(), 84, c.stripeBlocks);
+  uint32_t flags1 = c.cachePoolMember ? 1u << 22 : 0;
+  if (c.readOnly) flags1 |= 1u << 0;
+  if (c.locked) flags1 |= 1u << 1;
+  setRecordU32(r.data(), 88, flags1);
+  setRecordU32(r.data(), 96, c.faultState);
+  setRecordU32(r.data(), 100, c.word100);
+  setRecordU32(r.data(), 132, c.mirrorDelay);
+  if (first != nullptr) {
+    // The creation stamp of the container's partitions.
+    setRecordU32(r.data(), 240, first->word(8));
+    setRecordU16(r.data(), 244, first->bytes[7]);
+    setRecordU32(r.data(), 248, first->bytes[6]);
+  }
   memcpy(r.data() + 296, c.name.data(), std::min<size_t>(c.name.size(), 16));
   return r;
 }
@@ -232,7 +293,10 @@ void SimContainerModel::installDeviceCommands(SimContainerEngine& e) {
       std::vector<uint8_t> segment(32, 0);
       setRecordU32(segment.data(), 0, deviceHandleOfSlice(p.slice()));
       setRecordU32(segment.data(), 4, c->uid);
-      setRecordU32(segment.data(), 8, recordU16(p.bytes.data(), 60));
+      setRecordU16(segment.data(), 10, recordU16(p.bytes.data(), 60));
+      // Segment state: bit 1 rebuilding, bit 2 dead.
+      if ((p.word(112) & 0x1000) != 0) setRecordU32(segment.data(), 12, 2);
+      if (p.word(64) != 0) setRecordU32(segment.data(), 12, 4);
       setRecordU64(segment.data(), 16, p.quad(256));
       setRecordU64(segment.data(), 24, p.quad(264));
       data.insert(data.end(), segment.begin(), segment.end());

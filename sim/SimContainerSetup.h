@@ -74,6 +74,21 @@ struct SimContainer {
   bool hasSnapshotMap = true;
   std::array<uint8_t, 8> badStripe{};
   bool hasBadStripes = false;
+  // The container record beyond members and size: stripe blocks (532),
+  // flag word (12) and byte 17, related container numbers (540-556) and
+  // the snapshot flag bytes (557-559). The read-only and locked flags are
+  // the flag word's bits 28 and 31.
+  uint32_t stripeBlocks = 0;
+  uint32_t recordFlags = 0;
+  uint8_t recordByte17 = 0;
+  std::array<uint32_t, 5> related{};
+  std::array<uint8_t, 3> snapshotFlags{};
+  // Member slots by table index (0: an empty slot), when the members are not
+  // simply the partitions that name the container as their owner.
+  std::vector<uint32_t> slots;
+  // The logical-device record: its fault state (96) and the word at 100.
+  uint32_t faultState = 0;
+  uint32_t word100 = 0;
   // Power management (CT 246): switch and timers as last set.
   bool pmEnabled = false;
   uint32_t pmStandby = 0;

@@ -15,7 +15,7 @@
 namespace adaptertest {
 namespace {
 
-constexpr unsigned kInfoSize = 576 + 8 * 72;
+constexpr unsigned kInfoSize = 584 + 8 * 72;
 
 class MissingContainerTest : public ContainerTest {
  protected:
@@ -65,7 +65,7 @@ class MissingContainerTest : public ContainerTest {
   }
   // The record and 16 bytes after it that must stay untouched.
   std::vector<unsigned char> info = std::vector<unsigned char>(kInfoSize + 16, 0xEE);
-  const unsigned char* member(uint32_t i) const { return info.data() + 576 + 72 * i; }
+  const unsigned char* member(uint32_t i) const { return info.data() + 584 + 72 * i; }
 };
 
 TEST_F(MissingContainerTest, AMissingRaid5IsRebuiltFromItsNewestGeneration) {
@@ -265,7 +265,7 @@ TEST_F(MissingContainerTest, AContainerWithoutPartitionsIsNotFound) {
   missingRaid5();
   EXPECT_EQ(0, CT_GetPhantomContainer2(ctx_, 9, info.data(), kInfoSize));
   EXPECT_EQ(0xFFFFFFFFu, recordU32(info.data(), 0));
-  std::vector<unsigned char> small(576 + 72, 0);
+  std::vector<unsigned char> small(584 + 72, 0);
   try {
     CT_GetPhantomContainer2(ctx_, 5, small.data(), static_cast<unsigned>(small.size()));
     ADD_FAILURE() << "no status";

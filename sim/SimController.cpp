@@ -31,6 +31,7 @@ SimController::SimController(int index, const SimControllerSpec& spec) : index_(
   installLogCommands();
   installFlashFibs();
   installHistoryLogs();
+  installAtaPassThrough();
   addFibHandler(700, [this](unsigned char* fib, uint32_t fibSize) { jobs_.answer(fib, fibSize, aif_); });
 }
 

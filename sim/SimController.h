@@ -88,6 +88,8 @@ class SimController {
   void installFlashFibs();
   // Container sub-commands 57, 189, 231 and 232 (SimHistoryLogs.cpp).
   void installHistoryLogs();
+  // The ATA pass-through of large-transfer sub-command 908 (SimAtaPassThrough.cpp).
+  void installAtaPassThrough();
 
   int index_;
   SimControllerSpec spec_;

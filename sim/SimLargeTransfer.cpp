@@ -62,6 +62,12 @@ void SimLargeTransfer::answer(unsigned char* fib) {
     setRecordU32(fib, kSub, 0);
     return;
   }
+  auto handler = done ? handlers_.find(sub) : handlers_.end();
+  if (handler != handlers_.end()) {
+    std::vector<uint8_t> reply;
+    if (!handler->second(gathered_, reply)) return refuse();
+    replyData = reply;
+  }
   setRecordU32(fib, kSub, kComplete);
   memset(fib + kPiece, 0, kPieceRoom);
   if (!replyData.empty()) memcpy(fib + kPiece, replyData.data(), std::min(replyData.size(), kPieceRoom));

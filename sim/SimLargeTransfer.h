@@ -7,6 +7,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <functional>
+#include <map>
 #include <vector>
 
 #include "RaidLib/Util/StorFlavour.h"
@@ -16,7 +18,12 @@ namespace rezsim {
 
 class SimLargeTransfer {
  public:
+  // Answers a completed request of one sub-command: fills the reply, or
+  // returns false to refuse the transfer.
+  using Handler = std::function<bool(const std::vector<uint8_t>& request, std::vector<uint8_t>& reply)>;
+
   void answer(unsigned char* fib);
+  void addHandler(uint32_t subCommand, Handler handler) { handlers_[subCommand] = std::move(handler); }
 
   // The CRC the firmware expects: reflected 0xEDB88320, register from 0, no
   // final inversion (bitwise, independent of the library's table).
@@ -31,6 +38,7 @@ class SimLargeTransfer {
   int corruptPiece = -1;               // this sequence number arrives with a flipped bit
 
  private:
+  std::map<uint32_t, Handler> handlers_;
   std::vector<uint8_t> gathered_;
   uint32_t context_ = 0;
   uint32_t nextContext_ = 0x900;

@@ -19,6 +19,7 @@
 #include "sim/SimHistoryLog.h"
 #include "sim/SimSettings.h"
 #include "sim/SimContainerSetup.h"
+#include "sim/SimTargetModel.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
@@ -41,6 +42,7 @@ struct SimDrive {
   uint32_t capacity = 0x200000;
   uint32_t slice = 0;
   uint32_t reads = 0;  // blocks read from it (CT_READ_DATA), counted by the simulator
+  SimTargetModel model;  // when enabled, answers pass-through commands in place of the canned data
 };
 
 // How the controller answers a raw SCSI request.

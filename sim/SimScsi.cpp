@@ -11,7 +11,7 @@
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
-int SimScsi::genericIoctl(const SimDrive& drive, int host, unsigned long request, void* arg) {
+int SimScsi::genericIoctl(SimDrive& drive, int host, unsigned long request, void* arg) {
   if (request == SG_GET_SCSI_ID) {
     auto* id = static_cast<sg_scsi_id*>(arg);
     memset(id, 0, sizeof *id);
@@ -34,6 +34,19 @@ int SimScsi::genericIoctl(const SimDrive& drive, int host, unsigned long request
   record.dataLength = io->dxfer_len;
   log.push_back(record);
 
+  if (drive.model.enabled) {
+    SimTargetReply reply = simAnswerScsi(drive.model, io->cmdp, io->cmd_len);
+    const bool reads = io->dxfer_direction == SG_DXFER_TO_FROM_DEV || io->dxfer_direction == SG_DXFER_FROM_DEV;
+    size_t n = reads ? std::min<size_t>(reply.data.size(), io->dxfer_len) : 0;
+    if (n != 0) memcpy(io->dxferp, reply.data.data(), n);
+    io->resid = static_cast<int>(io->dxfer_len - (reads ? n : io->dxfer_len));
+    io->status = reply.status;
+    io->masked_status = static_cast<unsigned char>(reply.status >> 1);
+    size_t senseBytes = io->sbp != nullptr ? std::min<size_t>(reply.sense.size(), io->mx_sb_len) : 0;
+    if (senseBytes != 0) memcpy(io->sbp, reply.sense.data(), senseBytes);
+    io->sb_len_wr = static_cast<unsigned char>(senseBytes);
+    return 0;
+  }
   if (io->dxfer_direction == SG_DXFER_TO_FROM_DEV || io->dxfer_direction == SG_DXFER_FROM_DEV) {
     size_t n = std::min<size_t>(drive.data.size(), io->dxfer_len);
     if (n != 0) memcpy(io->dxferp, drive.data.data(), n);
@@ -47,7 +60,44 @@ int SimScsi::genericIoctl(const SimDrive& drive, int host, unsigned long request
   return 0;
 }
 
-int SimScsi::rawRequest(const SimRawAnswer& answer, unsigned char* buffer) {
+namespace {
+
+constexpr uint32_t kSrbSuccess = 1, kSrbError = 4, kSrbDataLengthDiffers = 0x12, kSrbSenseValid = 0x80;
+
+SimDrive* modelledDrive(std::vector<SimDrive>& drives, uint32_t bus, uint32_t target, uint32_t lun) {
+  for (SimDrive& d : drives) {
+    if (d.model.enabled && d.bus == bus && d.target == target && d.lun == lun) return &d;
+  }
+  return nullptr;
+}
+
+// The firmware's reply block for a modelled drive: request status as a
+// request block reports it (success, data length differs, error), with the
+// sense-valid bit when sense bytes follow.
+void answerFromModel(SimDrive& drive, const std::vector<uint8_t>& cdb, uint32_t direction, unsigned char* data,
+                     uint32_t dataLength, unsigned char* reply) {
+  SimTargetReply answer = simAnswerScsi(drive.model, cdb.data(), cdb.size());
+  uint32_t moved = 0;
+  if (direction == 0x40 && data != nullptr) {
+    moved = static_cast<uint32_t>(std::min<size_t>(answer.data.size(), dataLength));
+    memcpy(data, answer.data.data(), moved);
+  } else if (direction == 0x80) {
+    moved = dataLength;
+  }
+  uint32_t requestStatus = moved == dataLength ? kSrbSuccess : kSrbDataLengthDiffers;
+  if (answer.status != 0) requestStatus = kSrbError;
+  size_t sense = std::min<size_t>(answer.sense.size(), 30);
+  if (sense != 0) requestStatus |= kSrbSenseValid;
+  setRecordU32(reply, 4, requestStatus);
+  setRecordU32(reply, 8, answer.status);
+  setRecordU32(reply, 12, moved);
+  setRecordU32(reply, 16, static_cast<uint32_t>(sense));
+  if (sense != 0) memcpy(reply + 20, answer.sense.data(), sense);
+}
+
+}  // namespace
+
+int SimScsi::rawRequest(const SimRawAnswer& answer, std::vector<SimDrive>& drives, unsigned char* buffer) {
   if (!answer.supported) return ENOTTY;
   uint32_t requestSize = recordU32(buffer, 24);
   if (requestSize != 56 && requestSize != 68) return EINVAL;
@@ -63,6 +113,14 @@ int SimScsi::rawRequest(const SimRawAnswer& answer, unsigned char* buffer) {
   record.dataLength = dataLength;
   log.push_back(record);
 
+  if (SimDrive* drive = modelledDrive(drives, record.channel, record.target, record.lun)) {
+    auto* data = requestSize == 68 ? reinterpret_cast<unsigned char*>(static_cast<uintptr_t>(recordU64(buffer, 56)))
+                                   : nullptr;
+    unsigned char* reply = buffer + requestSize;
+    memset(reply, 0, 52);
+    answerFromModel(*drive, record.cdb, recordU32(buffer, 20), data, dataLength, reply);
+    return 0;
+  }
   if (requestSize == 68 && record.direction == 0x40 && !answer.data.empty()) {
     auto* data = reinterpret_cast<unsigned char*>(static_cast<uintptr_t>(recordU64(buffer, 56)));
     memcpy(data, answer.data.data(), std::min<size_t>(answer.data.size(), dataLength));

@@ -25,8 +25,9 @@ struct SimScsiRecord {
 class SimScsi {
  public:
   // Returns 0 or an errno.
-  int genericIoctl(const SimDrive& drive, int host, unsigned long request, void* arg);
-  int rawRequest(const SimRawAnswer& answer, unsigned char* buffer);
+  int genericIoctl(SimDrive& drive, int host, unsigned long request, void* arg);
+  // A drive whose target model is enabled answers the raw request itself.
+  int rawRequest(const SimRawAnswer& answer, std::vector<SimDrive>& drives, unsigned char* buffer);
 
   std::vector<SimScsiRecord> log;
 };

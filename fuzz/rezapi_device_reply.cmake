@@ -1,0 +1,3 @@
+# Device replies as the controller API reads them: ATA pass-through replies,
+# the self-test's sense data and results pages, raw SCSI replies with sense.
+stor_add_fuzzer(rezapi_device_reply SOURCES ${CMAKE_CURRENT_LIST_DIR}/rezapi_device_reply.cpp LIBS kelvane_static)

@@ -1,0 +1,113 @@
+// Device replies as the controller API reads them. The first byte picks the
+// reply kind:
+//   0  an ATA pass-through reply: the registers read back and the delivered
+//      data copied out (bytes 1-2 the data length asked for);
+//   1  a self-test answer: action, request status, sense length, then the
+//      data buffer of the action and the sense bytes;
+//   2  a raw SCSI reply block of the driver, sense bytes included (byte 1
+//      the sense buffer size, byte 2 the direction).
+
+#include <errno.h>
+#include <stddef.h>
+#include <stdint.h>
+#include <string.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "fuzz/FailingOsDriver.h"
+#include "RaidLib/Util/SystemPaths.h"
+#include "rezapi/FauxScsi.h"
+#include "rezapi/KernelDriver.h"
+#include "rezapi/RezApiContext.h"
+#include "rezapi/RezPassThrough.h"
+
+using namespace STORLIB_NS;
+
+namespace {
+
+void ataReply(const uint8_t* data, size_t size) {
+  if (size < 2) return;
+  const uint32_t asked = data[0] | (static_cast<uint32_t>(data[1]) << 8);
+  data += 2;
+  size -= 2;
+  std::vector<uint8_t> reply(ATA_REPLY_SIZE + asked, 0);
+  const uint32_t replyLength = static_cast<uint32_t>(std::min(size, reply.size()));
+  memcpy(reply.data(), data, replyLength);
+  REZ_ATA_REGISTERS registers{};
+  registers.extended = 1;
+  rezReadAtaReplyRegisters(reply.data(), registers);
+  std::vector<uint8_t> out(asked);
+  const uint32_t delivered = rezAtaDeliveredLength(reply.data(), replyLength, asked);
+  if (delivered != 0) memcpy(out.data(), reply.data() + ATA_REPLY_SIZE, delivered);
+}
+
+void selfTestAnswer(const uint8_t* data, size_t size) {
+  if (size < 3) return;
+  const unsigned int action = data[0] % 8, requestStatus = data[1];
+  const size_t senseLength = std::min<size_t>(data[2], 32);
+  data += 3;
+  size -= 3;
+  std::vector<uint8_t> page(256, 0), sense(32, 0);
+  const size_t senseBytes = std::min(size, senseLength);
+  memcpy(sense.data(), data, senseBytes);
+  memcpy(page.data(), data + senseBytes, std::min(size - senseBytes, page.size()));
+  const size_t dataSize = action == REZ_SELFTEST_PROGRESS ? 32 : 256;
+  DISK_DIAGNOSTIC_STATE result{};
+  rezEvaluateSelfTest(action, requestStatus, page.data(), dataSize, sense.data(), senseBytes, result);
+}
+
+// Answers the raw request with the input as the reply block.
+class RawReplyDriver : public FailingOsDriver {
+ public:
+  RawReplyDriver(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  int ioctl(int, unsigned long request, void* arg) override {
+    if (request != REZCTL_SEND_RAW_SRB) return fail(ENOTTY);
+    auto* block = static_cast<unsigned char*>(arg);
+    uint32_t requestSize;
+    memcpy(&requestSize, block + RAW_SRB_REQUEST_SIZE, 4);
+    memset(block + requestSize, 0, RAW_REPLY_SIZE);
+    memcpy(block + requestSize, data_, std::min<size_t>(size_, RAW_REPLY_SIZE));
+    return 0;
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+};
+
+void rawScsiReply(const uint8_t* data, size_t size) {
+  if (size < 2) return;
+  const unsigned int senseSize = data[0];
+  const REZ_SCSI_DATA_DIR direction = (data[1] & 1) != 0 ? REZ_SCSI_DATA_IN : REZ_SCSI_DATA_NONE;
+  RawReplyDriver driver(data + 2, size - 2);
+  setOsDriver(&driver);
+  REZAPI_CONTEXT ctx;
+  REZ_STORAGE_DEVICE device{};
+  unsigned char cdb[6] = {0x03, 0, 0, 0, 32, 0};
+  std::vector<unsigned char> buffer(32), sense(senseSize + 1);
+  unsigned int transferred = 0, senseLength = 0, scsiStatus = 0, requestStatus = 0;
+  faos_SendScsiCommand(&ctx, &device, 6, cdb, &transferred, buffer.data(), 32, direction, 1, &senseLength,
+                       sense.data(), senseSize, &scsiStatus, &requestStatus);
+  setOsDriver(nullptr);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  setSystemRoot("/nonexistent-rezapi-fuzz-root");
+  switch (data[0] % 3) {
+    case 0:
+      ataReply(data + 1, size - 1);
+      break;
+    case 1:
+      selfTestAnswer(data + 1, size - 1);
+      break;
+    default:
+      rawScsiReply(data + 1, size - 1);
+      break;
+  }
+  setSystemRoot("");
+  return 0;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// A drive as a SCSI target answers the commands the pass-through sends it:
+// INQUIRY (standard data and the serial-number page), LOG SENSE of the
+// self-test results page, SEND DIAGNOSTIC (background short and extended
+// self-tests, their abort, the foreground default test), REQUEST SENSE with
+// the progress of a running self-test, and, for a serial ATA drive, ATA
+// SMART READ DATA. A self-test advances by one step each time its progress
+// is read and, when complete, adds its entry to the results log.
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "RaidLib/Util/StorFlavour.h"
+
+STOR_NAMESPACE_BEGIN
+namespace rezsim {
+
+struct SimSelfTestEntry {
+  uint8_t code = 0;     // self-test code of the SEND DIAGNOSTIC
+  uint8_t result = 0;   // 0 passed, 1 aborted, 3 not completed, 4-7 failed, 15 running
+  uint16_t hours = 0;   // power-on hours at the end; 0 marks an empty entry
+  uint8_t senseKey = 0, asc = 0, ascq = 0;
+};
+
+struct SimTargetModel {
+  bool enabled = false;  // false: the drive gives its canned SG_IO answer
+  bool sata = false;     // answers ATA commands (SMART)
+  std::string vendor = "SIMDISK", product = "SIM-DRIVE-1", revision = "0100", serial = "SD000001";
+  bool selfTestSupported = true;
+  uint8_t selfTestOutcome = 0;       // result of a test that completes
+  uint32_t progressStep = 0x8000;    // per progress read, of 0x10000
+  uint16_t powerOnHours = 1200;
+  // Running background test.
+  bool running = false;
+  uint8_t runningCode = 0;
+  uint32_t progress = 0;
+  std::vector<SimSelfTestEntry> results;  // newest first, at most 20
+  std::vector<uint8_t> smartTable = std::vector<uint8_t>(512, 0);
+};
+
+// One SCSI command answered: status 0 GOOD or 2 CHECK CONDITION, the data
+// (cut to the allocation length the caller gives) and fixed-format sense.
+struct SimTargetReply {
+  uint8_t status = 0;
+  std::vector<uint8_t> data;
+  std::vector<uint8_t> sense;
+};
+SimTargetReply simAnswerScsi(SimTargetModel& model, const uint8_t* cdb, size_t cdbLength);
+
+// One ATA command: the taskfile in and out (28-bit positions) and the data.
+struct SimAtaTaskfile {
+  uint8_t features = 0, count = 0, lbaLow = 0, lbaMid = 0, lbaHigh = 0, device = 0, command = 0;
+  uint8_t error = 0, status = 0;
+};
+std::vector<uint8_t> simAnswerAta(SimTargetModel& model, SimAtaTaskfile& taskfile);
+
+}  // namespace rezsim
+STOR_NAMESPACE_END

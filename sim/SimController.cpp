@@ -31,6 +31,7 @@ SimController::SimController(int index, const SimControllerSpec& spec) : index_(
   installLogCommands();
   installFlashFibs();
   installHistoryLogs();
+  installSasFibs();
   addFibHandler(700, [this](unsigned char* fib, uint32_t fibSize) { jobs_.answer(fib, fibSize, aif_); });
 }
 
@@ -43,6 +44,8 @@ void SimController::answerFib(unsigned char* fib, uint32_t fibSize, SimFaults& f
     handler->second(fib, fibSize);
   } else if (command == 500 && recordU32(fib, 32) == 3 && recordU32(fib, 36) == 9) {
     answerDeviceIoctl(fib, fibSize);
+  } else if (command == 500 && recordU32(fib, 32) == 12) {
+    answerEnclosureCommand(fib, fibSize);
   } else if (command == 500 && answerSettingsBlock(fib, fibSize)) {
   } else if (command == 500) {
     answerContainerCommand(fib, fibSize, faults);

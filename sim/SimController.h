@@ -85,6 +85,10 @@ class SimController {
   void installFlashFibs();
   // Container sub-commands 57, 189, 231 and 232 (SimHistoryLogs.cpp).
   void installHistoryLogs();
+  // The enclosure service's VM 12 requests (SimEnclosureCommands.cpp).
+  void answerEnclosureCommand(unsigned char* fib, uint32_t fibSize);
+  // SAS FIBs 910 and 612 (SimSasFibs.cpp).
+  void installSasFibs();
 
   int index_;
   SimControllerSpec spec_;

@@ -18,6 +18,8 @@
 #include "sim/SimFlash.h"
 #include "sim/SimHistoryLog.h"
 #include "sim/SimSettings.h"
+#include "sim/SimEnclosures.h"
+#include "sim/SimSas.h"
 #include "sim/SimContainerSetup.h"
 
 STOR_NAMESPACE_BEGIN
@@ -113,6 +115,9 @@ struct SimFirmware {
   SimFlash flash;
   // History logs and monitor archive (SimHistoryLog.h).
   SimHistoryLog history;
+  // Enclosures (SimEnclosures.h); expanders and controller PHYs (SimSas.h).
+  SimEnclosures enclosures;
+  SimSas sas;
 };
 
 struct SimDriverAnswers {

@@ -103,9 +103,10 @@ void SimContainerEngine::startTransfer(const SimCtRequest& request, const SimScr
   transfers_[handle] = std::move(transfer);
 }
 
-uint32_t SimContainerEngine::openTransfer(std::vector<uint8_t> data) {
+uint32_t SimContainerEngine::openTransfer(std::vector<uint8_t> data, uint32_t slice) {
   Transfer transfer;
   transfer.data = std::move(data);
+  transfer.slice = slice;
   const uint32_t handle = nextHandle_++;
   transfers_[handle] = std::move(transfer);
   return handle;

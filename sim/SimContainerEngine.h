@@ -64,8 +64,8 @@ class SimContainerEngine {
   void addHandler(uint32_t vmClass, uint32_t code, Handler handler);
   // Opens a transfer of data without data in the first reply (201), as a FIB
   // other than a container command announces one; the handle it gets. Its
-  // packets are sized by the first continuation's FIB.
-  uint32_t openTransfer(std::vector<uint8_t> data);
+  // packets are slice bytes, or sized by the first continuation's FIB.
+  uint32_t openTransfer(std::vector<uint8_t> data, uint32_t slice = 0);
 
   // Answers one request; sub-commands nobody answers get transport status
   // ST_NOTSUPP (10004).

@@ -33,6 +33,7 @@ SimController::SimController(int index, const SimControllerSpec& spec) : index_(
   installHistoryLogs();
   installVerifyCommands();
   installAtaPassThrough();
+  installSasFibs();
   addFibHandler(700, [this](unsigned char* fib, uint32_t fibSize) { jobs_.answer(fib, fibSize, aif_); });
 }
 
@@ -45,6 +46,8 @@ void SimController::answerFib(unsigned char* fib, uint32_t fibSize, SimFaults& f
     handler->second(fib, fibSize);
   } else if (command == 500 && recordU32(fib, 32) == 3 && recordU32(fib, 36) == 9) {
     answerDeviceIoctl(fib, fibSize);
+  } else if (command == 500 && recordU32(fib, 32) == 12) {
+    answerEnclosureCommand(fib, fibSize);
   } else if (command == 500 && answerSettingsBlock(fib, fibSize)) {
   } else if (command == 500) {
     answerContainerCommand(fib, fibSize, faults);

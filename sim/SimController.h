@@ -90,6 +90,10 @@ class SimController {
   void installHistoryLogs();
   // The ATA pass-through of large-transfer sub-command 908 (SimAtaPassThrough.cpp).
   void installAtaPassThrough();
+  // The enclosure service's VM 12 requests (SimEnclosureCommands.cpp).
+  void answerEnclosureCommand(unsigned char* fib, uint32_t fibSize);
+  // SAS FIBs 910 and 612 (SimSasFibs.cpp).
+  void installSasFibs();
 
   int index_;
   SimControllerSpec spec_;

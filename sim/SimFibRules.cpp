@@ -32,6 +32,10 @@ uint32_t fixedSize(uint16_t command) {
       return 4;
     case 907:
       return 2016;
+    case 612:  // SAS PHY request
+      return 20;
+    case 910:  // SAS request block
+      return 480;
     case 916:
       return 480;
     default:

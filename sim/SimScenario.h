@@ -18,6 +18,8 @@
 #include "sim/SimFlash.h"
 #include "sim/SimHistoryLog.h"
 #include "sim/SimSettings.h"
+#include "sim/SimEnclosures.h"
+#include "sim/SimSas.h"
 #include "sim/SimContainerSetup.h"
 #include "sim/SimTargetModel.h"
 
@@ -115,6 +117,9 @@ struct SimFirmware {
   SimFlash flash;
   // History logs and monitor archive (SimHistoryLog.h).
   SimHistoryLog history;
+  // Enclosures (SimEnclosures.h); expanders and controller PHYs (SimSas.h).
+  SimEnclosures enclosures;
+  SimSas sas;
 };
 
 struct SimDriverAnswers {

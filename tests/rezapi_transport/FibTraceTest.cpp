@@ -67,7 +67,7 @@ TEST_F(FibTraceTest, OneLinePerFibWithNamesResultAndTimes) {
       {"plain FIB", 704, 0, 0, 0, "IsAdapterPaused\\(704\\) - NA\\(-1\\), NA\\(-1\\) "},
       {"device request", 500, 3, 0, 6, "ContainerCommand\\(500\\) - GetDeviceCapacity\\(6\\), ST_NOTSUPP\\(10004\\) "},
       {"enclosure request", 500, 12, (3u << 16) | 1026u, 0,
-       "ContainerCommand\\(500\\) - EM_SLOT_OP/EM_SUB_SLOT_IDENTIFY\\(197634\\), ST_NOTSUPP\\(10004\\) "},
+       "ContainerCommand\\(500\\) - EM_SLOT_OP/EM_SUB_SLOT_IDENTIFY\\(197634\\), Unknown\\(16\\) "},
       {"other class", 500, 25, 0, 0, "ContainerCommand\\(500\\) - VM_GetDynAdapProps\\(25\\), ST_NOTSUPP\\(10004\\) "},
       {"cluster", 550, 14, 0, 0, "ClusterCommand\\(550\\) - DS_GET_DISK_SETS\\(14\\), Unknown\\(10004\\) "},
       {"AIF request", 700, 100, 0, 0,

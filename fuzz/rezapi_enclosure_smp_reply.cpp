@@ -1,0 +1,122 @@
+// Controller replies as the enclosure-management, SMP and SAS PHY exports
+// read them: EM statuses and echoes, replies announced in pieces with their
+// totals and piece contexts, SMP flag words and response lengths across
+// request and response pieces, and PHY entities. The driver answers every FIB
+// ioctl with the next bytes of the input over the request's data area; when
+// the input runs out the ioctl fails.
+
+#include <errno.h>
+#include <stddef.h>
+#include <stdint.h>
+#include <string.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "fuzz/FailingOsDriver.h"
+#include "RaidLib/Util/SystemClock.h"
+#include "RaidLib/Util/SystemPaths.h"
+#include "rezapi/ByteRecord.h"
+#include "rezapi/HandleTable.h"
+#include "rezapi/KernelDriver.h"
+#include "rezapi/RezApiContext.h"
+#include "rezapi/RezEnclosureMgt.h"
+#include "rezapi/RezSas.h"
+
+using namespace STORLIB_NS;
+
+namespace {
+
+class ReplyDriver : public FailingOsDriver {
+ public:
+  ReplyDriver(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  int ioctl(int, unsigned long request, void* arg) override {
+    if (request != REZCTL_SENDFIB && request != REZCTL_SEND_LARGE_FIB) return fail(ENOTTY);
+    // Each answer: a 16-bit length, then that many bytes from data offset 0 on.
+    if (size_ - offset_ < 2) return fail(EIO);
+    const size_t room = (request == REZCTL_SENDFIB ? 512 : 2048) - 32;
+    const size_t length = data_[offset_] | (static_cast<size_t>(data_[offset_ + 1]) << 8);
+    offset_ += 2;
+    const size_t n = std::min({room, length, size_ - offset_});
+    memcpy(static_cast<unsigned char*>(arg) + 32, data_ + offset_, n);
+    offset_ += n;
+    return 0;
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t offset_ = 0;
+};
+
+void enclosureRequest(void* h, uint32_t command, uint32_t subCommand, std::vector<uint8_t>* buffer) {
+  REZ_ENCLOSURE_MGT record = {};
+  setRecordU32(record.bytes, EM_OFFSET_COMMAND, command);
+  setRecordU32(record.bytes, EM_OFFSET_SUBCOMMAND, subCommand);
+  if (buffer != nullptr) {
+    void* data = buffer->data();
+    memcpy(record.bytes + EM_OFFSET_INLINE, &data, sizeof data);
+    setRecordU32(record.bytes, EM_OFFSET_LENGTH, static_cast<uint32_t>(buffer->size()));
+  }
+  RezEnclosureMgt(h, &record);
+}
+
+void runExport(void* h, uint8_t which) {
+  std::vector<uint8_t> buffer(static_cast<size_t>(which >> 3) * 61 + 1);
+  switch (which % 8) {
+    case 0:
+      enclosureRequest(h, EM_ENCLOSURE_OP, EM_SUB_ENCL_ALL_STATUS, nullptr);
+      break;
+    case 1:
+      enclosureRequest(h, EM_ENCLOSURE_OP, EM_SUB_ENCL_CONFIG_INFO, nullptr);
+      enclosureRequest(h, EM_GET_SLOT_INFO, 0, nullptr);
+      break;
+    case 2:
+      enclosureRequest(h, EM_SCSI, EM_SUB_SCSI_RECEIVE_DIAGNOSTIC, &buffer);
+      break;
+    case 3:
+    case 4: {
+      unsigned int length = static_cast<unsigned int>(buffer.size());
+      std::vector<uint8_t> request(which % 8 == 3 ? 8 : 900, 0x40);
+      RezSendSMPCommand(h, 0, static_cast<unsigned int>(request.size()), request.data(), buffer.data(), &length);
+      break;
+    }
+    case 5: {
+      unsigned int count = 0;
+      unsigned int length = static_cast<unsigned int>(std::min<size_t>(buffer.size(), SAS_PIECE_SIZE));
+      RezGetExpanderCount(h, &count);
+      RezGetSASAddress(h, 0, &length, buffer.data());
+      break;
+    }
+    default: {
+      _REZ_SAS_PHY_ENTITY entity;
+      RezGetAdapterSasPhyInfo(h, 0, &entity, 1);
+      RezClearAdapterSasPhyInfo(h, 0);
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  setSystemRoot("/nonexistent-rezapi-fuzz-root");
+  ReplyDriver driver(data + 1, size - 1);
+  setOsDriver(&driver);
+  ManualClock clock;
+  setSystemClock(&clock);
+  {
+    REZAPI_CONTEXT ctx;
+    ctx.accessMode = 6;  // utility: every request, no API mutex
+    ctx.generalInfo.setFibSizes(true);
+    ctx.generalInfo.setSupportedOptions3(OPTIONS3_GENERIC_SMP);
+    void* handle = UtilCreateHandle(&ctx);
+    runExport(handle, data[0]);
+    UtilDeleteHandle(handle);
+  }
+  setSystemClock(nullptr);
+  setOsDriver(nullptr);
+  setSystemRoot("");
+  return 0;
+}

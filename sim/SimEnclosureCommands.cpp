@@ -1,0 +1,225 @@
+// The enclosure-management service (FIB 500, VM 12): EMP count and
+// information, configuration (2/0x240) and all-status (2/0x280) replies,
+// slot information, the identify and alarm switches, and SEND/RECEIVE
+// DIAGNOSTIC to the processor. A reply longer than the FIB is announced with
+// 201 in the first parameter word and travels as an engine transfer in pieces
+// of the controller's normal payload capacity.
+
+#include <string.h>
+
+#include <algorithm>
+
+#include "rezapi/ByteRecord.h"
+#include "sim/SimController.h"
+
+STOR_NAMESPACE_BEGIN
+namespace rezsim {
+
+namespace {
+
+constexpr size_t kData = 32;      // data area in the FIB
+constexpr size_t kParams = 8;     // five words, data-relative
+constexpr size_t kLength = 28;
+constexpr size_t kPayload = 32;
+constexpr uint32_t kNoDevice = 16;
+constexpr uint32_t kBadCommand = 18;
+constexpr uint32_t kBadSubCommand = 19;
+constexpr uint32_t kBadParameter = 20;
+constexpr uint32_t kPiecedReply = 201;
+constexpr uint32_t kLargeFibOption = 1u << 15;
+constexpr size_t kConfigSize = 168;
+constexpr size_t kStatusSize = 908;
+constexpr uint32_t kEmptySlot = 0xFFFFFFFFu;
+
+struct EmRequest {
+  uint32_t command = 0;
+  uint32_t subCommand = 0;
+  uint32_t p[5] = {};
+  uint32_t length = 0;
+  std::vector<uint8_t> input;
+};
+
+struct EmReply {
+  uint32_t status = 0;
+  uint32_t p[5] = {};
+  std::vector<uint8_t> data;
+};
+
+std::vector<uint8_t> configReply(const SimEnclosure& e) {
+  std::vector<uint8_t> data(kConfigSize, 0);
+  setRecordU32(data.data(), 12, static_cast<uint32_t>(e.slots.size()));
+  // The enclosure's device address (an REZ_STORAGE_DEVICE) from byte 24; the
+  // firmware leaves its controller word (byte 72) to the library.
+  setRecordU32(data.data(), 32, e.deviceBus);
+  setRecordU32(data.data(), 36, e.target);
+  setRecordU32(data.data(), 40, e.lun);
+  return data;
+}
+
+std::vector<uint8_t> statusReply(const SimEnclosure& e) {
+  std::vector<uint8_t> data(kStatusSize, 0);
+  for (size_t i = 0; i < e.slots.size() && 112 + 44 * i + 4 <= kStatusSize; ++i) {
+    setRecordU32(data.data(), 112 + 44 * i, e.slots[i]);
+  }
+  data[0] = e.alarm ? 1 : 0;
+  data[1] = e.identify ? 1 : 0;
+  return data;
+}
+
+void enclosureOp(SimEnclosure& e, const EmRequest& r, EmReply& reply) {
+  switch (r.subCommand) {
+    case 256:
+    case 257:
+      e.alarm = r.subCommand == 256;
+      return;
+    case 645:
+    case 646:
+      e.identify = r.subCommand == 645;
+      return;
+    case 0x240:
+      reply.data = configReply(e);
+      return;
+    case 0x280:
+      reply.data = statusReply(e);
+      return;
+    default:
+      reply.status = kBadSubCommand;
+      return;
+  }
+}
+
+void slotOp(SimEnclosure& e, const EmRequest& r, EmReply& reply) {
+  if (r.p[1] >= e.slots.size()) {
+    reply.status = kBadParameter;
+    return;
+  }
+  switch (r.subCommand) {
+    case 1026:
+    case 1027:
+      e.slotIdentify[r.p[1]] = r.subCommand == 1026;
+      return;
+    case 1155:
+      reply.data = statusReply(e);
+      return;
+    default:
+      reply.status = kBadSubCommand;
+      return;
+  }
+}
+
+void scsiOp(SimEnclosure& e, const EmRequest& r, EmReply& reply) {
+  switch (r.subCommand) {
+    case 8192:
+      e.sentDiagnostic = r.input;
+      return;
+    case 8194:
+      reply.data = e.diagnosticPage;
+      if (reply.data.size() > r.length) reply.data.resize(r.length);
+      return;
+    default:
+      reply.status = kBadSubCommand;
+      return;
+  }
+}
+
+void slotInfo(std::vector<SimEnclosure>& list, const EmRequest& r, EmReply& reply) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    auto slot = std::find(list[i].slots.begin(), list[i].slots.end(), r.p[0]);
+    if (r.p[0] == kEmptySlot || slot == list[i].slots.end()) continue;
+    reply.p[2] = static_cast<uint32_t>(i);
+    reply.p[4] = static_cast<uint32_t>(slot - list[i].slots.begin());
+    return;
+  }
+  reply.status = kNoDevice;
+}
+
+EmReply answer(SimEnclosures& enclosures, const EmRequest& r) {
+  EmReply reply;
+  std::copy(r.p, r.p + 5, reply.p);
+  std::vector<SimEnclosure>& list = enclosures.list;
+  switch (r.command) {
+    case 1:
+      reply.data.assign(4, 0);
+      setRecordU32(reply.data.data(), 0, static_cast<uint32_t>(list.size()));
+      return reply;
+    case 9:
+      slotInfo(list, r, reply);
+      return reply;
+    case 2:
+    case 3:
+    case 7:
+    case 100:
+      break;
+    default:
+      reply.status = kBadCommand;
+      return reply;
+  }
+  if (r.p[0] >= list.size()) {
+    reply.status = kNoDevice;
+    return reply;
+  }
+  SimEnclosure& e = list[r.p[0]];
+  switch (r.command) {
+    case 7:
+      if (!e.ses2) {
+        reply.status = kBadCommand;
+        return reply;
+      }
+      reply.p[1] = e.bus;
+      reply.p[2] = e.target;
+      reply.p[3] = e.lun;
+      reply.p[4] = 0x50;
+      return reply;
+    case 2:
+      enclosureOp(e, r, reply);
+      return reply;
+    case 3:
+      slotOp(e, r, reply);
+      return reply;
+    default:
+      scsiOp(e, r, reply);
+      return reply;
+  }
+}
+
+}  // namespace
+
+void SimController::answerEnclosureCommand(unsigned char* fib, uint32_t fibSize) {
+  unsigned char* data = fib + kData;
+  const size_t room = fibSize - kData;
+  EmRequest r;
+  const uint32_t code = recordU32(data, 4);
+  r.command = code >> 16;
+  r.subCommand = code & 0xFFFF;
+  for (size_t i = 0; i < 5; ++i) r.p[i] = recordU32(data, kParams + 4 * i);
+  r.length = recordU32(data, kLength);
+  if (r.length <= room - kPayload) r.input.assign(data + kPayload, data + kPayload + r.length);
+
+  SimEnclosures& enclosures = spec_.firmware.enclosures;
+  EmReply reply = answer(enclosures, r);
+  if (enclosures.nextStatus) {
+    reply.status = *enclosures.nextStatus;
+    enclosures.nextStatus.reset();
+  }
+  memset(data, 0, room);
+  setRecordU32(data, 0, reply.status);
+  setRecordU32(data, 4, code);
+  if (reply.status != 0) return;
+  for (size_t i = 0; i < 5; ++i) setRecordU32(data, kParams + 4 * i, reply.p[i]);
+  if (reply.data.size() <= room - kPayload) {
+    if (!reply.data.empty()) memcpy(data + kPayload, reply.data.data(), reply.data.size());
+    return;
+  }
+  // Too long for this FIB: pieces of the normal payload capacity.
+  ++enclosures.piecedReplies;
+  const uint32_t capacity = (spec_.identity.adapterOptions & kLargeFibOption) != 0 ? 448 : 432;
+  const uint32_t total = static_cast<uint32_t>(reply.data.size());
+  setRecordU32(data, kParams, kPiecedReply);
+  setRecordU32(data, kParams + 4, enclosures.wrongTotal ? *enclosures.wrongTotal : total);
+  enclosures.wrongTotal.reset();
+  setRecordU32(data, kParams + 8, 0);
+  setRecordU32(data, kParams + 12, engine_.openTransfer(std::move(reply.data), capacity));
+}
+
+}  // namespace rezsim
+STOR_NAMESPACE_END

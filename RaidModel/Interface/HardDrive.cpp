@@ -190,7 +190,7 @@ HardDrive& HardDrive::operator=(const HardDrive& other) {
 }
 
 bool HardDrive::isInstanceOf(const char* name) const {
-  if (name != nullptr && std::strcmp(name, "HardDrive") == 0) return true;
+  if (isClassName(name, "HardDrive")) return true;
   return PhysicalDevice::isInstanceOf(name);
 }
 

@@ -46,7 +46,7 @@ RaidObject::~RaidObject() {
 }
 
 bool RaidObject::isInstanceOf(const char* name) const {
-  if (name != nullptr && std::strcmp(name, "RaidObject") == 0) return true;
+  if (isClassName(name, "RaidObject")) return true;
   return Serializable::isInstanceOf(name);
 }
 
@@ -294,7 +294,12 @@ void RaidObject::writeToXML(Writer* writer) const { writeBaseAttributes(writer, 
 
 namespace {
 
+// typeName and attachmentType are written first and never read: their slots
+// keep an element's attributes in the table's order, so that each is found
+// at the slot guessed.
 enum BaseAttribute : unsigned int {
+  kTypeName,
+  kAttachmentType,
   kStorlibType,
   kControllerID,
   kArrayID,
@@ -310,8 +315,9 @@ static_assert(kPhyID + 1 == RaidObject::baseAttributeCount, "every base attribut
 }  // namespace
 
 const XmlAttributeTable& RaidObject::baseAttributeTable() {
-  static const XmlAttributeTable table{"storlibType", "controllerID", "arrayID", "logicalDriveID", "channelID",
-                                       "deviceID",    "chunkID",      "itemID",  "phyID"};
+  static const XmlAttributeTable table{"typeName",  "attachmentType", "storlibType", "controllerID",
+                                       "arrayID",   "logicalDriveID", "channelID",   "deviceID",
+                                       "chunkID",   "itemID",         "phyID"};
   return table;
 }
 

@@ -112,8 +112,6 @@ void SimpleXmlParser::invalidate() {
   pCur = pEnd;
 }
 
-void SimpleXmlParser::skipWhiteSpace() { pCur = skipSpaces(pCur, pEnd); }
-
 // After "</": the end tag's name up to ">" or whitespace; anything after the
 // name up to ">" is skipped.
 bool SimpleXmlParser::readEndTag() {

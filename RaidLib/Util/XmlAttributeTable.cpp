@@ -16,27 +16,12 @@ uint32_t nameHash(const char* name, uint32_t length) {
   return h ^ (h >> 13);
 }
 
-// Names are short: plain loops beat the library calls here.
-inline uint32_t lengthOf(const char* name) {
-  uint32_t n = 0;
-  while (name[n] != '\0') ++n;
-  return n;
-}
+inline uint32_t lengthOf(const char* name) { return static_cast<uint32_t>(std::strlen(name)); }
 
-// The candidate equals the table's name of this length: compared up to the
-// first difference, so a shorter candidate is never read past its end.
-inline bool sameName(const char* known, uint32_t length, const char* candidate) {
-  for (uint32_t i = 0; i < length; ++i) {
-    if (candidate[i] != known[i]) return false;
-  }
-  return candidate[length] == '\0';
-}
-
-inline bool sameBytes(const char* a, const char* b, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
+// The candidate is the table's name (which is not empty): the first bytes
+// are compared inline, the rest by the library.
+inline bool sameName(const char* known, const char* candidate) {
+  return candidate[0] == known[0] && std::strcmp(candidate + 1, known + 1) == 0;
 }
 
 }  // namespace
@@ -83,13 +68,12 @@ void XmlAttributeTable::place(uint32_t slot) {
 int XmlAttributeTable::slotOf(const char* name) const { return slotWithLength(name, lengthOf(name)); }
 
 // The guessed slot and the three after it (optional attributes left out) are
-// tried before the hash, compared only as far as they agree, so that an
-// element whose attributes come in the table's order needs no hashing.
+// tried before the hash, most of them ruled out by their first byte, so that
+// an element whose attributes come in the table's order needs no hashing.
 int XmlAttributeTable::slotOf(const char* name, unsigned int guess) const {
   const unsigned int count = static_cast<unsigned int>(names.size());
   for (unsigned int slot = guess; slot < count && slot <= guess + 3; ++slot) {
-    if (names[slot][0] == name[0] && lengths[slot] != UINT32_MAX && sameName(names[slot], lengths[slot], name))
-      return static_cast<int>(slot);
+    if (lengths[slot] != 0 && lengths[slot] != UINT32_MAX && sameName(names[slot], name)) return static_cast<int>(slot);
   }
   return slotWithLength(name, lengthOf(name));
 }
@@ -101,7 +85,7 @@ int XmlAttributeTable::slotWithLength(const char* name, uint32_t length) const {
     const uint16_t held = buckets[at];
     if (held == 0) return -1;
     const uint32_t slot = held - 1u;
-    if (lengths[slot] == length && sameBytes(names[slot], name, length)) return static_cast<int>(slot);
+    if (lengths[slot] == length && std::memcmp(names[slot], name, length) == 0) return static_cast<int>(slot);
     at = (at + 1) & mask;
   }
 }

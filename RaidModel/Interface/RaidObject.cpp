@@ -6,6 +6,7 @@
 #include "RaidLib/Util/SimpleXmlParser.h"
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidModel/Interface/Adapter.h"
+#include "RaidModel/Interface/AppendEntry.h"
 #include "RaidModel/Interface/LogicalDrive.h"
 #include "RaidModel/Serialization/Writer.h"
 
@@ -60,7 +61,7 @@ void RaidObject::readFrom(Reader*) {}
 
 void RaidObject::addChild(RaidObject* child) {
   if (child == nullptr) return;
-  children.push_back(child);
+  appendEntry(children, child);
   child->pParent = this;
   child->notifyAncestorsAboutMeAndMyChildren(this);
 }

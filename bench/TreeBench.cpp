@@ -125,23 +125,30 @@ void BM_TreeWrite(benchmark::State& state) {
   report(state, config);
 }
 
+// The heap bytes a read tree holds per node, from one read outside the timing.
+size_t heapPerNode(const Configuration& config) {
+  std::vector<char> scratch(config.text.begin(), config.text.end());
+  const size_t before = mallinfo2().uordblks;
+  BenchSystem system;
+  SimpleXmlParser parser(scratch.data(), scratch.size());
+  system.buildChildren(parser);
+  return (mallinfo2().uordblks - before) / countNodes(&system);
+}
+
 // Reads the configuration's text into a new tree, timing only the read.
 void readTree(benchmark::State& state, const Configuration& config) {
   std::vector<char> scratch(config.text.size());
-  size_t heapPerNode = 0;
   for (auto _ : state) {
     std::memcpy(scratch.data(), config.text.data(), config.text.size());  // the parser works in place
-    const size_t before = mallinfo2().uordblks;
     auto system = std::make_unique<BenchSystem>();
     SimpleXmlParser parser(scratch.data(), scratch.size());
     system->buildChildren(parser);
-    heapPerNode = (mallinfo2().uordblks - before) / countNodes(system.get());
     state.PauseTiming();
     system.reset();
     state.ResumeTiming();
   }
   report(state, config);
-  state.counters["heap bytes/node"] = static_cast<double>(heapPerNode);
+  state.counters["heap bytes/node"] = static_cast<double>(heapPerNode(config));
 }
 
 // Parses the same text into a DOM: the reference for the read.

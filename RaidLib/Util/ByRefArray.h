@@ -100,6 +100,22 @@ class ByRefArray_TC {
     return true;
   }
 
+  // Appends count plain elements with one copy. The block grows once, to the
+  // bufferSize that count InsertBack calls would leave.
+  bool InsertBackRange(const T* elements, unsigned long count) {
+    static_assert(std::is_trivially_copyable<T>::value, "only plain records are copied by bytes");
+    if (count == 0) return true;
+    const uint64_t needed = BytesUsed() + count * sizeof(T);
+    uint64_t size = bufferSize;
+    while (size < needed) size = roundUp(size + sizeof(T), growStep);
+    if (size != bufferSize) allocTo(size, false);
+    if (BytesAvailable() < count * sizeof(T)) return false;
+    copyBytes(pData + numEntries, elements, count * sizeof(T));
+    numEntries += count;
+    ++changes;
+    return true;
+  }
+
   unsigned long NumEntries() const { return numEntries; }
   unsigned long BufferSize() const { return bufferSize; }
   unsigned long BytesUsed() const { return numEntries * sizeof(T); }

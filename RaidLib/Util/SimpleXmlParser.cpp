@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 STOR_NAMESPACE_BEGIN
 
@@ -31,6 +34,55 @@ const ByteClasses kClasses;
 
 inline unsigned char classOf(char c) { return kClasses.of[static_cast<unsigned char>(c)]; }
 
+inline char* skipSpaces(char* p, const char* end) {
+  while (p < end && classOf(*p) == kSpace) ++p;
+  return p;
+}
+
+#if defined(__SSE2__)
+// Sixteen bytes at a time while that many are left before the end; the rest
+// byte by byte. Loads never reach past the end.
+inline unsigned int bytesEqual(const char* p, __m128i wanted) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
+}
+
+// Bytes that may end a name: every byte class lies at or below '>'; bytes of
+// 0x80 and above count as negative here and are looked at too.
+inline unsigned int bytesUpToTagEnd(const char* p) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('>')))) ^ 0xFFFFu;
+}
+#endif
+
+// The first byte equal to c from p on, or null.
+inline char* findByte(char* p, char* end, char c) {
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(c);
+  for (; end - p >= 16; p += 16) {
+    if (const unsigned int hits = bytesEqual(p, wanted)) return p + __builtin_ctz(hits);
+  }
+#endif
+  for (; p < end; ++p) {
+    if (*p == c) return p;
+  }
+  return nullptr;
+}
+
+// The first byte from p on whose class is one of classes, or end.
+inline char* findClass(char* p, char* end, unsigned char classes) {
+#if defined(__SSE2__)
+  for (; end - p >= 16; p += 16) {
+    for (unsigned int candidates = bytesUpToTagEnd(p); candidates != 0; candidates &= candidates - 1) {
+      char* at = p + __builtin_ctz(candidates);
+      if (classOf(*at) & classes) return at;
+    }
+  }
+#endif
+  while (p < end && (classOf(*p) & classes) == 0) ++p;
+  return p;
+}
+
 }  // namespace
 
 SimpleXmlParser::SimpleXmlParser()
@@ -58,10 +110,6 @@ void SimpleXmlParser::invalidate() {
   elementName = attrName = attrValue = nullptr;
   savedTerm = 0;
   pCur = pEnd;
-}
-
-void SimpleXmlParser::skipWhiteSpace() {
-  while (ok() && classOf(ch()) == kSpace) inc();
 }
 
 // After "</": the end tag's name up to ">" or whitespace; anything after the
@@ -104,96 +152,119 @@ bool SimpleXmlParser::closeEmptyElement() {
   return true;
 }
 
+// The scan works on local copies of the position and the end: the bytes it
+// writes through a char pointer could alias the parser's own fields, which
+// would otherwise be reloaded after every write.
 bool SimpleXmlParser::parseNext() {
   const uint64_t previous = eventFlags;
   attrName = attrValue = nullptr;
   eventFlags = 0;
   if (pBuf == nullptr) return false;
+  char* p = pCur;
+  char* const end = pEnd;
   if (savedTerm != 0) {
-    *pCur = savedTerm;
+    *p = savedTerm;
     savedTerm = 0;
   }
   bool insideTag = (previous & EVENT_ATTRIBUTE) != 0;
+  uint64_t flags = 0;
+  // Stores the scan's state back and gives the answer.
+  auto leave = [this, &p, &flags](bool answer) {
+    pCur = p;
+    eventFlags = flags;
+    return answer;
+  };
 
   for (;;) {
-    if (!ok()) return eventFlags != 0;
+    if (p >= end) return leave(flags != 0);
 
     if (!insideTag) {
-      const void* open = std::memchr(pCur, '<', pEnd - pCur);
+      char* open = findByte(p, end, '<');
       if (open == nullptr) {
-        pCur = pEnd;
-        return false;
+        p = end;
+        return leave(false);
       }
-      pCur = static_cast<char*>(const_cast<void*>(open));
-      termInc();
-      if (!ok()) return false;
-      if (is('/')) return readEndTag();
-
-      elementName = ptr();
-      while (ok() && (classOf(ch()) & (kEndsTag | kSlash | kSpace)) == 0) inc();
-      if (!ok()) {
+      p = open;
+      *p++ = '\0';
+      if (p >= end) return leave(false);
+      if (*p == '/') {
+        leave(false);
+        return readEndTag();
+      }
+      elementName = p;
+      p = findClass(p, end, kEndsTag | kSlash | kSpace);
+      if (p >= end) {
         elementName = nullptr;
-        return false;
+        return leave(false);
       }
-      eventFlags |= EVENT_ELEMENT_START;
-      if (whiteSpace()) {
-        termInc();
-        skipWhiteSpace();
-        if (!ok()) return true;
+      flags |= EVENT_ELEMENT_START;
+      if (classOf(*p) == kSpace) {
+        *p++ = '\0';
+        p = skipSpaces(p, end);
+        if (p >= end) return leave(true);
       }
-      if (is('>')) {
-        termInc();
-        return true;
+      if (*p == '>') {
+        *p++ = '\0';
+        return leave(true);
       }
-      if (is('/')) return closeEmptyElement();
+      if (*p == '/') {
+        leave(false);
+        return closeEmptyElement();
+      }
       insideTag = true;
       continue;
     }
 
-    skipWhiteSpace();
-    if (!ok()) return eventFlags != 0;
-    if (is('>')) {
-      termInc();
-      if (eventFlags & EVENT_ELEMENT_START) return true;
+    p = skipSpaces(p, end);
+    if (p >= end) return leave(flags != 0);
+    if (*p == '>') {
+      *p++ = '\0';
+      if (flags & EVENT_ELEMENT_START) return leave(true);
       insideTag = false;
       continue;
     }
-    if (is('/')) return closeEmptyElement();
+    if (*p == '/') {
+      leave(false);
+      return closeEmptyElement();
+    }
 
-    attrName = ptr();
-    while (ok() && classOf(ch()) == 0) inc();
-    if (!ok()) {
+    attrName = p;
+    p = findClass(p, end, kSpace | kEndsTag | kSlash | kEquals);
+    if (p >= end) {
       attrName = nullptr;
-      return false;
+      return leave(false);
     }
-    eventFlags |= EVENT_ATTRIBUTE;
-    if (whiteSpace()) {
-      termInc();
-      skipWhiteSpace();
-      if (!ok()) return true;
+    flags |= EVENT_ATTRIBUTE;
+    if (classOf(*p) == kSpace) {
+      *p++ = '\0';
+      p = skipSpaces(p, end);
+      if (p >= end) return leave(true);
     }
-    if (isnot('=')) {
+    if (*p != '=') {
       // No value: the byte that ends the name is put back by the next call.
-      popTerm();
-      return true;
+      savedTerm = *p;
+      *p = '\0';
+      return leave(true);
     }
-    termInc();
-    skipWhiteSpace();
-    if (!ok()) return true;
-    if (isnot('"') && isnot('\'')) throw SimpleXmlException(ch(), static_cast<uint64_t>(ptr() - buf()));
-    const char quote = ch();
-    inc();
-    if (!ok()) return true;
-    attrValue = ptr();
-    const void* close = std::memchr(pCur, quote, pEnd - pCur);
+    *p++ = '\0';
+    p = skipSpaces(p, end);
+    if (p >= end) return leave(true);
+    if (*p != '"' && *p != '\'') {
+      leave(true);
+      throw SimpleXmlException(*p, static_cast<uint64_t>(p - pBuf));
+    }
+    const char quote = *p++;
+    if (p >= end) return leave(true);
+    attrValue = p;
+    char* close = findByte(p, end, quote);
     if (close == nullptr) {
       attrValue = nullptr;
-      pCur = pEnd;
-      return true;
+      p = end;
+      return leave(true);
     }
-    pCur = static_cast<char*>(const_cast<void*>(close));
-    termInc();
-    return true;
+    p = close;
+    *p++ = '\0';
+    return leave(true);
   }
 }
 

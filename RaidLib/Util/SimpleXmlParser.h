@@ -69,7 +69,6 @@ class SimpleXmlParser {
   }
   const char* getValue() const { return attrValue; }
 
-  void skipWhiteSpace();
   bool isHexValue() const;
   bool readEndTag();
   bool closeEmptyElement();

@@ -131,6 +131,16 @@ void XmlAttributeList_C::Append(const char* name, const char* value) {
   EmplaceBack(name, value != nullptr ? value : kEmpty);
 }
 
+void XmlAttributeList_C::AppendPairs(const SimpleXmlAttribute_S* pairs, unsigned long count) {
+  if (count == 0) return;
+  dropIndex();
+  const uint64_t first = numEntries;
+  if (!InsertBackRange(pairs, count)) return;
+  for (uint64_t i = first; i < numEntries; ++i) {
+    if (pData[i].value == nullptr) pData[i].value = kEmpty;
+  }
+}
+
 // Open addressing with linear probing; a slot holds a position plus one, 0
 // when empty. Only the first pair of each name is entered.
 struct XmlAttributeList_C::NameIndex {

@@ -37,6 +37,9 @@ class XmlAttributeList_C : public ByRefArray_TC<SimpleXmlAttribute_S> {
 
   // A null name appends nothing; a null value is stored as "".
   void Append(const char* name, const char* value);
+  // Appends count pairs as count Appends would (names are not null), making
+  // room for all of them at once.
+  void AppendPairs(const SimpleXmlAttribute_S* pairs, unsigned long count);
 
   bool Exists(const char* name) const;
   const char* GetName(unsigned long i) const;

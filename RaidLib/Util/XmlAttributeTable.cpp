@@ -16,6 +16,14 @@ uint32_t nameHash(const char* name, uint32_t length) {
   return h ^ (h >> 13);
 }
 
+inline uint32_t lengthOf(const char* name) { return static_cast<uint32_t>(std::strlen(name)); }
+
+// The candidate is the table's name (which is not empty): the first bytes
+// are compared inline, the rest by the library.
+inline bool sameName(const char* known, const char* candidate) {
+  return candidate[0] == known[0] && std::strcmp(candidate + 1, known + 1) == 0;
+}
+
 }  // namespace
 
 XmlAttributeTable::XmlAttributeTable(std::initializer_list<const char*> ownNames) {
@@ -24,6 +32,10 @@ XmlAttributeTable::XmlAttributeTable(std::initializer_list<const char*> ownNames
 
 XmlAttributeTable::XmlAttributeTable(const XmlAttributeTable& base, std::initializer_list<const char*> ownNames) {
   for (const char* name : base.names) add(name);
+  for (const char* name : ownNames) add(name);
+}
+
+XmlAttributeTable::XmlAttributeTable(const std::vector<const char*>& ownNames) {
   for (const char* name : ownNames) add(name);
 }
 
@@ -43,18 +55,34 @@ void XmlAttributeTable::add(const char* name) {
 }
 
 void XmlAttributeTable::place(uint32_t slot) {
-  if (slotOf(names[slot]) >= 0) return;  // a repeated name keeps its first slot
+  // A repeated name keeps its first slot; the later one never matches.
+  if (slotOf(names[slot]) >= 0) {
+    lengths[slot] = UINT32_MAX;
+    return;
+  }
   uint32_t at = nameHash(names[slot], lengths[slot]) & mask;
   while (buckets[at] != 0) at = (at + 1) & mask;
-  buckets[at] = static_cast<uint8_t>(slot + 1);
+  buckets[at] = static_cast<uint16_t>(slot + 1);
 }
 
-int XmlAttributeTable::slotOf(const char* name) const {
+int XmlAttributeTable::slotOf(const char* name) const { return slotWithLength(name, lengthOf(name)); }
+
+// The guessed slot and the three after it (optional attributes left out) are
+// tried before the hash, most of them ruled out by their first byte, so that
+// an element whose attributes come in the table's order needs no hashing.
+int XmlAttributeTable::slotOf(const char* name, unsigned int guess) const {
+  const unsigned int count = static_cast<unsigned int>(names.size());
+  for (unsigned int slot = guess; slot < count && slot <= guess + 3; ++slot) {
+    if (lengths[slot] != 0 && lengths[slot] != UINT32_MAX && sameName(names[slot], name)) return static_cast<int>(slot);
+  }
+  return slotWithLength(name, lengthOf(name));
+}
+
+int XmlAttributeTable::slotWithLength(const char* name, uint32_t length) const {
   if (buckets.empty()) return -1;
-  const uint32_t length = static_cast<uint32_t>(std::strlen(name));
   uint32_t at = nameHash(name, length) & mask;
   for (;;) {
-    const uint8_t held = buckets[at];
+    const uint16_t held = buckets[at];
     if (held == 0) return -1;
     const uint32_t slot = held - 1u;
     if (lengths[slot] == length && std::memcmp(names[slot], name, length) == 0) return static_cast<int>(slot);
@@ -62,15 +90,22 @@ int XmlAttributeTable::slotOf(const char* name) const {
   }
 }
 
-int XmlAttributeTable::slotOf(const char* name, unsigned int guess) const {
-  if (guess < names.size() && names[guess][0] == name[0] && std::strcmp(names[guess], name) == 0)
-    return static_cast<int>(guess);
-  return slotOf(name);
-}
-
-XmlAttributeValues::XmlAttributeValues(const XmlAttributeTable& table, const XmlAttributeList_C& list) {
-  std::memset(values, 0, table.size() * sizeof values[0]);
-  uint64_t taken = 0;  // slots whose first pair has been seen
+XmlAttributeValues::XmlAttributeValues(const XmlAttributeTable& table, const XmlAttributeList_C& list)
+    : values(onStack) {
+  const unsigned int size = table.size();
+  if (size > XmlAttributeTable::stackSlots) {
+    onHeap.reset(new const char*[size]);
+    values = onHeap.get();
+  }
+  std::memset(values, 0, size * sizeof values[0]);
+  // Slots whose first pair has been seen (its value may be null).
+  uint64_t takenOnStack[XmlAttributeTable::stackSlots / 64] = {};
+  std::unique_ptr<uint64_t[]> takenOnHeap;
+  uint64_t* taken = takenOnStack;
+  if (size > XmlAttributeTable::stackSlots) {
+    takenOnHeap.reset(new uint64_t[(size + 63) / 64]());
+    taken = takenOnHeap.get();
+  }
   unsigned int next = 0;  // the slot after the last one found
   const unsigned long count = list.NumEntries();
   for (unsigned long i = 0; i < count; ++i) {
@@ -79,9 +114,10 @@ XmlAttributeValues::XmlAttributeValues(const XmlAttributeTable& table, const Xml
     const int slot = table.slotOf(pair.name, next);
     if (slot < 0) continue;
     next = static_cast<unsigned int>(slot) + 1;
-    const uint64_t bit = uint64_t{1} << slot;
-    if (taken & bit) continue;  // the first pair of a name wins
-    taken |= bit;
+    uint64_t& word = taken[slot / 64];
+    const uint64_t bit = uint64_t{1} << (slot % 64);
+    if (word & bit) continue;  // the first pair of a name wins
+    word |= bit;
     values[slot] = pair.value;
   }
 }

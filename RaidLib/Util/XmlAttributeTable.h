@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "RaidLib/Util/XmlAttributeList.h"
@@ -19,30 +20,35 @@ STOR_NAMESPACE_BEGIN
 
 class XmlAttributeTable {
  public:
-  // The most names one table holds (the values live on the reader's stack).
-  static constexpr unsigned int maxSlots = 64;
+  // The most names one table holds.
+  static constexpr unsigned int maxSlots = 1024;
+  // Tables up to this size keep their values on the reader's stack.
+  static constexpr unsigned int stackSlots = 64;
 
   // Slots 0, 1, ... in the order given. A name given twice keeps its first
   // slot; the later slot stays empty.
   XmlAttributeTable(std::initializer_list<const char*> names);
+  // The same for names made at run time; they must live as long as the table.
+  explicit XmlAttributeTable(const std::vector<const char*>& names);
   // The base's names in their slots, then these.
   XmlAttributeTable(const XmlAttributeTable& base, std::initializer_list<const char*> names);
 
   unsigned int size() const { return static_cast<unsigned int>(names.size()); }
   // The slot of a name, or -1 when the table does not hold it.
   int slotOf(const char* name) const;
-  // The same, trying the slot guessed first: an element's attributes mostly
-  // come in the order the table names them.
+  // The same, trying the slot guessed (and the three after it) first: an
+  // element's attributes mostly come in the order the table names them.
   int slotOf(const char* name, unsigned int guess) const;
 
  private:
+  int slotWithLength(const char* name, uint32_t length) const;
   void add(const char* name);
   void place(uint32_t slot);
 
   std::vector<const char*> names;
   std::vector<uint32_t> lengths;
   // Open addressing: a bucket holds a slot plus one, 0 when empty.
-  std::vector<uint8_t> buckets;
+  std::vector<uint16_t> buckets;
   uint32_t mask = 0;
 };
 
@@ -53,6 +59,8 @@ class XmlAttributeTable {
 class XmlAttributeValues {
  public:
   XmlAttributeValues(const XmlAttributeTable& table, const XmlAttributeList_C& list);
+  XmlAttributeValues(const XmlAttributeValues&) = delete;
+  XmlAttributeValues& operator=(const XmlAttributeValues&) = delete;
 
   bool has(unsigned int slot) const { return values[slot] != nullptr; }
   // The value, or "" when absent (GetValue).
@@ -63,7 +71,9 @@ class XmlAttributeValues {
   bool asBool(unsigned int slot) const { return XmlAttributeList_C::ToBool(values[slot]); }
 
  private:
-  const char* values[XmlAttributeTable::maxSlots];
+  const char** values;
+  const char* onStack[XmlAttributeTable::stackSlots];
+  std::unique_ptr<const char*[]> onHeap;  // for larger tables
 };
 
 STOR_NAMESPACE_END

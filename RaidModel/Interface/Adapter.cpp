@@ -288,7 +288,7 @@ Adapter& Adapter::operator=(const Adapter& other) {
 }
 
 bool Adapter::isInstanceOf(const char* name) const {
-  if (name != nullptr && std::strcmp(name, "Adapter") == 0) return true;
+  if (isClassName(name, "Adapter")) return true;
   return RaidObject::isInstanceOf(name);
 }
 

@@ -409,8 +409,8 @@ class Adapter : public RaidObject {
   void allocateTexts();
   void releaseOwned();
   void copySettings(const Adapter& other);
-  void applyAttributes();
-  void buildRaidSupportInfo();
+  void applyAttributes(const XmlAttributeValues& values);
+  void buildRaidSupportInfo(const XmlAttributeValues& values);
   void buildChannel(SimpleXmlParser& parser);
   void buildChild(const char* element, SimpleXmlParser& parser, std::unique_ptr<ChunkPairing>& pairing);
   void linkDedicatedSpares();

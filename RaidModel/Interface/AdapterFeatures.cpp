@@ -77,7 +77,7 @@ AdapterFeatures::~AdapterFeatures() {
 }
 
 bool AdapterFeatures::isInstanceOf(const char* name) const {
-  if (name != nullptr && std::strcmp(name, "AdapterFeatures") == 0) return true;
+  if (isClassName(name, "AdapterFeatures")) return true;
   return RaidObject::isInstanceOf(name);
 }
 
@@ -102,12 +102,24 @@ void AdapterFeatures::writeTo(Writer* writer) const {
   }
 }
 
+const char* AdapterFeatures::restoredAttributeName(int f) {
+  if (f < 0 || f >= featMaxIndex || !isRestored(f)) return nullptr;
+  return attributeName(f);
+}
+
 void AdapterFeatures::initFromXML(XmlAttributeList_C& attributes) {
   for (int f = 0; f < featMaxIndex; ++f) {
-    if (!isRestored(f)) continue;
-    const char* name = attributeName(f);
+    const char* name = restoredAttributeName(f);
     if (name == nullptr || !attributes.Exists(name)) continue;
     setFeature(static_cast<FeatureEnum>(f), static_cast<int>(static_cast<uint32_t>(attributes.GetLong(name))));
+  }
+}
+
+void AdapterFeatures::initFromValues(const XmlAttributeValues& values, const int* slotOfFlag) {
+  for (int f = 0; f < featMaxIndex; ++f) {
+    const int slot = slotOfFlag[f];
+    if (slot < 0 || !values.has(static_cast<unsigned int>(slot))) continue;
+    setFeature(static_cast<FeatureEnum>(f), static_cast<int>(static_cast<uint32_t>(values.asLong(slot))));
   }
 }
 

@@ -29,6 +29,11 @@ class AdapterFeatures : public RaidObject {
   virtual void setAll(int value);
   // Restores the flags whose attributes are present; the others keep their value.
   virtual void initFromXML(XmlAttributeList_C& attributes);
+  // The attribute initFromXML restores a flag from; null for a flag it leaves.
+  static const char* restoredAttributeName(int flag);
+  // initFromXML over values taken in one pass: slotOfFlag gives, for each
+  // flag, the slot of its restoredAttributeName (-1 for none).
+  void initFromValues(const XmlAttributeValues& values, const int* slotOfFlag);
 
   int flags[featMaxIndex];
 };

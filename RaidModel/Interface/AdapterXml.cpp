@@ -3,6 +3,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <string>
+#include <type_traits>
+#include <vector>
 
 #include "RaidLib/Util/SimpleXmlParser.h"
 #include "RaidLib/Util/XmlEntities.h"
@@ -146,8 +150,109 @@ std::vector<int> targetOrder(EnumRaidLevel level) {
   return {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
 }
 
-bool counted(const XmlAttributeList_C& attributes, const std::string& name) {
-  return attributes.GetLong(name.c_str()) != 0;
+// The controller's own attributes, read in one pass: each has the slot of
+// its position here (CONTROLLER_SLOT gives it by name, checked when compiled).
+constexpr const char* kControllerNames[] = {
+    "controllerID", "controllerType", "controllerStatus", "biosVersion", "firmwareVersion", "driverVersion",
+    "firmwareBootVersion", "hardwareRevision", "physicalSlot", "unattended", "maxLogicalDrives", "maxArrays",
+    "maxSpannedArrays", "maxChannels", "maxID", "maxDevicesPerArray", "maxControllers", "maxTopLevelLogicalDrives",
+    "reservedInBeginning", "reservedInEnd", "maxSnapshots", "buildNum", "firmwareBuildNum", "biosBuildNum",
+    "driverBuildNum", "alarmState", "minStripeSize", "maxStripeSize", "maxGlobalSpares", "deviceVendor",
+    "deviceName", "pciVendorID", "pciDevice", "pciDeviceID", "pciSubVendorID", "pciSubDeviceID", "pciBus",
+    "pciFunction", "vandrellFlushAndFetchRate", "sataNCQSupported", "sataNCQEnabled", "vandrellDirty",
+    "performanceMode", "functionalMode", "globalPhysicalDevicesWriteCachePolicy", "globalMaxSASPhyLinkRate",
+    "isClustered", "automaticFailOver", "ddrCachePreservationEnabled", "batStatus", "batTempWarning",
+    "batReconditionRequired", "batFullCapacity", "batRemainingCapacity", "batCurrentDraw", "blbuStatus",
+    "blbuPresent", "asyncRescanActive", "dataScrubbingActive", "dataScrubRate", "defaultLDTaskPriority",
+    "pmSpinupLimitInternal", "pmSpinupLimitExternal", "pmStayAwakeStart", "pmStayAwakeStop",
+    "pmStayAwakeMainEnabled", "pmStayAwakeDays", "StatisticDataCollectionEnabled", "copyBackEnabled",
+    "versionMatchStatus", "maxNumPhy", "maxSasPorts", "serialNum0", "serialNum1", "serialNumber",
+    "heatSensorTemperature", "heatSensorThresholdLo", "heatSensorThresholdHi", "longSerialNum", "rezLongSerialNum",
+    "maxSimpleVolumes", "onBoardExpanders", "maxDedicatedSparesPerLogicalDrive",
+};
+constexpr unsigned int kControllerNameCount = sizeof(kControllerNames) / sizeof(kControllerNames[0]);
+
+constexpr bool sameText(const char* a, const char* b) {
+  while (*a != '\0' && *a == *b) {
+    ++a;
+    ++b;
+  }
+  return *a == *b;
+}
+
+constexpr unsigned int controllerSlot(const char* name) {
+  for (unsigned int i = 0; i < kControllerNameCount; ++i) {
+    if (sameText(kControllerNames[i], name)) return i;
+  }
+  throw "not a controller attribute";
+}
+
+#define CONTROLLER_SLOT(name) std::integral_constant<unsigned int, controllerSlot(name)>::value
+
+// Every name a controller element is read by: its own attributes in their
+// slots, then the feature flags and the RAID-level rows, whose slots are
+// found once by name (a name already listed keeps its first slot).
+class ControllerReadTable {
+ public:
+  ControllerReadTable() : table(allNames()) {
+    for (int f = 0; f < featMaxIndex; ++f) featureSlot[f] = slotOf(AdapterFeatures::restoredAttributeName(f));
+    for (unsigned int r = 0; r < kRowCount; ++r) {
+      const LevelRow& row = kLevelRows[r];
+      rows[r].presence = slotOf(row.presence);
+      rows[r].maxMembers = slotOf(row.maxMembersAttr);
+      rows[r].expand = slotOf(made[expandName(r)].c_str());
+      for (unsigned int t = 0; t < kTargetCount; ++t) rows[r].morph[t] = slotOf(made[morphName(r, t)].c_str());
+    }
+  }
+
+  struct RowSlots {
+    int presence;
+    int maxMembers;
+    int expand;
+    int morph[sizeof(kTargets) / sizeof(kTargets[0])];
+  };
+  static constexpr unsigned int kRowCount = sizeof(kLevelRows) / sizeof(kLevelRows[0]);
+  static constexpr unsigned int kTargetCount = sizeof(kTargets) / sizeof(kTargets[0]);
+
+  // The made names (expand and morph) of all rows; declared before the table,
+  // which points at them.
+  std::vector<std::string> made = madeNames();
+  XmlAttributeTable table;
+  int featureSlot[featMaxIndex];
+  RowSlots rows[kRowCount];
+
+ private:
+  static unsigned int expandName(unsigned int row) { return row * (kTargetCount + 1); }
+  static unsigned int morphName(unsigned int row, unsigned int target) { return expandName(row) + 1 + target; }
+
+  static std::vector<std::string> madeNames() {
+    std::vector<std::string> names;
+    for (const LevelRow& row : kLevelRows) {
+      names.push_back(std::string("featExpand") + row.word);
+      for (const Target& target : kTargets) names.push_back(std::string("featMorph") + row.word + "To" + target.word);
+    }
+    return names;
+  }
+
+  std::vector<const char*> allNames() const {
+    std::vector<const char*> names(std::begin(kControllerNames), std::end(kControllerNames));
+    for (int f = 0; f < featMaxIndex; ++f) {
+      if (const char* name = AdapterFeatures::restoredAttributeName(f)) names.push_back(name);
+    }
+    for (const LevelRow& row : kLevelRows) {
+      if (row.presence != nullptr) names.push_back(row.presence);
+      if (row.maxMembersAttr != nullptr) names.push_back(row.maxMembersAttr);
+    }
+    for (const std::string& name : made) names.push_back(name.c_str());
+    return names;
+  }
+
+  int slotOf(const char* name) const { return name != nullptr ? table.slotOf(name) : -1; }
+};
+
+const ControllerReadTable& controllerReadTable() {
+  static const ControllerReadTable readTable;
+  return readTable;
 }
 
 }  // namespace
@@ -253,148 +358,154 @@ void Adapter::build(SimpleXmlParser& parser) {
       buildChild(element, parser, pairing);
     }
   } while (parser.parseNext());
-  features->initFromXML(attributeList);
-  applyAttributes();
-  buildRaidSupportInfo();
+  const ControllerReadTable& readTable = controllerReadTable();
+  const XmlAttributeValues values(readTable.table, attributeList);
+  features->initFromValues(values, readTable.featureSlot);
+  applyAttributes(values);
+  buildRaidSupportInfo(values);
   linkDedicatedSpares();
 }
 
-void Adapter::applyAttributes() {
-  const XmlAttributeList_C& a = attributeList;
-  auto has = [&a](const char* name) { return a.Exists(name); };
-  auto text = [&a](char* field, size_t size, const char* name) {
-    if (a.Exists(name)) copyXmlText(field, size, a.GetValue(name));
+void Adapter::applyAttributes(const XmlAttributeValues& v) {
+  auto has = [&v](unsigned int slot) { return v.has(slot); };
+  auto text = [&v](char* field, size_t size, unsigned int slot) {
+    if (v.has(slot)) copyXmlText(field, size, v.text(slot));
   };
   // Exactly "true" or "false"; any other value leaves the field.
-  auto trueFalse = [&a](bool& field, const char* name, const char* yes, const char* no) {
-    const char* value = a.GetValue(name);
-    if (value == nullptr) return;
+  auto trueFalse = [&v](bool& field, unsigned int slot, const char* yes, const char* no) {
+    const char* value = v.text(slot);
     if (std::strcmp(value, yes) == 0) field = true;
     if (std::strcmp(value, no) == 0) field = false;
   };
-  auto flag = [&trueFalse](bool& field, const char* name) { trueFalse(field, name, "true", "false"); };
-  auto i32 = [&a, &has](int32_t& field, const char* name) {
-    if (has(name)) field = static_cast<int32_t>(a.GetLong(name));
+  auto flag = [&trueFalse](bool& field, unsigned int slot) { trueFalse(field, slot, "true", "false"); };
+  auto i32 = [&v](int32_t& field, unsigned int slot) {
+    if (v.has(slot)) field = static_cast<int32_t>(v.asLong(slot));
   };
-  auto u32 = [&a, &has](uint32_t& field, const char* name) {
-    if (has(name)) field = static_cast<uint32_t>(a.GetULong(name));
+  auto u32 = [&v](uint32_t& field, unsigned int slot) {
+    if (v.has(slot)) field = static_cast<uint32_t>(v.asULong(slot));
   };
-  auto s32u = [&a, &has](uint32_t& field, const char* name) {
-    if (has(name)) field = static_cast<uint32_t>(a.GetLong(name));
+  auto s32u = [&v](uint32_t& field, unsigned int slot) {
+    if (v.has(slot)) field = static_cast<uint32_t>(v.asLong(slot));
   };
-  auto i64 = [&a, &has](int64_t& field, const char* name) {
-    if (has(name)) field = a.GetLong(name);
+  auto i64 = [&v](int64_t& field, unsigned int slot) {
+    if (v.has(slot)) field = v.asLong(slot);
   };
-  auto u64 = [&a, &has](uint64_t& field, const char* name) {
-    if (has(name)) field = a.GetULong(name);
+  auto u64 = [&v](uint64_t& field, unsigned int slot) {
+    if (v.has(slot)) field = v.asULong(slot);
   };
-  auto limit = [this, &a, &has](Limit id, const char* name) {
-    if (has(name)) setLimit(id, static_cast<int>(a.GetLong(name)));
+  auto limit = [this, &v](Limit id, unsigned int slot) {
+    if (v.has(slot)) setLimit(id, static_cast<int>(v.asLong(slot)));
   };
 
-  if (has("controllerID")) addr2.adapterID = a.GetULong("controllerID");
-  if (has("controllerType")) adapterType = EnumAdapterType(static_cast<int>(a.GetLong("controllerType")));
-  if (has("controllerStatus")) adapterStatus = EnumControllerStatus(static_cast<int>(a.GetLong("controllerStatus")));
-  text(biosVersion, kVersionTextSize, "biosVersion");
-  text(firmwareVersion, kVersionTextSize, "firmwareVersion");
-  text(deviceDriverVersion, kVersionTextSize, "driverVersion");
-  text(firmwareBootVersion, kVersionTextSize, "firmwareBootVersion");
-  text(hardwareRevision, sizeof(hardwareRevision), "hardwareRevision");
-  i32(physicalSlot, "physicalSlot");
-  if (has("unattended")) unattended = a.GetBool("unattended");
-  i32(maxLogicalDrives, "maxLogicalDrives");
-  i32(maxArrays, "maxArrays");
-  i32(maxSpannedArrays, "maxSpannedArrays");
-  limit(LimitMaxChannels, "maxChannels");
-  limit(LimitMaxID, "maxID");
-  limit(LimitMaxDevicesPerArray, "maxDevicesPerArray");
-  limit(LimitMaxControllers, "maxControllers");
-  s32u(maxTopLevelLogicalDrives, "maxTopLevelLogicalDrives");
-  u32(reservedInBeginning, "reservedInBeginning");
-  u32(reservedInEnd, "reservedInEnd");
-  s32u(maxSnapshots, "maxSnapshots");
-  if (has("buildNum")) buildNum = static_cast<uint64_t>(a.GetLong("buildNum"));
-  u64(firmwareBuildNum, "firmwareBuildNum");
-  u64(biosBuildNum, "biosBuildNum");
-  u64(driverBuildNum, "driverBuildNum");
-  i32(alarmState, "alarmState");
-  s32u(minStripeSize, "minStripeSize");
-  s32u(maxStripeSize, "maxStripeSize");
-  limit(LimitMaxGlobalSpares, "maxGlobalSpares");
-  text(deviceVendor, sizeof(deviceVendor), "deviceVendor");
-  text(deviceName, sizeof(deviceName), "deviceName");
-  u32(pciVendorID, "pciVendorID");
-  u32(pciDevice, "pciDevice");
-  u32(pciDeviceID, "pciDeviceID");
-  u32(pciSubVendorID, "pciSubVendorID");
-  u32(pciSubDeviceID, "pciSubDeviceID");
-  u32(pciBus, "pciBus");
-  u32(pciFunction, "pciFunction");
-  u64(vandrellFlushAndFetchRate, "vandrellFlushAndFetchRate");
-  flag(sataNCQSupported, "sataNCQSupported");
-  flag(sataNCQEnabled, "sataNCQEnabled");
-  flag(vandrellDirty, "vandrellDirty");
-  i32(performanceMode, "performanceMode");
-  i32(functionalMode, "functionalMode");
-  i32(globalPhysicalDevicesWriteCachePolicy, "globalPhysicalDevicesWriteCachePolicy");
-  i32(globalMaxSASPhyLinkRate, "globalMaxSASPhyLinkRate");
-  flag(isClustered, "isClustered");
-  flag(automaticFailOver, "automaticFailOver");
-  trueFalse(ddrCachePreservationEnabled, "ddrCachePreservationEnabled", "Enabled", "Disabled");
-  i32(batStatus, "batStatus");
-  flag(batTempWarning, "batTempWarning");
-  flag(batReconditionRequired, "batReconditionRequired");
-  i64(batFullCapacity, "batFullCapacity");
-  i64(batRemainingCapacity, "batRemainingCapacity");
-  i64(batCurrentDraw, "batCurrentDraw");
-  i32(blbuStatus, "blbuStatus");
-  flag(blbuPresent, "blbuPresent");
-  flag(asyncRescanActive, "asyncRescanActive");
-  flag(dataScrubbingActive, "dataScrubbingActive");
-  u64(dataScrubRate, "dataScrubRate");
-  if (has("defaultLDTaskPriority")) {
-    const long priority = a.GetLong("defaultLDTaskPriority");
+  if (has(CONTROLLER_SLOT("controllerID"))) addr2.adapterID = v.asULong(CONTROLLER_SLOT("controllerID"));
+  if (has(CONTROLLER_SLOT("controllerType")))
+    adapterType = EnumAdapterType(static_cast<int>(v.asLong(CONTROLLER_SLOT("controllerType"))));
+  if (has(CONTROLLER_SLOT("controllerStatus")))
+    adapterStatus = EnumControllerStatus(static_cast<int>(v.asLong(CONTROLLER_SLOT("controllerStatus"))));
+  text(biosVersion, kVersionTextSize, CONTROLLER_SLOT("biosVersion"));
+  text(firmwareVersion, kVersionTextSize, CONTROLLER_SLOT("firmwareVersion"));
+  text(deviceDriverVersion, kVersionTextSize, CONTROLLER_SLOT("driverVersion"));
+  text(firmwareBootVersion, kVersionTextSize, CONTROLLER_SLOT("firmwareBootVersion"));
+  text(hardwareRevision, sizeof(hardwareRevision), CONTROLLER_SLOT("hardwareRevision"));
+  i32(physicalSlot, CONTROLLER_SLOT("physicalSlot"));
+  if (has(CONTROLLER_SLOT("unattended"))) unattended = v.asBool(CONTROLLER_SLOT("unattended"));
+  i32(maxLogicalDrives, CONTROLLER_SLOT("maxLogicalDrives"));
+  i32(maxArrays, CONTROLLER_SLOT("maxArrays"));
+  i32(maxSpannedArrays, CONTROLLER_SLOT("maxSpannedArrays"));
+  limit(LimitMaxChannels, CONTROLLER_SLOT("maxChannels"));
+  limit(LimitMaxID, CONTROLLER_SLOT("maxID"));
+  limit(LimitMaxDevicesPerArray, CONTROLLER_SLOT("maxDevicesPerArray"));
+  limit(LimitMaxControllers, CONTROLLER_SLOT("maxControllers"));
+  s32u(maxTopLevelLogicalDrives, CONTROLLER_SLOT("maxTopLevelLogicalDrives"));
+  u32(reservedInBeginning, CONTROLLER_SLOT("reservedInBeginning"));
+  u32(reservedInEnd, CONTROLLER_SLOT("reservedInEnd"));
+  s32u(maxSnapshots, CONTROLLER_SLOT("maxSnapshots"));
+  if (has(CONTROLLER_SLOT("buildNum"))) buildNum = static_cast<uint64_t>(v.asLong(CONTROLLER_SLOT("buildNum")));
+  u64(firmwareBuildNum, CONTROLLER_SLOT("firmwareBuildNum"));
+  u64(biosBuildNum, CONTROLLER_SLOT("biosBuildNum"));
+  u64(driverBuildNum, CONTROLLER_SLOT("driverBuildNum"));
+  i32(alarmState, CONTROLLER_SLOT("alarmState"));
+  s32u(minStripeSize, CONTROLLER_SLOT("minStripeSize"));
+  s32u(maxStripeSize, CONTROLLER_SLOT("maxStripeSize"));
+  limit(LimitMaxGlobalSpares, CONTROLLER_SLOT("maxGlobalSpares"));
+  text(deviceVendor, sizeof(deviceVendor), CONTROLLER_SLOT("deviceVendor"));
+  text(deviceName, sizeof(deviceName), CONTROLLER_SLOT("deviceName"));
+  u32(pciVendorID, CONTROLLER_SLOT("pciVendorID"));
+  u32(pciDevice, CONTROLLER_SLOT("pciDevice"));
+  u32(pciDeviceID, CONTROLLER_SLOT("pciDeviceID"));
+  u32(pciSubVendorID, CONTROLLER_SLOT("pciSubVendorID"));
+  u32(pciSubDeviceID, CONTROLLER_SLOT("pciSubDeviceID"));
+  u32(pciBus, CONTROLLER_SLOT("pciBus"));
+  u32(pciFunction, CONTROLLER_SLOT("pciFunction"));
+  u64(vandrellFlushAndFetchRate, CONTROLLER_SLOT("vandrellFlushAndFetchRate"));
+  flag(sataNCQSupported, CONTROLLER_SLOT("sataNCQSupported"));
+  flag(sataNCQEnabled, CONTROLLER_SLOT("sataNCQEnabled"));
+  flag(vandrellDirty, CONTROLLER_SLOT("vandrellDirty"));
+  i32(performanceMode, CONTROLLER_SLOT("performanceMode"));
+  i32(functionalMode, CONTROLLER_SLOT("functionalMode"));
+  i32(globalPhysicalDevicesWriteCachePolicy, CONTROLLER_SLOT("globalPhysicalDevicesWriteCachePolicy"));
+  i32(globalMaxSASPhyLinkRate, CONTROLLER_SLOT("globalMaxSASPhyLinkRate"));
+  flag(isClustered, CONTROLLER_SLOT("isClustered"));
+  flag(automaticFailOver, CONTROLLER_SLOT("automaticFailOver"));
+  trueFalse(ddrCachePreservationEnabled, CONTROLLER_SLOT("ddrCachePreservationEnabled"), "Enabled", "Disabled");
+  i32(batStatus, CONTROLLER_SLOT("batStatus"));
+  flag(batTempWarning, CONTROLLER_SLOT("batTempWarning"));
+  flag(batReconditionRequired, CONTROLLER_SLOT("batReconditionRequired"));
+  i64(batFullCapacity, CONTROLLER_SLOT("batFullCapacity"));
+  i64(batRemainingCapacity, CONTROLLER_SLOT("batRemainingCapacity"));
+  i64(batCurrentDraw, CONTROLLER_SLOT("batCurrentDraw"));
+  i32(blbuStatus, CONTROLLER_SLOT("blbuStatus"));
+  flag(blbuPresent, CONTROLLER_SLOT("blbuPresent"));
+  flag(asyncRescanActive, CONTROLLER_SLOT("asyncRescanActive"));
+  flag(dataScrubbingActive, CONTROLLER_SLOT("dataScrubbingActive"));
+  u64(dataScrubRate, CONTROLLER_SLOT("dataScrubRate"));
+  if (has(CONTROLLER_SLOT("defaultLDTaskPriority"))) {
+    const long priority = v.asLong(CONTROLLER_SLOT("defaultLDTaskPriority"));
     if (priority >= 0 && priority <= 2) defaultLDTaskPriority = static_cast<int32_t>(priority);
   }
-  u64(pmSpinupLimitInternal, "pmSpinupLimitInternal");
-  u64(pmSpinupLimitExternal, "pmSpinupLimitExternal");
-  u64(pmStayAwakeStart, "pmStayAwakeStart");
-  u64(pmStayAwakeStop, "pmStayAwakeStop");
-  flag(pmStayAwakeMainEnabled, "pmStayAwakeMainEnabled");
-  if (has("pmStayAwakeDays")) pmStayAwakeDays = static_cast<uint8_t>(a.GetU64("pmStayAwakeDays"));
-  flag(StatisticDataCollectionEnabled, "StatisticDataCollectionEnabled");
-  flag(copyBackEnabled, "copyBackEnabled");
-  i32(versionMatchStatus, "versionMatchStatus");
-  u64(maxNumPhy, "maxNumPhy");
-  u64(maxSasPorts, "maxSasPorts");
-  u64(serialNum0, "serialNum0");
-  u64(serialNum1, "serialNum1");
-  text(serialNumber, sizeof(serialNumber), "serialNumber");
-  i64(heatSensorTemperature, "heatSensorTemperature");
-  i64(heatSensorThresholdLo, "heatSensorThresholdLo");
-  i64(heatSensorThresholdHi, "heatSensorThresholdHi");
-  u64(longSerialNum, "longSerialNum");
-  u64(longSerialNum, "rezLongSerialNum");
-  u32(maxSimpleVolumes, "maxSimpleVolumes");
-  if (has("onBoardExpanders")) readExpanders(a.GetValue("onBoardExpanders"), onBoardExpanders);
+  u64(pmSpinupLimitInternal, CONTROLLER_SLOT("pmSpinupLimitInternal"));
+  u64(pmSpinupLimitExternal, CONTROLLER_SLOT("pmSpinupLimitExternal"));
+  u64(pmStayAwakeStart, CONTROLLER_SLOT("pmStayAwakeStart"));
+  u64(pmStayAwakeStop, CONTROLLER_SLOT("pmStayAwakeStop"));
+  flag(pmStayAwakeMainEnabled, CONTROLLER_SLOT("pmStayAwakeMainEnabled"));
+  if (has(CONTROLLER_SLOT("pmStayAwakeDays")))
+    pmStayAwakeDays = static_cast<uint8_t>(v.asU64(CONTROLLER_SLOT("pmStayAwakeDays")));
+  flag(StatisticDataCollectionEnabled, CONTROLLER_SLOT("StatisticDataCollectionEnabled"));
+  flag(copyBackEnabled, CONTROLLER_SLOT("copyBackEnabled"));
+  i32(versionMatchStatus, CONTROLLER_SLOT("versionMatchStatus"));
+  u64(maxNumPhy, CONTROLLER_SLOT("maxNumPhy"));
+  u64(maxSasPorts, CONTROLLER_SLOT("maxSasPorts"));
+  u64(serialNum0, CONTROLLER_SLOT("serialNum0"));
+  u64(serialNum1, CONTROLLER_SLOT("serialNum1"));
+  text(serialNumber, sizeof(serialNumber), CONTROLLER_SLOT("serialNumber"));
+  i64(heatSensorTemperature, CONTROLLER_SLOT("heatSensorTemperature"));
+  i64(heatSensorThresholdLo, CONTROLLER_SLOT("heatSensorThresholdLo"));
+  i64(heatSensorThresholdHi, CONTROLLER_SLOT("heatSensorThresholdHi"));
+  u64(longSerialNum, CONTROLLER_SLOT("longSerialNum"));
+  u64(longSerialNum, CONTROLLER_SLOT("rezLongSerialNum"));
+  u32(maxSimpleVolumes, CONTROLLER_SLOT("maxSimpleVolumes"));
+  if (has(CONTROLLER_SLOT("onBoardExpanders")))
+    readExpanders(v.text(CONTROLLER_SLOT("onBoardExpanders")), onBoardExpanders);
 }
 
-void Adapter::buildRaidSupportInfo() {
-  const XmlAttributeList_C& a = attributeList;
-  const int64_t spares = static_cast<int64_t>(a.GetULong("maxDedicatedSparesPerLogicalDrive"));
-  for (const LevelRow& row : kLevelRows) {
-    if (row.presence != nullptr && a.GetLong(row.presence) == 0) continue;
+void Adapter::buildRaidSupportInfo(const XmlAttributeValues& v) {
+  const ControllerReadTable& readTable = controllerReadTable();
+  auto number = [&v](int slot) { return slot >= 0 ? v.asLong(static_cast<unsigned int>(slot)) : 0; };
+  const int64_t spares = static_cast<int64_t>(v.asULong(CONTROLLER_SLOT("maxDedicatedSparesPerLogicalDrive")));
+  for (unsigned int r = 0; r < ControllerReadTable::kRowCount; ++r) {
+    const LevelRow& row = kLevelRows[r];
+    const ControllerReadTable::RowSlots& slots = readTable.rows[r];
+    if (row.presence != nullptr && number(slots.presence) == 0) continue;
     RaidSupportInfo info;
     info.raidLevel = row.level;
     info.minStripeSize = row.controllerStripes ? minStripeSize : 1;
     info.maxStripeSize = row.controllerStripes ? maxStripeSize : 1;
     info.minMemberCount = row.minMembers;
-    info.maxMemberCount = row.maxMembersAttr != nullptr ? a.GetLong(row.maxMembersAttr) : row.maxMembers;
+    info.maxMemberCount = row.maxMembersAttr != nullptr ? number(slots.maxMembers) : row.maxMembers;
     info.maxDedicatedSpares = row.spares ? spares : 0;
-    if (counted(a, std::string("featExpand") + row.word)) info.migrationLevels.push_back(row.level);
+    if (number(slots.expand) != 0) info.migrationLevels.push_back(row.level);
     for (int t : targetOrder(row.level)) {
-      if (counted(a, std::string("featMorph") + row.word + "To" + kTargets[t].word))
-        info.migrationLevels.push_back(kTargets[t].level);
+      if (number(slots.morph[t]) != 0) info.migrationLevels.push_back(kTargets[t].level);
     }
     raidSupportInfo.push_back(info);
   }

@@ -52,7 +52,7 @@ bool Array::operator==(const Array& other) const {
 bool Array::operator!=(const Array& other) const { return !(*this == other); }
 
 bool Array::isInstanceOf(const char* name) const {
-  if (name != nullptr && std::strcmp(name, "Array") == 0) return true;
+  if (isClassName(name, "Array")) return true;
   return RaidObject::isInstanceOf(name);
 }
 

@@ -6,6 +6,7 @@
 #include "RaidLib/Util/SimpleXmlParser.h"
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidLib/Util/XmlEntities.h"
+#include "RaidLib/Util/XmlPendingAttributes.h"
 #include "RaidModel/Interface/Adapter.h"
 #include "RaidModel/Interface/Chunk.h"
 #include "RaidModel/Interface/ChunkPairing.h"
@@ -98,7 +99,7 @@ BasicLogicalDrive::~BasicLogicalDrive() {
 }
 
 bool BasicLogicalDrive::isInstanceOf(const char* name) const {
-  if (name != nullptr && std::strcmp(name, "BasicLogicalDrive") == 0) return true;
+  if (isClassName(name, "BasicLogicalDrive")) return true;
   return LogicalDrive::isInstanceOf(name);
 }
 
@@ -116,6 +117,7 @@ void BasicLogicalDrive::walk(SimpleXmlParser& parser, ChunkPairing& pairing, int
   int starts = 0;
   // The parser gives every event of one element the same name pointer.
   const char* known = nullptr;
+  XmlPendingAttributes pending(attributeList);
   for (;;) {
     if (parser.elementName != nullptr && (parser.elementName == known || isElement(parser, "LogicalDrive"))) {
       known = parser.elementName;
@@ -124,19 +126,23 @@ void BasicLogicalDrive::walk(SimpleXmlParser& parser, ChunkPairing& pairing, int
       const bool start = (parser.eventFlags & SimpleXmlParser::EVENT_ELEMENT_START) != 0;
       if (start) ++starts;
       if (start && starts > 1) {
+        pending.flush();
         readNestedDrive(parser, pairing, depth + 1);
       } else if (parser.eventFlags & SimpleXmlParser::EVENT_ELEMENT_END) {
         break;
       } else if (parser.attrName != nullptr) {
-        attributeList.Append(parser.attrName, parser.attrValue);
+        pending.add(parser.attrName, parser.attrValue);
+        // Taken at once (the pair just met), so that chunks read from here on carry it.
         if (parser.attrName[0] == 'l' && std::strcmp(parser.attrName, "logicalDriveID") == 0)
-          addr2.logicalDriveID = attributeList.GetULong(attributeList.NumEntries() - 1);
+          addr2.logicalDriveID = XmlAttributeList_C::ToULong(parser.attrValue);
       }
     } else if (isElement(parser, "Chunk")) {
+      pending.flush();
       readChunk(parser, pairing);
     }
     if (!parser.parseNext()) break;
   }
+  pending.flush();
   applyAttributes();
 }
 

@@ -37,7 +37,7 @@ CDROMDrive::~CDROMDrive() {
 }
 
 bool CDROMDrive::isInstanceOf(const char* name) const {
-  if (name != nullptr && std::strcmp(name, "CDROMDrive") == 0) return true;
+  if (isClassName(name, "CDROMDrive")) return true;
   return PhysicalDevice::isInstanceOf(name);
 }
 

@@ -73,7 +73,7 @@ Channel::~Channel() {
 }
 
 bool Channel::isInstanceOf(const char* name) const {
-  if (name != nullptr && std::strcmp(name, "Channel") == 0) return true;
+  if (isClassName(name, "Channel")) return true;
   return RaidObject::isInstanceOf(name);
 }
 

@@ -1,9 +1,11 @@
 #include "RaidModel/Interface/Chunk.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "RaidLib/Util/SimpleXmlParser.h"
 #include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/XmlPendingAttributes.h"
 #include "RaidModel/Interface/Channel.h"
 #include "RaidModel/Interface/HardDrive.h"
 #include "RaidModel/Interface/LogicalDrive.h"
@@ -74,8 +76,11 @@ Chunk::Chunk(RaidObject* providerIn, LogicalDrive* consumerIn, unsigned long lon
 namespace {
 
 // The attributes a chunk reads, after the common node attributes.
+// In the order writeTo writes them; consumerLogicalID, startBlock, numBlocks
+// and groupNum are not read back but hold their place in that order.
 enum ChunkAttribute : unsigned int {
-  kStartSector = RaidObject::baseAttributeCount,
+  kConsumerLogicalID = RaidObject::baseAttributeCount,
+  kStartSector,
   kNumSectors,
   kReserved,
   kGroup,
@@ -83,14 +88,18 @@ enum ChunkAttribute : unsigned int {
   kGroupSize,
   kChunkType,
   kChunkState,
+  kStartBlock,
+  kNumBlocks,
+  kGroupNum,
   kEnclosureID,
   kSlotID,
 };
 
 const XmlAttributeTable& attributeTable() {
   static const XmlAttributeTable table(RaidObject::baseAttributeTable(),
-                                       {"startSector", "numSectors", "reserved", "group", "groupPosition",
-                                        "groupSize", "chunkType", "chunkState", "enclosureID", "slotID"});
+                                       {"consumerLogicalID", "startSector", "numSectors", "reserved", "group",
+                                        "groupPosition", "groupSize", "chunkType", "chunkState", "startBlock",
+                                        "numBlocks", "groupNum", "enclosureID", "slotID"});
   return table;
 }
 
@@ -98,8 +107,7 @@ const XmlAttributeTable& attributeTable() {
 
 Chunk::Chunk(RaidObject* providerIn, LogicalDrive* consumerIn, SimpleXmlParser& parser) {
   StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "Chunk::Chunk(SimpleXmlParser &xmlParser)");
-  attributeList.setInitElements(10);
-  build(parser);
+  readElement(parser, 10);
   setProvider(providerIn);
   setConsumer(consumerIn);
 }
@@ -141,7 +149,7 @@ bool Chunk::operator==(const Chunk& other) const {
 bool Chunk::operator!=(const Chunk& other) const { return !(*this == other); }
 
 bool Chunk::isInstanceOf(const char* name) const {
-  if (name != nullptr && std::strcmp(name, "Chunk") == 0) return true;
+  if (isClassName(name, "Chunk")) return true;
   return RaidObject::isInstanceOf(name);
 }
 
@@ -176,19 +184,27 @@ PhysicalDevice* Chunk::getPhysicalDevice() const {
   return static_cast<PhysicalDevice*>(found);
 }
 
-void Chunk::build(SimpleXmlParser& parser) {
+void Chunk::build(SimpleXmlParser& parser) { readElement(parser, 0); }
+
+// A new chunk's list gets its initial room of initialPairs together with the
+// pairs read, as setInitElements before the appends would leave it, with one
+// block instead of a block and its regrowth.
+void Chunk::readElement(SimpleXmlParser& parser, unsigned long initialPairs) {
   const char* element = serializedName();
   // The parser gives every event of one element the same name pointer.
   const char* own = nullptr;
+  XmlPendingAttributes pending(attributeList);
   for (;;) {
     if (parser.elementName != nullptr &&
         (parser.elementName == own || std::strcmp(parser.elementName, element) == 0)) {
       own = parser.elementName;
       if (parser.eventFlags & SimpleXmlParser::EVENT_ELEMENT_END) break;
-      if (parser.attrName != nullptr) attributeList.Append(parser.attrName, parser.attrValue);
+      pending.add(parser.attrName, parser.attrValue);
     }
     if (!parser.parseNext()) break;
   }
+  if (initialPairs != 0) attributeList.setInitElements(std::max<unsigned long>(initialPairs, pending.size()));
+  pending.flush();
   const XmlAttributeValues v(attributeTable(), attributeList);
   applyBaseAttributes(v);
   if (v.has(kStartSector)) startSector = v.asU64(kStartSector);

@@ -83,6 +83,7 @@ class Chunk : public RaidObject {
 
  private:
   void copyValuesFrom(const Chunk& other);
+  void readElement(SimpleXmlParser& parser, unsigned long initialPairs);
 };
 
 STOR_NAMESPACE_END

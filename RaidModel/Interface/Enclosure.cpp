@@ -63,7 +63,7 @@ Enclosure::~Enclosure() {
 }
 
 bool Enclosure::isInstanceOf(const char* name) const {
-  if (name != nullptr && std::strcmp(name, "Enclosure") == 0) return true;
+  if (isClassName(name, "Enclosure")) return true;
   return PhysicalDevice::isInstanceOf(name);
 }
 

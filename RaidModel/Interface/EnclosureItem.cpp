@@ -30,7 +30,7 @@ void EnclosureItem::addToEnclosure() {
 }
 
 bool EnclosureItem::isInstanceOf(const char* name) const {
-  if (name != nullptr && std::strcmp(name, "EnclosureItem") == 0) return true;
+  if (isClassName(name, "EnclosureItem")) return true;
   return RaidObject::isInstanceOf(name);
 }
 
@@ -56,24 +56,34 @@ void EnclosureItem::writeTo(Writer* writer) const {
 
 void EnclosureItem::writeToXML(Writer*) const {}
 
-void EnclosureItem::build() {
-  initBaseAttributes();
-  const XmlAttributeList_C& list = attributeList;
-  if (list.Exists("itemType")) itemType = static_cast<ITEM_TYPE>(list.GetLong("itemType"));
-  if (list.Exists("itemNum")) itemNum = static_cast<unsigned long>(list.GetLong("itemNum"));
+const XmlAttributeTable& EnclosureItem::itemAttributeTable() {
+  static const XmlAttributeTable table(
+      RaidObject::baseAttributeTable(),
+      {"itemType", "itemNum", "fruPartNum", "fruSerialNum", "fruVendor", "fruDateOfMfr", "fruType", "fanStatus",
+       "powerSupplyStatus", "scsiID", "deviceInserted", "readyForInsertionRemoval", "preparedForOperation",
+       "temperature", "outOfRange"});
+  return table;
+}
+
+void EnclosureItem::build() { applyItemAttributes(XmlAttributeValues(itemAttributeTable(), attributeList)); }
+
+void EnclosureItem::applyItemAttributes(const XmlAttributeValues& v) {
+  applyBaseAttributes(v);
+  if (v.has(kItemTypeSlot)) itemType = static_cast<ITEM_TYPE>(v.asLong(kItemTypeSlot));
+  if (v.has(kItemNumSlot)) itemNum = static_cast<unsigned long>(v.asLong(kItemNumSlot));
   struct Field {
-    const char* name;
+    unsigned int slot;
     std::string WoxFruInfo::*member;
   };
-  static const Field fields[] = {{"fruPartNum", &WoxFruInfo::partNum},
-                                 {"fruSerialNum", &WoxFruInfo::serialNum},
-                                 {"fruVendor", &WoxFruInfo::vendor},
-                                 {"fruDateOfMfr", &WoxFruInfo::dateOfMfr},
-                                 {"fruType", &WoxFruInfo::type}};
+  static const Field fields[] = {{kFruPartNumSlot, &WoxFruInfo::partNum},
+                                 {kFruSerialNumSlot, &WoxFruInfo::serialNum},
+                                 {kFruVendorSlot, &WoxFruInfo::vendor},
+                                 {kFruDateOfMfrSlot, &WoxFruInfo::dateOfMfr},
+                                 {kFruTypeSlot, &WoxFruInfo::type}};
   for (const Field& field : fields) {
-    if (!list.Exists(field.name)) continue;
+    if (!v.has(field.slot)) continue;
     if (fruInfo == nullptr) fruInfo = new WoxFruInfo();
-    fruInfo->*field.member = decodeXmlText(list.GetValue(field.name));
+    fruInfo->*field.member = decodeXmlText(v.text(field.slot));
   }
 }
 

@@ -33,6 +33,28 @@ class EnclosureItem : public RaidObject {
   // Reads the item's attributes from the list already filled.
   virtual void build();
 
+  // The attributes the SAF-TE item classes read, after the common node
+  // attributes: one table for the family, so that an item takes its own
+  // fields and the common ones in one pass.
+  enum AttributeSlot : unsigned int {
+    kItemTypeSlot = RaidObject::baseAttributeCount,
+    kItemNumSlot,
+    kFruPartNumSlot,
+    kFruSerialNumSlot,
+    kFruVendorSlot,
+    kFruDateOfMfrSlot,
+    kFruTypeSlot,
+    kFanStatusSlot,
+    kPowerSupplyStatusSlot,
+    kScsiIDSlot,
+    kDeviceInsertedSlot,
+    kReadyForInsertionRemovalSlot,
+    kPreparedForOperationSlot,
+    kTemperatureSlot,
+    kOutOfRangeSlot,
+  };
+  static const XmlAttributeTable& itemAttributeTable();
+
   Enclosure* getEnclosure() const { return enclosure; }
   ITEM_TYPE getItemType() const { return itemType; }
   unsigned long getItemNum() const { return itemNum; }
@@ -51,6 +73,8 @@ class EnclosureItem : public RaidObject {
   struct Deferred {};
   EnclosureItem(Enclosure* enclosure, ITEM_TYPE type, unsigned long number, Deferred);
   void addToEnclosure();
+  // build() from values read with itemAttributeTable().
+  void applyItemAttributes(const XmlAttributeValues& values);
 };
 
 STOR_NAMESPACE_END

@@ -13,6 +13,7 @@
 #include "RaidLib/Util/StorDebug.h"
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidModel/Interface/Adapter.h"
+#include "RaidModel/Interface/AppendEntry.h"
 #include "RaidModel/Interface/Channel.h"
 #include "RaidModel/Interface/Chunk.h"
 #include "RaidModel/Interface/EntryAt.h"
@@ -190,7 +191,7 @@ HardDrive& HardDrive::operator=(const HardDrive& other) {
 }
 
 bool HardDrive::isInstanceOf(const char* name) const {
-  if (name != nullptr && std::strcmp(name, "HardDrive") == 0) return true;
+  if (isClassName(name, "HardDrive")) return true;
   return PhysicalDevice::isInstanceOf(name);
 }
 
@@ -243,7 +244,7 @@ LogicalDrive* HardDrive::getAssignedLogicalDrive(unsigned long i) const {
 
 void HardDrive::descendantAdded(RaidObject* d) {
   PhysicalDevice::descendantAdded(d);
-  if (d != nullptr && d->isInstanceOf("Chunk")) chunkVector.push_back(static_cast<Chunk*>(d));
+  if (d != nullptr && d->isInstanceOf("Chunk")) appendEntry(chunkVector, static_cast<Chunk*>(d));
 }
 
 void HardDrive::descendantRemoved(RaidObject* d) {

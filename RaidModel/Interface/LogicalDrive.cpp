@@ -7,6 +7,7 @@
 #include "RaidLib/Util/Progress.h"
 #include "RaidLib/Util/ProgressCollection.h"
 #include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidModel/Interface/AppendEntry.h"
 #include "RaidModel/Interface/Chunk.h"
 #include "RaidModel/Interface/EntryAt.h"
 #include "RaidModel/Interface/HardDrive.h"
@@ -291,12 +292,12 @@ void LogicalDrive::descendantAdded(RaidObject* descendant) {
   Chunk* chunk = static_cast<Chunk*>(descendant);
   const Addr2& address = chunk->getAddr2();
   if (address.deviceID != STORID_UNSET) {
-    hardDriveChunks.push_back(chunk);
-    if (HardDrive* drive = chunk->getProviderHardDrive()) hardDrives.push_back(drive);
+    appendEntry(hardDriveChunks, chunk);
+    if (HardDrive* drive = chunk->getProviderHardDrive()) appendEntry(hardDrives, drive);
     return;
   }
   if (address.logicalDriveID != STORID_UNSET) {
-    logicalDriveChunks.push_back(chunk);
+    appendEntry(logicalDriveChunks, chunk);
     if (LogicalDrive* drive = chunk->getProviderLogical()) logicalDrives.push_back(drive);
   }
 }

@@ -39,7 +39,7 @@ OtherDevice::~OtherDevice() {
 }
 
 bool OtherDevice::isInstanceOf(const char* name) const {
-  if (name != nullptr && std::strcmp(name, "OtherDevice") == 0) return true;
+  if (isClassName(name, "OtherDevice")) return true;
   return PhysicalDevice::isInstanceOf(name);
 }
 

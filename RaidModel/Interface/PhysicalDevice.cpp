@@ -8,6 +8,7 @@
 #include "RaidLib/Util/SimpleXmlParser.h"
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidLib/Util/XmlEntities.h"
+#include "RaidLib/Util/XmlPendingAttributes.h"
 #include "RaidModel/Interface/Adapter.h"
 #include "RaidModel/Interface/Channel.h"
 #include "RaidModel/Interface/EntryAt.h"
@@ -133,7 +134,7 @@ PhysicalDevice& PhysicalDevice::operator=(const PhysicalDevice& other) {
 }
 
 bool PhysicalDevice::isInstanceOf(const char* name) const {
-  if (name != nullptr && std::strcmp(name, "PhysicalDevice") == 0) return true;
+  if (isClassName(name, "PhysicalDevice")) return true;
   return RaidObject::isInstanceOf(name);
 }
 
@@ -298,6 +299,11 @@ void PhysicalDevice::readDeviceElement(SimpleXmlParser& parser, const char* ownN
     if (match) known = name;
     return match;
   };
+  XmlPendingAttributes pending(attributeList);
+  // The device number is taken at once, so that children read from here on
+  // are stamped with it; the first pair of the name counts.
+  bool deviceIdSeen = false;
+  unsigned long deviceId = 0;
   bool more = true;
   while (more) {
     const char* name = parser.elementName;
@@ -305,11 +311,18 @@ void PhysicalDevice::readDeviceElement(SimpleXmlParser& parser, const char* ownN
     if (isOwn(name)) {
       if (flags & SimpleXmlParser::EVENT_ELEMENT_END) break;
       if (flags & SimpleXmlParser::EVENT_ATTRIBUTE) {
-        attributeList.Append(parser.attrName, parser.attrValue);
-        if (parser.attrName != nullptr && parser.attrName[0] == 'd' && std::strcmp(parser.attrName, "deviceID") == 0)
-          addr2.deviceID = attributeList.GetULong("deviceID");
+        pending.add(parser.attrName, parser.attrValue);
+        if (parser.attrName != nullptr && parser.attrName[0] == 'd' && std::strcmp(parser.attrName, "deviceID") == 0) {
+          if (!deviceIdSeen) {
+            deviceIdSeen = true;
+            deviceId = attributeList.Exists("deviceID") ? attributeList.GetULong("deviceID")
+                                                        : XmlAttributeList_C::ToULong(parser.attrValue);
+          }
+          addr2.deviceID = deviceId;
+        }
       }
     } else if (name != nullptr && (flags & SimpleXmlParser::EVENT_ELEMENT_START)) {
+      pending.flush();
       if (std::strcmp(name, "SASPhy") == 0) {
         addChild(new SASPhy(parser));
       } else if (readChild) {
@@ -318,6 +331,7 @@ void PhysicalDevice::readDeviceElement(SimpleXmlParser& parser, const char* ownN
     }
     more = parser.parseNext();
   }
+  pending.flush();
 }
 
 void PhysicalDevice::discardChildren() { deleteAllChildren(); }

@@ -36,7 +36,7 @@ PreservedLogicalDrive::~PreservedLogicalDrive() {
 }
 
 bool PreservedLogicalDrive::isInstanceOf(const char* name) const {
-  if (name != nullptr && std::strcmp(name, "PreservedLogicalDrive") == 0) return true;
+  if (isClassName(name, "PreservedLogicalDrive")) return true;
   return RaidObject::isInstanceOf(name);
 }
 

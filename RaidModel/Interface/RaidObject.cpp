@@ -6,6 +6,7 @@
 #include "RaidLib/Util/SimpleXmlParser.h"
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidModel/Interface/Adapter.h"
+#include "RaidModel/Interface/AppendEntry.h"
 #include "RaidModel/Interface/LogicalDrive.h"
 #include "RaidModel/Serialization/Writer.h"
 
@@ -46,7 +47,7 @@ RaidObject::~RaidObject() {
 }
 
 bool RaidObject::isInstanceOf(const char* name) const {
-  if (name != nullptr && std::strcmp(name, "RaidObject") == 0) return true;
+  if (isClassName(name, "RaidObject")) return true;
   return Serializable::isInstanceOf(name);
 }
 
@@ -60,7 +61,7 @@ void RaidObject::readFrom(Reader*) {}
 
 void RaidObject::addChild(RaidObject* child) {
   if (child == nullptr) return;
-  children.push_back(child);
+  appendEntry(children, child);
   child->pParent = this;
   child->notifyAncestorsAboutMeAndMyChildren(this);
 }
@@ -294,7 +295,12 @@ void RaidObject::writeToXML(Writer* writer) const { writeBaseAttributes(writer, 
 
 namespace {
 
+// typeName and attachmentType are written first and never read: their slots
+// keep an element's attributes in the table's order, so that each is found
+// at the slot guessed.
 enum BaseAttribute : unsigned int {
+  kTypeName,
+  kAttachmentType,
   kStorlibType,
   kControllerID,
   kArrayID,
@@ -310,8 +316,9 @@ static_assert(kPhyID + 1 == RaidObject::baseAttributeCount, "every base attribut
 }  // namespace
 
 const XmlAttributeTable& RaidObject::baseAttributeTable() {
-  static const XmlAttributeTable table{"storlibType", "controllerID", "arrayID", "logicalDriveID", "channelID",
-                                       "deviceID",    "chunkID",      "itemID",  "phyID"};
+  static const XmlAttributeTable table{"typeName",  "attachmentType", "storlibType", "controllerID",
+                                       "arrayID",   "logicalDriveID", "channelID",   "deviceID",
+                                       "chunkID",   "itemID",         "phyID"};
   return table;
 }
 

@@ -93,7 +93,7 @@ class RaidObject : public Serializable {
   // The common node attributes a reader takes: slots 0 to baseAttributeCount
   // - 1 of every reader's table, which is built on this one.
   static const XmlAttributeTable& baseAttributeTable();
-  static constexpr unsigned int baseAttributeCount = 9;
+  static constexpr unsigned int baseAttributeCount = 11;
   // Takes the address fields from values read with such a table.
   void applyBaseAttributes(const XmlAttributeValues& values);
 

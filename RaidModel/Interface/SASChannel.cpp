@@ -40,7 +40,7 @@ SASChannel::~SASChannel() {
 }
 
 bool SASChannel::isInstanceOf(const char* name) const {
-  if (name != nullptr && (std::strcmp(name, "SASChannel") == 0 || std::strcmp(name, "SasChannel") == 0)) return true;
+  if (isClassName(name, "SASChannel") || isClassName(name, "SasChannel")) return true;
   return Channel::isInstanceOf(name);
 }
 

@@ -44,7 +44,7 @@ SASConnector::~SASConnector() {
 }
 
 bool SASConnector::isInstanceOf(const char* name) const {
-  if (name != nullptr && std::strcmp(name, "SASConnector") == 0) return true;
+  if (isClassName(name, "SASConnector")) return true;
   return RaidObject::isInstanceOf(name);
 }
 

@@ -109,7 +109,7 @@ void SASPhy::setAttachedSASaddress(const char* text) {
 }
 
 bool SASPhy::isInstanceOf(const char* name) const {
-  if (name != nullptr && std::strcmp(name, "SASPhy") == 0) return true;
+  if (isClassName(name, "SASPhy")) return true;
   return RaidObject::isInstanceOf(name);
 }
 

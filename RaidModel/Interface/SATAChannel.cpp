@@ -41,7 +41,7 @@ SATAChannel::~SATAChannel() {
 }
 
 bool SATAChannel::isInstanceOf(const char* name) const {
-  if (name != nullptr && (std::strcmp(name, "SATAChannel") == 0 || std::strcmp(name, "SataChannel") == 0)) return true;
+  if (isClassName(name, "SATAChannel") || isClassName(name, "SataChannel")) return true;
   return Channel::isInstanceOf(name);
 }
 

@@ -41,7 +41,7 @@ SCSIChannel::~SCSIChannel() {
 }
 
 bool SCSIChannel::isInstanceOf(const char* name) const {
-  if (name != nullptr && (std::strcmp(name, "SCSIChannel") == 0 || std::strcmp(name, "ScsiChannel") == 0)) return true;
+  if (isClassName(name, "SCSIChannel") || isClassName(name, "ScsiChannel")) return true;
   return Channel::isInstanceOf(name);
 }
 

@@ -111,7 +111,7 @@ SES2EnclosureDevice::~SES2EnclosureDevice() {
 }
 
 bool SES2EnclosureDevice::isInstanceOf(const char* name) const {
-  if (name != nullptr && std::strcmp(name, "SES2EnclosureDevice") == 0) return true;
+  if (isClassName(name, "SES2EnclosureDevice")) return true;
   return PhysicalDevice::isInstanceOf(name);
 }
 
@@ -281,7 +281,7 @@ void SES2EnclosureDevice::build(SimpleXmlParser& parser) {
         if (parser.attrName != nullptr && std::strcmp(parser.attrName, "deviceID") == 0)
           addr2.deviceID = attributeList.GetULong("deviceID");
       }
-    } else if (name != nullptr && std::strcmp(name, "SESElement") == 0 && parser.attrName != nullptr &&
+    } else if (isClassName(name, "SESElement") && parser.attrName != nullptr &&
                (flags & SimpleXmlParser::EVENT_ATTRIBUTE) && std::strcmp(parser.attrName, "typeName") == 0) {
       const char* value = parser.attrValue != nullptr ? parser.attrValue : "";
       if (std::strstr(value, "SESDeviceSAS") != nullptr) {

@@ -20,7 +20,7 @@ SESArrayDevice::~SESArrayDevice() {
 }
 
 bool SESArrayDevice::isInstanceOf(const char* name) const {
-  if (name != nullptr && std::strcmp(name, "SESArrayDevice") == 0) return true;
+  if (isClassName(name, "SESArrayDevice")) return true;
   return SESElement::isInstanceOf(name);
 }
 

@@ -27,7 +27,7 @@ SESArrayDeviceSAS::~SESArrayDeviceSAS() {
 }
 
 bool SESArrayDeviceSAS::isInstanceOf(const char* name) const {
-  if (name != nullptr && std::strcmp(name, "SESArrayDeviceSAS") == 0) return true;
+  if (isClassName(name, "SESArrayDeviceSAS")) return true;
   return SESArrayDevice::isInstanceOf(name);
 }
 

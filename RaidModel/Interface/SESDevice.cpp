@@ -19,7 +19,7 @@ SESDevice::~SESDevice() {
 }
 
 bool SESDevice::isInstanceOf(const char* name) const {
-  if (name != nullptr && std::strcmp(name, "SESDevice") == 0) return true;
+  if (isClassName(name, "SESDevice")) return true;
   return SESElement::isInstanceOf(name);
 }
 

@@ -27,7 +27,7 @@ SESDeviceSAS::~SESDeviceSAS() {
 }
 
 bool SESDeviceSAS::isInstanceOf(const char* name) const {
-  if (name != nullptr && std::strcmp(name, "SESDeviceSAS") == 0) return true;
+  if (isClassName(name, "SESDeviceSAS")) return true;
   return SESDevice::isInstanceOf(name);
 }
 

@@ -24,7 +24,7 @@ SESElement::~SESElement() {
   StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "SESElement::~SESElement()");
 }
 
-bool SESElement::isInstanceOf(const char* name) const { return name != nullptr && std::strcmp(name, "SESElement") == 0; }
+bool SESElement::isInstanceOf(const char* name) const { return isClassName(name, "SESElement"); }
 const char* SESElement::typeName() const { return "SESElement"; }
 const char* SESElement::serializedName() const { return "SESElement"; }
 

@@ -73,10 +73,10 @@ void SESSasDetails::readSasElement(RaidObject* owner, SimpleXmlParser& parser) {
   while (more) {
     const char* name = parser.elementName;
     const uint64_t flags = parser.eventFlags;
-    if (name != nullptr && std::strcmp(name, "SESElement") == 0) {
+    if (isClassName(name, "SESElement")) {
       if (flags & SimpleXmlParser::EVENT_ELEMENT_END) return;
       if (flags & SimpleXmlParser::EVENT_ATTRIBUTE) owner->attributeList.Append(parser.attrName, parser.attrValue);
-    } else if (name != nullptr && std::strcmp(name, "SASPhy") == 0 && (flags & SimpleXmlParser::EVENT_ELEMENT_START)) {
+    } else if (isClassName(name, "SASPhy") && (flags & SimpleXmlParser::EVENT_ELEMENT_START)) {
       // The PHY reads its whole element; the loop goes on with the next event.
       owner->addChild(new SASPhy(parser));
     }

@@ -44,7 +44,7 @@ SafteConfig::~SafteConfig() {
 }
 
 bool SafteConfig::isInstanceOf(const char* name) const {
-  if (name != nullptr && std::strcmp(name, "SafteConfig") == 0) return true;
+  if (isClassName(name, "SafteConfig")) return true;
   return RaidObject::isInstanceOf(name);
 }
 
@@ -85,18 +85,30 @@ void SafteConfig::writeTo(Writer* writer) const {
 
 void SafteConfig::build(SimpleXmlParser& parser) {
   readElementAttributes(parser, serializedName());
-  initBaseAttributes();
-  const XmlAttributeList_C& list = attributeList;
-  auto readCount = [&list](const char* name, unsigned short& field) {
-    if (list.Exists(name)) field = static_cast<unsigned short>(list.GetLong(name));
+  static const XmlAttributeTable table(RaidObject::baseAttributeTable(),
+                                       {"fanCount", "powerSupplyCount", "slotCount", "doorLockPresent",
+                                        "tempSensorCount", "speakerPresent", "celsius"});
+  enum : unsigned int {
+    kFanCount = RaidObject::baseAttributeCount,
+    kPowerSupplyCount,
+    kSlotCount,
+    kDoorLockPresent,
+    kTempSensorCount,
+    kSpeakerPresent,
+    kCelsius,
   };
-  readCount("fanCount", fanCount);
-  readCount("powerSupplyCount", powerSupplyCount);
-  readCount("slotCount", slotCount);
-  readCount("doorLockPresent", doorLockPresent);
-  readCount("tempSensorCount", tempSensorCount);
-  readCount("speakerPresent", speakerPresent);
-  if (list.Exists("celsius")) celsius = list.GetBool("celsius");
+  const XmlAttributeValues v(table, attributeList);
+  applyBaseAttributes(v);
+  auto readCount = [&v](unsigned int slot, unsigned short& field) {
+    if (v.has(slot)) field = static_cast<unsigned short>(v.asLong(slot));
+  };
+  readCount(kFanCount, fanCount);
+  readCount(kPowerSupplyCount, powerSupplyCount);
+  readCount(kSlotCount, slotCount);
+  readCount(kDoorLockPresent, doorLockPresent);
+  readCount(kTempSensorCount, tempSensorCount);
+  readCount(kSpeakerPresent, speakerPresent);
+  if (v.has(kCelsius)) celsius = v.asBool(kCelsius);
 }
 
 STOR_NAMESPACE_END

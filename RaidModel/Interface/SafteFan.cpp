@@ -27,7 +27,7 @@ SafteFan::~SafteFan() {
 }
 
 bool SafteFan::isInstanceOf(const char* name) const {
-  if (name != nullptr && std::strcmp(name, "SafteFan") == 0) return true;
+  if (isClassName(name, "SafteFan")) return true;
   return EnclosureItem::isInstanceOf(name);
 }
 
@@ -43,9 +43,9 @@ void SafteFan::writeToXML(Writer*) const {}
 
 void SafteFan::build(SimpleXmlParser& parser) {
   readElementAttributes(parser, serializedName());
-  EnclosureItem::build();
-  const XmlAttributeList_C& list = attributeList;
-  if (list.Exists("fanStatus")) fanStatus = static_cast<STATUS>(list.GetULong("fanStatus"));
+  const XmlAttributeValues v(itemAttributeTable(), attributeList);
+  applyItemAttributes(v);
+  if (v.has(kFanStatusSlot)) fanStatus = static_cast<STATUS>(v.asULong(kFanStatusSlot));
 }
 
 STOR_NAMESPACE_END

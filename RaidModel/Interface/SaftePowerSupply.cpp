@@ -27,7 +27,7 @@ SaftePowerSupply::~SaftePowerSupply() {
 }
 
 bool SaftePowerSupply::isInstanceOf(const char* name) const {
-  if (name != nullptr && std::strcmp(name, "SaftePowerSupply") == 0) return true;
+  if (isClassName(name, "SaftePowerSupply")) return true;
   return EnclosureItem::isInstanceOf(name);
 }
 
@@ -43,9 +43,9 @@ void SaftePowerSupply::writeToXML(Writer*) const {}
 
 void SaftePowerSupply::build(SimpleXmlParser& parser) {
   readElementAttributes(parser, serializedName());
-  EnclosureItem::build();
-  const XmlAttributeList_C& list = attributeList;
-  if (list.Exists("powerSupplyStatus")) powerSupplyStatus = static_cast<STATUS>(list.GetULong("powerSupplyStatus"));
+  const XmlAttributeValues v(itemAttributeTable(), attributeList);
+  applyItemAttributes(v);
+  if (v.has(kPowerSupplyStatusSlot)) powerSupplyStatus = static_cast<STATUS>(v.asULong(kPowerSupplyStatusSlot));
 }
 
 STOR_NAMESPACE_END

@@ -33,7 +33,7 @@ SafteSlot::~SafteSlot() {
 }
 
 bool SafteSlot::isInstanceOf(const char* name) const {
-  if (name != nullptr && std::strcmp(name, "SafteSlot") == 0) return true;
+  if (isClassName(name, "SafteSlot")) return true;
   return EnclosureItem::isInstanceOf(name);
 }
 
@@ -52,12 +52,12 @@ void SafteSlot::writeToXML(Writer*) const {}
 
 void SafteSlot::build(SimpleXmlParser& parser) {
   readElementAttributes(parser, serializedName());
-  EnclosureItem::build();
-  const XmlAttributeList_C& list = attributeList;
-  if (list.Exists("scsiID")) scsiID = list.GetULong("scsiID");
-  if (list.Exists("deviceInserted")) deviceInserted = list.GetBool("deviceInserted");
-  if (list.Exists("readyForInsertionRemoval")) readyForInsertionRemoval = list.GetBool("readyForInsertionRemoval");
-  if (list.Exists("preparedForOperation")) preparedForOperation = list.GetBool("preparedForOperation");
+  const XmlAttributeValues v(itemAttributeTable(), attributeList);
+  applyItemAttributes(v);
+  if (v.has(kScsiIDSlot)) scsiID = v.asULong(kScsiIDSlot);
+  if (v.has(kDeviceInsertedSlot)) deviceInserted = v.asBool(kDeviceInsertedSlot);
+  if (v.has(kReadyForInsertionRemovalSlot)) readyForInsertionRemoval = v.asBool(kReadyForInsertionRemovalSlot);
+  if (v.has(kPreparedForOperationSlot)) preparedForOperation = v.asBool(kPreparedForOperationSlot);
 }
 
 void SafteSlot::setSlotStatus(unsigned char status) {

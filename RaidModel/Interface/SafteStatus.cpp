@@ -56,7 +56,7 @@ SafteStatus::~SafteStatus() {
 }
 
 bool SafteStatus::isInstanceOf(const char* name) const {
-  if (name != nullptr && std::strcmp(name, "SafteStatus") == 0) return true;
+  if (isClassName(name, "SafteStatus")) return true;
   return RaidObject::isInstanceOf(name);
 }
 

@@ -27,7 +27,7 @@ SafteTempSensor::~SafteTempSensor() {
 }
 
 bool SafteTempSensor::isInstanceOf(const char* name) const {
-  if (name != nullptr && std::strcmp(name, "SafteTempSensor") == 0) return true;
+  if (isClassName(name, "SafteTempSensor")) return true;
   return EnclosureItem::isInstanceOf(name);
 }
 
@@ -44,10 +44,10 @@ void SafteTempSensor::writeToXML(Writer*) const {}
 
 void SafteTempSensor::build(SimpleXmlParser& parser) {
   readElementAttributes(parser, serializedName());
-  EnclosureItem::build();
-  const XmlAttributeList_C& list = attributeList;
-  if (list.Exists("temperature")) temperature = static_cast<int>(list.GetLong("temperature"));
-  if (list.Exists("outOfRange")) outOfRange = list.GetBool("outOfRange");
+  const XmlAttributeValues v(itemAttributeTable(), attributeList);
+  applyItemAttributes(v);
+  if (v.has(kTemperatureSlot)) temperature = static_cast<int>(v.asLong(kTemperatureSlot));
+  if (v.has(kOutOfRangeSlot)) outOfRange = v.asBool(kOutOfRangeSlot);
 }
 
 void SafteTempSensor::setTemperature(unsigned char raw) { temperature = static_cast<int>(raw) - 10; }

@@ -9,7 +9,7 @@ Serializable::~Serializable() {}
 // Defined although abstract: derived classes end their kind test and may name
 // their base's type here.
 bool Serializable::isInstanceOf(const char* name) const {
-  return name != nullptr && std::strcmp(name, "Serializable") == 0;
+  return isClassName(name, "Serializable");
 }
 
 const char* Serializable::typeName() const { return "Serializable"; }

@@ -27,7 +27,7 @@ System::~System() {
 }
 
 bool System::isInstanceOf(const char* name) const {
-  if (name != nullptr && std::strcmp(name, "System") == 0) return true;
+  if (isClassName(name, "System")) return true;
   return RaidObject::isInstanceOf(name);
 }
 

@@ -36,7 +36,7 @@ TapeDrive::~TapeDrive() {
 }
 
 bool TapeDrive::isInstanceOf(const char* name) const {
-  if (name != nullptr && std::strcmp(name, "TapeDrive") == 0) return true;
+  if (isClassName(name, "TapeDrive")) return true;
   return PhysicalDevice::isInstanceOf(name);
 }
 

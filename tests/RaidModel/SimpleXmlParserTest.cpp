@@ -73,6 +73,22 @@ TEST(SimpleXmlParser, EventSequences) {
       {"binary junk", std::string("\x01<\xff\x00 \x80='\x00'/>", 12),
        {"3 \xff \x80=", "12 \xff (null)=(null)", "end"}},
       {"binary junk as a value", std::string("<\x01 \x02=\x03", 6), {"ex \x03@5"}},
+      // Names, values and gaps longer than the parser's 16-byte steps, and
+      // ones that end exactly at or inside such a step near the end.
+      {"long names and values",
+       "<ElementNameLongerThanSixteen attributeNameLongerThan16='a value longer than sixteen bytes' x9='1'/>",
+       {"3 ElementNameLongerThanSixteen attributeNameLongerThan16=a value longer than sixteen bytes",
+        "2 ElementNameLongerThanSixteen x9=1", "12 ElementNameLongerThanSixteen (null)=(null)", "end"}},
+      {"digits, high bytes and = inside the first sixteen bytes of a name",
+       "<A n0123456789\xe4\xf6xyz_abcdefgh=\"v\" b1234567890123456789/>",
+       {"3 A n0123456789\xe4\xf6xyz_abcdefgh=v", "2 A b1234567890123456789=(null)", "12 A (null)=(null)", "end"}},
+      {"long gap before a tag", "<A>" + std::string(40, ' ') + "text" + std::string(40, '\n') + "<B/></A>",
+       {"1 A (null)=(null)", "13 B (null)=(null)", "8 A (null)=(null)", "end"}},
+      {"long value cut before its quote", "<A x=\"" + std::string(40, 'v'), {"3 A x=(null)", "end"}},
+      {"long name cut at the end", "<A " + std::string(40, 'n'), {"end"}},
+      {"long element name cut at the end", "<" + std::string(40, 'E'), {"end"}},
+      {"quote sixteen bytes on", "<A x='0123456789abcde' y='0123456789abcdef'/>",
+       {"3 A x=0123456789abcde", "2 A y=0123456789abcdef", "12 A (null)=(null)", "end"}},
   };
   for (const Case& c : cases) EXPECT_EQ(events(c.text), c.expected) << c.name;
 }

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -214,6 +215,7 @@ TEST(XmlAttributeTable, SlotsHoldWhatLookupsWouldFind) {
       {"reversed, with strangers", {{"other", "1"}, {"name", "n"}, {"flag", "0"}, {"x", ""}, {"id", "-1"}}},
       {"repeated names", {{"size", "1"}, {"size", "2"}, {"id", "3"}, {"flag", "T"}, {"flag", "false"}}},
       {"empty values", {{"size", ""}, {"name", ""}, {"count", ""}}},
+      {"guess lands on a repeated name's empty slot", {{"name", "n"}, {"kind", "k"}, {"count", "3"}}},
       {"none", {}},
   };
   static const char* const kSlotNames[] = {"id", "kind", "size", "flag", "name", "kind", "count"};
@@ -231,6 +233,66 @@ TEST(XmlAttributeTable, SlotsHoldWhatLookupsWouldFind) {
       EXPECT_EQ(values.asULong(slot), list.GetULong(name)) << name;
       EXPECT_EQ(values.asU64(slot), list.GetU64(name)) << name;
       EXPECT_EQ(values.asBool(slot), list.GetBool(name)) << name;
+    }
+  }
+}
+
+// Tables past the size kept on the stack (the controller's element reads
+// hundreds of names): the first pair of a name wins even when its value is
+// null, and every slot reads as the list's own lookup.
+TEST(XmlAttributeTable, LargeTablesReadAsLookups) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 300; ++i) texts.push_back("attr" + std::to_string(i));
+  std::vector<const char*> names;
+  for (const std::string& text : texts) names.push_back(text.c_str());
+  const XmlAttributeTable table(names);
+  ASSERT_EQ(table.size(), 300u);
+  EXPECT_EQ(table.slotOf("attr299"), 299);
+
+  XmlAttributeList_C list(0, 1);
+  for (int i = 299; i >= 0; i -= 3) list.Append(names[i], names[i] + 4);  // the name's number as its value
+  list.InsertBack(SimpleXmlAttribute_S{"attr7", nullptr});  // a pair with no value, met first for its name
+  list.Append("attr7", "7");
+  list.Append("attr299", "again");
+  list.Append("stranger", "1");
+  const XmlAttributeValues values(table, list);
+  for (unsigned int slot = 0; slot < table.size(); ++slot) {
+    EXPECT_EQ(values.has(slot), list.Exists(names[slot])) << names[slot];
+    EXPECT_STREQ(values.text(slot), list.GetValue(names[slot])) << names[slot];
+    EXPECT_EQ(values.asLong(slot), list.GetLong(names[slot])) << names[slot];
+  }
+  EXPECT_FALSE(values.has(7));
+  EXPECT_STREQ(values.text(299), "299");
+}
+
+// Appending a reader's collected pairs at once leaves the list as one Append
+// per pair would: the same pairs, null values as "", and the same room.
+TEST(XmlAttributeList, AppendPairsEqualsSingleAppends) {
+  struct Case {
+    unsigned long initPairs, growPairs, count;
+  } cases[] = {{0, 1, 0}, {0, 1, 1}, {10, 1, 19}, {10, 1, 10}, {2, 8, 9}, {3, 2, 40}, {44, 1, 3}};
+  const SimpleXmlAttribute_S source[] = {{"a", "1"}, {"b", nullptr}, {"c", "3"}, {"a", "4"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.initPairs) + "/" + std::to_string(c.growPairs) + "/" + std::to_string(c.count));
+    std::vector<SimpleXmlAttribute_S> pairs;
+    for (unsigned long i = 0; i < c.count; ++i) pairs.push_back(source[i % 4]);
+    for (int filledBefore = 0; filledBefore <= 1; ++filledBefore) {
+      XmlAttributeList_C single(c.initPairs, c.growPairs);
+      XmlAttributeList_C bulk(c.initPairs, c.growPairs);
+      if (filledBefore) {
+        single.Append("first", "0");
+        bulk.Append("first", "0");
+      }
+      for (const SimpleXmlAttribute_S& pair : pairs) single.Append(pair.name, pair.value);
+      bulk.AppendPairs(pairs.data(), pairs.size());
+      EXPECT_EQ(bulk.BufferSize(), single.BufferSize());
+      ASSERT_EQ(bulk.NumEntries(), single.NumEntries());
+      const XmlAttributeList_C& stored = bulk;
+      for (unsigned long i = 0; i < single.NumEntries(); ++i) {
+        EXPECT_STREQ(bulk.GetName(i), single.GetName(i));
+        ASSERT_NE(stored[static_cast<long>(i)].value, nullptr);
+        EXPECT_STREQ(stored[static_cast<long>(i)].value, single.GetValue(i));
+      }
     }
   }
 }

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "fuzz/FailingOsDriver.h"
+#include "fuzz/FibReplyDriver.h"
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
 #include "rezapi/CtContainerCaches.h"
@@ -23,38 +23,6 @@
 #include "rezapi/RezStatus.h"
 
 using namespace STORLIB_NS;
-
-namespace {
-
-// Each answer: a 16-bit length, then that many reply bytes from the
-// transport status on; the echo of the command is always kept right.
-class ReplyDriver : public FailingOsDriver {
- public:
-  ReplyDriver(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  int ioctl(int, unsigned long request, void* arg) override {
-    if (request != REZCTL_SENDFIB && request != REZCTL_SEND_LARGE_FIB) return fail(ENOTTY);
-    if (size_ - offset_ < 2) return fail(EIO);
-    auto* fib = static_cast<unsigned char*>(arg);
-    const size_t room = (request == REZCTL_SENDFIB ? 512 : 2048) - 32;
-    uint32_t sentCode;
-    memcpy(&sentCode, fib + 36, 4);
-    const size_t length = data_[offset_] | (static_cast<size_t>(data_[offset_ + 1]) << 8);
-    offset_ += 2;
-    const size_t n = std::min({room, length, size_ - offset_});
-    memset(fib + 32, 0, room);
-    memcpy(fib + 32, data_ + offset_, n);
-    offset_ += n;
-    memcpy(fib + 36, &sentCode, 4);
-    return 0;
-  }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t offset_ = 0;
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
@@ -71,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ctx.generalInfo.setU32(GI_MAX_CONTAINER_NUMBER, 63);
     ctx.generalInfo.setContainerNumberLimit(32);
     if ((mode & 1) != 0) {
-      ReplyDriver driver(data + 1, size - 1);
+      FibReplyDriver driver(data + 1, size - 1, true);
       setOsDriver(&driver);
       try {
         RezFillContainerInfoFromRecord(&ctx, mode >> 3, info.data(), infoSize);
@@ -81,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::vector<unsigned char> record(432, 0);
       const size_t taken = std::min<size_t>(432, size - 1);
       memcpy(record.data(), data + 1, taken);
-      ReplyDriver driver(data + 1 + taken, size - 1 - taken);
+      FibReplyDriver driver(data + 1 + taken, size - 1 - taken, true);
       setOsDriver(&driver);
       try {
         CT_ConvertCtrInfo(&ctx, record.data(), info.data(), CI_MemberRoom(infoSize));

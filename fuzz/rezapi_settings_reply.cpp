@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-#include "fuzz/FailingOsDriver.h"
+#include "fuzz/FibReplyDriver.h"
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
 #include "rezapi/HandleTable.h"
@@ -27,27 +27,6 @@
 using namespace STORLIB_NS;
 
 namespace {
-
-class ReplyDriver : public FailingOsDriver {
- public:
-  ReplyDriver(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  int ioctl(int, unsigned long request, void* arg) override {
-    if (request != REZCTL_SENDFIB && request != REZCTL_SEND_LARGE_FIB) return fail(ENOTTY);
-    // Each answer: a 16-bit length, then that many bytes from data offset 0 on.
-    if (size_ - offset_ < 2) return fail(EIO);
-    const size_t room = (request == REZCTL_SENDFIB ? 512 : 2048) - 32;
-    const size_t length = data_[offset_] | (static_cast<size_t>(data_[offset_ + 1]) << 8);
-    offset_ += 2;
-    const size_t n = std::min({room, length, size_ - offset_});
-    memcpy(static_cast<unsigned char*>(arg) + 32, data_ + offset_, n);
-    offset_ += n;
-    return 0;
-  }
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t offset_ = 0;
-};
 
 void runExport(void* h, uint8_t which) {
   switch (which % 10) {
@@ -112,7 +91,7 @@ void runExport(void* h, uint8_t which) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   setSystemRoot("/nonexistent-rezapi-fuzz-root");
-  ReplyDriver driver(data + 1, size - 1);
+  FibReplyDriver driver(data + 1, size - 1);
   setOsDriver(&driver);
   ManualClock clock;  // the resume wait sleeps up to two minutes
   setSystemClock(&clock);

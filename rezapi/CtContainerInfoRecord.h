@@ -18,6 +18,21 @@ class REZAPI_CONTEXT;
 class RezQelIoLogDevInfo;
 struct cttype;
 
+// The controller's container types as a partition element gives them.
+enum : uint32_t {
+  FW_VOLUME = 1,
+  FW_MIRROR = 2,
+  FW_STRIPE = 3,
+  FW_RAID5 = 4,
+  FW_SNAPSHOT_RW = 5,
+  FW_SNAPSHOT_RO = 6,
+  FW_MORPH = 7,
+  FW_PASS_THROUGH = 8,
+  FW_RAID5EE = 15,
+  FW_MIRROR_1E = 17,
+  FW_RAID6 = 18
+};
+
 // Byte offsets of the extended record.
 enum : size_t {
   CI_NUMBER = 0,  // a 12-byte identifier: number, uid, controller serial word

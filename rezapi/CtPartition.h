@@ -74,6 +74,22 @@ struct Partition {
   uint32_t primaryStripe() const { return recordU32(bytes, 92); }
   uint32_t secondaryStripe() const { return recordU32(bytes, 96); }
   uint32_t mirrorState() const { return recordU32(bytes, 100); }
+  // The container information's mirror state for this element's code:
+  // 1→4, 2→1, 3→3, 4→2, anything else 0.
+  uint32_t containerMirrorState() const {
+    switch (mirrorState()) {
+      case 1:
+        return 4;
+      case 2:
+        return 1;
+      case 3:
+        return 3;
+      case 4:
+        return 2;
+      default:
+        return 0;
+    }
+  }
   uint16_t primaryPartner() const { return recordU16(bytes, 104); }
   uint8_t relation106() const { return bytes[106]; }
   uint16_t secondaryPartner() const { return recordU16(bytes, 108); }

@@ -77,21 +77,6 @@ uint32_t containerType(uint32_t firmwareType) {
   }
 }
 
-uint32_t mirrorState(uint32_t code) {
-  switch (code) {
-    case 1:
-      return 4;
-    case 2:
-      return 1;
-    case 3:
-      return 3;
-    case 4:
-      return 2;
-    default:
-      return 0;
-  }
-}
-
 // A relation byte of 0 is unused, so only a non-zero container can be named
 // by one.
 bool relationNames(uint8_t relation, uint32_t c) { return c != 0 && relation == c; }
@@ -226,7 +211,7 @@ void addPrimaryMember(REZAPI_CONTEXT* ctx, InfoRecord& info, Build& build, const
   info.u32(INFO_CHUNK, p.primaryStripe() * 512);
   CT_MoveCreationInfo2(&p, info.at(0));
   if (build.type == 1) {
-    info.u32(INFO_MIRROR_STATE, mirrorState(p.mirrorState()));
+    info.u32(INFO_MIRROR_STATE, p.containerMirrorState());
     setMirrorPartner(ctx, info, p.primaryPartner(), container);
   }
   setMemberCount(info, p.PrimaryMembers());
@@ -347,7 +332,7 @@ void addSecondaryMember(REZAPI_CONTEXT* ctx, InfoRecord& info, Build& build, con
   info.u32(INFO_CHUNK, p.secondaryStripe() * 512);
   CT_MoveCreationInfo2(&p, info.at(0));
   if (inner == 1) {
-    info.u32(INFO_MIRROR_STATE, mirrorState(p.mirrorState()));
+    info.u32(INFO_MIRROR_STATE, p.containerMirrorState());
     setMirrorPartner(ctx, info, p.secondaryPartner(), container);
   }
   setMemberCount(info, p.SecondaryMembers());

@@ -29,18 +29,6 @@ constexpr uint64_t kSecondPartnerBits = 0x40040;
 // Snapshot partners name each other; a loop of them ends here.
 constexpr int kMaxPartnerDepth = 4;
 
-enum : uint32_t {
-  FW_VOLUME = 1,
-  FW_MIRROR = 2,
-  FW_RAID5 = 4,
-  FW_SNAPSHOT_RW = 5,
-  FW_SNAPSHOT_RO = 6,
-  FW_MORPH = 7,
-  FW_PASS_THROUGH = 8,
-  FW_RAID5EE = 15,
-  FW_MIRROR_1E = 17,
-  FW_RAID6 = 18
-};
 
 bool has(uint64_t bits, uint64_t test) { return (bits & test) != 0; }
 bool isSnapshot(uint32_t type) { return type == FW_SNAPSHOT_RW || type == FW_SNAPSHOT_RO; }

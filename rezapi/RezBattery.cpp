@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "rezapi/RezApiContext.h"
+#include "rezapi/ScsiMethodScope.h"
 #include "rezapi/RezApiFrame.h"
 #include "rezapi/RezCommandStatus.h"
 #include "rezapi/RezControllerCommands.h"
@@ -17,7 +18,6 @@ using namespace STORLIB_NS;
 namespace {
 
 enum : unsigned int { BATTERY_STATUS = 0x30000, BATTERY_EXTENDED = 0x700000, BATTERY_RECONDITION = 0xA0000 };
-constexpr uint32_t kBatteryScsiMethod = 3;
 constexpr uint16_t kNewerInterface = 1u << 13;
 
 // Offsets of the record.
@@ -198,19 +198,6 @@ void fillFromStatus(REZAPI_CONTEXT* ctx, Record& r, const unsigned char* a, uint
     r.u8(B_BYTES + 1, a[21]);
   }
 }
-
-// Sets the SCSI method word for the call and puts the old one back.
-class ScsiMethodScope {
- public:
-  ScsiMethodScope(REZAPI_CONTEXT* ctx, uint32_t method) : ctx_(ctx), saved_(ctx->scsiMethod) { ctx->scsiMethod = method; }
-  ~ScsiMethodScope() { ctx_->scsiMethod = saved_; }
-  ScsiMethodScope(const ScsiMethodScope&) = delete;
-  ScsiMethodScope& operator=(const ScsiMethodScope&) = delete;
-
- private:
-  REZAPI_CONTEXT* ctx_;
-  uint32_t saved_;
-};
 
 }  // namespace
 

@@ -31,19 +31,6 @@ STOR_NAMESPACE_BEGIN
 
 namespace {
 
-enum : uint32_t {
-  FW_VOLUME = 1,
-  FW_MIRROR = 2,
-  FW_STRIPE = 3,
-  FW_RAID5 = 4,
-  FW_SNAPSHOT_RW = 5,
-  FW_SNAPSHOT_RO = 6,
-  FW_MORPH = 7,
-  FW_PASS_THROUGH = 8,
-  FW_RAID5EE = 15,
-  FW_MIRROR_1E = 17,
-  FW_RAID6 = 18
-};
 constexpr uint32_t OPTIONS3_TIME_STAMPS = 1u << 2;
 constexpr uint32_t OPTIONS3_LARGE_CONTAINER_COUNT = 1u << 28;
 constexpr uint32_t OPTIONS2_BAD_STRIPES = 1u << 24;
@@ -55,21 +42,6 @@ constexpr uint32_t kRaid6Entries = 32;
 bool isParity(uint32_t t) { return t == FW_RAID5 || t == FW_RAID5EE || t == FW_RAID6; }
 bool isMirror(uint32_t t) { return t == FW_MIRROR || t == FW_MIRROR_1E; }
 uint32_t bitOf(uint32_t word, unsigned n) { return word >> n & 1u; }
-
-uint32_t mirrorStateOf(uint32_t code) {
-  switch (code) {
-    case 1:
-      return 4;
-    case 2:
-      return 1;
-    case 3:
-      return 3;
-    case 4:
-      return 2;
-    default:
-      return 0;
-  }
-}
 
 const char* traceName(uint32_t type) {
   switch (type) {
@@ -338,7 +310,7 @@ unsigned int ClassicFill::byType() {
     u32(CI_TYPE, 1);
     u32(CI_MIRROR_STATE, 5);
   } else if (isMirror(type_)) {
-    u32(CI_MIRROR_STATE, type_ == FW_MIRROR_1E ? 4 : mirrorStateOf(p_.mirrorState()));
+    u32(CI_MIRROR_STATE, type_ == FW_MIRROR_1E ? 4 : p_.containerMirrorState());
     if (type_ == FW_MIRROR_1E) u32(CI_STRIPE, stripe);
     const uint32_t f = flags84(p_);
     u32(CI_REDUNDANCY, (f & 0x40) != 0 && (f & 0x80) == 0 && p_.DeadMembers() == 0 ? 0 : 1);
@@ -525,7 +497,7 @@ unsigned int ClassicFill::memberContainer(uint32_t slot, const Partition& p, boo
   if (CT_GetContainer(ctx_, number, &member, &memberType) == 0 || !isMirror(memberType)) return REZ_STS_SUCCESS;
   Partition m;
   if (!firstMemberPartition(ctx_, member, &m)) return REZ_STS_SUCCESS;
-  const uint32_t mirrorState = mirrorStateOf(m.mirrorState());
+  const uint32_t mirrorState = m.containerMirrorState();
   u32(CI_MIRROR_STATE, mirrorState);
   if (mirrorState != 2 && mirrorState != 3) return REZ_STS_SUCCESS;
   if (m.SecondaryContainer() == n_) {

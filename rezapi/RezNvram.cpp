@@ -8,6 +8,7 @@
 
 #include "rezapi/ByteRecord.h"
 #include "rezapi/RezApiContext.h"
+#include "rezapi/ScsiMethodScope.h"
 #include "rezapi/RezApiFrame.h"
 #include "rezapi/RezFib.h"
 #include "rezapi/RezFibTransport.h"
@@ -35,7 +36,6 @@ enum : unsigned int {
   REZ_STS_NO_SOFT_RECONDITION = 602
 };
 constexpr size_t kRequestSize = 56;
-constexpr uint32_t kBatteryScsiMethod = 3;
 
 // One FIB 300 exchange; a failing transport is thrown.
 void FS_SendReceiveFib(REZAPI_CONTEXT* ctx, const void* request, uint32_t requestLength, void* reply,
@@ -79,12 +79,10 @@ uint32_t batteryState(uint32_t reported) {
 }
 
 unsigned int NVRAM_NewBattery(REZAPI_CONTEXT* ctx, uint32_t value) {
-  const uint32_t saved = ctx->scsiMethod;
-  ctx->scsiMethod = kBatteryScsiMethod;
+  ScsiMethodScope method(ctx, kBatteryScsiMethod);
   unsigned char payload[2] = {};
   setRecordU16(payload, 0, static_cast<uint16_t>(value));
   const unsigned int status = SCSI_sendfib(ctx, 0, NVRAM_NEW_BATTERY, payload, sizeof payload, 0);
-  ctx->scsiMethod = saved;
   if (status != REZ_STS_SUCCESS) return REZ_STS_BATTERY_UPDATE_FAILED;
   return REZ_STS_SUCCESS;
 }

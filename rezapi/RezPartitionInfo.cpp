@@ -8,6 +8,7 @@
 #include "rezapi/ByteRecord.h"
 #include "rezapi/CtContainerCaches.h"
 #include "rezapi/CtContainerHelpers.h"
+#include "rezapi/CtContainerInfoRecord.h"
 #include "rezapi/CtContainerRecords.h"
 #include "rezapi/CtPartitionCache.h"
 #include "rezapi/CtQelIoAdapterConfig.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr unsigned int REZ_STS_NO_MORE_PARTITIONS = 13;
 constexpr uint32_t OPTIONS3_DEVICE_COMMANDS = 1u << 3;
 constexpr uint32_t kNone = 0xFFFFFFFFu;
-constexpr uint32_t FW_PASS_THROUGH = 8;
 
 uint32_t partitionState(const REZ_PARTITION_CACHE_ELEMENT& e) {
   const Partition& p = e.partition;

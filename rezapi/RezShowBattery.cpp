@@ -9,6 +9,7 @@
 
 #include "rezapi/ByteRecord.h"
 #include "rezapi/RezApiContext.h"
+#include "rezapi/ScsiMethodScope.h"
 #include "rezapi/RezApiEntryExit.h"
 #include "rezapi/RezControllerCommands.h"
 #include "rezapi/RezDiagnostic.h"
@@ -26,23 +27,10 @@ enum : uint32_t {
   OPTIONS_BATTERY_GAUGE = 1u << 9,
   ADAPTER_TYPE_BATTERY_GAUGE = 18
 };
-constexpr uint32_t kBatteryScsiMethod = 3;
 
 // Offsets and valid bits of the battery record (RezBattery, operation 2).
 enum : size_t { B_VALID = 0, B_TEMPERATURE = 12, B_CURRENT = 14, B_DESIGN = 16, B_FULL = 18, B_REMAINING = 20 };
 enum : size_t { B_NEXT = 28, B_LAST = 32, B_VOLTAGE = 42 };
-
-class ScsiMethodScope {
- public:
-  explicit ScsiMethodScope(REZAPI_CONTEXT* ctx) : ctx_(ctx), saved_(ctx->scsiMethod) { ctx->scsiMethod = kBatteryScsiMethod; }
-  ~ScsiMethodScope() { ctx_->scsiMethod = saved_; }
-  ScsiMethodScope(const ScsiMethodScope&) = delete;
-  ScsiMethodScope& operator=(const ScsiMethodScope&) = delete;
-
- private:
-  REZAPI_CONTEXT* ctx_;
-  uint32_t saved_;
-};
 
 template <class... Args>
 std::string format(const char* pattern, Args... args) {
@@ -106,7 +94,7 @@ void showRecord(REZAPI_CONTEXT* ctx, REZ_DIAGNOSTIC_CALLBACK cb, void* cx) {
 
 void MSC_ShowBattery(REZAPI_CONTEXT* ctx, REZ_DIAGNOSTIC_CALLBACK cb, void* cx) {
   RezApiEntryExit trace("MSC_ShowBattery");
-  ScsiMethodScope method(ctx);
+  ScsiMethodScope method(ctx, kBatteryScsiMethod);
   MSC_DTprintf(cb, cx, "\n\nBattery Information");
   MSC_DTprintf(cb, cx, "\n-------------------");
   const REZ_GENERAL_INFO2& gi = ctx->generalInfo;

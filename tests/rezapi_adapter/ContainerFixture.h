@@ -3,11 +3,13 @@
 // four slices of 3,872 sectors (ending at sector 4000) and containers built
 // from partitions at 128-999 and 2000-2999.
 
+#include <functional>
 #include <vector>
 
 #include "AdapterFixture.h"
 #include "rezapi/CtPartition.h"
 #include "rezapi/FaosSync.h"
+#include "rezapi/RezStatus.h"
 
 namespace adaptertest {
 
@@ -47,6 +49,15 @@ class ContainerTest : public AdapterTest {
   }
   void TearDown() override {
     if (handle_ != nullptr) RezCloseAdapter(handle_);
+  }
+  // The status an internal call throws, or 1 when it returns.
+  static unsigned int thrown(const std::function<void()>& call) {
+    try {
+      call();
+    } catch (REZ_STATUS status) {
+      return status;
+    }
+    return REZ_STS_SUCCESS;
   }
   SimContainerSetup& setup(int index) { return sim_.controller(index).spec().containers; }
   SimPartition partition(uint32_t slice, uint64_t start, uint64_t count) const {

@@ -44,14 +44,6 @@ class HostDiskTest : public ContainerTest {
     char dst[FAUX_SPECIAL_FILE_SIZE];
     return faos_ContainerSpecialFile(ctx_, nullptr, dst, ctr);
   }
-  static unsigned int thrown(const std::function<void()>& call) {
-    try {
-      call();
-    } catch (REZ_STATUS status) {
-      return status;
-    }
-    return REZ_STS_SUCCESS;
-  }
   std::string line(const char* verb, uint32_t target) {
     return "scsi " + std::string(verb) + " " + std::to_string(host_) + " 0 " + std::to_string(target) + " 0\n";
   }

@@ -38,14 +38,6 @@ class SnapshotCommandTest : public ContainerTest {
     }
     return out;
   }
-  static unsigned int thrown(const std::function<void()>& call) {
-    try {
-      call();
-    } catch (REZ_STATUS status) {
-      return status;
-    }
-    return REZ_STS_SUCCESS;
-  }
 };
 
 TEST_F(SnapshotCommandTest, SnapshotRequestAndItsAnswers) {

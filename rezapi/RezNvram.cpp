@@ -1,4 +1,5 @@
-// The NVRAM operations: the state of the cache backup and its battery, a
+// The NVRAM operations: the state of the cache backup and its battery, the
+// discarding of cache data left for containers that no longer exist, a
 // battery recondition (both through FIB 300), and the announcement of a new
 // battery (device sub-command 0xF0000).
 
@@ -10,6 +11,7 @@
 #include "rezapi/RezApiContext.h"
 #include "rezapi/ScsiMethodScope.h"
 #include "rezapi/RezApiFrame.h"
+#include "rezapi/RezContainerCache.h"
 #include "rezapi/RezFib.h"
 #include "rezapi/RezFibTransport.h"
 #include "rezapi/RezFlash.h"
@@ -26,6 +28,7 @@ enum : uint32_t {
   NVRAM_RECONDITION = 10,
   NVRAM_NEW_BATTERY = 0xF0000,
   OPTIONS_NO_SOFT_RECONDITION = 1u << 9,
+  NVRAM_STATE_ORPHAN_DATA = 2,
   ADAPTER_TYPE_NO_REPLACEMENT = 18
 };
 enum : unsigned int {
@@ -87,6 +90,16 @@ unsigned int NVRAM_NewBattery(REZAPI_CONTEXT* ctx, uint32_t value) {
   return REZ_STS_SUCCESS;
 }
 
+// The state report only asks whether orphan data exist: a scan that fails
+// counts as none found.
+unsigned int orphanScan(REZAPI_CONTEXT* ctx) {
+  try {
+    return RezApiInternalAreThereOphanRawBuffers(ctx, 0);
+  } catch (REZ_STATUS) {
+    return 0;
+  }
+}
+
 bool mayChange(const REZAPI_CONTEXT* ctx) { return rezAccessAllowed(RezAccessClass::Change, ctx->accessMode); }
 
 unsigned int nvram(REZAPI_CONTEXT* ctx, unsigned int op, unsigned int out[5]) {
@@ -95,18 +108,22 @@ unsigned int nvram(REZAPI_CONTEXT* ctx, unsigned int op, unsigned int out[5]) {
   uint32_t words[4] = {};
   switch (op) {
     case 0: {
+      const unsigned int orphans = orphanScan(ctx);
       const unsigned int status = nvramRequest(ctx, NVRAM_STATUS, words);
       if (status != REZ_STS_SUCCESS) return status;
-      out[0] = words[2] < 4 ? words[2] : 4;
+      out[0] = orphans == 1 ? NVRAM_STATE_ORPHAN_DATA : (words[2] < 4 ? words[2] : 4);
       out[1] = batteryState(words[3]);
       // Their source is not in the reply.
       out[2] = 0;
       out[3] = 0;
       return REZ_STS_SUCCESS;
     }
-    case 1:
+    case 1: {
       if (!mayChange(ctx)) return REZ_STS_CHANGE_ACCESS_REQUIRED;
-      return REZ_STS_NOT_IMPLEMENTED;
+      // Nothing is sent to the NVRAM itself; a failed scan is not success.
+      const unsigned int scan = RezApiInternalAreThereOphanRawBuffers(ctx, 1);
+      return scan == 0 || scan == 1 ? REZ_STS_SUCCESS : scan;
+    }
     case 2:
       if (!mayChange(ctx)) return REZ_STS_CHANGE_ACCESS_REQUIRED;
       if (noSoftRecondition) return REZ_STS_NO_SOFT_RECONDITION;

@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,9 @@ struct SimContainerSetup {
   uint32_t verifyPriority = 2;
   uint32_t autoFailover = 1;
   std::vector<int32_t> cachePoolList;  // CT 254 op 13: numbers, 0-terminated by the model
+  // Cache buffer words by container number, whether or not the container
+  // exists (CT 112 reports them, CT 132 clears one).
+  std::map<uint32_t, uint32_t> cacheBuffers;
 };
 
 }  // namespace rezsim

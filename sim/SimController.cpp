@@ -32,6 +32,7 @@ SimController::SimController(int index, const SimControllerSpec& spec) : index_(
   installFlashFibs();
   installHistoryLogs();
   installVerifyCommands();
+  installCacheCommands();
   installAtaPassThrough();
   installSasFibs();
   addFibHandler(700, [this](unsigned char* fib, uint32_t fibSize) { jobs_.answer(fib, fibSize, aif_); });

@@ -79,6 +79,9 @@ class SimController {
   // Background verification: on and off (173, 175), whose on runs a job of
   // type 400, and its priority or period (205, 206) (SimVerify.cpp).
   void installVerifyCommands();
+  // Cache statistics (112) and the toss of one container's buffers (132)
+  // (SimCacheCommands.cpp).
+  void installCacheCommands();
   // Battery device sub-commands (SimBattery.cpp), which the controller takes
   // only with SCSI method 3; false for other sub-commands.
   bool answerBatteryIoctl(uint32_t subCommand, uint32_t method, unsigned char* payload, uint32_t& status);

@@ -50,6 +50,7 @@ SimSlice& sliceOf(SimContainerSetup& setup, uint32_t number) {
 //   [member <i>] [owner <serial>] [running] [on-disk]   (index 0 with on-disk)
 // container <n> <uid> <firmware type> [missing] [offline <reported number>] [name <text>]
 // table-size <n>
+// cache-buffers <container> <buffer word>   (for numbers with or without a container)
 bool parseContainerLine(const std::string& key, const std::vector<std::string>& args, SimContainerSetup& setup) {
   auto need = [&](size_t n) {
     if (args.size() < n) throw std::invalid_argument("missing value");
@@ -57,6 +58,9 @@ bool parseContainerLine(const std::string& key, const std::vector<std::string>& 
   if (key == "table-size") {
     need(1);
     setup.tableSize = number(args[0]);
+  } else if (key == "cache-buffers") {
+    need(2);
+    setup.cacheBuffers[number(args[0])] = number(args[1]);
   } else if (key == "slice") {
     need(2);
     Options o(args, 2);

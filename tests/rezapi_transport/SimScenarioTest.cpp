@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "sim/SimScenario.h"
 
 namespace {
@@ -62,7 +64,8 @@ TEST(SimScenarioContainers, SlicesPartitionsAndContainersAreReadFromText) {
       "partition 1 0 128 872 3 type 2 members 2 member 0 running\n"
       "partition 0 0 128 872 3 type 2 members 2 on-disk\n"
       "container 3 0x300 2 name Mirror\n"
-      "container 3 0x901 1 offline 3\n";
+      "container 3 0x901 1 offline 3\n"
+      "cache-buffers 7 5\n";
   SimScenario scenario;
   std::string error;
   ASSERT_TRUE(SimScenario::parse(text, scenario, error)) << error;
@@ -79,8 +82,9 @@ TEST(SimScenarioContainers, SlicesPartitionsAndContainersAreReadFromText) {
   EXPECT_EQ("Mirror", s.containers[0].name);
   EXPECT_TRUE(s.containers[1].offline);
   EXPECT_EQ(3u, s.containers[1].offlineNumber);
+  EXPECT_EQ((std::map<uint32_t, uint32_t>{{7, 5}}), s.cacheBuffers);
   for (const char* bad : {"controller\npartition 99 0 1 1 1\n", "controller\npartition 1 4 1 1 1 on-disk\n",
-                          "controller\nslice 0\n"}) {
+                          "controller\nslice 0\n", "controller\ncache-buffers 7\n"}) {
     EXPECT_FALSE(SimScenario::parse(bad, scenario, error)) << bad;
   }
 }

@@ -67,12 +67,12 @@ void showRecord(REZAPI_CONTEXT* ctx, REZ_DIAGNOSTIC_CALLBACK cb, void* cx) {
 
   unsigned char serial[2] = {};
   const bool serialRead = SCSI_sendfib(ctx, 0, BATTERY_SERIAL, serial, sizeof serial, 0) == REZ_STS_SUCCESS;
-  unsigned char spec[2] = {};
-  const bool specRead = SCSI_sendfib(ctx, 0, BATTERY_SPECIFICATION, spec, sizeof spec, 0) == REZ_STS_SUCCESS;
-  const int specValue = recordU16(spec, 0);
-  const std::string specText = !specRead                   ? fallback
-                               : (specValue & 0x8000) != 0 ? format("%d mA", 65536 - specValue)
-                                                           : format("%d", specValue);
+  unsigned char rating[2] = {};
+  const bool ratingRead = SCSI_sendfib(ctx, 0, BATTERY_SPECIFICATION, rating, sizeof rating, 0) == REZ_STS_SUCCESS;
+  const int ratingValue = recordU16(rating, 0);
+  const std::string ratingText = !ratingRead                   ? fallback
+                               : (ratingValue & 0x8000) != 0 ? format("%d mA", 65536 - ratingValue)
+                                                           : format("%d", ratingValue);
 
   MSC_DTprintf(cb, cx, "\nBattery Serial Number:     %s",
                serialRead ? format("%d", static_cast<int>(recordU16(serial, 0))).c_str() : fallback.c_str());
@@ -83,7 +83,7 @@ void showRecord(REZAPI_CONTEXT* ctx, REZ_DIAGNOSTIC_CALLBACK cb, void* cx) {
   MSC_DTprintf(cb, cx, "\nVoltage:                    %s", when(15, format("%hu mV", recordU16(r, B_VOLTAGE))).c_str());
   MSC_DTprintf(cb, cx, "\nCurrent:                   %s",
                when(4, format("%hd mA", static_cast<short>(recordU16(r, B_CURRENT)))).c_str());
-  MSC_DTprintf(cb, cx, "\nSpecification Information: %s", specText.c_str());
+  MSC_DTprintf(cb, cx, "\nSpecification Information: %s", ratingText.c_str());
   MSC_DTprintf(cb, cx, "\nTemperature:               %s",
                when(11, format("%.1f K", recordU16(r, B_TEMPERATURE) / 10.0)).c_str());
   MSC_DTprintf(cb, cx, "\nLast recondition date:     %s", when(31, format("0x%x", recordU32(r, B_LAST))).c_str());

@@ -2,7 +2,7 @@
 // device handle 0: the status (0x30000, 24 bytes, flags at 22), the extended
 // record of newer units (0x700000, 56 bytes) and the next recondition date
 // (0xA0000, 4 bytes); the battery's serial number (0x80000, 2 bytes), its
-// specification word (256, 2 bytes) and the gauge readings of controllers
+// rating word (256, 2 bytes) and the gauge readings of controllers
 // that report them (0x500000, 24 bytes).
 
 #include <string.h>
@@ -39,7 +39,7 @@ bool SimController::answerBatteryIoctl(uint32_t subCommand, uint32_t method, uns
   } else if (!b.present) {
     status = kNotSupported;
   } else if (subCommand == 0x80000 || subCommand == 256) {
-    const int32_t value = subCommand == 0x80000 ? b.serial : b.specification;
+    const int32_t value = subCommand == 0x80000 ? b.serial : b.rating;
     if (value < 0) status = kNotSupported;
     memset(payload, 0, 2);
     setRecordU16(payload, 0, static_cast<uint16_t>(value));

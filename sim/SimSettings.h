@@ -59,7 +59,7 @@ struct SimBattery {
   std::vector<uint8_t> extended;   // 56-byte reply B
   uint32_t nextRecondition = 0;    // 4-byte reply C
   int32_t serial = 4321;           // 0x80000, 2 bytes; -1: refused
-  int32_t specification = 0xFC18;  // 256, 2 bytes; -1: refused
+  int32_t rating = 0xFC18;  // 256, 2 bytes (mA below zero when bit 15 is set); -1: refused
   std::vector<uint8_t> gauge;      // 0x500000, 24 bytes of 16-bit values; empty: refused
 };
 

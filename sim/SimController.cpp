@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "rezapi/ByteRecord.h"
+#include "sim/SimContainerCreation.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
@@ -24,6 +25,7 @@ void answerUnknownCommand(unsigned char* data, size_t dataSize) {
 SimController::SimController(int index, const SimControllerSpec& spec) : index_(index), spec_(spec) {
   installAdapterCommands();
   containers_.install(engine_);
+  installContainerCreation(*this, engine_);
   // Registered after the container model: pause and release drive FIB 704's
   // paused polls, which the model's plain answers do not.
   installMaintenanceCommands();

@@ -1,0 +1,119 @@
+#pragma once
+// Creating logical drives (containers) from free space: the one-command
+// creation request of controllers that take a whole logical-drive description
+// (CT 237), the per-kind CreateContainer records of the other controllers
+// (CT 179, its 64-bit form 221, and the old form 124), RAID 50 and RAID 60
+// with the caller's members per leg, and the steps every creation shares.
+
+#include <stdint.h>
+
+#include "RaidLib/Util/StorFlavour.h"
+#include "rezapi/PckChecks.h"
+#include "rezapi/RezEvent.h"
+#include "rezapi/RezExport.h"
+
+extern "C" {
+// Creates a logical drive in one controller command. options: four words
+// (read cache, write cache, keep-read-cache, the third cache option) or
+// null for all zero; name: up to 16 bytes (a shorter name ends at its NUL).
+REZ_EXPORT unsigned int RezCreateLogicalDrive(void* handle, tag_REZ_CONTAINER* out, uint32_t raidCode,
+                                              const char* name, uint32_t legCount, uint32_t count,
+                                              const STORLIB_NS::REZ_STORAGE_DEVICE_SPACE* spaces, uint32_t chunkSize,
+                                              const uint32_t* options, uint32_t initMethod, uint32_t priority,
+                                              uint32_t writeBack, uint32_t hidden, uint32_t blockSize,
+                                              uint32_t expose);
+// Asks the controller to commit its drive configuration (CT 152).
+REZ_EXPORT unsigned int RezCommitDriveConfiguration(void* handle);
+// Creates a single-level container of a REZ_CONTAINER_TYPE from free space.
+REZ_EXPORT unsigned int RezCreatePrimaryContainer(void* handle, tag_REZ_CONTAINER* out, uint32_t type,
+                                                  const char* name, uint32_t count,
+                                                  const STORLIB_NS::REZ_STORAGE_DEVICE_SPACE* spaces,
+                                                  uint32_t chunkSize, const uint32_t* options, uint32_t blockSize,
+                                                  uint32_t noBuild, uint32_t expose);
+// Sets a container's read word (bit 0) and write word (bits 0 and 1).
+REZ_EXPORT unsigned int RezContainerSetCacheParams(void* handle, const tag_REZ_CONTAINER* container,
+                                                   const uint32_t* settings);
+// RAID 50 (types 26, 27, 32) or RAID 60 (50, 51, 53) with membersPerLeg
+// members in each leg; the type alone decides the level.
+REZ_EXPORT unsigned int RezCreateRAID50(void* handle, tag_REZ_CONTAINER* out, uint32_t type, const char* name,
+                                        uint32_t membersPerLeg, uint32_t count,
+                                        const STORLIB_NS::REZ_STORAGE_DEVICE_SPACE* spaces, uint32_t chunkSize,
+                                        const uint32_t* options, uint32_t blockSize, uint32_t noBuild,
+                                        uint32_t expose);
+REZ_EXPORT unsigned int RezCreateRAID60(void* handle, tag_REZ_CONTAINER* out, uint32_t type, const char* name,
+                                        uint32_t membersPerLeg, uint32_t count,
+                                        const STORLIB_NS::REZ_STORAGE_DEVICE_SPACE* spaces, uint32_t chunkSize,
+                                        const uint32_t* options, uint32_t blockSize, uint32_t noBuild,
+                                        uint32_t expose);
+}
+
+STOR_NAMESPACE_BEGIN
+
+class REZAPI_CONTEXT;
+
+enum : unsigned int {
+  REZ_STS_TOO_MANY_MEMBERS = 24,
+  REZ_STS_NOT_CREATABLE_TYPE = 22,
+  REZ_STS_PARTITION_TABLE_FULL = 89,
+  REZ_STS_TOO_FEW_MEMBERS = 90,
+  REZ_STS_RAID5_TOO_FEW = 211,
+  REZ_STS_MIRROR_NOT_TWO = 521,
+  REZ_STS_NOT_CREATED = 522,
+  REZ_STS_RAID10_ODD = 523,
+  REZ_STS_MIRROR_VOLUME_ODD = 524,
+  REZ_STS_RAID50_GEOMETRY = 543,
+  REZ_STS_RAID60_GEOMETRY = 608,
+  REZ_STS_OBSOLETE_METADATA = 610
+};
+
+// Sizes of the creation requests.
+enum : uint32_t {
+  CREATE_HEADER_SIZE = 64,
+  CREATE_REQUEST_SIZE = 2048,
+  CREATE_PAYLOAD_LIMIT = 1984,
+  CREATE_RECORD_SIZE = 1068,
+  CREATE_OLD_RECORD_SENT = 432,
+  CREATION_INFO_SIZE = 16
+};
+
+// Sends a creation request (CT 237): 1 when the controller created the drive,
+// else 522.
+unsigned int CT_QelIoCreateLogicalDrive(REZAPI_CONTEXT* ctx, const unsigned char* request);
+
+// The 16-byte creation information of a new container.
+void CT_GenCreateInfo(REZAPI_CONTEXT* ctx, unsigned char* info);
+// Sends a CreateContainer record (CT 221 or 179; the old form with CT 124 when
+// the controller refuses the packet); throws 610 or 522 when not created.
+void CT_ContainerCreate(REZAPI_CONTEXT* ctx, unsigned char* record, uint32_t length);
+// Builds and sends the record of one container type from free space.
+void CT_CreateNewContainer(REZAPI_CONTEXT* ctx, uint32_t number, uint32_t type,
+                           const REZ_STORAGE_DEVICE_SPACE* spaces, uint32_t count, uint32_t chunkSize,
+                           uint32_t clear, uint32_t blockSize, uint32_t noBuild);
+void CT_CreateRAID50(REZAPI_CONTEXT* ctx, uint32_t number, uint32_t membersPerLeg,
+                     const REZ_STORAGE_DEVICE_SPACE* spaces, uint32_t count, uint32_t chunkSize, uint32_t clear,
+                     uint32_t blockSize, uint32_t noBuild);
+void CT_CreateRAID60(REZAPI_CONTEXT* ctx, uint32_t number, uint32_t membersPerLeg,
+                     const REZ_STORAGE_DEVICE_SPACE* spaces, uint32_t count, uint32_t chunkSize, uint32_t clear,
+                     uint32_t blockSize, uint32_t noBuild);
+
+// Steps the creation exports share.
+// 7 unless the block size is 512 or 4096; the shift that turns bytes into blocks.
+uint32_t CT_BlockShift(uint32_t blockSize);
+// 24 when count members exceed the controller's member limit; 89 when the
+// partition table has no room for them.
+void CT_CheckCreationRoom(REZAPI_CONTEXT* ctx, uint32_t count);
+// The identifier of a new container: its number, uid (cache, else asked)
+// and the controller's first serial word.
+void CT_FillCreatedIdentifier(REZAPI_CONTEXT* ctx, uint32_t number, tag_REZ_CONTAINER* out);
+// The cache settings of a new container when the controller takes them and
+// the caller gave any: 1 or the status of setting them.
+unsigned int CT_SetCreatedCache(REZAPI_CONTEXT* ctx, const tag_REZ_CONTAINER* id, const uint32_t* options);
+// The steps after a container was created from free space: the controller
+// re-reads its configuration, the name, the file-system area erased (unless
+// not built), exposure below exposeLimit, the identifier and the cache
+// settings, whose status is returned.
+unsigned int CT_FinishCreatedContainer(REZAPI_CONTEXT* ctx, uint32_t number, const char* name, uint32_t noBuild,
+                                       uint32_t expose, uint32_t exposeLimit, const uint32_t* options,
+                                       tag_REZ_CONTAINER* out);
+
+STOR_NAMESPACE_END

@@ -500,6 +500,13 @@ bool simCreateContainer(SimController& controller, const SimNewContainer& plan) 
 
 void installContainerCreation(SimController& controller, SimContainerEngine& e) {
   SimController* c = &controller;
+  // The controller's serial number, which new containers carry in their
+  // creation information.
+  e.addHandler(kContainerConfig, 13, [c](const SimCtRequest&, SimCtReply& reply) {
+    reply.data.assign(8, 0);
+    setRecordU32(reply.data.data(), 0, c->spec().identity.serial[0]);
+    setRecordU32(reply.data.data(), 4, c->spec().identity.serial[1]);
+  });
   e.addHandler(kContainerConfig, 237, [c](const SimCtRequest& request, SimCtReply& reply) {
     if (!c->spec().containers.newestCommands) {
       reply.transport = kNotSupported;

@@ -23,13 +23,13 @@ class CreationTest : public ContainerTest {
 
   // Controller 0 (index 1: the older one) with its drives replaced by eight
   // empty ones, opened read-write.
-  void openWithDrives(int index = 0) {
+  void openWithDrives(int index = 0, uint32_t tableSize = 64) {
     SimControllerSpec& spec = sim_.controller(index).spec();
     spec.drives.clear();
     spec.containers.slices.clear();
     spec.containers.table.clear();
     spec.containers.containers.clear();
-    spec.containers.tableSize = 64;
+    spec.containers.tableSize = tableSize;
     for (uint32_t t = 0; t < kDrives; ++t) {
       SimDrive d;
       d.target = t;
@@ -46,6 +46,7 @@ class CreationTest : public ContainerTest {
   void forgetContainers(int index = 0) {
     setup(index).table.clear();
     setup(index).containers.clear();
+    sim_.controller(index).jobs().all().clear();
     ++sim_.controller(index).engine().configAge;
   }
   REZ_STORAGE_DEVICE drive(uint32_t target) {
@@ -73,6 +74,13 @@ class CreationTest : public ContainerTest {
       if (it->command == 500 && it->ctCode == code) return std::vector<uint8_t>(it->bytes.begin() + 64, it->bytes.end());
     }
     return {};
+  }
+  // Parameter word 2 of the last container command of a code.
+  uint32_t lastP2(uint32_t code) const {
+    for (auto it = sim_.fibLog().rbegin(); it != sim_.fibLog().rend(); ++it) {
+      if (it->command == 500 && it->ctCode == code) return it->p[2];
+    }
+    return 0xFFFFFFFFu;
   }
   const SimContainer* modelContainer(uint32_t number, int index = 0) {
     for (const SimContainer& c : setup(index).containers) {

@@ -50,6 +50,21 @@ uint64_t total(const std::vector<uint8_t>& p, size_t low, size_t high) {
   return word(p, low) | (static_cast<uint64_t>(word(p, high)) << 32);
 }
 
+// Blocks each member of a RAID 6 (or one leg of a RAID 60) of `drives`
+// members gives when it holds `usable` blocks, by the controller's own
+// geometry table (redundancy and data units per member count).
+uint64_t raid6Share(SimController& c, uint32_t drives, uint64_t usable) {
+  const std::vector<uint8_t>& o = c.spec().firmware.raid6Options;
+  const size_t table = o.size() >= 20 && (recordU32(o.data(), 16) & 1u) != 0 ? 212 : 84;
+  const size_t entry = table + 4 * static_cast<size_t>(drives >= 4 ? drives - 4 : 0);
+  if (drives < 4 || entry + 4 > o.size() || recordU16(o.data(), entry + 2) == 0) {
+    return drives > 2 ? ceilDiv(usable, drives - 2) : 0;
+  }
+  const uint64_t redundancy = o[entry + 1];
+  const uint64_t data = recordU16(o.data(), entry + 2);
+  return ceilDiv(usable * (redundancy + data), data * drives);
+}
+
 class Creator {
  public:
   explicit Creator(SimController& c) : c_(c), s_(c.spec().containers) {}
@@ -268,7 +283,7 @@ bool layoutOf(uint32_t code, RaidLayout* out) {
 }
 
 // Blocks each member gives to a drive of the code holding total blocks.
-uint64_t memberShare(uint32_t code, uint64_t totalBlocks, uint32_t n, uint32_t legs) {
+uint64_t memberShare(SimController& c, uint32_t code, uint64_t totalBlocks, uint32_t n, uint32_t legs) {
   switch (code) {
     case 2:
       return ceilDiv(totalBlocks, n);
@@ -285,10 +300,10 @@ uint64_t memberShare(uint32_t code, uint64_t totalBlocks, uint32_t n, uint32_t l
       return n > 2 ? ceilDiv(totalBlocks, n - 2) : 0;
     case 11:
     case 13:
-      return n > 2 ? ceilDiv(totalBlocks, n - 2) : 0;
+      return raid6Share(c, n, totalBlocks);
     case 12:
     case 14:
-      return n > 2 * legs ? ceilDiv(totalBlocks, n - 2 * legs) : 0;
+      return legs == 0 ? 0 : raid6Share(c, n / legs, totalBlocks / legs);
     default:
       return ceilDiv(totalBlocks, n);
   }
@@ -330,7 +345,7 @@ bool fromCreationRequest(SimController& c, const std::vector<uint8_t>& r, SimNew
   setRecordU32(out->creationInfo, 4, recordU32(r.data(), 20));
   setRecordU32(out->creationInfo, 8, c.spec().identity.serial[0]);
   setRecordU32(out->creationInfo, 12, c.spec().identity.serial[1]);
-  const uint64_t share = memberShare(code, totalBlocks, n, out->legs);
+  const uint64_t share = memberShare(c, code, totalBlocks, n, out->legs);
   for (uint32_t i = 0; i < n; ++i) {
     const uint8_t* s = r.data() + 64 + segment * i;
     const SimDrive* drive = driveAt(c, recordU32(s, 0));
@@ -355,7 +370,7 @@ void infoAt(const std::vector<uint8_t>& r, size_t w, SimNewContainer* out) {
 }
 
 // Reads one record; old: the 432-byte old form of CT 124.
-bool fromRecord(const std::vector<uint8_t>& r, bool old, SimNewContainer* out) {
+bool fromRecord(SimController& c, const std::vector<uint8_t>& r, bool old, SimNewContainer* out) {
   const uint32_t kind = word(r, 0);
   out->number = word(r, 1);
   uint32_t mode = BUILD_NORMAL;
@@ -455,9 +470,9 @@ bool fromRecord(const std::vector<uint8_t>& r, bool old, SimNewContainer* out) {
       const uint32_t parity = kind == 14 ? 1 : 2;
       if (legs < 2 || perLeg <= parity) return false;
       out->legs = legs;
-      for (uint32_t i = 0; i < legs * perLeg; ++i) {
-        pairAt(r, 10 + 2 * i, out, ceilDiv(out->blocks, static_cast<uint64_t>(legs) * (perLeg - parity)));
-      }
+      const uint64_t share = kind == 14 ? ceilDiv(out->blocks, static_cast<uint64_t>(legs) * (perLeg - parity))
+                                        : raid6Share(c, perLeg, out->blocks / legs);
+      for (uint32_t i = 0; i < legs * perLeg; ++i) pairAt(r, 10 + 2 * i, out, share);
       break;
     }
     case 17: {  // RAID 1E
@@ -481,7 +496,7 @@ bool fromRecord(const std::vector<uint8_t>& r, bool old, SimNewContainer* out) {
       mode = word(r, 4);
       const uint32_t n = word(r, 9);
       if (n < 4) return false;
-      for (uint32_t i = 0; i < n; ++i) pairAt(r, 10 + 2 * i, out, ceilDiv(out->blocks, n - 2));
+      for (uint32_t i = 0; i < n; ++i) pairAt(r, 10 + 2 * i, out, raid6Share(c, n, out->blocks));
       break;
     }
     default:
@@ -523,7 +538,7 @@ void installContainerCreation(SimController& controller, SimContainerEngine& e) 
         return;
       }
       SimNewContainer plan;
-      const bool made = fromRecord(request.payload, false, &plan) && simCreateContainer(*c, plan);
+      const bool made = fromRecord(*c, request.payload, false, &plan) && simCreateContainer(*c, plan);
       reply.r[0] = made ? kCreated : kRefusedRecord;
     });
   }
@@ -531,7 +546,7 @@ void installContainerCreation(SimController& controller, SimContainerEngine& e) 
     std::vector<uint8_t> old(request.payload.begin(),
                              request.payload.begin() + std::min<size_t>(request.payload.size(), 432));
     SimNewContainer plan;
-    const bool made = fromRecord(old, true, &plan) && simCreateContainer(*c, plan);
+    const bool made = fromRecord(*c, old, true, &plan) && simCreateContainer(*c, plan);
     reply.r[0] = made ? kCreated : kRefusedRecord;
   });
 }

@@ -7,6 +7,7 @@
 
 #include "ContainerFixture.h"
 #include "rezapi/ByteRecord.h"
+#include "rezapi/CtPartitionCache.h"
 #include "rezapi/PckChecks.h"
 #include "rezapi/RezCreation.h"
 #include "rezapi/RezGeneralInfo2.h"
@@ -22,7 +23,7 @@ class CreationTest : public ContainerTest {
   static constexpr uint64_t kSegment = 16ull << 20;       // 16 MB
 
   // Controller 0 (index 1: the older one) with its drives replaced by eight
-  // empty ones, opened read-write.
+  // empty ones, opened read-write for this process alone.
   void openWithDrives(int index = 0, uint32_t tableSize = 64) {
     SimControllerSpec& spec = sim_.controller(index).spec();
     spec.drives.clear();
@@ -40,7 +41,9 @@ class CreationTest : public ContainerTest {
       s.size = 0x200000;
       spec.containers.slices.push_back(s);
     }
-    openController(index);
+    // Without an AIF thread: the build jobs' progress reports would have it
+    // reread the partition table while a case empties it.
+    openController(index, REZ_ACC_LL_READ_WRITE);
   }
   // Empties the controller again (between the cases of a table).
   void forgetContainers(int index = 0) {
@@ -48,6 +51,7 @@ class CreationTest : public ContainerTest {
     setup(index).containers.clear();
     sim_.controller(index).jobs().all().clear();
     ++sim_.controller(index).engine().configAge;
+    if (ctx_ != nullptr) CT_InvalidateCache(ctx_);  // as the controller's configuration event would
   }
   REZ_STORAGE_DEVICE drive(uint32_t target) {
     REZ_STORAGE_DEVICE d{};

@@ -61,3 +61,11 @@ enum : unsigned int {
   REZ_STS_FIRMWARE_UNSUPPORTED = 603,
   REZ_STS_IMAGE_NOT_SUPPORTED_BY_BOARD = 745
 };
+
+// Container cache settings and drive write-cache policies.
+enum : unsigned int {
+  REZ_STS_CONTAINER_LOCKED = 42,
+  REZ_STS_CACHE_SET_FAILED = 321,
+  REZ_STS_HIDDEN_CONTAINER_CACHE = 401,
+  REZ_STS_DEVICE_CACHE_POLICY_REFUSED = 701
+};

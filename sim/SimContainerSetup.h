@@ -95,6 +95,9 @@ struct SimContainer {
   uint32_t pmStandby = 0;
   uint32_t pmOff = 0;
   uint32_t pmVerify = 0;
+  // Erasures (CT 59) of the file-system area and of the whole container.
+  uint32_t fileSystemErasures = 0;
+  uint32_t wholeErasures = 0;
 };
 
 struct SimContainerSetup {

@@ -100,6 +100,9 @@ struct SimContainer {
   // is protected). The controller runs them as its cache modes.
   uint32_t readCache = 0;
   uint32_t writeCache = 0;
+  // Erasures (CT 59) of the file-system area and of the whole container.
+  uint32_t fileSystemErasures = 0;
+  uint32_t wholeErasures = 0;
 };
 
 struct SimContainerSetup {

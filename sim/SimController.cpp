@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "rezapi/ByteRecord.h"
+#include "sim/SimContainerBuilds.h"
 #include "sim/SimContainerCreation.h"
 
 STOR_NAMESPACE_BEGIN
@@ -38,6 +39,8 @@ SimController::SimController(int index, const SimControllerSpec& spec) : index_(
   installDriveCommands();
   installAtaPassThrough();
   installSasFibs();
+  installSecondaryContainerCommands(*this);
+  installContainerErasureCommands(*this);
   addFibHandler(700, [this](unsigned char* fib, uint32_t fibSize) { jobs_.answer(fib, fibSize, aif_); });
 }
 

@@ -35,6 +35,7 @@ SimController::SimController(int index, const SimControllerSpec& spec) : index_(
   installCacheCommands();
   installAtaPassThrough();
   installSasFibs();
+  installContainerChangeCommands();
   addFibHandler(700, [this](unsigned char* fib, uint32_t fibSize) { jobs_.answer(fib, fibSize, aif_); });
 }
 

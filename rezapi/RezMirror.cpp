@@ -10,7 +10,6 @@
 #include "rezapi/CtContainerRecords.h"
 #include "rezapi/CtContainerHelpers.h"
 #include "rezapi/CtControllerCommands.h"
-#include "rezapi/CtDevicePartitionCount.h"
 #include "rezapi/CtMirrorCommands.h"
 #include "rezapi/FaosSync.h"
 #include "rezapi/FauxHostDisk.h"

@@ -5,6 +5,7 @@
 #include "ContainerOperationFixture.h"
 #include "rezapi/RezGeneralInfo2.h"
 #include "rezapi/RezSnapshot.h"
+#include "sim/SimJobs.h"
 
 namespace adaptertest {
 namespace {
@@ -59,6 +60,33 @@ TEST_F(SnapshotTest, CreateMovesTheTargetAwayAndRemoveBringsItBack) {
   EXPECT_EQ(1u, simContainer(3)->type);
   EXPECT_EQ(nullptr, simContainer(hidden));
   EXPECT_EQ(0u, simContainer(0)->related[0]);
+}
+
+TEST_F(SnapshotTest, ARunningTaskBlocksOnlyTheNormalRemoval) {
+  ASSERT_EQ(1u, snapshot(REZ_SO_CREATE, 0, 3));
+  SimJob scrub;
+  scrub.type = 105;
+  scrub.target = 3;
+  scrub.total = 100;
+  sim_.controller(0).jobs().add(scrub);
+  EXPECT_EQ(145u, snapshot(REZ_SO_REMOVE, 3, 0));
+  EXPECT_EQ(6u, simContainer(3)->type);
+  ASSERT_EQ(1u, snapshot(REZ_SO_REMOVE_FORCED, 3, 0));
+  EXPECT_EQ(1u, simContainer(3)->type);
+}
+
+TEST_F(SnapshotTest, WithoutItsHiddenContainerTheSnapshotLeavesNothingToMoveBack) {
+  ASSERT_EQ(1u, snapshot(REZ_SO_CREATE, 0, 3));
+  const uint32_t hidden = holderOfVolume3();
+  simContainer(hidden)->present = false;
+  sim_.clearFibLog();
+  ASSERT_EQ(1u, snapshot(REZ_SO_REMOVE, 3, 0));
+  EXPECT_EQ(1u, sentCount(105));
+  EXPECT_EQ(0u, sentCount(21));
+  bool reconfigured = false;  // the controller re-reads its configuration
+  for (const SimFibRecord& r : sim_.fibLog()) reconfigured |= r.command == 500 && r.ctCode == 34 && r.p[0] == 1;
+  EXPECT_TRUE(reconfigured);
+  EXPECT_EQ(nullptr, simContainer(3));
 }
 
 TEST_F(SnapshotTest, AFailedSnapshotCommandMovesTheTargetBack) {

@@ -41,6 +41,7 @@ SimController::SimController(int index, const SimControllerSpec& spec) : index_(
   installSasFibs();
   installSecondaryContainerCommands(*this);
   installContainerErasureCommands(*this);
+  installContainerChangeCommands();
   addFibHandler(700, [this](unsigned char* fib, uint32_t fibSize) { jobs_.answer(fib, fibSize, aif_); });
 }
 

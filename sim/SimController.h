@@ -100,6 +100,9 @@ class SimController {
   void answerEnclosureCommand(unsigned char* fib, uint32_t fibSize);
   // SAS FIBs 910 and 612 (SimSasFibs.cpp).
   void installSasFibs();
+  // Mirrors, splits, snapshots, promotion and scrubs, which change the
+  // containers or start jobs (SimContainerChanges.cpp).
+  void installContainerChangeCommands();
 
   int index_;
   SimControllerSpec spec_;

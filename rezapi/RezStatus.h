@@ -45,6 +45,8 @@ enum : unsigned int {
   REZ_STS_QUERY_ACCESS_REQUIRED = 123,
   REZ_STS_FIB_ACCESS_REQUIRED = 124,
   REZ_STS_ADAPTER_PAUSED = 129,
+  REZ_STS_PAUSED_AT_OPEN = 301,              // the open found the controller paused
+  REZ_STS_CLUSTER_PARTNER_NOT_FOUND = 418,   // opened; its cluster partner is missing
   REZ_STS_NOT_ON_THIS_OS = 514  // a function of another host operating system
 };
 

@@ -221,5 +221,26 @@ TEST_F(SecondaryContainerTest, AFailedMoveGivesTheMemberBackToTheHost) {
   EXPECT_EQ(nullptr, sent(171));
 }
 
+TEST_F(SecondaryContainerTest, TheCreationRecordHoldsAtMost128Members) {
+  volumes({0, 1});
+  std::vector<uint32_t> members(129);
+  for (uint32_t i = 0; i < members.size(); ++i) members[i] = 100 + i;
+  sim_.clearFibLog();
+  // At the limit the whole 520-byte record travels (the controller knows
+  // none of these members); one more is refused before anything is sent.
+  EXPECT_EQ(210u, thrown([&] { CT_GenerateSecondary(ctx_, 5, 3, members.data(), 128, 0); }));
+  const SimFibRecord* create = sent(171);
+  ASSERT_NE(nullptr, create);
+  EXPECT_EQ(128u, recordU32(create->bytes.data() + 64, 0));
+  EXPECT_EQ(227u, recordU32(create->bytes.data() + 64, 4 * 129));  // the last member's number
+  sim_.clearFibLog();
+  EXPECT_EQ(24u, thrown([&] { CT_GenerateSecondary(ctx_, 5, 3, members.data(), 129, 0); }));
+  EXPECT_EQ(nullptr, sent(171));
+  ctx_->generalInfo.setMaxContainerLimit(200);
+  const std::vector<tag_REZ_CONTAINER> none(129);
+  tag_REZ_CONTAINER made{};
+  EXPECT_EQ(24u, FinishCreateSecondaryContainer(ctx_, &made, 3, nullptr, 129, none.data(), 0, 1, 0));
+}
+
 }  // namespace
 }  // namespace adaptertest

@@ -1,4 +1,5 @@
-// Container sub-commands 112 (cache statistics) and 132 (cache toss).
+// Container sub-commands 111 (cache set), 112 (cache statistics) and 132
+// (cache toss).
 
 #include "rezapi/CtCacheCommands.h"
 
@@ -9,10 +10,24 @@
 STOR_NAMESPACE_BEGIN
 
 namespace {
+constexpr uint32_t CT_CACHE_SET = 111;
 constexpr uint32_t CT_CACHE_STAT = 112;
 constexpr uint32_t CT_TOSS_CACHE = 132;
 constexpr uint32_t CT_REPLY_OK = 218;
+constexpr uint32_t CT_CACHE_SET_OK = 264;
 }  // namespace
+
+unsigned int CT_UpdateCacheParms(REZAPI_CONTEXT* ctx, uint32_t container, const CacheSetCommand& command) {
+  RezApiEntryExit trace("CT_UpdateCacheParms");
+  // The payload names the container; the parameter words carry nothing.
+  trace.logToFileV("CT_UpdateCacheParms: container %u read %u write %u", container, command.readWord(),
+                   command.writeWord());
+  uint32_t w0 = 0;
+  const unsigned int status =
+      CT_SendReceiveFIB(ctx, CT_CACHE_SET, &w0, nullptr, nullptr, command.bytes, sizeof command.bytes, nullptr, 0, 1);
+  if (w0 != CT_CACHE_SET_OK) return REZ_STS_CACHE_SET_FAILED;
+  return status;
+}
 
 unsigned int CT_GetGlobalCacheStats(REZAPI_CONTEXT* ctx, uint32_t a, uint32_t length, void* stats) {
   RezApiEntryExit trace("CT_GetGlobalCacheStats");

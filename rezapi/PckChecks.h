@@ -71,6 +71,10 @@ unsigned int PCK_ContainerIsRet(REZAPI_CONTEXT* ctx, unsigned int container, uin
 // the container was found and 0 when not.
 int PCK_ContainerIs(REZAPI_CONTEXT* ctx, unsigned int container, uint64_t bits, REZ_THROW_MODE mode);
 
+// The cached partitions of this controller on the drive (0 for a null
+// drive); those a further container also owns count together as one.
+uint32_t CT_GetNumberOfPartitionsAlreadyOnDevice(REZAPI_CONTEXT* ctx, const REZ_STORAGE_DEVICE* device);
+
 void PCK_ValidateFreeSpace(REZAPI_CONTEXT* ctx, const REZ_STORAGE_DEVICE_SPACE* spaces, uint32_t count,
                            uint32_t allowSmall, uint32_t blockSize);
 void PCK_ValidateChunkSize(REZAPI_CONTEXT* ctx, uint32_t chunk, uint64_t size);

@@ -27,6 +27,7 @@ enum : size_t {
   ENUM_INFO_KERNEL_MINOR = 2232,     // identity word 4
   ENUM_INFO_OEM_ID = 2236,           // identity word 5
   ENUM_INFO_MAX_PORTS = 2240,        // identity word 6
+  ENUM_INFO_RESERVED1 = 2244,        // identity word 7
   ENUM_INFO_SERIAL_NUMBER3 = 2248    // extended identity word
 };
 

@@ -3,6 +3,7 @@
 
 #include "rezapi/RezContainerCache.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -47,7 +48,9 @@ unsigned int RezApiInternalReleaseContainerCache(REZAPI_CONTEXT* ctx, const tag_
 }
 
 unsigned int RezApiInternalAreThereOphanRawBuffers(REZAPI_CONTEXT* ctx, int release) {
-  const uint32_t count = ctx->generalInfo.maxContainerNumber() + 1;
+  // Every container number the controller can use, and no more than the
+  // numbers a controller has.
+  const uint32_t count = std::min<uint32_t>(ctx->generalInfo.maxContainerNumber() + 1, MAX_CONTAINER_NUMBERS);
   const uint32_t size = (count + 1) * CACHE_STATS_CONTAINER_SIZE + 172;
   std::vector<unsigned char> stats;
   try {

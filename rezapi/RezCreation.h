@@ -31,9 +31,6 @@ REZ_EXPORT unsigned int RezCreatePrimaryContainer(void* handle, tag_REZ_CONTAINE
                                                   const STORLIB_NS::REZ_STORAGE_DEVICE_SPACE* spaces,
                                                   uint32_t chunkSize, const uint32_t* options, uint32_t blockSize,
                                                   uint32_t noBuild, uint32_t expose);
-// Sets a container's read word (bit 0) and write word (bits 0 and 1).
-REZ_EXPORT unsigned int RezContainerSetCacheParams(void* handle, const tag_REZ_CONTAINER* container,
-                                                   const uint32_t* settings);
 // RAID 50 (types 26, 27, 32) or RAID 60 (50, 51, 53) with membersPerLeg
 // members in each leg; the type alone decides the level.
 REZ_EXPORT unsigned int RezCreateRAID50(void* handle, tag_REZ_CONTAINER* out, uint32_t type, const char* name,

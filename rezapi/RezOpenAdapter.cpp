@@ -28,6 +28,7 @@
 #include "rezapi/RezGeneralInformation.h"
 #include "rezapi/RezHostOs.h"
 #include "rezapi/RezReleaseContext.h"
+#include "rezapi/RezStatus.h"
 #include "rezapi/RezThrow.h"
 #include "rezapi/ScsiDevice.h"
 
@@ -43,8 +44,7 @@ enum : unsigned int {
   REZ_STS_API_TOO_OLD = 88,
   REZ_STS_NO_MEMORY = 91,
   REZ_STS_NO_HANDLE = 73,
-  REZ_STS_DOMAIN_TWICE = 234,
-  REZ_STS_PAUSED_AT_OPEN = 301
+  REZ_STS_DOMAIN_TWICE = 234
 };
 
 constexpr unsigned kAdapterChars = 132;

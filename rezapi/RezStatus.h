@@ -45,6 +45,8 @@ enum : unsigned int {
   REZ_STS_QUERY_ACCESS_REQUIRED = 123,
   REZ_STS_FIB_ACCESS_REQUIRED = 124,
   REZ_STS_ADAPTER_PAUSED = 129,
+  REZ_STS_PAUSED_AT_OPEN = 301,              // the open found the controller paused
+  REZ_STS_CLUSTER_PARTNER_NOT_FOUND = 418,   // opened; its cluster partner is missing
   REZ_STS_NOT_ON_THIS_OS = 514  // a function of another host operating system
 };
 
@@ -60,4 +62,12 @@ enum : unsigned int {
   REZ_STS_IMAGE_CORRUPT = 595,
   REZ_STS_FIRMWARE_UNSUPPORTED = 603,
   REZ_STS_IMAGE_NOT_SUPPORTED_BY_BOARD = 745
+};
+
+// Container cache settings and drive write-cache policies.
+enum : unsigned int {
+  REZ_STS_CONTAINER_LOCKED = 42,
+  REZ_STS_CACHE_SET_FAILED = 321,
+  REZ_STS_HIDDEN_CONTAINER_CACHE = 401,
+  REZ_STS_DEVICE_CACHE_POLICY_REFUSED = 701
 };

@@ -66,6 +66,7 @@ void ControllerSimulator::build() {
     taken.push_back(host);
     hostNumbers_.push_back(host);
     controllers_.push_back(std::make_unique<SimController>(static_cast<int>(i), spec));
+    openCounts_.emplace_back();
 
     std::string dir = hostDirectory(host);
     fs_.addFile(dir + "/proc_name", std::string(REZ_DRIVER_NAME) + "\n");
@@ -197,6 +198,9 @@ int ControllerSimulator::open(const char* path, int flags, mode_t mode) {
   if (node->kind == SimNode::Kind::CharDevice) {
     if (node->major == scenario_.major && node->minor < controllers_.size()) {
       file.controller = static_cast<int>(node->minor);
+      file.readWrite = processHoldsControllerWriteLock(fixed.substr(fixed.rfind('/') + 1));
+      SimOpenCounts& counts = openCounts_.at(node->minor);
+      ++(file.readWrite ? counts.readWriteOpens : counts.readOnlyOpens);
     } else if (node->major == kGenericMajor) {
       for (size_t c = 0; c < controllers_.size() && file.drive < 0; ++c) {
         const auto& drives = controllers_[c]->spec().drives;
@@ -223,9 +227,23 @@ int ControllerSimulator::open(const char* path, int flags, mode_t mode) {
   return fd;
 }
 
+SimOpenCounts ControllerSimulator::openCounts(int controller) {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  return openCounts_.at(static_cast<size_t>(controller));
+}
+
 int ControllerSimulator::close(int fd) {
   std::lock_guard<std::recursive_mutex> guard(mutex_);
-  if (files_.erase(fd) != 0) return 0;
+  auto it = files_.find(fd);
+  if (it != files_.end()) {
+    const OpenFile& file = it->second;
+    if (file.controller >= 0 && file.drive < 0) {
+      SimOpenCounts& counts = openCounts_.at(static_cast<size_t>(file.controller));
+      ++(file.readWrite ? counts.readWriteCloses : counts.readOnlyCloses);
+    }
+    files_.erase(it);
+    return 0;
+  }
   if (fd >= kFirstFd) return fail(EBADF);
   return real_.close(fd);
 }

@@ -27,6 +27,7 @@
 #include "sim/SimFibLog.h"
 #include "sim/SimFileSystem.h"
 #include "sim/SimHostDisks.h"
+#include "sim/SimOpenCounts.h"
 #include "sim/SimScenario.h"
 #include "sim/SimScsi.h"
 
@@ -93,6 +94,8 @@ class ControllerSimulator : public OsDriver {
   const std::vector<SimFibRecord>& fibLog() const { return fibLog_; }
   void clearFibLog() { fibLog_.clear(); }
   void setFibLogging(bool on) { logging_ = on; }
+  // Opens and closes of each controller's device node (SimOpenCounts.h).
+  SimOpenCounts openCounts(int controller);
   // Every mknod and unlink on the simulated tree ("mknod <path> <major>:<minor>", "unlink <path>").
   const std::vector<std::string>& nodeLog() const { return nodeLog_; }
 
@@ -117,6 +120,7 @@ class ControllerSimulator : public OsDriver {
     int controller = -1;
     int drive = -1;  // index into the controller's drives
     int disk = -1;   // index into the host disks
+    bool readWrite = false;  // a controller node opened under the write lock
     size_t offset = 0;
   };
 
@@ -144,6 +148,7 @@ class ControllerSimulator : public OsDriver {
   bool logging_ = true;
   std::atomic<unsigned> fibLatencyUs_{0};
   std::unordered_map<int, OpenFile> files_;
+  std::vector<SimOpenCounts> openCounts_;
   int nextFd_ = kFirstFd;
   bool installed_ = false;
   RealOsDriver real_;

@@ -93,7 +93,13 @@ void SimController::installAdapterCommands() {
       if (drive.slice != request.p[0]) continue;
       reply.r[0] = request.p[1] < drive.capacity ? 208 : 0;
       ++drive.reads;
-      reply.data.assign(512, 0xA5);
+      const auto held = drive.metadata.blocks.find(request.p[1]);
+      if (held != drive.metadata.blocks.end()) {
+        reply.data = held->second;
+        reply.data.resize(512, 0);
+      } else {
+        reply.data.assign(512, 0xA5);
+      }
       return;
     }
     reply.r[0] = 0;

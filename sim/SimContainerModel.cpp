@@ -196,6 +196,12 @@ std::vector<uint8_t> SimContainerModel::logDevRecord(const SimContainer& c) cons
   setRecordU32(r.data(), 96, c.faultState);
   setRecordU32(r.data(), 100, c.word100);
   setRecordU32(r.data(), 132, c.mirrorDelay);
+  // Cache settings; the write cache's state flags (bit 0 protected-only,
+  // bit 1 on) and its status word (1 while in force).
+  setRecordU32(r.data(), 144, c.readCache);
+  setRecordU32(r.data(), 148, c.writeCache);
+  setRecordU32(r.data(), 152, c.writeCache & 3u);
+  setRecordU32(r.data(), 156, (c.writeCache & 3u) != 0 ? 1 : 0);
   if (first != nullptr) {
     // The creation stamp of the container's partitions.
     setRecordU32(r.data(), 240, first->word(8));

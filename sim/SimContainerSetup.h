@@ -95,6 +95,14 @@ struct SimContainer {
   uint32_t pmStandby = 0;
   uint32_t pmOff = 0;
   uint32_t pmVerify = 0;
+  // Cache settings as last set (CT 111; SimCacheCommands.cpp): the read
+  // word (bit 0 on) and the write word (bit 1 on, bit 0 on while the cache
+  // is protected). The controller runs them as its cache modes.
+  uint32_t readCache = 0;
+  uint32_t writeCache = 0;
+  // Erasures (CT 59) of the file-system area and of the whole container.
+  uint32_t fileSystemErasures = 0;
+  uint32_t wholeErasures = 0;
 };
 
 struct SimContainerSetup {

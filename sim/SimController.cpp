@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "rezapi/ByteRecord.h"
+#include "sim/SimContainerBuilds.h"
 #include "sim/SimContainerCreation.h"
 
 STOR_NAMESPACE_BEGIN
@@ -35,8 +36,12 @@ SimController::SimController(int index, const SimControllerSpec& spec) : index_(
   installHistoryLogs();
   installVerifyCommands();
   installCacheCommands();
+  installDriveCommands();
   installAtaPassThrough();
   installSasFibs();
+  installSecondaryContainerCommands(*this);
+  installContainerErasureCommands(*this);
+  installContainerChangeCommands();
   addFibHandler(700, [this](unsigned char* fib, uint32_t fibSize) { jobs_.answer(fib, fibSize, aif_); });
 }
 

@@ -79,9 +79,12 @@ class SimController {
   // Background verification: on and off (173, 175), whose on runs a job of
   // type 400, and its priority or period (205, 206) (SimVerify.cpp).
   void installVerifyCommands();
-  // Cache statistics (112) and the toss of one container's buffers (132)
-  // (SimCacheCommands.cpp).
+  // Container cache settings (111), cache statistics (112) and the toss of
+  // one container's buffers (132) (SimCacheCommands.cpp).
   void installCacheCommands();
+  // A drive's write-cache policy (203, 204) and software sector (208, 209)
+  // (SimDriveCommands.cpp).
+  void installDriveCommands();
   // Battery device sub-commands (SimBattery.cpp), which the controller takes
   // only with SCSI method 3; false for other sub-commands.
   bool answerBatteryIoctl(uint32_t subCommand, uint32_t method, unsigned char* payload, uint32_t& status);
@@ -97,6 +100,9 @@ class SimController {
   void answerEnclosureCommand(unsigned char* fib, uint32_t fibSize);
   // SAS FIBs 910 and 612 (SimSasFibs.cpp).
   void installSasFibs();
+  // Mirrors, splits, snapshots, promotion and scrubs, which change the
+  // containers or start jobs (SimContainerChanges.cpp).
+  void installContainerChangeCommands();
 
   int index_;
   SimControllerSpec spec_;

@@ -21,6 +21,7 @@
 #include "sim/SimEnclosures.h"
 #include "sim/SimSas.h"
 #include "sim/SimContainerSetup.h"
+#include "sim/SimDriveMetadata.h"
 #include "sim/SimTargetModel.h"
 
 STOR_NAMESPACE_BEGIN
@@ -45,6 +46,7 @@ struct SimDrive {
   uint32_t slice = 0;
   uint32_t reads = 0;  // blocks read from it (CT_READ_DATA), counted by the simulator
   SimTargetModel model;  // when enabled, answers pass-through commands in place of the canned data
+  SimDriveMetadata metadata;  // write-cache policy, software sector, failover entries
 };
 
 // How the controller answers a raw SCSI request.

@@ -63,10 +63,10 @@ TEST_F(SnapshotCommandTest, HostSequenceSplitsOrSnapshotsAfterFlushing) {
   EXPECT_EQ(0u, sim_.syncs());
   EXPECT_TRUE(sim_.fibLog().empty());
 
-  faos_TakeContainerSnapshot(ctx_, FA_SPLIT_PRIMARY, nullptr, 3, 4);
+  faos_TakeContainerSnapshot(ctx_, FA_SPLIT_PRIMARY, nullptr, 3, 5);
   EXPECT_EQ(2u, sim_.syncs());
   EXPECT_EQ(1u, sentCount(30));
-  faos_TakeContainerSnapshot(ctx_, FA_SPLIT_SECONDARY, nullptr, 3, 4);
+  faos_TakeContainerSnapshot(ctx_, FA_SPLIT_SECONDARY, nullptr, 3, 6);
   EXPECT_EQ(4u, sim_.syncs());
   EXPECT_EQ(1u, sentCount(31));
 

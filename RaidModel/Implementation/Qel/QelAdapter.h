@@ -1,0 +1,174 @@
+#pragma once
+// QelAdapter: the controller family's Adapter, one object per RAID controller
+// that the controller API reaches. It is made from the controller's
+// enumeration record, keeps a long-lived read-only API handle (or one taken
+// over from the previous tree's object of the same controller), the
+// controller's general information and feature table, and a heap-held
+// read-write handle that one operation may keep across several calls.
+//
+// The Adapter operations it does not override keep the base's "not
+// supported" answers.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "RaidLib/Util/Ret.h"
+#include "RaidModel/Interface/Adapter.h"
+#include "rezapi/RezAdapterEnumInfo.h"
+#include "rezapi/RezGeneralInfo2.h"
+
+STOR_NAMESPACE_BEGIN
+
+class PhysicalDevice;
+class QelSystem;
+class RezWriteHandleGrabber;
+class VStream;
+struct QelLogicalDriveInfo;
+
+// One device whose INQUIRY serial-number page failed: its world-wide name.
+struct REZ_PERSISTENT_PHYSICAL_DEVICE_ENTRY {
+  uint64_t wwn0;
+  uint64_t wwn1;
+};
+static_assert(sizeof(REZ_PERSISTENT_PHYSICAL_DEVICE_ENTRY) == 16, "two 64-bit words");
+
+class QelAdapter : public Adapter {
+ public:
+  // The caller's API version every open of a controller names.
+  static constexpr unsigned int kCallerApiVersion = 0x5036;
+  static constexpr unsigned int kOpenAttempts = 5;
+  static constexpr long kPausedRetryMs = 1000;
+  static constexpr uint32_t kAvailabilityNoOpen = 4;
+  static constexpr int kAdapterTypeQel = 1280;
+  static constexpr size_t kBatteryInfoSize = 60;
+  static constexpr size_t kContainerOptionsSize = 384;
+  static constexpr size_t kRaid6OptionsSize = 340;
+  static constexpr size_t kTextSize = 32;
+
+  // enumInfo: the controller's enumeration record; index: its position in
+  // the enumeration, which becomes the adapter id; cachedHandle: an open
+  // read-only handle of the previous tree, or null; ret (may be null)
+  // receives failures of the open. The object is not added to the system.
+  QelAdapter(_tagREZ_ADAPTER_ENUM_INFO* enumInfo, QelSystem* system, unsigned long index, void* cachedHandle, Ret* ret);
+  // A copy for a replicated tree: the base, limits, texts and feature flags;
+  // it never talks to the controller (no handle, no name).
+  QelAdapter(const QelAdapter& other);
+  QelAdapter& operator=(const QelAdapter&) = delete;
+  ~QelAdapter() override;
+
+  bool isInstanceOf(const char* name) const override;
+  const char* typeName() const override;
+  int getLimit(Limit id) const override;
+  unsigned int getCacheMemory() const override;
+  unsigned int getInstalledMemory() const override;
+  void setFeature(FeatureEnum f, int value) override;
+  int getFeature(FeatureEnum f) override;
+
+  // Applies an enumeration record: name, vendor and model, availability and
+  // the seeded general information.
+  void setRezEnumInfo(const _tagREZ_ADAPTER_ENUM_INFO* enumInfo);
+  // Opens the read-only handle (unless one is held) and reads the
+  // controller's basic state. ret may be null: failures are then not kept.
+  void rezOpen(Ret* ret);
+  // Opens first when no handle is held; whether a handle is held now.
+  bool isRezOpen(Ret* ret);
+  // Closes the read-only handle unless a newer tree took it over.
+  void rezClose();
+  // Copies the general information in. The properties, limits and feature
+  // flags derived from it are set by the controller-properties code.
+  void setRezGeneralInfo(const REZ_GENERAL_INFO2& info);
+
+  // The saved read-write handle, kept across calls (pause and resume).
+  void* getSavedWriteHandle() const;
+  void openSavedWriteHandle();
+  void closeSavedWriteHandle();
+
+  // A newer tree's object of the same controller takes the read-only handle
+  // over: this object no longer closes it.
+  void handOverHandle() { handleHandedOver = true; }
+  void* getHandle() const { return hAdapter; }
+  const char* getAdapterName() const { return adapterName.c_str(); }
+  const REZ_GENERAL_INFO2& getRezGeneralInfo() const { return rezGeneralInfo; }
+  // Names across pieces: the base keeps the status under its own name.
+  EnumControllerStatus getControllerStatus() const { return getAdapterStatus(); }
+
+  // Handles of the statistics buffer.
+  static unsigned long GetLDIdFromHandle(unsigned long handle) { return handle; }
+  static void GetChanAndIdFromHandle(unsigned long handle, unsigned int* channel, unsigned int* id);
+
+  // The process-wide list of devices whose serial-number page failed once.
+  // No lock: one user at a time per process.
+  static bool hadInquiryFailure(PhysicalDevice* device);
+  static void addInquiryFailure(PhysicalDevice* device);
+  static bool delInquiryFailure(PhysicalDevice* device);
+  static std::vector<REZ_PERSISTENT_PHYSICAL_DEVICE_ENTRY> inquiryVPDFailures;
+
+  // SMART attribute id ("0x05") to name, per drive dialect.
+  std::map<std::string, const char*> attrNameMap;
+  std::map<std::string, const char*> attrNameMapZO;
+  std::map<std::string, const char*> attrNameMapOCZ;
+  std::map<std::string, const char*> attrNameMapToshiba;
+  std::map<std::string, const char*> attrNameMapSandForce;
+  std::map<std::string, const char*> attrNameMapSamsung;
+  QelSystem* pSystem = nullptr;  // not owned
+  void* hAdapter = nullptr;      // the read-only handle; null when not open
+  uint64_t hAdapterExtra = 0;
+  uint32_t rezAvailability = 0;
+  std::string adapterName;
+  REZ_GENERAL_INFO2 rezGeneralInfo;
+  uint8_t batteryInfo[kBatteryInfoSize] = {};
+  uint16_t pciIds[4] = {};
+  uint32_t containerOptions[kContainerOptionsSize / 4] = {};
+  uint8_t raid6Options[kRaid6OptionsSize] = {};
+  bool firstEventPoll = true;
+  bool handleHandedOver = false;
+  bool hasFilterDriver = false;
+  RezWriteHandleGrabber* pSavedWriteHandle = nullptr;
+  // versionMatchStatus: the base's field of that name.
+  std::vector<QelLogicalDriveInfo*> ldInfoList;  // owned
+  std::map<std::string, const char*> ssdModelVendorMap;
+  char* pSmartStatXml = nullptr;  // owned
+  uint64_t smartStatXmlLen = 0;
+  // features: the base's table, which this object allocates.
+  uint32_t maxConfiguredDrives = 0;
+  uint32_t installedMemory = 0;
+  uint32_t cacheMemory = 0;
+  uint32_t maxDedicatedSparesPerLogicalDrive = 0;
+  uint32_t maxLogicalDriveMembers = 0;
+  uint32_t maxRaid0Members = 0;
+  uint32_t maxRaid1EMembers = 0;
+  uint32_t maxRaid5Members = 0;
+  uint32_t maxRaid5EEMembers = 0;
+  uint32_t maxRaid6Members = 0;
+  uint32_t maxRaidVolumeMembers = 0;
+  uint32_t maxSpannedVolumeMembers = 0;
+  uint64_t dataScrubErrCount = 0;
+  uint64_t dataScrubFixedErrCount = 0;
+  char vpdAssemblyPn[kTextSize] = {};
+  char vpdFruPn[kTextSize] = {};
+  char vpdBatteryFruPn[kTextSize] = {};
+  char vpdECVersion[kTextSize] = {};
+  uint64_t stagedFwBuildNum = 0;
+  uint64_t rezApiBuildNum = 0;
+  char rezApiVersion[kTextSize] = {};
+  uint64_t serialWord0 = 0;
+
+ private:
+  void clearControllerRecords();
+  void fillNameMaps();
+  void readBasicState(Ret* ret);
+  void readBackgroundCheck();
+  void deleteLogicalDriveInfos();
+};
+
+// Appends count bytes of text to the stream of the record {count, stream}:
+// the controller's monitor-archive dump calls it once per piece.
+struct QelMonArchDumpContext {
+  uint32_t count;
+  VStream* stream;
+};
+void rezMonArchDumpCallBack(const char* text, void* context);
+
+STOR_NAMESPACE_END

@@ -1,0 +1,1 @@
+stor_add_fuzzer(rezapi_snapshot_reply SOURCES ${CMAKE_CURRENT_LIST_DIR}/rezapi_snapshot_reply.cpp LIBS kelvane_static)

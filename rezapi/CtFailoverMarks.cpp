@@ -1,0 +1,51 @@
+// Reading a drive's failover entries and its candidate-spare mark.
+
+#include "rezapi/CtFailoverMarks.h"
+
+#include <string.h>
+
+#include "rezapi/CtControllerCommands.h"
+#include "rezapi/RezApiContext.h"
+#include "rezapi/RezApiEntryExit.h"
+#include "rezapi/RezStatus.h"
+
+STOR_NAMESPACE_BEGIN
+
+namespace {
+constexpr uint32_t OPTIONS2_SOFTWARE_SECTORS = 1u << 3;
+}  // namespace
+
+bool CT_HasSwSectorSignature(const unsigned char* record) {
+  return memcmp(record, SW_SECTOR_SIGNATURE, sizeof SW_SECTOR_SIGNATURE) == 0;
+}
+
+uint32_t CT_GetSliceFailoverCount(REZAPI_CONTEXT* ctx, uint32_t slice) {
+  RezApiEntryExit trace("CT_GetSliceFailoverCount");
+  unsigned char block[FAILOVER_BLOCK_SIZE] = {};
+  try {
+    if (CT_ReadData(ctx, block, sizeof block, slice, FAILOVER_BLOCK) == 0) return 0;
+  } catch (REZ_STATUS) {
+    return 0;
+  }
+  uint32_t count = 0;
+  for (uint32_t i = 0; i < FAILOVER_ENTRIES; ++i) {
+    const uint32_t first = recordU32(block, static_cast<size_t>(i) * FAILOVER_ENTRY_SIZE);
+    if (first == FAILOVER_MARKER || first == FAILOVER_MARKER_2) ++count;
+  }
+  return count;
+}
+
+uint32_t CT_IsCandidateSpare(REZAPI_CONTEXT* ctx, uint32_t device) {
+  RezApiEntryExit trace("CT_IsCandidateSpare");
+  if ((ctx->generalInfo.supportedOptions2() & OPTIONS2_SOFTWARE_SECTORS) == 0) return 0;
+  unsigned char record[SW_SECTOR_SIZE] = {};
+  try {
+    CT_ReadSWSector(ctx, device, record);
+  } catch (REZ_STATUS) {
+    return 0;
+  }
+  if (!CT_HasSwSectorSignature(record)) return 0;
+  return recordU32(record, SW_SECTOR_CANDIDATE);
+}
+
+STOR_NAMESPACE_END

@@ -1,0 +1,115 @@
+// Erasing a container (CT 59: p1 the container, p2 64 for the file-system
+// area or 0xFFFFFFFF for the whole space) and deleting several containers by
+// uid (CT 264: count, 256 uids, 256 action bytes; the reply in the same
+// layout lists the containers kept).
+
+#include <string.h>
+
+#include "rezapi/ByteRecord.h"
+#include "sim/SimContainerBuilds.h"
+#include "sim/SimController.h"
+
+STOR_NAMESPACE_BEGIN
+namespace rezsim {
+
+namespace {
+
+constexpr uint32_t kContainerConfig = 2;
+constexpr uint32_t kZeroContainerSpace = 59;
+constexpr uint32_t kFileSystemArea = 64;
+constexpr uint32_t kWholeContainer = 0xFFFFFFFFu;
+constexpr uint32_t kFileSystemErased = 153;
+constexpr uint32_t kNotValid = 154;
+constexpr uint32_t kWholeErased = 159;
+
+constexpr uint32_t kDeleteMultiple = 264;
+constexpr size_t kDeleteRecordSize = 1284;
+constexpr uint32_t kMaxEntries = 256;
+constexpr size_t kUids = 4;
+constexpr size_t kActions = 1028;
+constexpr uint8_t kActionDelete = 2;
+constexpr uint32_t kAllDeleted = 59;
+constexpr uint32_t kSomeKept = 3;
+constexpr uint32_t kBadRequest = 0;
+
+SimContainer* presentByUid(SimContainerSetup& s, uint32_t uid) {
+  for (SimContainer& c : s.containers) {
+    if (c.present && !c.offline && uid != 0 && c.uid == uid) return &c;
+  }
+  return nullptr;
+}
+
+bool isMemberOfMultilevel(const SimContainerSetup& s, uint32_t number) {
+  for (const SimPartition& p : s.table) {
+    if (p.ownerId() != 0 && p.primaryContainer() == number && p.word(68) != 0) return true;
+  }
+  return false;
+}
+
+// Deletes a container as CT 17 does: its partitions go, and containers it
+// was built from are single-level again.
+void remove(SimContainerSetup& s, SimContainer& c) {
+  for (SimPartition& p : s.table) {
+    if (p.ownerId() == 0) continue;
+    if (p.primaryContainer() == c.number) {
+      p = SimPartition{};
+    } else if (p.word(68) != 0 && p.secondaryContainer() == c.number) {
+      p.secondary(0, 0, 0, 0);
+    }
+  }
+  c.present = false;
+  c.number = 0xFFFFu;
+}
+
+}  // namespace
+
+void installContainerErasureCommands(SimController& controller) {
+  SimController* sim = &controller;
+  controller.engine().addHandler(kContainerConfig, kZeroContainerSpace, [sim](const SimCtRequest& request, SimCtReply& reply) {
+    SimContainer* c = sim->containers().container(request.p[1]);
+    const uint32_t region = request.p[2];
+    if (region != kFileSystemArea && region != kWholeContainer) {
+      reply.r[0] = kBadRequest;
+      return;
+    }
+    if (c == nullptr || !c->present || c->locked) {
+      reply.r[0] = kNotValid;
+      return;
+    }
+    if (region == kFileSystemArea) {
+      ++c->fileSystemErasures;
+      reply.r[0] = kFileSystemErased;
+    } else {
+      ++c->wholeErasures;
+      reply.r[0] = kWholeErased;
+    }
+  });
+  controller.engine().addHandler(kContainerConfig, kDeleteMultiple, [sim](const SimCtRequest& request, SimCtReply& reply) {
+    SimContainerSetup& s = sim->containers().setup();
+    reply.r[0] = kBadRequest;
+    if (request.payload.size() < kDeleteRecordSize) return;
+    const uint8_t* in = request.payload.data();
+    const uint32_t count = recordU32(in, 0);
+    if (count == 0 || count > kMaxEntries) return;
+    std::vector<uint32_t> kept;
+    bool deleted = false;
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint32_t uid = recordU32(in, kUids + 4 * i);
+      SimContainer* c = presentByUid(s, uid);
+      if (in[kActions + i] != kActionDelete || c == nullptr || c->locked || isMemberOfMultilevel(s, c->number)) {
+        kept.push_back(uid);
+        continue;
+      }
+      remove(s, *c);
+      deleted = true;
+    }
+    reply.data.assign(kDeleteRecordSize, 0);
+    setRecordU32(reply.data.data(), 0, static_cast<uint32_t>(kept.size()));
+    for (size_t i = 0; i < kept.size(); ++i) setRecordU32(reply.data.data(), kUids + 4 * i, kept[i]);
+    reply.r[0] = kept.empty() ? kAllDeleted : kSomeKept;
+    if (deleted) sim->containers().changed();
+  });
+}
+
+}  // namespace rezsim
+STOR_NAMESPACE_END

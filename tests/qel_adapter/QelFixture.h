@@ -1,0 +1,70 @@
+#pragma once
+// Controller objects over both simulated controller kinds (kes0 the full
+// one, kes1 the older), under a temporary root with its own error log, on a
+// clock fifty times faster than real time.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RaidLib/Util/StorDebug.h"
+#include "RaidLib/Util/SystemClock.h"
+#include "RaidLib/Util/SystemPaths.h"
+#include "RaidModel/Implementation/Qel/QelAdapter.h"
+#include "rezapi/RezEnumAdapters.h"
+#include "rezapi_adapter/AdapterFixture.h"
+#include "sim/ControllerSimulator.h"
+#include "support/StorTestRoot.h"
+#include "support/TempDir.h"
+
+namespace qeltest {
+
+using namespace STORLIB_NS;
+using namespace STORLIB_NS::rezsim;
+
+class QelTest : public ::testing::Test {
+ protected:
+  QelTest() : sim_(SimScenario::bothProfiles()) {
+    for (const char* dir : {"var", "var/log", "var/lock", "tmp", "etc"}) ::mkdir(root_.file(dir).c_str(), 0755);
+    setSystemRoot(root_.path());
+    setSystemClock(&clock_);
+    StorDebugResetRegistry();
+    doStorDebugInitialization(STORLIB_QEL);
+    sim_.install();
+    RezEnumAdaptersA(nullptr, nullptr, &records_, collect);
+  }
+  ~QelTest() override {
+    sim_.uninstall();
+    StorDebugResetRegistry();
+    setSystemClock(nullptr);
+    setSystemRoot(testsupport::processTestRoot());
+  }
+
+  // A controller object of simulated controller i.
+  std::unique_ptr<QelAdapter> make(int i, Ret* ret = nullptr, void* cachedHandle = nullptr) {
+    return std::make_unique<QelAdapter>(&records_.at(static_cast<size_t>(i)), nullptr, i, cachedHandle, ret);
+  }
+
+  std::string errorLog() {
+    std::ifstream in(root_.file("var/log/qelerror.txt"), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
+  static unsigned int collect(unsigned int status, _tagREZ_ADAPTER_ENUM_INFO* record, void* context) {
+    if (status == 1 && record != nullptr)
+      static_cast<std::vector<_tagREZ_ADAPTER_ENUM_INFO>*>(context)->push_back(*record);
+    return 1;
+  }
+
+  testsupport::TempDir root_;
+  adaptertest::FastClock clock_;
+  ControllerSimulator sim_;
+  std::vector<_tagREZ_ADAPTER_ENUM_INFO> records_;
+};
+
+}  // namespace qeltest

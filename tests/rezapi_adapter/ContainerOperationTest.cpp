@@ -1,0 +1,165 @@
+// The container operation dispatcher: its codes, their checks and commands,
+// the host's view around renumbering, and the events it sends.
+
+#include <string.h>
+
+#include "ContainerOperationFixture.h"
+#include "rezapi/RezContainerOperation.h"
+#include "rezapi/RezEventDelivery.h"
+#include "sim/SimJobs.h"
+
+namespace adaptertest {
+namespace {
+
+class DispatcherTest : public ContainerOperationTest {
+ protected:
+  unsigned run(uint32_t number, REZ_CONTAINER_OPERATION op, void* argument = nullptr) {
+    const tag_REZ_CONTAINER c = id(number);
+    return RezContainer(handle_, &c, op, argument);
+  }
+};
+
+TEST_F(DispatcherTest, RefusedCodesSendNothing) {
+  operationLayout();
+  struct Case {
+    unsigned op;
+    unsigned status;
+  };
+  // Unknown and reserved codes, and the codes whose argument is missing.
+  const Case cases[] = {{31, 92},  {0xFFFFFFFFu, 92}, {24, 92}, {17, 66}, {27, 66}, {28, 66}, {4, 7},  {14, 7},
+                        {15, 7},   {19, 7},           {20, 7},  {22, 7},  {30, 7}};
+  for (const Case& c : cases) {
+    sim_.clearFibLog();
+    EXPECT_EQ(c.status, run(0, static_cast<REZ_CONTAINER_OPERATION>(c.op))) << c.op;
+    EXPECT_TRUE(sentCodes().empty()) << c.op;
+  }
+  // Codes 15 and 16 answer 66 only once their checks pass.
+  uint32_t other = 3;
+  EXPECT_EQ(66u, run(0, REZ_CO_RESERVED15, &other));
+  EXPECT_EQ(66u, run(0, REZ_CO_RESERVED16));
+  EXPECT_EQ(11u, run(9, REZ_CO_RESERVED16));
+  EXPECT_EQ(7u, RezContainer(handle_, nullptr, REZ_CO_LOCK, nullptr));
+}
+
+TEST_F(DispatcherTest, StateFlagsNameAndDelayReachTheController) {
+  operationLayout();
+  SimContainer& c = *simContainer(0);
+  EXPECT_EQ(1u, run(0, REZ_CO_LOCK));
+  EXPECT_TRUE(c.locked);
+  EXPECT_EQ(42u, run(0, REZ_CO_READ_ONLY));  // a locked container keeps its state
+  EXPECT_EQ(1u, run(0, REZ_CO_UNLOCK));
+  EXPECT_FALSE(c.locked);
+  EXPECT_EQ(1u, run(0, REZ_CO_READ_ONLY));
+  EXPECT_TRUE(c.readOnly);
+  EXPECT_EQ(1u, run(0, REZ_CO_READ_WRITE));
+  EXPECT_FALSE(c.readOnly);
+
+  c.userFlags = 0x8000;
+  uint16_t bits = 0x0001;
+  EXPECT_EQ(1u, run(0, REZ_CO_SET_USER_FLAGS, &bits));
+  EXPECT_EQ(0x8001, c.userFlags);
+  bits = 0x8000;
+  EXPECT_EQ(1u, run(0, REZ_CO_CLEAR_USER_FLAGS, &bits));
+  EXPECT_EQ(0x0001, c.userFlags);
+
+  char name[17] = "renamed-volume-0";
+  EXPECT_EQ(1u, run(0, REZ_CO_SET_LABEL, name));
+  EXPECT_EQ("renamed-volume-0", c.name);
+
+  tag_REZ_EVENT event;
+  RezPollForEvent(handle_, sizeof event.bytes, &event);  // opens the poll channel
+  uint32_t delay = 100;
+  EXPECT_EQ(1u, run(5, REZ_CO_SET_DELAY, &delay));
+  EXPECT_EQ(100u, simContainer(5)->mirrorDelay);
+  sim_.clearFibLog();
+  delay = 101;
+  EXPECT_EQ(226u, run(5, REZ_CO_SET_DELAY, &delay));
+  EXPECT_EQ((std::vector<uint32_t>{153}), sentCodes());  // the existence query only
+  EXPECT_EQ(11u, run(9, REZ_CO_SET_DELAY, &delay));
+
+  // The change went to every event client.
+  auto announced = [&] {
+    memset(event.bytes, 0, sizeof event.bytes);
+    return RezPollForEvent(handle_, sizeof event.bytes, &event) == 1 &&
+           recordU32(event.bytes, 0) == REZ_EVENT_CONTAINER_DELAY_CHANGED;
+  };
+  ASSERT_TRUE(eventually(announced));
+  EXPECT_EQ(5u, recordU32(event.bytes, REZ_EVENT_DETAILS_OFFSET));
+  EXPECT_EQ(0x500u, recordU32(event.bytes, REZ_EVENT_DETAILS_OFFSET + 4));
+}
+
+TEST_F(DispatcherTest, ScrubAndCheckChooseTheCommandByLevelAndStartAJob) {
+  operationLayout();
+  struct Case {
+    uint32_t container;
+    REZ_CONTAINER_OPERATION op;
+    uint32_t code;
+  };
+  const Case cases[] = {{5, REZ_CO_SCRUB, 61}, {10, REZ_CO_SCRUB, 67}, {5, REZ_CO_CHECK, 141}, {10, REZ_CO_CHECK, 142}};
+  for (const Case& c : cases) {
+    sim_.clearFibLog();
+    EXPECT_EQ(1u, run(c.container, c.op)) << c.code;
+    EXPECT_EQ(1u, sentCount(c.code)) << c.code;
+  }
+  bool scrubJob = false;
+  for (const SimJob& job : sim_.controller(0).jobs().all()) scrubJob |= job.target == 5 && job.type == 105;
+  EXPECT_TRUE(scrubJob);
+  // Neither is sent for a container without redundancy.
+  sim_.clearFibLog();
+  EXPECT_EQ(180u, run(0, REZ_CO_SCRUB));
+  EXPECT_EQ(0u, sentCount(61) + sentCount(67));
+}
+
+TEST_F(DispatcherTest, RestoreNeedsDeadPartitionsAndTheMapListsUsedSlots) {
+  operationLayout();
+  sim_.clearFibLog();
+  EXPECT_EQ(405u, run(2, REZ_CO_RESTORE_CONTAINER));
+  EXPECT_EQ(0u, sentCount(120));
+
+  SimContainer& raid5 = *simContainer(2);
+  setRecordU32(raid5.snapshotMap.data(), 0 * 16 + 4, 7);
+  setRecordU32(raid5.snapshotMap.data(), 5 * 16 + 4, 9);
+  setRecordU32(raid5.snapshotMap.data(), 6 * 16 + 0, 9);  // only the second word marks a slot in use
+  REZ_SNAPSHOT_MAP_REQUEST request{};
+  request.container = 2;
+  request.slotMask = ~0ull;
+  EXPECT_EQ(1u, run(0, REZ_CO_GET_SNAPSHOT_MAP, &request));  // the request names the container
+  EXPECT_EQ(0x21u, request.slotMask);
+}
+
+TEST_F(DispatcherTest, PromotionNeedsAHiddenNumber) {
+  operationLayout();
+  const uint32_t top = ctx_->generalInfo.maxContainerNumber();
+  ctx_->generalInfo.setContainerNumberLimit(top + 1);
+  sim_.clearFibLog();
+  EXPECT_EQ(388u, run(0, REZ_CO_PROMOTE));
+  EXPECT_EQ(0u, sentCount(71));
+  ctx_->generalInfo.setContainerNumberLimit(top);
+  EXPECT_EQ(1u, run(0, REZ_CO_PROMOTE));
+  EXPECT_EQ(1u, sentCount(71));
+}
+
+TEST_F(DispatcherTest, RenumberingTakesTheHostDiskAlongAndGivesItBackOnFailure) {
+  operationLayout();
+  uint32_t target = 2;
+  EXPECT_EQ(23u, run(3, REZ_CO_MOVE, &target));
+  target = 7;
+  ASSERT_EQ(1u, run(3, REZ_CO_MOVE, &target));
+  ASSERT_NE(nullptr, simContainer(7));
+  EXPECT_EQ(nullptr, simContainer(3));
+  ASSERT_NE(nullptr, hostDisk(3));
+  EXPECT_TRUE(hostDisk(3)->deleted);
+  ASSERT_NE(nullptr, hostDisk(7));
+  EXPECT_TRUE(hostDisk(7)->attached);
+
+  // The controller refuses the move: the host keeps the disk.
+  answerOnce(21, 62);
+  target = 8;
+  EXPECT_EQ(11u, run(7, REZ_CO_MOVE, &target));
+  EXPECT_NE(nullptr, simContainer(7));
+  EXPECT_FALSE(hostDisk(7)->deleted);
+  EXPECT_TRUE(hostDisk(7)->attached);
+}
+
+}  // namespace
+}  // namespace adaptertest

@@ -29,6 +29,7 @@ SimScenario channelScenario() {
   scenario.controllers[0].firmware.enhancedBusInfo = false;
   scenario.controllers[0].firmware.buses = 1;
   scenario.controllers[1].firmware.buses = 12;
+  scenario.controllers[1].firmware.busStates = {1, 0, 2, 3, 4, 0x80};
   scenario.controllers[2].firmware.buses = 0xFFFFFFFFu;
   return scenario;
 }
@@ -81,6 +82,10 @@ TEST_F(ChannelScenarioTest, OldBusInformationAndBusCountsBeyondTheReply) {
   ASSERT_EQ(1u, scsi.size());
   for (const Seen& s : raid) EXPECT_EQ(10u, s.count);
   EXPECT_EQ(9u, raid.back().info.bus);
+  // Firmware bus states 1, 2, 3, 4, 0x80 on buses 0 and 2-5 (bus 1 is the other mode's).
+  const uint32_t states[] = {0, 2, 3, 4, 4};
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(states[i], raid[i].info.busState) << "bus " << raid[i].info.bus;
+  EXPECT_EQ(1u, scsi[0].info.busState);  // firmware state 0
 
   std::vector<Seen> none;
   EXPECT_EQ(1u, RezEnumChannels(handles[2], &none, collect));

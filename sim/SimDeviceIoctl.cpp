@@ -49,6 +49,7 @@ void SimController::answerDeviceIoctl(unsigned char* fib, uint32_t fibSize) {
       for (uint32_t b = 0; b < fw.buses && b < 10; ++b) {
         setRecordU32(payload, 36 + 4 * b, 8);
         setRecordU16(payload, 86 + 2 * b, 1200);
+        if (b < fw.busStates.size()) payload[22 + b] = fw.busStates[b];
       }
       break;
     case 9:
@@ -56,33 +57,6 @@ void SimController::answerDeviceIoctl(unsigned char* fib, uint32_t fibSize) {
       setRecordU32(payload, 4, fw.buses);
       setRecordU32(payload, 8, fw.highestTarget);
       break;
-    case 6: {
-      const SimDrive* drive = driveOfHandle(handle);
-      if (drive == nullptr) {
-        status = kIo;
-        break;
-      }
-      memset(payload, 0, 24);
-      setRecordU32(payload, 0, drive->capacity);
-      setRecordU32(payload, 4, 512);
-      break;
-    }
-    case 11:
-    case 5: {
-      const SimDrive* drive = driveOfHandle(handle);
-      if (drive == nullptr) {
-        status = kIo;
-        break;
-      }
-      const size_t size = sub == 11 ? 204 : 108;
-      memset(payload, 0, size);
-      memcpy(payload, "SIMDISK SIM-DRIVE-1000  0100", 28);
-      setRecordU32(payload, 92, drive->bus);
-      setRecordU32(payload, 96, drive->target);
-      setRecordU32(payload, 100, drive->lun);
-      if (sub == 11) setRecordU32(payload, 108, 5);
-      break;
-    }
     case 22:  // ResetBus: the bus number in the payload
       if (recordU32(payload, 0) >= fw.buses) {
         status = kInvalid;
@@ -91,7 +65,7 @@ void SimController::answerDeviceIoctl(unsigned char* fib, uint32_t fibSize) {
       spec_.firmware.settings.busResets.push_back(recordU32(payload, 0));
       break;
     default:
-      if (!answerFlashIoctl(sub, fib, payload, status) &&
+      if (!simAnswerDeviceProbe(*this, sub, handle, payload, status) && !answerFlashIoctl(sub, fib, payload, status) &&
           !answerBatteryIoctl(sub, recordU32(fib, kMethod), payload, status)) {
         status = kNotSupported;
       }

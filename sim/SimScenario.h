@@ -23,6 +23,7 @@
 #include "sim/SimContainerSetup.h"
 #include "sim/SimDriveMetadata.h"
 #include "sim/SimTargetModel.h"
+#include "sim/SimDriveIdentity.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
@@ -47,6 +48,8 @@ struct SimDrive {
   uint32_t reads = 0;  // blocks read from it (CT_READ_DATA), counted by the simulator
   SimTargetModel model;  // when enabled, answers pass-through commands in place of the canned data
   SimDriveMetadata metadata;  // write-cache policy, software sector, failover entries
+  // Inquiry data, kind, speed and probe reply (SimDriveIdentity.h).
+  SimDriveIdentity identity;
 };
 
 // How the controller answers a raw SCSI request.
@@ -108,6 +111,7 @@ struct SimFirmware {
   bool enhancedBusInfo = true;
   uint32_t buses = 2;
   uint32_t highestTarget = 15;
+  std::vector<uint8_t> busStates;  // per bus, in the bus information; missing: 0
   // Device sub-commands answered with a fixed reply status and first payload
   // word instead of the model.
   std::map<uint32_t, std::pair<uint32_t, uint32_t>> deviceReplies;

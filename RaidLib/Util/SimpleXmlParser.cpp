@@ -17,6 +17,7 @@ enum : unsigned char {
   kEndsTag = 2,    // '>'
   kSlash = 4,      // '/'
   kEquals = 8,     // '='
+  kNul = 16,       // '\0', which ends nothing but shortens a C string
 };
 
 struct ByteClasses {
@@ -27,6 +28,7 @@ struct ByteClasses {
     of[static_cast<unsigned char>('>')] = kEndsTag;
     of[static_cast<unsigned char>('/')] = kSlash;
     of[static_cast<unsigned char>('=')] = kEquals;
+    of[0] = kNul;
   }
 };
 
@@ -52,6 +54,30 @@ inline unsigned int bytesEqual(const char* p, __m128i wanted) {
 inline unsigned int bytesUpToTagEnd(const char* p) {
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   return static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('>')))) ^ 0xFFFFu;
+}
+
+// An attribute written name="value" wholly within the 32 bytes from p, whose
+// name has only bytes above '>' (letters, mostly): where its '=' and its
+// closing quote are. Two loads looked at side by side instead of a scan for
+// the name's end and then one for the quote. False for any other shape,
+// which the caller then scans byte class by byte class, with the same result.
+inline bool quickAttribute(const char* p, unsigned int& equals, unsigned int& closing) {
+  const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+  const __m128i tagEnd = _mm_set1_epi8('>');
+  const __m128i quote = _mm_set1_epi8('"');
+  const uint32_t above = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(first, tagEnd))) |
+                         static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(second, tagEnd))) << 16;
+  const uint64_t quotes = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(first, quote))) |
+                          static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(second, quote))) << 16;
+  if (above == 0xFFFFFFFFu) return false;
+  // The first byte that may end a name (bytes of 0x80 and above among them).
+  equals = static_cast<unsigned int>(__builtin_ctz(~above));
+  if (p[equals] != '=' || ((quotes >> (equals + 1)) & 1) == 0) return false;
+  const uint64_t inValue = quotes >> (equals + 2);
+  if (inValue == 0) return false;
+  closing = equals + 2 + static_cast<unsigned int>(__builtin_ctzll(inValue));
+  return true;
 }
 #endif
 
@@ -83,6 +109,21 @@ inline char* findClass(char* p, char* end, unsigned char classes) {
   return p;
 }
 
+// As findClass; seen collects the classes of the bytes passed over.
+inline char* findClassNoting(char* p, char* end, unsigned char classes, unsigned char& seen) {
+#if defined(__SSE2__)
+  for (; end - p >= 16; p += 16) {
+    for (unsigned int candidates = bytesUpToTagEnd(p); candidates != 0; candidates &= candidates - 1) {
+      char* at = p + __builtin_ctz(candidates);
+      if (classOf(*at) & classes) return at;
+      seen |= classOf(*at);
+    }
+  }
+#endif
+  for (; p < end && (classOf(*p) & classes) == 0; ++p) seen |= classOf(*p);
+  return p;
+}
+
 }  // namespace
 
 SimpleXmlParser::SimpleXmlParser()
@@ -93,7 +134,8 @@ SimpleXmlParser::SimpleXmlParser()
       savedTerm(0),
       elementName(nullptr),
       attrName(nullptr),
-      attrValue(nullptr) {}
+      attrValue(nullptr),
+      attrNameLength(0) {}
 
 SimpleXmlParser::SimpleXmlParser(char* text, unsigned long length) : SimpleXmlParser() { attach(text, length); }
 
@@ -103,11 +145,13 @@ void SimpleXmlParser::attach(char* text, unsigned long length) {
   eventFlags = 0;
   savedTerm = 0;
   elementName = attrName = attrValue = nullptr;
+  attrNameLength = 0;
 }
 
 void SimpleXmlParser::invalidate() {
   eventFlags = 0;
   elementName = attrName = attrValue = nullptr;
+  attrNameLength = 0;
   savedTerm = 0;
   pCur = pEnd;
 }
@@ -158,6 +202,7 @@ bool SimpleXmlParser::closeEmptyElement() {
 bool SimpleXmlParser::parseNext() {
   const uint64_t previous = eventFlags;
   attrName = attrValue = nullptr;
+  attrNameLength = 0;
   eventFlags = 0;
   if (pBuf == nullptr) return false;
   char* p = pCur;
@@ -228,17 +273,35 @@ bool SimpleXmlParser::parseNext() {
       return closeEmptyElement();
     }
 
+#if defined(__SSE2__)
+    unsigned int equals, closing;
+    if (end - p >= 32 && quickAttribute(p, equals, closing)) {
+      attrName = p;
+      attrNameLength = equals;
+      p[equals] = '\0';
+      attrValue = p + equals + 2;
+      p[closing] = '\0';
+      p += closing + 1;
+      flags |= EVENT_ATTRIBUTE;
+      return leave(true);
+    }
+#endif
     attrName = p;
-    p = findClass(p, end, kSpace | kEndsTag | kSlash | kEquals);
+    unsigned char inName = 0;
+    p = findClassNoting(p, end, kSpace | kEndsTag | kSlash | kEquals, inName);
     if (p >= end) {
       attrName = nullptr;
       return leave(false);
     }
     flags |= EVENT_ATTRIBUTE;
+    attrNameLength = (inName & kNul) == 0 && p - attrName < nameLengthUnknown ? static_cast<uint32_t>(p - attrName)
+                                                                            : nameLengthUnknown;
     if (classOf(*p) == kSpace) {
       *p++ = '\0';
       p = skipSpaces(p, end);
       if (p >= end) return leave(true);
+    } else if (*p != '=') {
+      attrNameLength = nameLengthUnknown;
     }
     if (*p != '=') {
       // No value: the byte that ends the name is put back by the next call.

@@ -52,6 +52,11 @@ class SimpleXmlParser {
   char* elementName;
   char* attrName;
   char* attrValue;
+  // The bytes of attrName before its NUL, or nameLengthUnknown when the
+  // name's end may still move (a name without a value, whose terminator is
+  // put back by the next call) or the name holds a NUL byte of the text.
+  static constexpr uint32_t nameLengthUnknown = UINT32_MAX;
+  uint32_t attrNameLength;
 
  private:
   bool ok() const { return pCur < pEnd; }

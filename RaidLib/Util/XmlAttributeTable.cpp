@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "RaidLib/Util/SimpleXmlParser.h"
+
 STOR_NAMESPACE_BEGIN
 
 namespace {
@@ -22,6 +24,34 @@ inline uint32_t lengthOf(const char* name) { return static_cast<uint32_t>(std::s
 // are compared inline, the rest by the library.
 inline bool sameName(const char* known, const char* candidate) {
   return candidate[0] == known[0] && std::strcmp(candidate + 1, known + 1) == 0;
+}
+
+// Two names of the same known length: compared eight bytes at a time (the
+// last word overlapping), without a call.
+inline bool sameBytes(const char* a, const char* b, uint32_t length) {
+  if (length >= 8) {
+    uint64_t x, y;
+    for (uint32_t at = 0; at + 8 < length; at += 8) {
+      std::memcpy(&x, a + at, 8);
+      std::memcpy(&y, b + at, 8);
+      if (x != y) return false;
+    }
+    std::memcpy(&x, a + length - 8, 8);
+    std::memcpy(&y, b + length - 8, 8);
+    return x == y;
+  }
+  if (length >= 4) {
+    uint32_t x, y, u, v;
+    std::memcpy(&x, a, 4);
+    std::memcpy(&y, b, 4);
+    std::memcpy(&u, a + length - 4, 4);
+    std::memcpy(&v, b + length - 4, 4);
+    return x == y && u == v;
+  }
+  for (uint32_t at = 0; at < length; ++at) {
+    if (a[at] != b[at]) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -78,6 +108,20 @@ int XmlAttributeTable::slotOf(const char* name, unsigned int guess) const {
   return slotWithLength(name, lengthOf(name));
 }
 
+// A repeated name's later slot has the length UINT32_MAX, which no known
+// length has.
+inline bool XmlAttributeTable::holds(unsigned int slot, const char* name, uint32_t length) const {
+  return lengths[slot] == length && sameBytes(names[slot], name, length);
+}
+
+int XmlAttributeTable::slotOf(const char* name, uint32_t length, unsigned int guess) const {
+  const unsigned int count = static_cast<unsigned int>(names.size());
+  for (unsigned int slot = guess; slot < count && slot <= guess + 3; ++slot) {
+    if (holds(slot, name, length)) return static_cast<int>(slot);
+  }
+  return slotWithLength(name, length);
+}
+
 int XmlAttributeTable::slotWithLength(const char* name, uint32_t length) const {
   if (buckets.empty()) return -1;
   uint32_t at = nameHash(name, length) & mask;
@@ -91,6 +135,10 @@ int XmlAttributeTable::slotWithLength(const char* name, uint32_t length) const {
 }
 
 XmlAttributeValues::XmlAttributeValues(const XmlAttributeTable& table, const XmlAttributeList_C& list)
+    : XmlAttributeValues(table, list, nullptr) {}
+
+XmlAttributeValues::XmlAttributeValues(const XmlAttributeTable& table, const XmlAttributeList_C& list,
+                                       const uint32_t* nameLengths)
     : values(onStack) {
   const unsigned int size = table.size();
   if (size > XmlAttributeTable::stackSlots) {
@@ -111,7 +159,14 @@ XmlAttributeValues::XmlAttributeValues(const XmlAttributeTable& table, const Xml
   for (unsigned long i = 0; i < count; ++i) {
     const SimpleXmlAttribute_S& pair = list[static_cast<long>(i)];
     if (pair.name == nullptr) continue;
-    const int slot = table.slotOf(pair.name, next);
+    int slot;
+    if (nameLengths == nullptr || nameLengths[i] == SimpleXmlParser::nameLengthUnknown) {
+      slot = table.slotOf(pair.name, next);
+    } else if (next < size && table.holds(next, pair.name, nameLengths[i])) {
+      slot = static_cast<int>(next);  // the usual case: the pairs follow the table's order
+    } else {
+      slot = table.slotOf(pair.name, nameLengths[i], next + 1);
+    }
     if (slot < 0) continue;
     next = static_cast<unsigned int>(slot) + 1;
     uint64_t& word = taken[slot / 64];

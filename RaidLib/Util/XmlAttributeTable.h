@@ -39,6 +39,11 @@ class XmlAttributeTable {
   // The same, trying the slot guessed (and the three after it) first: an
   // element's attributes mostly come in the order the table names them.
   int slotOf(const char* name, unsigned int guess) const;
+  // The same for a name whose length is known, which is compared by its
+  // length and bytes instead of as a C string.
+  int slotOf(const char* name, uint32_t length, unsigned int guess) const;
+  // Whether the slot holds the name of this length.
+  bool holds(unsigned int slot, const char* name, uint32_t length) const;
 
  private:
   int slotWithLength(const char* name, uint32_t length) const;
@@ -59,6 +64,9 @@ class XmlAttributeTable {
 class XmlAttributeValues {
  public:
   XmlAttributeValues(const XmlAttributeTable& table, const XmlAttributeList_C& list);
+  // The same, given the length of each pair's name in list order
+  // (SimpleXmlParser::nameLengthUnknown where it is not known), or null.
+  XmlAttributeValues(const XmlAttributeTable& table, const XmlAttributeList_C& list, const uint32_t* nameLengths);
   XmlAttributeValues(const XmlAttributeValues&) = delete;
   XmlAttributeValues& operator=(const XmlAttributeValues&) = delete;
 

@@ -16,7 +16,9 @@ STOR_NAMESPACE_BEGIN
 namespace {
 
 bool isElement(const SimpleXmlParser& parser, const char* name) {
-  return parser.elementName != nullptr && std::strcmp(parser.elementName, name) == 0;
+  // Most names asked about differ in the first byte, compared inline.
+  const char* element = parser.elementName;
+  return element != nullptr && element[0] == name[0] && std::strcmp(element, name) == 0;
 }
 
 // Leaves the parser on the end event of the LogicalDrive element whose start
@@ -131,7 +133,7 @@ void BasicLogicalDrive::walk(SimpleXmlParser& parser, ChunkPairing& pairing, int
       } else if (parser.eventFlags & SimpleXmlParser::EVENT_ELEMENT_END) {
         break;
       } else if (parser.attrName != nullptr) {
-        pending.add(parser.attrName, parser.attrValue);
+        pending.add(parser.attrName, parser.attrValue, parser.attrNameLength);
         // Taken at once (the pair just met), so that chunks read from here on carry it.
         if (parser.attrName[0] == 'l' && std::strcmp(parser.attrName, "logicalDriveID") == 0)
           addr2.logicalDriveID = XmlAttributeList_C::ToULong(parser.attrValue);
@@ -143,7 +145,7 @@ void BasicLogicalDrive::walk(SimpleXmlParser& parser, ChunkPairing& pairing, int
     if (!parser.parseNext()) break;
   }
   pending.flush();
-  applyAttributes();
+  applyAttributes(pending.nameLengths());
 }
 
 void BasicLogicalDrive::readNestedDrive(SimpleXmlParser& parser, ChunkPairing& pairing, int depth) {
@@ -167,7 +169,7 @@ void BasicLogicalDrive::readNestedDrive(SimpleXmlParser& parser, ChunkPairing& p
 // last of them names the provider of the new chunk.
 void BasicLogicalDrive::readChunk(SimpleXmlParser& parser, ChunkPairing& pairing) {
   Chunk* chunk = new Chunk(nullptr, this, parser);
-  for (const ChunkPairing::Match& match : pairing.find(chunk->getAddr2())) {
+  for (const ChunkPairing::Match& match : pairing.matches(chunk->getAddr2())) {
     match.chunk->setConsumer(this);
     chunk->setProvider(match.drive);
   }
@@ -245,8 +247,8 @@ const XmlAttributeTable& attributeTable() {
 
 }  // namespace
 
-void BasicLogicalDrive::applyAttributes() {
-  const XmlAttributeValues v(attributeTable(), attributeList);
+void BasicLogicalDrive::applyAttributes(const uint32_t* nameLengths) {
+  const XmlAttributeValues v(attributeTable(), attributeList, nameLengths);
   applyBaseAttributes(v);
   if (v.has(kState)) state = static_cast<EnumLogicalDeviceState>(v.asLong(kState));
   if (v.has(kSubState)) subState = static_cast<int>(v.asLong(kSubState));

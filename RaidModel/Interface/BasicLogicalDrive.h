@@ -48,7 +48,8 @@ class BasicLogicalDrive : public LogicalDrive {
   void walk(SimpleXmlParser& parser, ChunkPairing& pairing, int depth);
   void readNestedDrive(SimpleXmlParser& parser, ChunkPairing& pairing, int depth);
   void readChunk(SimpleXmlParser& parser, ChunkPairing& pairing);
-  void applyAttributes();
+  // nameLengths: the length of each name of the attribute list, or null.
+  void applyAttributes(const uint32_t* nameLengths);
 };
 
 STOR_NAMESPACE_END

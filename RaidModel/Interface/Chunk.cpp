@@ -199,13 +199,13 @@ void Chunk::readElement(SimpleXmlParser& parser, unsigned long initialPairs) {
         (parser.elementName == own || std::strcmp(parser.elementName, element) == 0)) {
       own = parser.elementName;
       if (parser.eventFlags & SimpleXmlParser::EVENT_ELEMENT_END) break;
-      pending.add(parser.attrName, parser.attrValue);
+      pending.add(parser.attrName, parser.attrValue, parser.attrNameLength);
     }
     if (!parser.parseNext()) break;
   }
   if (initialPairs != 0) attributeList.setInitElements(std::max<unsigned long>(initialPairs, pending.size()));
   pending.flush();
-  const XmlAttributeValues v(attributeTable(), attributeList);
+  const XmlAttributeValues v(attributeTable(), attributeList, pending.nameLengths());
   applyBaseAttributes(v);
   if (v.has(kStartSector)) startSector = v.asU64(kStartSector);
   if (v.has(kNumSectors)) numSectors = v.asU64(kNumSectors);

@@ -22,15 +22,17 @@ bool ChunkPairing::Key::operator==(const Key& other) const {
   return true;
 }
 
-std::vector<ChunkPairing::Match> ChunkPairing::find(const Addr2& address) {
+std::vector<ChunkPairing::Match> ChunkPairing::find(const Addr2& address) { return matches(address); }
+
+const std::vector<ChunkPairing::Match>& ChunkPairing::matches(const Addr2& address) {
   if (!gathered_) gather();
-  std::vector<Match> found;
-  if (buckets_.empty()) return found;
+  found_.clear();
+  if (buckets_.empty()) return found_;
   const Key wanted(address);
   for (long i = buckets_[bucketOf(wanted)]; i >= 0; i = entries_[i].next) {
-    if (entries_[i].key == wanted) found.push_back(entries_[i].match);
+    if (entries_[i].key == wanted) found_.push_back(entries_[i].match);
   }
-  return found;
+  return found_;
 }
 
 // A drive listed twice would give its chunks twice; pairing with the same

@@ -35,6 +35,9 @@ class ChunkPairing {
   // Every drive chunk whose address equals the given one (library type and
   // all eight identifiers), in tree order.
   std::vector<Match> find(const Addr2& address);
+  // The same in a list kept by the pairing, valid until the next lookup: a
+  // reader pairing every chunk of a configuration allocates it once.
+  const std::vector<Match>& matches(const Addr2& address);
 
  private:
   // The library type and the eight identifiers as plain values (copying an
@@ -60,6 +63,7 @@ class ChunkPairing {
   bool gathered_;
   std::vector<Entry> entries_;
   std::vector<long> buckets_;  // first entry of each bucket; a power of two long
+  std::vector<Match> found_;
 };
 
 STOR_NAMESPACE_END

@@ -12,6 +12,7 @@
 #include "RaidLib/Util/SimpleXmlParser.h"
 #include "RaidLib/Util/StorDebug.h"
 #include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/XmlPendingAttributes.h"
 #include "RaidModel/Interface/Adapter.h"
 #include "RaidModel/Interface/AppendEntry.h"
 #include "RaidModel/Interface/Channel.h"
@@ -331,12 +332,16 @@ const XmlAttributeTable& attributeTable() {
 }  // namespace
 
 void HardDrive::build(SimpleXmlParser& parser) {
-  readDeviceElement(parser, "HardDrive", true, [this](SimpleXmlParser& p) {
-    if (std::strcmp(p.elementName, "Chunk") != 0) return false;
-    addChild(new Chunk(this, nullptr, p));
-    return true;
-  });
-  const XmlAttributeValues v(attributeTable(), attributeList);
+  XmlPendingAttributes pending(attributeList);
+  readDeviceElement(
+      parser, "HardDrive", true,
+      [this](SimpleXmlParser& p) {
+        if (p.elementName[0] != 'C' || std::strcmp(p.elementName, "Chunk") != 0) return false;
+        addChild(new Chunk(this, nullptr, p));
+        return true;
+      },
+      pending);
+  const XmlAttributeValues v(attributeTable(), attributeList, pending.nameLengths());
   applyDeviceAttributes(v);
   if (v.has(kSize)) size = v.asU64(kSize);
   if (v.has(kPfaError)) pfaError = v.asBool(kPfaError);

@@ -287,6 +287,13 @@ void PhysicalDevice::applyDeviceAttributes(const XmlAttributeValues& v) {
 
 void PhysicalDevice::readDeviceElement(SimpleXmlParser& parser, const char* ownName, bool nameContains,
                                        const std::function<bool(SimpleXmlParser&)>& readChild) {
+  XmlPendingAttributes pending(attributeList);
+  readDeviceElement(parser, ownName, nameContains, readChild, pending);
+}
+
+void PhysicalDevice::readDeviceElement(SimpleXmlParser& parser, const char* ownName, bool nameContains,
+                                       const std::function<bool(SimpleXmlParser&)>& readChild,
+                                       XmlPendingAttributes& pending) {
   const char* own = ownName != nullptr ? ownName : parser.elementName;
   if (own == nullptr) return;
   // The parser gives every event of one element the same name pointer, so a
@@ -299,7 +306,6 @@ void PhysicalDevice::readDeviceElement(SimpleXmlParser& parser, const char* ownN
     if (match) known = name;
     return match;
   };
-  XmlPendingAttributes pending(attributeList);
   // The device number is taken at once, so that children read from here on
   // are stamped with it; the first pair of the name counts.
   bool deviceIdSeen = false;
@@ -311,7 +317,7 @@ void PhysicalDevice::readDeviceElement(SimpleXmlParser& parser, const char* ownN
     if (isOwn(name)) {
       if (flags & SimpleXmlParser::EVENT_ELEMENT_END) break;
       if (flags & SimpleXmlParser::EVENT_ATTRIBUTE) {
-        pending.add(parser.attrName, parser.attrValue);
+        pending.add(parser.attrName, parser.attrValue, parser.attrNameLength);
         if (parser.attrName != nullptr && parser.attrName[0] == 'd' && std::strcmp(parser.attrName, "deviceID") == 0) {
           if (!deviceIdSeen) {
             deviceIdSeen = true;
@@ -323,7 +329,7 @@ void PhysicalDevice::readDeviceElement(SimpleXmlParser& parser, const char* ownN
       }
     } else if (name != nullptr && (flags & SimpleXmlParser::EVENT_ELEMENT_START)) {
       pending.flush();
-      if (std::strcmp(name, "SASPhy") == 0) {
+      if (name[0] == 'S' && std::strcmp(name, "SASPhy") == 0) {
         addChild(new SASPhy(parser));
       } else if (readChild) {
         readChild(parser);

@@ -21,6 +21,7 @@ class SASPhy;
 class SATACommand;
 class SCSICommand;
 class SimpleXmlParser;
+class XmlPendingAttributes;
 
 class PhysicalDevice : public RaidObject {
  public:
@@ -148,6 +149,10 @@ class PhysicalDevice : public RaidObject {
   // other child elements at their start and answers whether it did.
   void readDeviceElement(SimpleXmlParser& parser, const char* ownName, bool nameContains,
                          const std::function<bool(SimpleXmlParser&)>& readChild);
+  // The same, collecting the pairs in pending (made on this device's list),
+  // which afterwards gives the names' lengths.
+  void readDeviceElement(SimpleXmlParser& parser, const char* ownName, bool nameContains,
+                         const std::function<bool(SimpleXmlParser&)>& readChild, XmlPendingAttributes& pending);
   // Deletes what was added below the device when reading it failed.
   void discardChildren();
   // Reads a device that has no attributes or children beyond the base ones.

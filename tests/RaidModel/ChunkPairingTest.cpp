@@ -71,8 +71,14 @@ TEST(ChunkPairing, FindsDriveChunksByWholeAddressInDriveOrder) {
   Addr2 start100(STORLIB_QEL, 1, STORID_UNSET, STORID_UNSET, 0, 1, 100, STORID_UNSET, STORID_UNSET);
   ASSERT_EQ(pairing.find(start100).size(), 1u);
   EXPECT_EQ(pairing.find(start100)[0].chunk, b);
+  // The kept list answers as find and is replaced by each lookup.
+  ASSERT_EQ(pairing.matches(wanted).size(), 2u);
+  EXPECT_EQ(pairing.matches(wanted)[1].chunk, twin);
+  ASSERT_EQ(pairing.matches(start100).size(), 1u);
+  EXPECT_EQ(pairing.matches(start100)[0].chunk, b);
   start100.arrayID = 2;
   EXPECT_TRUE(pairing.find(start100).empty());
+  EXPECT_TRUE(pairing.matches(start100).empty());
 
   EXPECT_TRUE(ChunkPairing(nullptr).find(wanted).empty());
   EXPECT_TRUE(ChunkPairing(&controller).find(Addr2()).empty());

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace STORLIB_NS;
@@ -89,8 +91,63 @@ TEST(SimpleXmlParser, EventSequences) {
       {"long element name cut at the end", "<" + std::string(40, 'E'), {"end"}},
       {"quote sixteen bytes on", "<A x='0123456789abcde' y='0123456789abcdef'/>",
        {"3 A x=0123456789abcde", "2 A y=0123456789abcdef", "12 A (null)=(null)", "end"}},
+      // Attributes with 32 bytes or more after them, where whole pairs are
+      // taken in one step when they fit.
+      {"pairs of every shape followed by text",
+       "<A x=\"1\" y = \"2\" q='s' n0=\"d\" \xe4=\"h\" e=\"\" f=\"it's\" g='say \"hi\"' flag><B/></A>" + std::string(40, ' '),
+       {"3 A x=1", "2 A y=2", "2 A q=s", "2 A n0=d", "2 A \xe4=h", "2 A e=", "2 A f=it's", "2 A g=say \"hi\"",
+        "2 A flag=(null)", "13 B (null)=(null)", "8 A (null)=(null)", "end"}},
+      {"value reaching past 32 bytes, then text",
+       "<A abc=\"" + std::string(40, 'v') + "\" d=\"1\"/>" + std::string(40, ' '),
+       {"3 A abc=" + std::string(40, 'v'), "2 A d=1", "12 A (null)=(null)", "end"}},
+      {"name ending at the 32nd byte", "<A " + std::string(31, 'n') + "=\"1\"/>" + std::string(40, ' '),
+       {"3 A " + std::string(31, 'n') + "=1", "12 A (null)=(null)", "end"}},
+      {"NUL inside a name, then text", std::string("<A a\0b=\"1\"/>", 12) + std::string(40, ' '),
+       {"3 A a=1", "12 A (null)=(null)", "end"}},
   };
   for (const Case& c : cases) EXPECT_EQ(events(c.text), c.expected) << c.name;
+}
+
+// attrNameLength of each attribute event, "?" where it is not known; a known
+// length must be the name's length when the event is met and after the
+// whole text has been parsed.
+TEST(SimpleXmlParser, NameLengthsAreThoseOfTheNames) {
+  const std::string pad(40, ' ');
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"pairs taken whole", "<A ab=\"1\" cde='2' f = \"3\"/>" + pad, {"2", "3", "1"}},
+      {"pairs near the end", "<A ab=\"1\" cde='2'/>", {"2", "3"}},
+      {"names without values", "<A flag other x=\"1\" last>" + pad, {"4", "5", "1", "?"}},
+      {"name before a slash", "<A flag/>", {"?"}},
+      {"name with a NUL byte", std::string("<A a\0b=\"1\" c=\"2\"/>", 18) + pad, {"?", "1"}},
+      {"name with digits and high bytes", "<A n0\xe4=\"1\"/>" + pad, {"3"}},
+      {"long name", "<A " + std::string(50, 'n') + "=\"1\"/>" + pad, {"50"}},
+      {"empty name", "<A =\"1\"/>" + pad, {"0"}},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    SimpleXmlParser parser(&text[0], text.size());
+    std::vector<std::string> lengths;
+    std::vector<std::pair<const char*, uint32_t>> known;
+    while (parser.parseNext()) {
+      if (parser.attrName == nullptr) {
+        EXPECT_EQ(parser.attrNameLength, 0u) << c.name;
+        continue;
+      }
+      if (parser.attrNameLength == SimpleXmlParser::nameLengthUnknown) {
+        lengths.push_back("?");
+        continue;
+      }
+      lengths.push_back(std::to_string(parser.attrNameLength));
+      EXPECT_EQ(std::strlen(parser.attrName), parser.attrNameLength) << c.name;
+      known.emplace_back(parser.attrName, parser.attrNameLength);
+    }
+    EXPECT_EQ(lengths, c.expected) << c.name;
+    for (const auto& [name, length] : known) EXPECT_EQ(std::strlen(name), length) << c.name << " after parsing";
+  }
 }
 
 TEST(SimpleXmlParser, NamesStayValidAndNothingIsReadPastTheEnd) {

@@ -1,11 +1,13 @@
 #include "RaidLib/Util/XmlAttributeList.h"
 #include "RaidLib/Util/XmlAttributeTable.h"
+#include "RaidLib/Util/XmlPendingAttributes.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -263,6 +265,77 @@ TEST(XmlAttributeTable, LargeTablesReadAsLookups) {
   }
   EXPECT_FALSE(values.has(7));
   EXPECT_STREQ(values.text(299), "299");
+}
+
+// Names whose lengths the parser reported are compared by length and bytes:
+// every slot must read as without the lengths, near misses of each length
+// included (the comparison works in words of 4 and 8 bytes).
+TEST(XmlAttributeTable, KnownNameLengthsGiveTheSameValues) {
+  const XmlAttributeTable table{"a", "abc", "abcd", "abcdefg", "abcdefgh", "abcdefghi", "abcdefghijklmnop",
+                                "abcdefghijklmnopq", "abcdefghijklmnopqrstuvwxy", "abc"};
+  const std::vector<std::pair<const char*, const char*>> pairs = {
+      {"b", "miss"},         {"a", "1"},
+      {"abd", "miss"},       {"abc", "2"},
+      {"Abcd", "miss"},      {"abcd", "3"},
+      {"abcdefG", "miss"},   {"abcdefg", "4"},
+      {"abcdXfgh", "miss"},  {"abcdefgh", "5"},
+      {"abcdefghj", "miss"}, {"abcdefghi", "6"},
+      {"abcdefghijklmnoP", "miss"}, {"abcdefghijklmnop", "7"},
+      {"abcdefghijklmnopr", "miss"}, {"abcdefghijklmnopq", "8"},
+      {"abcdefghijklmnopqrstuvwxY", "miss"}, {"abcdefghijklmnopqrstuvwxy", "9"},
+      {"abc", "repeated"},   {"", "empty name"}, {"abcdefgh", "later"},
+  };
+  XmlAttributeList_C list(0, 4);
+  std::vector<uint32_t> known, mixed;
+  for (const auto& pair : pairs) {
+    list.Append(pair.first, pair.second);
+    known.push_back(static_cast<uint32_t>(std::strlen(pair.first)));
+    mixed.push_back(mixed.size() % 3 == 0 ? SimpleXmlParser::nameLengthUnknown : known.back());
+  }
+  const XmlAttributeValues byName(table, list);
+  const XmlAttributeValues byLength(table, list, known.data());
+  const XmlAttributeValues someKnown(table, list, mixed.data());
+  for (unsigned int slot = 0; slot + 1 < table.size(); ++slot) {  // the last slot repeats "abc"
+    SCOPED_TRACE(slot);
+    EXPECT_TRUE(byLength.has(slot));
+    EXPECT_STREQ(byLength.text(slot), byName.text(slot));
+    EXPECT_STREQ(someKnown.text(slot), byName.text(slot));
+    EXPECT_STREQ(byName.text(slot), std::to_string(slot + 1).c_str());
+  }
+  EXPECT_EQ(table.slotOf("abcdefghijklmnop", 16, 0), 6);
+  EXPECT_EQ(table.slotOf("abcdefghijklmnop", 15, 0), -1);  // only the given bytes count
+}
+
+// The pending pairs give their names' lengths only while the list holds
+// exactly those pairs.
+TEST(XmlPendingAttributes, NameLengthsOnlyForTheWholeList) {
+  XmlAttributeList_C list(0, 1);
+  {
+    XmlPendingAttributes pending(list);
+    pending.add("ab", "1", 2);
+    pending.add(nullptr, "dropped", 7);
+    pending.add("c", nullptr);
+    EXPECT_EQ(pending.nameLengths(), nullptr);  // not flushed yet
+    pending.flush();
+    ASSERT_NE(pending.nameLengths(), nullptr);
+    EXPECT_EQ(pending.nameLengths()[0], 2u);
+    EXPECT_EQ(pending.nameLengths()[1], SimpleXmlParser::nameLengthUnknown);
+    EXPECT_STREQ(list.GetValue("c"), "");
+    list.Append("d", "4");  // changed behind its back
+    EXPECT_EQ(pending.nameLengths(), nullptr);
+  }
+  {
+    XmlPendingAttributes pending(list);  // the list is not empty
+    pending.add("e", "5", 1);
+    pending.flush();
+    EXPECT_EQ(pending.nameLengths(), nullptr);
+  }
+  XmlAttributeList_C longList(0, 1);
+  XmlPendingAttributes pending(longList);
+  for (int i = 0; i < 200; ++i) pending.add("n", "v", 1);
+  pending.flush();
+  EXPECT_EQ(longList.NumEntries(), 200u);
+  EXPECT_EQ(pending.nameLengths(), nullptr);  // more than it keeps at once
 }
 
 // Appending a reader's collected pairs at once leaves the list as one Append

@@ -8,7 +8,8 @@
 
 #include "rezapi/ByteRecord.h"
 #include "rezapi/CtControllerCommands.h"
-#include "rezapi/CtDeviceSpareState.h"
+#include "rezapi/CtDeviceCachePolicy.h"
+#include "rezapi/CtFailoverMarks.h"
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiEntryExit.h"
 #include "rezapi/RezBlinkManager.h"

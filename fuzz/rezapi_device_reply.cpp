@@ -5,7 +5,10 @@
 //   1  a self-test answer: action, request status, sense length, then the
 //      data buffer of the action and the sense bytes;
 //   2  a raw SCSI reply block of the driver, sense bytes included (byte 1
-//      the sense buffer size, byte 2 the direction).
+//      the sense buffer size, byte 2 the direction);
+//   3  SMART settings: a current-values and a changeable-values mode page
+//      (12 bytes each), then a cached physical-device record;
+//   4  a MODE SENSE reply of the SAS phy subpage.
 
 #include <errno.h>
 #include <stddef.h>
@@ -21,6 +24,8 @@
 #include "rezapi/KernelDriver.h"
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezPassThrough.h"
+#include "rezapi/RezSas.h"
+#include "rezapi/RezSmartDeviceInfo.h"
 
 using namespace STORLIB_NS;
 
@@ -92,20 +97,52 @@ void rawScsiReply(const uint8_t* data, size_t size) {
   setOsDriver(nullptr);
 }
 
+// Fills a zeroed buffer of the given size with what the input has.
+std::vector<unsigned char> padded(const uint8_t*& data, size_t& size, size_t wanted) {
+  std::vector<unsigned char> out(wanted, 0);
+  const size_t taken = std::min(size, wanted);
+  memcpy(out.data(), data, taken);
+  data += taken;
+  size -= taken;
+  return out;
+}
+
+void smartPages(const uint8_t* data, size_t size) {
+  const std::vector<unsigned char> current = padded(data, size, SMART_PAGE_SIZE);
+  const std::vector<unsigned char> changeable = padded(data, size, SMART_PAGE_SIZE);
+  const std::vector<unsigned char> record = padded(data, size, 440);
+  REZ_SMART_DATA smart{};
+  rezSmartFromCurrentPage(current.data(), smart);
+  rezSmartFromChangeablePage(changeable.data(), smart);
+  rezSmartFromCachedRecord(record.data(), smart);
+}
+
+void diskPhyPage(const uint8_t* data, size_t size) {
+  const std::vector<unsigned char> reply = padded(data, size, DISK_PHY_BUFFER_SIZE);
+  _REZ_SAS_DISK_PHY_INFO first{}, second{};
+  rezReadDiskPhyPage(reply.data(), &first, &second);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   setSystemRoot("/nonexistent-rezapi-fuzz-root");
-  switch (data[0] % 3) {
+  switch (data[0] % 5) {
     case 0:
       ataReply(data + 1, size - 1);
       break;
     case 1:
       selfTestAnswer(data + 1, size - 1);
       break;
-    default:
+    case 2:
       rawScsiReply(data + 1, size - 1);
+      break;
+    case 3:
+      smartPages(data + 1, size - 1);
+      break;
+    default:
+      diskPhyPage(data + 1, size - 1);
       break;
   }
   setSystemRoot("");

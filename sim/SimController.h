@@ -97,6 +97,9 @@ class SimController {
   void answerEnclosureCommand(unsigned char* fib, uint32_t fibSize);
   // SAS FIBs 910 and 612 (SimSasFibs.cpp).
   void installSasFibs();
+  // ReadModePage of the SMART page and GetDeviceStatus (device sub-commands
+  // 17 and 67; SimDriveSmart.cpp); false for other sub-commands.
+  bool answerSmartIoctl(uint32_t subCommand, uint32_t handle, unsigned char* payload, size_t room, uint32_t& status);
 
   int index_;
   SimControllerSpec spec_;

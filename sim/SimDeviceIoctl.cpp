@@ -91,7 +91,7 @@ void SimController::answerDeviceIoctl(unsigned char* fib, uint32_t fibSize) {
       spec_.firmware.settings.busResets.push_back(recordU32(payload, 0));
       break;
     default:
-      if (!answerFlashIoctl(sub, fib, payload, status) &&
+      if (!answerSmartIoctl(sub, handle, payload, room, status) && !answerFlashIoctl(sub, fib, payload, status) &&
           !answerBatteryIoctl(sub, recordU32(fib, kMethod), payload, status)) {
         status = kNotSupported;
       }

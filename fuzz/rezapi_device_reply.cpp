@@ -6,9 +6,14 @@
 //      data buffer of the action and the sense bytes;
 //   2  a raw SCSI reply block of the driver, sense bytes included (byte 1
 //      the sense buffer size, byte 2 the direction);
-//   3  SMART settings: a current-values and a changeable-values mode page
+//   3  the probe path of the device information and the channel enumeration:
+//      byte 1 the controller's option bits, byte 2 the query, then the
+//      replies of every FIB it sends (FibReplyDriver);
+//   4  the cached path: byte 1 the option bits, 440 bytes of the cached
+//      physical-device record, then the replies of its FIBs;
+//   5  SMART settings: a current-values and a changeable-values mode page
 //      (12 bytes each), then a cached physical-device record;
-//   4  a MODE SENSE reply of the SAS phy subpage.
+//   6  a MODE SENSE reply of the SAS phy subpage.
 
 #include <errno.h>
 #include <stddef.h>
@@ -19,13 +24,18 @@
 #include <vector>
 
 #include "fuzz/FailingOsDriver.h"
+#include "fuzz/FibReplyDriver.h"
 #include "RaidLib/Util/SystemPaths.h"
 #include "rezapi/FauxScsi.h"
 #include "rezapi/KernelDriver.h"
 #include "rezapi/RezApiContext.h"
+#include "rezapi/CtQelIoAdapterConfig.h"
+#include "rezapi/RezGeneralInformation.h"
 #include "rezapi/RezPassThrough.h"
 #include "rezapi/RezSas.h"
 #include "rezapi/RezSmartDeviceInfo.h"
+#include "rezapi/RezStatus.h"
+#include "rezapi/RezStorageDeviceInfo.h"
 
 using namespace STORLIB_NS;
 
@@ -97,6 +107,70 @@ void rawScsiReply(const uint8_t* data, size_t size) {
   setOsDriver(nullptr);
 }
 
+// Option words of a context from one byte: per-drive cache policies,
+// candidate spares, the qualifier flag, large handles; device state words,
+// drive flags, the cached configuration.
+void setOptions(REZAPI_CONTEXT& ctx, uint8_t bits) {
+  ctx.generalInfo.setFibSizes(false);
+  ctx.generalInfo.setU32(GI_DEVICES_PER_BUS, 15);
+  ctx.generalInfo.setSupportedOptions2(((bits & 1) != 0 ? 1u << 2 : 0) | ((bits & 2) != 0 ? 1u << 3 : 0) |
+                                       ((bits & 4) != 0 ? 1u << 27 : 0) | ((bits & 8) != 0 ? 1u << 21 : 0));
+  ctx.generalInfo.setSupportedOptions3(((bits & 16) != 0 ? 1u << 2 : 0) | ((bits & 32) != 0 ? 1u << 6 : 0) |
+                                       ((bits & 64) != 0 ? 1u << 16 : 0));
+  ctx.generalInfo.setU32(GI_SUPPLEMENT_OPTIONS3_THIRD_WORD, (bits & 128) != 0 ? 1u << 3 : 0);
+  for (uint32_t& mode : ctx.channelModes) mode = REZ_CHANNEL_MODE_RAID;
+}
+
+void ignoreChannel(unsigned, const _tagREZ_CHANNEL_ENUM_INFO*, void*) {}
+
+void probeDeviceInfo(const uint8_t* data, size_t size) {
+  if (size < 2) return;
+  const uint8_t query = data[1];
+  REZAPI_CONTEXT ctx;
+  setOptions(ctx, data[0]);
+  FibReplyDriver driver(data + 2, size - 2, true);
+  setOsDriver(&driver);
+  REZ_STORAGE_DEVICE device{};
+  device.word[REZ_DEVICE_TARGET] = (query >> 4) & 15;
+  device.word[REZ_DEVICE_LUN] = (query >> 2) & 3;
+  REZ_STORAGE_DEVICE_INFO info{};
+  uint32_t budget = 8;  // a shorter bound than the exports' keeps each run quick
+  try {
+    if ((query & 2) != 0) {
+      RezEnumChannelsOf(&ctx, nullptr, ignoreChannel, REZ_CHANNEL_MODE_RAID);
+    } else {
+      RezProbeStorageDeviceInfo(&ctx, query & 1, (query & 8) != 0 ? &device : nullptr, &info, budget);
+    }
+  } catch (REZ_STATUS) {
+  }
+  setOsDriver(nullptr);
+}
+
+void releaseConfig(RezQelIoAdapterConfig* config) { delete config; }
+
+void cachedDeviceInfo(const uint8_t* data, size_t size) {
+  if (size < 1 + QELIO_PHYDEV_INFO_SIZE) return;
+  REZAPI_CONTEXT ctx;
+  setOptions(ctx, data[0]);
+  ctx.pQelIoConfig = new RezQelIoAdapterConfig(&ctx);
+  ctx.fnReleaseQelIoConfig = releaseConfig;
+  ctx.pQelIoConfig->phyDevs.push_back(std::make_unique<RezQelIoPhyDevInfo>(data + 1));
+  const unsigned char* record = data + 1;
+  REZ_STORAGE_DEVICE device{};
+  device.word[REZ_DEVICE_BUS] = recordU32(record, 12);
+  device.word[REZ_DEVICE_TARGET] = recordU32(record, 16);
+  device.word[REZ_DEVICE_LUN] = recordU32(record, 24);
+  FibReplyDriver driver(data + 1 + QELIO_PHYDEV_INFO_SIZE, size - 1 - QELIO_PHYDEV_INFO_SIZE, true);
+  setOsDriver(&driver);
+  REZ_STORAGE_DEVICE_INFO info{};
+  try {
+    RezCachedStorageDeviceInfo(&ctx, 0, &device, &info);
+    RezCachedStorageDeviceInfo(&ctx, 1, nullptr, &info);
+  } catch (REZ_STATUS) {
+  }
+  setOsDriver(nullptr);
+}
+
 // Fills a zeroed buffer of the given size with what the input has.
 std::vector<unsigned char> padded(const uint8_t*& data, size_t& size, size_t wanted) {
   std::vector<unsigned char> out(wanted, 0);
@@ -128,7 +202,7 @@ void diskPhyPage(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   setSystemRoot("/nonexistent-rezapi-fuzz-root");
-  switch (data[0] % 5) {
+  switch (data[0] % 7) {
     case 0:
       ataReply(data + 1, size - 1);
       break;
@@ -139,6 +213,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       rawScsiReply(data + 1, size - 1);
       break;
     case 3:
+      probeDeviceInfo(data + 1, size - 1);
+      break;
+    case 4:
+      cachedDeviceInfo(data + 1, size - 1);
+      break;
+    case 5:
       smartPages(data + 1, size - 1);
       break;
     default:

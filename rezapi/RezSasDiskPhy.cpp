@@ -7,11 +7,13 @@
 #include <memory>
 #include <new>
 
+#include "rezapi/CtQelIoAdapterConfig.h"
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiFrame.h"
 #include "rezapi/RezCommandStatus.h"
 #include "rezapi/RezPassThrough.h"
 #include "rezapi/RezSas.h"
+#include "rezapi/RezStorageDeviceInfo.h"
 
 using namespace STORLIB_NS;
 
@@ -73,11 +75,29 @@ REZ_EXPORT unsigned int RezGetDiskSasPhyInfo(void* handle, const REZ_STORAGE_DEV
                       [&](REZAPI_CONTEXT* ctx) -> unsigned int {
                         if (disk == nullptr || first == nullptr || second == nullptr) return REZ_STS_BAD_PARAMETER;
                         if ((ctx->generalInfo.supportedOptions3() & kDeviceCommands) != 0) {
-                          return REZ_STS_NOT_SUPPORTED;
+                          return RezNewGetDiskSasPhyInfo(handle, disk, first, second);
                         }
                         memset(first->bytes, 0, kDescriptorSize);
                         memset(second->bytes, 0, kDescriptorSize);
                         return modeSenseDiskPhys(handle, disk, first, second);
+                      });
+}
+
+REZ_EXPORT unsigned int RezNewGetDiskSasPhyInfo(void* handle, const REZ_STORAGE_DEVICE* disk,
+                                                _REZ_SAS_DISK_PHY_INFO* first, _REZ_SAS_DISK_PHY_INFO* second) {
+  return RezRunExport("RezNewGetDiskSasPhyInfo", handle, RezAccessClass::Query, REZ_FRAME_FULL,
+                      [&](REZAPI_CONTEXT* ctx) -> unsigned int {
+                        if (disk == nullptr || first == nullptr || second == nullptr) return REZ_STS_BAD_PARAMETER;
+                        const int position = RezDeviceIndexOf(ctx, disk, 0);
+                        const RezQelIoAdapterConfig* config = ctx->pQelIoConfig;
+                        if (position < 0 || config == nullptr ||
+                            static_cast<size_t>(position) >= config->phyDevs.size()) {
+                          return REZ_STS_GENERAL_FAILURE;
+                        }
+                        const unsigned char* record = config->phyDevs[static_cast<size_t>(position)]->bytes;
+                        memcpy(first->bytes, record + CACHED_DISK_PHY_FIRST, kDescriptorSize);
+                        memcpy(second->bytes, record + CACHED_DISK_PHY_SECOND, kDescriptorSize);
+                        return REZ_STS_SUCCESS;
                       });
 }
 

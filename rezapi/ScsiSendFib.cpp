@@ -9,6 +9,7 @@
 #include "rezapi/RezApiEntryExit.h"
 #include "rezapi/RezFib.h"
 #include "rezapi/RezFibTransport.h"
+#include "rezapi/RezStatus.h"
 #include "rezapi/RezThrow.h"
 #include "rezapi/ScsiDevice.h"
 
@@ -34,7 +35,6 @@ enum : size_t {
   DEVICE_OFFSET_PAYLOAD = 20  // data offset
 };
 enum : unsigned int {
-  REZ_STS_DEVICE_NOT_FOUND = 12,
   REZ_STS_PACKET_TOO_LARGE = 71,
   REZ_STS_BAD_CONTROLLER_STATUS = 72,
   REZ_STS_IMAGE_NOT_SUPPORTED = 745

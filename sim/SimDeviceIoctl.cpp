@@ -56,33 +56,6 @@ void SimController::answerDeviceIoctl(unsigned char* fib, uint32_t fibSize) {
       setRecordU32(payload, 4, fw.buses);
       setRecordU32(payload, 8, fw.highestTarget);
       break;
-    case 6: {
-      const SimDrive* drive = driveOfHandle(handle);
-      if (drive == nullptr) {
-        status = kIo;
-        break;
-      }
-      memset(payload, 0, 24);
-      setRecordU32(payload, 0, drive->capacity);
-      setRecordU32(payload, 4, 512);
-      break;
-    }
-    case 11:
-    case 5: {
-      const SimDrive* drive = driveOfHandle(handle);
-      if (drive == nullptr) {
-        status = kIo;
-        break;
-      }
-      const size_t size = sub == 11 ? 204 : 108;
-      memset(payload, 0, size);
-      memcpy(payload, "SIMDISK SIM-DRIVE-1000  0100", 28);
-      setRecordU32(payload, 92, drive->bus);
-      setRecordU32(payload, 96, drive->target);
-      setRecordU32(payload, 100, drive->lun);
-      if (sub == 11) setRecordU32(payload, 108, 5);
-      break;
-    }
     case 22:  // ResetBus: the bus number in the payload
       if (recordU32(payload, 0) >= fw.buses) {
         status = kInvalid;
@@ -91,7 +64,8 @@ void SimController::answerDeviceIoctl(unsigned char* fib, uint32_t fibSize) {
       spec_.firmware.settings.busResets.push_back(recordU32(payload, 0));
       break;
     default:
-      if (!answerSmartIoctl(sub, handle, payload, room, status) && !answerFlashIoctl(sub, fib, payload, status) &&
+      if (!simAnswerDeviceProbe(*this, sub, handle, payload, status) &&
+          !answerSmartIoctl(sub, handle, payload, room, status) && !answerFlashIoctl(sub, fib, payload, status) &&
           !answerBatteryIoctl(sub, recordU32(fib, kMethod), payload, status)) {
         status = kNotSupported;
       }

@@ -37,7 +37,7 @@ uint32_t bigEndian32(const uint8_t* p) {
 
 void simWriteCachedSmartAndPhys(const SimDrive& drive, uint8_t* record) {
   const SimDriveSmart& smart = drive.smart;
-  if (smart.supported && smart.cached) {
+  if (drive.identity.smart && smart.cached) {
     record[272] = 1;
     record[273] = 1;
     record[274] = smart.current[2];
@@ -74,7 +74,7 @@ bool SimController::answerSmartIoctl(uint32_t subCommand, uint32_t handle, unsig
     status = kInvalid;
     return true;
   }
-  if (!smart.supported) {
+  if (!drive->identity.smart) {
     status = kIo;  // the drive refuses the page
     return true;
   }

@@ -20,8 +20,9 @@ struct SimDrive;
 // and 8-11 report count, most significant byte first.
 using SimModePage = std::array<uint8_t, 12>;
 
+// Whether the drive reports informational exceptions at all is part of its
+// identity (SimDriveIdentity::smart).
 struct SimDriveSmart {
-  bool supported = true;  // the drive reports informational exceptions
   SimModePage current = {0x1C, 0x0A, 0x08, 0x04, 0x00, 0x00, 0x17, 0x70, 0x00, 0x00, 0x00, 0x01};
   SimModePage changeable = {0x1C, 0x0A, 0x8D, 0x0F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
   bool statusReadable = true;  // false: sub-command 67 fails

@@ -22,6 +22,7 @@
 #include "sim/SimSas.h"
 #include "sim/SimContainerSetup.h"
 #include "sim/SimTargetModel.h"
+#include "sim/SimDriveIdentity.h"
 #include "sim/SimDriveSmart.h"
 
 STOR_NAMESPACE_BEGIN
@@ -46,6 +47,8 @@ struct SimDrive {
   uint32_t slice = 0;
   uint32_t reads = 0;  // blocks read from it (CT_READ_DATA), counted by the simulator
   SimTargetModel model;  // when enabled, answers pass-through commands in place of the canned data
+  // Inquiry data, kind, speed and probe reply (SimDriveIdentity.h).
+  SimDriveIdentity identity;
   // Failure-prediction settings and device status (SimDriveSmart.h).
   SimDriveSmart smart;
 };

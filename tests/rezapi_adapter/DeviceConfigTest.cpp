@@ -60,6 +60,7 @@ TEST_F(DeviceConfigTest, TheOpenBuildsDrivesAndLogicalDevicesLinkedBySegments) {
   EXPECT_EQ(1u, address.word[3]);
   EXPECT_EQ(0x77u, address.word[8]);
   drive->bytes[37] = 0;
+  drive->bytes[68] = 0;  // bit 6 clear (the simulated drive's boot record sets it)
   drive->bytes[69] = 0x80;
   drive->bytes[70] = 0x01;
   RezSetDeviceLocation(drive, &address);

@@ -83,7 +83,7 @@ class DiskSasPhyTest : public AdapterTest {
 };
 
 TEST_F(DiskSasPhyTest, BothSourcesGiveTheDisksDescriptors) {
-  for (int controller : {1}) {
+  for (int controller : {0, 1}) {
     SCOPED_TRACE(controller);
     const auto& drives = sim_.controller(controller).spec().drives;
     const Phys two = read(controller, device(controller, 0));
@@ -121,6 +121,10 @@ TEST_F(DiskSasPhyTest, DisksWithoutThePageOrUnknownToTheCacheAreRefused) {
   EXPECT_EQ(6u, wrong.status);
   EXPECT_TRUE(isZero(wrong.first));
   EXPECT_TRUE(isZero(wrong.second));
+  // A disk the cached configuration does not list.
+  REZ_STORAGE_DEVICE unknown = device(0, 0);
+  unknown.word[REZ_DEVICE_TARGET] = 9;
+  EXPECT_EQ(6u, read(0, unknown).status);
   _REZ_SAS_DISK_PHY_INFO d;
   const REZ_STORAGE_DEVICE disk = device(1, 0);
   EXPECT_EQ(7u, RezGetDiskSasPhyInfo(handles_[1], &disk, &d, nullptr));

@@ -10,7 +10,10 @@
 //      byte 1 the controller's option bits, byte 2 the query, then the
 //      replies of every FIB it sends (FibReplyDriver);
 //   4  the cached path: byte 1 the option bits, 440 bytes of the cached
-//      physical-device record, then the replies of its FIBs.
+//      physical-device record, then the replies of its FIBs;
+//   5  SMART settings: a current-values and a changeable-values mode page
+//      (12 bytes each), then a cached physical-device record;
+//   6  a MODE SENSE reply of the SAS phy subpage.
 
 #include <errno.h>
 #include <stddef.h>
@@ -29,6 +32,8 @@
 #include "rezapi/CtQelIoAdapterConfig.h"
 #include "rezapi/RezGeneralInformation.h"
 #include "rezapi/RezPassThrough.h"
+#include "rezapi/RezSas.h"
+#include "rezapi/RezSmartDeviceInfo.h"
 #include "rezapi/RezStatus.h"
 #include "rezapi/RezStorageDeviceInfo.h"
 
@@ -166,12 +171,38 @@ void cachedDeviceInfo(const uint8_t* data, size_t size) {
   setOsDriver(nullptr);
 }
 
+// Fills a zeroed buffer of the given size with what the input has.
+std::vector<unsigned char> padded(const uint8_t*& data, size_t& size, size_t wanted) {
+  std::vector<unsigned char> out(wanted, 0);
+  const size_t taken = std::min(size, wanted);
+  memcpy(out.data(), data, taken);
+  data += taken;
+  size -= taken;
+  return out;
+}
+
+void smartPages(const uint8_t* data, size_t size) {
+  const std::vector<unsigned char> current = padded(data, size, SMART_PAGE_SIZE);
+  const std::vector<unsigned char> changeable = padded(data, size, SMART_PAGE_SIZE);
+  const std::vector<unsigned char> record = padded(data, size, 440);
+  REZ_SMART_DATA smart{};
+  rezSmartFromCurrentPage(current.data(), smart);
+  rezSmartFromChangeablePage(changeable.data(), smart);
+  rezSmartFromCachedRecord(record.data(), smart);
+}
+
+void diskPhyPage(const uint8_t* data, size_t size) {
+  const std::vector<unsigned char> reply = padded(data, size, DISK_PHY_BUFFER_SIZE);
+  _REZ_SAS_DISK_PHY_INFO first{}, second{};
+  rezReadDiskPhyPage(reply.data(), &first, &second);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   setSystemRoot("/nonexistent-rezapi-fuzz-root");
-  switch (data[0] % 5) {
+  switch (data[0] % 7) {
     case 0:
       ataReply(data + 1, size - 1);
       break;
@@ -184,8 +215,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 3:
       probeDeviceInfo(data + 1, size - 1);
       break;
-    default:
+    case 4:
       cachedDeviceInfo(data + 1, size - 1);
+      break;
+    case 5:
+      smartPages(data + 1, size - 1);
+      break;
+    default:
+      diskPhyPage(data + 1, size - 1);
       break;
   }
   setSystemRoot("");

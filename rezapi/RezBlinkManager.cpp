@@ -11,6 +11,7 @@
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiEntryExit.h"
 #include "rezapi/RezApiFrame.h"
+#include "rezapi/RezStorageDeviceInfo.h"
 #include "rezapi/RezThrow.h"
 #include "rezapi/ScsiDevice.h"
 
@@ -198,10 +199,8 @@ void* FAB_WorkerRoutine(void* arg) {
 }
 
 unsigned int RezBlinkLookupDevice(REZAPI_CONTEXT* ctx, const REZ_STORAGE_DEVICE* device) {
-  uint32_t handle = SCSI_GetInternalID(ctx, device);
-  if (handle == REZ_INVALID_DEVICE_HANDLE) return 12;
-  EnhancedGetDeviceProbeInfo_CSS probe;
-  return SCSI_GetDeviceProbeInfo(ctx, static_cast<int>(handle), &probe);
+  REZ_STORAGE_DEVICE_INFO info;
+  return RezGetStorageDeviceInfo(ctx->hAdapter, 0, device, &info);
 }
 
 STOR_NAMESPACE_END

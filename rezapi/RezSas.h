@@ -1,12 +1,15 @@
 #pragma once
 // SAS services of the controller: SMP requests to an expander and the two
-// small queries over the same firmware command (FIB 910), and the controller
-// PHY information with its error-counter reset (FIB 612).
+// small queries over the same firmware command (FIB 910), the controller
+// PHY information with its error-counter reset (FIB 612), and the SAS phys
+// of a disk (MODE SENSE of the phy control and discover subpage, or the
+// cached device record).
 
 #include <stdint.h>
 
 #include "RaidLib/Util/StorFlavour.h"
 #include "rezapi/RezExport.h"
+#include "rezapi/RezStorageDevice.h"
 
 // One controller PHY, 80 bytes (the reply of FIB 612 from its data byte 32):
 // device type 0, protocols 2-3, SAS address 12, PHY id 20, link rates 29-31,
@@ -16,6 +19,13 @@ struct _REZ_SAS_PHY_ENTITY {
   unsigned char bytes[80];
 };
 static_assert(sizeof(_REZ_SAS_PHY_ENTITY) == 80, "a PHY entity is 80 bytes");
+
+// One SAS phy mode descriptor of a disk, as the Phy Control And Discover
+// subpage (protocol-specific port mode page 0x19, subpage 1) carries it.
+struct _REZ_SAS_DISK_PHY_INFO {
+  unsigned char bytes[48];
+};
+static_assert(sizeof(_REZ_SAS_DISK_PHY_INFO) == 48, "a SAS phy mode descriptor is 48 bytes");
 
 extern "C" {
 // The response length is input only: the caller reads the length from the SMP
@@ -27,6 +37,12 @@ REZ_EXPORT unsigned int RezGetExpanderCount(void* handle, unsigned int* count);
 REZ_EXPORT unsigned int RezGetAdapterSasPhyInfo(void* handle, unsigned int phy, _REZ_SAS_PHY_ENTITY* out,
                                                 int errorLog);
 REZ_EXPORT unsigned int RezClearAdapterSasPhyInfo(void* handle, unsigned int phy);
+// A disk's first and second SAS phy descriptor (zeroed when it has fewer).
+REZ_EXPORT unsigned int RezGetDiskSasPhyInfo(void* handle, const REZ_STORAGE_DEVICE* disk,
+                                             _REZ_SAS_DISK_PHY_INFO* first, _REZ_SAS_DISK_PHY_INFO* second);
+// The same from the cached device configuration.
+REZ_EXPORT unsigned int RezNewGetDiskSasPhyInfo(void* handle, const REZ_STORAGE_DEVICE* disk,
+                                                _REZ_SAS_DISK_PHY_INFO* first, _REZ_SAS_DISK_PHY_INFO* second);
 }
 
 STOR_NAMESPACE_BEGIN
@@ -61,7 +77,26 @@ enum : unsigned int {
   REZ_STS_SMP_RESPONSE_TOO_LONG = 671,
   REZ_STS_SMP_REQUEST_CUT = 672,
   REZ_STS_SMP_RESPONSE_CUT = 673,
-  REZ_STS_PHY_CLEAR_REFUSED = 708
+  REZ_STS_PHY_CLEAR_REFUSED = 708,
+  REZ_STS_DEVICE_REQUEST_REFUSED = 58  // the driver cannot execute the request
 };
+
+// MODE SENSE(6) of the disk phy subpage: its data buffer, where the page
+// starts (after the header and one block descriptor) and the cached
+// record's two descriptors.
+enum : size_t {
+  DISK_PHY_BUFFER_SIZE = 255,
+  DISK_PHY_PAGE = 12,
+  DISK_PHY_COUNT = DISK_PHY_PAGE + 7,
+  DISK_PHY_FIRST = DISK_PHY_PAGE + 8,
+  CACHED_DISK_PHY_FIRST = 176,
+  CACHED_DISK_PHY_SECOND = 224
+};
+
+// Reads the phy descriptors out of a MODE SENSE reply of DISK_PHY_BUFFER_SIZE
+// bytes (zeroed where nothing arrived): 1, or 6 when the page there is not
+// the SAS phy subpage. first and second were zeroed by the caller.
+unsigned int rezReadDiskPhyPage(const unsigned char* data, _REZ_SAS_DISK_PHY_INFO* first,
+                                _REZ_SAS_DISK_PHY_INFO* second);
 
 STOR_NAMESPACE_END

@@ -246,6 +246,7 @@ std::vector<std::vector<uint8_t>> SimContainerModel::phyDevRecords() const {
     }
     add(controller_.handleOf(d), d.bus, d.target, d.lun, d.slice, size);
     simFillPhyDevIdentity(controller_, d, records.back().data());
+    simWriteCachedSmartAndPhys(d, records.back().data());
   }
   for (const SimSlice& slice : s.slices) {
     bool driven = false;

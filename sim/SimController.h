@@ -103,6 +103,9 @@ class SimController {
   // Mirrors, splits, snapshots, promotion and scrubs, which change the
   // containers or start jobs (SimContainerChanges.cpp).
   void installContainerChangeCommands();
+  // ReadModePage of the SMART page and GetDeviceStatus (device sub-commands
+  // 17 and 67; SimDriveSmart.cpp); false for other sub-commands.
+  bool answerSmartIoctl(uint32_t subCommand, uint32_t handle, unsigned char* payload, size_t room, uint32_t& status);
 
   int index_;
   SimControllerSpec spec_;

@@ -65,7 +65,8 @@ void SimController::answerDeviceIoctl(unsigned char* fib, uint32_t fibSize) {
       spec_.firmware.settings.busResets.push_back(recordU32(payload, 0));
       break;
     default:
-      if (!simAnswerDeviceProbe(*this, sub, handle, payload, status) && !answerFlashIoctl(sub, fib, payload, status) &&
+      if (!simAnswerDeviceProbe(*this, sub, handle, payload, status) &&
+          !answerSmartIoctl(sub, handle, payload, room, status) && !answerFlashIoctl(sub, fib, payload, status) &&
           !answerBatteryIoctl(sub, recordU32(fib, kMethod), payload, status)) {
         status = kNotSupported;
       }

@@ -24,6 +24,7 @@
 #include "sim/SimDriveMetadata.h"
 #include "sim/SimTargetModel.h"
 #include "sim/SimDriveIdentity.h"
+#include "sim/SimDriveSmart.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
@@ -50,6 +51,8 @@ struct SimDrive {
   SimDriveMetadata metadata;  // write-cache policy, software sector, failover entries
   // Inquiry data, kind, speed and probe reply (SimDriveIdentity.h).
   SimDriveIdentity identity;
+  // Failure-prediction settings and device status (SimDriveSmart.h).
+  SimDriveSmart smart;
 };
 
 // How the controller answers a raw SCSI request.

@@ -80,7 +80,7 @@ void answerFromModel(SimDrive& drive, const std::vector<uint8_t>& cdb, uint32_t 
   uint32_t moved = 0;
   if (direction == 0x40 && data != nullptr) {
     moved = static_cast<uint32_t>(std::min<size_t>(answer.data.size(), dataLength));
-    memcpy(data, answer.data.data(), moved);
+    if (moved != 0) memcpy(data, answer.data.data(), moved);
   } else if (direction == 0x80) {
     moved = dataLength;
   }

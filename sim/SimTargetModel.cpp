@@ -154,6 +154,32 @@ SimTargetReply requestSense(SimTargetModel& m, const uint8_t* cdb) {
   return reply;
 }
 
+// MODE SENSE(6) of the SAS phy control and discover subpage (current values):
+// the 4-byte header, one 8-byte block descriptor unless DBD is set, then the
+// subpage with its phy descriptors.
+SimTargetReply modeSense(const SimTargetModel& m, const uint8_t* cdb) {
+  const bool noBlockDescriptor = (cdb[1] & 0x08) != 0;
+  const uint8_t pageControl = cdb[2] >> 6;
+  if ((cdb[2] & 0x3F) != 0x19 || cdb[3] != 1 || pageControl != 0 || m.sasPhys.empty()) return invalidField();
+  SimTargetReply reply;
+  const size_t descriptors = noBlockDescriptor ? 0 : 8;
+  const size_t pageLength = 8 + 48 * m.sasPhys.size();
+  reply.data.assign(4 + descriptors + pageLength, 0);
+  reply.data[0] = static_cast<uint8_t>(reply.data.size() - 1);
+  reply.data[3] = static_cast<uint8_t>(descriptors);
+  if (descriptors != 0) reply.data[10] = 0x02;  // block length 512
+  uint8_t* page = reply.data.data() + 4 + descriptors;
+  page[0] = 0x40 | 0x19;  // subpage format
+  page[1] = 1;
+  page[2] = static_cast<uint8_t>((pageLength - 4) >> 8);
+  page[3] = static_cast<uint8_t>(pageLength - 4);
+  page[5] = 6;  // SAS
+  page[7] = static_cast<uint8_t>(m.sasPhys.size());
+  for (size_t i = 0; i < m.sasPhys.size(); ++i) memcpy(page + 8 + 48 * i, m.sasPhys[i].data(), 48);
+  cut(reply, cdb[4]);
+  return reply;
+}
+
 }  // namespace
 
 SimTargetReply simAnswerScsi(SimTargetModel& model, const uint8_t* cdb, size_t cdbLength) {
@@ -167,6 +193,8 @@ SimTargetReply simAnswerScsi(SimTargetModel& model, const uint8_t* cdb, size_t c
       return sendDiagnostic(model, cdb);
     case 0x03:
       return requestSense(model, cdb);
+    case 0x1A:
+      return modeSense(model, cdb);
     default:
       return check(5, 0x20, 0);  // invalid command operation code
   }

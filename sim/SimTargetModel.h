@@ -4,12 +4,14 @@
 // self-test results page, SEND DIAGNOSTIC (background short and extended
 // self-tests, their abort, the foreground default test), REQUEST SENSE with
 // the progress of a running self-test, and, for a serial ATA drive, ATA
-// SMART READ DATA. A self-test advances by one step each time its progress
+// SMART READ DATA, and MODE SENSE of the SAS phy control and discover
+// subpage (0x19/1) for a drive with SAS phys. A self-test advances by one step each time its progress
 // is read and, when complete, adds its entry to the results log.
 
 #include <stddef.h>
 #include <stdint.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,9 @@ struct SimTargetModel {
   uint32_t progress = 0;
   std::vector<SimSelfTestEntry> results;  // newest first, at most 20
   std::vector<uint8_t> smartTable = std::vector<uint8_t>(512, 0);
+  // SAS phy mode descriptors (48 bytes each); none: the drive has no SAS
+  // phy page.
+  std::vector<std::array<uint8_t, 48>> sasPhys;
 };
 
 // One SCSI command answered: status 0 GOOD or 2 CHECK CONDITION, the data

@@ -61,7 +61,9 @@ TEST_P(BlinkTest, UnknownDrivesAreRefusedAndUnreadableOnesCanBlinkAgainLater) {
     manager().BlinkDrive(ctx_, &unknown, 2);
     ADD_FAILURE() << "an unknown drive blinked";
   } catch (REZ_STATUS status) {
-    EXPECT_EQ(12u, status);
+    // The device lookup's answer: not in the cached device list (10), or no
+    // probe answer (12).
+    EXPECT_EQ(GetParam() == 0 ? 10u : 12u, status);
   }
   EXPECT_EQ(0u, manager().workers());
 

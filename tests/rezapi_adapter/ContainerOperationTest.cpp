@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "ContainerOperationFixture.h"
+#include "rezapi/CtPartitionCache.h"
 #include "rezapi/RezContainerOperation.h"
 #include "rezapi/RezEventDelivery.h"
 #include "sim/SimJobs.h"
@@ -115,6 +116,15 @@ TEST_F(DispatcherTest, RestoreNeedsDeadPartitionsAndTheMapListsUsedSlots) {
   sim_.clearFibLog();
   EXPECT_EQ(405u, run(2, REZ_CO_RESTORE_CONTAINER));
   EXPECT_EQ(0u, sentCount(120));
+
+  // A member with dead partitions: no scrub, but a restore.
+  setup(0).table[2].u32(64, 1);
+  CT_InvalidateCache(ctx_);
+  EXPECT_EQ(526u, run(2, REZ_CO_SCRUB));
+  EXPECT_EQ(0u, sentCount(61) + sentCount(67));
+  EXPECT_EQ(1u, run(2, REZ_CO_RESTORE_CONTAINER));
+  EXPECT_EQ(1u, sentCount(120));
+  EXPECT_EQ(0u, CT_PartitionCacheOf(ctx_)->valid);
 
   SimContainer& raid5 = *simContainer(2);
   setRecordU32(raid5.snapshotMap.data(), 0 * 16 + 4, 7);

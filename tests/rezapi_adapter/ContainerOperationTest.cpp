@@ -54,6 +54,12 @@ TEST_F(DispatcherTest, StateFlagsNameAndDelayReachTheController) {
   EXPECT_TRUE(c.readOnly);
   EXPECT_EQ(1u, run(0, REZ_CO_READ_WRITE));
   EXPECT_FALSE(c.readOnly);
+  // A refused change still gives the host its disk back.
+  answerOnce(51, 0);
+  EXPECT_EQ(104u, run(0, REZ_CO_READ_ONLY));
+  EXPECT_FALSE(c.readOnly);
+  ASSERT_NE(nullptr, hostDisk(0));
+  EXPECT_TRUE(hostDisk(0)->attached);
 
   c.userFlags = 0x8000;
   uint16_t bits = 0x0001;

@@ -3,10 +3,13 @@
 
 #include <string.h>
 
+#include <algorithm>
+
 #include "ContainerOperationFixture.h"
 #include "rezapi/CtPartitionCache.h"
 #include "rezapi/RezContainerOperation.h"
 #include "rezapi/RezEventDelivery.h"
+#include "rezapi/RezGetContainerUsage.h"
 #include "sim/SimJobs.h"
 
 namespace adaptertest {
@@ -141,6 +144,48 @@ TEST_F(DispatcherTest, RestoreNeedsDeadPartitionsAndTheMapListsUsedSlots) {
   request.slotMask = ~0ull;
   EXPECT_EQ(1u, run(0, REZ_CO_GET_SNAPSHOT_MAP, &request));  // the request names the container
   EXPECT_EQ(0x21u, request.slotMask);
+}
+
+TEST_F(DispatcherTest, ZeroingErasesTheWholeContainerAsAJob) {
+  operationLayout();
+  // The host looks at the container and finds its disk.
+  const tag_REZ_CONTAINER three = id(3);
+  uint32_t usage = 0;
+  ASSERT_EQ(1u, RezGetContainerUsage(handle_, &three, &usage));
+  // The controller refuses to zero: the host keeps its disk.
+  ASSERT_NE(nullptr, hostDisk(3));
+  const SimHostDisk before = *hostDisk(3);
+  answerOnce(59, 0);
+  EXPECT_EQ(106u, run(3, REZ_CO_ZERO_NO_HOST_CHECK));
+  EXPECT_EQ(0u, simContainer(3)->wholeErasures);
+  EXPECT_FALSE(hostDisk(3)->deleted);
+  EXPECT_EQ(before.attached, hostDisk(3)->attached);
+
+  // A container the host has open holds data: code 5 leaves it alone.
+  hostDisk(3)->open = true;
+  EXPECT_EQ(93u, run(3, REZ_CO_ZERO_IF_NO_DATA));
+  EXPECT_EQ(0u, simContainer(3)->wholeErasures);
+  hostDisk(3)->open = false;
+
+  struct Case {
+    REZ_CONTAINER_OPERATION op;
+    uint32_t container;
+  };
+  const Case cases[] = {{REZ_CO_ZERO_IF_NO_DATA, 3}, {REZ_CO_ZERO, 0}, {REZ_CO_ZERO_ALWAYS, 2}, {REZ_CO_ZERO_NEW, 5},
+                        {REZ_CO_ZERO_NO_HOST_CHECK, 10}};
+  for (const Case& c : cases) {
+    sim_.clearFibLog();
+    EXPECT_EQ(1u, run(c.container, c.op)) << c.op;
+    EXPECT_EQ(1u, simContainer(c.container)->wholeErasures) << c.op;
+    EXPECT_EQ(1u, sentCount(59)) << c.op;
+    const auto& jobs = sim_.controller(0).jobs().all();
+    EXPECT_TRUE(std::any_of(jobs.begin(), jobs.end(), [&](const SimJob& j) {
+      return j.type == 101 && j.target == c.container;
+    })) << c.op;
+  }
+  // The zeroing runs on: the container is not zeroed twice at once.
+  EXPECT_EQ(145u, run(3, REZ_CO_ZERO_NEW));
+  EXPECT_EQ(11u, run(9, REZ_CO_ZERO));
 }
 
 TEST_F(DispatcherTest, PromotionNeedsAHiddenNumber) {

@@ -60,6 +60,7 @@ TEST_F(SnapshotTest, CreateMovesTheTargetAwayAndRemoveBringsItBack) {
   EXPECT_EQ(3u, holderOfVolume3());
   ASSERT_NE(nullptr, simContainer(3));
   EXPECT_EQ(1u, simContainer(3)->type);
+  EXPECT_EQ(1u, simContainer(3)->fileSystemErasures);  // the snapshot's file system is gone
   EXPECT_EQ(nullptr, simContainer(hidden));
   EXPECT_EQ(0u, simContainer(0)->related[0]);
 }

@@ -9,6 +9,7 @@
 #include "rezapi/CtContainerCommands.h"
 #include "rezapi/CtContainerRecords.h"
 #include "rezapi/CtContainerUsage.h"
+#include "rezapi/CtDeletionHelpers.h"
 #include "rezapi/CtMirrorCommands.h"
 #include "rezapi/CtMissingContainers.h"
 #include "rezapi/CtPartitionCache.h"
@@ -46,6 +47,12 @@ constexpr uint64_t kUserFlagsCheck = 0x4008;
 constexpr uint64_t kScrubCheck = 0x41002000;
 constexpr uint64_t kLabelCheck = 0x41000008;
 constexpr uint64_t kRestartMorphCheck = 0x40000000;
+constexpr uint64_t kZeroHostCheck = 0xd41800000ull;
+constexpr uint64_t kZeroAlwaysCheck = 0xd41884058ull;
+constexpr uint64_t kZeroCheck = 0x41084058;
+
+// The controller exposes its containers itself: no host removal to prepare.
+constexpr uint32_t OPTIONS_CONTROLLER_EXPOSES = 1u << 25;
 
 void check(REZAPI_CONTEXT* ctx, uint32_t number, uint64_t mask) { PCK_ContainerIs(ctx, number, mask, REZ_THROW); }
 // True when the check fails for a container that exists.
@@ -127,13 +134,14 @@ class ContainerOperation {
       case REZ_CO_RESERVED27:
       case REZ_CO_RESERVED28:
         return REZ_STS_NOT_IMPLEMENTED;
-      // Zeroing, deletion and adding a level are carried out by commands
-      // this library does not send yet.
       case REZ_CO_ZERO_IF_NO_DATA:
       case REZ_CO_ZERO:
       case REZ_CO_ZERO_ALWAYS:
       case REZ_CO_ZERO_NEW:
       case REZ_CO_ZERO_NO_HOST_CHECK:
+        return zero(operation);
+      // Deletion and adding a level are carried out by commands this library
+      // does not send yet.
       case REZ_CO_DELETE_IF_NO_DATA:
       case REZ_CO_DELETE_IF_NO_DATA2:
       case REZ_CO_DELETE:
@@ -152,6 +160,32 @@ class ContainerOperation {
     records_.prepareChange();
     command(ctx_, number_);
     records_.completeChange();
+    return REZ_STS_SUCCESS;
+  }
+
+  // Each zeroing code runs its own check and then those of the codes below
+  // it, down to the one every zeroing passes.
+  unsigned int zero(REZ_CONTAINER_OPERATION operation) {
+    switch (operation) {
+      case REZ_CO_ZERO_IF_NO_DATA:
+        check(ctx_, number_, kZeroHostCheck);
+        if (isDataUsage(CT_GetContainerUsage(ctx_, number_))) return REZ_STS_CONTAINER_HAS_DATA;
+        [[fallthrough]];
+      case REZ_CO_ZERO:
+        check(ctx_, number_, kZeroHostCheck);
+        [[fallthrough]];
+      case REZ_CO_ZERO_ALWAYS:
+      case REZ_CO_ZERO_NEW:
+        check(ctx_, number_, kZeroAlwaysCheck);
+        [[fallthrough]];
+      default:
+        check(ctx_, number_, kZeroCheck);
+    }
+    if ((ctx_->generalInfo.supportedOptions() & OPTIONS_CONTROLLER_EXPOSES) == 0) {
+      records_.prepareRemoval(ContainerRemoval::Zeroing, 1, 1, number_);
+    }
+    CT_Zero(ctx_, number_);
+    records_.completeRemoval(ContainerRemoval::Zeroing);
     return REZ_STS_SUCCESS;
   }
 

@@ -8,7 +8,9 @@
 #include "rezapi/CtDeletionHelpers.h"
 #include "rezapi/RezApiFibDebugger.h"
 #include "rezapi/RezApiFrame.h"
+#include "rezapi/FaosSync.h"
 #include "rezapi/RezContainerCacheSettings.h"
+#include "rezapi/RezContainerOperation.h"
 #include "rezapi/RezCreation.h"
 #include "rezapi/RezCtrChangeHooks.h"
 #include "rezapi/RezGeneralInformation.h"
@@ -20,23 +22,52 @@ namespace {
 
 constexpr size_t kNameSize = 16;
 
+constexpr uint32_t kPlugAndPlayHost = 10;
+// The plug-and-play host is given time to settle on the new disk before the
+// container is zeroed behind its back.
+constexpr unsigned kPlugAndPlaySettleMs = 30000;
+
 // How a REZ_CONTAINER_TYPE is built: the base type of its record, whether the
-// record asks the controller to clear the members (build mode 3), and
-// whether its number is taken from the top.
+// record asks the controller to clear the members (build mode 3), whether
+// its number is taken from the top, and what follows the creation.
 struct PrimaryType {
   uint32_t type, base;
   bool clear, fromTop;
+  CreatedFollowUp followUp;
 };
 
+constexpr CreatedFollowUp kNone = CreatedFollowUp::None;
+constexpr CreatedFollowUp kScrub = CreatedFollowUp::Scrub;
+constexpr CreatedFollowUp kZero = CreatedFollowUp::Zero;
+
 constexpr PrimaryType kPrimaryTypes[] = {
-    {1, 1, false, false},   {23, 1, false, false},  {28, 1, false, true},   {29, 1, true, false},
-    {2, 2, false, false},   {54, 2, false, false},  {3, 3, false, false},   {4, 4, false, false},
-    {8, 4, false, false},   {7, 4, false, true},    {30, 4, true, false},   {34, 34, false, false},
-    {35, 34, false, false}, {36, 34, false, true},  {38, 34, true, false},  {13, 13, false, false},
-    {25, 13, false, false}, {31, 13, true, false},  {15, 15, false, false}, {24, 15, false, false},
-    {33, 15, true, false},  {26, 26, false, false}, {27, 26, false, false}, {32, 26, true, false},
-    {40, 40, false, false}, {41, 40, false, false}, {42, 40, false, false}, {43, 40, true, false},
-    {45, 45, false, false}, {46, 45, false, false}, {47, 45, false, false}, {48, 45, true, false}};
+    {1, 1, false, false, kScrub},   {23, 1, false, false, kZero},   {28, 1, false, true, kNone},
+    {29, 1, true, false, kNone},    {2, 2, false, false, kNone},    {54, 2, false, false, kZero},
+    {3, 3, false, false, kNone},    {4, 4, false, false, kScrub},   {8, 4, false, false, kZero},
+    {7, 4, false, true, kNone},     {30, 4, true, false, kNone},    {34, 34, false, false, kScrub},
+    {35, 34, false, false, kZero},  {36, 34, false, true, kNone},   {38, 34, true, false, kNone},
+    {13, 13, false, false, kScrub}, {25, 13, false, false, kZero},  {31, 13, true, false, kNone},
+    {15, 15, false, false, kScrub}, {24, 15, false, false, kZero},  {33, 15, true, false, kNone},
+    {26, 26, false, false, kScrub}, {27, 26, false, false, kZero},  {32, 26, true, false, kNone},
+    {40, 40, false, false, kScrub}, {41, 40, false, false, kZero},  {42, 40, false, false, kNone},
+    {43, 40, true, false, kNone},   {45, 45, false, false, kScrub}, {46, 45, false, false, kZero},
+    {47, 45, false, false, kNone},  {48, 45, true, false, kNone}};
+
+unsigned int followUpCreation(REZAPI_CONTEXT* ctx, uint32_t number, CreatedFollowUp followUp,
+                              tag_REZ_CONTAINER* id) {
+  switch (followUp) {
+    case CreatedFollowUp::None:
+      return REZ_STS_SUCCESS;
+    case CreatedFollowUp::Scrub:
+      return RezContainer(ctx->hAdapter, id, REZ_CO_SCRUB, nullptr);
+    case CreatedFollowUp::Zero:
+      if (ctx->generalInfo.osType() != kPlugAndPlayHost) return RezContainer(ctx->hAdapter, id, REZ_CO_ZERO_NEW, nullptr);
+      faos_Sleep(kPlugAndPlaySettleMs);
+      CT_Zero(ctx, number);
+      return REZ_STS_SUCCESS;
+  }
+  return REZ_STS_SUCCESS;
+}
 
 const PrimaryType* primaryType(uint32_t type) {
   for (const PrimaryType& t : kPrimaryTypes) {
@@ -60,7 +91,7 @@ unsigned int createPrimary(REZAPI_CONTEXT* ctx, tag_REZ_CONTAINER* out, uint32_t
   if (kind == nullptr) return REZ_STS_NOT_CREATABLE_TYPE;
   CT_CreateNewContainer(ctx, number, kind->base, spaces, n, chunkSize, kind->clear ? 1 : noBuild, blockSize, noBuild);
   return CT_FinishCreatedContainer(ctx, number, name, noBuild, expose,
-                                   ctx->generalInfo.extendedContainerNumberLimit(), options, out);
+                                   ctx->generalInfo.extendedContainerNumberLimit(), options, kind->followUp, out);
 }
 
 }  // namespace
@@ -73,7 +104,7 @@ unsigned int CT_SetCreatedCache(REZAPI_CONTEXT* ctx, const tag_REZ_CONTAINER* id
 
 unsigned int CT_FinishCreatedContainer(REZAPI_CONTEXT* ctx, uint32_t number, const char* name, uint32_t noBuild,
                                        uint32_t expose, uint32_t exposeLimit, const uint32_t* options,
-                                       tag_REZ_CONTAINER* out) {
+                                       CreatedFollowUp followUp, tag_REZ_CONTAINER* out) {
   CT_ReConfig(ctx, 1);
   if (name != nullptr) {
     char padded[kNameSize] = {};
@@ -87,7 +118,9 @@ unsigned int CT_FinishCreatedContainer(REZAPI_CONTEXT* ctx, uint32_t number, con
     if (exposed != REZ_STS_SUCCESS) faos_Throw(exposed, "CT_FinishCreatedContainer");
   }
   CT_FillCreatedIdentifier(ctx, number, out);
-  return CT_SetCreatedCache(ctx, out, options);
+  const unsigned int cached = CT_SetCreatedCache(ctx, out, options);
+  const unsigned int followed = noBuild != 0 ? REZ_STS_SUCCESS : followUpCreation(ctx, number, followUp, out);
+  return cached != REZ_STS_SUCCESS ? cached : followed;
 }
 
 STOR_NAMESPACE_END

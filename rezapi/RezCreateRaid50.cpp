@@ -74,9 +74,12 @@ void createTwoLevel(REZAPI_CONTEXT* ctx, uint32_t kind, uint32_t number, uint32_
 struct TwoLevelType {
   uint32_t type;
   bool raid60, clear;
+  CreatedFollowUp followUp;
 };
-constexpr TwoLevelType kTwoLevelTypes[] = {{26, false, false}, {27, false, false}, {32, false, true},
-                                           {50, true, false},  {51, true, false},  {53, true, true}};
+constexpr TwoLevelType kTwoLevelTypes[] = {
+    {26, false, false, CreatedFollowUp::Scrub}, {27, false, false, CreatedFollowUp::Zero},
+    {32, false, true, CreatedFollowUp::None},   {50, true, false, CreatedFollowUp::Scrub},
+    {51, true, false, CreatedFollowUp::Zero},   {53, true, true, CreatedFollowUp::None}};
 
 unsigned int createRaid50(REZAPI_CONTEXT* ctx, tag_REZ_CONTAINER* out, uint32_t type, const char* name,
                           uint32_t perLeg, uint32_t n, const REZ_STORAGE_DEVICE_SPACE* spaces, uint32_t chunkSize,
@@ -97,7 +100,7 @@ unsigned int createRaid50(REZAPI_CONTEXT* ctx, tag_REZ_CONTAINER* out, uint32_t 
     CT_CreateRAID50(ctx, number, perLeg, spaces, n, chunkSize, clear, blockSize, noBuild);
   }
   return CT_FinishCreatedContainer(ctx, number, name, noBuild, expose, ctx->generalInfo.containerNumberLimit(),
-                                   options, out);
+                                   options, kind->followUp, out);
 }
 
 }  // namespace

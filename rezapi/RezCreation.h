@@ -58,12 +58,16 @@ void CT_FillCreatedIdentifier(REZAPI_CONTEXT* ctx, uint32_t number, tag_REZ_CONT
 // The cache settings of a new container when the controller takes them and
 // the caller gave any: 1 or the status of setting them.
 unsigned int CT_SetCreatedCache(REZAPI_CONTEXT* ctx, const tag_REZ_CONTAINER* id, const uint32_t* options);
+// What a new container's type asks for once it exists (unless not built).
+enum class CreatedFollowUp { None, Scrub, Zero };
+
 // The steps after a container was created from free space: the controller
 // re-reads its configuration, the name, the file-system area erased (unless
-// not built), exposure below exposeLimit, the identifier and the cache
-// settings, whose status is returned.
+// not built), exposure below exposeLimit, the identifier, the cache settings
+// and the follow-up. The cache settings' status when it is not 1, else the
+// follow-up's.
 unsigned int CT_FinishCreatedContainer(REZAPI_CONTEXT* ctx, uint32_t number, const char* name, uint32_t noBuild,
                                        uint32_t expose, uint32_t exposeLimit, const uint32_t* options,
-                                       tag_REZ_CONTAINER* out);
+                                       CreatedFollowUp followUp, tag_REZ_CONTAINER* out);
 
 STOR_NAMESPACE_END

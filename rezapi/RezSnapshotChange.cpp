@@ -10,6 +10,7 @@
 #include "rezapi/ByteRecord.h"
 #include "rezapi/CtContainerCommands.h"
 #include "rezapi/CtContainerRecords.h"
+#include "rezapi/CtDeletionHelpers.h"
 #include "rezapi/CtPartitionCache.h"
 #include "rezapi/FaosOtherOs.h"
 #include "rezapi/FaosSync.h"
@@ -275,6 +276,9 @@ unsigned int rezRemoveSnapshot(REZAPI_CONTEXT* ctx, unsigned int operation, cons
       if (hiddenDeleted) announceRemoved(ctx, family.original);
       if (originalDeleted) announceRemoved(ctx, family.original);
     }
+    // The storage back at the snapshot's number still carries the snapshot's
+    // file system; the host must not mount it as the target's.
+    if (family.secondFlag == 0 && hiddenFound && readOnlyExists) CT_ClearFileSystem(ctx, readOnly, 1);
 
     if (readOnlyExists && hostRemovalDone) {
       // The snapshot's disk goes for good; its storage is back at its number

@@ -503,7 +503,10 @@ bool fromRecord(SimController& c, const std::vector<uint8_t>& r, bool old, SimNe
       return false;
   }
   if (mode != BUILD_NORMAL && mode != BUILD_CLEAR && mode != BUILD_NONE) return false;
-  out->build = mode != BUILD_NONE;
+  // The normal mode only lays the container out: its scrub or zeroing,
+  // which the same record may be followed by, is asked for on its own.
+  // Clearing has the controller build the container itself.
+  out->build = mode == BUILD_CLEAR;
   return !out->members.empty();
 }
 

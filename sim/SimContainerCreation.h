@@ -40,7 +40,7 @@ struct SimNewContainer {
   uint32_t stripeBlocks = 0;
   uint8_t creationInfo[16] = {};
   std::string name;
-  bool build = true;  // false: created without a build (mode 5)
+  bool build = true;  // false: the controller starts no build job
 };
 
 // Registers the creation commands on the controller's engine.

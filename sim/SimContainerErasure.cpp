@@ -8,6 +8,7 @@
 #include "rezapi/ByteRecord.h"
 #include "sim/SimContainerBuilds.h"
 #include "sim/SimController.h"
+#include "sim/SimJobs.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
@@ -21,6 +22,10 @@ constexpr uint32_t kWholeContainer = 0xFFFFFFFFu;
 constexpr uint32_t kFileSystemErased = 153;
 constexpr uint32_t kNotValid = 154;
 constexpr uint32_t kWholeErased = 159;
+// Zeroing the whole container runs on as a job, paced in ten steps.
+constexpr uint32_t kZeroJob = 101;
+constexpr uint32_t kZeroSteps = 10;
+constexpr uint32_t kZeroStepMs = 100;
 
 constexpr uint32_t kDeleteMultiple = 264;
 constexpr size_t kDeleteRecordSize = 1284;
@@ -81,6 +86,14 @@ void installContainerErasureCommands(SimController& controller) {
       reply.r[0] = kFileSystemErased;
     } else {
       ++c->wholeErasures;
+      SimJob job;
+      job.type = kZeroJob;
+      job.target = c->number;
+      job.total = kZeroSteps;
+      job.stepMs = kZeroStepMs;
+      job.stepDone = 1;
+      const uint32_t id = sim->jobs().add(job);
+      sim->jobs().reportProgress(sim->aif(), {id});
       reply.r[0] = kWholeErased;
     }
   });

@@ -3,9 +3,13 @@
 
 #include <string.h>
 
+#include <algorithm>
+
 #include "ContainerOperationFixture.h"
+#include "rezapi/CtPartitionCache.h"
 #include "rezapi/RezContainerOperation.h"
 #include "rezapi/RezEventDelivery.h"
+#include "rezapi/RezGetContainerUsage.h"
 #include "sim/SimJobs.h"
 
 namespace adaptertest {
@@ -53,6 +57,12 @@ TEST_F(DispatcherTest, StateFlagsNameAndDelayReachTheController) {
   EXPECT_TRUE(c.readOnly);
   EXPECT_EQ(1u, run(0, REZ_CO_READ_WRITE));
   EXPECT_FALSE(c.readOnly);
+  // A refused change still gives the host its disk back.
+  answerOnce(51, 0);
+  EXPECT_EQ(104u, run(0, REZ_CO_READ_ONLY));
+  EXPECT_FALSE(c.readOnly);
+  ASSERT_NE(nullptr, hostDisk(0));
+  EXPECT_TRUE(hostDisk(0)->attached);
 
   c.userFlags = 0x8000;
   uint16_t bits = 0x0001;
@@ -116,6 +126,15 @@ TEST_F(DispatcherTest, RestoreNeedsDeadPartitionsAndTheMapListsUsedSlots) {
   EXPECT_EQ(405u, run(2, REZ_CO_RESTORE_CONTAINER));
   EXPECT_EQ(0u, sentCount(120));
 
+  // A member with dead partitions: no scrub, but a restore.
+  setup(0).table[2].u32(64, 1);
+  CT_InvalidateCache(ctx_);
+  EXPECT_EQ(526u, run(2, REZ_CO_SCRUB));
+  EXPECT_EQ(0u, sentCount(61) + sentCount(67));
+  EXPECT_EQ(1u, run(2, REZ_CO_RESTORE_CONTAINER));
+  EXPECT_EQ(1u, sentCount(120));
+  EXPECT_EQ(0u, CT_PartitionCacheOf(ctx_)->valid);
+
   SimContainer& raid5 = *simContainer(2);
   setRecordU32(raid5.snapshotMap.data(), 0 * 16 + 4, 7);
   setRecordU32(raid5.snapshotMap.data(), 5 * 16 + 4, 9);
@@ -125,6 +144,48 @@ TEST_F(DispatcherTest, RestoreNeedsDeadPartitionsAndTheMapListsUsedSlots) {
   request.slotMask = ~0ull;
   EXPECT_EQ(1u, run(0, REZ_CO_GET_SNAPSHOT_MAP, &request));  // the request names the container
   EXPECT_EQ(0x21u, request.slotMask);
+}
+
+TEST_F(DispatcherTest, ZeroingErasesTheWholeContainerAsAJob) {
+  operationLayout();
+  // The host looks at the container and finds its disk.
+  const tag_REZ_CONTAINER three = id(3);
+  uint32_t usage = 0;
+  ASSERT_EQ(1u, RezGetContainerUsage(handle_, &three, &usage));
+  // The controller refuses to zero: the host keeps its disk.
+  ASSERT_NE(nullptr, hostDisk(3));
+  const SimHostDisk before = *hostDisk(3);
+  answerOnce(59, 0);
+  EXPECT_EQ(106u, run(3, REZ_CO_ZERO_NO_HOST_CHECK));
+  EXPECT_EQ(0u, simContainer(3)->wholeErasures);
+  EXPECT_FALSE(hostDisk(3)->deleted);
+  EXPECT_EQ(before.attached, hostDisk(3)->attached);
+
+  // A container the host has open holds data: code 5 leaves it alone.
+  hostDisk(3)->open = true;
+  EXPECT_EQ(93u, run(3, REZ_CO_ZERO_IF_NO_DATA));
+  EXPECT_EQ(0u, simContainer(3)->wholeErasures);
+  hostDisk(3)->open = false;
+
+  struct Case {
+    REZ_CONTAINER_OPERATION op;
+    uint32_t container;
+  };
+  const Case cases[] = {{REZ_CO_ZERO_IF_NO_DATA, 3}, {REZ_CO_ZERO, 0}, {REZ_CO_ZERO_ALWAYS, 2}, {REZ_CO_ZERO_NEW, 5},
+                        {REZ_CO_ZERO_NO_HOST_CHECK, 10}};
+  for (const Case& c : cases) {
+    sim_.clearFibLog();
+    EXPECT_EQ(1u, run(c.container, c.op)) << c.op;
+    EXPECT_EQ(1u, simContainer(c.container)->wholeErasures) << c.op;
+    EXPECT_EQ(1u, sentCount(59)) << c.op;
+    const auto& jobs = sim_.controller(0).jobs().all();
+    EXPECT_TRUE(std::any_of(jobs.begin(), jobs.end(), [&](const SimJob& j) {
+      return j.type == 101 && j.target == c.container;
+    })) << c.op;
+  }
+  // The zeroing runs on: the container is not zeroed twice at once.
+  EXPECT_EQ(145u, run(3, REZ_CO_ZERO_NEW));
+  EXPECT_EQ(11u, run(9, REZ_CO_ZERO));
 }
 
 TEST_F(DispatcherTest, PromotionNeedsAHiddenNumber) {

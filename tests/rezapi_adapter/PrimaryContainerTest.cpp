@@ -55,15 +55,15 @@ TEST_F(PrimaryContainerTest, RecordOfEachKind) {
     std::vector<Word> words;
   };
   const Case cases[] = {
-      {1, 2, 0, 2, 4, 2, 103, {{2, kBlocks}, {3, 0}, {8, 0}, {9, kStart}, {10, 1}, {11, kStart}}},
+      {1, 2, 0, 2, 4, 2, 105, {{2, kBlocks}, {3, 0}, {8, 0}, {9, kStart}, {10, 1}, {11, kStart}}},
       {2, 3, 65536, 3, 4, 3, 0, {{2, 3 * kBlocks}, {3, 128}, {8, 3}, {9, 0}, {14, 2}, {15, kStart}}},
       {3, 2, 0, 1, 3, 1, 0, {{2, 2 * kBlocks}, {7, 2}, {8, 0}, {9, 0}, {11, kBlocks}, {12, 1}, {14, kBlocks}}},
       {4, 3, 65536, 4, 5, 4, 107, {{2, 2 * kBlocks}, {3, 128}, {4, 0}, {9, 3}, {10, 0}, {15, kStart}}},
       {34, 4, 0, 15, 5, 15, 107, {{2, 2 * kBlocks}, {9, 4}, {16, 3}}},
-      {13, 4, 0, 10, 4, 3, 103, {{2, 2 * kBlocks}, {8, 2}, {10, 0}, {10 + 128, 1}, {12, 2}, {12 + 128, 3}}},
-      {15, 4, 0, 12, 2, 1, 103, {{6, 2}, {8, 0 | (1 << 16)}, {9, kBlocks}, {10, kStart}, {12, 2 | (3 << 16)}}},
-      {26, 6, 16384, 14, 2, 3, 107, {{6, 4 * kBlocks}, {7, 128}, {8, 2 | (3 << 16)}, {9, 0}, {20, 5}}},
-      {40, 3, 0, 17, 5, 17, 103, {{2, 0}, {3, 3 * kBlocks / 2}, {9, 3}, {10, 0}, {11, 0}, {15, 2}}},
+      {13, 4, 0, 10, 4, 3, 105, {{2, 2 * kBlocks}, {8, 2}, {10, 0}, {10 + 128, 1}, {12, 2}, {12 + 128, 3}}},
+      {15, 4, 0, 12, 2, 1, 105, {{6, 2}, {8, 0 | (1 << 16)}, {9, kBlocks}, {10, kStart}, {12, 2 | (3 << 16)}}},
+      {26, 6, 16384, 14, 2, 3, 105, {{6, 4 * kBlocks}, {7, 128}, {8, 2 | (3 << 16)}, {9, 0}, {20, 5}}},
+      {40, 3, 0, 17, 5, 17, 105, {{2, 0}, {3, 3 * kBlocks / 2}, {9, 3}, {10, 0}, {11, 0}, {15, 2}}},
       {45, 4, 0, 18, 5, 18, 116, {{2, static_cast<uint32_t>(raid6)}, {4, 0}, {9, 4}, {16, 3}}},
   };
   uint32_t serial[2] = {};
@@ -86,11 +86,13 @@ TEST_F(PrimaryContainerTest, RecordOfEachKind) {
     ASSERT_NE(nullptr, made) << c.type;
     EXPECT_EQ(c.firmwareType, made->type) << c.type;
     EXPECT_EQ(c.n, partitionsOf(0)) << c.type;
+    // The redundant kinds are built by the scrub that follows their creation.
     const auto jobs = jobsOn(0);
     EXPECT_EQ(c.job == 0 ? 0u : 1u, jobs.size()) << c.type;
     if (!jobs.empty()) {
       EXPECT_EQ(c.job, jobs[0].type) << c.type;
     }
+    EXPECT_EQ(c.job == 0 ? 0u : 1u, sentCount(61) + sentCount(67)) << c.type;
     EXPECT_EQ(made->uid, id_.uid);
     EXPECT_EQ(1u, sentCount(kErase)) << c.type;
   }
@@ -179,6 +181,20 @@ TEST_F(PrimaryContainerTest, AfterCreationNameEraseExposureAndCache) {
   EXPECT_EQ(1u, create(30, spaces(3, kSegment, kFirstFree + 2 * kSegment)));
   EXPECT_EQ(3u, recordU32(lastSent(kCreate64).data(), 16));
   EXPECT_EQ(2u, id_.container);
+
+  // Zeroing kinds have the whole container erased after its file-system
+  // area, as a job; no scrub follows.
+  sim_.controller(0).engine().clearScripts();
+  sim_.clearFibLog();
+  ASSERT_EQ(1u, create(8, spaces(3, kSegment, kFirstFree + 3 * kSegment)));
+  EXPECT_EQ(3u, id_.container);
+  EXPECT_EQ(2u, sentCount(kErase));
+  EXPECT_EQ(0xFFFFFFFFu, lastP2(kErase));
+  EXPECT_EQ(1u, modelContainer(3)->wholeErasures);
+  const auto jobs = jobsOn(3);
+  ASSERT_EQ(1u, jobs.size());
+  EXPECT_EQ(101u, jobs[0].type);
+  EXPECT_EQ(0u, sentCount(61));
 }
 
 TEST_F(PrimaryContainerTest, ControllersThatRefuseTheRecordGetTheOldForm) {

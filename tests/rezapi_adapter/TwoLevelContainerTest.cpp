@@ -36,10 +36,11 @@ TEST_F(TwoLevelContainerTest, RecordNamesLegsAndMembersPerLeg) {
     uint32_t kind, legs, innerType, job, mode;
     uint64_t total;
   };
+  constexpr uint32_t kScrubbed = 1;  // a scrub job, whatever its type
   const Case cases[] = {
-      {false, 26, 4, 12, 65536, 0, 14, 3, 4, 107, 0, 3ull * 3 * first},
-      {false, 50, 4, 12, 16384, 0, 19, 3, 18, 116, 0, 3 * raid6Leg},
-      {true, 26, 3, 6, 0, 0, 14, 2, 4, 107, 0, 2ull * 2 * first},  // the type decides, not the export
+      {false, 26, 4, 12, 65536, 0, 14, 3, 4, kScrubbed, 0, 3ull * 3 * first},
+      {false, 50, 4, 12, 16384, 0, 19, 3, 18, kScrubbed, 0, 3 * raid6Leg},
+      {true, 26, 3, 6, 0, 0, 14, 2, 4, kScrubbed, 0, 2ull * 2 * first},  // the type decides, not the export
       {false, 32, 3, 6, 0, 0, 14, 2, 4, 107, 3, 2ull * 2 * first},
       {true, 53, 4, 8, 0, 0, 19, 2, 18, 116, 3, 2 * raid6Leg},
       {false, 27, 3, 6, 0, 1, 14, 2, 4, 0, 5, 2ull * 2 * first},
@@ -65,9 +66,12 @@ TEST_F(TwoLevelContainerTest, RecordNamesLegsAndMembersPerLeg) {
         EXPECT_EQ(c.innerType, leg.type) << c.type;
       }
     }
+    // Types 26 and 50 are built by the scrub that follows; cleared types
+    // by the controller.
     const auto jobs = jobsOn(0);
     EXPECT_EQ(c.job == 0 ? 0u : 1u, jobs.size()) << c.type;
-    if (!jobs.empty()) {
+    EXPECT_EQ(c.job == kScrubbed ? 1u : 0u, sentCount(61) + sentCount(67)) << c.type;
+    if (!jobs.empty() && c.job != kScrubbed) {
       EXPECT_EQ(c.job, jobs[0].type) << c.type;
     }
     EXPECT_EQ(c.noBuild == 0 ? 1u : 0u, sentCount(59)) << c.type;

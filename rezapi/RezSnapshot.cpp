@@ -40,9 +40,9 @@ unsigned int proposeSize(REZAPI_CONTEXT* ctx, uint32_t container, uint32_t chunk
   const uint32_t blocks = static_cast<uint32_t>(sourceBlocks);
   const uint32_t chunkBlocks = chunkSize / kBlock;
   if (chunkBlocks == 0) return REZ_STS_BAD_CHUNK_SIZE;
-  const uint32_t chunks = blocks / chunkBlocks;
-  const uint32_t mapBytes = (chunks + 7) / 8;
-  const uint32_t mapBlocks = (mapBytes + kBlock - 1) / kBlock;
+  const uint64_t chunks = blocks / chunkBlocks;
+  const uint64_t mapBytes = (chunks + 7) / 8;
+  const uint64_t mapBlocks = (mapBytes + kBlock - 1) / kBlock;
   proposal->minimumSize = kMinimumSnapshotSize;
   proposal->proposedSize = (static_cast<uint64_t>(blocks) + kMapHeaderBlocks + mapBlocks) * kBlock;
   proposal->proposedChunk = proposedChunkBlocks(blocks) * kBlock;

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "ContainerOperationFixture.h"
+#include "rezapi/CtPartitionCache.h"
 #include "rezapi/RezContainerOperation.h"
 #include "rezapi/RezEventDelivery.h"
 #include "sim/SimJobs.h"
@@ -53,6 +54,12 @@ TEST_F(DispatcherTest, StateFlagsNameAndDelayReachTheController) {
   EXPECT_TRUE(c.readOnly);
   EXPECT_EQ(1u, run(0, REZ_CO_READ_WRITE));
   EXPECT_FALSE(c.readOnly);
+  // A refused change still gives the host its disk back.
+  answerOnce(51, 0);
+  EXPECT_EQ(104u, run(0, REZ_CO_READ_ONLY));
+  EXPECT_FALSE(c.readOnly);
+  ASSERT_NE(nullptr, hostDisk(0));
+  EXPECT_TRUE(hostDisk(0)->attached);
 
   c.userFlags = 0x8000;
   uint16_t bits = 0x0001;
@@ -115,6 +122,15 @@ TEST_F(DispatcherTest, RestoreNeedsDeadPartitionsAndTheMapListsUsedSlots) {
   sim_.clearFibLog();
   EXPECT_EQ(405u, run(2, REZ_CO_RESTORE_CONTAINER));
   EXPECT_EQ(0u, sentCount(120));
+
+  // A member with dead partitions: no scrub, but a restore.
+  setup(0).table[2].u32(64, 1);
+  CT_InvalidateCache(ctx_);
+  EXPECT_EQ(526u, run(2, REZ_CO_SCRUB));
+  EXPECT_EQ(0u, sentCount(61) + sentCount(67));
+  EXPECT_EQ(1u, run(2, REZ_CO_RESTORE_CONTAINER));
+  EXPECT_EQ(1u, sentCount(120));
+  EXPECT_EQ(0u, CT_PartitionCacheOf(ctx_)->valid);
 
   SimContainer& raid5 = *simContainer(2);
   setRecordU32(raid5.snapshotMap.data(), 0 * 16 + 4, 7);

@@ -3,6 +3,8 @@
 #include <string.h>
 
 #include "ContainerOperationFixture.h"
+#include "rezapi/FauxCtrPrep.h"
+#include "rezapi/RezCtrChangeHooks.h"
 #include "rezapi/RezGeneralInfo2.h"
 #include "rezapi/RezSnapshot.h"
 #include "sim/SimJobs.h"
@@ -111,10 +113,23 @@ TEST_F(SnapshotTest, CreationRefusals) {
   EXPECT_EQ(7u, RezSnapshot(handle_, REZ_SO_CREATE, &source, nullptr, nullptr, 0));
 
   // No hidden number left: the target stays where it is.
+  const uint32_t limit = ctx_->generalInfo.containerNumberLimit();
   ctx_->generalInfo.setContainerNumberLimit(ctx_->generalInfo.maxContainerNumber() + 1);
   sim_.clearFibLog();
   EXPECT_EQ(388u, snapshot(REZ_SO_CREATE, 0, 3));
   EXPECT_EQ(0u, sentCount(21));
+
+  // The host has the target open: nothing moves.
+  ctx_->generalInfo.setContainerNumberLimit(limit);
+  FAOS_CTR_REMOVE_BASE* record = nullptr;  // a look at the host, which finds the target's disk
+  ASSERT_EQ(1u, RezPrepareCtrForRemoval(handle_, 3, 0, 0, &record));
+  faos_FreeCtrRemoveRecord(record);
+  ASSERT_NE(nullptr, hostDisk(3));
+  hostDisk(3)->open = true;
+  sim_.clearFibLog();
+  EXPECT_EQ(480u, snapshot(REZ_SO_CREATE, 0, 3));
+  EXPECT_EQ(0u, sentCount(21) + sentCount(104));
+  hostDisk(3)->open = false;
 
   EXPECT_EQ(185u, snapshot(REZ_SO_REMOVE, 0, 0));
   EXPECT_EQ(92u, snapshot(9, 0, 3));

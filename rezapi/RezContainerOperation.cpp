@@ -18,6 +18,7 @@
 #include "rezapi/RezContainerHookRecords.h"
 #include "rezapi/RezCtrChangeHooks.h"
 #include "rezapi/RezHostOs.h"
+#include "rezapi/RezMorphContainer.h"
 #include "rezapi/RezThrow.h"
 
 using namespace STORLIB_NS;
@@ -46,6 +47,7 @@ constexpr uint64_t kUserFlagsCheck = 0x4008;
 constexpr uint64_t kScrubCheck = 0x41002000;
 constexpr uint64_t kLabelCheck = 0x41000008;
 constexpr uint64_t kRestartMorphCheck = 0x40000000;
+constexpr uint64_t kAddLevelCheck = 0x4108400c;
 
 void check(REZAPI_CONTEXT* ctx, uint32_t number, uint64_t mask) { PCK_ContainerIs(ctx, number, mask, REZ_THROW); }
 // True when the check fails for a container that exists.
@@ -127,7 +129,7 @@ class ContainerOperation {
       case REZ_CO_RESERVED27:
       case REZ_CO_RESERVED28:
         return REZ_STS_NOT_IMPLEMENTED;
-      // Zeroing, deletion and adding a level are carried out by commands
+      // Zeroing and deletion are carried out by commands
       // this library does not send yet.
       case REZ_CO_ZERO_IF_NO_DATA:
       case REZ_CO_ZERO:
@@ -138,8 +140,11 @@ class ContainerOperation {
       case REZ_CO_DELETE_IF_NO_DATA2:
       case REZ_CO_DELETE:
       case REZ_CO_DELETE_UNCONDITIONAL:
-      case REZ_CO_ADD_LEVEL:
         return REZ_STS_NOT_IMPLEMENTED;
+      case REZ_CO_ADD_LEVEL:
+        check(ctx_, number_, kAddLevelCheck);
+        CT_AddLevel(ctx_, number_);
+        return REZ_STS_SUCCESS;
       case REZ_CO_RESERVED24:
       case REZ_CO_RESTORE_CONTAINER:
       case REZ_CO_GET_SNAPSHOT_MAP:

@@ -19,6 +19,7 @@
 #include "rezapi/RezContainerHookRecords.h"
 #include "rezapi/RezCtrChangeHooks.h"
 #include "rezapi/RezHostOs.h"
+#include "rezapi/RezMorphContainer.h"
 #include "rezapi/RezThrow.h"
 
 using namespace STORLIB_NS;
@@ -53,6 +54,7 @@ constexpr uint64_t kZeroCheck = 0x41084058;
 
 // The controller exposes its containers itself: no host removal to prepare.
 constexpr uint32_t OPTIONS_CONTROLLER_EXPOSES = 1u << 25;
+constexpr uint64_t kAddLevelCheck = 0x4108400c;
 
 void check(REZAPI_CONTEXT* ctx, uint32_t number, uint64_t mask) { PCK_ContainerIs(ctx, number, mask, REZ_THROW); }
 // True when the check fails for a container that exists.
@@ -140,14 +142,16 @@ class ContainerOperation {
       case REZ_CO_ZERO_NEW:
       case REZ_CO_ZERO_NO_HOST_CHECK:
         return zero(operation);
-      // Deletion and adding a level are carried out by commands this library
-      // does not send yet.
+      // Deletion is carried out by commands this library does not send yet.
       case REZ_CO_DELETE_IF_NO_DATA:
       case REZ_CO_DELETE_IF_NO_DATA2:
       case REZ_CO_DELETE:
       case REZ_CO_DELETE_UNCONDITIONAL:
-      case REZ_CO_ADD_LEVEL:
         return REZ_STS_NOT_IMPLEMENTED;
+      case REZ_CO_ADD_LEVEL:
+        check(ctx_, number_, kAddLevelCheck);
+        CT_AddLevel(ctx_, number_);
+        return REZ_STS_SUCCESS;
       case REZ_CO_RESERVED24:
       case REZ_CO_RESTORE_CONTAINER:
       case REZ_CO_GET_SNAPSHOT_MAP:

@@ -7,6 +7,7 @@
 #include "rezapi/ByteRecord.h"
 #include "sim/SimContainerBuilds.h"
 #include "sim/SimContainerCreation.h"
+#include "sim/SimMorph.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
@@ -42,6 +43,7 @@ SimController::SimController(int index, const SimControllerSpec& spec) : index_(
   installSecondaryContainerCommands(*this);
   installContainerErasureCommands(*this);
   installContainerChangeCommands();
+  installMorphCommands(*this);
   addFibHandler(700, [this](unsigned char* fib, uint32_t fibSize) { jobs_.answer(fib, fibSize, aif_); });
 }
 

@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <utility>
+
 #include "rezapi/ByteRecord.h"
 #include "sim/SimAifQueue.h"
 
@@ -62,6 +64,7 @@ void SimJobs::reportChanges(SimAifQueue& aif, const std::vector<uint32_t>& ids) 
 
 void SimJobs::advance(uint64_t nowMs, SimAifQueue& aif) {
   std::vector<uint32_t> changed;
+  std::vector<std::function<void()>> finished;
   for (auto& job : jobs_) {
     if (job.stepMs == 0 || job.status != kRunning) {
       job.looked = false;
@@ -78,9 +81,15 @@ void SimJobs::advance(uint64_t nowMs, SimAifQueue& aif) {
     const uint64_t left = job.total > job.done ? job.total - job.done : 0;
     const uint64_t grown = job.stepDone != 0 && steps > left / job.stepDone ? left : steps * job.stepDone;
     job.done += grown;
-    if (job.done >= job.total) job.status = kDone;
+    if (job.done >= job.total) {
+      job.status = kDone;
+      if (job.onDone) finished.push_back(std::move(job.onDone));
+      job.onDone = nullptr;
+    }
     if (grown != 0 || job.status == kDone) changed.push_back(job.id);
   }
+  // Results are applied after the walk: they may add or change jobs.
+  for (auto& apply : finished) apply();
   reportChanges(aif, changed);
 }
 

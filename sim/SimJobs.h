@@ -15,6 +15,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <functional>
 #include <vector>
 
 #include "RaidLib/Util/StorFlavour.h"
@@ -40,6 +41,9 @@ struct SimJob {
   // Clock time of the last look at a paced job (set at the first look).
   uint64_t lastLookMs = 0;
   bool looked = false;
+  // Runs once when the paced job reaches its total (the firmware applies
+  // the job's result then).
+  std::function<void()> onDone;
 };
 
 class SimJobs {

@@ -94,6 +94,39 @@ class QelAdapter : public Adapter {
   Ret isPaused(bool& out) override;
   void writeTo(Writer* writer) const override;
   void writeToXML(Writer* writer) const override;
+  // Controller-wide settings and commands (one controller call each through
+  // the operation frame, unless the setting is already as requested).
+  Ret scanForDrives(bool wait) override;
+  Ret invokeSetBootDevice(char* device) override;
+  Ret invokeSetBiosParamsCommand(EnumSetBiosParamsCommand command, bool flag, int value) override;
+  Ret setDataScrubActive(bool active) override;
+  Ret setDataScrubRate(EnumPriorityLevel level) override;
+  Ret setDataScrubRate(unsigned long rate) override;
+  Ret startControllerDiagnostic(EnumAdapterDiagType type) override;
+  Ret setCopyBack(bool enabled) override;
+  Ret startBatteryCalibration() override;
+  Ret clearPPITable() override;
+  Ret resetController() override;
+  Ret setDefaultLDTaskPriority(EnumPriorityLevel priority, bool applyToAll) override;
+  Ret setPerformanceMode(EnumPerformanceMode mode) override;
+  Ret setPMStayAwakePeriod(unsigned long start, unsigned long stop, unsigned long days, unsigned char enabled) override;
+  Ret setPMSpinupLimits(unsigned long internalLimit, unsigned long externalLimit) override;
+  Ret setPMUTCToLocalTimeDiff(long difference) override;
+  Ret clearNvsRam() override;
+  Ret setSataNCQ(bool enabled) override;
+  Ret setStatisticDataCollectionMode(bool enabled) override;
+  Ret resetStatisticsCounters() override;
+  Ret invokeCPLDCommand(EnumCpldCommand command, EnumUARTControlSubCommand subCommand) override;
+  Ret setAlarmState(EnumAlarmState state) override;
+  Ret clearControllerLog(EnumLogTypeRequest type, unsigned int first, unsigned int second,
+                         EnumDeviceLogErrorCounter counter) override;
+  // Pause (seconds > 0) and resume (0) on the saved write handle, which a
+  // pause opens and the resume closes.
+  Ret pauseResumeIO(unsigned long seconds) override;
+  Ret setGlobalMaxSASPhyLinkRate(EnumGlobalMaxSASPhyLinkRate rate) override;
+  Ret setMonitorLogSeverityLevel(EnumHistoryBufferLogSevLevel level) override;
+  Ret setGlobalPhysicalDevicesWriteCachePolicy(EnumGlobalPhysicalDevicesWriteCachePolicy policy) override;
+  Ret setDDRCachePreservation(bool enabled) override;
   // The drive-count table of RAID 6 (or RAID 6 RS) as "a,b,c;a,b,c".
   std::string raid6DriveCountText(bool rsTable) const;
   uint32_t raid6MajorCycle() const;
@@ -182,6 +215,8 @@ class QelAdapter : public Adapter {
   void applyLateOptionFeatures();
   void applyExtendedLimits();
   void applyFlashBackupFields(const REZ_GENERAL_INFO2& gi, bool withLifeEstimation);
+  // Whether a logical drive below the controller is an SSD-cache drive.
+  bool hasVandrellLogicalDrive();
   void clearControllerRecords();
   void fillNameMaps();
   void readBasicState(Ret* ret);

@@ -1,17 +1,18 @@
 // Sending a CreateContainer record: the 64-bit or ordinary command, and for
 // controllers that refuse both the old form of the record.
 
+#include "rezapi/CtContainerCreate.h"
+
 #include <stdlib.h>
 #include <string.h>
 
 #include <memory>
 
 #include "rezapi/ByteRecord.h"
+#include "rezapi/CtPartition.h"
 #include "rezapi/CtSendReceiveFib.h"
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiEntryExit.h"
-#include "rezapi/RezCommandStatus.h"
-#include "rezapi/RezCreation.h"
 #include "rezapi/RezThrow.h"
 
 STOR_NAMESPACE_BEGIN
@@ -116,6 +117,12 @@ void buildOldForm(const unsigned char* r, uint32_t length, unsigned char* old) {
 
 }  // namespace
 
+uint32_t CT_BlockShift(uint32_t blockSize) {
+  if (blockSize == 512) return 9;
+  if (blockSize == 4096) return 12;
+  faos_Throw(REZ_STS_BAD_PARAMETER, "CT_BlockShift");
+}
+
 void CT_ContainerCreate(REZAPI_CONTEXT* ctx, unsigned char* record, uint32_t length) {
   RezApiEntryExit trace("CT_ContainerCreate");
   static_assert(kRecordWords * 4 == CREATE_RECORD_SIZE, "whole words");
@@ -125,7 +132,7 @@ void CT_ContainerCreate(REZAPI_CONTEXT* ctx, unsigned char* record, uint32_t len
                                         nullptr, record, length, nullptr, 0, 0);
   if (sent == REZ_STS_CT_BAD_STATUS) {
     std::unique_ptr<unsigned char, FreeDeleter> old(static_cast<unsigned char*>(calloc(1, CREATE_RECORD_SIZE)));
-    if (!old) faos_Throw(REZ_STS_ALLOCATION_FAILED, "CT_ContainerCreate");
+    if (!old) faos_Throw(REZ_STS_CT_NO_MEMORY, "CT_ContainerCreate");
     buildOldForm(record, length, old.get());
     w0 = 0;
     sent = CT_SendReceiveFIB(ctx, CT_CREATE_CONTAINER_OLD, &w0, nullptr, nullptr, old.get(), CREATE_OLD_RECORD_SENT,

@@ -1,6 +1,8 @@
 // The CreateContainer record of each container kind built from free space,
 // and the creation information every new container carries.
 
+#include "rezapi/CtContainerCreate.h"
+
 #include <stdlib.h>
 #include <string.h>
 
@@ -10,11 +12,10 @@
 #include "rezapi/CtContainerHelpers.h"
 #include "rezapi/CtContainerRecords.h"
 #include "rezapi/CtControllerCommands.h"
+#include "rezapi/CtPartition.h"
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiEntryExit.h"
 #include "rezapi/RezBlinkManager.h"
-#include "rezapi/RezCommandStatus.h"
-#include "rezapi/RezCreation.h"
 #include "rezapi/RezThrow.h"
 #include "rezapi/ScsiDevice.h"
 
@@ -289,7 +290,7 @@ void CT_CreateNewContainer(REZAPI_CONTEXT* ctx, uint32_t number, uint32_t type,
   if (spaces == nullptr) faos_Throw(REZ_STS_BAD_PARAMETER, "CT_CreateNewContainer");
   const uint32_t shift = CT_BlockShift(blockSize);
   std::unique_ptr<unsigned char, FreeDeleter> buffer(static_cast<unsigned char*>(calloc(1, CREATE_RECORD_SIZE)));
-  if (!buffer) faos_Throw(REZ_STS_ALLOCATION_FAILED, "CT_CreateNewContainer");
+  if (!buffer) faos_Throw(REZ_STS_CT_NO_MEMORY, "CT_CreateNewContainer");
   const bool largeRaid10 = (ctx->generalInfo.supportedOptions2() & (1u << 4)) != 0;
 
   // The member count must fit the layout before the sizes are worked out.

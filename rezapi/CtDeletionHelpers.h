@@ -8,8 +8,9 @@
 #include <stdint.h>
 
 #include "RaidLib/Util/StorFlavour.h"
-#include "rezapi/RezEvent.h"
 #include "rezapi/RezStorageDevice.h"
+
+struct tag_REZ_CONTAINER;
 
 STOR_NAMESPACE_BEGIN
 

@@ -119,6 +119,7 @@ void CT_GenerateSecondary(REZAPI_CONTEXT* ctx, uint32_t number, unsigned int typ
   uint32_t w0 = number;
   const unsigned int sent = CT_SendReceiveFIB(ctx, command, &w0, nullptr, nullptr, record, 8 + 4 * count, nullptr, 0, 1);
   if (sent != REZ_STS_SUCCESS || w0 != success) faos_Throw(REZ_STS_SECONDARY_NOT_CREATED, "CT_GenerateSecondary");
+  CT_InvalidateCache(ctx);
 }
 
 unsigned int FinishCreateSecondaryContainer(REZAPI_CONTEXT* ctx, tag_REZ_CONTAINER* out, unsigned int type,

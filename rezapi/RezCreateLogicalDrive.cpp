@@ -198,12 +198,6 @@ unsigned int CT_QelIoCreateLogicalDrive(REZAPI_CONTEXT* ctx, const unsigned char
   }
 }
 
-uint32_t CT_BlockShift(uint32_t blockSize) {
-  if (blockSize == 512) return 9;
-  if (blockSize == 4096) return 12;
-  faos_Throw(REZ_STS_BAD_PARAMETER, "CT_BlockShift");
-}
-
 void CT_CheckCreationRoom(REZAPI_CONTEXT* ctx, uint32_t count) {
   if (count > ctx->generalInfo.maxContainerLimit()) faos_Throw(REZ_STS_TOO_MANY_MEMBERS, "CT_CheckCreationRoom");
   const uint64_t used = CT_GetPartitionTableSize(ctx);

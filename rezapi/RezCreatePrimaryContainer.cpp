@@ -3,11 +3,12 @@
 
 #include <string.h>
 
-#include "rezapi/CtClearFileSystem.h"
 #include "rezapi/CtContainerCommands.h"
 #include "rezapi/CtContainerRecords.h"
+#include "rezapi/CtDeletionHelpers.h"
 #include "rezapi/RezApiFibDebugger.h"
 #include "rezapi/RezApiFrame.h"
+#include "rezapi/RezContainerCacheSettings.h"
 #include "rezapi/RezCreation.h"
 #include "rezapi/RezCtrChangeHooks.h"
 #include "rezapi/RezGeneralInformation.h"

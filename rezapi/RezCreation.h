@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "RaidLib/Util/StorFlavour.h"
+#include "rezapi/CtContainerCreate.h"
 #include "rezapi/PckChecks.h"
 #include "rezapi/RezEvent.h"
 #include "rezapi/RezExport.h"
@@ -30,9 +31,6 @@ REZ_EXPORT unsigned int RezCreatePrimaryContainer(void* handle, tag_REZ_CONTAINE
                                                   const STORLIB_NS::REZ_STORAGE_DEVICE_SPACE* spaces,
                                                   uint32_t chunkSize, const uint32_t* options, uint32_t blockSize,
                                                   uint32_t noBuild, uint32_t expose);
-// Sets a container's read word (bit 0) and write word (bits 0 and 1).
-REZ_EXPORT unsigned int RezContainerSetCacheParams(void* handle, const tag_REZ_CONTAINER* container,
-                                                   const uint32_t* settings);
 // RAID 50 (types 26, 27, 32) or RAID 60 (50, 51, 53) with membersPerLeg
 // members in each leg; the type alone decides the level.
 REZ_EXPORT unsigned int RezCreateRAID50(void* handle, tag_REZ_CONTAINER* out, uint32_t type, const char* name,
@@ -51,54 +49,6 @@ STOR_NAMESPACE_BEGIN
 
 class REZAPI_CONTEXT;
 
-enum : unsigned int {
-  REZ_STS_TOO_MANY_MEMBERS = 24,
-  REZ_STS_NOT_CREATABLE_TYPE = 22,
-  REZ_STS_PARTITION_TABLE_FULL = 89,
-  REZ_STS_TOO_FEW_MEMBERS = 90,
-  REZ_STS_RAID5_TOO_FEW = 211,
-  REZ_STS_MIRROR_NOT_TWO = 521,
-  REZ_STS_NOT_CREATED = 522,
-  REZ_STS_RAID10_ODD = 523,
-  REZ_STS_MIRROR_VOLUME_ODD = 524,
-  REZ_STS_RAID50_GEOMETRY = 543,
-  REZ_STS_RAID60_GEOMETRY = 608,
-  REZ_STS_OBSOLETE_METADATA = 610
-};
-
-// Sizes of the creation requests.
-enum : uint32_t {
-  CREATE_HEADER_SIZE = 64,
-  CREATE_REQUEST_SIZE = 2048,
-  CREATE_PAYLOAD_LIMIT = 1984,
-  CREATE_RECORD_SIZE = 1068,
-  CREATE_OLD_RECORD_SENT = 432,
-  CREATION_INFO_SIZE = 16
-};
-
-// Sends a creation request (CT 237): 1 when the controller created the drive,
-// else 522.
-unsigned int CT_QelIoCreateLogicalDrive(REZAPI_CONTEXT* ctx, const unsigned char* request);
-
-// The 16-byte creation information of a new container.
-void CT_GenCreateInfo(REZAPI_CONTEXT* ctx, unsigned char* info);
-// Sends a CreateContainer record (CT 221 or 179; the old form with CT 124 when
-// the controller refuses the packet); throws 610 or 522 when not created.
-void CT_ContainerCreate(REZAPI_CONTEXT* ctx, unsigned char* record, uint32_t length);
-// Builds and sends the record of one container type from free space.
-void CT_CreateNewContainer(REZAPI_CONTEXT* ctx, uint32_t number, uint32_t type,
-                           const REZ_STORAGE_DEVICE_SPACE* spaces, uint32_t count, uint32_t chunkSize,
-                           uint32_t clear, uint32_t blockSize, uint32_t noBuild);
-void CT_CreateRAID50(REZAPI_CONTEXT* ctx, uint32_t number, uint32_t membersPerLeg,
-                     const REZ_STORAGE_DEVICE_SPACE* spaces, uint32_t count, uint32_t chunkSize, uint32_t clear,
-                     uint32_t blockSize, uint32_t noBuild);
-void CT_CreateRAID60(REZAPI_CONTEXT* ctx, uint32_t number, uint32_t membersPerLeg,
-                     const REZ_STORAGE_DEVICE_SPACE* spaces, uint32_t count, uint32_t chunkSize, uint32_t clear,
-                     uint32_t blockSize, uint32_t noBuild);
-
-// Steps the creation exports share.
-// 7 unless the block size is 512 or 4096; the shift that turns bytes into blocks.
-uint32_t CT_BlockShift(uint32_t blockSize);
 // 24 when count members exceed the controller's member limit; 89 when the
 // partition table has no room for them.
 void CT_CheckCreationRoom(REZAPI_CONTEXT* ctx, uint32_t count);

@@ -14,15 +14,15 @@
 #include "rezapi/RezEvent.h"
 #include "rezapi/RezMultipleDelete.h"
 
-using namespace STORLIB_NS;
+STOR_NAMESPACE_BEGIN
 
 namespace {
-
 struct FreeBuffer {
   void operator()(unsigned char* p) const { free(p); }
 };
+}  // namespace
 
-unsigned int deleteMultiple(REZAPI_CONTEXT* ctx, tag_REZ_CONTAINER* containers, unsigned int* count) {
+unsigned int CT_DeleteMultipleContainers(REZAPI_CONTEXT* ctx, tag_REZ_CONTAINER* containers, unsigned int* count) {
   if (containers == nullptr || count == nullptr || *count == 0 || *count > MULTI_DELETE_MAX_ENTRIES) {
     return REZ_STS_BAD_PARAMETER;
   }
@@ -54,13 +54,15 @@ unsigned int deleteMultiple(REZAPI_CONTEXT* ctx, tag_REZ_CONTAINER* containers, 
   return REZ_STS_SOME_CONTAINERS_KEPT;
 }
 
-}  // namespace
+STOR_NAMESPACE_END
+
+using namespace STORLIB_NS;
 
 extern "C" {
 
 REZ_EXPORT unsigned int RezDeleteMultipleContainer(void* handle, tag_REZ_CONTAINER* containers, unsigned int* count) {
   return RezRunExport("RezDeleteAllContainer", handle, RezAccessClass::Change, REZ_FRAME_FULL,
-                      [=](REZAPI_CONTEXT* ctx) { return deleteMultiple(ctx, containers, count); });
+                      [=](REZAPI_CONTEXT* ctx) { return CT_DeleteMultipleContainers(ctx, containers, count); });
 }
 
 }

@@ -26,6 +26,11 @@ enum : uint32_t {
   MULTI_DELETE_ALL_DONE = 59
 };
 
+class REZAPI_CONTEXT;
+
+// The body of RezDeleteMultipleContainer on a context (same results).
+unsigned int CT_DeleteMultipleContainers(REZAPI_CONTEXT* ctx, tag_REZ_CONTAINER* containers, unsigned int* count);
+
 STOR_NAMESPACE_END
 
 extern "C" {

@@ -1,8 +1,9 @@
 #pragma once
 // Opens and closes of a controller's device node, told apart by whether the
 // opening process held the controller's write lock ("/var/lock/.<name>lock",
-// byte 0) at the time: a read-write client takes the lock before it opens the
-// node and drops it before it closes the node.
+// byte 0, as the kernel's lock table shows it) at the time: a read-write
+// client takes the lock before it opens the node and drops it before it
+// closes the node.
 
 #include <string>
 

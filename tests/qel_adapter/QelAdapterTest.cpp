@@ -58,9 +58,10 @@ TEST_F(QelTest, ObjectsOfBothControllerKindsOpenAndReadTheirState) {
 }
 
 TEST_F(QelTest, AnObjectGivenAnothersHandleSendsNoOpenAndOutlivesTheGiver) {
-  auto giver = make(0);
+  Ret opened;
+  auto giver = make(0, &opened);
   void* handle = giver->getHandle();
-  ASSERT_NE(handle, nullptr);
+  ASSERT_NE(handle, nullptr) << opened.getReturn() << " " << opened.getAPIReturn() << "\n" << errorLog();
   const SimOpenCounts before = sim_.openCounts(0);
   giver->handOverHandle();
   Ret ret;

@@ -1,11 +1,14 @@
 #pragma once
 // Controller objects over both simulated controller kinds (kes0 the full
 // one, kes1 the older), under a temporary root with its own error log, on a
-// clock fifty times faster than real time.
+// clock ten times faster than real time.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -17,7 +20,6 @@
 #include "RaidLib/Util/SystemPaths.h"
 #include "RaidModel/Implementation/Qel/QelAdapter.h"
 #include "rezapi/RezEnumAdapters.h"
-#include "rezapi_adapter/AdapterFixture.h"
 #include "sim/ControllerSimulator.h"
 #include "support/StorTestRoot.h"
 #include "support/TempDir.h"
@@ -26,6 +28,26 @@ namespace qeltest {
 
 using namespace STORLIB_NS;
 using namespace STORLIB_NS::rezsim;
+
+// Counts time as it is asked to sleep and sleeps a tenth of it for real: the
+// open's retries pass quickly, while the waits for threads to get ready keep
+// enough real time on a busy machine.
+class TenfoldClock : public ClockSource {
+ public:
+  timeval wallTime() override {
+    timeval tv{};
+    gettimeofday(&tv, nullptr);
+    return tv;
+  }
+  uint64_t monotonicMs() override { return elapsed_.load(); }
+  void sleepMs(uint64_t ms) override {
+    elapsed_ += ms;
+    usleep(static_cast<useconds_t>(ms * 100 + 50));
+  }
+
+ private:
+  std::atomic<uint64_t> elapsed_{0};
+};
 
 class QelTest : public ::testing::Test {
  protected:
@@ -62,7 +84,7 @@ class QelTest : public ::testing::Test {
   }
 
   testsupport::TempDir root_;
-  adaptertest::FastClock clock_;
+  TenfoldClock clock_;
   ControllerSimulator sim_;
   std::vector<_tagREZ_ADAPTER_ENUM_INFO> records_;
 };

@@ -111,6 +111,11 @@ TEST_F(ContainerDeletionTest, DeletionListsOutsideTheRequestAreRefused) {
   EXPECT_EQ(7u, RezDeleteMultipleContainer(handle_, list.data(), nullptr));
   EXPECT_EQ(0u, sentCount(264));
   EXPECT_EQ(9u, RezDeleteMultipleContainer(reinterpret_cast<void*>(0x55), list.data(), &one));
+  void* reader = nullptr;
+  ASSERT_EQ(1u, open("kes0", REZ_ACC_READ_ONLY, &reader));
+  EXPECT_EQ(122u, RezDeleteMultipleContainer(reader, list.data(), &one));
+  RezCloseAdapter(reader);
+  EXPECT_EQ(0u, sentCount(264));
 
   // All 256 entries fit.
   unsigned int full = 256;

@@ -163,6 +163,11 @@ TEST_F(CreateLogicalDriveTest, ChecksRunInOrderAndSendNothing) {
   ctx_->generalInfo.setMaxContainerLimit(128);
   EXPECT_NE(24u, create(1, spaces(92, 1 << 16)));
   EXPECT_EQ(24u, create(1, spaces(93, 1 << 16)));
+  // Space a drive already gives to a container.
+  ASSERT_EQ(1u, create(7, spaces(3)));
+  sim_.clearFibLog();
+  EXPECT_EQ(148u, create(7, {space(0), space(3), space(4)}));
+  EXPECT_EQ(0u, sentCount(kCreateLogicalDrive));
   // The partition table would overflow.
   const uint32_t limit = sim_.controller(0).spec().firmware.containerLimit;
   setup(0).tableSize = limit - 2;

@@ -26,10 +26,6 @@ class PrimaryContainerTest : public CreationTest {
   // Older controllers count fewer partitions.
   void start(int index) {
     openWithDrives(index, index == 0 ? 64 : 16);
-    // The controller erases file-system areas when asked.
-    SimScript erased;
-    erased.r[0] = 153;
-    sim_.controller(index).engine().script(kErase, erased);
     ctx_->generalInfo.setMaxContainerLimit(128);
     if ((ctx_->generalInfo.supportedOptions3() & (1u << 4)) != 0) {
       ASSERT_EQ(1u, ctx_->GetQelIoConfig());  // slices come from the device configuration

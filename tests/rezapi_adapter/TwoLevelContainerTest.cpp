@@ -13,9 +13,6 @@ class TwoLevelContainerTest : public CreationTest {
  protected:
   void SetUp() override {
     openWithDrives(0);
-    SimScript erased;
-    erased.r[0] = 153;
-    sim_.controller(0).engine().script(59, erased);
     ASSERT_EQ(1u, ctx_->GetQelIoConfig());
     ctx_->generalInfo.setMinContainerSize(0x10000);
   }

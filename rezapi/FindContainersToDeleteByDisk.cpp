@@ -15,6 +15,7 @@
 #include "rezapi/CtPartitionCache.h"
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiEntryExit.h"
+#include "rezapi/RezEvent.h"
 #include "rezapi/RezStatus.h"
 #include "rezapi/RezThrow.h"
 #include "rezapi/ScsiDevice.h"

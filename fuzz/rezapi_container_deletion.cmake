@@ -1,0 +1,1 @@
+stor_add_fuzzer(rezapi_container_deletion SOURCES ${CMAKE_CURRENT_LIST_DIR}/rezapi_container_deletion.cpp LIBS kelvane_static)

@@ -116,8 +116,12 @@ TEST_F(QelTest, SettingsAnswerAsTheControllerAndTheAdapterStateSay) {
     const SimOpenCounts after = sim_.openCounts(row.controller);
     EXPECT_EQ(after.readWriteOpens - before.readWriteOpens, row.writeOpens);
     EXPECT_EQ(after.readWriteCloses - before.readWriteCloses, row.writeOpens);
-    if (!row.reachesController && row.writeOpens == 0) EXPECT_EQ(fibs, 0u);
-    if (row.reachesController) EXPECT_GT(fibs, 0u);
+    if (!row.reachesController && row.writeOpens == 0) {
+      EXPECT_EQ(fibs, 0u);
+    }
+    if (row.reachesController) {
+      EXPECT_GT(fibs, 0u);
+    }
   }
 }
 

@@ -24,6 +24,8 @@ STOR_NAMESPACE_BEGIN
 class PhysicalDevice;
 class QelSystem;
 class RezWriteHandleGrabber;
+class StorLib;
+class Writer;
 class VStream;
 struct QelLogicalDriveInfo;
 
@@ -76,9 +78,58 @@ class QelAdapter : public Adapter {
   bool isRezOpen(Ret* ret);
   // Closes the read-only handle unless a newer tree took it over.
   void rezClose();
-  // Copies the general information in. The properties, limits and feature
-  // flags derived from it are set by the controller-properties code.
-  void setRezGeneralInfo(const REZ_GENERAL_INFO2& info);
+  // Keeps a copy of the general information and derives the properties,
+  // limits and the whole feature table from it (the RAID-6 options are read
+  // from the controller when RAID 6 is announced).
+  void setRezGeneralInfo(const REZ_GENERAL_INFO2* pInfoIN);
+  void setRezGeneralInfo(const REZ_GENERAL_INFO2& info) { setRezGeneralInfo(&info); }
+  // The properties that change while the controller runs, from a record;
+  // reads battery, copy-back and background-check state too.
+  void setAdapterDynamicProperties(const REZ_GENERAL_INFO2* info);
+  // Reads the record and applies its changeable properties. A controller
+  // that cannot be read is closed and the failure returned (-5).
+  virtual Ret updateAdapterDynamicProperties(StorLib* storLib);
+  void refreshBatteryState();
+  void refreshAlarmState();
+  Ret isPaused(bool& out) override;
+  void writeTo(Writer* writer) const override;
+  void writeToXML(Writer* writer) const override;
+  // Controller-wide settings and commands (one controller call each through
+  // the operation frame, unless the setting is already as requested).
+  Ret scanForDrives(bool wait) override;
+  Ret invokeSetBootDevice(char* device) override;
+  Ret invokeSetBiosParamsCommand(EnumSetBiosParamsCommand command, bool flag, int value) override;
+  Ret setDataScrubActive(bool active) override;
+  Ret setDataScrubRate(EnumPriorityLevel level) override;
+  Ret setDataScrubRate(unsigned long rate) override;
+  Ret startControllerDiagnostic(EnumAdapterDiagType type) override;
+  Ret setCopyBack(bool enabled) override;
+  Ret startBatteryCalibration() override;
+  Ret clearPPITable() override;
+  Ret resetController() override;
+  Ret setDefaultLDTaskPriority(EnumPriorityLevel priority, bool applyToAll) override;
+  Ret setPerformanceMode(EnumPerformanceMode mode) override;
+  Ret setPMStayAwakePeriod(unsigned long start, unsigned long stop, unsigned long days, unsigned char enabled) override;
+  Ret setPMSpinupLimits(unsigned long internalLimit, unsigned long externalLimit) override;
+  Ret setPMUTCToLocalTimeDiff(long difference) override;
+  Ret clearNvsRam() override;
+  Ret setSataNCQ(bool enabled) override;
+  Ret setStatisticDataCollectionMode(bool enabled) override;
+  Ret resetStatisticsCounters() override;
+  Ret invokeCPLDCommand(EnumCpldCommand command, EnumUARTControlSubCommand subCommand) override;
+  Ret setAlarmState(EnumAlarmState state) override;
+  Ret clearControllerLog(EnumLogTypeRequest type, unsigned int first, unsigned int second,
+                         EnumDeviceLogErrorCounter counter) override;
+  // Pause (seconds > 0) and resume (0) on the saved write handle, which a
+  // pause opens and the resume closes.
+  Ret pauseResumeIO(unsigned long seconds) override;
+  Ret setGlobalMaxSASPhyLinkRate(EnumGlobalMaxSASPhyLinkRate rate) override;
+  Ret setMonitorLogSeverityLevel(EnumHistoryBufferLogSevLevel level) override;
+  Ret setGlobalPhysicalDevicesWriteCachePolicy(EnumGlobalPhysicalDevicesWriteCachePolicy policy) override;
+  Ret setDDRCachePreservation(bool enabled) override;
+  // The drive-count table of RAID 6 (or RAID 6 RS) as "a,b,c;a,b,c".
+  std::string raid6DriveCountText(bool rsTable) const;
+  uint32_t raid6MajorCycle() const;
 
   // The saved read-write handle, kept across calls (pause and resume).
   void* getSavedWriteHandle() const;
@@ -154,8 +205,18 @@ class QelAdapter : public Adapter {
   uint64_t rezApiBuildNum = 0;
   char rezApiVersion[kTextSize] = {};
   uint64_t serialWord0 = 0;
+  uint32_t transitMode = 0;
+  uint16_t supportedFunctionalModes = 0;
 
  private:
+  static constexpr size_t kHardwareRevisionSize = 25;
+  void applyRaidFeatures();
+  void applyOptionFeatures();
+  void applyLateOptionFeatures();
+  void applyExtendedLimits();
+  void applyFlashBackupFields(const REZ_GENERAL_INFO2& gi, bool withLifeEstimation);
+  // Whether a logical drive below the controller is an SSD-cache drive.
+  bool hasVandrellLogicalDrive();
   void clearControllerRecords();
   void fillNameMaps();
   void readBasicState(Ret* ret);

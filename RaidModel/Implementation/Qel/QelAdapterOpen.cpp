@@ -135,8 +135,6 @@ void QelAdapter::rezClose() {
   setAdapterStatus(EnumControllerStatus(kControllerClosed));
 }
 
-void QelAdapter::setRezGeneralInfo(const REZ_GENERAL_INFO2& info) { rezGeneralInfo = info; }
-
 void* QelAdapter::getSavedWriteHandle() const {
   return pSavedWriteHandle != nullptr ? pSavedWriteHandle->handle : nullptr;
 }

@@ -38,25 +38,6 @@ struct FreeDeleter {
   void operator()(unsigned char* p) const { free(p); }
 };
 
-bool isCreatedWord(uint32_t w) {
-  switch (w) {
-    case 37:
-    case 112:
-    case 115:
-    case 131:
-    case 293:
-    case 297:
-    case 305:
-    case 337:
-    case 354:
-    case 368:
-    case 374:
-      return true;
-    default:
-      return false;
-  }
-}
-
 uint32_t at(const unsigned char* r, uint32_t w) { return recordU32(r, 4 * w); }
 void put(unsigned char* r, uint32_t w, uint32_t v) { setRecordU32(r, 4 * w, v); }
 void copyWords(unsigned char* to, const unsigned char* from, uint32_t first, uint32_t last) {
@@ -117,6 +98,25 @@ void buildOldForm(const unsigned char* r, uint32_t length, unsigned char* old) {
 
 }  // namespace
 
+bool CT_IsCreatedWord(uint32_t w) {
+  switch (w) {
+    case 37:
+    case 112:
+    case 115:
+    case 131:
+    case 293:
+    case 297:
+    case 305:
+    case 337:
+    case 354:
+    case 368:
+    case 374:
+      return true;
+    default:
+      return false;
+  }
+}
+
 uint32_t CT_BlockShift(uint32_t blockSize) {
   if (blockSize == 512) return 9;
   if (blockSize == 4096) return 12;
@@ -139,7 +139,7 @@ void CT_ContainerCreate(REZAPI_CONTEXT* ctx, unsigned char* record, uint32_t len
                              nullptr, 0, 0);
   }
   if (sent == REZ_STS_SUCCESS && w0 == kObsoleteMetadata) faos_Throw(REZ_STS_OBSOLETE_METADATA, "CT_ContainerCreate");
-  if (sent == REZ_STS_SUCCESS && isCreatedWord(w0)) return;
+  if (sent == REZ_STS_SUCCESS && CT_IsCreatedWord(w0)) return;
   faos_Throw(REZ_STS_NOT_CREATED, "CT_ContainerCreate");
 }
 

@@ -58,6 +58,9 @@ void CT_CreateRAID60(REZAPI_CONTEXT* ctx, uint32_t number, uint32_t membersPerLe
                      const REZ_STORAGE_DEVICE_SPACE* spaces, uint32_t count, uint32_t chunkSize, uint32_t clear,
                      uint32_t blockSize, uint32_t noBuild);
 
+// The reply words with which the controller reports a container created.
+bool CT_IsCreatedWord(uint32_t w);
+
 // 7 unless the block size is 512 or 4096; the shift that turns bytes into blocks.
 uint32_t CT_BlockShift(uint32_t blockSize);
 

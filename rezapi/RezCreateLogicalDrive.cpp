@@ -8,6 +8,7 @@
 
 #include "rezapi/ByteRecord.h"
 #include "rezapi/CtContainerCommands.h"
+#include "rezapi/CtContainerCreate.h"
 #include "rezapi/CtContainerHelpers.h"
 #include "rezapi/CtContainerRecords.h"
 #include "rezapi/CtControllerCommands.h"
@@ -180,22 +181,7 @@ unsigned int CT_QelIoCreateLogicalDrive(REZAPI_CONTEXT* ctx, const unsigned char
   const unsigned int sent =
       CT_SendReceiveFIB(ctx, CT_CREATE_LOGICAL_DRIVE, &w0, nullptr, nullptr, request, length, nullptr, 0, 0);
   if (sent != REZ_STS_SUCCESS) return REZ_STS_NOT_CREATED;
-  switch (w0) {
-    case 37:
-    case 112:
-    case 115:
-    case 131:
-    case 293:
-    case 297:
-    case 305:
-    case 337:
-    case 354:
-    case 368:
-    case 374:
-      return REZ_STS_SUCCESS;
-    default:
-      return REZ_STS_NOT_CREATED;
-  }
+  return CT_IsCreatedWord(w0) ? REZ_STS_SUCCESS : REZ_STS_NOT_CREATED;
 }
 
 void CT_CheckCreationRoom(REZAPI_CONTEXT* ctx, uint32_t count) {

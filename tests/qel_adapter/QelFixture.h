@@ -22,32 +22,13 @@
 #include "rezapi/RezEnumAdapters.h"
 #include "sim/ControllerSimulator.h"
 #include "support/StorTestRoot.h"
+#include "support/ScaledClock.h"
 #include "support/TempDir.h"
 
 namespace qeltest {
 
 using namespace STORLIB_NS;
 using namespace STORLIB_NS::rezsim;
-
-// Counts time as it is asked to sleep and sleeps a tenth of it for real: the
-// open's retries pass quickly, while the waits for threads to get ready keep
-// enough real time on a busy machine.
-class TenfoldClock : public ClockSource {
- public:
-  timeval wallTime() override {
-    timeval tv{};
-    gettimeofday(&tv, nullptr);
-    return tv;
-  }
-  uint64_t monotonicMs() override { return elapsed_.load(); }
-  void sleepMs(uint64_t ms) override {
-    elapsed_ += ms;
-    usleep(static_cast<useconds_t>(ms * 100 + 50));
-  }
-
- private:
-  std::atomic<uint64_t> elapsed_{0};
-};
 
 class QelTest : public ::testing::Test {
  protected:
@@ -84,7 +65,7 @@ class QelTest : public ::testing::Test {
   }
 
   testsupport::TempDir root_;
-  TenfoldClock clock_;
+  testsupport::ScaledClock clock_{10};
   ControllerSimulator sim_;
   std::vector<_tagREZ_ADAPTER_ENUM_INFO> records_;
 };

@@ -17,29 +17,13 @@
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezOpenAdapter.h"
 #include "sim/ControllerSimulator.h"
+#include "support/ScaledClock.h"
 #include "support/TempDir.h"
 
 namespace adaptertest {
 
 using namespace STORLIB_NS;
 using namespace STORLIB_NS::rezsim;
-
-class FastClock : public ClockSource {
- public:
-  timeval wallTime() override {
-    timeval tv{};
-    gettimeofday(&tv, nullptr);
-    return tv;
-  }
-  uint64_t monotonicMs() override { return elapsed_.load(); }
-  void sleepMs(uint64_t ms) override {
-    elapsed_ += ms;
-    usleep(static_cast<useconds_t>(ms * 1000 / 50 + 50));
-  }
-
- private:
-  std::atomic<uint64_t> elapsed_{0};
-};
 
 constexpr unsigned int kApiBuild = 20535;
 
@@ -75,7 +59,7 @@ class AdapterTest : public ::testing::Test {
   }
 
   testsupport::TempDir root_;
-  FastClock clock_;
+  testsupport::ScaledClock clock_{50};
   ControllerSimulator sim_;
 };
 

@@ -8,6 +8,7 @@
 
 #include "RaidLib/Util/StorFlavour.h"
 #include "rezapi/PckChecks.h"
+#include "rezapi/RezStatus.h"
 
 STOR_NAMESPACE_BEGIN
 
@@ -24,8 +25,7 @@ enum : unsigned int {
   REZ_STS_RAID10_ODD = 523,
   REZ_STS_MIRROR_VOLUME_ODD = 524,
   REZ_STS_RAID50_GEOMETRY = 543,
-  REZ_STS_RAID60_GEOMETRY = 608,
-  REZ_STS_OBSOLETE_METADATA = 610
+  REZ_STS_RAID60_GEOMETRY = 608
 };
 
 // Sizes of the creation requests.

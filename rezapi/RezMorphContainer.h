@@ -11,6 +11,7 @@
 #include "rezapi/RezEvent.h"
 #include "rezapi/RezExport.h"
 #include "rezapi/PckChecks.h"
+#include "rezapi/RezStatus.h"
 #include "rezapi/RezStorageDevice.h"
 
 extern "C" {
@@ -51,8 +52,7 @@ enum : unsigned int {
   REZ_STS_MORPH_RESOURCE_CONFLICT = 327,
   REZ_STS_DEVICE_SPACE_SHORT = 496,
   REZ_STS_CONFIGURATION_INVALID = 497,
-  REZ_STS_CHUNK_NOT_FOR_TYPE = 577,
-  REZ_STS_OBSOLETE_METADATA = 610
+  REZ_STS_CHUNK_NOT_FOR_TYPE = 577
 };
 
 // The member mode a morph request carries.

@@ -65,6 +65,10 @@ enum : unsigned int {
   REZ_STS_IMAGE_NOT_SUPPORTED_BY_BOARD = 745
 };
 
+// The controller refused a container change because a member carries
+// metadata of an older form (creation and migration).
+enum : unsigned int { REZ_STS_OBSOLETE_METADATA = 610 };
+
 // Container cache settings and drive write-cache policies.
 enum : unsigned int {
   REZ_STS_CONTAINER_LOCKED = 42,

@@ -12,7 +12,22 @@
 STOR_NAMESPACE_BEGIN
 
 namespace {
+
 constexpr uint32_t OPTIONS2_SOFTWARE_SECTORS = 1u << 3;
+
+void writeCandidateFlag(REZAPI_CONTEXT* ctx, uint32_t device, uint32_t flag) {
+  unsigned char record[SW_SECTOR_SIZE] = {};
+  CT_ReadSWSector(ctx, device, record);
+  if (!CT_HasSwSectorSignature(record)) {
+    memset(record, 0, sizeof record);
+    memcpy(record, SW_SECTOR_SIGNATURE, sizeof SW_SECTOR_SIGNATURE);
+    setRecordU32(record, SW_SECTOR_WORD_12, 1);
+    setRecordU32(record, SW_SECTOR_WORD_16, 4);
+  }
+  setRecordU32(record, SW_SECTOR_CANDIDATE, flag);
+  CT_WriteSWSector(ctx, device, record);
+}
+
 }  // namespace
 
 bool CT_HasSwSectorSignature(const unsigned char* record) {
@@ -46,6 +61,16 @@ uint32_t CT_IsCandidateSpare(REZAPI_CONTEXT* ctx, uint32_t device) {
   }
   if (!CT_HasSwSectorSignature(record)) return 0;
   return recordU32(record, SW_SECTOR_CANDIDATE);
+}
+
+void CT_SetCandidateSpare(REZAPI_CONTEXT* ctx, uint32_t device) {
+  RezApiEntryExit trace("CT_SetCandidateSpare");
+  writeCandidateFlag(ctx, device, 1);
+}
+
+void CT_ClrCandidateSpare(REZAPI_CONTEXT* ctx, uint32_t device) {
+  RezApiEntryExit trace("CT_ClrCandidateSpare");
+  writeCandidateFlag(ctx, device, 0);
 }
 
 STOR_NAMESPACE_END

@@ -42,5 +42,10 @@ uint32_t CT_GetSliceFailoverCount(REZAPI_CONTEXT* ctx, uint32_t slice);
 // The candidate flag as stored; 0 without software sectors, when the read
 // fails or when the record is not the controller API's.
 uint32_t CT_IsCandidateSpare(REZAPI_CONTEXT* ctx, uint32_t device);
+// Set (1) or clear (0) the candidate flag: the record is read, replaced by a
+// fresh one when it is not the controller API's, and written back whole.
+// Read and write failures are thrown (31 without software sectors).
+void CT_SetCandidateSpare(REZAPI_CONTEXT* ctx, uint32_t device);
+void CT_ClrCandidateSpare(REZAPI_CONTEXT* ctx, uint32_t device);
 
 STOR_NAMESPACE_END

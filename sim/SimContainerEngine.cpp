@@ -28,6 +28,11 @@ void SimContainerEngine::addHandler(uint32_t vmClass, uint32_t code, Handler han
   handlers_[handlerKey(vmClass, code)] = std::move(handler);
 }
 
+SimContainerEngine::Handler SimContainerEngine::handler(uint32_t vmClass, uint32_t code) const {
+  auto found = handlers_.find(handlerKey(vmClass, code));
+  return found != handlers_.end() ? found->second : Handler();
+}
+
 SimCtReply SimContainerEngine::answer(const SimCtRequest& request) {
   SimCtReply reply;
   if (request.vmClass == kContainerConfig && request.code == kContinue && transfers_.count(request.p[3]) != 0) {

@@ -62,6 +62,9 @@ class SimContainerEngine {
   void script(uint32_t code, const SimScript& script);
   void clearScripts() { scripts_.clear(); }
   void addHandler(uint32_t vmClass, uint32_t code, Handler handler);
+  // The handler registered for the command, or an empty one; lets a later
+  // part of the model extend an earlier answer.
+  Handler handler(uint32_t vmClass, uint32_t code) const;
   // Opens a transfer of data without data in the first reply (201), as a FIB
   // other than a container command announces one; the handle it gets. Its
   // packets are slice bytes, or sized by the first continuation's FIB.

@@ -253,6 +253,10 @@ std::vector<std::vector<uint8_t>> SimContainerModel::phyDevRecords() const {
     for (const SimDrive& d : controller_.spec().drives) driven = driven || d.slice == slice.slice;
     if (!driven) add(deviceHandleOfSlice(slice.slice), 7, slice.slice, 0, slice.slice, slice.size);
   }
+  // Flags bit 2: the drive is a global spare.
+  for (auto& r : records) {
+    if (controller_.spec().failover.isGlobal(recordU32(r.data(), 28))) r[68] |= 1u << 2;
+  }
   return records;
 }
 

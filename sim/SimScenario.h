@@ -25,6 +25,7 @@
 #include "sim/SimTargetModel.h"
 #include "sim/SimDriveIdentity.h"
 #include "sim/SimDriveSmart.h"
+#include "sim/SimFailoverSets.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
@@ -151,6 +152,7 @@ struct SimControllerSpec {
   std::vector<SimDrive> drives;
   SimRawAnswer raw;
   SimContainerSetup containers;
+  SimFailoverSets failover;  // spares (SimFailover.cpp)
 };
 
 struct SimScenario {

@@ -1,0 +1,20 @@
+#pragma once
+// The controller's spare commands: CT 41 assigns a slice as a spare, CT 42
+// clears it, CT 43 lists a container's or the global spares; and the
+// failover itself: when a member of a redundant container is marked dead
+// (CT 72) while automatic failover is on, the controller rebuilds onto a
+// dedicated spare of the container, else onto a global one.
+
+#include "RaidLib/Util/StorFlavour.h"
+
+STOR_NAMESPACE_BEGIN
+namespace rezsim {
+
+class SimController;
+
+// SimFailover.cpp; registered after the container model, whose CT 72 it
+// extends.
+void installFailoverCommands(SimController& controller);
+
+}  // namespace rezsim
+STOR_NAMESPACE_END

@@ -1,0 +1,256 @@
+// Spares: dedicated and global spares assigned, listed and removed by the
+// host path and the controller path, the candidate-spare mark, the
+// free-space check, refusals, and a failover after a drive fails.
+
+#include <algorithm>
+#include <vector>
+
+#include "ContainerOperationFixture.h"
+#include "rezapi/CtFailoverCommands.h"
+#include "rezapi/CtFailoverMarks.h"
+#include "rezapi/RezFailoverSpace.h"
+
+namespace adaptertest {
+namespace {
+
+constexpr uint32_t kSoftwareSectors = 1u << 3;
+constexpr uint32_t kGlobalWordFeature = 1u << 4;
+
+enum class Path { Host, Controller };
+
+class HotSpareTest : public ContainerOperationTest, public ::testing::WithParamInterface<Path> {
+ protected:
+  // The operation layout (mirror 5 on slices 1 and 2, uid 0x500) with a
+  // fourth drive on slice 3, software sectors announced.
+  void SetUp() override { layout(kSoftwareSectors); }
+  void layout(uint32_t features) {
+    SimControllerSpec& spec = sim_.controller(0).spec();
+    spec.identity.supplementFeatures |= features;
+    SimDrive fourth = spec.drives[2];
+    fourth.bus = 0;
+    fourth.target = 3;
+    fourth.slice = 3;
+    fourth.sgIndex = -1;
+    spec.drives.push_back(fourth);
+    operationLayout();
+    if (GetParam() == Path::Controller) useCachedSource();
+  }
+  REZ_STORAGE_DEVICE driveOfSlice(uint32_t slice) {
+    REZ_STORAGE_DEVICE d{};
+    for (const SimDrive& drive : sim_.controller(0).spec().drives) {
+      if (drive.slice != slice) continue;
+      d.word[REZ_DEVICE_BUS] = drive.bus;
+      d.word[REZ_DEVICE_TARGET] = drive.target;
+      d.word[REZ_DEVICE_LUN] = drive.lun;
+    }
+    return d;
+  }
+  unsigned failover(tag_REZ_CONTAINER* c, unsigned action, std::vector<uint32_t> slices) {
+    std::vector<REZ_STORAGE_DEVICE> devices;
+    for (uint32_t s : slices) devices.push_back(driveOfSlice(s));
+    unsigned count = static_cast<unsigned>(devices.size());
+    return RezFailoverSpace(handle_, c, action, &count, devices.data());
+  }
+  // The spares a listing reports, as (bus, target) pairs, and its status.
+  std::vector<std::pair<uint32_t, uint32_t>> listed(tag_REZ_CONTAINER* c, unsigned action, unsigned* status,
+                                                    unsigned room = 8) {
+    std::vector<REZ_STORAGE_DEVICE> devices(room);
+    unsigned count = room;
+    *status = RezFailoverSpace(handle_, c, action, &count, devices.data());
+    std::vector<std::pair<uint32_t, uint32_t>> out;
+    for (unsigned i = 0; i < count && i < room; ++i) {
+      out.emplace_back(devices[i].word[REZ_DEVICE_BUS], devices[i].word[REZ_DEVICE_TARGET]);
+    }
+    return out;
+  }
+  SimFailoverSets& sets() { return sim_.controller(0).spec().failover; }
+  SimDrive& simDrive(uint32_t slice) {
+    for (SimDrive& d : sim_.controller(0).spec().drives) {
+      if (d.slice == slice) return d;
+    }
+    return sim_.controller(0).spec().drives[0];
+  }
+  const SimFibRecord* lastSent(uint32_t code) const {
+    const SimFibRecord* found = nullptr;
+    for (const SimFibRecord& r : sim_.fibLog()) {
+      if (r.command == 500 && r.ctCode == code) found = &r;
+    }
+    return found;
+  }
+  // The global spares as this path lists them (the controller path reads
+  // them from the device configuration, refreshed first).
+  std::vector<std::pair<uint32_t, uint32_t>> globalSpares(unsigned* status) {
+    if (GetParam() == Path::Controller) EXPECT_EQ(1u, ctx_->GetQelIoConfig());
+    return listed(nullptr, REZ_FO_LIST_GLOBAL, status);
+  }
+};
+
+using Pairs = std::vector<std::pair<uint32_t, uint32_t>>;
+
+TEST_P(HotSpareTest, DedicatedSparesAreAssignedListedAndRemoved) {
+  tag_REZ_CONTAINER mirror = id(5);
+  ASSERT_EQ(1u, failover(&mirror, REZ_FO_ASSIGN_DEDICATED, {3, 0}));
+  EXPECT_EQ((std::vector<uint32_t>{3, 0}), sets().dedicated[0x500]);
+  const SimFibRecord* sent = lastSent(41);
+  ASSERT_NE(nullptr, sent);
+  EXPECT_EQ(0x500u, sent->p[0]);  // the container by its unique identifier
+  EXPECT_EQ(0u, sent->p[1]);
+  EXPECT_EQ(2u, sent->p[2]);
+  EXPECT_EQ(1u, CT_GetSliceFailoverCount(ctx_, 3));
+
+  unsigned status = 0;
+  EXPECT_EQ((Pairs{{0, 3}, {0, 0}}), listed(&mirror, REZ_FO_LIST_DEDICATED, &status));
+  EXPECT_EQ(1u, status);
+
+  // Removing a drive that is not a spare of the container removes nothing.
+  EXPECT_EQ(553u, failover(&mirror, REZ_FO_REMOVE_DEDICATED, {3, 1}));
+  EXPECT_EQ(2u, sets().dedicated[0x500].size());
+  ASSERT_EQ(1u, failover(&mirror, REZ_FO_REMOVE_DEDICATED, {3}));
+  EXPECT_EQ((std::vector<uint32_t>{0}), sets().dedicated[0x500]);
+  EXPECT_EQ(0u, CT_GetSliceFailoverCount(ctx_, 3));
+  EXPECT_EQ((Pairs{{0, 0}}), listed(&mirror, REZ_FO_LIST_DEDICATED, &status));
+}
+
+TEST_P(HotSpareTest, GlobalSparesAreAssignedListedAndRemoved) {
+  ASSERT_EQ(1u, failover(nullptr, REZ_FO_ASSIGN_GLOBAL, {3}));
+  EXPECT_EQ((std::vector<uint32_t>{3}), sets().global);
+  const SimFibRecord* sent = lastSent(41);
+  ASSERT_NE(nullptr, sent);
+  EXPECT_EQ(FAILOVER_GLOBAL, sent->p[0]);
+  EXPECT_EQ(0u, sent->p[2]);
+
+  unsigned status = 0;
+  EXPECT_EQ((Pairs{{0, 3}}), globalSpares(&status));
+  EXPECT_EQ(1u, status);
+  ASSERT_EQ(1u, failover(nullptr, REZ_FO_REMOVE_GLOBAL, {3}));
+  EXPECT_TRUE(sets().global.empty());
+  EXPECT_EQ(Pairs{}, globalSpares(&status));
+  // The controller refuses to clear what is not a spare.
+  EXPECT_EQ(49u, failover(nullptr, REZ_FO_REMOVE_GLOBAL, {3}));
+}
+
+TEST_P(HotSpareTest, AssigningSparesClearsTheirCandidateMarks) {
+  for (uint32_t slice : {0u, 3u}) simDrive(slice).metadata.writeCandidateRecord(1);
+  ASSERT_EQ(1u, failover(nullptr, REZ_FO_ASSIGN_GLOBAL, {0, 3}));
+  EXPECT_EQ(2u, sentCount(41));
+  for (uint32_t slice : {0u, 3u}) {
+    EXPECT_EQ(0u, CT_IsCandidateSpare(ctx_, sim_.controller(0).handleOf(simDrive(slice))));
+  }
+}
+
+TEST_P(HotSpareTest, ADriveWithoutASliceChangesNoneOfTheDrives) {
+  tag_REZ_CONTAINER mirror = id(5);
+  std::vector<REZ_STORAGE_DEVICE> devices = {driveOfSlice(3), driveOfSlice(0)};
+  devices[1].word[REZ_DEVICE_TARGET] = 9;  // nothing there
+  unsigned count = 2;
+  EXPECT_EQ(12u, RezFailoverSpace(handle_, &mirror, REZ_FO_ASSIGN_DEDICATED, &count, devices.data()));
+  devices[1].word[REZ_DEVICE_TARGET] = 5000;  // past the controller's targets
+  EXPECT_EQ(12u, RezFailoverSpace(handle_, &mirror, REZ_FO_ASSIGN_DEDICATED, &count, devices.data()));
+  EXPECT_EQ(0u, sentCount(41));
+  EXPECT_TRUE(sets().dedicated[0x500].empty());
+}
+
+TEST_P(HotSpareTest, AListingThatDoesNotFitAnswersFiveWithTheCount) {
+  tag_REZ_CONTAINER mirror = id(5);
+  ASSERT_EQ(1u, failover(&mirror, REZ_FO_ASSIGN_DEDICATED, {3, 0}));
+  REZ_STORAGE_DEVICE one[1] = {};
+  one[0].word[REZ_DEVICE_TARGET] = 77;
+  unsigned count = 1;
+  EXPECT_EQ(5u, RezFailoverSpace(handle_, &mirror, REZ_FO_LIST_DEDICATED, &count, one));
+  EXPECT_EQ(2u, count);
+  EXPECT_EQ(77u, one[0].word[REZ_DEVICE_TARGET]);  // nothing copied
+  // With no array the call only counts.
+  count = 0;
+  EXPECT_EQ(1u, RezFailoverSpace(handle_, &mirror, REZ_FO_LIST_DEDICATED, &count, nullptr));
+  EXPECT_EQ(2u, count);
+}
+
+TEST_P(HotSpareTest, ListsPastTheSixtyFourSlotsAreBounded) {
+  // The controller keeps 64 spares a set.
+  sets().dedicated[0x500].assign(64, 0);
+  tag_REZ_CONTAINER mirror = id(5);
+  EXPECT_EQ(49u, failover(&mirror, REZ_FO_ASSIGN_DEDICATED, {3}));
+
+  // A reply that claims more entries than its slots: 64 are read.
+  SimScript reply;
+  reply.r[0] = 86;
+  reply.data.assign(260, 0);
+  setRecordU32(reply.data.data(), 0, 1000);
+  for (uint32_t i = 0; i < 64; ++i) setRecordU32(reply.data.data(), 4 + 4 * i, i % 2 == 0 ? 3 : 0xFFFFFFFFu);
+  sim_.controller(0).engine().script(43, reply);
+  std::vector<REZ_STORAGE_DEVICE> devices(100);
+  unsigned count = 100;
+  EXPECT_EQ(1u, RezFailoverSpace(handle_, &mirror, REZ_FO_LIST_DEDICATED, &count, devices.data()));
+  EXPECT_EQ(32u, count);  // the negative entries left out
+  EXPECT_EQ(3u, devices[31].word[REZ_DEVICE_TARGET]);
+  EXPECT_EQ(0u, devices[32].word[REZ_DEVICE_TARGET]);
+}
+
+TEST_P(HotSpareTest, CandidateMarksAreSetAndClearedOnWritableHandles) {
+  SimDrive& spare = simDrive(3);
+  const uint32_t device = sim_.controller(0).handleOf(spare);
+  // A foreign record is replaced whole; the mark's own record keeps its tail.
+  spare.metadata.softwareSector.fill(0xAB);
+  ASSERT_EQ(1u, failover(nullptr, REZ_FO_SET_CANDIDATE, {3}));
+  EXPECT_EQ(1u, CT_IsCandidateSpare(ctx_, device));
+  EXPECT_EQ(1u, recordU32(spare.metadata.softwareSector.data(), 12));
+  EXPECT_EQ(4u, recordU32(spare.metadata.softwareSector.data(), 16));
+  EXPECT_EQ(0, spare.metadata.softwareSector[383]);
+
+  for (size_t i = 24; i < 384; ++i) spare.metadata.softwareSector[i] = static_cast<uint8_t>(i);
+  ASSERT_EQ(1u, failover(nullptr, REZ_FO_CLEAR_CANDIDATE, {3}));
+  EXPECT_EQ(0u, CT_IsCandidateSpare(ctx_, device));
+  for (size_t i = 24; i < 384; ++i) ASSERT_EQ(static_cast<uint8_t>(i), spare.metadata.softwareSector[i]) << i;
+
+  void* readOnly = nullptr;
+  ASSERT_EQ(1u, open("kes0", REZ_ACC_READ_ONLY, &readOnly));
+  std::vector<REZ_STORAGE_DEVICE> devices = {driveOfSlice(3)};
+  unsigned count = 1;
+  EXPECT_EQ(122u, RezFailoverSpace(readOnly, nullptr, REZ_FO_SET_CANDIDATE, &count, devices.data()));
+  EXPECT_EQ(122u, RezFailoverSpace(readOnly, nullptr, REZ_FO_ASSIGN_GLOBAL, &count, devices.data()));
+  RezCloseAdapter(readOnly);
+}
+
+TEST_P(HotSpareTest, UnknownActionsAreRefused) {
+  tag_REZ_CONTAINER mirror = id(5);
+  EXPECT_EQ(29u, failover(&mirror, 9, {3}));
+  unsigned count = 0;
+  EXPECT_EQ(29u, RezNewFailoverSpaceByUniqueCtrID(handle_, 0, REZ_FO_LIST_GLOBAL, &count, nullptr));
+}
+
+TEST_P(HotSpareTest, AFailedMemberIsRebuiltOntoTheContainersSpare) {
+  tag_REZ_CONTAINER mirror = id(5);
+  ASSERT_EQ(1u, failover(&mirror, REZ_FO_ASSIGN_DEDICATED, {3}));
+  // Member 0 of the mirror lies at sector 3000 of slice 1, 100 sectors.
+  REZ_STORAGE_DEVICE_SPACE space{};
+  space.device = driveOfSlice(1);
+  space.start = 3000 * 512;
+  space.size = 100 * 512;
+  ASSERT_EQ(1u, RezFailPartition(handle_, nullptr, &space));
+  const SimPartition& member = setup(0).table[7];
+  EXPECT_EQ(3u, member.slice());  // now on the spare
+  EXPECT_EQ(1u, member.word(112) & 1u);
+  EXPECT_TRUE(sets().dedicated[0x500].empty());
+  unsigned status = 0;
+  EXPECT_EQ(Pairs{}, listed(&mirror, REZ_FO_LIST_DEDICATED, &status));
+  EXPECT_EQ(0u, CT_GetSliceFailoverCount(ctx_, 3));
+
+  // Without a spare the partition stays dead where it is: member 0 of
+  // mirror 11, at sector 3200 of slice 0.
+  space.device = driveOfSlice(0);
+  space.start = 3200 * 512;
+  ASSERT_EQ(1u, RezFailPartition(handle_, nullptr, &space));
+  EXPECT_EQ(0u, setup(0).table[9].slice());
+  EXPECT_EQ(0u, setup(0).table[9].word(112) & 1u);
+  // A drive on a channel of another mode.
+  space.device = driveOfSlice(2);
+  EXPECT_EQ(28u, RezFailPartition(handle_, nullptr, &space));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, HotSpareTest, ::testing::Values(Path::Host, Path::Controller),
+                         [](const ::testing::TestParamInfo<Path>& info) {
+                           return info.param == Path::Host ? "Host" : "Controller";
+                         });
+
+}  // namespace
+}  // namespace adaptertest

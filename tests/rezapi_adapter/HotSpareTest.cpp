@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "ContainerOperationFixture.h"
+#include "rezapi/CtContainerCaches.h"
 #include "rezapi/CtFailoverCommands.h"
 #include "rezapi/CtFailoverMarks.h"
 #include "rezapi/RezFailoverSpace.h"
+#include "rezapi/ScsiDevice.h"
 
 namespace adaptertest {
 namespace {
@@ -18,12 +20,11 @@ constexpr uint32_t kGlobalWordFeature = 1u << 4;
 
 enum class Path { Host, Controller };
 
-class HotSpareTest : public ContainerOperationTest, public ::testing::WithParamInterface<Path> {
+class SpareFixture : public ContainerOperationTest {
  protected:
   // The operation layout (mirror 5 on slices 1 and 2, uid 0x500) with a
   // fourth drive on slice 3, software sectors announced.
-  void SetUp() override { layout(kSoftwareSectors); }
-  void layout(uint32_t features) {
+  void layout(uint32_t features, Path path) {
     SimControllerSpec& spec = sim_.controller(0).spec();
     spec.identity.supplementFeatures |= features;
     SimDrive fourth = spec.drives[2];
@@ -33,7 +34,8 @@ class HotSpareTest : public ContainerOperationTest, public ::testing::WithParamI
     fourth.sgIndex = -1;
     spec.drives.push_back(fourth);
     operationLayout();
-    if (GetParam() == Path::Controller) useCachedSource();
+    path_ = path;
+    if (path == Path::Controller) useCachedSource();
   }
   REZ_STORAGE_DEVICE driveOfSlice(uint32_t slice) {
     REZ_STORAGE_DEVICE d{};
@@ -80,9 +82,21 @@ class HotSpareTest : public ContainerOperationTest, public ::testing::WithParamI
   // The global spares as this path lists them (the controller path reads
   // them from the device configuration, refreshed first).
   std::vector<std::pair<uint32_t, uint32_t>> globalSpares(unsigned* status) {
-    if (GetParam() == Path::Controller) EXPECT_EQ(1u, ctx_->GetQelIoConfig());
+    if (path_ == Path::Controller) EXPECT_EQ(1u, ctx_->GetQelIoConfig());
     return listed(nullptr, REZ_FO_LIST_GLOBAL, status);
   }
+  Path path_ = Path::Host;
+};
+
+class HotSpareTest : public SpareFixture, public ::testing::WithParamInterface<Path> {
+ protected:
+  void SetUp() override { layout(kSoftwareSectors, GetParam()); }
+};
+
+// The host path, and the commands below both paths.
+class SpareCommandTest : public SpareFixture {
+ protected:
+  void SetUp() override { layout(kSoftwareSectors, Path::Host); }
 };
 
 using Pairs = std::vector<std::pair<uint32_t, uint32_t>>;
@@ -245,6 +259,140 @@ TEST_P(HotSpareTest, AFailedMemberIsRebuiltOntoTheContainersSpare) {
   // A drive on a channel of another mode.
   space.device = driveOfSlice(2);
   EXPECT_EQ(28u, RezFailPartition(handle_, nullptr, &space));
+}
+
+TEST_F(SpareCommandTest, GlobalSparesGoAsNinetyNineToControllersWithoutTheGlobalWord) {
+  struct Row {
+    bool globalWord;
+    uint32_t sent;
+  } rows[] = {{true, FAILOVER_GLOBAL}, {false, 99}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.globalWord);
+    uint32_t& features = sim_.controller(0).spec().identity.supplementFeatures;
+    features = r.globalWord ? features | kGlobalWordFeature : features & ~kGlobalWordFeature;
+    const uint32_t options2 = ctx_->generalInfo.supportedOptions2();
+    ctx_->generalInfo.setU32(GI_SUPPORTED_OPTIONS2,
+                             r.globalWord ? options2 | kGlobalWordFeature : options2 & ~kGlobalWordFeature);
+    sim_.clearFibLog();
+    EXPECT_EQ(1u, thrown([&] { CT_AssignFailover(ctx_, FAILOVER_GLOBAL, 3); }));
+    FailoverSlices list{};
+    EXPECT_EQ(1u, thrown([&] { CT_GetFailover(ctx_, FAILOVER_GLOBAL, &list); }));
+    EXPECT_EQ(1u, list.count);
+    EXPECT_EQ(static_cast<int32_t>(0x80000003u), list.slices[0]);  // the controller sets the top bit
+    EXPECT_EQ(1u, thrown([&] { CT_ClearFailover(ctx_, FAILOVER_GLOBAL, 3); }));
+    for (uint32_t code : {41u, 42u, 43u}) {
+      const SimFibRecord* sent = lastSent(code);
+      ASSERT_NE(nullptr, sent);
+      EXPECT_EQ(r.sent, sent->p[0]) << code;
+      EXPECT_EQ(0u, code == 43 ? sent->p[1] : sent->p[2]) << code;
+    }
+  }
+  // Container 100 sends nothing.
+  sim_.clearFibLog();
+  EXPECT_EQ(1u, thrown([&] { CT_ClearFailover(ctx_, FAILOVER_NO_CONTAINER, 3); }));
+  EXPECT_EQ(0u, sentCount(42));
+}
+
+TEST_F(SpareCommandTest, RefusalsOfTheSpareCommandsMapToTheirStatuses) {
+  struct Row {
+    uint32_t code;
+    uint32_t r0;
+    unsigned int status;
+  } rows[] = {{41, 389, 610}, {41, 83, 49}, {41, 0, 49}, {42, 389, 49}, {42, 83, 49}, {43, 82, 50}, {43, 0, 50}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.code << " " << r.r0);
+    answerOnce(r.code, r.r0);
+    FailoverSlices list{};
+    const unsigned int status = thrown([&] {
+      if (r.code == 41) CT_AssignFailover(ctx_, 0x500, 3);
+      if (r.code == 42) CT_ClearFailover(ctx_, 0x500, 3);
+      if (r.code == 43) CT_GetFailover(ctx_, 0x500, &list);
+    });
+    EXPECT_EQ(r.status, status);
+  }
+  // Through the export: the refusal ends the call.
+  answerOnce(41, 389);
+  tag_REZ_CONTAINER mirror = id(5);
+  EXPECT_EQ(610u, failover(&mirror, REZ_FO_ASSIGN_DEDICATED, {3, 0}));
+  EXPECT_TRUE(sets().dedicated[0x500].empty());
+}
+
+TEST_F(SpareCommandTest, CheckedAssignmentsNeedRoomForTheLargestPartition) {
+  tag_REZ_CONTAINER mirror = id(5);
+  // Slice 3 has no controller MBR, so no free area the check counts.
+  EXPECT_EQ(607u, failover(&mirror, REZ_FO_ASSIGN_DEDICATED_CHECKED, {0, 3}));
+  EXPECT_EQ(0u, sentCount(41));
+  // Slice 0 has 700 sectors free after sector 3300; the mirror's members are 100.
+  ASSERT_EQ(1u, failover(&mirror, REZ_FO_ASSIGN_DEDICATED_CHECKED, {0}));
+  EXPECT_EQ((std::vector<uint32_t>{0}), sets().dedicated[0x500]);
+
+  // The controller path does not know the checked form.
+  useCachedSource();
+  EXPECT_EQ(29u, failover(&mirror, REZ_FO_ASSIGN_DEDICATED_CHECKED, {3}));
+}
+
+TEST_F(SpareCommandTest, GlobalSparesTheControllerNoLongerSeesComeFromTheTable) {
+  ASSERT_EQ(1u, failover(nullptr, REZ_FO_ASSIGN_GLOBAL, {3}));
+  // A global spare at bus 0, target 9 that has gone.
+  const uint32_t gone = RezApiGetDevtFromBLT(ctx_, 0, 9, 0) & 0xFFFFu;
+  auto* table = new REZ_PHANTOM_CACHE();
+  table->count = 2;
+  table->entries = new REZ_PPI_ENTRY[2]{};
+  for (uint32_t i = 0; i < 2; ++i) {
+    unsigned char* e = table->entries[i].bytes;
+    setRecordU32(e, 4, 0x77);
+    setRecordU32(e, 8, i == 0 ? gone : 0xFFFF);
+    e[12] = 1;
+    e[13] = 0x80 | 3;
+  }
+  ctx_->pPhantomCache = table;
+
+  unsigned status = 0;
+  EXPECT_EQ((Pairs{{0, 3}, {0, 9}}), listed(nullptr, REZ_FO_LIST_GLOBAL, &status));
+  EXPECT_EQ(1u, status);
+  EXPECT_EQ(5u, (listed(nullptr, REZ_FO_LIST_GLOBAL, &status, 1), status));
+
+  // Removing it sends nothing, for any drive of the call.
+  sim_.clearFibLog();
+  REZ_STORAGE_DEVICE devices[2] = {driveOfSlice(3), driveOfSlice(3)};
+  devices[1].word[REZ_DEVICE_TARGET] = 9;
+  unsigned count = 2;
+  EXPECT_EQ(1u, RezFailoverSpace(handle_, nullptr, REZ_FO_REMOVE_GLOBAL, &count, devices));
+  EXPECT_EQ(0u, sentCount(42));
+  EXPECT_EQ((std::vector<uint32_t>{3}), sets().global);
+  // Without such an entry the missing drive ends the call.
+  setRecordU32(table->entries[0].bytes, 8, 0xFFFF);
+  EXPECT_EQ(12u, RezFailoverSpace(handle_, nullptr, REZ_FO_REMOVE_GLOBAL, &count, devices));
+}
+
+TEST_F(SpareCommandTest, CandidateMarksNeedSoftwareSectors) {
+  const uint32_t options2 = ctx_->generalInfo.supportedOptions2();
+  ctx_->generalInfo.setU32(GI_SUPPORTED_OPTIONS2, options2 & ~kSoftwareSectors);
+  EXPECT_EQ(31u, failover(nullptr, REZ_FO_SET_CANDIDATE, {3}));
+  EXPECT_EQ(0u, sentCount(208));
+  // Assignments go on without touching the mark.
+  ASSERT_EQ(1u, failover(nullptr, REZ_FO_ASSIGN_GLOBAL, {3}));
+  EXPECT_EQ(0u, sentCount(209));
+}
+
+TEST_F(SpareCommandTest, FailingAPartitionByPlaceAndSize) {
+  // On slice 3: a mirror member at 1 MiB, 2 MiB long, and a volume after it.
+  SimSlice& slice = setup(0).slices[3];
+  slice.size = 8000;
+  slice.mbr = SimMbr::Cookie;
+  put(setup(0), 15, partition(3, 6200, 1000).primary(1, 20, 1, 0).flags(1));
+  put(setup(0), 16, partition(3, 2048, 4096).primary(2, 21, 2, 0).u32(100, 2).flags(1));
+  REZ_STORAGE_DEVICE_SPACE space{};
+  space.device = driveOfSlice(3);
+  space.start = 1u << 20;
+  space.size = 2u << 20;
+  sim_.clearFibLog();
+  EXPECT_EQ(1u, RezFailPartition(handle_, nullptr, &space));
+  const SimFibRecord* sent = lastSent(72);
+  ASSERT_NE(nullptr, sent);
+  EXPECT_EQ(21u, sent->p[0]);
+  EXPECT_EQ(1u, sentCount(72));
+  EXPECT_EQ(7u, RezFailPartition(handle_, nullptr, nullptr));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, HotSpareTest, ::testing::Values(Path::Host, Path::Controller),

@@ -26,7 +26,6 @@ STOR_NAMESPACE_BEGIN
 namespace {
 
 constexpr uint32_t OPTIONS2_SOFTWARE_SECTORS = 1u << 3;
-constexpr uint32_t PPI_GLOBAL_SPARE = 3;
 
 bool isChangingAction(unsigned int action) {
   return action == REZ_FO_ASSIGN_DEDICATED || action == REZ_FO_REMOVE_DEDICATED ||
@@ -63,22 +62,12 @@ std::vector<REZ_STORAGE_DEVICE> dedicatedSpares(REZAPI_CONTEXT* ctx, uint32_t un
 // The key of the last global spare of the PPI table that the controller no
 // longer sees at this drive's address, or 0.
 uint32_t missingGlobalSpareKey(REZAPI_CONTEXT* ctx, const REZ_STORAGE_DEVICE& device) {
-  const REZ_PHANTOM_CACHE* table = ctx->pPhantomCache;
-  if (table == nullptr || table->entries == nullptr || table->count == 0) return 0;
-  std::vector<REZ_PPI_ENTRY> entries;
-  try {
-    entries.resize(table->count);
-  } catch (const std::bad_alloc&) {
-    faos_Throw(REZ_STS_ALLOCATION_FAILED, "RezFailoverSpaceByUniqueCtrID");
-  }
-  uint32_t found = 0;
-  CT_GetMissingPPITableEntries(ctx, entries.data(), &found);
   const uint32_t handle = RezApiGetDevtFromBLT(ctx, static_cast<int>(device.word[REZ_DEVICE_BUS]),
                                                static_cast<int>(device.word[REZ_DEVICE_TARGET]),
                                                static_cast<int>(device.word[REZ_DEVICE_LUN])) & 0xFFFFu;
   uint32_t key = 0;
-  for (uint32_t i = 0; i < found && i < entries.size(); ++i) {
-    if (entries[i].type() == PPI_GLOBAL_SPARE && entries[i].deviceHandle() == handle) key = entries[i].key();
+  for (const REZ_PPI_ENTRY& e : failoverMissingEntries(ctx)) {
+    if (e.type() == PPI_TYPE_GLOBAL_SPARE && e.deviceHandle() == handle) key = e.key();
   }
   return key;
 }

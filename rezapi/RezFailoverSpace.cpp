@@ -30,7 +30,6 @@ constexpr uint32_t OPTIONS3_DEVICE_COMMANDS = 1u << 3;
 // byte.
 constexpr uint32_t SNAPSHOT_SPARE_REVISION = 0x05000002u;
 constexpr uint32_t SNAPSHOT_SPARE_REVISION_MASK = 0xFF00FFFFu;
-constexpr uint32_t PPI_GLOBAL_SPARE = 3;
 constexpr uint32_t NO_DEVICE_HANDLE = 0xFFFF;
 
 bool mayChange(const REZAPI_CONTEXT* ctx) {
@@ -53,20 +52,8 @@ uint32_t uniqueIdOnOwner(void* handle, const tag_REZ_CONTAINER& container) {
 // The global spares of the PPI table that the controller no longer sees.
 std::vector<REZ_STORAGE_DEVICE> missingGlobalSpares(REZAPI_CONTEXT* ctx) {
   std::vector<REZ_STORAGE_DEVICE> records;
-  const REZ_PHANTOM_CACHE* table = ctx->pPhantomCache;
-  if (table == nullptr || table->entries == nullptr || table->count == 0) return records;
-  std::vector<REZ_PPI_ENTRY> entries;
-  try {
-    entries.resize(table->count);
-    records.reserve(table->count);
-  } catch (const std::bad_alloc&) {
-    faos_Throw(REZ_STS_ALLOCATION_FAILED, "RezFailoverSpace");
-  }
-  uint32_t found = 0;
-  CT_GetMissingPPITableEntries(ctx, entries.data(), &found);
-  for (uint32_t i = 0; i < found && i < entries.size(); ++i) {
-    const REZ_PPI_ENTRY& e = entries[i];
-    if (e.type() != PPI_GLOBAL_SPARE || e.count() == 0 || e.deviceHandle() == NO_DEVICE_HANDLE) continue;
+  for (const REZ_PPI_ENTRY& e : failoverMissingEntries(ctx)) {
+    if (e.type() != PPI_TYPE_GLOBAL_SPARE || e.count() == 0 || e.deviceHandle() == NO_DEVICE_HANDLE) continue;
     const int handle = static_cast<int>(e.deviceHandle());
     REZ_STORAGE_DEVICE record{};
     record.word[REZ_DEVICE_LOCATION_KIND] = 1;
@@ -101,6 +88,21 @@ unsigned int listOnHost(REZAPI_CONTEXT* ctx, uint32_t uniqueId, unsigned int act
 }
 
 }  // namespace
+
+std::vector<REZ_PPI_ENTRY> failoverMissingEntries(REZAPI_CONTEXT* ctx) {
+  std::vector<REZ_PPI_ENTRY> entries;
+  const REZ_PHANTOM_CACHE* table = ctx->pPhantomCache;
+  if (table == nullptr || table->entries == nullptr || table->count == 0) return entries;
+  try {
+    entries.resize(table->count);
+  } catch (const std::bad_alloc&) {
+    faos_Throw(REZ_STS_ALLOCATION_FAILED, "RezFailoverSpace");
+  }
+  uint32_t found = 0;
+  CT_GetMissingPPITableEntries(ctx, entries.data(), &found);
+  entries.resize(std::min<size_t>(found, entries.size()));
+  return entries;
+}
 
 unsigned int failoverListRoom(unsigned int count) {
   return count == 0 ? 1u : std::min<unsigned int>(count, FAILOVER_SLOTS);

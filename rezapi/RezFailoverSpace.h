@@ -7,7 +7,10 @@
 
 #include <stdint.h>
 
+#include <vector>
+
 #include "RaidLib/Util/StorFlavour.h"
+#include "rezapi/CtContainerCaches.h"
 #include "rezapi/PckChecks.h"
 #include "rezapi/RezEvent.h"
 #include "rezapi/RezExport.h"
@@ -71,6 +74,12 @@ void failoverRefuseSnapshot(REZAPI_CONTEXT* ctx, const tag_REZ_CONTAINER* contai
 // Actions 7 and 8 on the first `m` devices: 1, or thrown.
 unsigned int failoverCandidateMarks(REZAPI_CONTEXT* ctx, unsigned int action, unsigned int count, unsigned int m,
                                     const REZ_STORAGE_DEVICE* devices);
+// The PPI entry type of a global spare (low four bits of byte 13).
+constexpr uint32_t PPI_TYPE_GLOBAL_SPARE = 3;
+
+// The missing entries of the context's PPI table (none without a table);
+// 91 thrown when there is no memory for them.
+std::vector<REZ_PPI_ENTRY> failoverMissingEntries(REZAPI_CONTEXT* ctx);
 // The records a listing works on: at least 1, at most 64.
 unsigned int failoverListRoom(unsigned int count);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ContainerInfoFixture.h"
+#include "rezapi/RezStorageDevice.h"
 #include "sim/SimHostDisks.h"
 
 namespace adaptertest {
@@ -33,6 +34,17 @@ class ContainerOperationTest : public ContainerInfoTest {
     s.containers.push_back(container(12, 0xC00, 2));
   }
   SimContainer* simContainer(uint32_t number) { return sim_.controller(0).containers().container(number); }
+  // The address of the drive on the slice (zeros when no drive has it).
+  REZ_STORAGE_DEVICE deviceOnSlice(uint32_t slice) {
+    REZ_STORAGE_DEVICE d{};
+    for (const SimDrive& drive : sim_.controller(0).spec().drives) {
+      if (drive.slice != slice) continue;
+      d.word[REZ_DEVICE_BUS] = drive.bus;
+      d.word[REZ_DEVICE_TARGET] = drive.target;
+      d.word[REZ_DEVICE_LUN] = drive.lun;
+    }
+    return d;
+  }
   tag_REZ_CONTAINER id(uint32_t number) const { return tag_REZ_CONTAINER{number, 0, serial_}; }
   SimHostDisk* hostDisk(uint32_t number) { return sim_.hostDisks().find(0, number); }
   // The container commands sent since the log was last cleared.

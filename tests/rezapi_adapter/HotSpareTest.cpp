@@ -37,19 +37,9 @@ class SpareFixture : public ContainerOperationTest {
     path_ = path;
     if (path == Path::Controller) useCachedSource();
   }
-  REZ_STORAGE_DEVICE driveOfSlice(uint32_t slice) {
-    REZ_STORAGE_DEVICE d{};
-    for (const SimDrive& drive : sim_.controller(0).spec().drives) {
-      if (drive.slice != slice) continue;
-      d.word[REZ_DEVICE_BUS] = drive.bus;
-      d.word[REZ_DEVICE_TARGET] = drive.target;
-      d.word[REZ_DEVICE_LUN] = drive.lun;
-    }
-    return d;
-  }
   unsigned failover(tag_REZ_CONTAINER* c, unsigned action, std::vector<uint32_t> slices) {
     std::vector<REZ_STORAGE_DEVICE> devices;
-    for (uint32_t s : slices) devices.push_back(driveOfSlice(s));
+    for (uint32_t s : slices) devices.push_back(deviceOnSlice(s));
     unsigned count = static_cast<unsigned>(devices.size());
     return RezFailoverSpace(handle_, c, action, &count, devices.data());
   }
@@ -82,7 +72,9 @@ class SpareFixture : public ContainerOperationTest {
   // The global spares as this path lists them (the controller path reads
   // them from the device configuration, refreshed first).
   std::vector<std::pair<uint32_t, uint32_t>> globalSpares(unsigned* status) {
-    if (path_ == Path::Controller) EXPECT_EQ(1u, ctx_->GetQelIoConfig());
+    if (path_ == Path::Controller) {
+      EXPECT_EQ(1u, ctx_->GetQelIoConfig());
+    }
     return listed(nullptr, REZ_FO_LIST_GLOBAL, status);
   }
   Path path_ = Path::Host;
@@ -154,7 +146,7 @@ TEST_P(HotSpareTest, AssigningSparesClearsTheirCandidateMarks) {
 
 TEST_P(HotSpareTest, ADriveWithoutASliceChangesNoneOfTheDrives) {
   tag_REZ_CONTAINER mirror = id(5);
-  std::vector<REZ_STORAGE_DEVICE> devices = {driveOfSlice(3), driveOfSlice(0)};
+  std::vector<REZ_STORAGE_DEVICE> devices = {deviceOnSlice(3), deviceOnSlice(0)};
   devices[1].word[REZ_DEVICE_TARGET] = 9;  // nothing there
   unsigned count = 2;
   EXPECT_EQ(12u, RezFailoverSpace(handle_, &mirror, REZ_FO_ASSIGN_DEDICATED, &count, devices.data()));
@@ -218,7 +210,7 @@ TEST_P(HotSpareTest, CandidateMarksAreSetAndClearedOnWritableHandles) {
 
   void* readOnly = nullptr;
   ASSERT_EQ(1u, open("kes0", REZ_ACC_READ_ONLY, &readOnly));
-  std::vector<REZ_STORAGE_DEVICE> devices = {driveOfSlice(3)};
+  std::vector<REZ_STORAGE_DEVICE> devices = {deviceOnSlice(3)};
   unsigned count = 1;
   EXPECT_EQ(122u, RezFailoverSpace(readOnly, nullptr, REZ_FO_SET_CANDIDATE, &count, devices.data()));
   EXPECT_EQ(122u, RezFailoverSpace(readOnly, nullptr, REZ_FO_ASSIGN_GLOBAL, &count, devices.data()));
@@ -237,7 +229,7 @@ TEST_P(HotSpareTest, AFailedMemberIsRebuiltOntoTheContainersSpare) {
   ASSERT_EQ(1u, failover(&mirror, REZ_FO_ASSIGN_DEDICATED, {3}));
   // Member 0 of the mirror lies at sector 3000 of slice 1, 100 sectors.
   REZ_STORAGE_DEVICE_SPACE space{};
-  space.device = driveOfSlice(1);
+  space.device = deviceOnSlice(1);
   space.start = 3000 * 512;
   space.size = 100 * 512;
   ASSERT_EQ(1u, RezFailPartition(handle_, nullptr, &space));
@@ -251,13 +243,13 @@ TEST_P(HotSpareTest, AFailedMemberIsRebuiltOntoTheContainersSpare) {
 
   // Without a spare the partition stays dead where it is: member 0 of
   // mirror 11, at sector 3200 of slice 0.
-  space.device = driveOfSlice(0);
+  space.device = deviceOnSlice(0);
   space.start = 3200 * 512;
   ASSERT_EQ(1u, RezFailPartition(handle_, nullptr, &space));
   EXPECT_EQ(0u, setup(0).table[9].slice());
   EXPECT_EQ(0u, setup(0).table[9].word(112) & 1u);
   // A drive on a channel of another mode.
-  space.device = driveOfSlice(2);
+  space.device = deviceOnSlice(2);
   EXPECT_EQ(28u, RezFailPartition(handle_, nullptr, &space));
 }
 
@@ -354,7 +346,7 @@ TEST_F(SpareCommandTest, GlobalSparesTheControllerNoLongerSeesComeFromTheTable) 
 
   // Removing it sends nothing, for any drive of the call.
   sim_.clearFibLog();
-  REZ_STORAGE_DEVICE devices[2] = {driveOfSlice(3), driveOfSlice(3)};
+  REZ_STORAGE_DEVICE devices[2] = {deviceOnSlice(3), deviceOnSlice(3)};
   devices[1].word[REZ_DEVICE_TARGET] = 9;
   unsigned count = 2;
   EXPECT_EQ(1u, RezFailoverSpace(handle_, nullptr, REZ_FO_REMOVE_GLOBAL, &count, devices));
@@ -383,7 +375,7 @@ TEST_F(SpareCommandTest, FailingAPartitionByPlaceAndSize) {
   put(setup(0), 15, partition(3, 6200, 1000).primary(1, 20, 1, 0).flags(1));
   put(setup(0), 16, partition(3, 2048, 4096).primary(2, 21, 2, 0).u32(100, 2).flags(1));
   REZ_STORAGE_DEVICE_SPACE space{};
-  space.device = driveOfSlice(3);
+  space.device = deviceOnSlice(3);
   space.start = 1u << 20;
   space.size = 2u << 20;
   sim_.clearFibLog();

@@ -43,16 +43,7 @@ class MorphTest : public ContainerOperationTest {
     ctx_->generalInfo.setU32(GI_MAX_STRIPE, 0x100000);
     CT_InvalidateCache(ctx_);
   }
-  REZ_STORAGE_DEVICE drive(uint32_t slice) {
-    REZ_STORAGE_DEVICE d{};
-    for (const SimDrive& drive : sim_.controller(0).spec().drives) {
-      if (drive.slice != slice) continue;
-      d.word[REZ_DEVICE_BUS] = drive.bus;
-      d.word[REZ_DEVICE_TARGET] = drive.target;
-      d.word[REZ_DEVICE_LUN] = drive.lun;
-    }
-    return d;
-  }
+  REZ_STORAGE_DEVICE drive(uint32_t slice) { return deviceOnSlice(slice); }
   std::vector<REZ_STORAGE_DEVICE> drives(std::vector<uint32_t> slices) {
     std::vector<REZ_STORAGE_DEVICE> out;
     for (uint32_t slice : slices) out.push_back(drive(slice));

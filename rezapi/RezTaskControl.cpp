@@ -23,7 +23,6 @@ enum : unsigned int {
   REZ_STS_TASK_ALREADY_RUNNING = 113
 };
 enum : uint32_t {
-  AifReqTerminateJob = 104,
   AifReqSuspendJob = 105,
   AifReqResumeJob = 106,
   AifReqAPIJobUpdate = 109,
@@ -50,8 +49,8 @@ unsigned int statusOfReply(uint32_t aifStatus) {
     case AifStsSuccess: return REZ_STS_SUCCESS;
     case AifStsBadJobID: return REZ_STS_TASK_NOT_FOUND;
     case AifStsJobFinished: return REZ_STS_TASK_FINISHED;
-    case 6: return REZ_STS_TASK_ALREADY_SUSPENDED;
-    case 7: return REZ_STS_TASK_ALREADY_RUNNING;
+    case AifStsAlreadySuspended: return REZ_STS_TASK_ALREADY_SUSPENDED;
+    case AifStsAlreadyRunning: return REZ_STS_TASK_ALREADY_RUNNING;
     default: return REZ_STS_GENERAL_FAILURE;
   }
 }

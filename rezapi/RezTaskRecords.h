@@ -87,10 +87,13 @@ enum : uint32_t {
   AifReqJobsForCtr = 101,
   AifReqJobsForScsi = 102,
   AifReqJobReport = 103,
+  AifReqTerminateJob = 104,
   AIF_JOB_REQUEST_SIZE = 72,
   AifStsSuccess = 1,
   AifStsBadJobID = 4,
-  AifStsJobFinished = 5
+  AifStsJobFinished = 5,
+  AifStsAlreadySuspended = 6,
+  AifStsAlreadyRunning = 7
 };
 
 // The task function of a job type (20 for types outside the table).

@@ -1,12 +1,9 @@
 #include "rezapi/RezInitStorageDevice.h"
 
-#include <string.h>
-
 #include <algorithm>
 #include <new>
 #include <vector>
 
-#include "rezapi/AifThread.h"
 #include "rezapi/ByteRecord.h"
 #include "rezapi/CtContainerCommands.h"
 #include "rezapi/CtControllerCommands.h"
@@ -51,23 +48,8 @@ bool isAcceptedTerminateAnswer(uint32_t answer) {
 }
 
 void terminateTask(REZAPI_CONTEXT* ctx, uint32_t task) {
-  unsigned char request[AIF_JOB_REQUEST_SIZE] = {};
-  setRecordU32(request, 0, AifReqTerminateJob);
-  setRecordU32(request, 8, task);
-  _FIB reply;
-  memset(reply.bytes, 0, sizeof reply.bytes);
-  AIF_SendFIB(ctx, request, AIF_JOB_REQUEST_SIZE, &reply, 1);
+  const _FIB reply = AIF_SendJobRequest(ctx, AifReqTerminateJob, task);
   if (!isAcceptedTerminateAnswer(fibDataU32(&reply, 4))) faos_Throw(REZ_STS_GENERAL_FAILURE, "terminateTask");
-}
-
-// A terminated task may be gone before the wait looks at it: that is the
-// end being waited for.
-void waitUntilTaskEnded(REZAPI_CONTEXT* ctx, uint32_t task) {
-  try {
-    ctx->taskCallbackManager.WaitForTaskFinish(ctx, task);
-  } catch (REZ_STATUS status) {
-    if (status != REZ_STS_TASK_FINISHED && status != REZ_STS_TASK_NOT_FOUND) throw;
-  }
 }
 
 // Every task is told to end before any is waited for.
@@ -76,7 +58,7 @@ void endDeviceTasks(REZAPI_CONTEXT* ctx, uint32_t handle) {
   const uint32_t count =
       std::min<uint32_t>(AIF_GetTaskListForScsi(ctx, static_cast<int>(handle), tasks), REZ_MAX_TASK_DESCRIPTORS);
   for (uint32_t i = 0; i < count; ++i) terminateTask(ctx, recordU32(tasks[i].bytes, TD_TASK_ID));
-  for (uint32_t i = 0; i < count; ++i) waitUntilTaskEnded(ctx, recordU32(tasks[i].bytes, TD_TASK_ID));
+  for (uint32_t i = 0; i < count; ++i) AIF_WaitUntilTaskEnded(ctx, recordU32(tasks[i].bytes, TD_TASK_ID));
 }
 
 void requireNoTask(REZAPI_CONTEXT* ctx, uint32_t handle) {

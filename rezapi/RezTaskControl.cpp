@@ -130,12 +130,7 @@ REZ_EXPORT unsigned int RezTask(void* handle, unsigned int task, int action) {
                           return FtaFinishJob(handle, task, kApiJobAborted) == 1 ? REZ_STS_SUCCESS
                                                                                  : REZ_STS_GENERAL_FAILURE;
                         }
-                        unsigned char body[AIF_JOB_REQUEST_SIZE] = {};
-                        setRecordU32(body, 0, request);
-                        setRecordU32(body, 8, task);
-                        _FIB reply;
-                        memset(reply.bytes, 0, sizeof reply.bytes);
-                        AIF_SendFIB(ctx, body, AIF_JOB_REQUEST_SIZE, &reply, 1);
+                        const _FIB reply = AIF_SendJobRequest(ctx, request, task);
                         if (request != AifReqTerminateJob) {
                           const uint32_t leaving = request == AifReqSuspendJob ? REZ_TS_RUNNING : REZ_TS_SUSPENDED;
                           for (int i = 0; i < kStatePolls; ++i) {

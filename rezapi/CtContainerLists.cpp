@@ -36,7 +36,9 @@ enum : uint32_t {
   LIMIT_SLOT = 0,
   // A controller's own limit is far below this; a larger word is not believed.
   MAX_LOGICAL_DEVICES = 4096,
-  PENDING_POOL_ROOM = 512
+  PENDING_POOL_ROOM = 512,
+  // A reply size in bytes must stay below the size word's flag bit.
+  VANDRELL_LIST_MAX_ENTRIES = 0x1FFFFFFFu
 };
 
 using UsedMap = std::bitset<MAX_CONTAINER_NUMBERS>;
@@ -314,21 +316,23 @@ unsigned int CT_GetVandrellContainerList(REZAPI_CONTEXT* ctx, int32_t* list, uin
     *count = 0;
     return 642;
   }
-  // The reply fills at most the caller's entries.
-  std::vector<unsigned char> reply(std::min<size_t>(static_cast<size_t>(room) * 4, 2048), 0);
+  // The reply goes straight into the caller's entries, every one of them
+  // cleared first, so the walk below meets only what the controller sent or
+  // the zeros it did not overwrite.
+  const uint32_t entries = std::min<uint32_t>(static_cast<uint32_t>(room), VANDRELL_LIST_MAX_ENTRIES);
+  memset(list, 0, static_cast<size_t>(entries) * 4);
   uint32_t w0 = 13;
-  unsigned int status = CT_SendReceiveFIB(ctx, CT_VANDRELL, &w0, nullptr, nullptr, nullptr, 0, reply.data(),
-                                          static_cast<unsigned int>(reply.size()), 0);
+  unsigned int status =
+      CT_SendReceiveFIB(ctx, CT_VANDRELL, &w0, nullptr, nullptr, nullptr, 0, list, entries * 4, 0);
   if (status != REZ_STS_SUCCESS) return status;
   if (w0 != 218) return 6;
-  memcpy(list, reply.data(), reply.size());
   if (list[0] == 0) {
     *count = 0;
     return 642;
   }
-  for (int32_t k = 1; k < room; ++k) {
+  for (uint32_t k = 1; k < entries; ++k) {
     if (list[k] == 0) {
-      *count = static_cast<uint32_t>(k);
+      *count = k;
       return status;
     }
   }

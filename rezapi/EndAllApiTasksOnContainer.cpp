@@ -39,16 +39,6 @@ void addTree(REZAPI_CONTEXT* ctx, uint32_t container, std::vector<uint32_t>& out
   out.insert(out.end(), tree.begin(), tree.begin() + n);
 }
 
-// A terminated task may be gone before the wait looks at it: that is the
-// end being waited for.
-void waitUntilEnded(REZAPI_CONTEXT* ctx, uint32_t task) {
-  try {
-    ctx->taskCallbackManager.WaitForTaskFinish(ctx, task);
-  } catch (REZ_STATUS status) {
-    if (status != REZ_STS_TASK_FINISHED && status != REZ_STS_TASK_NOT_FOUND) throw;
-  }
-}
-
 void endTasksOf(REZAPI_CONTEXT* ctx, uint32_t container) {
   REZ_TASK_DESCRIPTOR tasks[REZ_MAX_TASK_DESCRIPTORS];
   const uint32_t count = AIF_GetTaskListForContainer(ctx, container, tasks);
@@ -56,7 +46,7 @@ void endTasksOf(REZAPI_CONTEXT* ctx, uint32_t container) {
     if (!isApiTask(recordU32(tasks[i].bytes, TD_FUNCTION))) continue;
     const uint32_t task = recordU32(tasks[i].bytes, TD_TASK_ID);
     if (RezTask(ctx->hAdapter, task, kTerminate) != REZ_STS_SUCCESS) continue;
-    waitUntilEnded(ctx, task);
+    AIF_WaitUntilTaskEnded(ctx, task);
     faos_Sleep(kAfterTaskEndMs);
   }
 }

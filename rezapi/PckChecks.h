@@ -86,6 +86,11 @@ void PCK_InternalGetContainersMaxPartitionSize(REZAPI_CONTEXT* ctx, const tag_RE
 // Bit 0: tasks on the device (270 when throwing, 1 when answering).
 int PCK_ScsiDeviceIs(REZAPI_CONTEXT* ctx, uint32_t handle, uint32_t bits, REZ_THROW_MODE mode);
 
+// Finds the containers that would be lost with the drive: none, returns;
+// some, throws 137 unless allowRemoval is set, when it deletes them one by
+// one (unconditionally when asked) and throws the first failing deletion.
+void PCK_CheckAndRemoveActiveCtrs(REZAPI_CONTEXT* ctx, uint32_t handle, int allowRemoval, int unconditional);
+
 int PCK_HasNoHostDriver(const REZAPI_CONTEXT* ctx);
 int PCK_IsRuvoServerRomb(const REZAPI_CONTEXT* ctx);
 int PCK_IsRuvoServerLegacy(const REZAPI_CONTEXT* ctx);

@@ -24,6 +24,7 @@
 #include "rezapi/RezApiFrame.h"
 #include "rezapi/RezCommandStatus.h"
 #include "rezapi/RezContainerInfo.h"
+#include "rezapi/RezContainerSettingChecks.h"
 #include "rezapi/RezEvent.h"
 #include "rezapi/RezGeneralInformation.h"
 #include "rezapi/RezStatus.h"
@@ -34,10 +35,6 @@ namespace {
 
 constexpr uint32_t FEATURE_CACHE_PARAMETERS = 1u << 18;
 constexpr uint32_t OPTIONS2_LOGICAL_DEVICES = 1u << 9;
-
-// The container information the set reads (its lock word at 52).
-constexpr unsigned int kInfoSize = 4096;
-constexpr size_t kInfoLockWord = 52;
 
 // Logical-device record fields.
 constexpr size_t LD_CONTAINER = 20;
@@ -198,20 +195,8 @@ unsigned int setSettings(REZAPI_CONTEXT* ctx, uint32_t number, const unsigned in
   REZ_GENERAL_INFO2 refreshed;
   RezGetGeneralInformation2Ex(ctx->hAdapter, 0, &refreshed, 0);
   if ((ctx->generalInfo.enabledFeatures() & FEATURE_CACHE_PARAMETERS) == 0) return REZ_STS_NOT_SUPPORTED;
-  if (CT_CheckConflicts(ctx, number) == 0) return REZ_STS_NO_CONTAINER;
-  if (number >= faux_HostContainerLimit(ctx)) return REZ_STS_HIDDEN_CONTAINER_CACHE;
-
-  std::vector<unsigned char> info;
-  try {
-    info.assign(kInfoSize, 0);
-  } catch (const std::bad_alloc&) {
-    return REZ_STS_ALLOCATION_FAILED;
-  }
-  const tag_REZ_CONTAINER id{number, 0, 0};
-  const unsigned int status =
-      RezGetContainerInfo(ctx->hAdapter, 0, &id, reinterpret_cast<REZ_CONTAINER_INFO*>(info.data()), kInfoSize);
-  if (status != REZ_STS_SUCCESS) return status;
-  if (recordU32(info.data(), kInfoLockWord) != 0) return REZ_STS_CONTAINER_LOCKED;
+  const unsigned int checked = RezCheckContainerForSetting(ctx, number);
+  if (checked != REZ_STS_SUCCESS) return checked;
 
   return CT_UpdateCacheParms(ctx, number, CacheSetCommand(number, settings[0], settings[1]));
 }

@@ -76,3 +76,10 @@ enum : unsigned int {
   REZ_STS_HIDDEN_CONTAINER_CACHE = 401,
   REZ_STS_DEVICE_CACHE_POLICY_REFUSED = 701
 };
+
+// Preparing drives for array use.
+enum : unsigned int {
+  REZ_STS_DISK_ALREADY_INITIALIZED = 20,
+  REZ_STS_DISK_HAS_ACTIVE_CONTAINERS = 137,
+  REZ_STS_DEVICE_TASK_RUNNING = 145
+};

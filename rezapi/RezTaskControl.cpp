@@ -23,7 +23,6 @@ enum : unsigned int {
   REZ_STS_TASK_ALREADY_RUNNING = 113
 };
 enum : uint32_t {
-  AifReqTerminateJob = 104,
   AifReqSuspendJob = 105,
   AifReqResumeJob = 106,
   AifReqAPIJobUpdate = 109,
@@ -50,8 +49,8 @@ unsigned int statusOfReply(uint32_t aifStatus) {
     case AifStsSuccess: return REZ_STS_SUCCESS;
     case AifStsBadJobID: return REZ_STS_TASK_NOT_FOUND;
     case AifStsJobFinished: return REZ_STS_TASK_FINISHED;
-    case 6: return REZ_STS_TASK_ALREADY_SUSPENDED;
-    case 7: return REZ_STS_TASK_ALREADY_RUNNING;
+    case AifStsAlreadySuspended: return REZ_STS_TASK_ALREADY_SUSPENDED;
+    case AifStsAlreadyRunning: return REZ_STS_TASK_ALREADY_RUNNING;
     default: return REZ_STS_GENERAL_FAILURE;
   }
 }
@@ -131,12 +130,7 @@ REZ_EXPORT unsigned int RezTask(void* handle, unsigned int task, int action) {
                           return FtaFinishJob(handle, task, kApiJobAborted) == 1 ? REZ_STS_SUCCESS
                                                                                  : REZ_STS_GENERAL_FAILURE;
                         }
-                        unsigned char body[AIF_JOB_REQUEST_SIZE] = {};
-                        setRecordU32(body, 0, request);
-                        setRecordU32(body, 8, task);
-                        _FIB reply;
-                        memset(reply.bytes, 0, sizeof reply.bytes);
-                        AIF_SendFIB(ctx, body, AIF_JOB_REQUEST_SIZE, &reply, 1);
+                        const _FIB reply = AIF_SendJobRequest(ctx, request, task);
                         if (request != AifReqTerminateJob) {
                           const uint32_t leaving = request == AifReqSuspendJob ? REZ_TS_RUNNING : REZ_TS_SUSPENDED;
                           for (int i = 0; i < kStatePolls; ++i) {

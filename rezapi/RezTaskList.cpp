@@ -12,10 +12,7 @@
 
 STOR_NAMESPACE_BEGIN
 
-namespace {
-
-
-_FIB sendJobRequest(REZAPI_CONTEXT* ctx, uint32_t request, uint32_t argument) {
+_FIB AIF_SendJobRequest(REZAPI_CONTEXT* ctx, uint32_t request, uint32_t argument) {
   unsigned char body[AIF_JOB_REQUEST_SIZE] = {};
   setRecordU32(body, 0, request);
   setRecordU32(body, 8, argument);
@@ -24,8 +21,6 @@ _FIB sendJobRequest(REZAPI_CONTEXT* ctx, uint32_t request, uint32_t argument) {
   AIF_SendFIB(ctx, body, AIF_JOB_REQUEST_SIZE, &reply, 1);
   return reply;
 }
-
-}  // namespace
 
 uint32_t AIF_ListEntryCount(const _FIB* reply, size_t entrySize) {
   const uint32_t size = fibSize(reply);
@@ -52,22 +47,22 @@ uint32_t AIF_TranslatePRResponseFIB(REZAPI_CONTEXT* ctx, const _FIB* reply, REZ_
 }
 
 uint32_t AIF_GetTaskListForAll(REZAPI_CONTEXT* ctx, REZ_TASK_DESCRIPTOR* out) {
-  _FIB reply = sendJobRequest(ctx, AifReqJobList, 0);
+  _FIB reply = AIF_SendJobRequest(ctx, AifReqJobList, 0);
   return AIF_TranslateJDResponseFIB(ctx, &reply, out);
 }
 
 uint32_t AIF_GetTaskListForContainer(REZAPI_CONTEXT* ctx, unsigned int container, REZ_TASK_DESCRIPTOR* out) {
-  _FIB reply = sendJobRequest(ctx, AifReqJobsForCtr, container);
+  _FIB reply = AIF_SendJobRequest(ctx, AifReqJobsForCtr, container);
   return AIF_TranslatePRResponseFIB(ctx, &reply, out);
 }
 
 uint32_t AIF_GetTaskListForScsi(REZAPI_CONTEXT* ctx, int internalId, REZ_TASK_DESCRIPTOR* out) {
-  _FIB reply = sendJobRequest(ctx, AifReqJobsForScsi, static_cast<uint32_t>(internalId));
+  _FIB reply = AIF_SendJobRequest(ctx, AifReqJobsForScsi, static_cast<uint32_t>(internalId));
   return AIF_TranslatePRResponseFIB(ctx, &reply, out);
 }
 
 unsigned int AIF_GetTaskDetails(REZAPI_CONTEXT* ctx, unsigned int task, REZ_TASK_INFO* out) {
-  _FIB reply = sendJobRequest(ctx, AifReqJobReport, task);
+  _FIB reply = AIF_SendJobRequest(ctx, AifReqJobReport, task);
   switch (fibDataU32(&reply, 4)) {
     case AifStsBadJobID:
       return REZ_STS_TASK_NOT_FOUND;

@@ -87,10 +87,13 @@ enum : uint32_t {
   AifReqJobsForCtr = 101,
   AifReqJobsForScsi = 102,
   AifReqJobReport = 103,
+  AifReqTerminateJob = 104,
   AIF_JOB_REQUEST_SIZE = 72,
   AifStsSuccess = 1,
   AifStsBadJobID = 4,
-  AifStsJobFinished = 5
+  AifStsJobFinished = 5,
+  AifStsAlreadySuspended = 6,
+  AifStsAlreadyRunning = 7
 };
 
 // The task function of a job type (20 for types outside the table).
@@ -118,6 +121,13 @@ uint32_t AIF_TranslatePRResponseFIB(REZAPI_CONTEXT* ctx, const _FIB* reply, REZ_
 uint32_t AIF_GetTaskListForAll(REZAPI_CONTEXT* ctx, REZ_TASK_DESCRIPTOR* out);
 uint32_t AIF_GetTaskListForContainer(REZAPI_CONTEXT* ctx, unsigned int container, REZ_TASK_DESCRIPTOR* out);
 uint32_t AIF_GetTaskListForScsi(REZAPI_CONTEXT* ctx, int internalId, REZ_TASK_DESCRIPTOR* out);
+// Sends one job request (72 bytes: the request code, and the argument in
+// word 2) and returns the reply; a failed request is thrown. The reply's
+// status word is FIB data word 1.
+_FIB AIF_SendJobRequest(REZAPI_CONTEXT* ctx, uint32_t request, uint32_t argument);
+// Waits for a task to end (CTaskCallbackManager::WaitForTaskFinish); a task
+// already gone when the wait begins has ended as well.
+void AIF_WaitUntilTaskEnded(REZAPI_CONTEXT* ctx, unsigned int task);
 // Request 103 for one task: 1 with the task's information, 100 for an
 // unknown task, 111 for one that has ended; a failed request is thrown.
 unsigned int AIF_GetTaskDetails(REZAPI_CONTEXT* ctx, unsigned int task, REZ_TASK_INFO* out);

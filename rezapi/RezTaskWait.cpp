@@ -45,6 +45,14 @@ void CTaskCallbackManager::WaitForTaskFinish(REZAPI_CONTEXT* context, unsigned i
   }
 }
 
+void AIF_WaitUntilTaskEnded(REZAPI_CONTEXT* ctx, unsigned int task) {
+  try {
+    ctx->taskCallbackManager.WaitForTaskFinish(ctx, task);
+  } catch (REZ_STATUS status) {
+    if (status != REZ_STS_TASK_FINISHED && status != REZ_STS_TASK_NOT_FOUND) throw;
+  }
+}
+
 STOR_NAMESPACE_END
 
 using namespace STORLIB_NS;

@@ -4,6 +4,7 @@
 // its conversion to and from the REZ_STORAGE_DEVICE address, and the device
 // ioctl (VM_Ioctl in FIB 500) that carries one device sub-command.
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "RaidLib/Util/StorFlavour.h"

@@ -494,17 +494,6 @@ void SimContainerModel::installRecordCommands(SimContainerEngine& e) {
     reply.r[0] = 219;
     reply.r[2] = 219;
   });
-  e.addHandler(kContainerConfig, 254, [this](const SimCtRequest& request, SimCtReply& reply) {
-    if (request.p[0] != 13) {
-      reply.r[0] = 226;
-      return;
-    }
-    reply.r[0] = 218;
-    std::vector<int32_t> list = setup().cachePoolList;
-    list.push_back(0);
-    reply.data.assign(4 * list.size(), 0);
-    for (size_t i = 0; i < list.size(); ++i) setRecordU32(reply.data.data(), 4 * i, static_cast<uint32_t>(list[i]));
-  });
 }
 
 void SimContainerModel::installStateCommands(SimContainerEngine& e) {

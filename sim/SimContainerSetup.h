@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "RaidLib/Util/StorFlavour.h"
+#include "sim/SimSsdPool.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
@@ -116,6 +117,8 @@ struct SimContainerSetup {
   uint32_t verifyPriority = 2;
   uint32_t autoFailover = 1;
   std::vector<int32_t> cachePoolList;  // CT 254 op 13: numbers, 0-terminated by the model
+  SimSsdPool ssdPool;                  // the rest of CT 254 (SimSsdCachePool.cpp)
+  SimDriveOperations driveOperations;  // CT 6 and CT 251 (SimPhysicalDeviceOperation.cpp)
   // Cache buffer words by container number, whether or not the container
   // exists (CT 112 reports them, CT 132 clears one).
   std::map<uint32_t, uint32_t> cacheBuffers;

@@ -8,6 +8,7 @@
 #include "sim/SimContainerBuilds.h"
 #include "sim/SimContainerCreation.h"
 #include "sim/SimFailover.h"
+#include "sim/SimDrivePreparation.h"
 #include "sim/SimMorph.h"
 
 STOR_NAMESPACE_BEGIN
@@ -46,6 +47,8 @@ SimController::SimController(int index, const SimControllerSpec& spec) : index_(
   installContainerChangeCommands();
   installMorphCommands(*this);
   installFailoverCommands(*this);
+  installSsdCachePool(*this);
+  installPhysicalDeviceOperations(*this);
   addFibHandler(700, [this](unsigned char* fib, uint32_t fibSize) { jobs_.answer(fib, fibSize, aif_); });
 }
 

@@ -87,6 +87,16 @@ class ContainerTest : public AdapterTest {
       s.slices.push_back(slice);
     }
   }
+  // Slices 0-3, volume 0 on slice 0 and mirror 3 on slices 0 and 1, in a
+  // table of 8 entries.
+  void volumeAndMirror(SimContainerSetup& s) const {
+    fourSlices(s);
+    s.tableSize = 8;
+    put(s, 1, partition(0, 128, 872).primary(1, 0, 1, 0).flags(1));
+    put(s, 2, partition(0, 2000, 1000).primary(2, 3, 2, 0).flags(1));
+    put(s, 3, partition(1, 2000, 1000).primary(2, 3, 2, 1).flags(1));
+    s.containers = {container(0, 0x100, 1), container(3, 0x300, 2)};
+  }
   uint32_t handleOfSlice(int controller, uint32_t slice) {
     return sim_.controller(controller).containers().deviceHandleOfSlice(slice);
   }

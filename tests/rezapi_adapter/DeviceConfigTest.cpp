@@ -18,13 +18,7 @@ class DeviceConfigTest : public ContainerTest {
  protected:
   void configure() {
     serial_ = 0x5E41;  // any owner: the device commands do not look at it
-    SimContainerSetup& s = setup(0);
-    fourSlices(s);
-    s.tableSize = 8;
-    put(s, 1, partition(0, 128, 872).primary(1, 0, 1, 0).flags(1));
-    put(s, 2, partition(0, 2000, 1000).primary(2, 3, 2, 0).flags(1));
-    put(s, 3, partition(1, 2000, 1000).primary(2, 3, 2, 1).flags(1));
-    s.containers = {container(0, 0x100, 1), container(3, 0x300, 2)};
+    volumeAndMirror(setup(0));
   }
 };
 

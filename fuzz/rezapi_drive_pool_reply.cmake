@@ -1,0 +1,1 @@
+stor_add_fuzzer(rezapi_drive_pool_reply SOURCES ${CMAKE_CURRENT_LIST_DIR}/rezapi_drive_pool_reply.cpp LIBS kelvane_static)

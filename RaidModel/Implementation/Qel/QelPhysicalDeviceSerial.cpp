@@ -10,6 +10,7 @@
 #include "RaidLib/Util/StorDebug.h"
 #include "RaidModel/Implementation/Qel/QelAdapter.h"
 #include "RaidModel/Implementation/Qel/QelHelper.h"
+#include "RaidModel/Implementation/Qel/QelInquiryReplies.h"
 #include "RaidModel/Implementation/Qel/QelPhysicalDeviceAttach.h"
 #include "RaidModel/Interface/Channel.h"
 #include "RaidModel/Interface/HardDrive.h"
@@ -27,9 +28,9 @@ constexpr size_t kVpdHeader = 4;
 // Standard INQUIRY reply of the vendor that keeps serial and FRU there.
 constexpr size_t kWoxSerial = 36, kWoxSerialSize = 8, kWoxFru = 114, kWoxFruSize = 12;
 
-// A field as text: trailing blanks cut, then nothing when any byte is a
-// control character or outside 7-bit ASCII. Bytes past the buffer read as 0.
-void cleanedField(const Buffer& data, size_t at, size_t size, char* out) {
+}  // namespace
+
+void qelInquiryField(const Buffer& data, size_t at, size_t size, char* out) {
   for (size_t i = 0; i < size; ++i) out[i] = static_cast<char>(data.getByte(at + i));
   out[size] = '\0';
   size_t end = strlen(out);
@@ -43,7 +44,21 @@ void cleanedField(const Buffer& data, size_t at, size_t size, char* out) {
   }
 }
 
-}  // namespace
+bool qelVpdListsPage(const Buffer& reply, unsigned char page) {
+  const size_t count = reply.getByte(3);
+  for (size_t i = 0; i < count && kVpdHeader + i < reply.Size(); ++i) {
+    if (reply.getByte(kVpdHeader + i) == page) return true;
+  }
+  return false;
+}
+
+void qelVpdSerialNumber(const Buffer& reply, char* out, size_t size) {
+  memset(out, 0, size);
+  if (size == 0 || reply.Size() <= kVpdHeader) return;
+  size_t length = std::min<size_t>(reply.getByte(3), reply.Size() - kVpdHeader);
+  length = std::min(length, size - 1);
+  SafeAsciiCopy(out, reply.CPtr() + kVpdHeader, static_cast<int>(length));
+}
 
 void QelPhysicalDeviceAttach::readSerialAndFru() {
   if (strncmp(device->getVendor(), "WOX", 3) == 0) {
@@ -79,8 +94,8 @@ bool QelPhysicalDeviceAttach::readWoxInquiry() {
   if (result.getReturn() != RETURN_SUCCESS) return false;
   char fru[kWoxFruSize + 1];
   char serial[kWoxSerialSize + 1];
-  cleanedField(inquiry.readData, kWoxFru, kWoxFruSize, fru);
-  cleanedField(inquiry.readData, kWoxSerial, kWoxSerialSize, serial);
+  qelInquiryField(inquiry.readData, kWoxFru, kWoxFruSize, fru);
+  qelInquiryField(inquiry.readData, kWoxSerial, kWoxSerialSize, serial);
   device->setFruNumber(fru);
   device->setSerialNumber(serial);
   return true;
@@ -117,12 +132,7 @@ void QelPhysicalDeviceAttach::readSerialFromVpd() {
 
   SCSICommand pages;
   if (!readPage(0, pages, "Device %d/%d/%d page80 not supported.", "Device %d/%d/%d page80 not supported.")) return;
-  bool listed = false;
-  const size_t count = pages.readData.getByte(3);
-  for (size_t i = 0; i < count && kVpdHeader + i < pages.readData.Size(); ++i) {
-    if (pages.readData.getByte(kVpdHeader + i) == kSerialPage) listed = true;
-  }
-  if (!listed) {
+  if (!qelVpdListsPage(pages.readData, kSerialPage)) {
     failed("Device %d/%d/%d page80 not supported.");
     return;
   }
@@ -131,12 +141,8 @@ void QelPhysicalDeviceAttach::readSerialFromVpd() {
                 "Device %d/%d/%d page80 read #2 failed.")) {
     return;
   }
-  size_t length = serialPage.readData.getByte(3);
-  if (serialPage.readData.Size() < kVpdHeader) return;
-  length = std::min(length, serialPage.readData.Size() - kVpdHeader);
-  length = std::min<size_t>(length, PhysicalDevice::kSerialNumberSize - 1);
-  char serial[PhysicalDevice::kSerialNumberSize] = {};
-  SafeAsciiCopy(serial, serialPage.readData.CPtr() + kVpdHeader, static_cast<int>(length));
+  char serial[PhysicalDevice::kSerialNumberSize];
+  qelVpdSerialNumber(serialPage.readData, serial, sizeof serial);
   device->setSerialNumber(serial);
 }
 

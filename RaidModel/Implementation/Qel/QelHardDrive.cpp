@@ -12,10 +12,12 @@
 #include "RaidModel/Implementation/Qel/QelAdapter.h"
 #include "RaidModel/Implementation/Qel/QelErrorLines.h"
 #include "RaidModel/Implementation/Qel/QelHelper.h"
+#include "RaidModel/Implementation/Qel/QelOperationFrame.h"
 #include "RaidModel/Implementation/Qel/QelPhysicalDeviceAttach.h"
 #include "RaidModel/Interface/Channel.h"
 #include "RaidModel/Serialization/Writer.h"
 #include "rezapi/ByteRecord.h"
+#include "rezapi/RezPassThrough.h"
 #include "rezapi/RezStatus.h"
 #include "rezapi/RezTaskExports.h"
 
@@ -126,6 +128,43 @@ Ret QelHardDrive::identifyDevice(bool on) {
   }
   attach->identifyDevice(on, ret);
   return ret;
+}
+
+Ret QelHardDrive::diskDiagnostic(const char* traceName, unsigned int code, const char* callText,
+                                 DISK_DIAGNOSTIC_STATE& state) {
+  return qelRunOperation(traceName, [&](Ret& ret) {
+    QelPhysicalDeviceAttach* attach = attachment();
+    if (attach == nullptr) {
+      QEL_BAD_PARAMETER(ret, "Hard drive object had no attachment", 0);
+      return;
+    }
+    qelWithWriteHandle(this, ret, [&](void* handle) {
+      QEL_CALL_SUCCEEDED(ret, callText, RezOnlineDiskDiagnostic(handle, attach->rezDevice(), code, &state));
+    });
+  });
+}
+
+Ret QelHardDrive::startDiskDiagnostic(EnumDiskDiagType type) {
+  const unsigned int code = type == 1 ? REZ_SELFTEST_START_SHORT
+                                      : type == 2 ? REZ_SELFTEST_START_EXTENDED : REZ_SELFTEST_DEFAULT;
+  DISK_DIAGNOSTIC_STATE discarded{};
+  return diskDiagnostic("QelHardDrive::startDiskDiagnostic()", code, "RezOnlineDiskDiagnostic(START)", discarded);
+}
+
+Ret QelHardDrive::abortDiskDiagnostic() {
+  DISK_DIAGNOSTIC_STATE discarded{};
+  return diskDiagnostic("QelHardDrive::abortDiskDiagnostic()", REZ_SELFTEST_ABORT, "RezOnlineDiskDiagnostic(ABORT)",
+                        discarded);
+}
+
+Ret QelHardDrive::getDiskDiagnosticProgress(DISK_DIAGNOSTIC_STATE& state) {
+  return diskDiagnostic("QelHardDrive::getDiskDiagnosticProgress()", REZ_SELFTEST_PROGRESS,
+                        "RezOnlineDiskDiagnostic(GET_PROGRESS)", state);
+}
+
+Ret QelHardDrive::getDiskDiagnosticResults(DISK_DIAGNOSTIC_STATE& state) {
+  return diskDiagnostic("QelHardDrive::getDiskDiagnosticResults()", REZ_SELFTEST_RESULTS,
+                        "RezOnlineDiskDiagnostic(GET_RESULTS)", state);
 }
 
 Ret QelHardDrive::GetWriteCacheSetting() {

@@ -27,6 +27,10 @@ class QelHardDrive : public HardDrive {
 
   Ret scsiPassThruCommand(SCSICommand& command) override;
   Ret identifyDevice(bool on) override;
+  Ret startDiskDiagnostic(EnumDiskDiagType type) override;
+  Ret abortDiskDiagnostic() override;
+  Ret getDiskDiagnosticProgress(DISK_DIAGNOSTIC_STATE& state) override;
+  Ret getDiskDiagnosticResults(DISK_DIAGNOSTIC_STATE& state) override;
   Ret getProgress(Progress& progress) override;
   Ret getProgress(ProgressCollection& progress) override;
   // Reads the caching mode page and sets writeCacheEnable from its WCE bit.
@@ -43,6 +47,10 @@ class QelHardDrive : public HardDrive {
   uint64_t scsiDeviceType = 0;
   int32_t clusterState = 0;
   uint64_t disksetID = 0x7FFFFFFF;
+
+ private:
+  // One disk-diagnostic call on a write handle, filling state.
+  Ret diskDiagnostic(const char* traceName, unsigned int code, const char* callText, DISK_DIAGNOSTIC_STATE& state);
 };
 
 STOR_NAMESPACE_END

@@ -10,6 +10,7 @@
 #include "RaidModel/Implementation/Qel/QelHardDrive.h"
 #include "RaidModel/Implementation/Qel/QelHelper.h"
 #include "RaidModel/Implementation/Qel/QelSASPhy.h"
+#include "RaidModel/Implementation/Qel/QelSES2EnclosureDevice.h"
 #include "RaidModel/Interface/Channel.h"
 #include "RaidModel/Interface/Chunk.h"
 #include "RaidModel/Interface/FeatureEnum.h"
@@ -75,6 +76,9 @@ QelPhysicalDeviceAttach::QelPhysicalDeviceAttach(Channel* channelIN, PhysicalDev
     sasAddress1 = 0;
     sasAddress2 = 0;
     setRezInfo(deviceInfo, smartData);
+    if (device->isInstanceOf("QelSES2EnclosureDevice")) {
+      enclosureId = static_cast<QelSES2EnclosureDevice*>(device)->enclosureIndex;
+    }
   } catch (...) {
     QelTracePrintf("Problem in QelPhysicalDeviceAttach()");
   }

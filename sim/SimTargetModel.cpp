@@ -160,6 +160,17 @@ SimTargetReply requestSense(SimTargetModel& m, const uint8_t* cdb) {
   return reply;
 }
 
+// RECEIVE DIAGNOSTIC RESULTS with the page code valid: the page, cut to the
+// allocation length.
+SimTargetReply receiveDiagnostic(const SimTargetModel& m, const uint8_t* cdb) {
+  auto page = m.diagnosticPages.find(cdb[2]);
+  if ((cdb[1] & 1) == 0 || page == m.diagnosticPages.end()) return invalidField();
+  SimTargetReply reply;
+  reply.data = page->second;
+  cut(reply, static_cast<size_t>((cdb[3] << 8) | cdb[4]));
+  return reply;
+}
+
 // MODE SENSE(6) of the caching page (current values): the header, one block
 // descriptor unless DBD is set, then the 20-byte page with WCE in byte 2.
 SimTargetReply cachingPage(const SimTargetModel& m, const uint8_t* cdb) {
@@ -232,6 +243,8 @@ SimTargetReply simAnswerScsi(SimTargetModel& model, const uint8_t* cdb, size_t c
       return modeSense(model, cdb);
     case 0xA1:
       return ataPassThrough12(model, cdb, cdbLength);
+    case 0x1C:
+      return receiveDiagnostic(model, cdb);
     default:
       return check(5, 0x20, 0);  // invalid command operation code
   }

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ struct SimTargetModel {
   bool serialPage = true;          // VPD page 0x80 present (and listed in page 0x00)
   bool writeCacheEnabled = true;   // WCE of the caching mode page
   std::vector<uint8_t> identify = std::vector<uint8_t>(512, 0);  // ATA IDENTIFY DEVICE data
+  // Diagnostic pages a processor device answers to RECEIVE DIAGNOSTIC
+  // RESULTS, by page code.
+  std::map<uint8_t, std::vector<uint8_t>> diagnosticPages;
   // Outcomes of the next pass-through commands through the controller, one
   // each, in order; the drive answers itself once they are used up.
   std::deque<SimScsiOutcome> outcomes;

@@ -7,6 +7,7 @@
 #include "RaidLib/Util/StorDebug.h"
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidModel/Implementation/Qel/QelAdapter.h"
+#include "RaidModel/Implementation/Qel/QelEnclosure.h"
 #include "RaidModel/Implementation/Qel/QelHardDrive.h"
 #include "RaidModel/Implementation/Qel/QelHelper.h"
 #include "RaidModel/Implementation/Qel/QelSASPhy.h"
@@ -78,6 +79,10 @@ QelPhysicalDeviceAttach::QelPhysicalDeviceAttach(Channel* channelIN, PhysicalDev
     setRezInfo(deviceInfo, smartData);
     if (device->isInstanceOf("QelSES2EnclosureDevice")) {
       enclosureId = static_cast<QelSES2EnclosureDevice*>(device)->enclosureIndex;
+    } else if (device->isInstanceOf("QelEnclosure")) {
+      auto* enclosure = static_cast<QelEnclosure*>(device);
+      if (enclosure->getInfo() != nullptr) enclosureId = enclosure->getInfo()->empIndex;
+      enclosure->build();
     }
   } catch (...) {
     QelTracePrintf("Problem in QelPhysicalDeviceAttach()");

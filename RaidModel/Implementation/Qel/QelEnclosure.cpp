@@ -10,6 +10,7 @@
 #include "RaidLib/Util/StorDebug.h"
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidModel/Implementation/Qel/QelAdapter.h"
+#include "RaidModel/Implementation/Qel/QelAttachmentCall.h"
 #include "RaidModel/Implementation/Qel/QelHelper.h"
 #include "RaidModel/Implementation/Qel/QelOperationFrame.h"
 #include "RaidModel/Implementation/Qel/QelPhysicalDeviceAttach.h"
@@ -280,13 +281,8 @@ Ret QelEnclosure::setAlarmState(EnumAlarmState state) {
 }
 
 Ret QelEnclosure::scsiPassThruCommand(SCSICommand& command) {
-  return qelRunOperation("QelEnclosure::scsiPassThruCommand()", [&](Ret& ret) {
-    if (pAttachment == nullptr || !pAttachment->isInstanceOf("QelPhysicalDeviceAttach")) {
-      QEL_BAD_PARAMETER(ret, "Enclosure object had no attachment", 0);
-      return;
-    }
-    static_cast<QelPhysicalDeviceAttach*>(pAttachment)->doScsiPassThru(command, ret);
-  });
+  return qelAttachmentCall(*this, "QelEnclosure::scsiPassThruCommand()", "Enclosure object had no attachment",
+                           [&](QelPhysicalDeviceAttach& attach, Ret& ret) { attach.doScsiPassThru(command, ret); });
 }
 
 STOR_NAMESPACE_END

@@ -10,6 +10,7 @@
 #include "RaidLib/Util/StorDebug.h"
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidModel/Implementation/Qel/QelAdapter.h"
+#include "RaidModel/Implementation/Qel/QelAttachmentCall.h"
 #include "RaidModel/Implementation/Qel/QelErrorLines.h"
 #include "RaidModel/Implementation/Qel/QelHelper.h"
 #include "RaidModel/Implementation/Qel/QelOperationFrame.h"
@@ -119,15 +120,8 @@ Ret QelHardDrive::scsiPassThruCommand(SCSICommand& command) {
 }
 
 Ret QelHardDrive::identifyDevice(bool on) {
-  StorDebugTracer tracer(STORLIB_QEL, STOR_DEBUG_TRACE, "QelHardDrive::identifyDevice(bool)");
-  Ret ret;
-  QelPhysicalDeviceAttach* attach = attachment();
-  if (attach == nullptr) {
-    QEL_BAD_PARAMETER(ret, "pAttach==NULL", 0);
-    return ret;
-  }
-  attach->identifyDevice(on, ret);
-  return ret;
+  return qelAttachmentCall(*this, "QelHardDrive::identifyDevice(bool)", "pAttach==NULL",
+                           [&](QelPhysicalDeviceAttach& attach, Ret& ret) { attach.identifyDevice(on, ret); });
 }
 
 Ret QelHardDrive::diskDiagnostic(const char* traceName, unsigned int code, const char* callText,

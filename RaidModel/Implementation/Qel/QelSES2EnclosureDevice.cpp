@@ -9,6 +9,7 @@
 #include "RaidLib/Util/StorDebug.h"
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidModel/Implementation/Qel/QelAdapter.h"
+#include "RaidModel/Implementation/Qel/QelAttachmentCall.h"
 #include "RaidModel/Implementation/Qel/QelOperationFrame.h"
 #include "RaidModel/Implementation/Qel/QelPhysicalDeviceAttach.h"
 #include "RaidModel/Interface/FilterCollection.h"
@@ -171,14 +172,9 @@ Ret QelSES2EnclosureDevice::setAlarmState(EnumAlarmState state) {
 }
 
 Ret QelSES2EnclosureDevice::scsiPassThruCommand(SCSICommand& command) {
-  return qelRunOperation("QelSES2EnclosureDevice::scsiPassThruCommand()", [&](Ret& ret) {
-    Serializable* a = pAttachment;
-    if (a == nullptr || !a->isInstanceOf("QelPhysicalDeviceAttach")) {
-      QEL_BAD_PARAMETER(ret, "SES2 Enclosure device had no attachment", 0);
-      return;
-    }
-    static_cast<QelPhysicalDeviceAttach*>(a)->doScsiPassThru(command, ret);
-  });
+  return qelAttachmentCall(*this, "QelSES2EnclosureDevice::scsiPassThruCommand()",
+                           "SES2 Enclosure device had no attachment",
+                           [&](QelPhysicalDeviceAttach& attach, Ret& ret) { attach.doScsiPassThru(command, ret); });
 }
 
 Ret QelSES2EnclosureDevice::sendDownloadMicrocodeControlPage(unsigned char, unsigned char, unsigned char,

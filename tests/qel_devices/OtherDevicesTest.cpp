@@ -4,9 +4,7 @@
 #include "qel_devices/QelDeviceFixture.h"
 
 #include "RaidLib/Util/SCSICommand.h"
-#include "RaidModel/Implementation/Qel/QelCDROMDrive.h"
-#include "RaidModel/Implementation/Qel/QelOtherDevice.h"
-#include "RaidModel/Implementation/Qel/QelTapeDrive.h"
+#include "RaidModel/Implementation/Qel/QelShownDevice.h"
 
 namespace qeltest {
 namespace {

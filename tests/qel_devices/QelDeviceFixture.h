@@ -127,9 +127,9 @@ class QelDeviceTest : public QelTest {
   }
   static QelPhysicalDeviceAttach& attachOf(QelHardDrive* d) { return *d->attachment(); }
 
-  size_t inquiriesSent() const {
+  size_t inquiriesSent() {
     size_t n = 0;
-    for (const SimScsiRecord& r : const_cast<ControllerSimulator&>(sim_).scsi().log) n += !r.cdb.empty() && r.cdb[0] == 0x12;
+    for (const SimScsiRecord& r : sim_.scsi().log) n += !r.cdb.empty() && r.cdb[0] == 0x12;
     return n;
   }
 

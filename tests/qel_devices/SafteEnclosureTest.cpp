@@ -41,7 +41,9 @@ struct Replies {
     for (size_t i = 0; i < fanStatus.size() && i < 16; ++i) r->status[28 + i] = fanStatus[i];
     for (size_t i = 0; i < supplyStatus.size() && i < 16; ++i) r->status[44 + i] = supplyStatus[i];
     r->status[60] = door;
-    for (size_t i = 0; i < temperatures.size(); ++i) setRecordU16(r->status, 76 + 2 * i, static_cast<uint16_t>(temperatures[i]));
+    for (size_t i = 0; i < temperatures.size(); ++i) {
+      setRecordU16(r->status, 76 + 2 * i, static_cast<uint16_t>(temperatures[i]));
+    }
     for (size_t i = 0; i < slotIds.size(); ++i) setRecordU32(r->status, 112 + 44 * i, slotIds[i]);
     for (size_t i = 0; i < slotStatus.size(); ++i) r->status[847 + 4 * i] = slotStatus[i];
     return r;
@@ -222,7 +224,8 @@ TEST(QelEnclosurePages, FruWalkStaysInsideThePages) {
   configuration[49] = 200;
   configuration[50] = 0xFF;
   configuration[10] = 5;
-  e.applyOemFruPages(Buffer(configuration.size(), configuration.data()), Buffer(descriptors.size(), descriptors.data()));
+  e.applyOemFruPages(Buffer(configuration.size(), configuration.data()),
+                     Buffer(descriptors.size(), descriptors.data()));
   ASSERT_NE(e.getItem(EnclosureItem::ITEM_TYPE(7), 0), nullptr);
   EXPECT_EQ(e.getItem(EnclosureItem::ITEM_TYPE(7), 0)->getFruInfo()->type, "xxxxxxxxx");
   EXPECT_EQ(e.children.size(), 1u);

@@ -47,7 +47,9 @@ class Ses2Test : public QelDeviceTest {
   }
   static size_t elementsOfType(const RaidObject& o, unsigned int type) {
     size_t n = 0;
-    for (RaidObject* c : o.children) n += c->isInstanceOf("SESElement") && static_cast<SESElement*>(c)->getType() == type;
+    for (RaidObject* c : o.children) {
+      n += c->isInstanceOf("SESElement") && static_cast<SESElement*>(c)->getType() == type;
+    }
     return n;
   }
 };

@@ -144,6 +144,8 @@ class QelPhysicalDeviceAttach : public Serializable {
   uint64_t sasAddress2 = 0;
 
  private:
+  // -2 with its line when the device or its channel is missing.
+  bool hasDeviceAndChannel(Ret& result) const;
   void applyIdentity();
   void applyDriveProperties();
   void addMetadataChunks();

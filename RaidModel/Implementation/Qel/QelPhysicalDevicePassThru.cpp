@@ -53,17 +53,22 @@ unsigned long cdbDumpLength(unsigned long length) {
 
 }  // namespace
 
-void QelPhysicalDeviceAttach::doScsiPassThru(SCSICommand& command, Ret& result) {
-  StorDebugTracer tracer(STORLIB_QEL, STOR_DEBUG_TRACE, "QelPhysicalDeviceAttach::doScsiPassThru()");
-  result = Ret(RETURN_SUCCESS);
+bool QelPhysicalDeviceAttach::hasDeviceAndChannel(Ret& result) const {
   if (device == nullptr) {
     QEL_BAD_PARAMETER(result, "pDevice==NULL", 0);
-    return;
+    return false;
   }
   if (channel == nullptr) {
     QEL_BAD_PARAMETER(result, "pChannel==NULL", 0);
-    return;
+    return false;
   }
+  return true;
+}
+
+void QelPhysicalDeviceAttach::doScsiPassThru(SCSICommand& command, Ret& result) {
+  StorDebugTracer tracer(STORLIB_QEL, STOR_DEBUG_TRACE, "QelPhysicalDeviceAttach::doScsiPassThru()");
+  result = Ret(RETURN_SUCCESS);
+  if (!hasDeviceAndChannel(result)) return;
   Adapter* owner = channel->getAdapter();
   if (owner == nullptr) {
     QEL_BAD_PARAMETER(result, "pAdapter==NULL", 0);
@@ -153,14 +158,7 @@ void QelPhysicalDeviceAttach::doScsiPassThru(SCSICommand& command, Ret& result) 
 void QelPhysicalDeviceAttach::doSataPassThru(SATACommand& command, Ret& result) {
   StorDebugTracer tracer(STORLIB_QEL, STOR_DEBUG_TRACE, "QelPhysicalDeviceAttach::doSataPassThru()");
   result = Ret(RETURN_SUCCESS);
-  if (device == nullptr) {
-    QEL_BAD_PARAMETER(result, "pDevice==NULL", 0);
-    return;
-  }
-  if (channel == nullptr) {
-    QEL_BAD_PARAMETER(result, "pChannel==NULL", 0);
-    return;
-  }
+  if (!hasDeviceAndChannel(result)) return;
   REZ_ATA_REGISTERS registers{};
   if (command.extended) {
     registers.extended = 1;

@@ -24,6 +24,7 @@ constexpr size_t kPayload = 32;
 constexpr uint32_t kNoDevice = 16;
 constexpr uint32_t kBadCommand = 18;
 constexpr uint32_t kBadSubCommand = 19;
+constexpr uint32_t kOperationFailed = 17;
 constexpr uint32_t kBadParameter = 20;
 constexpr uint32_t kPiecedReply = 201;
 constexpr uint32_t kLargeFibOption = 1u << 15;
@@ -107,12 +108,53 @@ void slotOp(SimEnclosure& e, const EmRequest& r, EmReply& reply) {
   }
 }
 
+// A control page 0x02 sent: each selected element (SELECT, bit 7 of its
+// first byte) takes the requested bits into its status element, which shares
+// the control element's position and bit places for identify and alarm.
+void applyControlPage(SimEnclosure& e, const std::vector<uint8_t>& control) {
+  auto status = e.pages.find(0x02);
+  if (control.empty() || control[0] != 0x02 || status == e.pages.end()) return;
+  std::vector<uint8_t>& page = status->second;
+  for (size_t at = 8; at + 4 <= control.size() && at + 4 <= page.size(); at += 4) {
+    if ((control[at] & 0x80) == 0) continue;
+    for (size_t i = 1; i < 4; ++i) page[at + i] = control[at + i];
+  }
+}
+
+// RECEIVE DIAGNOSTIC of a processor that keeps pages by code.
+void answerPage(SimEnclosure& e, const EmRequest& r, EmReply& reply) {
+  if (e.busyAnswers > 0) {
+    --e.busyAnswers;
+    reply.data = {0x09, 0, 0, 4, 0, 0, 0, 0};
+  } else {
+    auto page = e.pages.find(static_cast<uint8_t>(r.p[1]));
+    if (page == e.pages.end()) {
+      reply.status = kOperationFailed;
+      return;
+    }
+    reply.data = page->second;
+    if (e.wrongPageCode && !reply.data.empty()) {
+      reply.data[0] = *e.wrongPageCode;
+      e.wrongPageCode.reset();
+    }
+  }
+  if (reply.data.size() > r.length) reply.data.resize(r.length);
+}
+
 void scsiOp(SimEnclosure& e, const EmRequest& r, EmReply& reply) {
   switch (r.subCommand) {
     case 8192:
       e.sentDiagnostic = r.input;
+      if (!e.pages.empty()) {
+        e.sentPages.push_back(r.input);
+        applyControlPage(e, r.input);
+      }
       return;
     case 8194:
+      if (!e.pages.empty()) {
+        answerPage(e, r, reply);
+        return;
+      }
       reply.data = e.diagnosticPage;
       if (reply.data.size() > r.length) reply.data.resize(r.length);
       return;
@@ -206,7 +248,10 @@ void SimController::answerEnclosureCommand(unsigned char* fib, uint32_t fibSize)
   setRecordU32(data, 4, code);
   if (reply.status != 0) return;
   for (size_t i = 0; i < 5; ++i) setRecordU32(data, kParams + 4 * i, reply.p[i]);
-  if (reply.data.size() <= room - kPayload) {
+  // A diagnostic page read into a buffer longer than one FIB always comes
+  // back in pieces, however short the page.
+  const bool longRead = r.command == 100 && r.subCommand == 8194 && r.length > room - kPayload;
+  if (reply.data.size() <= room - kPayload && !longRead) {
     if (!reply.data.empty()) memcpy(data + kPayload, reply.data.data(), reply.data.size());
     return;
   }

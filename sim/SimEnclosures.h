@@ -30,6 +30,13 @@ struct SimEnclosure {
   std::map<uint32_t, bool> slotIdentify;
   std::vector<uint8_t> diagnosticPage;     // answer of RECEIVE DIAGNOSTIC
   std::vector<uint8_t> sentDiagnostic;     // the last SEND DIAGNOSTIC's data
+  // An SES-2 processor's pages by page code; when any is set, RECEIVE
+  // DIAGNOSTIC answers the page asked for (a page it lacks fails), and a
+  // control page 0x02 changes the selected elements of status page 0x02.
+  std::map<uint8_t, std::vector<uint8_t>> pages;
+  uint32_t busyAnswers = 0;            // Enclosure Busy pages before the next answers
+  std::optional<uint8_t> wrongPageCode;  // byte 0 of the next page answered, once
+  std::vector<std::vector<uint8_t>> sentPages;  // every SEND DIAGNOSTIC's data
 };
 
 struct SimEnclosures {

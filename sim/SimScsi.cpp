@@ -95,6 +95,16 @@ void answerFromModel(SimDrive& drive, const std::vector<uint8_t>& cdb, uint32_t 
   if (sense != 0) memcpy(reply + 20, answer.sense.data(), sense);
 }
 
+// A scripted outcome: no data moves.
+void answerScripted(const SimScsiOutcome& outcome, unsigned char* reply) {
+  const size_t sense = std::min<size_t>(outcome.sense.size(), 30);
+  setRecordU32(reply, 0, outcome.firmwareStatus);
+  setRecordU32(reply, 4, outcome.requestStatus | (sense != 0 ? kSrbSenseValid : 0));
+  setRecordU32(reply, 8, outcome.scsiStatus);
+  setRecordU32(reply, 16, static_cast<uint32_t>(sense));
+  if (sense != 0) memcpy(reply + 20, outcome.sense.data(), sense);
+}
+
 }  // namespace
 
 int SimScsi::rawRequest(const SimRawAnswer& answer, std::vector<SimDrive>& drives, unsigned char* buffer) {
@@ -118,6 +128,11 @@ int SimScsi::rawRequest(const SimRawAnswer& answer, std::vector<SimDrive>& drive
                                    : nullptr;
     unsigned char* reply = buffer + requestSize;
     memset(reply, 0, 52);
+    if (!drive->model.outcomes.empty()) {
+      answerScripted(drive->model.outcomes.front(), reply);
+      drive->model.outcomes.pop_front();
+      return 0;
+    }
     answerFromModel(*drive, record.cdb, recordU32(buffer, 20), data, dataLength, reply);
     return 0;
   }

@@ -47,11 +47,17 @@ SimTargetReply inquiry(const SimTargetModel& m, const uint8_t* cdb) {
     reply.data.assign(36, 0);
     reply.data[2] = 6;
     reply.data[3] = 2;
-    reply.data[4] = 31;
+    reply.data[4] = static_cast<uint8_t>(std::min<size_t>(31 + m.inquiryTail.size(), 255 - 4));
     putText(reply.data, 8, 8, m.vendor);
     putText(reply.data, 16, 16, m.product);
     putText(reply.data, 32, 4, m.revision);
-  } else if (cdb[2] == 0x80) {
+    reply.data.insert(reply.data.end(), m.inquiryTail.begin(), m.inquiryTail.end());
+  } else if (cdb[2] == 0x00) {
+    // Supported VPD pages.
+    reply.data = {0, 0, 0, 1, 0x00};
+    if (m.serialPage) reply.data.push_back(0x80);
+    reply.data[3] = static_cast<uint8_t>(reply.data.size() - 4);
+  } else if (cdb[2] == 0x80 && m.serialPage) {
     reply.data.assign(4 + m.serial.size(), 0);
     reply.data[1] = 0x80;
     reply.data[3] = static_cast<uint8_t>(m.serial.size());
@@ -154,12 +160,52 @@ SimTargetReply requestSense(SimTargetModel& m, const uint8_t* cdb) {
   return reply;
 }
 
+// RECEIVE DIAGNOSTIC RESULTS with the page code valid: the page, cut to the
+// allocation length.
+SimTargetReply receiveDiagnostic(const SimTargetModel& m, const uint8_t* cdb) {
+  auto page = m.diagnosticPages.find(cdb[2]);
+  if ((cdb[1] & 1) == 0 || page == m.diagnosticPages.end()) return invalidField();
+  SimTargetReply reply;
+  reply.data = page->second;
+  cut(reply, static_cast<size_t>((cdb[3] << 8) | cdb[4]));
+  return reply;
+}
+
+// MODE SENSE(6) of the caching page (current values): the header, one block
+// descriptor unless DBD is set, then the 20-byte page with WCE in byte 2.
+SimTargetReply cachingPage(const SimTargetModel& m, const uint8_t* cdb) {
+  const bool noBlockDescriptor = (cdb[1] & 0x08) != 0;
+  SimTargetReply reply;
+  const size_t descriptors = noBlockDescriptor ? 0 : 8;
+  reply.data.assign(4 + descriptors + 20, 0);
+  reply.data[0] = static_cast<uint8_t>(reply.data.size() - 1);
+  reply.data[3] = static_cast<uint8_t>(descriptors);
+  if (descriptors != 0) reply.data[10] = 0x02;
+  uint8_t* page = reply.data.data() + 4 + descriptors;
+  page[0] = 0x08;
+  page[1] = 18;
+  page[2] = m.writeCacheEnabled ? 0x04 : 0x00;
+  cut(reply, cdb[4]);
+  return reply;
+}
+
+// ATA PASS-THROUGH(12) of a serial ATA drive: IDENTIFY DEVICE (command in
+// byte 9) returns its 512 bytes; every other command is aborted.
+SimTargetReply ataPassThrough12(const SimTargetModel& m, const uint8_t* cdb, size_t cdbLength) {
+  if (cdbLength < 12) return check(5, 0x20, 0);
+  if (!m.sata || cdb[9] != 0xEC) return check(0x0B, 0x00, 0x00);
+  SimTargetReply reply;
+  reply.data = m.identify;
+  return reply;
+}
+
 // MODE SENSE(6) of the SAS phy control and discover subpage (current values):
 // the 4-byte header, one 8-byte block descriptor unless DBD is set, then the
 // subpage with its phy descriptors.
 SimTargetReply modeSense(const SimTargetModel& m, const uint8_t* cdb) {
   const bool noBlockDescriptor = (cdb[1] & 0x08) != 0;
   const uint8_t pageControl = cdb[2] >> 6;
+  if ((cdb[2] & 0x3F) == 0x08 && cdb[3] == 0 && pageControl == 0) return cachingPage(m, cdb);
   if ((cdb[2] & 0x3F) != 0x19 || cdb[3] != 1 || pageControl != 0 || m.sasPhys.empty()) return invalidField();
   SimTargetReply reply;
   const size_t descriptors = noBlockDescriptor ? 0 : 8;
@@ -195,13 +241,22 @@ SimTargetReply simAnswerScsi(SimTargetModel& model, const uint8_t* cdb, size_t c
       return requestSense(model, cdb);
     case 0x1A:
       return modeSense(model, cdb);
+    case 0xA1:
+      return ataPassThrough12(model, cdb, cdbLength);
+    case 0x1C:
+      return receiveDiagnostic(model, cdb);
     default:
       return check(5, 0x20, 0);  // invalid command operation code
   }
 }
 
 std::vector<uint8_t> simAnswerAta(SimTargetModel& model, SimAtaTaskfile& t) {
-  constexpr uint8_t kSmart = 0xB0, kSmartReadData = 0xD0;
+  constexpr uint8_t kSmart = 0xB0, kSmartReadData = 0xD0, kIdentifyDevice = 0xEC;
+  if (model.sata && t.command == kIdentifyDevice) {
+    t.status = 0x50;
+    t.error = 0;
+    return model.identify;
+  }
   const bool smartRead = t.command == kSmart && t.features == kSmartReadData && t.lbaMid == 0x4F &&
                          t.lbaHigh == 0xC2;
   if (!model.sata || !smartRead) {

@@ -12,6 +12,8 @@
 #include <stdint.h>
 
 #include <array>
+#include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,16 @@ struct SimSelfTestEntry {
   uint8_t result = 0;   // 0 passed, 1 aborted, 3 not completed, 4-7 failed, 15 running
   uint16_t hours = 0;   // power-on hours at the end; 0 marks an empty entry
   uint8_t senseKey = 0, asc = 0, ascq = 0;
+};
+
+// How the controller reports one pass-through command, in place of the
+// drive's own answer: a firmware status (non-zero: the command was not
+// sent), the request-block and SCSI statuses and the sense bytes.
+struct SimScsiOutcome {
+  uint32_t firmwareStatus = 0;
+  uint32_t requestStatus = 1;
+  uint32_t scsiStatus = 0;
+  std::vector<uint8_t> sense;
 };
 
 struct SimTargetModel {
@@ -44,6 +56,18 @@ struct SimTargetModel {
   // SAS phy mode descriptors (48 bytes each); none: the drive has no SAS
   // phy page.
   std::vector<std::array<uint8_t, 48>> sasPhys;
+  // Standard INQUIRY bytes from 36 on (vendor specific and beyond); the
+  // reply is 36 bytes plus these.
+  std::vector<uint8_t> inquiryTail;
+  bool serialPage = true;          // VPD page 0x80 present (and listed in page 0x00)
+  bool writeCacheEnabled = true;   // WCE of the caching mode page
+  std::vector<uint8_t> identify = std::vector<uint8_t>(512, 0);  // ATA IDENTIFY DEVICE data
+  // Diagnostic pages a processor device answers to RECEIVE DIAGNOSTIC
+  // RESULTS, by page code.
+  std::map<uint8_t, std::vector<uint8_t>> diagnosticPages;
+  // Outcomes of the next pass-through commands through the controller, one
+  // each, in order; the drive answers itself once they are used up.
+  std::deque<SimScsiOutcome> outcomes;
 };
 
 // One SCSI command answered: status 0 GOOD or 2 CHECK CONDITION, the data

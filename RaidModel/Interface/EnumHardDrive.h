@@ -16,8 +16,12 @@ static_assert(sizeof(EnumSpareType) == 4, "EnumSpareType is a 32-bit enumeration
 enum EnumDiskDiagType : int { DISK_DIAG_TYPE_0 = 0 };
 enum EnumHardDriveTask : int { HD_TASK_0 = 0 };
 
-// The controller family's record of a disk diagnostic; the model only passes
-// it on.
+STOR_NAMESPACE_END
+
+// The controller API's record of a disk diagnostic (state, progress, sense);
+// the model only passes it on.
 struct DISK_DIAGNOSTIC_STATE;
 
+STOR_NAMESPACE_BEGIN
+using ::DISK_DIAGNOSTIC_STATE;
 STOR_NAMESPACE_END

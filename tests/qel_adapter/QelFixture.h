@@ -32,7 +32,7 @@ using namespace STORLIB_NS::rezsim;
 
 class QelTest : public ::testing::Test {
  protected:
-  QelTest() : sim_(SimScenario::bothProfiles()) {
+  explicit QelTest(const SimScenario& scenario = SimScenario::bothProfiles()) : sim_(scenario) {
     for (const char* dir : {"var", "var/log", "var/lock", "tmp", "etc"}) ::mkdir(root_.file(dir).c_str(), 0755);
     setSystemRoot(root_.path());
     setSystemClock(&clock_);

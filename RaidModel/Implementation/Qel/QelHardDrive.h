@@ -1,0 +1,56 @@
+#pragma once
+// QelHardDrive: a disk on a channel of a controller of the family. Its
+// properties come from its attachment (QelPhysicalDeviceAttach), which also
+// carries the device record that every controller call for the drive names;
+// its drive operations go to the controller through the controller API.
+
+#include <cstdint>
+
+#include "RaidModel/Interface/HardDrive.h"
+
+STOR_NAMESPACE_BEGIN
+
+class QelAdapter;
+class QelPhysicalDeviceAttach;
+
+class QelHardDrive : public HardDrive {
+ public:
+  QelHardDrive(QelAdapter* adapter, Channel* channel, unsigned long deviceId, unsigned long long sizeInBlocks);
+  // Replication copy on another controller and channel; no attachment.
+  QelHardDrive(QelAdapter* adapter, Channel* channel, const QelHardDrive& other);
+  ~QelHardDrive() override;
+
+  bool isInstanceOf(const char* name) const override;
+  const char* typeName() const override;
+  void writeTo(Writer* writer) const override;
+  void writeToXML(Writer* writer) const override;
+
+  Ret scsiPassThruCommand(SCSICommand& command) override;
+  Ret identifyDevice(bool on) override;
+  Ret startDiskDiagnostic(EnumDiskDiagType type) override;
+  Ret abortDiskDiagnostic() override;
+  Ret getDiskDiagnosticProgress(DISK_DIAGNOSTIC_STATE& state) override;
+  Ret getDiskDiagnosticResults(DISK_DIAGNOSTIC_STATE& state) override;
+  Ret getProgress(Progress& progress) override;
+  Ret getProgress(ProgressCollection& progress) override;
+  // Reads the caching mode page and sets writeCacheEnable from its WCE bit.
+  virtual Ret GetWriteCacheSetting();
+  virtual int getSCSIPowerManagementState();
+
+  // The drive's attachment when it is the family's, else null.
+  QelPhysicalDeviceAttach* attachment() const;
+
+  QelAdapter* qelAdapter;  // not owned
+  uint64_t numUsableBlocks = 0;
+  uint64_t scsiID = 0;
+  uint64_t scsiLUN = 0;
+  uint64_t scsiDeviceType = 0;
+  int32_t clusterState = 0;
+  uint64_t disksetID = 0x7FFFFFFF;
+
+ private:
+  // One disk-diagnostic call on a write handle, filling state.
+  Ret diskDiagnostic(const char* traceName, unsigned int code, const char* callText, DISK_DIAGNOSTIC_STATE& state);
+};
+
+STOR_NAMESPACE_END

@@ -1,0 +1,79 @@
+// The identify light of a physical device: through the SES-2 element of its
+// slot, through its SAF-TE slot, or, in no known enclosure slot, by the
+// controller itself.
+
+#include <memory>
+#include <new>
+
+#include "RaidLib/Util/StorDebug.h"
+#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidModel/Implementation/Qel/QelOperationFrame.h"
+#include "RaidModel/Implementation/Qel/QelPhysicalDeviceAttach.h"
+#include "RaidModel/Interface/PhysicalDevice.h"
+#include "RaidModel/Interface/SES2EnclosureDevice.h"
+#include "RaidModel/Interface/SESElement.h"
+#include "rezapi/ByteRecord.h"
+#include "rezapi/RezEnclosureMgt.h"
+
+STOR_NAMESPACE_BEGIN
+
+namespace {
+
+constexpr uint32_t kSafteSlotIdentifyOn = 0x402, kSafteSlotIdentifyOff = 0x403;
+
+}  // namespace
+
+void QelPhysicalDeviceAttach::identifyDevice(bool on, Ret& result) {
+  StorDebugTracer tracer(STORLIB_QEL, STOR_DEBUG_TRACE, "QelPhysicalDeviceAttach::identifyDevice()");
+  if (enclosureId == kNone) {
+    doBruteForceBlink(on, result);
+  } else if (sesElement != nullptr) {
+    doSesBlink(on, result);
+  } else {
+    doSafteBlink(on, result);
+  }
+}
+
+void QelPhysicalDeviceAttach::doBruteForceBlink(bool, Ret& result) {
+  StorDebugTracer tracer(STORLIB_QEL, STOR_DEBUG_TRACE, "QelPhysicalDeviceAttach::doBruteForceBlink()");
+  if (adapter == nullptr) {
+    QEL_BAD_PARAMETER(result, "pQelAdapter==NULL", 0);
+    return;
+  }
+  // The controller's own blink is a device operation of the controller API
+  // that this library does not offer yet.
+  QEL_NOT_SUPPORTED(result, "RezStorageDevice2(x,x,REZ_SDO_BLINK_DRIVE,x,x)");
+}
+
+void QelPhysicalDeviceAttach::doSesBlink(bool on, Ret& result) {
+  StorDebugTracer tracer(STORLIB_QEL, STOR_DEBUG_TRACE, "QelPhysicalDeviceAttach::doSesBlink()");
+  try {
+    RaidObject* owner = sesElement->getParent();
+    if (owner == nullptr || !owner->isInstanceOf("SES2EnclosureDevice")) {
+      QEL_BAD_PARAMETER(result, "pSES2EnclosureDevice==NULL", 0);
+      return;
+    }
+    result = static_cast<SES2EnclosureDevice*>(owner)->blinkElement(on, *sesElement);
+  } catch (...) {
+    QEL_EXCEPTION_CAUGHT(result);
+  }
+}
+
+void QelPhysicalDeviceAttach::doSafteBlink(bool on, Ret& result) {
+  result = qelRunOperation("QelPhysicalDeviceAttach::doSafteBlink()", [&](Ret& ret) {
+    qelWithWriteHandle(device, ret, [&](void* handle) {
+      std::unique_ptr<REZ_ENCLOSURE_MGT> request(new (std::nothrow) REZ_ENCLOSURE_MGT());
+      if (!request) {
+        QEL_RESOURCE_ERROR(ret, "new REZ_ENCLOSURE_MGT");
+        return;
+      }
+      setRecordU32(request->bytes, EM_OFFSET_COMMAND, EM_SLOT_OP);
+      setRecordU32(request->bytes, EM_OFFSET_SUBCOMMAND, on ? kSafteSlotIdentifyOn : kSafteSlotIdentifyOff);
+      setRecordU32(request->bytes, EM_OFFSET_PARAMS, static_cast<uint32_t>(enclosureId));
+      setRecordU32(request->bytes, EM_OFFSET_PARAMS + 4, static_cast<uint32_t>(safteSlotNum));
+      QEL_CALL_SUCCEEDED(ret, "RezEnclosureMgt()", RezEnclosureMgt(handle, request.get()));
+    });
+  });
+}
+
+STOR_NAMESPACE_END

@@ -7,6 +7,7 @@
 #include "rezapi/ByteRecord.h"
 #include "sim/SimContainerBuilds.h"
 #include "sim/SimContainerCreation.h"
+#include "sim/SimDriveOperations.h"
 #include "sim/SimMorph.h"
 
 STOR_NAMESPACE_BEGIN
@@ -44,6 +45,7 @@ SimController::SimController(int index, const SimControllerSpec& spec) : index_(
   installContainerErasureCommands(*this);
   installContainerChangeCommands();
   installMorphCommands(*this);
+  installDriveOperationCommands(*this);
   addFibHandler(700, [this](unsigned char* fib, uint32_t fibSize) { jobs_.answer(fib, fibSize, aif_); });
 }
 

@@ -38,6 +38,12 @@ bool needsSlice(unsigned int operation) {
          operation != REZ_SDO_NEXUS_ACTION_2 && operation != REZ_SDO_NO_OPERATION;
 }
 
+// Host-driven blinking through the context's blink manager.
+void SCSI_BlinkDrive(REZAPI_CONTEXT* ctx, const REZ_STORAGE_DEVICE* device, uint32_t cycles) {
+  if (ctx->pBlinkManager == nullptr) faos_Throw(REZ_STS_GENERAL_FAILURE, "SCSI_BlinkDrive");
+  ctx->pBlinkManager->BlinkDrive(ctx, device, cycles);
+}
+
 class DeviceOperation {
  public:
   DeviceOperation(REZAPI_CONTEXT* ctx, const REZ_STORAGE_DEVICE* device, unsigned int operation,

@@ -2,14 +2,12 @@
 
 #include <string.h>
 
-#include "rezapi/AtaOneTimePassword.h"
 #include "rezapi/ByteRecord.h"
 #include "rezapi/CtSendReceiveFib.h"
-#include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiEntryExit.h"
-#include "rezapi/RezBlinkManager.h"
 #include "rezapi/RezStatus.h"
 #include "rezapi/RezThrow.h"
+#include "rezapi/ScsiAtaOneTimePassword.h"
 #include "rezapi/ScsiDevice.h"
 
 STOR_NAMESPACE_BEGIN
@@ -151,12 +149,6 @@ void SCSI_FWBlinkDrive(REZAPI_CONTEXT* ctx, const REZ_STORAGE_DEVICE* device, ui
   unsigned int on = cycles != 0 ? 1 : 0;
   unsigned int handle = SCSI_GetInternalID(ctx, device);
   CT_SendReceiveFIB(ctx, CT_IDENTIFY_DEVICE, &on, &handle, nullptr, nullptr, 0, nullptr, 0, 0);
-}
-
-void SCSI_BlinkDrive(REZAPI_CONTEXT* ctx, const REZ_STORAGE_DEVICE* device, uint32_t cycles) {
-  RezApiEntryExit trace("SCSI_BlinkDrive");
-  if (ctx->pBlinkManager == nullptr) faos_Throw(REZ_STS_GENERAL_FAILURE, "SCSI_BlinkDrive");
-  ctx->pBlinkManager->BlinkDrive(ctx, device, cycles);
 }
 
 STOR_NAMESPACE_END

@@ -78,7 +78,5 @@ unsigned int rezNexusOperationResult(uint32_t action, unsigned int status, uint3
 // The firmware's identify light on (cycles non-zero) or off; the answer is
 // not read.
 void SCSI_FWBlinkDrive(REZAPI_CONTEXT* ctx, const REZ_STORAGE_DEVICE* device, uint32_t cycles);
-// Host-driven blinking through the context's blink manager.
-void SCSI_BlinkDrive(REZAPI_CONTEXT* ctx, const REZ_STORAGE_DEVICE* device, uint32_t cycles);
 
 STOR_NAMESPACE_END

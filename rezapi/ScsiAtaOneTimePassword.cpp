@@ -1,4 +1,4 @@
-#include "rezapi/AtaOneTimePassword.h"
+#include "rezapi/ScsiAtaOneTimePassword.h"
 
 #include <errno.h>
 #include <string.h>

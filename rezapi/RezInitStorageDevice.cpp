@@ -63,7 +63,7 @@ void endDeviceTasks(REZAPI_CONTEXT* ctx, uint32_t handle) {
 
 void requireNoTask(REZAPI_CONTEXT* ctx, uint32_t handle) {
   if (AIF_GetTaskListForScsi(ctx, static_cast<int>(handle), nullptr) != 0) {
-    faos_Throw(REZ_STS_DEVICE_TASK_RUNNING, "requireNoTask");
+    faos_Throw(REZ_STS_TASK_RUNNING, "requireNoTask");
   }
 }
 

@@ -21,6 +21,20 @@ int findSerial(const REZAPI_CONTEXT* ctx, unsigned int serial) {
 
 }  // namespace
 
+STOR_NAMESPACE_BEGIN
+
+void* rezRelatedDeviceOwner(const REZAPI_CONTEXT* ctx, uint32_t controllerId) {
+  for (uint32_t i = 0; i < ctx->nRelatedHandles && i < REZAPI_CONTEXT::kMaxRelatedHandles; ++i) {
+    const REZ_RELATED_HANDLE& related = ctx->relatedHandles[i];
+    if (related.serialWord1 != controllerId) continue;
+    if (related.handle == nullptr || related.handle == ctx->hAdapter) return nullptr;
+    return related.handle;
+  }
+  return nullptr;
+}
+
+STOR_NAMESPACE_END
+
 extern "C" {
 
 REZ_EXPORT unsigned int RezGetHandleFromIndex(void* handle, unsigned int index, void** related) {

@@ -2,8 +2,21 @@
 // The related adapter handles of a context (its own handle is entry 0) and
 // the connector map that the open keeps.
 
+#include <stdint.h>
+
 #include "RaidLib/Util/StorFlavour.h"
 #include "rezapi/RezExport.h"
+
+STOR_NAMESPACE_BEGIN
+
+class REZAPI_CONTEXT;
+
+// The handle of the related controller whose serial word is controllerId,
+// when that is another controller than the context's own (first match in
+// table order); null otherwise.
+void* rezRelatedDeviceOwner(const REZAPI_CONTEXT* ctx, uint32_t controllerId);
+
+STOR_NAMESPACE_END
 
 extern "C" {
 // Index below the table's count: the entry's handle, 1; else null and 3.

@@ -2,6 +2,7 @@
 
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiFrame.h"
+#include "rezapi/RezRelatedHandles.h"
 #include "rezapi/RezStatus.h"
 
 STOR_NAMESPACE_BEGIN
@@ -11,17 +12,6 @@ namespace {
 constexpr uint32_t kPassThroughWhilePaused = 1u << 3;  // supported-options word
 constexpr unsigned int kSenseReturned = 0x80;          // request-status bit set by the OS layer
 constexpr unsigned int kLongestCdb = 16;
-
-// The handle of another related controller that owns the device, or null.
-void* relatedOwner(const REZAPI_CONTEXT* ctx, uint32_t controllerId) {
-  for (uint32_t i = 0; i < ctx->nRelatedHandles && i < REZAPI_CONTEXT::kMaxRelatedHandles; ++i) {
-    const REZ_RELATED_HANDLE& related = ctx->relatedHandles[i];
-    if (related.serialWord1 != controllerId) continue;
-    if (related.handle == nullptr || related.handle == ctx->hAdapter) return nullptr;
-    return related.handle;
-  }
-  return nullptr;
-}
 
 }  // namespace
 
@@ -45,7 +35,7 @@ REZ_EXPORT unsigned int RezSendScsiCommand(void* handle, const REZ_STORAGE_DEVIC
           return REZ_STS_ADAPTER_PAUSED;
         }
         if (device != nullptr) {
-          void* owner = relatedOwner(ctx, device->word[REZ_DEVICE_SERIAL]);
+          void* owner = rezRelatedDeviceOwner(ctx, device->word[REZ_DEVICE_SERIAL]);
           if (owner != nullptr) {
             return RezSendScsiCommand(owner, device, cdbLength, cdb, dataLength, data, dataBufferLength, direction,
                                       wantSense, senseLength, sense, senseBufferLength, scsiStatus, requestStatus);

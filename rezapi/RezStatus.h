@@ -77,9 +77,11 @@ enum : unsigned int {
   REZ_STS_DEVICE_CACHE_POLICY_REFUSED = 701
 };
 
-// Preparing drives for array use.
+// Preparing drives for array use and operations on one physical device.
 enum : unsigned int {
   REZ_STS_DISK_ALREADY_INITIALIZED = 20,
   REZ_STS_DISK_HAS_ACTIVE_CONTAINERS = 137,
-  REZ_STS_DEVICE_TASK_RUNNING = 145
+  REZ_STS_TASK_RUNNING = 145,
+  REZ_STS_DEVICE_TASK_RUNNING = 270,
+  REZ_STS_VERIFY_NOT_STARTED = 518
 };

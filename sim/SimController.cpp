@@ -9,6 +9,7 @@
 #include "sim/SimContainerCreation.h"
 #include "sim/SimFailover.h"
 #include "sim/SimDrivePreparation.h"
+#include "sim/SimDriveOperations.h"
 #include "sim/SimMorph.h"
 
 STOR_NAMESPACE_BEGIN
@@ -49,6 +50,7 @@ SimController::SimController(int index, const SimControllerSpec& spec) : index_(
   installFailoverCommands(*this);
   installSsdCachePool(*this);
   installPhysicalDeviceOperations(*this);
+  installDriveOperationCommands(*this);
   addFibHandler(700, [this](unsigned char* fib, uint32_t fibSize) { jobs_.answer(fib, fibSize, aif_); });
 }
 

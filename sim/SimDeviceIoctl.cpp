@@ -6,6 +6,7 @@
 
 #include "rezapi/ByteRecord.h"
 #include "sim/SimController.h"
+#include "sim/SimDriveOperations.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
@@ -66,6 +67,7 @@ void SimController::answerDeviceIoctl(unsigned char* fib, uint32_t fibSize) {
       break;
     default:
       if (!simAnswerDeviceProbe(*this, sub, handle, payload, status) &&
+          !simAnswerDriveOperationIoctl(*this, sub, handle, fib, payload, status) &&
           !answerSmartIoctl(sub, handle, payload, room, status) && !answerFlashIoctl(sub, fib, payload, status) &&
           !answerBatteryIoctl(sub, recordU32(fib, kMethod), payload, status)) {
         status = kNotSupported;

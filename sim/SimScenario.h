@@ -26,6 +26,7 @@
 #include "sim/SimDriveIdentity.h"
 #include "sim/SimDriveSmart.h"
 #include "sim/SimFailoverSets.h"
+#include "sim/SimDriveOperations.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
@@ -54,6 +55,8 @@ struct SimDrive {
   SimDriveIdentity identity;
   // Failure-prediction settings and device status (SimDriveSmart.h).
   SimDriveSmart smart;
+  // ATA password, down, nexus and JBOD state (SimDriveOperations.h).
+  SimDriveOperationState operations;
 };
 
 // How the controller answers a raw SCSI request.
@@ -130,6 +133,8 @@ struct SimFirmware {
   // Enclosures (SimEnclosures.h); expanders and controller PHYs (SimSas.h).
   SimEnclosures enclosures;
   SimSas sas;
+  // Nexus support and wear-out parameters (SimDriveOperations.h).
+  SimDeviceOperations deviceOperations;
 };
 
 struct SimDriverAnswers {

@@ -126,7 +126,7 @@ TEST_F(DriveInitialisationTest, WithoutEndingTasksADriveMustBeFree) {
     int override;
     unsigned int status;
   } cases[] = {
-      {"a task runs on it", 0, 1, REZ_STS_DEVICE_TASK_RUNNING},
+      {"a task runs on it", 0, 1, REZ_STS_TASK_RUNNING},
       {"controller record, no override", 1, 0, REZ_STS_DISK_ALREADY_INITIALIZED},
       {"host partition table, no override", 2, 0, REZ_STS_DISK_ALREADY_INITIALIZED},
       {"first sectors unreadable", 3, 1, REZ_STS_DEVICE_NOT_FOUND},

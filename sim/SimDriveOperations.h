@@ -1,0 +1,48 @@
+#pragma once
+// What a controller keeps of the operations on a single drive: its ATA
+// security password, whether it was taken down, its SAS nexus state and its
+// JBOD mark; and the SSD wear-out parameters of the controller. Device
+// sub-commands 48 (device tasks), 52 (ATA security), 80 (target control) and
+// 96 (nexus control), and container commands 241 (identify light), 242/243
+// (JBOD) and 257 (wear-out) answer from it (SimDriveOperations.cpp).
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "RaidLib/Util/StorFlavour.h"
+
+STOR_NAMESPACE_BEGIN
+namespace rezsim {
+
+class SimController;
+
+struct SimDriveOperationState {
+  // The drive's ATA security password; empty while security is off.
+  std::string ataPassword;
+  bool down = false;
+  // 0 or 1 as the nexus query reports it; 2 or more is reported to every
+  // nexus request as it is (2: the device is gone).
+  uint32_t nexusState = 0;
+  bool jbod = false;
+  bool identifyLight = false;
+};
+
+struct SimDeviceOperations {
+  // Controllers without SAS nexus control answer sub-command 96 with a
+  // status the host does not know.
+  bool nexusControl = true;
+  // The three words of the last CT 257; empty before any.
+  std::vector<uint32_t> wearOut;
+};
+
+// Device sub-commands 48, 52, 80 and 96; false for other sub-commands. fib
+// is the request (its Size gives the payload length).
+bool simAnswerDriveOperationIoctl(SimController& controller, uint32_t subCommand, uint32_t handle,
+                                  const unsigned char* fib, unsigned char* payload, uint32_t& status);
+// Container commands 241, 242, 243 and 257.
+void installDriveOperationCommands(SimController& controller);
+
+}  // namespace rezsim
+STOR_NAMESPACE_END

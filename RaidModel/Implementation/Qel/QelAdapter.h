@@ -17,6 +17,7 @@
 #include "RaidLib/Util/Ret.h"
 #include "RaidModel/Interface/Adapter.h"
 #include "rezapi/RezAdapterEnumInfo.h"
+#include "rezapi/RezEvent.h"
 #include "rezapi/RezGeneralInfo2.h"
 
 STOR_NAMESPACE_BEGIN
@@ -24,6 +25,9 @@ STOR_NAMESPACE_BEGIN
 class PhysicalDevice;
 class QelSystem;
 class RezWriteHandleGrabber;
+class CSVWriter;
+class StorEventCollection;
+class XMLWriter;
 class StorLib;
 class Writer;
 class VStream;
@@ -127,6 +131,32 @@ class QelAdapter : public Adapter {
   Ret setMonitorLogSeverityLevel(EnumHistoryBufferLogSevLevel level) override;
   Ret setGlobalPhysicalDevicesWriteCachePolicy(EnumGlobalPhysicalDevicesWriteCachePolicy policy) override;
   Ret setDDRCachePreservation(bool enabled) override;
+  // The controller's pending events as event XML ("<eventlog>" text) or as
+  // records parsed back from it. Polling consumes the events; a poll that
+  // fails hands over what was rendered before it together with -5.
+  using Adapter::getEvents;
+  Ret getEvents(unsigned long count, std::string& xml) override;
+  Ret getEvents(StorEventCollection& events) override;
+  // Appends one complete event element; ret is set only for an unlisted type.
+  void GetXmlFromRezEvent(const tag_REZ_EVENT& event, XMLWriter* writer, Ret& ret);
+  void GetXmlFromRezEvent(const tag_REZ_EVENT* event, XMLWriter* writer, Ret& ret);
+  // The controller's statistics block: the bytes its buffer is allocated
+  // with (by the drive lists), the raw block, and the block as XML, as the
+  // two SSD-cache views and as CSV. A renderer reads only the size bytes
+  // it is given (the forms without a size take the buffer size); an SSD-cache
+  // index at or past the count gives -2 and no text.
+  size_t statsBufferSize() const;
+  Ret getAdapterStats(char* out) override;
+  // mode 0 the XML log into xml, 1 the CSV log into csv, 2 both.
+  Ret getAdapterStatsLog(VStream* xml, VStream* csv, int mode, unsigned long* xmlSize, unsigned long* csvSize);
+  void GetStatsXml(const char* block, size_t size, XMLWriter* writer, Ret& ret);
+  void GetStatsXml(char* block, XMLWriter* writer, Ret& ret);
+  void GetCacheXmlAllLD(const char* block, size_t size, XMLWriter* writer, Ret& ret);
+  void GetCacheXmlAllLD(char* block, XMLWriter* writer, Ret& ret);
+  void GetCacheXmlSingleLD(const char* block, size_t size, XMLWriter* writer, unsigned int index, Ret& ret);
+  void GetCacheXmlSingleLD(char* block, XMLWriter* writer, unsigned int index, Ret& ret);
+  void GetStatsCSV(const char* block, size_t size, CSVWriter* writer, Ret& ret);
+  void GetStatsCSV(char* block, CSVWriter* writer, Ret& ret);
   // The drive-count table of RAID 6 (or RAID 6 RS) as "a,b,c;a,b,c".
   std::string raid6DriveCountText(bool rsTable) const;
   uint32_t raid6MajorCycle() const;

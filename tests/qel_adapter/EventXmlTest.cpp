@@ -60,7 +60,10 @@ class QelEventTest : public QelTest {
     setSystemClock(&eventClock_);
     adapter_ = make(0);
   }
-  ~QelEventTest() override { adapter_.reset(); }
+  ~QelEventTest() override {
+    adapter_.reset();
+    setSystemClock(&clock_);  // the fixture's clock outlives this one
+  }
 
   // The element one record renders to, and the result it leaves.
   std::string render(const SimEventRecord& event, Ret& ret) {

@@ -257,7 +257,6 @@ TEST_F(QelStatsTest, TheStatisticsLogWrapsTheTextsBehindTheControllerPrefix) {
   const std::string xmlText(reinterpret_cast<const char*>(xmlStream.data), xmlSize);
   const std::string csvText(reinterpret_cast<const char*>(csvStream.data), csvSize);
   EXPECT_EQ(xmlStream.data[xmlSize], '\0');
-  const std::string time = std::to_string(clockNow());
   const std::string head = "<ControllerLog controllerID=\"0\" type=\"9\" time=\"";
   ASSERT_EQ(xmlText.substr(0, head.size()), head);
   EXPECT_NE(xmlText.find("\" deviceVendor=\"" + vendor + "\" deviceName=\"" + name + "\" serialNumber=\"" + serial +

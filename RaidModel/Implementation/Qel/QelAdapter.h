@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,18 @@ class QelAdapter : public Adapter {
   void GetCacheXmlSingleLD(char* block, XMLWriter* writer, unsigned int index, Ret& ret);
   void GetStatsCSV(const char* block, size_t size, CSVWriter* writer, Ret& ret);
   void GetStatsCSV(char* block, CSVWriter* writer, Ret& ret);
+  // The controller's logs as a "ControllerLog" text in the caller's buffer
+  // (size: its capacity on entry, the text's length on success), or as XML
+  // and CSV in two buffers. Each writer takes the output stream and the
+  // caller's size variable.
+  Ret getControllerLog(EnumLogTypeRequest type, char* buffer, unsigned long& size, bool localTime,
+                       unsigned int logicalDrive) override;
+  Ret getControllerLog(EnumLogTypeRequest type, char* xml, unsigned long& xmlSize, char* csv,
+                       unsigned long& csvSize, bool localTime) override;
+  Ret getEventLog(VStream* stream, unsigned long* size);
+  Ret getUARTLog(VStream* stream, unsigned long* size);
+  Ret getMonitorArchiveLog(VStream* stream, unsigned long* size);
+  Ret getAdapterCacheLog(VStream* stream, unsigned long* size, unsigned int logicalDrive, EnumLogTypeRequest type);
   // The drive-count table of RAID 6 (or RAID 6 RS) as "a,b,c;a,b,c".
   std::string raid6DriveCountText(bool rsTable) const;
   uint32_t raid6MajorCycle() const;
@@ -252,6 +265,21 @@ class QelAdapter : public Adapter {
   void readBasicState(Ret* ret);
   void readBackgroundCheck();
   void deleteLogicalDriveInfos();
+  // The start tag of a log up to its time attribute (not closed); the
+  // statistics logs' head adds the device texts and opens "statslog".
+  std::string controllerLogStartTag(int type, unsigned long time) const;
+  std::string statsLogHead(int type, unsigned long time) const;
+  // The statistics block read into a buffer of the size rule (-3 or -5 on
+  // failure); nothing is read while collection is off.
+  Ret readStatsBlock(std::unique_ptr<char[]>& block, unsigned int& size, bool& collecting);
+  // The writer of an accepted log type.
+  Ret writeLog(int type, VStream* stream, unsigned long* size, bool localTime, unsigned int logicalDrive);
+  // -1 for a log whose writer this object does not have.
+  static Ret notBuiltLog(const char* writer);
+  // Puts the whole text; on overflow the text is discarded with -14.
+  static void putAll(VStream& stream, const std::string& text, Ret& ret, const char* overflowText);
+  // Ends the text with a NUL (in the stream's reserve) and reports its length.
+  static void closeLogStream(VStream& stream, unsigned long* size);
 };
 
 // Appends count bytes of text to the stream of the record {count, stream}:

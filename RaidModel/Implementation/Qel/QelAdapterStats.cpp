@@ -28,30 +28,9 @@ constexpr unsigned int kStatsLogType = 9;
 
 enum StatsLogMode { kXmlOnly = 0, kCsvOnly = 1, kXmlAndCsv = 2 };
 
-// Appends text to a caller's stream; false when the stream ran full.
-bool appendToStream(VStream& stream, const std::string& text) {
-  try {
-    stream.PutBytes(text.data(), text.size());
-  } catch (const VStreamException&) {
-    return false;
-  }
-  return (stream.flags & VStream::overflow) == 0;
-}
-
-// Ends a stream's text with a NUL and stores its length.
-void closeStream(VStream& stream, unsigned long* size) {
-  if (stream.data != nullptr && stream.length < stream.size) stream.data[stream.length] = '\0';
-  if (size != nullptr) *size = stream.length;
-}
-
 template <size_t N>
 std::string boundedText(const char (&text)[N]) {
   return std::string(text, strnlen(text, N));
-}
-
-void overflowed(Ret& ret, VStream& stream, const char* text) {
-  stream.Discard();
-  QEL_OUTPUT_OVERFLOW(ret, text);
 }
 
 }  // namespace
@@ -60,21 +39,19 @@ size_t QelAdapter::statsBufferSize() const {
   return RezControllerStatsBufferSize(logicalDriveList.size(), hardDriveList.size());
 }
 
-// Reads the block into a buffer of the size rule; -3 or -5 on failure, and
-// an empty block (nothing read) when collection is off.
-static Ret readStatsBlock(QelAdapter& adapter, std::unique_ptr<char[]>& block, unsigned int& size, bool& collecting) {
+Ret QelAdapter::readStatsBlock(std::unique_ptr<char[]>& block, unsigned int& size, bool& collecting) {
   Ret ret(RETURN_SUCCESS);
-  size = static_cast<unsigned int>(adapter.statsBufferSize());
+  size = static_cast<unsigned int>(statsBufferSize());
   block.reset(new (std::nothrow) char[size]);
   if (block == nullptr) {
     QEL_RESOURCE_ERROR(ret, "pBuff = new char[buffsize]");
     return ret;
   }
   memset(block.get(), 0, size);
-  collecting = adapter.StatisticDataCollectionEnabled;
+  collecting = StatisticDataCollectionEnabled;
   if (!collecting) return ret;
   unsigned int capacity = size;
-  const unsigned int status = RezGetControllerStats(adapter.getHandle(), STATS_REQUEST_READ, block.get(), &capacity);
+  const unsigned int status = RezGetControllerStats(hAdapter, STATS_REQUEST_READ, block.get(), &capacity);
   QEL_CALL_SUCCEEDED(ret, "RezGetControllerStats()", status);
   return ret;
 }
@@ -86,7 +63,7 @@ Ret QelAdapter::getAdapterStats(char* out) {
     std::unique_ptr<char[]> block;
     unsigned int size = 0;
     bool collecting = false;
-    ret = readStatsBlock(*this, block, size, collecting);
+    ret = readStatsBlock(block, size, collecting);
     if (ret.getReturn() != RETURN_SUCCESS || !collecting || out == nullptr) return ret;
     memcpy(out, block.get(), size);
   } catch (...) {
@@ -104,7 +81,7 @@ Ret QelAdapter::getAdapterStatsLog(VStream* xml, VStream* csv, int mode, unsigne
     std::unique_ptr<char[]> block;
     unsigned int size = 0;
     bool collecting = false;
-    ret = readStatsBlock(*this, block, size, collecting);
+    ret = readStatsBlock(block, size, collecting);
     if (ret.getReturn() != RETURN_SUCCESS) return ret;
     if (!collecting) {
       if (xmlSize != nullptr) *xmlSize = 0;
@@ -115,17 +92,7 @@ Ret QelAdapter::getAdapterStatsLog(VStream* xml, VStream* csv, int mode, unsigne
     const unsigned long id = getAddr2().getAdapterID();
 
     if ((mode == kXmlOnly || mode == kXmlAndCsv) && xml != nullptr) {
-      char* head = nullptr;
-      XMLWriter prefix(&head);
-      prefix.writeRawString("<ControllerLog");
-      prefix.writeULong("controllerID", id);
-      prefix.writeUInt("type", kStatsLogType);
-      prefix.writeULong("time", startTime);
-      prefix.writeString("deviceVendor", deviceVendor);
-      prefix.writeString("deviceName", deviceName);
-      prefix.writeString("serialNumber", serialNumber);
-      prefix.writeRawString(">\n<statslog>\n");
-      std::string text = head != nullptr ? head : "";
+      std::string text = statsLogHead(kStatsLogType, startTime);
       char* document = nullptr;
       XMLWriter writer(&document);
       GetStatsXml(block.get(), size, &writer, ret);
@@ -135,8 +102,8 @@ Ret QelAdapter::getAdapterStatsLog(VStream* xml, VStream* csv, int mode, unsigne
         QelTracePrintf("getAdapterStatsLog():XmlData is null");
       }
       text += "</statslog>\n</ControllerLog>\n";
-      if (!appendToStream(*xml, text)) overflowed(ret, *xml, "getAdaperStatsLog() XML Only: vsXML");
-      closeStream(*xml, xmlSize);
+      putAll(*xml, text, ret, "getAdaperStatsLog() XML Only: vsXML");
+      closeLogStream(*xml, xmlSize);
     }
 
     if ((mode == kCsvOnly || mode == kXmlAndCsv) && csv != nullptr) {
@@ -152,8 +119,8 @@ Ret QelAdapter::getAdapterStatsLog(VStream* xml, VStream* csv, int mode, unsigne
       } else if (mode == kXmlAndCsv) {
         QelTracePrintf("getAdapterStatsLog():CSV data is null");
       }
-      if (!appendToStream(*csv, text)) overflowed(ret, *csv, "getAdaperStatsLog() CSV Only: vsCSV");
-      closeStream(*csv, csvSize);
+      putAll(*csv, text, ret, "getAdaperStatsLog() CSV Only: vsCSV");
+      closeLogStream(*csv, csvSize);
     }
   } catch (...) {
     QEL_EXCEPTION_CAUGHT(ret);

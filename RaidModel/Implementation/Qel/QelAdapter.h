@@ -11,12 +11,14 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "RaidLib/Util/Ret.h"
 #include "RaidModel/Interface/Adapter.h"
 #include "rezapi/RezAdapterEnumInfo.h"
+#include "rezapi/RezEvent.h"
 #include "rezapi/RezGeneralInfo2.h"
 
 STOR_NAMESPACE_BEGIN
@@ -24,6 +26,9 @@ STOR_NAMESPACE_BEGIN
 class PhysicalDevice;
 class QelSystem;
 class RezWriteHandleGrabber;
+class CSVWriter;
+class StorEventCollection;
+class XMLWriter;
 class StorLib;
 class Writer;
 class VStream;
@@ -127,6 +132,44 @@ class QelAdapter : public Adapter {
   Ret setMonitorLogSeverityLevel(EnumHistoryBufferLogSevLevel level) override;
   Ret setGlobalPhysicalDevicesWriteCachePolicy(EnumGlobalPhysicalDevicesWriteCachePolicy policy) override;
   Ret setDDRCachePreservation(bool enabled) override;
+  // The controller's pending events as event XML ("<eventlog>" text) or as
+  // records parsed back from it. Polling consumes the events; a poll that
+  // fails hands over what was rendered before it together with -5.
+  using Adapter::getEvents;
+  Ret getEvents(unsigned long count, std::string& xml) override;
+  Ret getEvents(StorEventCollection& events) override;
+  // Appends one complete event element; ret is set only for an unlisted type.
+  void GetXmlFromRezEvent(const tag_REZ_EVENT& event, XMLWriter* writer, Ret& ret);
+  void GetXmlFromRezEvent(const tag_REZ_EVENT* event, XMLWriter* writer, Ret& ret);
+  // The controller's statistics block: the bytes its buffer is allocated
+  // with (by the drive lists), the raw block, and the block as XML, as the
+  // two SSD-cache views and as CSV. A renderer reads only the size bytes
+  // it is given (the forms without a size take the buffer size); an SSD-cache
+  // index at or past the count gives -2 and no text.
+  size_t statsBufferSize() const;
+  Ret getAdapterStats(char* out) override;
+  // mode 0 the XML log into xml, 1 the CSV log into csv, 2 both.
+  Ret getAdapterStatsLog(VStream* xml, VStream* csv, int mode, unsigned long* xmlSize, unsigned long* csvSize);
+  void GetStatsXml(const char* block, size_t size, XMLWriter* writer, Ret& ret);
+  void GetStatsXml(char* block, XMLWriter* writer, Ret& ret);
+  void GetCacheXmlAllLD(const char* block, size_t size, XMLWriter* writer, Ret& ret);
+  void GetCacheXmlAllLD(char* block, XMLWriter* writer, Ret& ret);
+  void GetCacheXmlSingleLD(const char* block, size_t size, XMLWriter* writer, unsigned int index, Ret& ret);
+  void GetCacheXmlSingleLD(char* block, XMLWriter* writer, unsigned int index, Ret& ret);
+  void GetStatsCSV(const char* block, size_t size, CSVWriter* writer, Ret& ret);
+  void GetStatsCSV(char* block, CSVWriter* writer, Ret& ret);
+  // The controller's logs as a "ControllerLog" text in the caller's buffer
+  // (size: its capacity on entry, the text's length on success), or as XML
+  // and CSV in two buffers. Each writer takes the output stream and the
+  // caller's size variable.
+  Ret getControllerLog(EnumLogTypeRequest type, char* buffer, unsigned long& size, bool localTime,
+                       unsigned int logicalDrive) override;
+  Ret getControllerLog(EnumLogTypeRequest type, char* xml, unsigned long& xmlSize, char* csv,
+                       unsigned long& csvSize, bool localTime) override;
+  Ret getEventLog(VStream* stream, unsigned long* size);
+  Ret getUARTLog(VStream* stream, unsigned long* size);
+  Ret getMonitorArchiveLog(VStream* stream, unsigned long* size);
+  Ret getAdapterCacheLog(VStream* stream, unsigned long* size, unsigned int logicalDrive, EnumLogTypeRequest type);
   // The drive-count table of RAID 6 (or RAID 6 RS) as "a,b,c;a,b,c".
   std::string raid6DriveCountText(bool rsTable) const;
   uint32_t raid6MajorCycle() const;
@@ -222,6 +265,21 @@ class QelAdapter : public Adapter {
   void readBasicState(Ret* ret);
   void readBackgroundCheck();
   void deleteLogicalDriveInfos();
+  // The start tag of a log up to its time attribute (not closed); the
+  // statistics logs' head adds the device texts and opens "statslog".
+  std::string controllerLogStartTag(int type, unsigned long time) const;
+  std::string statsLogHead(int type, unsigned long time) const;
+  // The statistics block read into a buffer of the size rule (-3 or -5 on
+  // failure); nothing is read while collection is off.
+  Ret readStatsBlock(std::unique_ptr<char[]>& block, unsigned int& size, bool& collecting);
+  // The writer of an accepted log type.
+  Ret writeLog(int type, VStream* stream, unsigned long* size, bool localTime, unsigned int logicalDrive);
+  // -1 for a log whose writer this object does not have.
+  static Ret notBuiltLog(const char* writer);
+  // Puts the whole text; on overflow the text is discarded with -14.
+  static void putAll(VStream& stream, const std::string& text, Ret& ret, const char* overflowText);
+  // Ends the text with a NUL (in the stream's reserve) and reports its length.
+  static void closeLogStream(VStream& stream, unsigned long* size);
 };
 
 // Appends count bytes of text to the stream of the record {count, stream}:

@@ -23,7 +23,7 @@ constexpr uint32_t kBatteryMethod = 3;
 
 void copyPadded(unsigned char* payload, const std::vector<uint8_t>& reply, size_t size) {
   memset(payload, 0, size);
-  memcpy(payload, reply.data(), std::min(size, reply.size()));
+  if (!reply.empty()) memcpy(payload, reply.data(), std::min(size, reply.size()));
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ struct SimContainerSetup {
   std::vector<SimContainer> containers;
   bool verifyOn = false;
   uint32_t verifyPriority = 2;
-  uint32_t autoFailover = 1;
+  uint32_t autoFailover = 4;  // the option word: bit 2 set while automatic failover is on
   std::vector<int32_t> cachePoolList;  // CT 254 op 13: numbers, 0-terminated by the model
   // Cache buffer words by container number, whether or not the container
   // exists (CT 112 reports them, CT 132 clears one).

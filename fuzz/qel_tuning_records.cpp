@@ -16,6 +16,7 @@
 using namespace STORLIB_NS;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
   ::_REZ_SERDES_REQ_RESP_STRUCT serdes{};
   memcpy(serdes.bytes, data, std::min(size, sizeof serdes.bytes));
   _SERDES_REQ_RESP_STRUCT rec;

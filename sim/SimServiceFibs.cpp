@@ -33,11 +33,18 @@ void answerDiagnostic(SimDiagnostic& d, unsigned char* data) {
     setRecordU32(data, 4, 0xFF);
     return;
   }
+  if (d.started && testId == 0) {
+    setRecordU32(data, 8, kDiagRunning);
+    setRecordU32(data, 12, d.testId);
+    return;
+  }
   if (!d.started || testId != d.testId) {
     d.started = true;
     d.pollsAnswered = 0;
     setRecordU32(data, 8, kDiagStarted);
     setRecordU32(data, 12, d.testId);
+    setRecordU16(data, 16, d.timeBudget);
+    setRecordU16(data, 18, d.pollMethod);
     return;
   }
   if (d.runningPolls < 0 || d.pollsAnswered < d.runningPolls) {

@@ -31,10 +31,14 @@ struct SimSpmMode {
   std::array<uint8_t, 48> values{};
 };
 
-// The answers of FIB 915: a started test reports 2 and a test id; each poll
-// with that id reports 3 for `runningPolls` polls (-1: for ever), then
-// `finalStatus` (4, 5 or 6) with the two result words.
+// The answers of FIB 915: a started test reports 2, a test id, its time
+// budget in seconds and how its state can be asked (2: by polling); a start
+// while a test runs reports 3. Each poll with the test's id reports 3 for
+// `runningPolls` polls (-1: for ever), then `finalStatus` (4, 5 or 6) with
+// the two result words.
 struct SimDiagnostic {
+  uint16_t timeBudget = 30;
+  uint16_t pollMethod = 2;
   bool supported = true;                   // false: word 0 = 0xFF
   std::vector<uint32_t> unsupportedSubTasks;  // word 0 = 1, word 4 = 0xFF
   uint32_t testId = 0x51;
@@ -74,6 +78,7 @@ struct SimSettings {
   std::map<uint8_t, std::vector<uint8_t>> tunableSets;
   uint8_t activeTunableSet = 1;
   std::optional<uint32_t> tunableReplyStatus;  // overrides the reply status
+  std::array<uint32_t, 3> tunableReplyDetail{};  // detail words of a refused request
   // Pause: after a release FIB 704 still answers paused for releasePolls
   // polls (-1: for ever) while the controller drains.
   int releasePolls = 0;

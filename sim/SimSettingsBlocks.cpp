@@ -204,6 +204,9 @@ bool SimController::answerSettingsBlock(unsigned char* fib, uint32_t fibSize) {
       memset(data, 0, 296);
       setRecordU32(data, 0, vmClass);
       setRecordU32(data, 4, status);
+      if (status != 0) {
+        for (size_t i = 0; i < 3; ++i) setRecordU32(data, 8 + 4 * i, s.tunableReplyDetail[i]);
+      }
       data[28] = selector;
       memcpy(data + 32, set.data(), 264);
       return true;

@@ -5,6 +5,10 @@
 
 #include "RaidLib/Util/StorFlavour.h"
 
+// The performance-mode parameter record is the controller API's own (one
+// type for the API and its callers).
+struct PERF_MODE_PARAMS;
+
 STOR_NAMESPACE_BEGIN
 
 enum EnumControllerStatus : int {};
@@ -32,7 +36,6 @@ static_assert(sizeof(EnumControllerStatus) == 4 && sizeof(EnumPerformanceMode) =
 
 // Records passed by reference or pointer only; the controller family defines them.
 struct GenericRecord;
-struct PERF_MODE_PARAMS;
 struct FairnessParamDetails;
 struct ERROR_TUNABLE_PARAM_STRUCT;
 struct HARDWARE_DIAG_STATUS_STRUCT;

@@ -191,6 +191,8 @@ Adapter::Adapter(const Adapter& other) : RaidObject() {
   familyFlagG = other.familyFlagG;
   fairnessMode = other.fairnessMode;
   std::memcpy(fairnessParameters, other.fairnessParameters, sizeof(fairnessParameters));
+  globalSpareCount = other.globalSpareCount;
+  activeErrorTunableProfile = other.activeErrorTunableProfile;
   std::memcpy(hardwareRevision, other.hardwareRevision, sizeof(hardwareRevision));
   copyVersion(firmwareBootVersion, other.firmwareBootVersion);
 }

@@ -403,6 +403,10 @@ class Adapter : public RaidObject {
   bool familyFlagG = false;
   uint32_t fairnessMode = 0;
   uint8_t fairnessParameters[4] = {0xff, 0xff, 0xff, 0xff};
+  // Without an XML attribute: the spares the tree build found (global and
+  // dedicated), and the error-tunable profile the controller reported.
+  uint32_t globalSpareCount = 0;
+  EnumErrorTunableProfile activeErrorTunableProfile = EnumErrorTunableProfile(0);
   char hardwareRevision[33] = {};
 
  private:

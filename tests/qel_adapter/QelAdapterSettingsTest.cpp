@@ -4,14 +4,21 @@
 // pause and resume on the one saved write handle.
 
 #include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include "QelFixture.h"
+#include "RaidModel/Implementation/Qel/QelAdapterRecords.h"
 #include "RaidModel/Interface/AdapterFeatures.h"
+#include "rezapi/ByteRecord.h"
 #include "rezapi/KernelDriver.h"
+#include "rezapi/RezDynamicProperties.h"
 
 namespace qeltest {
 namespace {
+
+constexpr uint32_t kDynamicProperties = 1u << 16;
+constexpr uint32_t kPerformanceModeParameters = 1u << 29;
 
 TEST_F(QelTest, SettingsAnswerAsTheControllerAndTheAdapterStateSay) {
   struct Row {
@@ -93,7 +100,68 @@ TEST_F(QelTest, SettingsAnswerAsTheControllerAndTheAdapterStateSay) {
        [](QelAdapter& a) { return a.setAlarmState(EnumAlarmState(1)); }, false, -5, 604, 0, 1, false, 1},
       {"alarm on", [](QelAdapter&) {}, [](QelAdapter& a) { return a.setAlarmState(EnumAlarmState(1)); }, false, 0, 0,
        0, 1, true},
+      {"automatic failover off", [](QelAdapter&) {}, [](QelAdapter& a) { return a.setAutoFailoverEnabled(false); },
+       false, 0, 0, 0, 1, true},
+      {"functional mode without the feature", [](QelAdapter& a) { a.setFeature(featHBAMode, 0); },
+       [](QelAdapter& a) { return a.setFunctionalMode(EnumFunctionalMode(2)); }, false, -1, 0, 0, 0, false},
+      {"functional mode the controller does not offer",
+       [](QelAdapter& a) {
+         a.setFeature(featHBAMode, 1);
+         a.supportedFunctionalModes = 0x1F;
+       },
+       [](QelAdapter& a) { return a.setFunctionalMode(EnumFunctionalMode(5)); }, false, -5, 702, 0, 0, false},
+      {"functional mode already set", [](QelAdapter& a) { a.functionalMode = 3; },
+       [](QelAdapter& a) { return a.setFunctionalMode(EnumFunctionalMode(3)); }, false, -19, 0, 0, 0, false},
+      {"functional mode 3", [](QelAdapter& a) { a.functionalMode = 0; },
+       [](QelAdapter& a) { return a.setFunctionalMode(EnumFunctionalMode(3)); }, false, 0, 0, 0, 1, true},
+      {"functional mode while the open is refused", [](QelAdapter&) {},
+       [](QelAdapter& a) { return a.setFunctionalMode(EnumFunctionalMode(3)); }, true, -6, 301, 0, 1, false},
+      {"connector modes without the feature", [](QelAdapter& a) { a.setFeature(featPallexSupport, 0); },
+       [](QelAdapter& a) { return a.setConnectorFunctionalMode(0x11); }, false, -1, 0, 0, 0, false},
+      {"fairness without the feature", [](QelAdapter& a) { a.setFeature(featFairnessParamSupport, 0); },
+       [](QelAdapter& a) { return a.setFairnessMode(EnumFairnessMode(2)); }, false, -5, 31, 0, 0, false},
+      {"fairness mode 3",
+       [](QelAdapter& a) {
+         a.setFeature(featFairnessParamSupport, 1);
+         a.fairnessMode = 1;
+       },
+       [](QelAdapter& a) { return a.setFairnessMode(EnumFairnessMode(3)); }, false, -5, 734, 0, 0, false},
+      {"fairness already on", [](QelAdapter& a) { a.fairnessMode = 2; },
+       [](QelAdapter& a) { return a.setFairnessMode(EnumFairnessMode(2)); }, false, -5, 735, 0, 0, false},
+      {"fairness on", [](QelAdapter& a) { a.fairnessMode = 1; },
+       [](QelAdapter& a) { return a.setFairnessMode(EnumFairnessMode(2)); }, false, 0, 0, 0, 1, true},
+      {"fairness parameters while fairness is off", [](QelAdapter&) {},
+       [](QelAdapter& a) {
+         FairnessParamDetails p{1, 2, 3, 4};
+         return a.setFairnessParameters(p);
+       },
+       false, -5, 736, 0, 0, false},
+      {"error tunables without the feature", [](QelAdapter& a) { a.setFeature(featErrorTunable, 0); },
+       [](QelAdapter& a) { return a.setErrorTunableProfile(EnumErrorTunableProfile(1)); }, false, -1, 0, 0, 0, false},
+      {"error-tunable profile 0", [](QelAdapter& a) { a.setFeature(featErrorTunable, 1); },
+       [](QelAdapter& a) { return a.setErrorTunableProfile(EnumErrorTunableProfile(0)); }, false, -5, 691, 0, 0,
+       false},
+      {"error-tunable profile 2", [](QelAdapter&) {},
+       [](QelAdapter& a) { return a.setErrorTunableProfile(EnumErrorTunableProfile(2)); }, false, 0, 0, 0, 1, true},
+      {"performance-mode parameters read on the read-only handle", [](QelAdapter&) {},
+       [](QelAdapter& a) {
+         PERF_MODE_PARAMS p{};
+         return a.GetPerfModeParameters(EnumPerformanceMode(1), p);
+       },
+       false, 0, 0, 0, 0, true},
+      {"performance-mode parameters of a mode the controller lacks", [](QelAdapter&) {},
+       [](QelAdapter& a) {
+         PERF_MODE_PARAMS p{};
+         return a.GetPerfModeParameters(EnumPerformanceMode(7), p);
+       },
+       false, -5, 656, 0, 0, true},
+      {"error-tunable profile while the open is refused", [](QelAdapter&) {},
+       [](QelAdapter& a) { return a.setErrorTunableProfile(EnumErrorTunableProfile(2)); }, true, -6, 301, 0, 1,
+       false},
   };
+  // The controller changes properties and performance-mode parameters.
+  sim_.controller(0).spec().identity.supplementFeatures |= kDynamicProperties | kPerformanceModeParameters;
+  sim_.controller(0).spec().firmware.settings.spmModes[1] = SimSpmMode{};
   std::unique_ptr<QelAdapter> adapters[] = {make(0), make(1)};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -123,6 +191,27 @@ TEST_F(QelTest, SettingsAnswerAsTheControllerAndTheAdapterStateSay) {
       EXPECT_GT(fibs, 0u);
     }
   }
+}
+
+TEST_F(QelTest, PerformanceModeParametersKeepTheCallersLastBytes) {
+  sim_.controller(0).spec().identity.supplementFeatures |= kDynamicProperties | kPerformanceModeParameters;
+  SimSpmMode& mode = sim_.controller(0).spec().firmware.settings.spmModes[1];
+  for (size_t i = 0; i < mode.values.size(); ++i) mode.values[i] = static_cast<uint8_t>(i + 1);
+  auto adapter = make(0);
+  PERF_MODE_PARAMS p;
+  memset(&p, 0xCC, sizeof p);
+  ASSERT_EQ(adapter->GetPerfModeParameters(EnumPerformanceMode(1), p).getReturn(), 0);
+  EXPECT_EQ(p.bytes[2], 1);
+  EXPECT_EQ(recordU64(p.bytes, 8), mode.mask);
+  EXPECT_EQ(p.bytes[16], 1);
+  EXPECT_EQ(p.bytes[59], 44);
+  EXPECT_EQ(p.bytes[60], 0xCC);  // bytes 60 to 63 are the caller's
+
+  p.bytes[2] = 9;  // the mode argument decides, not the record
+  setRecordU64(p.bytes, 8, 1ULL << 32);
+  p.bytes[24] = 0x77;
+  ASSERT_EQ(adapter->SetPerfModeParameters(EnumPerformanceMode(1), p).getReturn(), 0);
+  EXPECT_EQ(mode.values[8], 0x77);
 }
 
 TEST_F(QelTest, PauseAndResumeUseOneSavedWriteHandle) {

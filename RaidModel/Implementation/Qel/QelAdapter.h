@@ -20,6 +20,7 @@
 #include "rezapi/RezAdapterEnumInfo.h"
 #include "rezapi/RezEvent.h"
 #include "rezapi/RezGeneralInfo2.h"
+#include "rezapi/RezTuning.h"
 
 STOR_NAMESPACE_BEGIN
 
@@ -114,6 +115,8 @@ class QelAdapter : public Adapter {
   Ret resetController() override;
   Ret setDefaultLDTaskPriority(EnumPriorityLevel priority, bool applyToAll) override;
   Ret setPerformanceMode(EnumPerformanceMode mode) override;
+  Ret GetPerfModeParameters(EnumPerformanceMode mode, PERF_MODE_PARAMS& params) override;
+  Ret SetPerfModeParameters(EnumPerformanceMode mode, PERF_MODE_PARAMS& params) override;
   Ret setPMStayAwakePeriod(unsigned long start, unsigned long stop, unsigned long days, unsigned char enabled) override;
   Ret setPMSpinupLimits(unsigned long internalLimit, unsigned long externalLimit) override;
   Ret setPMUTCToLocalTimeDiff(long difference) override;
@@ -170,6 +173,45 @@ class QelAdapter : public Adapter {
   Ret getUARTLog(VStream* stream, unsigned long* size);
   Ret getMonitorArchiveLog(VStream* stream, unsigned long* size);
   Ret getAdapterCacheLog(VStream* stream, unsigned long* size, unsigned int logicalDrive, EnumLogTypeRequest type);
+  Ret setAutoFailoverEnabled(bool enabled) override;
+
+  // Diagnostics and hardware tuning (QelAdapterDiagnostics.cpp).
+  Ret runDiagnosticTest(EnumHardwareType hardware, EnumHardwareDiagSubTask subTask,
+                        void (*callback)(HARDWARE_DIAG_STATUS_STRUCT*)) override;
+  // Polls the started test every 5 seconds until it ends or its time budget
+  // is used up, handing every report to the callback.
+  Ret startHardwareDiagPolling(HARDWARE_DIAG_STATUS_STRUCT& report, void (*callback)(HARDWARE_DIAG_STATUS_STRUCT*));
+  Ret getPCISerdesInfo(_SERDES_REQ_RESP_STRUCT& info) override;
+  Ret setPCISerdesInfo(_SERDES_REQ_RESP_STRUCT& info) override;
+  Ret getPhyPCIDfeInfo(_DFE_RESP_STRUCT& info, unsigned int lane) override;
+  Ret getPbsiConfiguration(_PBSI_REQ_RESP_STRUCT& config) override;
+  Ret setPbsiConfiguration(_PBSI_REQ_RESP_STRUCT& config) override;
+  Ret getControllerInternalLogInfo(unsigned int logID, int* first, int* second, char* text, unsigned char* data,
+                                   unsigned long length) override;
+  Ret getControllerInternalLogData(unsigned int logID, unsigned char* data, unsigned long length) override;
+  Ret smpPassThrough(unsigned char function, unsigned int expander, SMPCommand& command) override;
+  Ret clearControllerSASPhyErrorLogInfo(AddrCollection* phys) override;
+  bool isRedundantRaidLevelSupported() override;
+  // The translations between the caller's records and the controller's.
+  static void populatePCISerdesInfoFromRezVersion1(const ::_REZ_SERDES_REQ_RESP_STRUCT& from,
+                                                   _SERDES_REQ_RESP_STRUCT& to);
+  static void createSetPCISerdesInfoForREZVersion1(const _SERDES_REQ_RESP_STRUCT& from,
+                                                   ::_REZ_SERDES_REQ_RESP_STRUCT& to);
+  static void populateDfeInfo(const ::REZ_DFE_RESP_STRUCT& from, _DFE_RESP_STRUCT& to);
+  // The two values and the 16-byte name (not terminated) of an internal
+  // log's 23-byte description.
+  static void splitInternalLogInfo(const unsigned char* info, int* first, int* second, char* name);
+
+  // Functional modes, I/O fairness, error tunables (QelAdapterModes.cpp).
+  Ret getErrorTunableParam(EnumErrorTunableProfile profile, ERROR_TUNABLE_PARAM_STRUCT* params) override;
+  Ret setErrorTunableParam(ERROR_TUNABLE_PARAM_STRUCT* params) override;
+  Ret setErrorTunableProfile(EnumErrorTunableProfile profile) override;
+  void setErrorTunableProfileID(EnumErrorTunableProfile profile);
+  bool isFunctionalModeSupported(EnumFunctionalMode mode) const;
+  Ret setFunctionalMode(EnumFunctionalMode mode) override;
+  Ret setConnectorFunctionalMode(unsigned int modes) override;
+  Ret setFairnessMode(EnumFairnessMode mode) override;
+  Ret setFairnessParameters(FairnessParamDetails& details) override;
   // The drive-count table of RAID 6 (or RAID 6 RS) as "a,b,c;a,b,c".
   std::string raid6DriveCountText(bool rsTable) const;
   uint32_t raid6MajorCycle() const;
@@ -264,6 +306,11 @@ class QelAdapter : public Adapter {
   void fillNameMaps();
   void readBasicState(Ret* ret);
   void readBackgroundCheck();
+  // Reads the automatic-failover option; a failure is recorded in ret when
+  // given.
+  void readAutomaticFailover(Ret* ret);
+  // The result code that refuses a change to the functional mode, or 0.
+  int functionalModeRefusal(int mode);
   void deleteLogicalDriveInfos();
   // The start tag of a log up to its time attribute (not closed); the
   // statistics logs' head adds the device texts and opens "statslog".

@@ -11,6 +11,7 @@
 #include "RaidModel/Implementation/Qel/RezWriteHandleGrabber.h"
 #include "RaidModel/Interface/AdapterFeatures.h"
 #include "rezapi/ByteRecord.h"
+#include "rezapi/RezAutomaticFailover.h"
 #include "rezapi/RezControllerCommands.h"
 #include "rezapi/RezFlash.h"
 #include "rezapi/RezGeneralInformation.h"
@@ -25,6 +26,7 @@ namespace {
 constexpr int kControllerOk = 0;
 constexpr int kControllerClosed = 5;
 constexpr int kFunctionalModeHba = 2;
+constexpr unsigned int kAutomaticFailoverOn = 4;
 
 // Member limits in the container options.
 constexpr size_t kOptionsRaid6Members = 68;
@@ -103,6 +105,18 @@ void QelAdapter::readBasicState(Ret* ret) {
   maxRaid1EMembers = recordU32(containerOptions, kOptionsRaid1EMembers);
   maxRaid5EEMembers = recordU32(containerOptions, kOptionsRaid5EEMembers);
   maxRaid6Members = recordU32(containerOptions, kOptionsRaid6Members);
+
+  readAutomaticFailover(ret);
+}
+
+void QelAdapter::readAutomaticFailover(Ret* ret) {
+  unsigned int option = 0;
+  const unsigned int status = RezGetAutomaticFailover(hAdapter, &option);
+  if (status == REZ_STS_SUCCESS) {
+    automaticFailOver = (option & kAutomaticFailoverOn) != 0;
+  } else if (ret != nullptr) {
+    QEL_API_ERROR(*ret, "RezGetAutomaticFailover()", status);
+  }
 }
 
 void QelAdapter::readBackgroundCheck() {

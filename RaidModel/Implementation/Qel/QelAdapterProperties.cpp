@@ -603,6 +603,10 @@ void QelAdapter::setAdapterDynamicProperties(const REZ_GENERAL_INFO2* info) {
   if (getFeature(featCopyBack) != 0) RezGetCopyback(hAdapter, &copyBack);
   copyBackEnabled = copyBack != 0;
 
+  // A failure is logged and the option left as it was.
+  Ret failover(0);
+  readAutomaticFailover(&failover);
+
   readBackgroundCheck();
 }
 

@@ -15,6 +15,7 @@
 #include "RaidModel/Interface/FilterCollection.h"
 #include "RaidModel/Interface/LogicalDrive.h"
 #include "rezapi/ByteRecord.h"
+#include "rezapi/RezAutomaticFailover.h"
 #include "rezapi/RezControllerCommands.h"
 #include "rezapi/RezControllerLogs.h"
 #include "rezapi/RezControllerStats.h"
@@ -37,6 +38,7 @@ constexpr int kMarkerLinkRateUnchanged = 687;
 
 constexpr unsigned int kNvramStartBatteryRecondition = 2;
 constexpr unsigned long kLongestPause = 0x7FFFFFFF;
+constexpr unsigned int kAutomaticFailoverOn = 4;
 
 Ret writeCall(QelAdapter& adapter, const char* traceName, const char* callText,
               const std::function<unsigned int(void*)>& call) {
@@ -56,6 +58,23 @@ REZ_BG_VERIFY_PARAMS scrubBlock(uint32_t priority, uint32_t days) {
 Ret scrubAdjust(QelAdapter& adapter, REZ_BG_VERIFY_PARAMS block) {
   return writeCall(adapter, "QelAdapter::setDataScrubRate()", "RezVerifyContainer2(x,REZ_BG_VERIFY_ADJUST_PRIORITY,x)",
                    [&](void* h) { return RezVerifyContainer2(h, REZ_BG_VERIFY_ADJUST_PRIORITY, &block); });
+}
+
+// The performance-mode record: flags, mode, the read's completion word,
+// parameter mask and tunable values.
+constexpr size_t kPerfFlags = 0;
+constexpr size_t kPerfModeByte = 2;
+constexpr size_t kPerfCompletion = 4;
+constexpr size_t kPerfMask = 8;
+constexpr size_t kPerfValues = 16;
+constexpr size_t kPerfValuesSent = 48;
+constexpr size_t kPerfValuesRead = 44;
+
+PERF_MODE_PARAMS perfModeRecord(EnumPerformanceMode mode) {
+  PERF_MODE_PARAMS record;
+  memset(&record, 0, sizeof record);
+  record.bytes[kPerfModeByte] = static_cast<uint8_t>(mode);
+  return record;
 }
 
 // A setting already in the requested state: success with the marker.
@@ -128,6 +147,11 @@ Ret QelAdapter::clearPPITable() {
                    [&](void* h) { return RezPauseResumeIo(h, 1); });
 }
 
+Ret QelAdapter::setAutoFailoverEnabled(bool enabled) {
+  return writeCall(*this, "SetAutoFailoverEnabled", "RezSetAutomaticFailover()",
+                   [&](void* h) { return RezSetAutomaticFailover(h, enabled ? kAutomaticFailoverOn : 0); });
+}
+
 Ret QelAdapter::resetController() {
   return writeCall(*this, "QelAdapter::resetController()", "RezResetController()",
                    [&](void* h) { return RezResetController(h); });
@@ -142,6 +166,28 @@ Ret QelAdapter::setDefaultLDTaskPriority(EnumPriorityLevel priority, bool applyT
 Ret QelAdapter::setPerformanceMode(EnumPerformanceMode mode) {
   return writeCall(*this, "QelAdapter::setPerformanceMode()", "RezSetPerformanceMode()",
                    [&](void* h) { return RezSetPerformanceMode(h, static_cast<unsigned int>(mode)); });
+}
+
+Ret QelAdapter::GetPerfModeParameters(EnumPerformanceMode mode, PERF_MODE_PARAMS& params) {
+  return qelRunOperation("QelAdapter::GetPerfModeParameters()", [&](Ret& ret) {
+    PERF_MODE_PARAMS record = perfModeRecord(mode);
+    if (!QEL_CALL_SUCCEEDED(ret, "RezGetSPMParameters()", RezGetSPMParameters(hAdapter, &record))) return;
+    // The last four bytes of the caller's record are not the controller's.
+    params.bytes[kPerfModeByte] = record.bytes[kPerfModeByte];
+    setRecordU32(params.bytes, kPerfCompletion, recordU32(record.bytes, kPerfCompletion));
+    setRecordU64(params.bytes, kPerfMask, recordU64(record.bytes, kPerfMask));
+    setRecordU16(params.bytes, kPerfFlags, recordU16(record.bytes, kPerfFlags));
+    memcpy(params.bytes + kPerfValues, record.bytes + kPerfValues, kPerfValuesRead);
+  });
+}
+
+Ret QelAdapter::SetPerfModeParameters(EnumPerformanceMode mode, PERF_MODE_PARAMS& params) {
+  PERF_MODE_PARAMS record = perfModeRecord(mode);
+  setRecordU64(record.bytes, kPerfMask, recordU64(params.bytes, kPerfMask));
+  setRecordU16(record.bytes, kPerfFlags, recordU16(params.bytes, kPerfFlags));
+  memcpy(record.bytes + kPerfValues, params.bytes + kPerfValues, kPerfValuesSent);
+  return writeCall(*this, "QelAdapter::SetPerfModeParameters()", "RezSetSPMParameters()",
+                   [&](void* h) { return RezSetSPMParameters(h, &record); });
 }
 
 Ret QelAdapter::setPMStayAwakePeriod(unsigned long start, unsigned long stop, unsigned long days, unsigned char enabled) {

@@ -1,0 +1,32 @@
+#pragma once
+// Status numbers that the controller object reports itself (with -5) when it
+// refuses a diagnostic, tuning, mode or fairness request before any
+// controller call, or judges a controller answer wrong.
+
+#include "RaidLib/Util/StorFlavour.h"
+
+STOR_NAMESPACE_BEGIN
+
+enum QelAdapterStatus : int {
+  QEL_STS_SMP_OTHER_FUNCTION = 664,
+  QEL_STS_SMP_NOT_A_RESPONSE = 665,
+  QEL_STS_FUNCTIONAL_MODE_NOT_SUPPORTED = 702,
+  QEL_STS_DIAG_BAD_HARDWARE_TYPE = 714,
+  QEL_STS_DIAG_BAD_SUB_TASK = 716,
+  QEL_STS_DIAG_NO_CALLBACK = 718,
+  QEL_STS_DIAG_NOT_STARTED = 719,
+  QEL_STS_DIAG_ALREADY_RUNNING = 720,
+  QEL_STS_DIAG_NO_POLLING = 721,
+  QEL_STS_SUPERCAP_NOT_PRESENT = 722,
+  QEL_STS_SUPERCAP_NOT_READY = 723,
+  QEL_STS_DIAG_TIMEOUT = 724,
+  QEL_STS_DFE_VERSION = 725,
+  QEL_STS_SERDES_SUB_COMMAND = 726,
+  QEL_STS_SERDES_VERSION = 727,
+  QEL_STS_PBSI_SUB_COMMAND = 733,
+  QEL_STS_FAIRNESS_BAD_MODE = 734,
+  QEL_STS_FAIRNESS_SAME_MODE = 735,
+  QEL_STS_FAIRNESS_DISABLED = 736
+};
+
+STOR_NAMESPACE_END

@@ -44,6 +44,7 @@ SimController::SimController(int index, const SimControllerSpec& spec) : index_(
   installContainerErasureCommands(*this);
   installContainerChangeCommands();
   installMorphCommands(*this);
+  installContainerDeletionCommands(*this);
   addFibHandler(700, [this](unsigned char* fib, uint32_t fibSize) { jobs_.answer(fib, fibSize, aif_); });
 }
 

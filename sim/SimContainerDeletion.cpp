@@ -3,6 +3,8 @@
 // its drives (CT 250: p0 segments of 24 bytes in the payload, each the
 // drive's handle, then the start and count of blocks, 64-bit).
 
+#include <vector>
+
 #include "rezapi/ByteRecord.h"
 #include "sim/SimContainerBuilds.h"
 #include "sim/SimController.h"
@@ -23,6 +25,10 @@ constexpr uint32_t kDeleteSegments = 250;
 constexpr size_t kSegmentSize = 24;
 constexpr uint32_t kSegmentsDeleted = 218;
 constexpr uint32_t kSegmentsRefused = 219;
+
+constexpr uint32_t kEventNotify = 1;
+constexpr uint16_t kEventNotifySize = 480;
+constexpr size_t kEventBodySize = 324;
 
 constexpr size_t kReadWriteSnapshot = 2;
 constexpr size_t kReadOnlySnapshot = 3;
@@ -48,6 +54,13 @@ void simReleaseSnapshotPartners(SimContainerSetup& s, uint32_t number) {
     if (!c.present || c.number == number) continue;
     if (c.related[kReadWriteSnapshot] == number || c.related[kReadOnlySnapshot] == number) c.snapshotFlags[0] = 1;
   }
+}
+
+void simAnnounceContainer(SimController& controller, uint32_t event, uint32_t number) {
+  std::vector<uint8_t> body(kEventBodySize, 0);
+  setRecordU32(body.data(), 0, event);
+  setRecordU32(body.data(), 4, number);
+  controller.aif().injectCommand(kEventNotify, kEventNotifySize, body);
 }
 
 void simDestroyContainer(SimContainerSetup& s, SimContainer& c) {
@@ -83,9 +96,11 @@ void installContainerDeletionCommands(SimController& controller) {
       reply.r[0] = kLocked;
       return;
     }
+    const uint32_t number = c->number;
     simDestroyContainer(s, *c);
     reply.r[0] = kDestroyed;
     sim->containers().changed();
+    simAnnounceContainer(*sim, SIM_EVENT_CONTAINER_DELETED, number);
   });
 
   controller.engine().addHandler(kContainerConfig, kDeleteSegments, [sim](const SimCtRequest& request, SimCtReply& reply) {

@@ -1,6 +1,7 @@
 // Shows what runs so far: a result record carrying a controller status,
 // turned into its text, and a device address printed; then the simulated
-// controllers enumerated and opened, with what the library reads of them.
+// controllers enumerated and opened, with what the library reads of them;
+// then one logical drive's life on the first controller.
 #include <ftw.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ArrayRoad.h"
 #include "RaidLib/Util/Addr.h"
 #include "RaidLib/Util/Ret.h"
 #include "RaidLib/Util/SystemPaths.h"
@@ -45,7 +47,7 @@ void showControllers() {
   if (mkdtemp(root) == nullptr) return;
   for (const char* dir : {"/var", "/var/lock", "/var/log", "/tmp"}) mkdir((std::string(root) + dir).c_str(), 0755);
   setSystemRoot(root);
-  rezsim::ControllerSimulator simulator(rezsim::SimScenario::bothProfiles());
+  rezsim::ControllerSimulator simulator(rezsim::SimScenario::arrayDrives());
   simulator.install();
 
   std::vector<_tagREZ_ADAPTER_ENUM_INFO> found;
@@ -76,6 +78,7 @@ void showControllers() {
                 info.containerKindMask());
     std::printf("    closed: %u\n", RezCloseAdapter(handle));
   }
+  showArrayRoad();
   simulator.uninstall();
   setSystemRoot("");
   nftw(root, [](const char* path, const struct stat*, int, FTW*) { return ::remove(path); }, 16, FTW_DEPTH | FTW_PHYS);

@@ -45,6 +45,7 @@ enum : size_t {
   CI_MIRROR_STATE = 36,
   CI_USAGE = 40,
   CI_WORD_44 = 44,
+  CI_MISSING = 44,  // 1: the controller no longer configures the container
   CI_READ_ONLY = 48,
   CI_LOCKED = 52,
   CI_DRIVE_LETTER = 56,
@@ -62,6 +63,10 @@ enum : size_t {
   CI_SPLIT_PARTNER = 184,
   CI_BUSY = 196,
   CI_RELATED = 200,
+  // The container a hidden container belongs to during a reconfiguration:
+  // the related identifier (number 0xFFFFFFFF when none).
+  CI_ASSOCIATED = 200,
+  CI_ASSOCIATED_UID = 204,
   CI_WORD_212 = 212,
   CI_FS_EXTENSION = 216,  // u64
   CI_WORD_224 = 224,
@@ -80,6 +85,7 @@ enum : size_t {
   CI_SPECIAL_FILE_SIZE = 52,
   CI_WORD_480 = 480,
   CI_WORD_484 = 484,
+  CI_SHARED_PARTITIONS = 484,  // 1: the container's partitions also carry other containers
   CI_WORD_488 = 488,
   CI_FLAGS_492 = 492,
   CI_BAD_STRIPES = 496,

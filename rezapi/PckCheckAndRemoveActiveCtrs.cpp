@@ -1,13 +1,13 @@
-#include "rezapi/PckActiveContainers.h"
+// Clearing a drive of the containers that live on it, before the drive is
+// put to another use.
 
 #include <vector>
 
 #include "rezapi/CtDeletionHelpers.h"
 #include "rezapi/CtPartitionCache.h"
+#include "rezapi/PckChecks.h"
 #include "rezapi/RezApiContext.h"
-#include "rezapi/RezApiEntryExit.h"
 #include "rezapi/RezContainerOperation.h"
-#include "rezapi/RezEvent.h"
 #include "rezapi/RezStatus.h"
 #include "rezapi/RezThrow.h"
 #include "rezapi/ScsiDevice.h"
@@ -15,43 +15,41 @@
 STOR_NAMESPACE_BEGIN
 
 namespace {
-
 constexpr unsigned int kListBytes = 1536;
-
-// The containers lost with the drive, into lost (sized for kListBytes).
-unsigned int findLostContainers(REZAPI_CONTEXT* ctx, const REZ_STORAGE_DEVICE& device,
-                                std::vector<tag_REZ_CONTAINER>& lost, std::vector<tag_REZ_CONTAINER>& degraded) {
-  unsigned int lostCount = 0;
-  unsigned int degradedCount = 0;
-  CT_FindContainersToDeleteByDisk(ctx, &device, 1, lost.data(), &lostCount, kListBytes, degraded.data(),
-                                  &degradedCount, kListBytes);
-  return lostCount;
-}
-
-unsigned int removeActiveContainers(REZAPI_CONTEXT* ctx, uint32_t deviceHandle, int allowRemoval,
-                                    int unconditional) {
-  std::vector<tag_REZ_CONTAINER> lost(kListBytes / sizeof(tag_REZ_CONTAINER));
-  std::vector<tag_REZ_CONTAINER> degraded(kListBytes / sizeof(tag_REZ_CONTAINER));
-  REZ_STORAGE_DEVICE device{};
-  SCSI_GetStandardID(ctx, &device, static_cast<int>(deviceHandle));
-  // A controller that keeps reporting a deleted container would hold the
-  // loop forever: no drive carries more containers than the list holds.
-  for (size_t round = 0; findLostContainers(ctx, device, lost, degraded) != 0; ++round) {
-    if (allowRemoval == 0 || round == lost.size()) return REZ_STS_DISK_HAS_ACTIVE_CONTAINERS;
-    const REZ_CONTAINER_OPERATION operation = unconditional != 0 ? REZ_CO_DELETE_UNCONDITIONAL : REZ_CO_DELETE;
-    const unsigned int status = RezContainer(ctx->hAdapter, &lost[0], operation, nullptr);
-    if (status != REZ_STS_SUCCESS) return status;
-  }
-  return REZ_STS_SUCCESS;
-}
-
+constexpr unsigned int kListEntries = kListBytes / sizeof(tag_REZ_CONTAINER);
 }  // namespace
 
-void PCK_CheckAndRemoveActiveCtrs(REZAPI_CONTEXT* ctx, uint32_t deviceHandle, int allowRemoval, int unconditional) {
-  RezApiEntryExit trace("PCK_CheckAndRemoveActiveCtrs");
+void PCK_CheckAndRemoveActiveCtrs(REZAPI_CONTEXT* ctx, uint32_t handle, int allowRemoval, int unconditional) {
+  std::vector<tag_REZ_CONTAINER> lost(kListEntries);
+  std::vector<tag_REZ_CONTAINER> affected(kListEntries);
+  REZ_STORAGE_DEVICE device{};
   unsigned int status = REZ_STS_SUCCESS;
   try {
-    status = removeActiveContainers(ctx, deviceHandle, allowRemoval, unconditional);
+    SCSI_GetStandardID(ctx, &device, static_cast<int>(handle));
+    unsigned int count = 0;
+    unsigned int affectedCount = 0;
+    auto find = [&] {
+      CT_FindContainersToDeleteByDisk(ctx, &device, 1, lost.data(), &count, kListBytes, affected.data(),
+                                      &affectedCount, kListBytes);
+    };
+    find();
+    // Each round deletes one container; a controller that keeps answering
+    // success for a container it still lists cannot hold the caller longer
+    // than the list is long.
+    for (unsigned int round = 0; count != 0; ++round) {
+      if (allowRemoval == 0) {
+        status = REZ_STS_DISK_HAS_ACTIVE_CONTAINERS;
+        break;
+      }
+      if (round == kListEntries) {
+        status = REZ_STS_GENERAL_FAILURE;
+        break;
+      }
+      status = RezContainer(ctx->hAdapter, &lost[0], unconditional != 0 ? REZ_CO_DELETE_UNCONDITIONAL : REZ_CO_DELETE,
+                            nullptr);
+      if (status != REZ_STS_SUCCESS) break;
+      find();
+    }
   } catch (REZ_STATUS thrown) {
     status = thrown;
   }

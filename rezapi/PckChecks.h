@@ -86,9 +86,10 @@ void PCK_InternalGetContainersMaxPartitionSize(REZAPI_CONTEXT* ctx, const tag_RE
 // Bit 0: tasks on the device (270 when throwing, 1 when answering).
 int PCK_ScsiDeviceIs(REZAPI_CONTEXT* ctx, uint32_t handle, uint32_t bits, REZ_THROW_MODE mode);
 
-// Finds the containers that would be lost with the drive: none, returns;
-// some, throws 137 unless allowRemoval is set, when it deletes them one by
-// one (unconditionally when asked) and throws the first failing deletion.
+// Deletes, one at a time, the containers that would be lost with the drive
+// (12, or 13 when unconditional); 137 when there are some and removal is not
+// allowed. A later failure leaves the earlier deletions done; its status is
+// thrown.
 void PCK_CheckAndRemoveActiveCtrs(REZAPI_CONTEXT* ctx, uint32_t handle, int allowRemoval, int unconditional);
 
 int PCK_HasNoHostDriver(const REZAPI_CONTEXT* ctx);

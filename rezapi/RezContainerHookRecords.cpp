@@ -40,13 +40,18 @@ void ContainerHookRecords::completeChange() {
 }
 
 void ContainerHookRecords::prepareRemoval(ContainerRemoval which, int permanent, int unconditional, uint32_t number) {
+  throwUnlessSuccess(prepareRemovalAnswer(which, permanent, unconditional, number), "RezPrepareCtrForRemoval");
+}
+
+unsigned int ContainerHookRecords::prepareRemovalAnswer(ContainerRemoval which, int permanent, int unconditional,
+                                                        uint32_t number) {
   Removal& removal = slot(which);
   release(removal);
   FAOS_CTR_REMOVE_BASE* record = nullptr;
   const unsigned int status = RezPrepareCtrForRemoval(ctx_, static_cast<int>(number), permanent, unconditional, &record);
   removal.record = record;
   removal.number = number;
-  throwUnlessSuccess(status, "RezPrepareCtrForRemoval");
+  return status;
 }
 
 void ContainerHookRecords::completeRemoval(ContainerRemoval which) {

@@ -31,8 +31,13 @@ class ContainerHookRecords {
   void completeChange();
   // The partner removal names the partner's number; the others the container.
   void prepareRemoval(ContainerRemoval which, int permanent, int unconditional, uint32_t number);
+  // The same, answering the hook's status instead of throwing it; a record
+  // the hook gave is kept either way.
+  unsigned int prepareRemovalAnswer(ContainerRemoval which, int permanent, int unconditional, uint32_t number);
   // Nothing when no record was made (no host driver).
   void completeRemoval(ContainerRemoval which);
+  // Drops a record without completing it.
+  void forgetRemoval(ContainerRemoval which) { release(slot(which)); }
   bool removalOutstanding(ContainerRemoval which) const { return slot(which).record != nullptr; }
 
   // Completes what is outstanding as failed: the change first; when that

@@ -16,6 +16,7 @@
 #include "rezapi/FauxHostDisk.h"
 #include "rezapi/PckChecks.h"
 #include "rezapi/RezApiFrame.h"
+#include "rezapi/RezContainerDeletion.h"
 #include "rezapi/RezContainerHookRecords.h"
 #include "rezapi/RezCtrChangeHooks.h"
 #include "rezapi/RezHostOs.h"
@@ -29,7 +30,6 @@ namespace {
 constexpr uint32_t kMaxMirrorDelay = 100;
 
 constexpr unsigned int REZ_STS_DELAY_TOO_LONG = 226;
-constexpr unsigned int REZ_STS_CONTAINER_HAS_DATA = 93;
 constexpr unsigned int REZ_STS_NO_HIDDEN_NUMBER = 388;
 constexpr unsigned int REZ_STS_MOVE_TARGET_IN_USE = 23;
 constexpr unsigned int REZ_STS_SCRUB_DEAD_PARTITIONS = 526;
@@ -142,12 +142,11 @@ class ContainerOperation {
       case REZ_CO_ZERO_NEW:
       case REZ_CO_ZERO_NO_HOST_CHECK:
         return zero(operation);
-      // Deletion is carried out by commands this library does not send yet.
       case REZ_CO_DELETE_IF_NO_DATA:
       case REZ_CO_DELETE_IF_NO_DATA2:
       case REZ_CO_DELETE:
       case REZ_CO_DELETE_UNCONDITIONAL:
-        return REZ_STS_NOT_IMPLEMENTED;
+        return RezDeleteContainer(ctx_, records_, id_, operation);
       case REZ_CO_ADD_LEVEL:
         check(ctx_, number_, kAddLevelCheck);
         CT_AddLevel(ctx_, number_);
@@ -216,7 +215,7 @@ class ContainerOperation {
     uint32_t target = 0;
     memcpy(&target, argument_, sizeof target);
     check(ctx_, number_, kMoveCheck);
-    if (CT_PhantomOrRealExists(ctx_, target, 1, 0) != 0) return REZ_STS_MOVE_TARGET_IN_USE;
+    if (CT_PhantomOrRealExists(ctx_, target, 0, 1) != 0) return REZ_STS_MOVE_TARGET_IN_USE;
     records_.prepareRemoval(ContainerRemoval::Renumbering, 0, 0, number_);
     CT_MoveContainer(ctx_, number_, target);
     if (!records_.removalOutstanding(ContainerRemoval::Renumbering)) return REZ_STS_SUCCESS;

@@ -6,7 +6,7 @@
 #include "rezapi/CtControllerCommands.h"
 #include "rezapi/CtDeviceCachePolicy.h"
 #include "rezapi/CtMissingContainers.h"
-#include "rezapi/PckActiveContainers.h"
+#include "rezapi/PckChecks.h"
 #include "rezapi/PckChecks.h"
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiFrame.h"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "rezapi/ByteRecord.h"
+#include "sim/SimContainerBuilds.h"
 #include "sim/SimController.h"
 
 STOR_NAMESPACE_BEGIN
@@ -259,6 +260,7 @@ void SimController::installContainerChangeCommands() {
       return;
     }
     if (SimContainer* original = present(snapshot->related[0])) original->related = {};
+    simReleaseSnapshotPartners(spec_.containers, snapshot->number);
     snapshot->present = false;
     snapshot->number = 0xFFFFu;
     snapshot->related = {};

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "rezapi/ByteRecord.h"
+#include "sim/SimContainerBuilds.h"
 #include "sim/SimController.h"
 
 STOR_NAMESPACE_BEGIN
@@ -129,6 +130,7 @@ class Creator {
     if (twoLevel) made.slots = containerSlots(plan.number);
     s_.containers.push_back(made);
     c_.containers().changed();
+    simAnnounceContainer(c_, SIM_EVENT_CONTAINER_ADDED, plan.number);
     startBuild(plan, twoLevel ? plan.innerType : plan.firmwareType);
     return true;
   }

@@ -37,35 +37,6 @@ constexpr uint32_t kAllDeleted = 59;
 constexpr uint32_t kSomeKept = 3;
 constexpr uint32_t kBadRequest = 0;
 
-SimContainer* presentByUid(SimContainerSetup& s, uint32_t uid) {
-  for (SimContainer& c : s.containers) {
-    if (c.present && !c.offline && uid != 0 && c.uid == uid) return &c;
-  }
-  return nullptr;
-}
-
-bool isMemberOfMultilevel(const SimContainerSetup& s, uint32_t number) {
-  for (const SimPartition& p : s.table) {
-    if (p.ownerId() != 0 && p.primaryContainer() == number && p.word(68) != 0) return true;
-  }
-  return false;
-}
-
-// Deletes a container as CT 17 does: its partitions go, and containers it
-// was built from are single-level again.
-void remove(SimContainerSetup& s, SimContainer& c) {
-  for (SimPartition& p : s.table) {
-    if (p.ownerId() == 0) continue;
-    if (p.primaryContainer() == c.number) {
-      p = SimPartition{};
-    } else if (p.word(68) != 0 && p.secondaryContainer() == c.number) {
-      p.secondary(0, 0, 0, 0);
-    }
-  }
-  c.present = false;
-  c.number = 0xFFFFu;
-}
-
 }  // namespace
 
 void installContainerErasureCommands(SimController& controller) {
@@ -108,12 +79,12 @@ void installContainerErasureCommands(SimController& controller) {
     bool deleted = false;
     for (uint32_t i = 0; i < count; ++i) {
       const uint32_t uid = recordU32(in, kUids + 4 * i);
-      SimContainer* c = presentByUid(s, uid);
+      SimContainer* c = simContainerByUid(s, uid);
       if (in[kActions + i] != kActionDelete || c == nullptr || c->locked || isMemberOfMultilevel(s, c->number)) {
         kept.push_back(uid);
         continue;
       }
-      remove(s, *c);
+      simDestroyContainer(s, *c);
       deleted = true;
     }
     reply.data.assign(kDeleteRecordSize, 0);

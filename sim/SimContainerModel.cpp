@@ -17,6 +17,7 @@ constexpr uint32_t kContainerConfig = 2;
 constexpr uint32_t kCookie = 0x21956;
 constexpr uint32_t kSplitSignature = 0x53504C54u;
 constexpr uint32_t kNone = 0xFFFFFFFFu;
+constexpr uint32_t kStorageMissing = 3;  // logical-device fault state of a missing container
 
 // The logical-device RAID code of a firmware container type.
 uint32_t logDevRaidCode(uint32_t firmwareType) {
@@ -192,6 +193,9 @@ std::vector<uint8_t> SimContainerModel::logDevRecord(const SimContainer& c) cons
   uint32_t flags1 = c.cachePoolMember ? 1u << 22 : 0;
   if (c.readOnly) flags1 |= 1u << 0;
   if (c.locked) flags1 |= 1u << 1;
+  // An offline logical device whose storage is gone (fault state 3) is a
+  // missing container.
+  if (c.offline && c.faultState == kStorageMissing) flags1 |= 1u << 2;
   setRecordU32(r.data(), 88, flags1);
   setRecordU32(r.data(), 96, c.faultState);
   setRecordU32(r.data(), 100, c.word100);
@@ -301,7 +305,10 @@ void SimContainerModel::installDeviceCommands(SimContainerEngine& e) {
     std::vector<uint8_t> data(8, 0);
     uint32_t count = 0;
     for (const SimPartition& p : setup().table) {
-      if (p.ownerId() == 0 || p.primaryContainer() != c->number || c->offline) continue;
+      // Offline logical devices list no members, except missing ones, whose
+      // partitions remain on the drives still there.
+      if (p.ownerId() == 0 || p.primaryContainer() != c->number) continue;
+      if (c->offline && c->faultState != kStorageMissing) continue;
       std::vector<uint8_t> segment(32, 0);
       setRecordU32(segment.data(), 0, deviceHandleOfSlice(p.slice()));
       setRecordU32(segment.data(), 4, c->uid);

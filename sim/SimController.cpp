@@ -51,6 +51,7 @@ SimController::SimController(int index, const SimControllerSpec& spec) : index_(
   installSsdCachePool(*this);
   installPhysicalDeviceOperations(*this);
   installDriveOperationCommands(*this);
+  installContainerDeletionCommands(*this);
   addFibHandler(700, [this](unsigned char* fib, uint32_t fibSize) { jobs_.answer(fib, fibSize, aif_); });
 }
 

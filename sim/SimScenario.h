@@ -177,6 +177,9 @@ struct SimScenario {
   static SimControllerSpec fullController();
   // The two controller kinds side by side (kes0 the full one, kes1 the older).
   static SimScenario bothProfiles();
+  // Both kinds, kes0 with four empty drives of 1 GiB on its first channel
+  // to build arrays on (SimArrayScenario.cpp).
+  static SimScenario arrayDrives();
   // Reads the text form; false with a message when a line is not understood.
   //   major <n>               hostname <name>          no-pci-driver
   //   other-host <h> <name>   controller               (starts a controller)

@@ -25,13 +25,6 @@ constexpr uint32_t kMaxMembers = 128;
 constexpr uint32_t kFirmwareVolume = 1;
 constexpr uint32_t kFirmwareStripe = 3;
 
-bool isMemberOfMultilevel(const SimContainerSetup& s, uint32_t number) {
-  for (const SimPartition& p : s.table) {
-    if (p.ownerId() != 0 && p.primaryContainer() == number && p.word(68) != 0) return true;
-  }
-  return false;
-}
-
 uint64_t blocksOf(const SimContainerSetup& s, const SimContainer& c) {
   if (c.blocks != 0) return c.blocks;
   uint64_t blocks = 0;

@@ -9,7 +9,15 @@
 #include <stdint.h>
 
 #include "RaidLib/Util/StorFlavour.h"
-#include "rezapi/RezVandrellPool.h"
+
+// The cache's features: flag word, a second word, the largest size the
+// cache may reach.
+struct VandrellFeatures {
+  uint32_t flags;
+  uint32_t word1;
+  uint64_t maxSize;
+};
+static_assert(sizeof(VandrellFeatures) == 16, "the SSD cache's feature record");
 
 STOR_NAMESPACE_BEGIN
 

@@ -7,19 +7,11 @@
 
 #include <stdint.h>
 
+#include "rezapi/CtVandrellCommands.h"
 #include "rezapi/RezExport.h"
 #include "rezapi/RezStorageDevice.h"
 
 struct tag_REZ_CONTAINER;
-
-// The cache's features: flag word, a second word, the largest size the
-// cache may reach.
-struct VandrellFeatures {
-  uint32_t flags;
-  uint32_t word1;
-  uint64_t maxSize;
-};
-static_assert(sizeof(VandrellFeatures) == 16, "the SSD cache's feature record");
 
 extern "C" {
 // *devices points to count drive addresses (1 to 256, on channels of mode

@@ -69,5 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char field[13];
   qelInquiryField(reply, 114, 12, field);
   requireTerminated(field, sizeof field);
+  adapter.deleteAllChildren();
   return 0;
 }

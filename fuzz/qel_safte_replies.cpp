@@ -39,5 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char* text = nullptr;
   XMLWriter writer(&text);
   writer.writeTree(&enclosure);
+  enclosure.deleteAllChildren();
   return 0;
 }

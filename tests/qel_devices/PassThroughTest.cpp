@@ -122,7 +122,9 @@ TEST_F(PassThroughTest, DumpShowsTheCdbBySizeAndTheSenseWithinItsBuffer) {
     const std::string log = newErrors();
     EXPECT_NE(log.find("Scsi Status : 2, srb status : 4, senseKey : 5"), std::string::npos) << log;
     EXPECT_EQ(log.find("CDB:") == std::string::npos, c.cdbLine == nullptr);
-    if (c.cdbLine != nullptr) EXPECT_NE(log.find(c.cdbLine), std::string::npos) << log;
+    if (c.cdbLine != nullptr) {
+      EXPECT_NE(log.find(c.cdbLine), std::string::npos) << log;
+    }
     EXPECT_NE(log.find("Sense Data Size = 20"), std::string::npos);
     // Twenty bytes dumped, not twenty-three.
     EXPECT_NE(log.find("Sense Data: 70 00 05 00 00 00 00 00 00 00 00 00 24 00 00 80 00 02 00 00\n"),

@@ -323,10 +323,13 @@ TEST_F(QelDeviceTest, SasDrivesGetTheirPhys) {
     EXPECT_STREQ(d->getSASPhy(0)->getSASaddress(), "50000D1A2B3C4D5E");
     EXPECT_TRUE(d->getSASPhy(0)->isInstanceOf("QelSASPhy"));
     EXPECT_EQ(attach->sasAddress1, 0x5E4D3C2B1A0D0050ull);
-    if (c.children == 2) EXPECT_STREQ(d->getSASPhy(1)->getSASaddress(), "50000D1A2B3C4D5F");
+    if (c.children == 2) {
+      EXPECT_STREQ(d->getSASPhy(1)->getSASaddress(), "50000D1A2B3C4D5F");
+    }
     attach->setRezInfo(&record.info, nullptr);
     EXPECT_EQ(d->getSASPhyCount(), c.children);
     EXPECT_EQ(d->children.size(), c.children + d->getChunkVector().size());
+    controller->deleteAllChildren();
   }
 }
 

@@ -111,6 +111,8 @@ class QelDeviceTest : public QelTest {
     adapter_->rezGeneralInfo = info;
   }
   ~QelDeviceTest() override {
+    // A tree's owner deletes the nodes below the root.
+    adapter_->deleteAllChildren();
     adapter_.reset();
     QelAdapter::inquiryVPDFailures.clear();
   }

@@ -229,6 +229,7 @@ TEST(QelEnclosurePages, FruWalkStaysInsideThePages) {
   ASSERT_NE(e.getItem(EnclosureItem::ITEM_TYPE(7), 0), nullptr);
   EXPECT_EQ(e.getItem(EnclosureItem::ITEM_TYPE(7), 0)->getFruInfo()->type, "xxxxxxxxx");
   EXPECT_EQ(e.children.size(), 1u);
+  e.deleteAllChildren();
 }
 
 }  // namespace

@@ -175,6 +175,7 @@ TEST_F(Ses2Test, ReplicationCopiesTheElementsOfItsOwnSource) {
     }
     EXPECT_EQ(copy.getChannel(), sas_);
     EXPECT_EQ(copy.enclosureIndex, source->enclosureIndex);
+    copy.deleteAllChildren();
   }
 }
 

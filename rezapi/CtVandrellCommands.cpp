@@ -13,7 +13,7 @@
 #include "rezapi/CtSendReceiveFib.h"
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiEntryExit.h"
-#include "rezapi/RezCommandStatus.h"
+#include "rezapi/RezStatus.h"
 #include "rezapi/RezThrow.h"
 
 STOR_NAMESPACE_BEGIN

@@ -12,6 +12,7 @@
 #include "rezapi/CtContainerHelpers.h"
 #include "rezapi/CtVandrellCommands.h"
 #include "rezapi/RezCommandStatus.h"
+#include "rezapi/RezStatus.h"
 #include "rezapi/RezEvent.h"
 #include "rezapi/RezVandrellPool.h"
 

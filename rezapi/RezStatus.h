@@ -69,6 +69,9 @@ enum : unsigned int {
 // metadata of an older form (creation and migration).
 enum : unsigned int { REZ_STS_OBSOLETE_METADATA = 610 };
 
+// A buffer the operation needs could not be had.
+enum : unsigned int { REZ_STS_ALLOCATION_FAILED = 91 };
+
 // Container cache settings and drive write-cache policies.
 enum : unsigned int {
   REZ_STS_CONTAINER_LOCKED = 42,

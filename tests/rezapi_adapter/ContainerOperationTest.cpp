@@ -183,8 +183,10 @@ TEST_F(DispatcherTest, ZeroingErasesTheWholeContainerAsAJob) {
       return j.type == 101 && j.target == c.container;
     })) << c.op;
   }
-  // The zeroing runs on: the container is not zeroed twice at once.
-  EXPECT_EQ(145u, run(3, REZ_CO_ZERO_NEW));
+  // The zeroing runs on: the container is not zeroed twice at once. The
+  // last one started is asked, as the simulator's jobs move on with the
+  // (scaled) clock from their first look and an earlier one may be done.
+  EXPECT_EQ(145u, run(10, REZ_CO_ZERO_NO_HOST_CHECK));
   EXPECT_EQ(11u, run(9, REZ_CO_ZERO));
 }
 

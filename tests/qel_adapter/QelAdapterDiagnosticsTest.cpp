@@ -102,7 +102,9 @@ TEST_F(QelDiagnosticsTest, BudgetOfTwelveSecondsGivesFourReportsThenTimesOut) {
   EXPECT_EQ(ret.getReturn(), -5);
   EXPECT_EQ(ret.getAPIReturn(), 724);
   EXPECT_EQ(statusesOf(reports), (std::vector<uint32_t>{2, 3, 3, 3}));
-  EXPECT_EQ(waited, 15000u);  // three polls, five seconds apart
+  // Three polls, five seconds apart; the controller's event thread sleeps
+  // on the same clock meanwhile, so the total can only be bounded below.
+  EXPECT_GE(waited, 15000u);
   ASSERT_EQ(reports.size(), 4u);
   EXPECT_EQ(reports[0].timeBudget, 12u);
   for (const auto& r : reports) {

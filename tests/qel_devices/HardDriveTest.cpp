@@ -51,6 +51,13 @@ TEST_F(QelDeviceTest, OperationsWithoutAnAttachment) {
       {"pAttach==NULL", [&] { return d->identifyDevice(true); }},
       {"pAttach==NULL", [&] { return d->getProgress(progress); }},
       {"pAttach==NULL", [&] { return d->getProgress(progresses); }},
+      {"pAttach==NULL", [&] { return d->createJBOD(); }},
+      {"pAttach==NULL", [&] { return d->deleteJBOD(); }},
+      {"Hard drive object had no attachment", [&] { return d->initializeHardDrive(); }},
+      {"Hard drive object had no attachment", [&] { return d->setWriteCacheEnable(true); }},
+      {"Hard drive object had no attachment", [&] { return d->setPhysicalDriveCache(EnumHardDriveCacheMode(0)); }},
+      {"Hard drive object had no attachment", [&] { return d->downHardDrive(false); }},
+      {"Hard drive object had no attachment", [&] { return d->startTask(EnumHardDriveTask(1), nullptr); }},
   };
   for (const Case& c : cases) {
     const size_t before = errorLog().size();

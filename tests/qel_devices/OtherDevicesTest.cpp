@@ -51,8 +51,9 @@ TEST_F(QelDeviceTest, OtherDevicesPassCommandsThroughTheirAttachment) {
   inquiry.initInquiry(0);
   EXPECT_EQ(tape->scsiPassThruCommand(inquiry).getReturn(), 0);
   EXPECT_EQ(memcmp(inquiry.readData.CPtr() + 16, "SIM-DRIVE-1", 11), 0);
-  // Outside any enclosure slot the controller itself would blink it.
-  EXPECT_EQ(tape->identifyDevice(true).getReturn(), -1);
+  // Outside any enclosure slot the controller itself blinks it.
+  EXPECT_EQ(tape->identifyDevice(true).getReturn(), 0);
+  EXPECT_EQ(tape->identifyDevice(false).getReturn(), 0);
 
   // A type code the object model does not name becomes type 10.
   auto* other = new QelOtherDevice(adapter_.get(), scsi_, 7, EnumPhysicalDeviceType(11));

@@ -257,6 +257,29 @@ TEST_F(PassThroughTest, IdentifyPrefersTheSesElementOverTheSafteSlot) {
   EXPECT_EQ(enclosure->calls[0].second, element);
 }
 
+// A controller whose firmware blinks drives: the light follows the calls; a
+// device the controller does not know is refused with the call's line.
+TEST_F(PassThroughTest, IdentifyOutsideAnEnclosureBlinksThroughTheController) {
+  constexpr uint32_t kFirmwareBlinkBit = 1u << 18;
+  sim_.controller(0).spec().identity.supplementFeatures |= kFirmwareBlinkBit;
+  std::unique_ptr<QelAdapter> blinking = make(0);
+  QelPhysicalDeviceAttach& attach = attachOf(d_);
+  attach.adapter = blinking.get();
+  SimDrive& simDrive = sim_.controller(0).spec().drives.at(0);
+  EXPECT_EQ(d_->identifyDevice(true).getReturn(), 0) << newErrors();
+  EXPECT_TRUE(simDrive.operations.identifyLight);
+  EXPECT_EQ(d_->identifyDevice(false).getReturn(), 0) << newErrors();
+  EXPECT_FALSE(simDrive.operations.identifyLight);
+
+  QelHardDrive* missing = drive(scsi_, DeviceRecord().at(0, 9), 9);
+  attachOf(missing).adapter = blinking.get();
+  const Ret ret = missing->identifyDevice(true);
+  EXPECT_EQ(ret.getReturn(), -5);
+  EXPECT_NE(newErrors().find("RezStorageDevice2(x,x,REZ_SDO_BLINK_DRIVE,x,x) rezStatus="), std::string::npos);
+  attach.adapter = adapter_.get();
+  attachOf(missing).adapter = adapter_.get();
+}
+
 TEST_F(PassThroughTest, IdentifyOutsideAnEnclosureNeedsTheController) {
   QelPhysicalDeviceAttach& attach = attachOf(d_);
   attach.adapter = nullptr;

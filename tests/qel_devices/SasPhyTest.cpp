@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "QelDeviceFixture.h"
+#include "RaidModel/Implementation/Qel/QelAdapterRecords.h"
 #include "RaidModel/Implementation/Qel/QelSASPhy.h"
 #include "rezapi/ByteRecord.h"
 
@@ -92,6 +94,61 @@ TEST(QelSasPhy, DiskPhyFromItsDescriptor) {
   EXPECT_EQ(phy.initiatorProtocols, 0);
   EXPECT_EQ(phy.targetProtocols, 0);
   EXPECT_EQ(phy.phyChangeCount, 0);
+}
+
+// The equaliser values of a PHY: only a controller PHY with the feature
+// reaches the controller; every refusal leaves the caller's record zeroed or
+// untouched before the request and names its reason in the error log.
+TEST_F(QelDeviceTest, PhyEqualiserValuesFromTheController) {
+  _REZ_SAS_PHY_ENTITY e{};
+  e.bytes[20] = 3;
+  auto* controllerPhy = new QelSASPhy(&e);
+  adapter_->addChild(controllerPhy);
+  QelHardDrive* disk = drive(sas_, DeviceRecord().at(1, 0));
+  _REZ_SAS_DISK_PHY_INFO d{};
+  auto* diskPhy = new QelSASPhy(&d);
+  disk->addChild(diskPhy);
+  SimSettings& s = sim_.controller(0).spec().firmware.settings;
+  for (size_t i = 0; i < s.dfeValues.size(); ++i) s.dfeValues[i] = static_cast<uint8_t>(0x80 + i);
+
+  struct Row {
+    const char* what;
+    QelSASPhy* phy;
+    int feature;
+    uint8_t version;
+    uint32_t firmwareStatus;
+    int result, apiStatus;
+    const char* logLine;
+  } rows[] = {
+      {"controller PHY", controllerPhy, 1, 1, 0, 0, 0, nullptr},
+      {"disk PHY", diskPhy, 1, 1, 0, -5, 7, "Could not find the adapter object rezStatus=7"},
+      {"feature off", controllerPhy, 0, 1, 0, -5, 31, "Controller does not support this feature. rezStatus=31"},
+      {"feature 2", controllerPhy, 2, 1, 0, -5, 31, "Controller does not support this feature. rezStatus=31"},
+      {"version 2", controllerPhy, 1, 2, 0, -5, 725, "RezGetPhySASDfeInfo() failed rezStatus=725"},
+      {"PHY refused", controllerPhy, 1, 1, 3, -5, 7, "RezGetPhySASDfeInfo() failed rezStatus=7"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    adapter_->setFeature(featSerdesDfeInfoCommand, row.feature);
+    s.dfeVersion = row.version;
+    s.dfeStatus = row.firmwareStatus;
+    _DFE_RESP_STRUCT out;
+    memset(&out, 0x5A, sizeof out);
+    const Ret ret = row.phy->getPhySASDfeInfo(out);
+    EXPECT_EQ(ret.getReturn(), row.result);
+    if (row.logLine != nullptr) {
+      EXPECT_EQ(ret.getAPIReturn(), row.apiStatus);
+      EXPECT_NE(errorLog().find(row.logLine), std::string::npos) << errorLog();
+      continue;
+    }
+    EXPECT_EQ(out.version, 1);
+    EXPECT_EQ(out.lane, 3);     // the PHY asked for
+    EXPECT_EQ(out.word, 1u);    // the controller's word for a SAS PHY
+    EXPECT_EQ(out.values[0], 0x80);
+    EXPECT_EQ(out.values[100], 0x80 + 100);
+    const unsigned char* raw = reinterpret_cast<const unsigned char*>(&out);
+    for (size_t i : {2u, 3u, 109u, 110u, 111u}) EXPECT_EQ(raw[i], 0) << "byte " << i;
+  }
 }
 
 }  // namespace

@@ -198,6 +198,9 @@ class QelAdapter : public Adapter {
   static void createSetPCISerdesInfoForREZVersion1(const _SERDES_REQ_RESP_STRUCT& from,
                                                    ::_REZ_SERDES_REQ_RESP_STRUCT& to);
   static void populateDfeInfo(const ::REZ_DFE_RESP_STRUCT& from, _DFE_RESP_STRUCT& to);
+  // A DFE reply of version 1 is translated into info; another version is
+  // refused (-5, 725) and info is left as it was.
+  static void acceptDfeReply(Ret& ret, const ::REZ_DFE_RESP_STRUCT& reply, _DFE_RESP_STRUCT& info);
   // The two values and the 16-byte name (not terminated) of an internal
   // log's 23-byte description.
   static void splitInternalLogInfo(const unsigned char* info, int* first, int* second, char* name);

@@ -254,13 +254,17 @@ Ret QelAdapter::getPhyPCIDfeInfo(_DFE_RESP_STRUCT& info, unsigned int lane) {
   ::REZ_DFE_RESP_STRUCT reply;
   memset(&reply, 0, sizeof reply);
   if (!QEL_CALL_SUCCEEDED(ret, "RezGetPhyPCIDfeInfo()", RezGetPhyPCIDfeInfo(hAdapter, lane, &reply))) return ret;
+  acceptDfeReply(ret, reply, info);
+  return ret;
+}
+
+void QelAdapter::acceptDfeReply(Ret& ret, const ::REZ_DFE_RESP_STRUCT& reply, _DFE_RESP_STRUCT& info) {
   if (reply.bytes[0] != kRecordVersion) {
     refuse(ret, "DFE Structure version is not supported.", QEL_STS_DFE_VERSION);
     QelExtraErrorPrintf("Version returned: %d", reply.bytes[0]);
-    return ret;
+    return;
   }
   populateDfeInfo(reply, info);
-  return ret;
 }
 
 Ret QelAdapter::getPbsiConfiguration(_PBSI_REQ_RESP_STRUCT& config) {

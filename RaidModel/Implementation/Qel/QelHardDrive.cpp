@@ -126,16 +126,10 @@ Ret QelHardDrive::identifyDevice(bool on) {
 
 Ret QelHardDrive::diskDiagnostic(const char* traceName, unsigned int code, const char* callText,
                                  DISK_DIAGNOSTIC_STATE& state) {
-  return qelRunOperation(traceName, [&](Ret& ret) {
-    QelPhysicalDeviceAttach* attach = attachment();
-    if (attach == nullptr) {
-      QEL_BAD_PARAMETER(ret, "Hard drive object had no attachment", 0);
-      return;
-    }
-    qelWithWriteHandle(this, ret, [&](void* handle) {
-      QEL_CALL_SUCCEEDED(ret, callText, RezOnlineDiskDiagnostic(handle, attach->rezDevice(), code, &state));
-    });
-  });
+  return deviceOperation(traceName, "Hard drive object had no attachment", callText,
+                         [&](void* handle, QelPhysicalDeviceAttach& attach) {
+                           return RezOnlineDiskDiagnostic(handle, attach.rezDevice(), code, &state);
+                         });
 }
 
 Ret QelHardDrive::startDiskDiagnostic(EnumDiskDiagType type) {

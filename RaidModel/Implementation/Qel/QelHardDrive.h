@@ -5,6 +5,7 @@
 // its drive operations go to the controller through the controller API.
 
 #include <cstdint>
+#include <functional>
 
 #include "RaidModel/Interface/HardDrive.h"
 
@@ -33,6 +34,18 @@ class QelHardDrive : public HardDrive {
   Ret getDiskDiagnosticResults(DISK_DIAGNOSTIC_STATE& state) override;
   Ret getProgress(Progress& progress) override;
   Ret getProgress(ProgressCollection& progress) override;
+  // Drive state and setting changes (QelHardDriveOperations.cpp); each
+  // changes the controller only, the next tree build shows the result.
+  // 2 fails the partitions of the drive's used chunks, 5 returns the drive
+  // to use; other states are refused.
+  Ret setState(EnumPhysicalDeviceState state) override;
+  Ret initializeHardDrive() override;
+  Ret createJBOD() override;
+  Ret deleteJBOD() override;
+  Ret setWriteCacheEnable(bool on) override;
+  Ret setPhysicalDriveCache(EnumHardDriveCacheMode mode) override;
+  Ret downHardDrive(bool force) override;
+  Ret startTask(EnumHardDriveTask task, char* text) override;
   // Reads the caching mode page and sets writeCacheEnable from its WCE bit.
   virtual Ret GetWriteCacheSetting();
   virtual int getSCSIPowerManagementState();
@@ -49,6 +62,11 @@ class QelHardDrive : public HardDrive {
   uint64_t disksetID = 0x7FFFFFFF;
 
  private:
+  // The shape of a drive operation: inside the tracer, the attachment (-2
+  // with missingText when there is none), a write handle, then call(handle,
+  // attachment) whose REZ status other than 1 gives -5 with callText.
+  using DeviceCall = std::function<unsigned int(void*, QelPhysicalDeviceAttach&)>;
+  Ret deviceOperation(const char* traceName, const char* missingText, const char* callText, const DeviceCall& call);
   // One disk-diagnostic call on a write handle, filling state.
   Ret diskDiagnostic(const char* traceName, unsigned int code, const char* callText, DISK_DIAGNOSTIC_STATE& state);
 };

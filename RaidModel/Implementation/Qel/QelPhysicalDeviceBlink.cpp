@@ -7,6 +7,7 @@
 
 #include "RaidLib/Util/StorDebug.h"
 #include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidModel/Implementation/Qel/QelAdapter.h"
 #include "RaidModel/Implementation/Qel/QelOperationFrame.h"
 #include "RaidModel/Implementation/Qel/QelPhysicalDeviceAttach.h"
 #include "RaidModel/Interface/PhysicalDevice.h"
@@ -14,12 +15,14 @@
 #include "RaidModel/Interface/SESElement.h"
 #include "rezapi/ByteRecord.h"
 #include "rezapi/RezEnclosureMgt.h"
+#include "rezapi/RezStorageDeviceOperation.h"
 
 STOR_NAMESPACE_BEGIN
 
 namespace {
 
 constexpr uint32_t kSafteSlotIdentifyOn = 0x402, kSafteSlotIdentifyOff = 0x403;
+constexpr uint32_t kBlinkSeconds = 3600;
 
 }  // namespace
 
@@ -34,15 +37,19 @@ void QelPhysicalDeviceAttach::identifyDevice(bool on, Ret& result) {
   }
 }
 
-void QelPhysicalDeviceAttach::doBruteForceBlink(bool, Ret& result) {
+// The controller's blink ends by itself after the blink time; nothing here
+// keeps a timer.
+void QelPhysicalDeviceAttach::doBruteForceBlink(bool on, Ret& result) {
   StorDebugTracer tracer(STORLIB_QEL, STOR_DEBUG_TRACE, "QelPhysicalDeviceAttach::doBruteForceBlink()");
   if (adapter == nullptr) {
     QEL_BAD_PARAMETER(result, "pQelAdapter==NULL", 0);
     return;
   }
-  // The controller's own blink is a device operation of the controller API
-  // that this library does not offer yet.
-  QEL_NOT_SUPPORTED(result, "RezStorageDevice2(x,x,REZ_SDO_BLINK_DRIVE,x,x)");
+  REZ_STORAGE_DEVICE_OP_PARAMS params{};
+  params.operation = REZ_SDO_BLINK_DRIVE;
+  params.blinkCycles = on ? kBlinkSeconds : 0;
+  QEL_CALL_SUCCEEDED(result, "RezStorageDevice2(x,x,REZ_SDO_BLINK_DRIVE,x,x)",
+                     RezStorageDevice2(adapter->getHandle(), rezDevice(), REZ_SDO_BLINK_DRIVE, &params, nullptr));
 }
 
 void QelPhysicalDeviceAttach::doSesBlink(bool on, Ret& result) {

@@ -1,8 +1,17 @@
 #include "RaidModel/Implementation/Qel/QelSASPhy.h"
 
+#include <cstring>
+
 #include "RaidLib/Util/StorDebug.h"
 #include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidModel/Implementation/Qel/QelAdapter.h"
+#include "RaidModel/Implementation/Qel/QelAdapterRecords.h"
+#include "RaidModel/Implementation/Qel/QelErrorLines.h"
+#include "RaidModel/Implementation/Qel/QelOperationFrame.h"
+#include "RaidModel/Interface/FeatureEnum.h"
 #include "rezapi/ByteRecord.h"
+#include "rezapi/RezStatus.h"
+#include "rezapi/RezTuning.h"
 
 STOR_NAMESPACE_BEGIN
 
@@ -99,6 +108,27 @@ void QelSASPhy::updateSASPhyErrorLogs(const _REZ_SAS_PHY_ENTITY* entity) {
   if (entity == nullptr) return;
   errorLogPhyID = entity->bytes[ENT_PHY];
   for (size_t i = 0; i < 4; ++i) errorLogCounters[i] = recordU32(entity->bytes, ENT_COUNTERS + 4 * i);
+}
+
+Ret QelSASPhy::getPhySASDfeInfo(_DFE_RESP_STRUCT& info) {
+  Ret ret(0);
+  RaidObject* parent = getParent();
+  if (parent == nullptr || !parent->isInstanceOf("QelAdapter")) {
+    QEL_API_ERROR(ret, "Could not find the adapter object", REZ_STS_BAD_PARAMETER);
+    return ret;
+  }
+  auto* controller = static_cast<QelAdapter*>(parent);
+  if (controller->getFeature(featSerdesDfeInfoCommand) != 1) {
+    QEL_API_ERROR(ret, "Controller does not support this feature.", REZ_STS_NOT_SUPPORTED);
+    return ret;
+  }
+  memset(&info, 0, sizeof info);
+  ::REZ_DFE_RESP_STRUCT reply;
+  memset(&reply, 0, sizeof reply);
+  const unsigned int status = RezGetPhySASDfeInfo(controller->getHandle(), getPhyID(), &reply);
+  if (!QEL_CALL_SUCCEEDED(ret, "RezGetPhySASDfeInfo() failed", status)) return ret;
+  QelAdapter::acceptDfeReply(ret, reply, info);
+  return ret;
 }
 
 STOR_NAMESPACE_END

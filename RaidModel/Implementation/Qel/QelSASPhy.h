@@ -27,6 +27,11 @@ class QelSASPhy : public SASPhy {
 
   // Takes the error-log PHY number and the four counters of a newer entity.
   void updateSASPhyErrorLogs(const _REZ_SAS_PHY_ENTITY* entity);
+
+  // The equaliser values of a controller PHY, read on the controller's
+  // read-only handle; a PHY whose parent is not the controller object gives
+  // -5 with 7, a controller without the feature -5 with 31.
+  Ret getPhySASDfeInfo(_DFE_RESP_STRUCT& info) override;
 };
 
 // The 8 address bytes as 16 upper-case hexadecimal digits and a NUL.

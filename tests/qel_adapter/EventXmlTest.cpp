@@ -249,8 +249,9 @@ TEST_F(QelEventTest, PolledEventsAreConsumedAndAnUnlistedTypeEndsTheCall) {
 TEST_F(QelEventTest, AFailedPollGivesMinusFiveWithAClosedText) {
   openEventSlot();
   // The driver no longer knows the handle's slot: the poll reopens it and
-  // reports so.
-  sim_.failIoctl(REZCTL_GET_NEXT_ADAPTER_FIB, EINVAL);
+  // reports so. The controller's event thread polls the driver too and may
+  // take a one-shot failure first, so the driver keeps failing.
+  sim_.failIoctl(REZCTL_GET_NEXT_ADAPTER_FIB, EINVAL, 1000);
   std::string xml;
   Ret ret = adapter_->getEvents(0, xml);
   EXPECT_EQ(ret.getReturn(), -5);

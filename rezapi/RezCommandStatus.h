@@ -3,12 +3,13 @@
 // maintenance, tunables, diagnostics, battery and alarm) answer by number.
 // Most have no text in the status table; callers report the number.
 
+#include "rezapi/RezStatus.h"
+
 enum : unsigned int {
   REZ_STS_NOT_FOUND_INDEX = 3,
   REZ_STS_CHANNEL_NOT_FOUND = 36,
   REZ_STS_CONTAINER_BAD_STATUS = 37,
   REZ_STS_CONTROLLER_BAD_STATUS = 72,
-  REZ_STS_ALLOCATION_FAILED = 91,
   REZ_STS_NOT_PAUSED = 299,
   REZ_STS_NO_ALARM = 604,
   REZ_STS_NO_BATTERY_SUPPORT = 620,

@@ -135,6 +135,8 @@ class QelAdapter : public Adapter {
   Ret setMonitorLogSeverityLevel(EnumHistoryBufferLogSevLevel level) override;
   Ret setGlobalPhysicalDevicesWriteCachePolicy(EnumGlobalPhysicalDevicesWriteCachePolicy policy) override;
   Ret setDDRCachePreservation(bool enabled) override;
+  // The SSD cache's largest size as the controller reports it.
+  Ret getVandrellMaxSize(unsigned long long* size) override;
   // The controller's pending events as event XML ("<eventlog>" text) or as
   // records parsed back from it. Polling consumes the events; a poll that
   // fails hands over what was rendered before it together with -5.
@@ -305,6 +307,8 @@ class QelAdapter : public Adapter {
   void applyFlashBackupFields(const REZ_GENERAL_INFO2& gi, bool withLifeEstimation);
   // Whether a logical drive below the controller is an SSD-cache drive.
   bool hasVandrellLogicalDrive();
+  // The SSD cache's per-level flags and capacity, asked of the controller.
+  void readVandrellFeatures();
   void clearControllerRecords();
   void fillNameMaps();
   void readBasicState(Ret* ret);

@@ -451,13 +451,12 @@ void QelAdapter::applyOptionFeatures() {
     setFeature(f, 0);
   }
   if (bit(capA, 17)) {
-    // The per-level QV3 flags and the capacity come from a controller call
-    // this library does not make yet: they stay 0 and unchanged.
     setFeature(featQV3Supported, 1);
     if ((gi.u8(2645) & 0x08) != 0) vandrellBgCheckEnabled = true;
     vandrellFlushAndFetchRate = gi.u16(2612);
     rBalanceFactor = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int8_t>(gi.u8(2628))));
     wBalanceFactor = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int8_t>(gi.u8(2629))));
+    readVandrellFeatures();
   }
   setFeature(featUserdefinedSPM, bit(so2, 29) ? 1 : 0);
   setFeature(featSMPPassthrough, bit(capA, 19) ? 1 : 0);

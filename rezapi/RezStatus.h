@@ -89,9 +89,6 @@ enum : unsigned int {
   REZ_STS_VERIFY_NOT_STARTED = 518
 };
 
-// Memory for a request or a reply could not be had.
-enum : unsigned int { REZ_STS_ALLOCATION_FAILED = 91 };
-
 // The SSD cache pool. 639 and 640 are answers to the dirty-data query
 // (dirty data present, none), 642 an empty container list and 643 a list
 // that did not fit the caller's room.

@@ -9,9 +9,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "fuzz/FibReplyDriver.h"
-#include "RaidLib/Util/SystemClock.h"
-#include "RaidLib/Util/SystemPaths.h"
+#include "fuzz/FuzzUtilityContext.h"
 #include "rezapi/CtContainerCaches.h"
 #include "rezapi/CtDeviceCachePolicy.h"
 #include "rezapi/CtFailoverMarks.h"
@@ -70,27 +68,16 @@ void run(REZAPI_CONTEXT* ctx, void* handle, uint8_t mode) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  setSystemRoot("/nonexistent-rezapi-fuzz-root");
-  FibReplyDriver driver(data + 1, size - 1, true);
-  setOsDriver(&driver);
-  ManualClock clock;
-  setSystemClock(&clock);
-  {
-    REZAPI_CONTEXT ctx;
-    ctx.accessMode = 6;  // utility: every request, no API mutex
-    ctx.generalInfo.setFibSizes((data[0] & 8) != 0);
-    // Software sectors, logical-device commands; container numbers 0-7.
-    ctx.generalInfo.setSupportedOptions2((data[0] & 0x10) != 0 ? (1u << 3) | (1u << 9) : 0);
-    ctx.generalInfo.setEnabledFeatures(1u << 18);
-    ctx.generalInfo.setMaxContainerNumber(7);
-    ctx.generalInfo.setContainerNumberLimit(6);
-    void* handle = UtilCreateHandle(&ctx);
-    run(&ctx, handle, data[0]);
-    UtilDeleteHandle(handle);
-    releaseContainerCaches(&ctx);
-  }
-  setSystemClock(nullptr);
-  setOsDriver(nullptr);
-  setSystemRoot("");
+  runOnFuzzedController(
+      data + 1, size - 1,
+      [&](REZAPI_CONTEXT& ctx) {
+        ctx.generalInfo.setFibSizes((data[0] & 8) != 0);
+        // Software sectors, logical-device commands; container numbers 0-7.
+        ctx.generalInfo.setSupportedOptions2((data[0] & 0x10) != 0 ? (1u << 3) | (1u << 9) : 0);
+        ctx.generalInfo.setEnabledFeatures(1u << 18);
+        ctx.generalInfo.setMaxContainerNumber(7);
+        ctx.generalInfo.setContainerNumberLimit(6);
+      },
+      [&](REZAPI_CONTEXT* ctx, void* handle) { run(ctx, handle, data[0]); });
   return 0;
 }

@@ -10,9 +10,7 @@
 
 #include <vector>
 
-#include "fuzz/FibReplyDriver.h"
-#include "RaidLib/Util/SystemClock.h"
-#include "RaidLib/Util/SystemPaths.h"
+#include "fuzz/FuzzUtilityContext.h"
 #include "rezapi/CtContainerCaches.h"
 #include "rezapi/CtContainerRecords.h"
 #include "rezapi/CtVandrellCommands.h"
@@ -84,29 +82,18 @@ void run(REZAPI_CONTEXT* ctx, void* handle, uint8_t mode, uint8_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
-  setSystemRoot("/nonexistent-rezapi-fuzz-root");
-  FibReplyDriver driver(data + 2, size - 2, true);
-  setOsDriver(&driver);
-  ManualClock clock;
-  setSystemClock(&clock);
-  {
-    REZAPI_CONTEXT ctx;
-    ctx.accessMode = 6;  // utility: every request, no API mutex
-    ctx.generalInfo.setFibSizes((data[0] & 8) != 0);
-    // Set initialisation; first-generation pool or generation 3.0, with
-    // the dirty-data query; set protection.
-    ctx.generalInfo.setSupportedOptions2(1u << 10);
-    ctx.generalInfo.setSupportedOptions3(((data[0] & 0x10) != 0 ? (1u << 17) : (1u << 6)) | (1u << 15) | (1u << 5));
-    ctx.generalInfo.setNBuses(2);
-    ctx.channelModes[0] = 1;
-    ctx.generalInfo.setPartitionTableLength(30);
-    void* handle = UtilCreateHandle(&ctx);
-    run(&ctx, handle, data[0], data[1]);
-    UtilDeleteHandle(handle);
-    releaseContainerCaches(&ctx);
-  }
-  setSystemClock(nullptr);
-  setOsDriver(nullptr);
-  setSystemRoot("");
+  runOnFuzzedController(
+      data + 2, size - 2,
+      [&](REZAPI_CONTEXT& ctx) {
+        ctx.generalInfo.setFibSizes((data[0] & 8) != 0);
+        // Set initialisation; first-generation pool or generation 3.0, with
+        // the dirty-data query; set protection.
+        ctx.generalInfo.setSupportedOptions2(1u << 10);
+        ctx.generalInfo.setSupportedOptions3(((data[0] & 0x10) != 0 ? (1u << 17) : (1u << 6)) | (1u << 15) | (1u << 5));
+        ctx.generalInfo.setNBuses(2);
+        ctx.channelModes[0] = 1;
+        ctx.generalInfo.setPartitionTableLength(30);
+      },
+      [&](REZAPI_CONTEXT* ctx, void* handle) { run(ctx, handle, data[0], data[1]); });
   return 0;
 }

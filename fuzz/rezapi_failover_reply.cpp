@@ -9,9 +9,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "fuzz/FibReplyDriver.h"
-#include "RaidLib/Util/SystemClock.h"
-#include "RaidLib/Util/SystemPaths.h"
+#include "fuzz/FuzzUtilityContext.h"
 #include "rezapi/CtContainerCaches.h"
 #include "rezapi/CtFailoverCommands.h"
 #include "rezapi/HandleTable.h"
@@ -72,27 +70,16 @@ void run(REZAPI_CONTEXT* ctx, void* handle, uint8_t mode) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  setSystemRoot("/nonexistent-rezapi-fuzz-root");
-  FibReplyDriver driver(data + 1, size - 1, true);
-  setOsDriver(&driver);
-  ManualClock clock;
-  setSystemClock(&clock);
-  {
-    REZAPI_CONTEXT ctx;
-    ctx.accessMode = 6;  // utility: every request, no API mutex
-    ctx.generalInfo.setFibSizes(true);
-    ctx.generalInfo.setNBuses(1);
-    ctx.generalInfo.setU32(GI_DEVICES_PER_BUS, 15);
-    ctx.channelModes[0] = 1;
-    ctx.generalInfo.setMaxContainerNumber(7);
-    ctx.generalInfo.setContainerNumberLimit(6);
-    void* handle = UtilCreateHandle(&ctx);
-    run(&ctx, handle, data[0]);
-    UtilDeleteHandle(handle);
-    releaseContainerCaches(&ctx);
-  }
-  setSystemClock(nullptr);
-  setOsDriver(nullptr);
-  setSystemRoot("");
+  runOnFuzzedController(
+      data + 1, size - 1,
+      [&](REZAPI_CONTEXT& ctx) {
+        ctx.generalInfo.setFibSizes(true);
+        ctx.generalInfo.setNBuses(1);
+        ctx.generalInfo.setU32(GI_DEVICES_PER_BUS, 15);
+        ctx.channelModes[0] = 1;
+        ctx.generalInfo.setMaxContainerNumber(7);
+        ctx.generalInfo.setContainerNumberLimit(6);
+      },
+      [&](REZAPI_CONTEXT* ctx, void* handle) { run(ctx, handle, data[0]); });
   return 0;
 }

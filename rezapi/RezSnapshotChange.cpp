@@ -19,6 +19,7 @@
 #include "rezapi/FauxSnapshot.h"
 #include "rezapi/PckChecks.h"
 #include "rezapi/RezApiContext.h"
+#include "rezapi/RezContainerHookRecords.h"
 #include "rezapi/RezContainerInfo.h"
 #include "rezapi/RezContainerOperation.h"
 #include "rezapi/RezCtrChangeHooks.h"
@@ -207,14 +208,7 @@ void waitForOriginal(REZAPI_CONTEXT* ctx, uint32_t original) {
 }
 
 void announceRemoved(REZAPI_CONTEXT* ctx, uint32_t original) {
-  tag_REZ_CONTAINER id{};
-  PopulateContainerContents(&id, ctx, original);
-  REZ_EVENT_DETAILS details;
-  memset(&details, 0, sizeof details);
-  setRecordU32(details.bytes, 0, id.container);
-  setRecordU32(details.bytes, 4, id.uid);
-  setRecordU32(details.bytes, 8, id.serialWord1);
-  AIF_SendEventToAllClients(ctx, REZ_EVENT_CONTAINER_DELETED, &details);
+  SendContainerEvent(ctx, REZ_EVENT_CONTAINER_DELETED, original);
   SignalWatchDog();
 }
 

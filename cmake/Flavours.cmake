@@ -21,8 +21,15 @@ endfunction()
 
 # add_stor_objects(<target> QEL|ZELT <folders...>): one flavour's object files,
 # with <target>_usage carrying what a user of those objects compiles with.
+# A unit whose file name ends in ".qel.cpp" or ".zelt.cpp" is that flavour's
+# own form of a core unit and is compiled into that flavour only.
 function(add_stor_objects target flavour)
   stor_glob_sources(srcs ${ARGN})
+  if(flavour STREQUAL "QEL")
+    list(FILTER srcs EXCLUDE REGEX "\\.zelt\\.cpp$")
+  else()
+    list(FILTER srcs EXCLUDE REGEX "\\.qel\\.cpp$")
+  endif()
   add_library(${target}_usage INTERFACE)
   target_compile_definitions(${target}_usage INTERFACE STOR_FLAVOUR_${flavour})
   target_include_directories(${target}_usage INTERFACE ${PROJECT_SOURCE_DIR})

@@ -12,18 +12,13 @@
 #include "RaidModel/Interface/SESDeviceSAS.h"
 #include "RaidModel/Interface/SafteFan.h"
 #include "RaidModel/Serialization/XMLWriter.h"
+#include "RaidModel/DeviceXml.h"
 
 using namespace STORLIB_NS;
+using testsupport::treeOf;
 using namespace enclosuretest;
 
 namespace {
-
-std::string treeOf(const RaidObject& node) {
-  char* text = nullptr;
-  XMLWriter w(&text);
-  w.writeTree(node);
-  return text == nullptr ? "" : text;
-}
 
 }  // namespace
 

@@ -14,8 +14,10 @@
 #include "RaidModel/Interface/SafteStatus.h"
 #include "RaidModel/Interface/SafteTempSensor.h"
 #include "RaidModel/Serialization/XMLWriter.h"
+#include "RaidModel/DeviceXml.h"
 
 using namespace STORLIB_NS;
+using testsupport::treeOf;
 
 namespace {
 
@@ -36,13 +38,6 @@ std::string attributesOf(const RaidObject& node) {
   char* text = nullptr;
   XMLWriter w(&text);
   node.writeTo(&w);
-  return text == nullptr ? "" : text;
-}
-
-std::string treeOf(const RaidObject& node) {
-  char* text = nullptr;
-  XMLWriter w(&text);
-  w.writeTree(node);
   return text == nullptr ? "" : text;
 }
 

@@ -10,8 +10,10 @@
 #include "RaidModel/Interface/SESArrayDeviceSAS.h"
 #include "RaidModel/Interface/SESDeviceSAS.h"
 #include "RaidModel/Serialization/XMLWriter.h"
+#include "RaidModel/DeviceXml.h"
 
 using namespace STORLIB_NS;
+using testsupport::treeOf;
 using namespace enclosuretest;
 
 namespace {
@@ -19,13 +21,6 @@ namespace {
 unsigned long word(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) {
   return static_cast<unsigned long>(b0) | (static_cast<unsigned long>(b1) << 8) |
          (static_cast<unsigned long>(b2) << 16) | (static_cast<unsigned long>(b3) << 24);
-}
-
-std::string treeOf(const RaidObject& node) {
-  char* text = nullptr;
-  XMLWriter w(&text);
-  w.writeTree(node);
-  return text == nullptr ? "" : text;
 }
 
 }  // namespace

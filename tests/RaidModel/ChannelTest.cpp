@@ -14,12 +14,12 @@
 #include "RaidModel/Interface/TapeDrive.h"
 
 using namespace STORLIB_NS;
+using testsupport::kAdapter;
 using testsupport::attributesOf;
 using testsupport::XmlDoc;
 
 namespace {
 
-Adapter* const kAdapter = reinterpret_cast<Adapter*>(0x1000);
 Adapter* const kOtherAdapter = reinterpret_cast<Adapter*>(0x2000);
 
 std::vector<std::string> typeNames(const Channel& c) {

@@ -13,22 +13,13 @@
 #include "RaidModel/Interface/PreservedLogicalDrive.h"
 #include "RaidModel/Serialization/XMLWriter.h"
 #include "TestNode.h"
+#include "DeviceXml.h"
 
 using namespace STORLIB_NS;
+using testsupport::attributesOf;
 using testsupport::TestNode;
 
 namespace {
-
-std::string attributesOf(const RaidObject& node, bool userConfig) {
-  char* text = nullptr;
-  XMLWriter w(&text);
-  if (userConfig) {
-    node.writeToXML(&w);
-  } else {
-    node.writeTo(&w);
-  }
-  return text == nullptr ? "" : text;
-}
 
 Chunk freeExtent(unsigned long long start, unsigned long long sectors, unsigned long reserved, unsigned long group,
                  int type, int state) {

@@ -10,6 +10,10 @@
 #include "RaidModel/Interface/RaidObject.h"
 #include "RaidModel/Serialization/XMLWriter.h"
 
+STOR_NAMESPACE_BEGIN
+class Adapter;
+STOR_NAMESPACE_END
+
 namespace testsupport {
 
 inline std::string attributesOf(const STORLIB_NS::RaidObject& node, bool userConfig = false) {
@@ -22,6 +26,9 @@ inline std::string attributesOf(const STORLIB_NS::RaidObject& node, bool userCon
   }
   return text == nullptr ? "" : text;
 }
+
+// An owner address for nodes that never call back into their controller.
+inline STORLIB_NS::Adapter* const kAdapter = reinterpret_cast<STORLIB_NS::Adapter*>(0x1000);
 
 inline std::string treeOf(const STORLIB_NS::RaidObject& node) {
   char* text = nullptr;

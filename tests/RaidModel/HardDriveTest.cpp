@@ -10,12 +10,12 @@
 #include "RaidModel/Interface/SASPhy.h"
 
 using namespace STORLIB_NS;
+using testsupport::kAdapter;
 using testsupport::attributesOf;
 using testsupport::XmlDoc;
 
 namespace {
 
-Adapter* const kAdapter = reinterpret_cast<Adapter*>(0x1000);
 
 HardDrive sampleDrive(Channel* channel) {
   return HardDrive(kAdapter, channel, 3, 2000, DEVICE_STATE_1, "V", "M", "S", "F", true,

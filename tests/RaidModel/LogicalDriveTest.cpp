@@ -8,25 +8,16 @@
 #include "RaidLib/Util/ProgressCollection.h"
 #include "RaidModel/Interface/Chunk.h"
 #include "RaidModel/Serialization/XMLWriter.h"
+#include "DeviceXml.h"
 
 using namespace STORLIB_NS;
+using testsupport::kAdapter;
+using testsupport::attributesOf;
 
 namespace {
 
-std::string attributesOf(const RaidObject& node, bool userConfig) {
-  char* text = nullptr;
-  XMLWriter w(&text);
-  if (userConfig) {
-    node.writeToXML(&w);
-  } else {
-    node.writeTo(&w);
-  }
-  return text == nullptr ? "" : text;
-}
-
 EnumLogicalDeviceState st(int v) { return static_cast<EnumLogicalDeviceState>(v); }
 
-Adapter* const kAdapter = reinterpret_cast<Adapter*>(0x1000);
 Array* const kArray = reinterpret_cast<Array*>(0x2000);
 
 LogicalDrive valueDrive() {

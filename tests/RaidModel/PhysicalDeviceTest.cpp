@@ -13,12 +13,12 @@
 #include "RaidModel/Interface/TapeDrive.h"
 
 using namespace STORLIB_NS;
+using testsupport::kAdapter;
 using testsupport::attributesOf;
 using testsupport::XmlDoc;
 
 namespace {
 
-Adapter* const kAdapter = reinterpret_cast<Adapter*>(0x1000);
 
 std::string location(PhysicalDevice& device, Adapter* adapter) {
   std::unique_ptr<char[]> text(device.getlocation(adapter, &device));

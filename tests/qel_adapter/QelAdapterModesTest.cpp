@@ -17,7 +17,6 @@
 namespace qeltest {
 namespace {
 
-constexpr uint32_t kDynamicProperties = 1u << 16;  // the controller changes properties
 
 class QelModesTest : public QelTest {
  public:

@@ -17,7 +17,6 @@
 namespace qeltest {
 namespace {
 
-constexpr uint32_t kDynamicProperties = 1u << 16;
 constexpr uint32_t kPerformanceModeParameters = 1u << 29;
 
 TEST_F(QelTest, SettingsAnswerAsTheControllerAndTheAdapterStateSay) {

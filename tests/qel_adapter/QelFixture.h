@@ -30,6 +30,9 @@ namespace qeltest {
 using namespace STORLIB_NS;
 using namespace STORLIB_NS::rezsim;
 
+// Supplement feature bit: the controller changes properties at run time.
+constexpr uint32_t kDynamicProperties = 1u << 16;
+
 class QelTest : public ::testing::Test {
  protected:
   explicit QelTest(const SimScenario& scenario = SimScenario::bothProfiles()) : sim_(scenario) {

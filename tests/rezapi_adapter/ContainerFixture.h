@@ -13,6 +13,11 @@
 
 namespace adaptertest {
 
+// Signature a split mirror's partitions carry, as the controller writes it.
+constexpr uint32_t kSplitSignature = 0x53504C54u;
+// Supported-options-2 bit of controllers that keep software sectors on drives.
+constexpr uint32_t kSoftwareSectors = 1u << 3;
+
 struct ListEntry {
   uint32_t device;
   uint64_t start;

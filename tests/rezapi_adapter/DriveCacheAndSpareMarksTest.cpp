@@ -9,7 +9,6 @@
 namespace adaptertest {
 namespace {
 
-constexpr uint32_t kSoftwareSectors = 1u << 3;
 
 class DriveMetadataTest : public ContainerTest {
  protected:

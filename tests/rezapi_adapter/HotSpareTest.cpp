@@ -15,7 +15,6 @@
 namespace adaptertest {
 namespace {
 
-constexpr uint32_t kSoftwareSectors = 1u << 3;
 constexpr uint32_t kGlobalWordFeature = 1u << 4;
 
 enum class Path { Host, Controller };

@@ -15,7 +15,6 @@
 namespace adaptertest {
 namespace {
 
-constexpr uint32_t kSplitSignature = 0x53504C54u;
 
 class SnapshotCommandTest : public ContainerTest {
  protected:

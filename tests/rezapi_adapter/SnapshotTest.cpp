@@ -12,7 +12,6 @@
 namespace adaptertest {
 namespace {
 
-constexpr uint32_t kSplitSignature = 0x53504C54u;
 
 class SnapshotTest : public ContainerOperationTest {
  protected:

@@ -20,20 +20,20 @@
 namespace adaptertest {
 namespace {
 
-struct ProgressSeen {
+struct WaitProgress {
   unsigned int code;
   uint32_t tenths;
 };
 
 struct ProgressLog {
   std::mutex mutex;
-  std::vector<ProgressSeen> seen;
+  std::vector<WaitProgress> seen;
   static void callback(unsigned int code, void* info, void* context) {
     auto* self = static_cast<ProgressLog*>(context);
     std::lock_guard<std::mutex> guard(self->mutex);
     self->seen.push_back({code, recordU32(static_cast<const unsigned char*>(info), TI_TENTHS)});
   }
-  std::vector<ProgressSeen> all() {
+  std::vector<WaitProgress> all() {
     std::lock_guard<std::mutex> guard(mutex);
     return seen;
   }

@@ -14,7 +14,7 @@ using Keys = std::vector<CIMProperty>;
 
 namespace {
 
-CIMProperty str(const std::string& name, const std::string& value, bool isKey = true) {
+CIMProperty keyStr(const std::string& name, const std::string& value, bool isKey = true) {
   return CIMProperty(name, CIMValue<std::string>(value, false, false), isKey, PDT_STRING, false);
 }
 CIMProperty u32(const std::string& name, unsigned int value) {
@@ -30,34 +30,34 @@ CIMObjectPath path(const std::string& cls, Keys keys, const std::string& host = 
 }  // namespace
 
 TEST(CIMObjectPath, Equality) {
-  const CIMObjectPath drive = path("AbcDrive", {str("A", "x"), str("B", "y")});
+  const CIMObjectPath drive = path("AbcDrive", {keyStr("A", "x"), keyStr("B", "y")});
   const struct {
     const char* what;
     CIMObjectPath left;
     CIMObjectPath right;
     bool equal;
   } cases[] = {
-      {"class case, host and namespace ignored", drive, path("abcdrive", {str("A", "x"), str("B", "y")}, "other", "root/x"), true},
-      {"key order ignored", drive, path("AbcDrive", {str("B", "y"), str("A", "x")}), true},
-      {"other class", drive, path("AbcDisk", {str("A", "x"), str("B", "y")}), false},
-      {"key name case matters", path("C", {str("DeviceID", "1")}), path("C", {str("deviceid", "1")}), false},
-      {"key count differs", path("C", {str("A", "x")}), path("C", {str("A", "x"), str("B", "y")}), false},
-      {"key value differs", path("C", {str("A", "x")}), path("C", {str("A", "X")}), false},
-      {"key flag differs", path("C", {str("A", "x")}), path("C", {str("A", "x", false)}), false},
-      {"key type differs", path("C", {u32("A", 1)}), path("C", {str("A", "1")}), false},
-      {"repeated left key matches the first right key", path("C", {str("K", "v"), str("K", "v")}),
-       path("C", {str("K", "v"), str("L", "w")}), true},
-      {"only the first same-named right key is looked at", path("C", {str("K", "w"), str("L", "w")}),
-       path("C", {str("K", "v"), str("K", "w")}), false},
-      {"references compare by the same rule", path("A", {ref("R", path("X", {str("K", "1")}, "h1"))}),
-       path("A", {ref("R", path("x", {str("K", "1")}, "h2"))}), true},
+      {"class case, host and namespace ignored", drive, path("abcdrive", {keyStr("A", "x"), keyStr("B", "y")}, "other", "root/x"), true},
+      {"key order ignored", drive, path("AbcDrive", {keyStr("B", "y"), keyStr("A", "x")}), true},
+      {"other class", drive, path("AbcDisk", {keyStr("A", "x"), keyStr("B", "y")}), false},
+      {"key name case matters", path("C", {keyStr("DeviceID", "1")}), path("C", {keyStr("deviceid", "1")}), false},
+      {"key count differs", path("C", {keyStr("A", "x")}), path("C", {keyStr("A", "x"), keyStr("B", "y")}), false},
+      {"key value differs", path("C", {keyStr("A", "x")}), path("C", {keyStr("A", "X")}), false},
+      {"key flag differs", path("C", {keyStr("A", "x")}), path("C", {keyStr("A", "x", false)}), false},
+      {"key type differs", path("C", {u32("A", 1)}), path("C", {keyStr("A", "1")}), false},
+      {"repeated left key matches the first right key", path("C", {keyStr("K", "v"), keyStr("K", "v")}),
+       path("C", {keyStr("K", "v"), keyStr("L", "w")}), true},
+      {"only the first same-named right key is looked at", path("C", {keyStr("K", "w"), keyStr("L", "w")}),
+       path("C", {keyStr("K", "v"), keyStr("K", "w")}), false},
+      {"references compare by the same rule", path("A", {ref("R", path("X", {keyStr("K", "1")}, "h1"))}),
+       path("A", {ref("R", path("x", {keyStr("K", "1")}, "h2"))}), true},
       {"two empty paths", CIMObjectPath(), CIMObjectPath(), true},
   };
   for (const auto& c : cases) EXPECT_EQ(c.left == c.right, c.equal) << c.what;
 }
 
 TEST(CIMObjectPath, AccessorsAndKeys) {
-  CIMObjectPath p = path("C", {str("K", "first"), str("K", "second"), u32("N", 3)});
+  CIMObjectPath p = path("C", {keyStr("K", "first"), keyStr("K", "second"), u32("N", 3)});
   EXPECT_EQ(p.getKey("K").getStringValue().m_data, std::vector<std::string>{"first"});
   EXPECT_EQ(p.getKey("k").getName(), "");
   EXPECT_EQ(p.getKey("missing").getName(), "");
@@ -80,7 +80,7 @@ TEST(CIMObjectPath, AccessorsAndKeys) {
   EXPECT_EQ(p.toString(), "//h2/root/other:D.");
 
   // Assigning a path never lets a key keep a value its source leaves empty.
-  CIMObjectPath target = path("C", {str("K", "stale")});
+  CIMObjectPath target = path("C", {keyStr("K", "stale")});
   target = path("C", {CIMProperty("K", CIMValue<std::string>(std::vector<std::string>{}, false, false), true, PDT_STRING, false)});
   EXPECT_TRUE(target.getKey("K").getStringValue().m_data.empty());
 
@@ -91,8 +91,8 @@ TEST(CIMObjectPath, AccessorsAndKeys) {
 
 TEST(CIMObjectPath, ObjectIsNull) {
   EXPECT_FALSE(CommonFunctions::ObjectIsNull(CIMObjectPath()));
-  EXPECT_TRUE(CommonFunctions::ObjectIsNull(CIMObjectPath("h", "n", "", {str("K", "v")})));
-  EXPECT_FALSE(CommonFunctions::ObjectIsNull(CIMObjectPath("h", "n", "C", {str("K", "v")})));
+  EXPECT_TRUE(CommonFunctions::ObjectIsNull(CIMObjectPath("h", "n", "", {keyStr("K", "v")})));
+  EXPECT_FALSE(CommonFunctions::ObjectIsNull(CIMObjectPath("h", "n", "C", {keyStr("K", "v")})));
   EXPECT_FALSE(CommonFunctions::ObjectIsNull(CIMObjectPath("", "", "C", {})));
 }
 
@@ -105,14 +105,14 @@ TEST(CIMObjectPath, TextOfEveryKeyType) {
   sint64.setName("I64");
   sint64.setType(PDT_SINT64);
   sint64.m_sint64Value = CIMValue<long long>(-9000000000LL, false, false);
-  const CIMObjectPath inner = path("Inner", {str("Tag", "t")}, "h2", "root/cimv2");
+  const CIMObjectPath inner = path("Inner", {keyStr("Tag", "t")}, "h2", "root/cimv2");
   const struct {
     CIMProperty key;
     const char* text;
   } cases[] = {
-      {str("S", "x"), "S=\"x\""},
-      {str("Q", "say \"hi\" \\o/"), "Q=\"say \\\"hi\\\" \\\\o/\""},
-      {str("E", ""), "E=\"\""},
+      {keyStr("S", "x"), "S=\"x\""},
+      {keyStr("Q", "say \"hi\" \\o/"), "Q=\"say \\\"hi\\\" \\\\o/\""},
+      {keyStr("E", ""), "E=\"\""},
       {key("B", true, PDT_BOOLEAN), "B=true"},
       {key("B", false, PDT_BOOLEAN), "B=false"},
       {key("U8", static_cast<unsigned char>(255), PDT_UINT8), "U8=255"},
@@ -131,14 +131,14 @@ TEST(CIMObjectPath, TextOfEveryKeyType) {
   };
   for (const auto& c : cases) EXPECT_EQ(path("C", {c.key}).toString(), std::string("//h/root/interop:C.") + c.text);
 
-  EXPECT_EQ(path("C", {str("A", "x"), str("B", "y")}).toString(), "//h/root/interop:C.A=\"x\",B=\"y\"");
+  EXPECT_EQ(path("C", {keyStr("A", "x"), keyStr("B", "y")}).toString(), "//h/root/interop:C.A=\"x\",B=\"y\"");
   EXPECT_EQ(path("C", {}).toString(), "//h/root/interop:C.");
 }
 
 TEST(CIMObjectPath, TextRoundTrips) {
   const std::string big(10 * 1024, 'k');
   const CIMObjectPath drive("host.example:5989", "root/kyv/qel/smi_15", "QEL_DiskDrive",
-                            {str("SystemName", "sys"), u32("Count", 7), str("Quote", "a\"b,c=d\\e")});
+                            {keyStr("SystemName", "sys"), u32("Count", 7), keyStr("Quote", "a\"b,c=d\\e")});
   CIMProperty negative;
   negative.setName("Neg");
   negative.setType(PDT_SINT64);
@@ -149,22 +149,22 @@ TEST(CIMObjectPath, TextRoundTrips) {
       path("C", {}),
       path("C", {}, "", ""),
       drive,
-      path("C", {str("Big", big)}),
+      path("C", {keyStr("Big", big)}),
       path("C", {CIMProperty("B", CIMValue<bool>(false, false, false), true, PDT_BOOLEAN, false)}),
       path("C", {CIMProperty("U", CIMValue<unsigned long long>(4294967296ull, false, false), true, PDT_UINT64, false)}),
       path("C", {negative}),
-      path("Assoc", {str("First", "1"), ref("Ref", drive)}),
+      path("Assoc", {keyStr("First", "1"), ref("Ref", drive)}),
       path("Outer", {ref("Ref", path("Assoc", {ref("Inner", drive)}))}),
       // References followed by other keys, at the top and inside a reference.
-      path("Assoc", {ref("Antecedent", drive), ref("Dependent", path("C", {str("K", "v")}))}),
-      path("Assoc", {ref("Ref", drive), str("After", "a"), u32("N", 3)}),
-      path("Outer", {ref("Ref", path("Assoc", {ref("Inner", drive), str("Tail", ")(")})), str("Last", "l")}),
+      path("Assoc", {ref("Antecedent", drive), ref("Dependent", path("C", {keyStr("K", "v")}))}),
+      path("Assoc", {ref("Ref", drive), keyStr("After", "a"), u32("N", 3)}),
+      path("Outer", {ref("Ref", path("Assoc", {ref("Inner", drive), keyStr("Tail", ")(")})), keyStr("Last", "l")}),
       // References without a path, last and followed by a key.
       path("C", {CIMProperty("R", CIMValue<CIMObjectPath>(std::vector<CIMObjectPath>{}, false, false), true,
                              PDT_REFERENCE, false)}),
       path("C", {CIMProperty("R", CIMValue<CIMObjectPath>(std::vector<CIMObjectPath>{}, false, false), true,
                              PDT_REFERENCE, false),
-                 str("K", "k")}),
+                 keyStr("K", "k")}),
   };
   for (const CIMObjectPath& original : cases) {
     const std::string text = original.toString();
@@ -208,7 +208,7 @@ TEST(CIMObjectPath, TextRoundTrips) {
 // A chain of references, each followed by a key, at every depth the reader
 // takes: the text reads back to an equal path; one level more is refused.
 TEST(CIMObjectPath, NestedReferencesAtEveryDepth) {
-  CIMObjectPath chain = path("Leaf", {str("K", "leaf")});
+  CIMObjectPath chain = path("Leaf", {keyStr("K", "leaf")});
   for (int depth = 1; depth <= ObjectPathParser::kMaxNesting + 1; ++depth) {
     chain = path("Level" + std::to_string(depth), {ref("Ref", chain), u32("Depth", static_cast<unsigned>(depth))});
     const std::string text = chain.toString();

@@ -38,6 +38,36 @@ Ret containerOperation(QelBasicLogicalDrive& drive, const char* traceName, const
   });
 }
 
+// What one cache setting asks of the controller: a word to send, a release
+// of the cached data, or a refusal. current: the drive's setting now.
+struct CacheRequest {
+  unsigned int word;
+  bool release;
+  const char* refusal;
+};
+
+CacheRequest cacheRequest(EnumLogicalDriveCacheMode mode, bool forRead, int current) {
+  switch (static_cast<int>(mode)) {
+    case kNotSupported:
+      return {0, false, "LD_CACHE_NOT_SUPPORTED invalid"};
+    case kDisabled:
+      return {0, false, nullptr};
+    case kEnabled:
+      return {forRead ? 1u : 2u, false, nullptr};
+    case kWhenProtected:
+      if (forRead) return {0, false, "LD_CACHE_WHEN_PROTECTED is not supported for read"};
+      return {1, false, nullptr};
+    case kNoChange:
+      if (forRead) return {current == 2 ? 1u : 0u, false, nullptr};
+      return {current == 2 ? 2u : current == 3 ? 1u : 0u, false, nullptr};
+    case kRelease:
+      return {0, true, nullptr};
+    default:
+      return {0, false,
+              forRead ? "Unknown value passed for readCacheSettingIN" : "Unknown value passed for writeCacheSettingIN"};
+  }
+}
+
 unsigned int restore(void* handle, const QelLogicalDriveInfo& info) {
   const tag_REZ_CONTAINER container = info.containerRef();
   const unsigned int status = RezContainer(handle, &container, REZ_CO_RESTORE_CONTAINER, nullptr);
@@ -183,59 +213,26 @@ Ret QelBasicLogicalDrive::setCache(EnumLogicalDriveCacheMode read, EnumLogicalDr
   return qelRunOperation("QelBasicLogicalDrive::setCache()", [&](Ret& ret) {
     qelWithWriteHandle(this, ret, [&](void* handle) {
       tag_REZ_CONTAINER container = info->containerRef();
-      auto release = [&] {
-        unsigned int count = 0;
-        QEL_CALL_SUCCEEDED(ret, "RezReleaseContainerCache(x,x,x)",
-                           RezReleaseContainerCache(handle, &container, &count));
-      };
       if (static_cast<int>(read) == kNoChange && static_cast<int>(write) == kNoChange) {
         QEL_BAD_PARAMETER(ret, "Both read/write cache settings set to LD_CACHE_NO_CHANGE", 0);
         return;
       }
+      const CacheRequest asked[2] = {cacheRequest(read, true, readCacheSetting),
+                                     cacheRequest(write, false, writeCacheSetting)};
       unsigned int words[2] = {0, 0};
-      switch (static_cast<int>(read)) {
-        case kNotSupported:
-          QEL_BAD_PARAMETER(ret, "LD_CACHE_NOT_SUPPORTED invalid", 0);
+      for (int i = 0; i < 2; ++i) {
+        if (asked[i].refusal != nullptr) {
+          QEL_BAD_PARAMETER(ret, asked[i].refusal, 0);
           return;
-        case kDisabled:
-          break;
-        case kEnabled:
-          words[0] = 1;
-          break;
-        case kWhenProtected:
-          QEL_BAD_PARAMETER(ret, "LD_CACHE_WHEN_PROTECTED is not supported for read", 0);
+        }
+        if (asked[i].release) {
+          // Discards the container's cached data; the other setting is not sent.
+          unsigned int count = 0;
+          QEL_CALL_SUCCEEDED(ret, "RezReleaseContainerCache(x,x,x)",
+                             RezReleaseContainerCache(handle, &container, &count));
           return;
-        case kNoChange:
-          if (readCacheSetting == 2) words[0] = 1;
-          break;
-        case kRelease:
-          release();
-          return;
-        default:
-          QEL_BAD_PARAMETER(ret, "Unknown value passed for readCacheSettingIN", 0);
-          return;
-      }
-      switch (static_cast<int>(write)) {
-        case kNotSupported:
-          QEL_BAD_PARAMETER(ret, "LD_CACHE_NOT_SUPPORTED invalid", 0);
-          return;
-        case kDisabled:
-          break;
-        case kEnabled:
-          words[1] = 2;
-          break;
-        case kWhenProtected:
-          words[1] = 1;
-          break;
-        case kNoChange:
-          words[1] = writeCacheSetting == 2 ? 2 : writeCacheSetting == 3 ? 1 : 0;
-          break;
-        case kRelease:
-          release();
-          return;
-        default:
-          QEL_BAD_PARAMETER(ret, "Unknown value passed for writeCacheSettingIN", 0);
-          return;
+        }
+        words[i] = asked[i].word;
       }
       QEL_CALL_SUCCEEDED(ret, "RezContainerSetCacheParams(x,x,x)",
                          RezContainerSetCacheParams(handle, &container, words));

@@ -269,6 +269,8 @@ class QelAdapter : public Adapter {
   RezWriteHandleGrabber* pSavedWriteHandle = nullptr;
   // versionMatchStatus: the base's field of that name.
   std::vector<QelLogicalDriveInfo*> ldInfoList;  // owned
+  // The record of a container in ldInfoList, or null (QelAdapterLogicalInfos.cpp).
+  QelLogicalDriveInfo* getLogicalInfoByContainerNum(unsigned long number) const;
   std::map<std::string, const char*> ssdModelVendorMap;
   char* pSmartStatXml = nullptr;  // owned
   uint64_t smartStatXmlLen = 0;

@@ -39,7 +39,7 @@ QelChunk::QelChunk(const REZ_PARTITION_INFO* info, RaidObject* provider, Logical
   }
 }
 
-QelChunk::QelChunk(QelAdapter*, const QelChunk* source, LogicalDrive* consumerIN, QelHardDrive* providerIN) {
+QelChunk::QelChunk(QelAdapter*, const QelChunk* source, LogicalDrive* consumerIN, HardDrive* providerIN) {
   startSector = source->startSector;
   numSectors = source->numSectors;
   group = source->group;

@@ -9,7 +9,7 @@
 STOR_NAMESPACE_BEGIN
 
 class QelAdapter;
-class QelHardDrive;
+class HardDrive;
 
 class QelChunk : public Chunk {
  public:
@@ -20,7 +20,7 @@ class QelChunk : public Chunk {
            unsigned long long count, EnumChunkType type, unsigned long group, EnumChunkState state,
            unsigned long groupPosition, unsigned long groupSize);
   // A replica for a copied logical drive on its copied hard drive.
-  QelChunk(QelAdapter* adapter, const QelChunk* source, LogicalDrive* consumer, QelHardDrive* provider);
+  QelChunk(QelAdapter* adapter, const QelChunk* source, LogicalDrive* consumer, HardDrive* provider);
   ~QelChunk() override;
 
   bool isInstanceOf(const char* name) const override;

@@ -1,0 +1,1 @@
+stor_add_fuzzer(qel_host_disk_sectors SOURCES ${CMAKE_CURRENT_LIST_DIR}/qel_host_disk_sectors.cpp LIBS kelvane_static)

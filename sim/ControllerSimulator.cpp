@@ -404,6 +404,7 @@ int ControllerSimulator::logAndAnswerFib(int controller, unsigned long request, 
     }
   }
   target.answerFib(fib, fibSize, faults_);
+  if (const int failed = target.takeFibErrno()) return fail(failed);
   return 0;
 }
 

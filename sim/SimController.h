@@ -50,6 +50,14 @@ class SimController {
   // Answers a FIB in place, with the faults that apply (transport status,
   // echo, short reply).
   void answerFib(unsigned char* fib, uint32_t fibSize, SimFaults& faults);
+  // A handler's FIB that the firmware does not complete: the driver fails
+  // the request with the errno, taken (once) after the answer.
+  void failFib(int error) { fibErrno_ = error; }
+  int takeFibErrno() {
+    const int error = fibErrno_;
+    fibErrno_ = 0;
+    return error;
+  }
   void answerRevisionCheck(unsigned char* record) const;
   void answerPciInfo(unsigned char* record) const;
   void answerVersionMatch(unsigned char* record) const;
@@ -116,6 +124,7 @@ class SimController {
   SimContainerModel containers_{*this};
   std::map<uint16_t, FibHandler> fibHandlers_;
   std::vector<std::string> refusals_;
+  int fibErrno_ = 0;
 };
 
 }  // namespace rezsim

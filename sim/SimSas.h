@@ -32,6 +32,9 @@ struct SimPhy {
   std::array<uint8_t, 80> entity{};  // as the firmware sends it: device types in the upper nibble
   std::array<uint32_t, 4> counters{};
   uint32_t clears = 0;
+  // Not 0: the firmware never completes this PHY's requests, and the driver
+  // fails each with this errno.
+  int readErrno = 0;
 };
 
 struct SimSas {

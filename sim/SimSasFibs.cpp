@@ -144,6 +144,10 @@ void SimController::installSasFibs() {
       return;
     }
     SimPhy& p = sas.phys[phy];
+    if (p.readErrno != 0) {
+      failFib(p.readErrno);
+      return;
+    }
     if ((options & 2u) != 0) {
       p.counters.fill(0);
       ++p.clears;

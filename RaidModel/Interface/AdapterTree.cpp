@@ -7,6 +7,7 @@
 #include "RaidModel/Interface/LogicalDrive.h"
 #include "RaidModel/Interface/SASChannel.h"
 #include "RaidModel/Interface/SASConnector.h"
+#include "RaidModel/Interface/SASPhy.h"
 #include "RaidModel/Interface/SATAChannel.h"
 #include "RaidModel/Interface/SCSIChannel.h"
 
@@ -74,7 +75,8 @@ void Adapter::descendantAdded(RaidObject* node) {
 
 // A node about to be deleted leaves the index lists it was filed in, so no
 // lookup hands out a freed node. Only the lists of its kind are searched:
-// most nodes (chunks, PHYs) are in none.
+// most nodes (chunks, disk PHYs) are in none; the controller's own PHYs are
+// in its PHY list.
 void Adapter::descendantRemoved(RaidObject* node) {
   if (node == nullptr) return;
   if (node->isInstanceOf("Channel")) {
@@ -92,6 +94,8 @@ void Adapter::descendantRemoved(RaidObject* node) {
     drop(otherDeviceList, node);
   } else if (node->isInstanceOf("SASConnector")) {
     drop(connectorList, node);
+  } else if (node->isInstanceOf("SASPhy")) {
+    drop(sasPhyList, node);
   }
 }
 

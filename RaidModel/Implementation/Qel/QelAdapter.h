@@ -17,13 +17,17 @@
 
 #include "RaidLib/Util/Ret.h"
 #include "RaidModel/Interface/Adapter.h"
+#include "RaidModel/Interface/EnumChannelType.h"
 #include "rezapi/RezAdapterEnumInfo.h"
 #include "rezapi/RezEvent.h"
 #include "rezapi/RezGeneralInfo2.h"
+#include "rezapi/RezSas.h"
+#include "rezapi/RezStorageDeviceInfo.h"
 #include "rezapi/RezTuning.h"
 
 STOR_NAMESPACE_BEGIN
 
+class Channel;
 class PhysicalDevice;
 class QelSystem;
 class RezWriteHandleGrabber;
@@ -221,6 +225,34 @@ class QelAdapter : public Adapter {
   std::string raid6DriveCountText(bool rsTable) const;
   uint32_t raid6MajorCycle() const;
 
+  // Channels, SAS PHYs and connectors (QelAdapterChannels.cpp,
+  // QelAdapterSasTopology.cpp). The speed code of a channel kind and speed
+  // (MB/s), which also chooses the channel's class.
+  static EnumSpeed channelSpeedCode(uint32_t kind, uint32_t speed);
+  // The channel of a device found on bus: the first listed channel of that
+  // number, else a placeholder channel for the bus, added to the controller
+  // and to the list so that later devices of the bus find it. Null (-3) when
+  // the placeholder cannot be made.
+  Channel* channelForBus(std::vector<Channel*>& channels, uint32_t bus, Ret& ret);
+  // One PHY object per controller PHY that reads; failures go to ret.
+  void initSasPhyInfo(Ret& ret);
+  void addSasPhy(const _REZ_SAS_PHY_ENTITY& entity, Ret& ret);
+  // The connector map kept as the connector array, with one connector object
+  // per device entry whose connector entry exists.
+  void initConnectionMap(REZ_GENERAL_INFO2* info, Ret& ret);
+  // The connector objects of a map of size bytes; entries the size does not
+  // hold are not read, connector indexes from 8 on have no lane information.
+  void addConnectors(const unsigned char* map, size_t size, const REZ_GENERAL_INFO2& info, Ret& ret);
+  Ret updateControllerSASPhyErrorLogInfo() override;
+  // Fresh error counters of the PHY read at position i.
+  void applySasPhyErrorLog(uint32_t i, const _REZ_SAS_PHY_ENTITY& entity);
+  Ret getExpanderCount() override;
+  // The PHYs the general information announces (none without SAS ports).
+  uint32_t sasPhyCount() const;
+  std::unique_ptr<unsigned char[]> connectorMap;  // the connector array
+  uint32_t connectorMapSize = 0;
+  uint32_t connectorCount = 0;  // connector entries the map announces
+
   // The saved read-write handle, kept across calls (pause and resume).
   void* getSavedWriteHandle() const;
   void openSavedWriteHandle();
@@ -345,5 +377,9 @@ struct QelMonArchDumpContext {
   VStream* stream;
 };
 void rezMonArchDumpCallBack(const char* text, void* context);
+
+// The channel enumeration's callback: context is the QelAdapter, which gets
+// one channel object per channel of a supported kind.
+void rezEnumChannelCallback(unsigned busCount, const _tagREZ_CHANNEL_ENUM_INFO* record, void* context);
 
 STOR_NAMESPACE_END

@@ -2,9 +2,9 @@
 // firmware forms: what a whole-tree read meets must be there, described as
 // each form of the firmware describes it.
 
+#include <cstring>
 #include <map>
 #include <set>
-#include <tuple>
 #include <vector>
 
 #include "QelFixture.h"

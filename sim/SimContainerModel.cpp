@@ -111,6 +111,13 @@ uint32_t SimContainerModel::deviceHandleOfSlice(uint32_t number) const {
   for (const SimDrive& d : controller_.spec().drives) {
     if (d.slice == number) return controller_.handleOf(d);
   }
+  for (const SimSlice& s : controller_.spec().containers.slices) {
+    if (s.slice != number || !s.vanished) continue;
+    SimDrive last;
+    last.bus = s.lastBus;
+    last.target = s.lastTarget;
+    return controller_.handleOf(last);
+  }
   return 0x7000u + number;
 }
 
@@ -213,6 +220,9 @@ std::vector<uint8_t> SimContainerModel::logDevRecord(const SimContainer& c) cons
     setRecordU32(r.data(), 248, first->bytes[6]);
   }
   memcpy(r.data() + 296, c.name.data(), std::min<size_t>(c.name.size(), 16));
+  for (const auto& word : c.logDevWords) {
+    if (word.first + 4 <= r.size()) setRecordU32(r.data(), word.first, word.second);
+  }
   return r;
 }
 
@@ -255,7 +265,7 @@ std::vector<std::vector<uint8_t>> SimContainerModel::phyDevRecords() const {
   for (const SimSlice& slice : s.slices) {
     bool driven = false;
     for (const SimDrive& d : controller_.spec().drives) driven = driven || d.slice == slice.slice;
-    if (!driven) add(deviceHandleOfSlice(slice.slice), 7, slice.slice, 0, slice.slice, slice.size);
+    if (!driven && !slice.vanished) add(deviceHandleOfSlice(slice.slice), 7, slice.slice, 0, slice.slice, slice.size);
   }
   // Flags bit 2: the drive is a global spare.
   for (auto& r : records) {

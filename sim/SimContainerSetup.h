@@ -55,6 +55,10 @@ struct SimSlice {
   SimMbr mbr = SimMbr::Cookie;
   std::vector<SimPartition> onDisk;
   std::array<uint8_t, 384> softwareSector{};
+  // The drive that held the slice has gone: the firmware keeps the slice
+  // under that drive's last address but lists no device for it.
+  bool vanished = false;
+  uint32_t lastBus = 0, lastTarget = 0;
 };
 
 struct SimContainer {
@@ -91,6 +95,10 @@ struct SimContainer {
   // The logical-device record: its fault state (96) and the word at 100.
   uint32_t faultState = 0;
   uint32_t word100 = 0;
+  // Further words of the logical-device record by byte position (its RAID
+  // code at 48, the running task at 120, the morph partners' handles at 224
+  // and 228), written over what the model puts there.
+  std::map<size_t, uint32_t> logDevWords;
   // Power management (CT 246): switch and timers as last set.
   bool pmEnabled = false;
   uint32_t pmStandby = 0;

@@ -8,62 +8,13 @@
 #include <fstream>
 #include <iterator>
 
-#include "QelFixture.h"
+#include "ControllerLogFixture.h"
 #include "RaidModel/Interface/FeatureEnum.h"
 #include "rezapi/ByteRecord.h"
 #include "sim/SimStatsBlock.h"
 
 namespace qeltest {
 namespace {
-
-// A host clock that stands still, so a log's time attribute is known.
-class StillClock : public testsupport::ScaledClock {
- public:
-  StillClock() : ScaledClock(100) {}
-  timeval wallTime() override { return timeval{1700000000, 0}; }
-};
-
-class QelLogTest : public QelTest {
- protected:
-  QelLogTest() {
-    setSystemClock(&stillClock_);
-    sim_.controller(0).spec().identity.adapterOptions |= 1u << 26;  // keeps statistics
-    adapter_ = make(0);
-  }
-  ~QelLogTest() override {
-    adapter_.reset();
-    setSystemClock(&clock_);  // the fixture's clock outlives this one
-  }
-
-  // One log into a buffer of capacity bytes: the result, the text.
-  Ret log(int type, size_t capacity, std::string& text, unsigned int logicalDrive = 0) {
-    buffer_.assign(capacity, '\xAA');
-    unsigned long size = capacity;
-    Ret ret = adapter_->getControllerLog(EnumLogTypeRequest(type), buffer_.data(), size, false, logicalDrive);
-    text = ret.getReturn() == 0 ? std::string(buffer_.data(), size) : std::string();
-    if (ret.getReturn() == 0 && size != 0) {
-      EXPECT_EQ(buffer_[size], '\0');
-    }
-    size_ = size;
-    return ret;
-  }
-  std::string startTag(int type) const {
-    return "<ControllerLog controllerID=\"0\" type=\"" + std::to_string(type) + "\" time=\"" +
-           std::to_string(clockNow()) + "\"";
-  }
-  static SimEventLogRecord configChange(uint32_t time) {
-    SimEventLogRecord r;
-    r.timeStamp = time;
-    r.notification.assign(136, 0);
-    setRecordU32(r.notification.data(), 0, 3);
-    return r;
-  }
-
-  StillClock stillClock_;
-  std::unique_ptr<QelAdapter> adapter_;
-  std::vector<char> buffer_;
-  unsigned long size_ = 0;
-};
 
 TEST_F(QelLogTest, TheDispatchersRefuseUnknownTypesAndSmallBuffers) {
   std::string text;
@@ -130,6 +81,17 @@ TEST_F(QelLogTest, TheConsoleLogIsCutToTheBufferAndAlwaysClosed) {
   EXPECT_EQ(text.substr(0, head.size()), head);
   EXPECT_EQ(text.substr(text.size() - 20), "]]></ControllerLog>\n");
   EXPECT_LE(size_, 600u - 2);
+}
+
+TEST_F(QelLogTest, ConsoleBellsAndHighBytesBecomeBlanks) {
+  SimHistoryLog& history = sim_.controller(0).spec().firmware.history;
+  history.text = "boot\x07" "fine\xE9" "end\n";
+  history.entries = {"boot\x07" "fine\xE9" "end"};
+  std::string text;
+  ASSERT_EQ(log(7, 64 * 1024, text).getReturn(), 0);
+  EXPECT_NE(text.find("boot fine end"), std::string::npos);
+  EXPECT_EQ(text.find('\x07'), std::string::npos);
+  EXPECT_EQ(text.find('\xE9'), std::string::npos);
 }
 
 TEST_F(QelLogTest, TheMonitorArchiveGoesToAFileNamedInAnEmptyElement) {

@@ -179,6 +179,17 @@ class QelAdapter : public Adapter {
   Ret getUARTLog(VStream* stream, unsigned long* size);
   Ret getMonitorArchiveLog(VStream* stream, unsigned long* size);
   Ret getAdapterCacheLog(VStream* stream, unsigned long* size, unsigned int logicalDrive, EnumLogTypeRequest type);
+  // The SMART history log: the records go to a CSV and a text file under
+  // the debug-log directory and the element names both. One history request
+  // runs at a time in a process (the dictionary is process-wide).
+  Ret getSmartHistoryLog(VStream* stream, unsigned long* size);
+  Ret getQELHistoryLogDictionary(unsigned int version);
+  void printSmartHistoryDataCSV(VStream* stream, unsigned int version, char* data, unsigned int length);
+  void printSmartHistoryDataText(VStream* stream, unsigned int version, char* data, unsigned int length);
+  // The drive error table (older or newer form) and the dead-drive log;
+  // localTime moves the newer dead-drive entries' times into local time.
+  Ret getDeviceLog(VStream* stream, unsigned long* size);
+  Ret getDeadDriveLog(VStream* stream, unsigned long* size, bool localTime);
   Ret setAutoFailoverEnabled(bool enabled) override;
 
   // Diagnostics and hardware tuning (QelAdapterDiagnostics.cpp).

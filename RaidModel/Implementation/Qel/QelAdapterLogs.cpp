@@ -4,10 +4,6 @@
 // Every log is a "ControllerLog" element opened with the controller's ID,
 // the log type and the time.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -20,10 +16,10 @@
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/VStream.h"
 #include "RaidLib/Util/VStreamException.h"
-#include "RaidLib/Util/osFileWriter.h"
 #include "RaidModel/Implementation/Qel/QelAdapter.h"
 #include "RaidModel/Implementation/Qel/QelErrorLines.h"
 #include "RaidModel/Implementation/Qel/QelEvent.h"
+#include "RaidModel/Implementation/Qel/QelLogFiles.h"
 #include "RaidModel/Implementation/Qel/QelOperationFrame.h"
 #include "RaidModel/Interface/FeatureEnum.h"
 #include "RaidModel/Serialization/XMLWriter.h"
@@ -78,8 +74,11 @@ bool acceptedByTwoBuffers(int type) { return acceptedBySingleBuffer(type) && typ
 
 // The console's pieces go straight into the caller's stream; once a piece
 // does not fit whole, it and every later one are dropped, so the text never
-// starts again at the beginning of the buffer.
+// starts again at the beginning of the buffer. The dump treats its context
+// as a 32-bit word and stores the length of history-buffer pieces there, so
+// the context starts with that word.
 struct UartCapture {
+  uint32_t count;
   VStream* stream;
   bool full;
 };
@@ -120,29 +119,6 @@ void monitorCaptureCallBack(const char* text, void* context) {
     return;
   }
   capture->text.append(text, length);
-}
-
-// Writes the text to a file of its own next to path and moves it into
-// place, so that a link at path is replaced rather than followed and no
-// reader sees half a file.
-bool writeFileReplacing(const std::string& path, const std::string& text) {
-  const std::string temporary = path + ".tmp";
-  ::unlink(temporary.c_str());
-  {
-    osFileWriter file;
-    if (!file.OpenSafe(temporary.c_str(), "w+")) return false;
-    if (file.Write(text.data(), text.size()) != text.size()) {
-      file.Close();
-      ::unlink(temporary.c_str());
-      return false;
-    }
-    file.Close();
-  }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -224,14 +200,14 @@ Ret QelAdapter::getControllerLog(EnumLogTypeRequest type, char* xml, unsigned lo
   return ret;
 }
 
-Ret QelAdapter::writeLog(int type, VStream* stream, unsigned long* size, bool, unsigned int logicalDrive) {
+Ret QelAdapter::writeLog(int type, VStream* stream, unsigned long* size, bool localTime, unsigned int logicalDrive) {
   switch (type) {
     case kEventLog:
       return getEventLog(stream, size);
     case kUartLog:
       return getUARTLog(stream, size);
     case kMonitorLog:
-      if (getFeature(featSmartHistoryLog) == 1) return notBuiltLog("getSmartHistoryLog()");
+      if (getFeature(featSmartHistoryLog) == 1) return getSmartHistoryLog(stream, size);
       return getMonitorArchiveLog(stream, size);
     case kStatsLog:
       return getAdapterStatsLog(stream, nullptr, 0, size, nullptr);
@@ -239,9 +215,9 @@ Ret QelAdapter::writeLog(int type, VStream* stream, unsigned long* size, bool, u
     case kCacheLogAllDrives:
       return getAdapterCacheLog(stream, size, logicalDrive, EnumLogTypeRequest(type));
     case kDeviceLog:
-      return notBuiltLog("getDeviceLog()");
+      return getDeviceLog(stream, size);
     case kDeadDriveLog:
-      return notBuiltLog("getDeadDriveLog()");
+      return getDeadDriveLog(stream, size, localTime);
     default:
       return notBuiltLog("log type");
   }
@@ -310,7 +286,7 @@ Ret QelAdapter::getUARTLog(VStream* stream, unsigned long* size) {
   Ret ret(RETURN_SUCCESS);
   const std::string start = controllerLogStartTag(kUartLog, now()) + "><![CDATA[";
   stream->PutBytes(start.data(), start.size());
-  UartCapture capture{stream, false};
+  UartCapture capture{0, stream, false};
   unsigned int parameter = 0xFFFFFFFF;
   const unsigned int status = RezDiagnostic(hAdapter, kDiagnosticUart, &parameter, rezUartDumpCallBack, &capture);
   if (!QEL_CALL_SUCCEEDED(ret, "RezSendScsiCommand()", status)) return ret;
@@ -331,35 +307,22 @@ Ret QelAdapter::getUARTLog(VStream* stream, unsigned long* size) {
 Ret QelAdapter::getMonitorArchiveLog(VStream* stream, unsigned long* size) {
   StorDebugTracer tracer(STORLIB_QEL, STOR_DEBUG_TRACE, "QelAdapter::getMonitorArchiveLog()");
   Ret ret(RETURN_SUCCESS);
-  char fileName[STORDBG_FILE_PATH_SIZE + 64];
-  std::snprintf(fileName, sizeof fileName, "%s%s %lu %s", gStorDebugFilePath, "Controller",
-                static_cast<unsigned long>(getAddr2().getAdapterID()) + 1, "Monitor_log.txt");
+  const std::string fileName = qelMonitorLogFileName(getAddr2().getAdapterID(), "Monitor_log.txt");
   MonitorCapture capture{{0, nullptr}, std::string(), false};
   unsigned int parameter = 0xFFFFFFFF;
   // The dump stores each piece's length in the context's first word.
   const unsigned int status =
       RezDiagnostic(hAdapter, kDiagnosticMonitorArchive, &parameter, monitorCaptureCallBack, &capture);
   if (!QEL_CALL_SUCCEEDED(ret, "RezSendScsiCommand()", status)) return ret;
-  if (!writeFileReplacing(fileName, capture.text)) {
+  if (!qelWriteFileReplacing(fileName, capture.text)) {
     QEL_RESOURCE_ERROR(ret, "logFile.Open");
     return ret;
   }
   char* element = nullptr;
   XMLWriter writer(&element);
   writer.writeRawString(controllerLogStartTag(kMonitorLog, now()).c_str());
-  writer.writeString("filename", fileName);
-  const std::string text = std::string(element != nullptr ? element : "") + "/>\n";
-  if (stream->length + text.size() + VStream::reserve <= stream->size) {
-    stream->PutBytes(text.data(), text.size());
-    closeLogStream(*stream, size);
-    return ret;
-  }
-  // No room for the whole element: its end goes into the last bytes.
-  stream->PutBytes(text.data(), std::min(text.size() - 3, stream->size - stream->length - VStream::reserve));
-  const size_t at = std::min<size_t>(stream->size - 5, stream->length);
-  memcpy(stream->data + at, "/>\n", 4);
-  stream->length = at + 3;
-  if (size != nullptr) *size = stream->length;
+  writer.writeString("filename", fileName.c_str());
+  qelPutEmptyElementForced(*stream, element != nullptr ? element : "", size);
   return ret;
 }
 

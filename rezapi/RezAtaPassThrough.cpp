@@ -138,8 +138,8 @@ unsigned int sendAtaCommand(REZAPI_CONTEXT* ctx, const REZ_STORAGE_DEVICE* devic
 
   rezReadAtaReplyRegisters(reply.get(), *registers);
   if (direction == REZ_SCSI_DATA_IN && length != 0) {
-    // Only bytes that arrived count: the transfer returns at most as many
-    // reply bytes as its last request piece carried.
+    // Only bytes that arrived count: the transfer returns at most one FIB's
+    // data area.
     *dataLength = rezAtaDeliveredLength(reply.get(), replyLength, length);
     if (data != nullptr) memcpy(data, reply.get() + ATA_REPLY_SIZE, *dataLength);
   }

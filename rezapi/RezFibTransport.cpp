@@ -91,7 +91,6 @@ unsigned int RezInternalSendReceiveFibWithLargeTransfer(REZAPI_CONTEXT* ctx, uns
   std::unique_ptr<RezApiFibDebugger> fibTrace;
 
   uint32_t transferContext = 0;
-  unsigned int lastPiece = 0;
   for (unsigned int i = 0; i < pieces; ++i) {
     unsigned int offset = i * piece;
     unsigned int size = length - offset < piece ? length - offset : piece;
@@ -113,10 +112,12 @@ unsigned int RezInternalSendReceiveFibWithLargeTransfer(REZAPI_CONTEXT* ctx, uns
     if (reply == LT_REPLY_REFUSED) return REZ_STS_BAD_PARAMETER;
     if (reply == LT_REPLY_COMPLETE && i + 1 < pieces) return REZ_STS_BAD_PARAMETER;
     if (i == 0) transferContext = recordU32(f, LT_OFFSET_KIND);
-    lastPiece = size;
   }
+  // The reply comes back in the last FIB's data area, which the firmware may
+  // fill beyond the bytes the piece carried (an ATA reply header is longer
+  // than the request's): the area bounds what is copied, not the piece.
   if (replyLength != nullptr && *replyLength != 0) {
-    if (*replyLength > lastPiece) *replyLength = lastPiece;
+    if (*replyLength > LT_PIECE_SIZE) *replyLength = LT_PIECE_SIZE;
     if (replyBuffer != nullptr) memcpy(replyBuffer, fib->bytes + LT_OFFSET_PIECE, *replyLength);
   }
   return REZ_STS_SUCCESS;

@@ -230,6 +230,8 @@ SimTargetReply modeSense(const SimTargetModel& m, const uint8_t* cdb) {
 
 SimTargetReply simAnswerScsi(SimTargetModel& model, const uint8_t* cdb, size_t cdbLength) {
   if (cdbLength < 6) return check(5, 0x20, 0);
+  SimTargetReply health;
+  if (simAnswerHealth(model, cdb, cdbLength, health)) return health;
   switch (cdb[0]) {
     case 0x12:
       return inquiry(model, cdb);

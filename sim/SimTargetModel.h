@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "RaidLib/Util/StorFlavour.h"
+#include "sim/SimDriveHealth.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
@@ -53,6 +54,7 @@ struct SimTargetModel {
   uint32_t progress = 0;
   std::vector<SimSelfTestEntry> results;  // newest first, at most 20
   std::vector<uint8_t> smartTable = std::vector<uint8_t>(512, 0);
+  SimDriveHealth health;  // log pages and defect list (SimDriveHealth.cpp)
   // SAS phy mode descriptors (48 bytes each); none: the drive has no SAS
   // phy page.
   std::vector<std::array<uint8_t, 48>> sasPhys;

@@ -162,11 +162,13 @@ TEST_F(PassThroughTest, AtaReadsShorterThanAskedFail) {
   model().identify[161] = 0x01;
   struct Case {
     size_t identifySize;
+    int code;
     unsigned int delivered;
   };
-  // The controller's transfer hands back at most as many reply bytes as the
-  // request carried (16 fewer data bytes than asked); a drive may give less.
-  for (const Case& c : {Case{512, 496}, Case{256, 256}}) {
+  // A drive that gives all 512 bytes succeeds (the controller's reply is 16
+  // bytes longer than the request and still arrives whole); one that gives
+  // less fails with the count it delivered.
+  for (const Case& c : {Case{512, 0, 0}, Case{256, -5, 256}}) {
     SCOPED_TRACE(c.identifySize);
     model().identify.resize(c.identifySize);
     SATACommand identify;
@@ -177,8 +179,8 @@ TEST_F(PassThroughTest, AtaReadsShorterThanAskedFail) {
     identify.readData = Buffer(512);
     Ret ret;
     attachOf(d_).doSataPassThru(identify, ret);
-    EXPECT_EQ(ret.getReturn(), -5);
-    EXPECT_EQ(ret.getAPIReturn(), 5);
+    EXPECT_EQ(ret.getReturn(), c.code);
+    EXPECT_EQ(ret.getAPIReturn(), c.code == 0 ? 0 : 5);
     EXPECT_EQ(ret.getUnsignedReturn(), c.delivered);
     EXPECT_EQ(identify.readData.getByte(160), 0xFE);
   }

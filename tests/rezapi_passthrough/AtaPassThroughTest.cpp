@@ -39,12 +39,10 @@ TEST_F(AtaPassThroughTest, SmartReadInTwelveByteForm) {
   const uint8_t back[8] = {0x00, 0x01, 0x00, 0x4F, 0xC2, 0xA0, 0x50, 0x5A};  // error ... status, control kept
   EXPECT_EQ(0, memcmp(back, regs.reg, 8));
   EXPECT_EQ(0u, regs.extended);
-  // The transfer hands back no more reply bytes than its last request piece
-  // held (52 + 512): the last 16 data bytes never arrive and are not claimed.
-  EXPECT_EQ(496u, length);
-  const std::vector<uint8_t>& table = drive(2).model.smartTable;
-  EXPECT_TRUE(std::equal(table.begin(), table.begin() + 496, data.begin()));
-  EXPECT_EQ(0xCC, data[496]);
+  // The whole table arrives, although the reply (68 + 512) is longer than
+  // the request (52 + 512).
+  EXPECT_EQ(512u, length);
+  EXPECT_EQ(drive(2).model.smartTable, data);
 }
 
 TEST_F(AtaPassThroughTest, DataOutInSixteenByteFormWithErrorStatus) {

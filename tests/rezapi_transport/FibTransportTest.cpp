@@ -137,9 +137,9 @@ TEST_F(FibTransportTest, LargeTransfers) {
     }
     if (c.status == 1) {
       EXPECT_EQ(payload, lt.lastPayload);
-      // At most the size of the last piece sent comes back.
-      unsigned int lastPiece = c.length - static_cast<unsigned int>(c.pieces - 1) * 1996;
-      unsigned int expected = lastPiece < 100 ? lastPiece : 100;
+      // The reply fills the caller's 100 bytes, even behind a last piece of
+      // 40: the FIB's data area bounds it, not the bytes sent.
+      const unsigned int expected = 100;
       EXPECT_EQ(expected, replyLength);
       EXPECT_EQ(0, memcmp(reply, lt.replyData.data(), expected));
     }

@@ -289,6 +289,23 @@ class QelAdapter : public Adapter {
   static bool delInquiryFailure(PhysicalDevice* device);
   static std::vector<REZ_PERSISTENT_PHYSICAL_DEVICE_ENTRY> inquiryVPDFailures;
 
+  // Drive health as XML: the SMART attribute tables of the SATA drives
+  // (QelAdapterSmartStats.cpp) and the log pages and defect list of the SAS
+  // drives (QelAdapterSasSmartStats.cpp). size: the buffer's capacity on
+  // entry, the text's length on success; a text that does not fit is
+  // discarded with -14. The last complete SATA text is kept and copied out
+  // (its length, no NUL) by getCachedSmartStatXml, which returns buffer, or
+  // null when nothing was copied.
+  Ret getSmartStats(char* buffer, unsigned long& size) override;
+  Ret getSASSmartStats(char* buffer, unsigned long& size) override;
+  void* getCachedSmartStatXml(char* buffer);
+  // The raw-value decoders of the drive makers: keep the bits of raw that
+  // the attribute id uses.
+  static void getGenericSmartRawValue(unsigned long long& raw, unsigned char id);
+  static void getToshibaSSDRawValue(unsigned long long& raw, unsigned char id);
+  static void getSandForceSSDRawValue(unsigned long long& raw, unsigned char id);
+  static void getSamsungSSDRawValue(unsigned long long& raw, unsigned char id);
+
   // SMART attribute id ("0x05") to name, per drive dialect.
   std::map<std::string, const char*> attrNameMap;
   std::map<std::string, const char*> attrNameMapZO;
@@ -377,6 +394,12 @@ class QelAdapter : public Adapter {
   static Ret notBuiltLog(const char* writer);
   // Puts the whole text; on overflow the text is discarded with -14.
   static void putAll(VStream& stream, const std::string& text, Ret& ret, const char* overflowText);
+  // "<element controllerID=... serialNumber=...>\n" of the drive-health texts.
+  std::string smartStatsStartTag(const char* element) const;
+  // Puts the drive-health text into the caller's buffer (-14 when it does
+  // not fit); true when it was written.
+  static bool putSmartText(char* buffer, unsigned long& size, const std::string& text, Ret& ret,
+                           const char* overflowText);
   // Ends the text with a NUL (in the stream's reserve) and reports its length.
   static void closeLogStream(VStream& stream, unsigned long* size);
 };

@@ -46,6 +46,9 @@ class QelHardDrive : public HardDrive {
   Ret setPhysicalDriveCache(EnumHardDriveCacheMode mode) override;
   Ret downHardDrive(bool force) override;
   Ret startTask(EnumHardDriveTask task, char* text) override;
+  // Tells the controller which SMART attribute holds the drive's wear level
+  // (the three values go to the controller unchanged).
+  Ret SetWearOutParams(unsigned long first, unsigned long second, unsigned long third) override;
   // Reads the caching mode page and sets writeCacheEnable from its WCE bit.
   virtual Ret GetWriteCacheSetting();
   virtual int getSCSIPowerManagementState();

@@ -80,6 +80,15 @@ Device* findDevice(State& state, uint32_t number) {
   return it == state.devices.end() ? nullptr : &*it;
 }
 
+// Runs a change on the volume of the id; 5 when the driver has none.
+template <typename Change>
+uint32_t onVolume(State& state, uint32_t id, Change change) {
+  Volume* volume = findVolume(state, id);
+  if (volume == nullptr) return kStatusInvalidDevice;
+  change(*volume);
+  return 0;
+}
+
 size_t volumesUsing(const State& state, uint32_t poolId) {
   return std::count_if(state.volumes.begin(), state.volumes.end(), [&](const Volume& v) {
     return std::any_of(v.members.begin(), v.members.end(), [&](const VolumeMember& m) { return m.poolId == poolId; });
@@ -308,16 +317,13 @@ uint32_t deleteVolume(State& state, uint32_t id) {
   return 0;
 }
 
-uint32_t modifyVolume(State& state, const uint8_t* b, uint32_t id) {
-  Volume* volume = findVolume(state, id);
-  if (volume == nullptr) return kStatusInvalidDevice;
-  volume->name = recordText(b, 0x39, 32);
-  volume->description = recordText(b, 0x59, 64);
-  volume->maxMoveChunks = recordU32(b, 0x99);
-  volume->moveThreshold = recordU32(b, 0x9D);
-  volume->statsSetting = recordU32(b, 0xA1);
-  volume->knob = recordU8(b, 0xA5);
-  return 0;
+void modifyVolume(Volume& volume, const uint8_t* b) {
+  volume.name = recordText(b, 0x39, 32);
+  volume.description = recordText(b, 0x59, 64);
+  volume.maxMoveChunks = recordU32(b, 0x99);
+  volume.moveThreshold = recordU32(b, 0x9D);
+  volume.statsSetting = recordU32(b, 0xA1);
+  volume.knob = recordU8(b, 0xA5);
 }
 
 // Reset clears the I/O counters; the chunk geometry stays.
@@ -354,22 +360,12 @@ uint32_t applyRequest(State& state, uint8_t* b, const RequestShape& shape, const
     case 0x100E: return modifyPool(state, b, id);
     case 0x1009: return createVolume(state, b);
     case 0x100B: return deleteVolume(state, id);
-    case 0x100F: return modifyVolume(state, b, id);
-    case 0x1014: return findVolume(state, id) ? 0 : kStatusInvalidDevice;
-    case 0x1017: {
-      Volume* volume = findVolume(state, id);
-      if (volume == nullptr) return kStatusInvalidDevice;
-      writeStatistics(*volume, b);
-      return 0;
-    }
+    case 0x100F: return onVolume(state, id, [b](Volume& v) { modifyVolume(v, b); });
+    case 0x1014: return onVolume(state, id, [](Volume&) {});
+    case 0x1017: return onVolume(state, id, [b](Volume& v) { writeStatistics(v, b); });
     case 0x1024: drainEvents(state, b, faults); return 0;
     case 0x1025: return clearMetadata(state, id);
-    case 0x1031: {
-      Volume* volume = findVolume(state, id);
-      if (volume == nullptr) return kStatusInvalidDevice;
-      resetCounters(*volume);
-      return 0;
-    }
+    case 0x1031: return onVolume(state, id, resetCounters);
     default: return 2;
   }
 }

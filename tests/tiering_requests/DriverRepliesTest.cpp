@@ -112,15 +112,15 @@ TEST_F(JovSimTest, RepliesReadBackTheDriverState) {
 TEST_F(JovSimTest, RequestsChangeTheDriverAsADriverWould) {
   seed(kSeededDriver);
   ZeltLinuxIoctlCommand command;
-  VirtualPoolSpec spec;
-  strcpy(spec.name, "slow");
-  spec.NumValidLds = 1;
-  spec.Lds[0].LdIndex = 7;
-  spec.totalCapacity = 8388608;
-  spec.chunkSize = 2048;
-  spec.tierLevel = 3;
+  VirtualPoolSpec params;
+  strcpy(params.name, "slow");
+  params.NumValidLds = 1;
+  params.Lds[0].LdIndex = 7;
+  params.totalCapacity = 8388608;
+  params.chunkSize = 2048;
+  params.tierLevel = 3;
   auto create = std::make_unique<_JOV_TIER_IOCTL_CREATE_BUFFER>();
-  ASSERT_EQ(command.createTier(create.get(), spec), 0u);
+  ASSERT_EQ(command.createTier(create.get(), params), 0u);
   uint32_t poolId = recordU32(create->bytes, 0x10);
 
   auto devices = fetch(&ZeltLinuxIoctlCommand::getLogicalDeviceInfo);
@@ -175,18 +175,18 @@ TEST_F(JovSimTest, DriverRefusesWhatADriverWould) {
     return command.deleteTier(b.get(), id);
   };
   auto createPool = [&](unsigned count, unsigned device) {
-    VirtualPoolSpec spec;
-    spec.NumValidLds = count;
-    for (auto& ld : spec.Lds) ld.LdIndex = device;
+    VirtualPoolSpec params;
+    params.NumValidLds = count;
+    for (auto& ld : params.Lds) ld.LdIndex = device;
     auto b = std::make_unique<_JOV_TIER_IOCTL_CREATE_BUFFER>();
-    return command.createTier(b.get(), spec);
+    return command.createTier(b.get(), params);
   };
   auto createVolume = [&](unsigned pools, unsigned poolId) {
-    VirtualVolumeSpec spec = volumeSpec();
-    spec.numValidPools = pools;
-    spec.vdSources[0].tierID = spec.vdSources[1].tierID = poolId;
+    VirtualVolumeSpec params = volumeSpec();
+    params.numValidPools = pools;
+    params.vdSources[0].tierID = params.vdSources[1].tierID = poolId;
     auto b = std::make_unique<_JOV_VD_IOCTL_CREATE_BUFFER>();
-    return command.createVD(b.get(), spec);
+    return command.createVD(b.get(), params);
   };
   auto headerOnly = [&](uint32_t code, uint32_t declared) {
     uint8_t header[56] = {'Z', 'e', 'l', 't'};

@@ -43,17 +43,17 @@ class JovSimTest : public ::testing::Test {
   testsupport::TempDir dir_;
 };
 
-// A volume spec with every field set (the constructor leaves most to the
+// Volume parameters with every field set (the constructor leaves most to the
 // caller).
 inline zelt::VirtualVolumeSpec volumeSpec() {
-  zelt::VirtualVolumeSpec spec;
-  spec.id = 0;
-  spec.vdSources[0] = spec.vdSources[1] = zelt::vd_dev_src{0, 0, 0, 0};
-  spec.reserved = 0;
-  spec.maxMoveChunks = spec.moveThreshold = spec.statsSetting = 0;
-  spec.numberofTiersSupported = spec.deviceNumber = spec.state = 0;
-  spec.knobSetting = zelt::FFMODE_NORMAL;
-  return spec;
+  zelt::VirtualVolumeSpec params;
+  params.id = 0;
+  params.vdSources[0] = params.vdSources[1] = zelt::vd_dev_src{0, 0, 0, 0};
+  params.reserved = 0;
+  params.maxMoveChunks = params.moveThreshold = params.statsSetting = 0;
+  params.numberofTiersSupported = params.deviceNumber = params.state = 0;
+  params.knobSetting = zelt::FFMODE_NORMAL;
+  return params;
 }
 
 // A driver with four logical devices, a pool over two of them and a tiered

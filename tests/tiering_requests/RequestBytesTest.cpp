@@ -29,10 +29,10 @@ uint32_t send(uint32_t (ZeltLinuxIoctlCommand::*builder)(Buffer*, Args...), Args
 }
 
 VirtualPoolSpec poolSpec(const char* name) {
-  VirtualPoolSpec spec;
-  strncpy(spec.name, name, sizeof spec.name);  // a long name fills the field unterminated
-  strncpy(spec.description, "pool description", sizeof spec.description);
-  return spec;
+  VirtualPoolSpec params;
+  strncpy(params.name, name, sizeof params.name);  // a long name fills the field unterminated
+  strncpy(params.description, "pool description", sizeof params.description);
+  return params;
 }
 
 struct RequestRow {
@@ -101,17 +101,17 @@ TEST_F(JovSimTest, EveryRequestCarriesItsHeaderSizeAndDeclaredLength) {
 
 TEST_F(JovSimTest, CreatePoolRecordCutsTheNameAndCarriesMembersAtTheirOffsets) {
   seed(kSeededDriver);
-  VirtualPoolSpec spec = poolSpec("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd");  // 40 characters
-  spec.NumValidLds = 2;
-  spec.Lds[0].LdIndex = 7;
-  spec.Lds[1].LdIndex = 0x10003;  // only the low 16 bits travel
-  spec.totalCapacity = 0x1122334455667788ull;
-  spec.chunkSize = 0x0102030405060708ull;
-  spec.tierLevel = 3;
-  spec.flag = 1;
+  VirtualPoolSpec params = poolSpec("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd");  // 40 characters
+  params.NumValidLds = 2;
+  params.Lds[0].LdIndex = 7;
+  params.Lds[1].LdIndex = 0x10003;  // only the low 16 bits travel
+  params.totalCapacity = 0x1122334455667788ull;
+  params.chunkSize = 0x0102030405060708ull;
+  params.tierLevel = 3;
+  params.flag = 1;
   ZeltLinuxIoctlCommand command;
   auto buffer = filledBuffer<_JOV_TIER_IOCTL_CREATE_BUFFER>();
-  uint32_t result = command.createTier(buffer.get(), spec);
+  uint32_t result = command.createTier(buffer.get(), params);
 
   std::vector<uint8_t> request = lastRequest();
   ASSERT_EQ(request.size(), 467u);
@@ -128,18 +128,18 @@ TEST_F(JovSimTest, CreatePoolRecordCutsTheNameAndCarriesMembersAtTheirOffsets) {
   EXPECT_EQ(request[0x1CA], 0x10);
   EXPECT_EQ(result, 5u) << "device number 3 is not in the driver";
 
-  spec.NumValidLds = 1;
-  ASSERT_EQ(command.createTier(buffer.get(), spec), 0u);
+  params.NumValidLds = 1;
+  ASSERT_EQ(command.createTier(buffer.get(), params), 0u);
   EXPECT_EQ(recordU32(buffer->bytes, 0x10), 30u) << "the new pool's id comes back in the header";
 }
 
 TEST_F(JovSimTest, ModifyPoolSendsThirtyTwoNameBytesWithoutTerminator) {
   seed(kSeededDriver);
-  VirtualPoolSpec spec = poolSpec("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd");
-  spec.tierLevel = 3;
+  VirtualPoolSpec params = poolSpec("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd");
+  params.tierLevel = 3;
   ZeltLinuxIoctlCommand command;
   auto buffer = filledBuffer<_JOV_IOCTL_TIER_MOD_PROP_BUFFER>();
-  ASSERT_EQ(command.modifyTier(buffer.get(), 10, spec), 0u);
+  ASSERT_EQ(command.modifyTier(buffer.get(), 10, params), 0u);
   std::vector<uint8_t> request = lastRequest();
   EXPECT_EQ(request[0x38], 0);
   EXPECT_EQ(std::string(request.begin() + 0x39, request.begin() + 0x59), "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
@@ -160,19 +160,19 @@ TEST_F(JovSimTest, CreateVolumeNamesItsKindAsText) {
     SCOPED_TRACE(row.type);
     seed("device number=1 serial=\"S\" capacity=100\npool id=4 capacity=100 chunk=8\n"
          "member pool=4 serial=\"S\" last=99\nnext id=5\n");
-    VirtualVolumeSpec spec = volumeSpec();
-    strcpy(spec.name, "volume");
-    strcpy(spec.description, "described");
-    spec.capacity = 0xAABBCCDDEEFF0011ull;
-    spec.numValidPools = 1;
-    spec.vdSources[0].tierID = 4;
-    spec.vdSources[0].usedSize = 0x0102030405060708ull;
-    spec.vdSources[0].maxAllowedChunks = 99;  // not sent
-    spec.featureType1 = row.type;
-    spec.knobSetting = FFMODE_PASSIVE;
+    VirtualVolumeSpec params = volumeSpec();
+    strcpy(params.name, "volume");
+    strcpy(params.description, "described");
+    params.capacity = 0xAABBCCDDEEFF0011ull;
+    params.numValidPools = 1;
+    params.vdSources[0].tierID = 4;
+    params.vdSources[0].usedSize = 0x0102030405060708ull;
+    params.vdSources[0].maxAllowedChunks = 99;  // not sent
+    params.featureType1 = row.type;
+    params.knobSetting = FFMODE_PASSIVE;
     ZeltLinuxIoctlCommand command;
     auto buffer = filledBuffer<_JOV_VD_IOCTL_CREATE_BUFFER>();
-    ASSERT_EQ(command.createVD(buffer.get(), spec), 0u);
+    ASSERT_EQ(command.createVD(buffer.get(), params), 0u);
     std::vector<uint8_t> request = lastRequest();
     EXPECT_EQ(text(request, 0x38, 32), "volume");
     EXPECT_EQ(text(request, 0x58, 64), "described");
@@ -195,16 +195,16 @@ TEST_F(JovSimTest, CreateVolumeNamesItsKindAsText) {
 
 TEST_F(JovSimTest, ModifyVolumeRecordCarriesNamesSettingsAndKnob) {
   seed(kSeededDriver);
-  VirtualVolumeSpec spec = volumeSpec();
-  strcpy(spec.name, "renamed");
-  strcpy(spec.description, "new words");
-  spec.maxMoveChunks = 0x11111111;
-  spec.moveThreshold = 0x22222222;
-  spec.statsSetting = 0x33333333;
-  spec.knobSetting = FFMODE_AGGRESSIVE;
+  VirtualVolumeSpec params = volumeSpec();
+  strcpy(params.name, "renamed");
+  strcpy(params.description, "new words");
+  params.maxMoveChunks = 0x11111111;
+  params.moveThreshold = 0x22222222;
+  params.statsSetting = 0x33333333;
+  params.knobSetting = FFMODE_AGGRESSIVE;
   ZeltLinuxIoctlCommand command;
   auto buffer = filledBuffer<_JOV_IOCTL_VD_MOD_PROP_BUFFER>();
-  ASSERT_EQ(command.modifyVD(buffer.get(), 20, spec), 0u);
+  ASSERT_EQ(command.modifyVD(buffer.get(), 20, params), 0u);
   std::vector<uint8_t> request = lastRequest();
   EXPECT_EQ(request[0x38], 0);
   EXPECT_EQ(text(request, 0x39, 32), "renamed");

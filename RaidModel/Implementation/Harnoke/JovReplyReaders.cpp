@@ -10,6 +10,12 @@ namespace {
 
 unsigned bounded(uint32_t count, size_t limit) { return static_cast<unsigned>(std::min<size_t>(count, limit)); }
 
+// Record index of an array of count records of the given size from first, or
+// null past the array.
+const uint8_t* recordAt(const uint8_t* reply, size_t first, size_t size, size_t count, unsigned index) {
+  return index < count ? reply + first + index * size : nullptr;
+}
+
 }  // namespace
 
 uint32_t jovReplyStatus(const void* request) { return recordU32(request, jovheader::kStatus); }
@@ -40,8 +46,9 @@ unsigned jovDeviceCount(const _JOV_IOCTL_DEVICES_BUFFER& reply) {
 
 JovLogicalDeviceRecord readJovLogicalDevice(const _JOV_IOCTL_DEVICES_BUFFER& reply, unsigned index) {
   JovLogicalDeviceRecord device;
-  if (index >= jovdevices::kMaxRecords) return device;
-  const uint8_t* r = reply.bytes + jovdevices::kRecords + index * jovdevices::kRecordSize;
+  const uint8_t* r =
+      recordAt(reply.bytes, jovdevices::kRecords, jovdevices::kRecordSize, jovdevices::kMaxRecords, index);
+  if (r == nullptr) return device;
   device.name = recordText(r, jovdevice::kName, jovdevice::kNameWidth);
   device.serial = recordText(r, jovdevice::kSerial, jovdevice::kSerialWidth);
   device.wwid = recordText(r, jovdevice::kWwid, jovdevice::kWwidWidth);
@@ -62,15 +69,15 @@ unsigned jovPoolCount(const _JOV_IOCTL_TIERS_BUFFER& reply) {
 
 JovPoolRecord readJovPool(const _JOV_IOCTL_TIERS_BUFFER& reply, unsigned index) {
   JovPoolRecord pool;
-  if (index >= jovtiers::kMaxRecords) return pool;
-  const uint8_t* r = reply.bytes + jovtiers::kRecords + index * jovtiers::kRecordSize;
+  const uint8_t* r = recordAt(reply.bytes, jovtiers::kRecords, jovtiers::kRecordSize, jovtiers::kMaxRecords, index);
+  if (r == nullptr) return pool;
   pool.name = recordText(r, jovpool::kName, jovpool::kNameWidth);
   pool.status = recordU8(r, jovpool::kStatus);
   pool.description = recordText(r, jovpool::kDescription, jovpool::kDescriptionWidth);
   pool.poolId = recordU32(r, jovpool::kPoolId);
   unsigned members = bounded(recordU8(r, jovpool::kMemberCount), jovpool::kMaxMembers);
   for (unsigned i = 0; i < members; ++i) {
-    const uint8_t* m = r + jovpool::kMembers + i * jovpool::kMemberSize;
+    const uint8_t* m = recordAt(r, jovpool::kMembers, jovpool::kMemberSize, members, i);
     JovPoolMemberRecord member;
     member.serial = recordText(m, jovpoolmember::kSerial, jovpoolmember::kSerialWidth);
     member.firstRangeStart = recordU64(m, jovpoolmember::kFirstStart);
@@ -93,15 +100,15 @@ unsigned jovVolumeCount(const _JOV_IOCTL_VDS_BUFFER& reply) {
 
 JovVolumeRecord readJovVolume(const _JOV_IOCTL_VDS_BUFFER& reply, unsigned index) {
   JovVolumeRecord volume;
-  if (index >= jovvds::kMaxRecords) return volume;
-  const uint8_t* r = reply.bytes + jovvds::kRecords + index * jovvds::kRecordSize;
+  const uint8_t* r = recordAt(reply.bytes, jovvds::kRecords, jovvds::kRecordSize, jovvds::kMaxRecords, index);
+  if (r == nullptr) return volume;
   volume.name = recordText(r, jovvolume::kName, jovvolume::kNameWidth);
   volume.description = recordText(r, jovvolume::kDescription, jovvolume::kDescriptionWidth);
   volume.capacity = recordU64(r, jovvolume::kCapacity);
   volume.volumeId = recordU32(r, jovvolume::kVolumeId);
   unsigned members = bounded(recordU8(r, jovvolume::kMemberCount), jovvolume::kMaxMembers);
   for (unsigned i = 0; i < members; ++i) {
-    const uint8_t* m = r + jovvolume::kMembers + i * jovvolume::kMemberSize;
+    const uint8_t* m = recordAt(r, jovvolume::kMembers, jovvolume::kMemberSize, members, i);
     JovVolumeMemberRecord member;
     member.poolId = recordU32(m, jovvolumemember::kPoolId);
     member.maxChunks = recordU64(m, jovvolumemember::kMaxChunks);
@@ -138,8 +145,9 @@ unsigned jovEventCount(const _JOV_IOCTL_EVENTS_BUF& reply) {
 
 JovEventRecord readJovEvent(const _JOV_IOCTL_EVENTS_BUF& reply, unsigned index) {
   JovEventRecord event;
-  if (index >= jovevents::kMaxRecords) return event;
-  const uint8_t* r = reply.bytes + jovevents::kRecords + index * jovevents::kRecordSize;
+  const uint8_t* r =
+      recordAt(reply.bytes, jovevents::kRecords, jovevents::kRecordSize, jovevents::kMaxRecords, index);
+  if (r == nullptr) return event;
   event.time = recordU64(r, jovevent::kTime);
   event.code = recordU16(r, jovevent::kCode);
   event.text = recordText(r, jovevent::kText, jovevent::kTextWidth);

@@ -92,37 +92,37 @@ uint32_t ZeltLinuxIoctlCommand::getVirtualDeviceInfo(_JOV_IOCTL_VDS_BUFFER* buff
   return sendForResult(buffer);
 }
 
-uint32_t ZeltLinuxIoctlCommand::createTier(_JOV_TIER_IOCTL_CREATE_BUFFER* buffer, VirtualPoolSpec& spec) {
+uint32_t ZeltLinuxIoctlCommand::createTier(_JOV_TIER_IOCTL_CREATE_BUFFER* buffer, VirtualPoolSpec& params) {
   StorDebugTracer tracer(STORLIB_ZELT, STOR_DEBUG_TRACE,
                          "unsigned int ZeltLinuxIoctlCommand::createTier(_JOV_TIER_IOCTL_CREATE_BUFFER*, "
                          "VirtualPoolSpec&)");
   uint8_t* b = prepare(buffer, sizeof *buffer, JOV_IOCTL_CREATE_TIER, 0, sizeof *buffer - jovheader::kSize);
-  setRecordText(b, jovcreatetier::kName, jovcreatetier::kNameWidth, spec.name);
+  setRecordText(b, jovcreatetier::kName, jovcreatetier::kNameWidth, params.name);
   b[jovcreatetier::kNameEnd] = 0;
-  setRecordText(b, jovcreatetier::kDescription, jovcreatetier::kDescriptionWidth, spec.description);
+  setRecordText(b, jovcreatetier::kDescription, jovcreatetier::kDescriptionWidth, params.description);
   b[jovcreatetier::kDescriptionEnd] = 0;
   // Entries past the eight the record holds are not sent; the count is the
   // caller's as given, for the driver to judge.
-  for (uint32_t i = 0; i < spec.NumValidLds && i < jovcreatetier::kMaxMembers; ++i) {
+  for (uint32_t i = 0; i < params.NumValidLds && i < jovcreatetier::kMaxMembers; ++i) {
     setRecordU16(b, jovcreatetier::kMembers + i * jovcreatetier::kMemberSize,
-                 static_cast<uint16_t>(spec.Lds[i].LdIndex));
+                 static_cast<uint16_t>(params.Lds[i].LdIndex));
   }
-  setRecordU8(b, jovcreatetier::kMemberCount, static_cast<uint8_t>(spec.NumValidLds));
-  setRecordU64(b, jovcreatetier::kCapacity, spec.totalCapacity);
-  setRecordU64(b, jovcreatetier::kChunkSize, spec.chunkSize);
-  setRecordU8(b, jovcreatetier::kLevel, static_cast<uint8_t>(spec.tierLevel));
-  setRecordU8(b, jovcreatetier::kFlags, spec.flag != 0 ? jovpool::kFlagInternal : 0);
+  setRecordU8(b, jovcreatetier::kMemberCount, static_cast<uint8_t>(params.NumValidLds));
+  setRecordU64(b, jovcreatetier::kCapacity, params.totalCapacity);
+  setRecordU64(b, jovcreatetier::kChunkSize, params.chunkSize);
+  setRecordU8(b, jovcreatetier::kLevel, static_cast<uint8_t>(params.tierLevel));
+  setRecordU8(b, jovcreatetier::kFlags, params.flag != 0 ? jovpool::kFlagInternal : 0);
   return sendForResult(buffer);
 }
 
 uint32_t ZeltLinuxIoctlCommand::modifyTier(_JOV_IOCTL_TIER_MOD_PROP_BUFFER* buffer, unsigned poolId,
-                                           const VirtualPoolSpec& spec) {
+                                           const VirtualPoolSpec& params) {
   StorDebugTracer tracer(STORLIB_ZELT, STOR_DEBUG_TRACE,
                          "unsigned int ZeltLinuxIoctlCommand::modifyTier(_JOV_IOCTL_TIER_MOD_PROP_BUFFER*, "
                          "unsigned int, const VirtualPoolSpec&)");
   uint8_t* b = prepare(buffer, sizeof *buffer, JOV_IOCTL_MODIFY_TIER, poolId, sizeof *buffer - jovheader::kSize);
-  fillModifiedNames(b, spec.name, spec.description);
-  setRecordU8(b, jovmodifytier::kLevel, static_cast<uint8_t>(spec.tierLevel));
+  fillModifiedNames(b, params.name, params.description);
+  setRecordU8(b, jovmodifytier::kLevel, static_cast<uint8_t>(params.tierLevel));
   return sendForResult(buffer);
 }
 
@@ -134,36 +134,36 @@ uint32_t ZeltLinuxIoctlCommand::deleteTier(_JOV_TIER_IOCTL_REMOVE_BUFFER* buffer
   return sendForResult(buffer);
 }
 
-uint32_t ZeltLinuxIoctlCommand::createVD(_JOV_VD_IOCTL_CREATE_BUFFER* buffer, VirtualVolumeSpec& spec) {
+uint32_t ZeltLinuxIoctlCommand::createVD(_JOV_VD_IOCTL_CREATE_BUFFER* buffer, VirtualVolumeSpec& params) {
   StorDebugTracer tracer(STORLIB_ZELT, STOR_DEBUG_TRACE,
                          "unsigned int ZeltLinuxIoctlCommand::createVD(_JOV_VD_IOCTL_CREATE_BUFFER*, "
                          "VirtualVolumeSpec&)");
   uint8_t* b = prepare(buffer, sizeof *buffer, JOV_IOCTL_CREATE_VD, 0, sizeof *buffer);
-  setRecordText(b, jovcreatevd::kName, jovcreatevd::kNameWidth, spec.name);
-  setRecordText(b, jovcreatevd::kDescription, jovcreatevd::kDescriptionWidth, spec.description);
-  setRecordU64(b, jovcreatevd::kCapacity, spec.capacity);
-  for (uint32_t i = 0; i < spec.numValidPools && i < jovcreatevd::kMaxMembers; ++i) {
+  setRecordText(b, jovcreatevd::kName, jovcreatevd::kNameWidth, params.name);
+  setRecordText(b, jovcreatevd::kDescription, jovcreatevd::kDescriptionWidth, params.description);
+  setRecordU64(b, jovcreatevd::kCapacity, params.capacity);
+  for (uint32_t i = 0; i < params.numValidPools && i < jovcreatevd::kMaxMembers; ++i) {
     size_t member = jovcreatevd::kMembers + i * jovcreatevd::kMemberSize;
-    setRecordU32(b, member + jovcreatevd::kMemberPoolId, spec.vdSources[i].tierID);
-    setRecordU64(b, member + jovcreatevd::kMemberUsedSize, spec.vdSources[i].usedSize);
+    setRecordU32(b, member + jovcreatevd::kMemberPoolId, params.vdSources[i].tierID);
+    setRecordU64(b, member + jovcreatevd::kMemberUsedSize, params.vdSources[i].usedSize);
   }
-  setRecordU8(b, jovcreatevd::kMemberCount, static_cast<uint8_t>(spec.numValidPools));
-  setRecordText(b, jovcreatevd::kKind, jovcreatevd::kKindWidth, volumeKindText(spec.featureType1));
-  setRecordU8(b, jovcreatevd::kKnob, static_cast<uint8_t>(spec.knobSetting));
+  setRecordU8(b, jovcreatevd::kMemberCount, static_cast<uint8_t>(params.numValidPools));
+  setRecordText(b, jovcreatevd::kKind, jovcreatevd::kKindWidth, volumeKindText(params.featureType1));
+  setRecordU8(b, jovcreatevd::kKnob, static_cast<uint8_t>(params.knobSetting));
   return sendForResult(buffer);
 }
 
 uint32_t ZeltLinuxIoctlCommand::modifyVD(_JOV_IOCTL_VD_MOD_PROP_BUFFER* buffer, unsigned volumeId,
-                                         VirtualVolumeSpec& spec) {
+                                         VirtualVolumeSpec& params) {
   StorDebugTracer tracer(STORLIB_ZELT, STOR_DEBUG_TRACE,
                          "unsigned int ZeltLinuxIoctlCommand::modifyVD(_JOV_IOCTL_VD_MOD_PROP_BUFFER*, "
                          "unsigned int, VirtualVolumeSpec&)");
   uint8_t* b = prepare(buffer, sizeof *buffer, JOV_IOCTL_MODIFY_VD, volumeId, sizeof *buffer - jovheader::kSize);
-  fillModifiedNames(b, spec.name, spec.description);
-  setRecordU32(b, jovmodifyvd::kMaxMoveChunks, spec.maxMoveChunks);
-  setRecordU32(b, jovmodifyvd::kMoveThreshold, spec.moveThreshold);
-  setRecordU32(b, jovmodifyvd::kStatsSetting, spec.statsSetting);
-  setRecordU8(b, jovmodifyvd::kKnob, static_cast<uint8_t>(spec.knobSetting));
+  fillModifiedNames(b, params.name, params.description);
+  setRecordU32(b, jovmodifyvd::kMaxMoveChunks, params.maxMoveChunks);
+  setRecordU32(b, jovmodifyvd::kMoveThreshold, params.moveThreshold);
+  setRecordU32(b, jovmodifyvd::kStatsSetting, params.statsSetting);
+  setRecordU8(b, jovmodifyvd::kKnob, static_cast<uint8_t>(params.knobSetting));
   return sendForResult(buffer);
 }
 

@@ -31,12 +31,12 @@ class ZeltLinuxIoctlCommand {
   uint32_t getVirtualDeviceInfo(_JOV_IOCTL_VDS_BUFFER* buffer);
 
   // On success the new pool's identifier is in the reply header (0x10).
-  uint32_t createTier(_JOV_TIER_IOCTL_CREATE_BUFFER* buffer, VirtualPoolSpec& spec);
-  uint32_t modifyTier(_JOV_IOCTL_TIER_MOD_PROP_BUFFER* buffer, unsigned poolId, const VirtualPoolSpec& spec);
+  uint32_t createTier(_JOV_TIER_IOCTL_CREATE_BUFFER* buffer, VirtualPoolSpec& params);
+  uint32_t modifyTier(_JOV_IOCTL_TIER_MOD_PROP_BUFFER* buffer, unsigned poolId, const VirtualPoolSpec& params);
   uint32_t deleteTier(_JOV_TIER_IOCTL_REMOVE_BUFFER* buffer, unsigned poolId);
 
-  uint32_t createVD(_JOV_VD_IOCTL_CREATE_BUFFER* buffer, VirtualVolumeSpec& spec);
-  uint32_t modifyVD(_JOV_IOCTL_VD_MOD_PROP_BUFFER* buffer, unsigned volumeId, VirtualVolumeSpec& spec);
+  uint32_t createVD(_JOV_VD_IOCTL_CREATE_BUFFER* buffer, VirtualVolumeSpec& params);
+  uint32_t modifyVD(_JOV_IOCTL_VD_MOD_PROP_BUFFER* buffer, unsigned volumeId, VirtualVolumeSpec& params);
   uint32_t deleteVD(_JOV_VD_IOCTL_REMOVE_BUFFER* buffer, unsigned volumeId);
   uint32_t flushVD(_JOV_IOCTL_VD_FLUSH_BUFFER* buffer, unsigned volumeId);
   uint32_t getVDStats(_JOV_IOCTL_VD_USER_STAT_BUFFER* buffer, unsigned volumeId);

@@ -19,15 +19,15 @@ int main(int argc, char** argv) {
     fprintf(stderr, "path root is '%s', not '%s'\n", zelt::systemRoot().c_str(), root);
     return 3;
   }
-  zelt::VirtualPoolSpec spec;
-  snprintf(spec.name, sizeof spec.name, "%s", argv[1]);
-  spec.NumValidLds = 1;
-  spec.Lds[0].LdIndex = static_cast<uint32_t>(atoi(argv[2]));
-  spec.totalCapacity = 1024;
-  spec.chunkSize = 8;
-  spec.tierLevel = 1;
+  zelt::VirtualPoolSpec params;
+  snprintf(params.name, sizeof params.name, "%s", argv[1]);
+  params.NumValidLds = 1;
+  params.Lds[0].LdIndex = static_cast<uint32_t>(atoi(argv[2]));
+  params.totalCapacity = 1024;
+  params.chunkSize = 8;
+  params.tierLevel = 1;
   auto buffer = std::make_unique<zelt::_JOV_TIER_IOCTL_CREATE_BUFFER>();
-  uint32_t result = zelt::ZeltLinuxIoctlCommand().createTier(buffer.get(), spec);
+  uint32_t result = zelt::ZeltLinuxIoctlCommand().createTier(buffer.get(), params);
   if (result != 0) {
     fprintf(stderr, "create pool: %u\n", result);
     return 4;

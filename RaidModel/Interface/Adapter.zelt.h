@@ -32,13 +32,13 @@ class Adapter : public RaidObject {
   void descendantAdded(RaidObject* object) override;
   void descendantRemoved(RaidObject* object) override;
 
-  virtual Ret createVirtualVolume(const VirtualVolumeSpec& spec);
+  virtual Ret createVirtualVolume(const VirtualVolumeSpec& volume);
   virtual Ret deleteVirtualVolume(unsigned int id);
-  virtual Ret modifyVirtualVolume(unsigned int id, VirtualVolumeSpec& spec);
+  virtual Ret modifyVirtualVolume(unsigned int id, VirtualVolumeSpec& volume);
   virtual Ret flushVirtualVolume(unsigned int id);
-  virtual Ret createVirtualPool(const VirtualPoolSpec& spec);
+  virtual Ret createVirtualPool(const VirtualPoolSpec& pool);
   virtual Ret deleteVirtualPool(unsigned int id);
-  virtual Ret modifyVirtualPool(unsigned int id, VirtualPoolSpec& spec);
+  virtual Ret modifyVirtualPool(unsigned int id, VirtualPoolSpec& pool);
   virtual Ret getVirtualVolumeStats(void* stats, unsigned int id);
   virtual Ret resetVirtualVolumeStats(unsigned int id);
   virtual Ret clearLogicalDeviceMetaData(unsigned int id);

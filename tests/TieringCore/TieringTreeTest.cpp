@@ -25,6 +25,7 @@
 #include "RaidModel/Interface/VirtualVolume.h"
 #include "RaidModel/Serialization/XMLWriter.h"
 #include "RaidLib/Util/StorDebug.h"
+#include "RaidLib/Util/StorDebugTracer.h"
 #include "support/StorTestRoot.h"
 #include "support/TempDir.h"
 
@@ -432,9 +433,10 @@ TEST(TieringTree, AddressWritersAddOnlyTheLibraryType) {
 TEST(TieringTrace, LinesGoToTheTieringLogsOnly) {
   const std::string logDir = testsupport::processTestRoot() + "/var/log/";
   ZeltErrorPrintf("Tiering.cpp", 9, "before %d", 1);  // no log set yet: nothing
+  std::ofstream(logDir + "zelttrace.txt").close();  // the trace log is written only when it exists
   {
     TreeLib lib;
-    std::ofstream(logDir + "zelttrace.txt").close();
+    StorDebugTracer call(STORLIB_ZELT, STOR_DEBUG_TRACE, "Tiering::run()");  // opens the trace log
     ZeltErrorPrintf("Tiering.cpp", 9, "failed %d", 7);
     ZeltTracePrintf("level %s", "one");
     ZeltTracePrintfL2("level %s", "two");

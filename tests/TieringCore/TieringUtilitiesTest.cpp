@@ -2,6 +2,7 @@
 // ranges, the record file queue, the VPD page header and the base filter.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -226,6 +227,31 @@ TEST_F(RecordFile, KeepsTheNewestNinetyNine) {
   // A second queue over the same file sees the same records.
   ShMem other(path.c_str());
   EXPECT_EQ(other.getRecordCount(), 99);
+}
+
+TEST_F(RecordFile, ProcessesAddingAtOnceLoseNoRecord) {
+  constexpr int kWriters = 2;
+  constexpr int kEach = 40;
+  pid_t children[kWriters];
+  for (int w = 0; w < kWriters; ++w) {
+    children[w] = fork();
+    ASSERT_GE(children[w], 0);
+    if (children[w] == 0) {
+      ShMem queue(path.c_str());
+      for (int i = 0; i < kEach; ++i) {
+        GenericRecord record = recordOf(static_cast<unsigned char>(w));
+        queue.addRecord(&record);
+      }
+      _exit(0);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  ShMem queue(path.c_str());
+  EXPECT_EQ(queue.getRecordCount(), kWriters * kEach);
 }
 
 TEST_F(RecordFile, MissingRecordsLeaveTheCallersRecordCleared) {

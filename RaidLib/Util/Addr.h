@@ -1,4 +1,8 @@
 #pragma once
+#include "RaidLib/Util/StorFlavour.h"
+#if defined(STOR_FLAVOUR_ZELT)
+#include "RaidLib/Util/Addr.zelt.h"
+#else
 // Device addresses: which controller, array, logical drive, channel, device,
 // chunk, enclosure item and SAS PHY an object or a request names. Which
 // identifiers are set tells the kind of object (getType).
@@ -7,32 +11,12 @@
 #include <deque>
 #include <vector>
 
+#include "RaidLib/Util/AddrType.h"
 #include "RaidLib/Util/EnumStorLibType.h"
 #include "RaidLib/Util/StorFlavour.h"
 #include "RaidLib/Util/StorTypes.h"
 
-typedef ULONG STORID_T;
-typedef UINT64 BLOCK_T;
-
 STOR_NAMESPACE_BEGIN
-
-// Unset identifier values; 0 is an ordinary identifier.
-constexpr STORID_T STORID_UNSET = 0x7fffffffUL;
-constexpr BLOCK_T BLOCK_UNSET = 0x7fffffffffffffffULL;
-
-// getType() results.
-enum AddrType : unsigned char {
-  ADDR_TYPE_ADAPTER = 0,
-  ADDR_TYPE_ARRAY = 1,
-  ADDR_TYPE_LOGICAL = 2,
-  ADDR_TYPE_DEVICE = 3,
-  ADDR_TYPE_CHANNEL = 4,
-  ADDR_TYPE_CHUNK = 5,
-  ADDR_TYPE_ITEM = 6,
-  ADDR_TYPE_SAS_PHY = 7,
-  ADDR_TYPE_STORLIB = 10,
-  ADDR_TYPE_INVALID = 20,
-};
 
 // The older five-number form of an address.
 struct address {
@@ -182,3 +166,5 @@ class Addr2Collection {
 };
 
 STOR_NAMESPACE_END
+
+#endif  // STOR_FLAVOUR_ZELT

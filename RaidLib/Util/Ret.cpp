@@ -42,7 +42,7 @@ void Ret::setNotSupported(long value) {
 }
 
 void Ret::setBadParam(long value) {
-  data.iReturnCode = RETURN_PARAM_CHECK;
+  data.iReturnCode = RETURN_BAD_PARAM_CODE;
   data.iSignedReturnValue = static_cast<int>(value);
 }
 

@@ -33,6 +33,18 @@ enum ReturnCode : int {
   RETURN_PARSE_ERROR = -100,
 };
 
+#if defined(STOR_FLAVOUR_ZELT)
+// The tiering library reads a resource shortage, a bad argument and a caught
+// exception as a failed request (1), the code of a driver failure.
+constexpr int RETURN_RESOURCE_CODE = 1;
+constexpr int RETURN_BAD_PARAM_CODE = 1;
+constexpr int RETURN_EXCEPTION_CODE = 1;
+#else
+constexpr int RETURN_RESOURCE_CODE = RETURN_RESOURCE;
+constexpr int RETURN_BAD_PARAM_CODE = RETURN_PARAM_CHECK;
+constexpr int RETURN_EXCEPTION_CODE = RETURN_EXCEPTION;
+#endif
+
 // The record's fields in interface order; every field 0 in a new record.
 struct RET_INTERNAL_DATA {
   int iReturnCode;
@@ -119,7 +131,7 @@ class Ret {
   void setBadParam(long value);
   void setParamCheck() { data.iReturnCode = RETURN_PARAM_CHECK; }
   void setParameterCheck() { setParamCheck(); }
-  void setResource() { data.iReturnCode = RETURN_RESOURCE; }
+  void setResource() { data.iReturnCode = RETURN_RESOURCE_CODE; }
   void setFailedResource() { setResource(); }
   void setIoctl(int status);
   void setFailedIoctl(int status) { setIoctl(status); }
@@ -136,7 +148,7 @@ class Ret {
   void setNotInitialized() { data.iReturnCode = RETURN_NOT_INITIALIZED; }
   void setNotFound() { data.iReturnCode = RETURN_NOT_FOUND; }
   void setObjectNotFound() { setNotFound(); }
-  void setException() { data.iReturnCode = RETURN_EXCEPTION; }
+  void setException() { data.iReturnCode = RETURN_EXCEPTION_CODE; }
   void setExceptionThrown() { setException(); }
   void setOutputOverflow() { data.iReturnCode = RETURN_OUTPUT_OVERFLOW; }
   void setOverflow() { setOutputOverflow(); }

@@ -191,4 +191,29 @@ void QelExtraErrorPrintf(const char* format, ...) {
   va_end(args);
 }
 
+#if defined(STOR_FLAVOUR_ZELT)
+
+void ZeltTracePrintf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  traceLine(storDebugInfo[STORLIB_ZELT], STOR_DEBUG_TRACE, format, args);
+  va_end(args);
+}
+
+void ZeltTracePrintfL2(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  traceLine(storDebugInfo[STORLIB_ZELT], STOR_DEBUG_TRACE_LEVEL2, format, args);
+  va_end(args);
+}
+
+void ZeltErrorPrintf(const char* file, int line, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  errorEntry(storDebugInfo[STORLIB_ZELT], file, line, format, args);
+  va_end(args);
+}
+
+#endif
+
 STOR_NAMESPACE_END

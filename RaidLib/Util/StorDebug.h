@@ -98,4 +98,12 @@ void QelTracePrintfL2(const char* format, ...) __attribute__((format(printf, 1, 
 void QelErrorPrintf(const char* file, int line, const char* format, ...) __attribute__((format(printf, 3, 4)));
 void QelExtraErrorPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+#if defined(STOR_FLAVOUR_ZELT)
+// The tiering library's forms: always the set of STORLIB_ZELT, nothing when
+// that set does not exist.
+void ZeltTracePrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void ZeltTracePrintfL2(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void ZeltErrorPrintf(const char* file, int line, const char* format, ...) __attribute__((format(printf, 3, 4)));
+#endif
+
 STOR_NAMESPACE_END

@@ -1,4 +1,8 @@
 #pragma once
+#include "RaidLib/Util/StorFlavour.h"
+#if defined(STOR_FLAVOUR_ZELT)
+#include "RaidLib/Util/StorEvent.zelt.h"
+#else
 // StorEvent: one controller event taken apart into fields, plus every
 // attribute of the event element it was read from. Its texts point into the
 // event XML held by the StorEventCollection that holds the event.
@@ -40,3 +44,5 @@ class StorEvent {
 };
 
 STOR_NAMESPACE_END
+
+#endif  // STOR_FLAVOUR_ZELT

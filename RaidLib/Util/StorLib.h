@@ -3,6 +3,7 @@
 // storage library. Each library object holds one reference to its library
 // type's debug-log set for its lifetime.
 
+#include "RaidLib/Util/EnumForceOption.h"
 #include "RaidLib/Util/EnumStorLibType.h"
 #include "RaidLib/Util/RefSystem.h"
 #include "RaidLib/Util/Ret.h"
@@ -29,6 +30,20 @@ class StorLib {
   virtual Ret disableDebugLogs();
 
   EnumStorLibType getStorLibType() const { return storlibType; }
+
+#if defined(STOR_FLAVOUR_ZELT)
+  // The tiering library plays no configuration back: it reads the text into
+  // a system, builds the live tree, logs that the adapter is not a RAID
+  // controller and answers 1.
+  virtual Ret playConfig(char** pXmlIN, long buffersize, EnumForceOption force, char* logFile, bool slotIDFlag);
+  // Builds a fresh tree, makes it current and hands its user-configuration
+  // XML to the caller in a new array (the old array, when given, is
+  // released).
+  virtual Ret getUserConfig(char** pXmlOUT);
+  // Writes the 24-character local date and time and two blanks into buffer
+  // (27 bytes, terminator included) and returns buffer.
+  char* getTime(char* buffer);
+#endif
 
   // Process start-up and shutdown of the library's shared state: the global
   // lock of the debug-log registry and the controller family's log set.

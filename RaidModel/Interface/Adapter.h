@@ -1,4 +1,8 @@
 #pragma once
+#include "RaidLib/Util/StorFlavour.h"
+#if defined(STOR_FLAVOUR_ZELT)
+#include "RaidModel/Interface/Adapter.zelt.h"
+#else
 // Adapter: the tree node of one RAID controller, below the System root and
 // above its channels (with their devices), top-level logical drives, SAS PHYs
 // and SAS connectors. It holds the controller's properties, its feature table
@@ -422,3 +426,5 @@ class Adapter : public RaidObject {
 };
 
 STOR_NAMESPACE_END
+
+#endif  // STOR_FLAVOUR_ZELT

@@ -1,4 +1,8 @@
 #pragma once
+#include "RaidLib/Util/StorFlavour.h"
+#if defined(STOR_FLAVOUR_ZELT)
+#include "RaidModel/Interface/Chunk.zelt.h"
+#else
 // Chunk: one extent of storage that a logical drive uses, a run of sectors on
 // a provider (a hard drive or, for nested drives, another logical drive).
 // Every extent in use exists twice, as a child of the providing hard drive and
@@ -87,3 +91,5 @@ class Chunk : public RaidObject {
 };
 
 STOR_NAMESPACE_END
+
+#endif  // STOR_FLAVOUR_ZELT

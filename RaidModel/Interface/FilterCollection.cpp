@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "RaidModel/Interface/RaidCompare.h"
+#include "RaidModel/Interface/FilterSortOrder.h"
 #include "RaidModel/Interface/RaidFilter.h"
 #include "RaidModel/Interface/RaidObject.h"
 
@@ -19,44 +19,6 @@ const uint64_t kTraceDestruct = 0x20;
 const uint64_t kTraceOperations = 0x10 | 0x20 | 0x40 | 0x80;
 
 bool tracesOperations() { return (universalDebugFlag & kTraceOperations) != 0; }
-
-struct KindOrder {
-  const char* className;
-  FilterCollection::CompareFunction compare;
-};
-
-// The sort key of each kind name; any other name keeps tree order.
-const KindOrder kKindOrders[] = {
-    {"Adapter", compareAdapters},
-    {"PhysicalDevice", comparePhysicalDevices},
-    {"CDROMDrive", comparePhysicalDevices},
-    {"Enclosure", comparePhysicalDevices},
-    {"HardDrive", comparePhysicalDevices},
-    {"OtherDevice", comparePhysicalDevices},
-    {"TapeDrive", comparePhysicalDevices},
-    {"Array", compareArrays},
-    {"BasicArray", compareArrays},
-    {"SpannedArray", compareArrays},
-    {"LogicalDrive", compareLogicalDrives},
-    {"BasicLogicalDrive", compareLogicalDrives},
-    {"HLogicalDrive", compareLogicalDrives},
-    {"Chunk", compareChunks},
-    {"Channel", compareChannels},
-    {"EthernetInterface", compareChannels},
-    {"iScsiInterface", compareChannels},
-    {"FibreInterface", compareChannels},
-    {"SATAChannel", compareChannels},
-    {"SCSIChannel", compareChannels},
-    {"PreservedLogicalDrive", comparePreservedLogicalDrive},
-};
-
-FilterCollection::CompareFunction compareFor(const char* className) {
-  if (className == nullptr) return nullptr;
-  for (const KindOrder& order : kKindOrders) {
-    if (std::strcmp(order.className, className) == 0) return order.compare;
-  }
-  return nullptr;
-}
 
 }  // namespace
 
@@ -99,7 +61,7 @@ FilterCollection& FilterCollection::apply(char* className, bool sortResult) {
     if (node != nullptr && !node->isInstanceOf(className)) node = nullptr;
   }
   repackResultSet();
-  if (sortResult) sort(compareFor(className));
+  if (sortResult) sort(filterSortOrder(className));
   return *this;
 }
 

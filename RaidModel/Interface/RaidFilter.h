@@ -11,7 +11,12 @@ class RaidObject;
 
 class RaidFilter {
  public:
+#if defined(STOR_FLAVOUR_ZELT)
+  // The tiering library's base filter keeps nothing; derived filters decide.
+  virtual bool accept_object(RaidObject*) { return false; }
+#else
   virtual bool accept_object(RaidObject* object) = 0;
+#endif
   virtual ~RaidFilter() {}
 };
 

@@ -67,14 +67,23 @@ class RaidObject : public Serializable {
   std::vector<RaidObject*> getChildren() const;
   void getChildren(std::vector<RaidObject*>& out, const char* className, bool recursive, bool unique) const;
   void getChildren(std::vector<RaidObject*>& out, bool recursive, bool unique) const;
+#if defined(STOR_FLAVOUR_QEL)
   // Every node below this one that is a SAS PHY, in getChildren order.
   std::vector<SASPhy*> getSASPhys() const;
+#endif
   RaidObject* getChild(const Addr& address, bool recursive) const;
   RaidObject* getChild(const Addr2& address, bool recursive) const;
   RaidObject* getObject(const Addr& address);
   RaidObject* getObject(const Addr2& address);
+#if defined(STOR_FLAVOUR_QEL)
   RaidObject* getObject(unsigned long adapterID, unsigned long arrayID, unsigned long logicalDriveID,
                         unsigned long channelID, unsigned long deviceID);
+#else
+  // The first node, depth first from this one, with that driver index.
+  RaidObject* getObject(unsigned long index);
+  STORID_T getJovIndex() const { return addr2.jovIndex; }
+  const char* getLogicalDriveName() const { return addr2.getLogicalDriveName(); }
+#endif
   RaidObject* getObjectHelper(const Addr& address);
   RaidObject* getObjectHelper(const Addr2& address);
   RaidObject* getRoot();
@@ -90,12 +99,14 @@ class RaidObject : public Serializable {
 
   // Takes the address fields from the attribute list.
   void initBaseAttributes();
+#if defined(STOR_FLAVOUR_QEL)
   // The common node attributes a reader takes: slots 0 to baseAttributeCount
   // - 1 of every reader's table, which is built on this one.
   static const XmlAttributeTable& baseAttributeTable();
   static constexpr unsigned int baseAttributeCount = 11;
   // Takes the address fields from values read with such a table.
   void applyBaseAttributes(const XmlAttributeValues& values);
+#endif
 
   std::vector<RaidObject*> children;
   RaidObject* pParent;
@@ -104,10 +115,12 @@ class RaidObject : public Serializable {
   XmlAttributeList_C attributeList;
 
  protected:
+#if defined(STOR_FLAVOUR_QEL)
   // typeName, the attachment when withAttachment, then the address fields
   // that are set; withUnitIDs false leaves out the channel, device and PHY
   // numbers (for a node that writes fields of those names itself).
   void writeBaseAttributes(Writer* writer, bool withAttachment, bool withUnitIDs) const;
+#endif
   // Appends the attributes of the element named elementName to the attribute
   // list, reading up to the element's end.
   void readElementAttributes(SimpleXmlParser& parser, const char* elementName);

@@ -70,25 +70,7 @@ void System::descendantRemoved(RaidObject* node) {
 void System::disableDebugLogging(Ret& ret) { ret.setNotSupported(); }
 void System::buildChildrenForSingleAdapter(StorLib*, unsigned long, Ret&) {}
 
-void System::buildChildren(SimpleXmlParser& parser) {
-  StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE, "System::buildChildren(SimpleXmlParser &)");
-  bool more = parser.parseNext();
-  while (more) {
-    const char* element = parser.elementName;
-    if (element != nullptr && std::strcmp(element, serializedName()) == 0) {
-      if (parser.eventFlags & SimpleXmlParser::EVENT_ELEMENT_END) return;
-      if (parser.attrName != nullptr) {
-        attributeList.Append(parser.attrName, parser.attrValue);
-        more = parser.parseNext();
-        continue;
-      }
-    } else if (element != nullptr && std::strcmp(element, "Controller") == 0 &&
-               (parser.eventFlags & SimpleXmlParser::EVENT_ELEMENT_START)) {
-      addChild(new Adapter(parser));
-    }
-    more = parser.parseNext();
-  }
-}
+
 void System::replicateSystem(System*) {}
 
 unsigned long System::getControllerCount(StorLib*, Ret& ret) {

@@ -38,6 +38,10 @@ class System : public RaidObject {
   virtual void buildChildren(StorLib* storLib, Ret& ret) = 0;
   virtual void disableDebugLogging(Ret& ret);
   virtual void buildChildrenForSingleAdapter(StorLib* storLib, unsigned long index, Ret& ret);
+#if defined(STOR_FLAVOUR_ZELT)
+  // Does nothing: the tiering library builds no single-product tree here.
+  virtual void buildChildrenForSingleJovSystem(StorLib* storLib, unsigned long index, Ret& ret);
+#endif
   // Reads a configuration document: the System element's attributes and one
   // controller per "Controller" element. A parse error passes to the caller;
   // the controllers read before it stay.

@@ -63,9 +63,10 @@ TEST(FlavourIsolation, EachFlavourHasItsOwnRet) {
   qelprobe::setHeldRet(-13, 0);
   EXPECT_EQ(tiering.getReturn(), -6);
 
+  // Each flavour has its own texts: the tiering library names driver statuses.
   char buffer[zelt::Ret::kErrorMessageSize];
-  tiering.setApiError(999);
-  EXPECT_STREQ(tiering.getErrorMessage(buffer), "Cannot delete a partitioned logical device.");
+  tiering.setReturn(4);
+  EXPECT_STREQ(tiering.getErrorMessage(buffer), "The requested action is still pending with the driver");
   EXPECT_EQ(qelprobe::heldRetMessage(), "Unsupported Error (exception thrown)");
 
   // Each flavour answers from its own copy of the status texts.
@@ -73,26 +74,18 @@ TEST(FlavourIsolation, EachFlavourHasItsOwnRet) {
 }
 
 TEST(FlavourIsolation, EachFlavourHasItsOwnAddr) {
+  // The RAID address names eight controller identifiers; the tiering one a
+  // driver index and a logical-drive name.
   EXPECT_NE(qelprobe::addr2TypeName(), typeid(zelt::Addr2).name());
-  EXPECT_EQ(qelprobe::addr2Size(), sizeof(zelt::Addr2));
+  EXPECT_NE(qelprobe::addr2Size(), sizeof(zelt::Addr2));
 
-  const STORID_T u = zelt::STORID_UNSET;
-  struct Case {
-    unsigned long adapter, channel, device;
-    unsigned long long chunk;
-  } cases[] = {
-      {0, 1, 2, zelt::BLOCK_UNSET}, {0, 1, 2, 7}, {0, u, u, zelt::BLOCK_UNSET}, {u, 1, 2, 7}, {0, 1, u, 7},
-  };
-  for (const Case& c : cases) {
-    zelt::Addr tiering(c.adapter, u, u, c.channel, c.device, c.chunk, u, u);
-    zelt::Addr copy(tiering);
-    EXPECT_EQ(qelprobe::addrType(c.adapter, c.channel, c.device, c.chunk), tiering.getType());
-    EXPECT_EQ(qelprobe::copiedAddrType(c.adapter, c.channel, c.device, c.chunk), copy.getType());
-  }
+  const unsigned long u = zelt::STORID_UNSET;
+  EXPECT_EQ(qelprobe::addrType(0, u, u, zelt::BLOCK_UNSET), zelt::ADDR_TYPE_ADAPTER);
+  EXPECT_EQ(zelt::Addr(0).getType(), zelt::ADDR_TYPE_JOV_DEV);
+  EXPECT_EQ(qelprobe::addrType(0, 1, 2, 7), zelt::ADDR_TYPE_CHUNK);
+  EXPECT_EQ(qelprobe::copiedAddrType(0, 1, 2, 7), zelt::ADDR_TYPE_DEVICE);
 
-  zelt::Addr2 tiering;
-  tiering.setStorLibType(zelt::STORLIB_ZELT);
-  tiering.setAdapterID(1);
+  zelt::Addr2 tiering(zelt::STORLIB_ZELT, 1);
   char* text = nullptr;
   size_t size = 0;
   FILE* stream = open_memstream(&text, &size);
@@ -101,7 +94,7 @@ TEST(FlavourIsolation, EachFlavourHasItsOwnAddr) {
   std::string tieringText(text, size);
   free(text);
   std::string raidText = qelprobe::addr2Debug(zelt::STORLIB_QEL, 1);
-  EXPECT_NE(tieringText.find("getStorLibType()     =14\n"), std::string::npos);
+  EXPECT_NE(tieringText.find("getStorLibType()     =14\ngetJovIndex()      = 1\n"), std::string::npos);
   EXPECT_NE(raidText.find("getStorLibType()     =9\n"), std::string::npos);
   EXPECT_NE(raidText.find("Type                =ADAPTER\n"), std::string::npos);
 }

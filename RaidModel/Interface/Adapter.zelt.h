@@ -14,9 +14,9 @@ STOR_NAMESPACE_BEGIN
 
 class LogicalDevice;
 class VirtualPool;
-class VirtualPoolSpec;
+struct VirtualPoolSpec;
 class VirtualVolume;
-class VirtualVolumeSpec;
+struct VirtualVolumeSpec;
 
 class Adapter : public RaidObject {
  public:

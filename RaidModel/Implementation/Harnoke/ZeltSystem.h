@@ -1,0 +1,26 @@
+#pragma once
+// The tiering library's System: its one child is the tiering adapter, built
+// when the tiering driver's device node is there.
+
+#include "RaidModel/Interface/System.h"
+
+STOR_NAMESPACE_BEGIN
+
+class ZeltSystem : public System {
+ public:
+  ZeltSystem();
+  ZeltSystem(const ZeltSystem& other);
+  ZeltSystem& operator=(const ZeltSystem&) = delete;
+  ~ZeltSystem() override;
+
+  using System::buildChildren;
+  // Adds the tiering adapter when the driver is there; the Ret is left as
+  // the caller passed it.
+  void buildChildren(StorLib* storLib, Ret& ret) override;
+  unsigned long getControllerCount(StorLib* storLib, Ret& ret) override;
+  // Whether the tiering service's policy engine runs: its service script
+  // answers "status" with exit status 0.
+  virtual bool isPolicyEngineRunning();
+};
+
+STOR_NAMESPACE_END

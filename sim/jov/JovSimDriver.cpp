@@ -219,9 +219,13 @@ void drainEvents(State& state, uint8_t* b, const ReplyFaults& faults) {
 
 // ---- changes ----
 
+// The driver has two pool levels: 1 (fast) and 3 (slow).
+bool isPoolLevel(uint8_t level) { return level == 1 || level == 3; }
+
 uint32_t createPool(State& state, uint8_t* b) {
   size_t count = recordU8(b, 0x1B8);
   if (count > kMaxPoolMembers || state.pools.size() >= kMaxPools) return kStatusBadParameters;
+  if (!isPoolLevel(recordU8(b, 0x1C9))) return kStatusBadParameters;
   Pool pool;
   for (size_t i = 0; i < count; ++i) {
     Device* device = findDevice(state, recordU16(b, 0x98 + i * 36));
@@ -265,6 +269,7 @@ uint32_t deletePool(State& state, uint32_t id) {
 uint32_t modifyPool(State& state, const uint8_t* b, uint32_t id) {
   Pool* pool = findPool(state, id);
   if (pool == nullptr) return kStatusInvalidDevice;
+  if (!isPoolLevel(recordU8(b, 0x99))) return kStatusBadParameters;
   pool->name = recordText(b, 0x39, 32);
   pool->description = recordText(b, 0x59, 64);
   pool->level = recordU8(b, 0x99);
@@ -277,6 +282,22 @@ uint32_t volumeFeatures(const std::string& kind) {
   if (kind == "wbcache") return 0x200 | 0x20;
   if (kind == "wtcache") return 0x200 | 0x40;
   return 0;
+}
+
+// Driver level of the pools that stand on SSDs (the fast tier); every other
+// level counts as HDD.
+constexpr uint8_t kSsdLevel = 1;
+
+// A new volume's statistics: its chunks by the kind of pool they come from and
+// the chunk size of its first pool; no I/O yet.
+void startCounters(State& state, Volume& volume) {
+  volume.counters.fill(0);
+  for (const VolumeMember& member : volume.members) {
+    const Pool* pool = findPool(state, member.poolId);
+    volume.counters[pool->level == kSsdLevel ? kSsdChunks : kHddChunks] += member.maxChunks;
+    volume.counters[kTotalChunks] += member.maxChunks;
+    if (volume.counters[kChunkSize] == 0) volume.counters[kChunkSize] = pool->chunkSize;
+  }
 }
 
 uint32_t createVolume(State& state, uint8_t* b) {
@@ -301,7 +322,7 @@ uint32_t createVolume(State& state, uint8_t* b) {
   volume.features = volumeFeatures(recordText(b, 0x101, 64));
   volume.knob = recordU8(b, 0x141);
   volume.poolsSupported = kMaxVolumeMembers;
-  seedVolumeCounters(volume);
+  startCounters(state, volume);
   state.volumes.push_back(volume);
   setRecordU32(b, kObjectId, volume.id);
   return 0;
@@ -328,7 +349,7 @@ void modifyVolume(Volume& volume, const uint8_t* b) {
 
 // Reset clears the I/O counters; the chunk geometry stays.
 void resetCounters(Volume& volume) {
-  for (size_t i = 4; i <= 9; ++i) volume.counters[i] = 0;
+  for (size_t i = kFirstIoCounter; i <= kLastIoCounter; ++i) volume.counters[i] = 0;
 }
 
 uint32_t clearMetadata(State& state, uint32_t number) {

@@ -97,7 +97,15 @@ struct State {
 std::string formatState(const State& state);
 bool parseState(const std::string& text, State& state, std::string& error);
 
-// Distinct statistics for a new volume, so each counter shows where it lands.
-void seedVolumeCounters(Volume& volume);
+// Positions of the statistics counters.
+enum StatCounter : size_t {
+  kSsdChunks = 0,
+  kSsdExtraChunks = 1,
+  kHddChunks = 2,
+  kFirstIoCounter = 4,
+  kLastIoCounter = 9,
+  kChunkSize = 10,
+  kTotalChunks = 11,
+};
 
 }  // namespace jovsim

@@ -423,8 +423,5 @@ bool parseState(const std::string& text, State& state, std::string& error) {
   return true;
 }
 
-void seedVolumeCounters(Volume& volume) {
-  for (size_t i = 0; i < volume.counters.size(); ++i) volume.counters[i] = uint64_t(volume.id) * 1000 + i + 1;
-}
 
 }  // namespace jovsim

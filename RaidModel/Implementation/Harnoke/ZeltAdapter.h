@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include "RaidLib/Util/StorEventCollection.h"
+#include "RaidModel/Implementation/Harnoke/JovUserStat.h"
 #include "RaidModel/Implementation/Harnoke/ZeltAdapterTables.h"
 #include "RaidModel/Interface/Adapter.h"
 
@@ -67,7 +69,46 @@ class ZeltAdapter : public Adapter {
   uint32_t getNumberofVirtualVolumes() const { return numberofVirtualVolumes; }
 
   // --- Pool, volume and cached-logical-drive operations (own source files) ---
+  // Each sends one driver request, or a short fixed series, and answers 0 or
+  // the failure: the driver's status 1 to 6, -1 for a failed jov_ioctl call,
+  // 1 for a buffer that cannot be allocated. None changes this tree: the
+  // next build shows the effect. The base versions taking const records or
+  // an untyped statistics pointer forward to the working ones.
+  Ret createVirtualVolume(const VirtualVolumeSpec& spec) override;
+  // Deletes the volume of this adapter's tree, as deleteVirtualVolume(this, id).
+  Ret deleteVirtualVolume(unsigned int volumeId) override;
+  // Name, description, move limits, statistics setting and fetch/flush mode.
+  Ret modifyVirtualVolume(unsigned int volumeId, VirtualVolumeSpec& spec) override;
+  Ret flushVirtualVolume(unsigned int volumeId) override;
+  Ret createVirtualPool(const VirtualPoolSpec& spec) override;
+  Ret deleteVirtualPool(unsigned int poolId) override;
+  // Name, description and level; the spec's level is translated in place.
+  Ret modifyVirtualPool(unsigned int poolId, VirtualPoolSpec& spec) override;
+  Ret getVirtualVolumeStats(void* stats, unsigned int volumeId) override;
+  Ret resetVirtualVolumeStats(unsigned int volumeId) override;
+  Ret clearLogicalDeviceMetaData(unsigned int ldNumber) override;
+  // An internal pool over one logical device (the first spec) and a cache
+  // volume over it and the existing SSD pool (the second spec's poolID and
+  // totalCapacity); when the volume cannot be made the internal pool is
+  // deleted again. 0 or 1. Uses no tree, so a default-constructed adapter
+  // serves.
+  Ret createCachedLD(VirtualPoolSpec& internalPoolSpec, VirtualPoolSpec& ssdPoolSpec,
+                     VirtualVolumeSpec& cachedLDSpec) override;
 
+  virtual Ret createVirtualVolume(VirtualVolumeSpec& spec);
+  // Deletes the volume of `adapter`'s tree with that id (5 with nothing sent
+  // when the tree has none), then, once the volume is gone, the data-cache
+  // internal pools it was made over.
+  virtual Ret deleteVirtualVolume(ZeltAdapter* adapter, unsigned int volumeId);
+  // Copies the volume's statistics into the caller's record; reserved1, rsv1
+  // and rsv2 keep what the caller had there.
+  virtual Ret getVirtualVolumeStats(d_ioctl_user_stat* stats, unsigned int volumeId);
+  // Level 0 is sent as the driver's 1 and 1 as 3 (kept in the spec); any
+  // failure answers 1.
+  virtual Ret createVirtualPool(VirtualPoolSpec& spec);
+  // Replaces the collection's events by the driver's pending ones (at most
+  // 256 a call).
+  virtual Ret getEvent(StorEventCollection& events);
   // --- end of pool, volume and cached-logical-drive operations ---
 
   char* quvexName;  // owned, kQuvexNameSize bytes

@@ -1,0 +1,90 @@
+// The tiering adapter's cached logical drive: an internal pool over one
+// logical device and a cache volume over that pool and an existing SSD pool.
+
+#include "RaidModel/Implementation/Harnoke/ZeltAdapter.h"
+
+#include <string.h>
+
+#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/VirtualPoolSpec.h"
+#include "RaidLib/Util/VirtualVolumeSpec.h"
+#include "RaidModel/Implementation/Harnoke/JovReplyReaders.h"
+#include "RaidModel/Implementation/Harnoke/ZeltAdapterRequest.h"
+#include "RaidModel/Implementation/Harnoke/ZeltLinuxIoctlCommand.h"
+
+STOR_NAMESPACE_BEGIN
+
+namespace {
+
+constexpr size_t kCreatePoolBufferBytes = 667;
+// The internal pool sits on the slow level.
+constexpr uint32_t kInternalPoolDriverLevel = 3;
+
+// The cache volume: over the new internal pool (its whole capacity) and the
+// SSD pool (the capacity its spec gives), as large as the internal pool.
+VirtualVolumeSpec cacheVolumeSpec(const VirtualVolumeSpec& cachedLDSpec, uint32_t internalPoolId,
+                                  const VirtualPoolSpec& internalPoolSpec, const VirtualPoolSpec& ssdPoolSpec) {
+  VirtualVolumeSpec spec;
+  memset(static_cast<void*>(&spec), 0, sizeof spec);
+  strncpy(spec.name, cachedLDSpec.name, sizeof spec.name - 1);
+  strncpy(spec.description, cachedLDSpec.description, sizeof spec.description - 1);
+  spec.numValidPools = 2;
+  spec.vdSources[0].tierID = internalPoolId;
+  spec.vdSources[0].usedSize = internalPoolSpec.totalCapacity;
+  spec.vdSources[1].tierID = ssdPoolSpec.poolID;
+  spec.vdSources[1].usedSize = ssdPoolSpec.totalCapacity;
+  spec.capacity = internalPoolSpec.totalCapacity;
+  spec.featureType1 = cachedLDSpec.featureType1;
+  spec.featureType2 = VD_TYPE_DEDUP;
+  spec.knobSetting = cachedLDSpec.knobSetting;
+  return spec;
+}
+
+}  // namespace
+
+Ret ZeltAdapter::createCachedLD(VirtualPoolSpec& internalPoolSpec, VirtualPoolSpec& ssdPoolSpec,
+                                VirtualVolumeSpec& cachedLDSpec) {
+  StorDebugTracer tracer(STORLIB_ZELT, STOR_DEBUG_TRACE,
+                         "Ret ZeltAdapter::createCachedLD(VirtualPoolSpec&, VirtualPoolSpec&, VirtualVolumeSpec&)");
+  Ret result(0);
+  JovRequestBuffer<_JOV_TIER_IOCTL_CREATE_BUFFER> poolBuffer(kCreatePoolBufferBytes);
+  if (!poolBuffer.isAllocated()) {
+    reportAdapterResourceError(result, "Failed to allocate for pCreateTierBuffer prior to create VirtualPool");
+    return result;
+  }
+  ZeltLinuxIoctlCommand command;
+  internalPoolSpec.tierLevel = kInternalPoolDriverLevel;
+  ZeltTracePrintf("Creating internal pool: %s for CachedLD\n", internalPoolSpec.getName());
+  if (command.createTier(poolBuffer.get(), internalPoolSpec) != 0) {
+    ZeltTracePrintf("Creating internal pool is FAILED \n");
+    result.setReturn(1);
+    return result;
+  }
+  uint32_t internalPoolId = jovReplyObjectId(poolBuffer.get());
+
+  VirtualVolumeSpec volumeSpec = cacheVolumeSpec(cachedLDSpec, internalPoolId, internalPoolSpec, ssdPoolSpec);
+  JovRequestBuffer<_JOV_VD_IOCTL_CREATE_BUFFER> volumeBuffer;
+  bool created = false;
+  if (!volumeBuffer.isAllocated()) {
+    reportAdapterResourceError(result, "Failed to allocate for pCreateVdBuffer prior create VirtualVolume");
+  } else {
+    ZeltTracePrintf("Creating CachedLD \n");
+    created = command.createVD(volumeBuffer.get(), volumeSpec) == 0;
+  }
+  if (created) {
+    ZeltTracePrintf("Creating CachedLD SUCCESSFULL \n");
+    return result;
+  }
+
+  // No cached drive: the internal pool made for it goes again.
+  ZeltTracePrintf("CachedLD creation FAILED, hence deleting internal pool ID: %d\n", static_cast<int>(internalPoolId));
+  if (deleteVirtualPool(internalPoolId).getReturn() != 0) {
+    ZeltTracePrintf("Deleting internal pool ID: %d  FAILED \n", static_cast<int>(internalPoolId));
+  } else {
+    ZeltTracePrintf("Deleted internal pool ID: %d  SUCCESSFULLY \n", static_cast<int>(internalPoolId));
+  }
+  result.setReturn(1);
+  return result;
+}
+
+STOR_NAMESPACE_END

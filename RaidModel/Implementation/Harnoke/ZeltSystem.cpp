@@ -1,0 +1,37 @@
+#include "RaidModel/Implementation/Harnoke/ZeltSystem.h"
+
+#include "RaidLib/Util/StorDebug.h"
+#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidModel/Implementation/Harnoke/ZeltConfigBuilder.h"
+#include "RaidModel/Implementation/Harnoke/ZeltServiceStatus.h"
+
+STOR_NAMESPACE_BEGIN
+
+ZeltSystem::ZeltSystem() : System(STORLIB_VESK) {
+  StorDebugTracer tracer(STORLIB_ZELT, STOR_DEBUG_TRACE_IMPL_CONSTRUCT, "ZeltSystem::ZeltSystem()");
+}
+
+ZeltSystem::ZeltSystem(const ZeltSystem&) : System(STORLIB_VESK) {
+  StorDebugTracer tracer(STORLIB_ZELT, STOR_DEBUG_TRACE_IMPL_CONSTRUCT, "ZeltSystem::ZeltSystem(const ZeltSystem &)");
+}
+
+ZeltSystem::~ZeltSystem() {
+  StorDebugTracer tracer(STORLIB_ZELT, STOR_DEBUG_TRACE_IMPL_CONSTRUCT, "ZeltSystem::~ZeltSystem()");
+}
+
+void ZeltSystem::buildChildren(StorLib*, Ret&) { ZeltConfigBuilder::buildSystem(this); }
+
+unsigned long ZeltSystem::getControllerCount(StorLib*, Ret&) {
+  return static_cast<unsigned long>(ZeltConfigBuilder::getControllerCount());
+}
+
+bool ZeltSystem::isPolicyEngineRunning() {
+  try {
+    return serviceScriptAnswersRunning();
+  } catch (...) {
+    ZeltTracePrintf("%s: Caught exception while checking Policy Engine Status", "isPolicyEngineRunning");
+    return false;
+  }
+}
+
+STOR_NAMESPACE_END

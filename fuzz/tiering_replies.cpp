@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "RaidModel/Implementation/Harnoke/JovReplyReaders.h"
+#include "RaidModel/Implementation/Harnoke/JovStorEvent.h"
 
 using namespace STORLIB_NS;
 
@@ -75,7 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     case 5: {
       auto reply = replyFrom<_JOV_IOCTL_EVENTS_BUF>(bytes, length);
-      for (unsigned i = 0; i <= jovEventCount(*reply); ++i) sink = sink + weigh(readJovEvent(*reply, i).text);
+      for (unsigned i = 0; i <= jovEventCount(*reply); ++i) {
+        JovEventRecord record = readJovEvent(*reply, i);
+        // The record as callers get it: its text must end inside the event.
+        StorEvent event = storEventOf(record);
+        sink = sink + weigh(record.text) + strlen(event.description);
+      }
       break;
     }
   }

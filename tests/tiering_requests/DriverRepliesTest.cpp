@@ -174,8 +174,9 @@ TEST_F(JovSimTest, DriverRefusesWhatADriverWould) {
     auto b = std::make_unique<_JOV_TIER_IOCTL_REMOVE_BUFFER>();
     return command.deleteTier(b.get(), id);
   };
-  auto createPool = [&](unsigned count, unsigned device) {
+  auto createPool = [&](unsigned count, unsigned device, uint32_t level = 1) {
     VirtualPoolSpec params;
+    params.tierLevel = level;
     params.NumValidLds = count;
     for (auto& ld : params.Lds) ld.LdIndex = device;
     auto b = std::make_unique<_JOV_TIER_IOCTL_CREATE_BUFFER>();
@@ -206,6 +207,7 @@ TEST_F(JovSimTest, DriverRefusesWhatADriverWould) {
       {"deleting an unknown pool", [&] { return removePool(11); }, 5},
       {"nine pool members", [&] { return createPool(9, 7); }, 3},
       {"a member the driver does not have", [&] { return createPool(1, 3); }, 5},
+      {"a pool level the driver does not know", [&] { return createPool(1, 7, 2); }, 3},
       {"three volume members", [&] { return createVolume(3, 10); }, 3},
       {"a volume over an unknown pool", [&] { return createVolume(1, 99); }, 5},
       {"clearing a pool member's metadata", [&] { return ZeltLinuxIoctlCommand().clearLogicalDeviceMetaData(1); }, 1},

@@ -51,6 +51,7 @@ TEST_F(JovSimTest, EveryRequestCarriesItsHeaderSizeAndDeclaredLength) {
   VirtualPoolSpec newPool = poolSpec("p");
   newPool.NumValidLds = 1;
   newPool.Lds[0].LdIndex = 7;
+  newPool.tierLevel = 1;
   VirtualVolumeSpec volume = volumeSpec();
   const RequestRow rows[] = {
       {"daemon info", [] { return send(&ZeltLinuxIoctlCommand::getJovDaemonInfo); }, 0x1011, 272, 216, 0},

@@ -289,7 +289,7 @@ TEST_F(ZeltAdapterOpsTest, NewVolumeStatisticsStartFromItsChunks) {
 TEST_F(ZeltAdapterOpsTest, EventsAreReadAtMost256PerCall) {
   std::string queued;
   for (int i = 0; i < 300; ++i) {
-    queued += "event time=" + std::to_string(0x500000000ull + i) + " code=0x" + (i == 0 ? "1A2" : "40") +
+    queued += "event time=" + std::to_string(0x100000005ull + i) + " code=0x" + (i == 0 ? "1A2" : "40") +
               " id=" + std::to_string(1000 + i) + " action=3 value=9 text=\"event " + std::to_string(i) + "\"\n";
   }
   seed(queued);
@@ -301,6 +301,7 @@ TEST_F(ZeltAdapterOpsTest, EventsAreReadAtMost256PerCall) {
   ASSERT_EQ(events.events.NumEntries(), 256u);
   const StorEvent& first = events.events[0];
   EXPECT_EQ(first.eventTime, 5u) << "the low 32 bits of the time";
+  EXPECT_EQ(events.events[1].eventTime, 6u);
   EXPECT_EQ(first.eventCode, 0x1A2u);
   EXPECT_EQ(first.eventType, 3u);
   EXPECT_STREQ(first.description, "event 0");

@@ -10,13 +10,11 @@
 #include "RaidLib/Util/VirtualVolumeSpec.h"
 #include "RaidModel/Implementation/Harnoke/JovReplyReaders.h"
 #include "RaidModel/Implementation/Harnoke/ZeltAdapterRequest.h"
-#include "RaidModel/Implementation/Harnoke/ZeltLinuxIoctlCommand.h"
 
 STOR_NAMESPACE_BEGIN
 
 namespace {
 
-constexpr size_t kCreatePoolBufferBytes = 667;
 // The internal pool sits on the slow level.
 constexpr uint32_t kInternalPoolDriverLevel = 3;
 
@@ -46,34 +44,32 @@ Ret ZeltAdapter::createCachedLD(VirtualPoolSpec& internalPoolSpec, VirtualPoolSp
                                 VirtualVolumeSpec& cachedLDSpec) {
   StorDebugTracer tracer(STORLIB_ZELT, STOR_DEBUG_TRACE,
                          "Ret ZeltAdapter::createCachedLD(VirtualPoolSpec&, VirtualPoolSpec&, VirtualVolumeSpec&)");
-  Ret result(0);
-  JovRequestBuffer<_JOV_TIER_IOCTL_CREATE_BUFFER> poolBuffer(kCreatePoolBufferBytes);
-  if (!poolBuffer.isAllocated()) {
-    reportAdapterResourceError(result, "Failed to allocate for pCreateTierBuffer prior to create VirtualPool");
-    return result;
-  }
-  ZeltLinuxIoctlCommand command;
-  internalPoolSpec.tierLevel = kInternalPoolDriverLevel;
-  ZeltTracePrintf("Creating internal pool: %s for CachedLD\n", internalPoolSpec.getName());
-  if (command.createTier(poolBuffer.get(), internalPoolSpec) != 0) {
-    ZeltTracePrintf("Creating internal pool is FAILED \n");
-    result.setReturn(1);
-    return result;
-  }
-  uint32_t internalPoolId = jovReplyObjectId(poolBuffer.get());
+  uint32_t internalPoolId = 0;
+  Ret pool = sendAdapterRequest<_JOV_TIER_IOCTL_CREATE_BUFFER>(
+      "Failed to allocate for pCreateTierBuffer prior to create VirtualPool",
+      [&](ZeltLinuxIoctlCommand& command, _JOV_TIER_IOCTL_CREATE_BUFFER* buffer) -> uint32_t {
+        internalPoolSpec.tierLevel = kInternalPoolDriverLevel;
+        ZeltTracePrintf("Creating internal pool: %s for CachedLD\n", internalPoolSpec.getName());
+        if (command.createTier(buffer, internalPoolSpec) != 0) {
+          ZeltTracePrintf("Creating internal pool is FAILED \n");
+          return 1;
+        }
+        internalPoolId = jovReplyObjectId(buffer);
+        return 0;
+      },
+      kCreatePoolBufferBytes);
+  if (pool.getReturn() != 0) return pool;
 
   VirtualVolumeSpec volumeSpec = cacheVolumeSpec(cachedLDSpec, internalPoolId, internalPoolSpec, ssdPoolSpec);
-  JovRequestBuffer<_JOV_VD_IOCTL_CREATE_BUFFER> volumeBuffer;
-  bool created = false;
-  if (!volumeBuffer.isAllocated()) {
-    reportAdapterResourceError(result, "Failed to allocate for pCreateVdBuffer prior create VirtualVolume");
-  } else {
-    ZeltTracePrintf("Creating CachedLD \n");
-    created = command.createVD(volumeBuffer.get(), volumeSpec) == 0;
-  }
-  if (created) {
+  Ret volume = sendAdapterRequest<_JOV_VD_IOCTL_CREATE_BUFFER>(
+      "Failed to allocate for pCreateVdBuffer prior create VirtualVolume",
+      [&](ZeltLinuxIoctlCommand& command, _JOV_VD_IOCTL_CREATE_BUFFER* buffer) {
+        ZeltTracePrintf("Creating CachedLD \n");
+        return command.createVD(buffer, volumeSpec);
+      });
+  if (volume.getReturn() == 0) {
     ZeltTracePrintf("Creating CachedLD SUCCESSFULL \n");
-    return result;
+    return volume;
   }
 
   // No cached drive: the internal pool made for it goes again.
@@ -83,8 +79,7 @@ Ret ZeltAdapter::createCachedLD(VirtualPoolSpec& internalPoolSpec, VirtualPoolSp
   } else {
     ZeltTracePrintf("Deleted internal pool ID: %d  SUCCESSFULLY \n", static_cast<int>(internalPoolId));
   }
-  result.setReturn(1);
-  return result;
+  return Ret(1);
 }
 
 STOR_NAMESPACE_END

@@ -5,7 +5,6 @@
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidLib/Util/VirtualPoolSpec.h"
 #include "RaidModel/Implementation/Harnoke/ZeltAdapterRequest.h"
-#include "RaidModel/Implementation/Harnoke/ZeltLinuxIoctlCommand.h"
 
 STOR_NAMESPACE_BEGIN
 
@@ -21,26 +20,20 @@ void translateToDriverLevel(VirtualPoolSpec& spec) {
   }
 }
 
-// Room the operations take for a pool creation: more than the request uses.
-constexpr size_t kCreatePoolBufferBytes = 667;
-
 }  // namespace
 
 Ret ZeltAdapter::createVirtualPool(VirtualPoolSpec& spec) {
   StorDebugTracer tracer(STORLIB_ZELT, STOR_DEBUG_TRACE, "Ret ZeltAdapter::createVirtualPool(VirtualPoolSpec&)");
-  Ret result(0);
-  JovRequestBuffer<_JOV_TIER_IOCTL_CREATE_BUFFER> buffer(kCreatePoolBufferBytes);
-  if (!buffer.isAllocated()) {
-    reportAdapterResourceError(result, "Failed to allocate for pCreateTierBuffer prior to create VirtualPool");
-    return result;
-  }
-  translateToDriverLevel(spec);
-  ZeltLinuxIoctlCommand command;
-  if (command.createTier(buffer.get(), spec) != 0) {
-    ZeltTracePrintf("Creating virtual pool is FAILED \n");
-    result.setReturn(1);
-  }
-  return result;
+  return sendAdapterRequest<_JOV_TIER_IOCTL_CREATE_BUFFER>(
+      "Failed to allocate for pCreateTierBuffer prior to create VirtualPool",
+      [&](ZeltLinuxIoctlCommand& command, _JOV_TIER_IOCTL_CREATE_BUFFER* buffer) -> uint32_t {
+        translateToDriverLevel(spec);
+        if (command.createTier(buffer, spec) == 0) return 0;
+        // Whatever the driver said, the caller hears 1.
+        ZeltTracePrintf("Creating virtual pool is FAILED \n");
+        return 1;
+      },
+      kCreatePoolBufferBytes);
 }
 
 // The record is the caller's to keep as it was: the translated level goes to
@@ -53,27 +46,21 @@ Ret ZeltAdapter::createVirtualPool(const VirtualPoolSpec& spec) {
 Ret ZeltAdapter::modifyVirtualPool(unsigned int poolId, VirtualPoolSpec& spec) {
   StorDebugTracer tracer(STORLIB_ZELT, STOR_DEBUG_TRACE,
                          "Ret ZeltAdapter::modifyVirtualPool(unsigned int, VirtualPoolSpec&)");
-  Ret result(0);
-  JovRequestBuffer<_JOV_IOCTL_TIER_MOD_PROP_BUFFER> buffer;
-  if (!buffer.isAllocated()) {
-    reportAdapterResourceError(result, "Failed to allocate for pTierModBuffer modify VirtualPool");
-    return result;
-  }
-  translateToDriverLevel(spec);
-  ZeltLinuxIoctlCommand command;
-  return retOfRequest(command.modifyTier(buffer.get(), poolId, spec));
+  return sendAdapterRequest<_JOV_IOCTL_TIER_MOD_PROP_BUFFER>(
+      "Failed to allocate for pTierModBuffer modify VirtualPool",
+      [&](ZeltLinuxIoctlCommand& command, _JOV_IOCTL_TIER_MOD_PROP_BUFFER* buffer) {
+        translateToDriverLevel(spec);
+        return command.modifyTier(buffer, poolId, spec);
+      });
 }
 
 Ret ZeltAdapter::deleteVirtualPool(unsigned int poolId) {
   StorDebugTracer tracer(STORLIB_ZELT, STOR_DEBUG_TRACE, "Ret ZeltAdapter::deleteVirtualPool(unsigned int)");
-  Ret result(0);
-  JovRequestBuffer<_JOV_TIER_IOCTL_REMOVE_BUFFER> buffer;
-  if (!buffer.isAllocated()) {
-    reportAdapterResourceError(result, "Failed to allocate for pDeleteTierBuffer prior to delete VirtualPool");
-    return result;
-  }
-  ZeltLinuxIoctlCommand command;
-  return retOfRequest(command.deleteTier(buffer.get(), poolId));
+  return sendAdapterRequest<_JOV_TIER_IOCTL_REMOVE_BUFFER>(
+      "Failed to allocate for pDeleteTierBuffer prior to delete VirtualPool",
+      [&](ZeltLinuxIoctlCommand& command, _JOV_TIER_IOCTL_REMOVE_BUFFER* buffer) {
+        return command.deleteTier(buffer, poolId);
+      });
 }
 
 STOR_NAMESPACE_END

@@ -14,6 +14,11 @@ void reportAdapterResourceError(Ret& result, const char* what) {
   result.setResource();
 }
 
+void reportAdapterBadParameter(Ret& result, const char* what, long value) {
+  ZeltErrorPrintf(kAdapterSource, __LINE__, "*** Bad Parameter: %s, paramValue=%d ***", what, static_cast<int>(value));
+  result.setBadParam(value);
+}
+
 Ret retOfRequest(uint32_t requestResult) {
   Ret result(static_cast<int>(requestResult));
   if (result.getReturn() < 0) result.setIOCTLReturn(result.getReturn());

@@ -5,7 +5,6 @@
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidLib/Util/VirtualVolumeSpec.h"
 #include "RaidModel/Implementation/Harnoke/ZeltAdapterRequest.h"
-#include "RaidModel/Implementation/Harnoke/ZeltLinuxIoctlCommand.h"
 #include "RaidModel/Implementation/Harnoke/ZeltVirtualPool.h"
 #include "RaidModel/Implementation/Harnoke/ZeltVirtualVolume.h"
 #include "RaidModel/Interface/Chunk.h"
@@ -35,14 +34,11 @@ ZeltVirtualVolume* findVolume(ZeltAdapter* adapter, unsigned int volumeId) {
 
 Ret ZeltAdapter::createVirtualVolume(VirtualVolumeSpec& spec) {
   StorDebugTracer tracer(STORLIB_ZELT, STOR_DEBUG_TRACE, "Ret ZeltAdapter::createVirtualVolume(VirtualVolumeSpec&)");
-  Ret result(0);
-  JovRequestBuffer<_JOV_VD_IOCTL_CREATE_BUFFER> buffer;
-  if (!buffer.isAllocated()) {
-    reportAdapterResourceError(result, "Failed to allocate for pCreateVdBuffer prior create VirtualVolume");
-    return result;
-  }
-  ZeltLinuxIoctlCommand command;
-  return retOfRequest(command.createVD(buffer.get(), spec));
+  return sendAdapterRequest<_JOV_VD_IOCTL_CREATE_BUFFER>(
+      "Failed to allocate for pCreateVdBuffer prior create VirtualVolume",
+      [&](ZeltLinuxIoctlCommand& command, _JOV_VD_IOCTL_CREATE_BUFFER* buffer) {
+        return command.createVD(buffer, spec);
+      });
 }
 
 Ret ZeltAdapter::createVirtualVolume(const VirtualVolumeSpec& spec) {
@@ -53,26 +49,20 @@ Ret ZeltAdapter::createVirtualVolume(const VirtualVolumeSpec& spec) {
 Ret ZeltAdapter::modifyVirtualVolume(unsigned int volumeId, VirtualVolumeSpec& spec) {
   StorDebugTracer tracer(STORLIB_ZELT, STOR_DEBUG_TRACE,
                          "Ret ZeltAdapter::modifyVirtualVolume(unsigned int, VirtualVolumeSpec&)");
-  Ret result(0);
-  JovRequestBuffer<_JOV_IOCTL_VD_MOD_PROP_BUFFER> buffer;
-  if (!buffer.isAllocated()) {
-    reportAdapterResourceError(result, "Failed to allocate for pVDModBuffer prior modify VirtualVolume");
-    return result;
-  }
-  ZeltLinuxIoctlCommand command;
-  return retOfRequest(command.modifyVD(buffer.get(), volumeId, spec));
+  return sendAdapterRequest<_JOV_IOCTL_VD_MOD_PROP_BUFFER>(
+      "Failed to allocate for pVDModBuffer prior modify VirtualVolume",
+      [&](ZeltLinuxIoctlCommand& command, _JOV_IOCTL_VD_MOD_PROP_BUFFER* buffer) {
+        return command.modifyVD(buffer, volumeId, spec);
+      });
 }
 
 Ret ZeltAdapter::flushVirtualVolume(unsigned int volumeId) {
   StorDebugTracer tracer(STORLIB_ZELT, STOR_DEBUG_TRACE, "Ret ZeltAdapter::flushVirtualVolume(unsigned int)");
-  Ret result(0);
-  JovRequestBuffer<_JOV_IOCTL_VD_FLUSH_BUFFER> buffer;
-  if (!buffer.isAllocated()) {
-    reportAdapterResourceError(result, "Failed to allocate for pVDFlushBuffer prior to flush VirtualVolume");
-    return result;
-  }
-  ZeltLinuxIoctlCommand command;
-  return retOfRequest(command.flushVD(buffer.get(), volumeId));
+  return sendAdapterRequest<_JOV_IOCTL_VD_FLUSH_BUFFER>(
+      "Failed to allocate for pVDFlushBuffer prior to flush VirtualVolume",
+      [&](ZeltLinuxIoctlCommand& command, _JOV_IOCTL_VD_FLUSH_BUFFER* buffer) {
+        return command.flushVD(buffer, volumeId);
+      });
 }
 
 Ret ZeltAdapter::deleteVirtualVolume(unsigned int volumeId) { return deleteVirtualVolume(this, volumeId); }
@@ -80,23 +70,19 @@ Ret ZeltAdapter::deleteVirtualVolume(unsigned int volumeId) { return deleteVirtu
 Ret ZeltAdapter::deleteVirtualVolume(ZeltAdapter* adapter, unsigned int volumeId) {
   StorDebugTracer tracer(STORLIB_ZELT, STOR_DEBUG_TRACE,
                          "Ret ZeltAdapter::deleteVirtualVolume(ZeltAdapter*, unsigned int)");
-  Ret result(0);
-  JovRequestBuffer<_JOV_VD_IOCTL_REMOVE_BUFFER> buffer(kDeleteVolumeBufferBytes);
-  if (!buffer.isAllocated()) {
-    reportAdapterResourceError(result, "Failed to allocate for pDeleteVDBuffer prior delete VirtualVolume");
-    return result;
-  }
-  ZeltVirtualVolume* volume = findVolume(adapter, volumeId);
-  if (volume == nullptr) {
-    // Nothing is sent for a volume the tree does not know; the caller learns
-    // that the id names no volume.
-    result.setReturn(JOV_STATUS_INVALID_DEVICE);
-    return result;
-  }
-  ZeltLinuxIoctlCommand command;
-  result = retOfRequest(command.deleteVD(buffer.get(), volumeId));
+  ZeltVirtualVolume* volume = nullptr;
+  Ret result = sendAdapterRequest<_JOV_VD_IOCTL_REMOVE_BUFFER>(
+      "Failed to allocate for pDeleteVDBuffer prior delete VirtualVolume",
+      [&](ZeltLinuxIoctlCommand& command, _JOV_VD_IOCTL_REMOVE_BUFFER* buffer) -> uint32_t {
+        volume = findVolume(adapter, volumeId);
+        // Nothing is sent for a volume the tree does not know; the caller
+        // learns that the id names no volume.
+        if (volume == nullptr) return JOV_STATUS_INVALID_DEVICE;
+        return command.deleteVD(buffer, volumeId);
+      },
+      kDeleteVolumeBufferBytes);
   // A volume the driver kept still stands on its pools.
-  if (result.getReturn() != 0) return result;
+  if (volume == nullptr || result.getReturn() != 0) return result;
 
   FilterCollection chunks(volume);
   chunks.apply("ZeltChunk", false);

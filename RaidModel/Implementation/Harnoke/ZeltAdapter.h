@@ -82,13 +82,13 @@ class ZeltAdapter : public Adapter {
   Ret flushVirtualVolume(unsigned int volumeId) override;
   Ret createVirtualPool(const VirtualPoolSpec& spec) override;
   Ret deleteVirtualPool(unsigned int poolId) override;
-  // Name, description and level; the spec's level is translated in place.
+  // Name, description and level; the record's level is translated in place.
   Ret modifyVirtualPool(unsigned int poolId, VirtualPoolSpec& spec) override;
   Ret getVirtualVolumeStats(void* stats, unsigned int volumeId) override;
   Ret resetVirtualVolumeStats(unsigned int volumeId) override;
   Ret clearLogicalDeviceMetaData(unsigned int ldNumber) override;
-  // An internal pool over one logical device (the first spec) and a cache
-  // volume over it and the existing SSD pool (the second spec's poolID and
+  // An internal pool over one logical device (the first record) and a cache
+  // volume over it and the existing SSD pool (the second record's poolID and
   // totalCapacity); when the volume cannot be made the internal pool is
   // deleted again. 0 or 1. Uses no tree, so a default-constructed adapter
   // serves.
@@ -103,7 +103,7 @@ class ZeltAdapter : public Adapter {
   // Copies the volume's statistics into the caller's record; reserved1, rsv1
   // and rsv2 keep what the caller had there.
   virtual Ret getVirtualVolumeStats(d_ioctl_user_stat* stats, unsigned int volumeId);
-  // Level 0 is sent as the driver's 1 and 1 as 3 (kept in the spec); any
+  // Level 0 is sent as the driver's 1 and 1 as 3 (kept in the record); any
   // failure answers 1.
   virtual Ret createVirtualPool(VirtualPoolSpec& spec);
   // Replaces the collection's events by the driver's pending ones (at most

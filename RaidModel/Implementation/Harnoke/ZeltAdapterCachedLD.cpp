@@ -19,7 +19,7 @@ namespace {
 constexpr uint32_t kInternalPoolDriverLevel = 3;
 
 // The cache volume: over the new internal pool (its whole capacity) and the
-// SSD pool (the capacity its spec gives), as large as the internal pool.
+// SSD pool (the capacity its record gives), as large as the internal pool.
 VirtualVolumeSpec cacheVolumeSpec(const VirtualVolumeSpec& cachedLDSpec, uint32_t internalPoolId,
                                   const VirtualPoolSpec& internalPoolSpec, const VirtualPoolSpec& ssdPoolSpec) {
   VirtualVolumeSpec spec;

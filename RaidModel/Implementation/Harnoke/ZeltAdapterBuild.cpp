@@ -13,7 +13,7 @@
 #include "RaidModel/Implementation/Harnoke/ZeltChunk.h"
 #include "RaidModel/Implementation/Harnoke/ZeltLinuxIoctlCommand.h"
 #include "RaidModel/Implementation/Harnoke/ZeltLogicalDevice.h"
-#include "RaidModel/Implementation/Harnoke/ZeltObjectText.h"
+#include "RaidModel/Implementation/Harnoke/ZeltObjectFields.h"
 #include "RaidModel/Implementation/Harnoke/ZeltVirtualPool.h"
 #include "RaidModel/Implementation/Harnoke/ZeltVirtualVolume.h"
 
@@ -29,9 +29,22 @@ void requestError(int line, const char* method, uint32_t result) {
   ZeltErrorPrintf(kSourceFile, line, "****Error : %s status = %d***", method, static_cast<int>(result));
 }
 
+// One reply of the driver, or null after the error entry: `allocation` names
+// the buffer that could not be allocated, `method` the request that failed.
 template <typename Buffer>
-std::unique_ptr<Buffer> allocateReply() {
-  return std::unique_ptr<Buffer>(new (std::nothrow) Buffer());
+std::unique_ptr<Buffer> fetchReply(ZeltLinuxIoctlCommand& command, uint32_t (ZeltLinuxIoctlCommand::*request)(Buffer*),
+                                   const char* allocation, const char* method) {
+  std::unique_ptr<Buffer> buffer(new (std::nothrow) Buffer());
+  if (!buffer) {
+    resourceError(__LINE__, allocation);
+    return nullptr;
+  }
+  uint32_t result = (command.*request)(buffer.get());
+  if (result != 0) {
+    requestError(__LINE__, method, result);
+    return nullptr;
+  }
+  return buffer;
 }
 
 void copyDaemonInfo(ZeltAdapter& adapter, const JovDaemonInfo& info) {
@@ -89,16 +102,10 @@ void linkVolumeMembers(ZeltVirtualVolume* volume, const JovVolumeRecord& record,
 
 std::vector<ZeltLogicalDevice*> addLogicalDevices(ZeltAdapter& adapter, ZeltLinuxIoctlCommand& command) {
   std::vector<ZeltLogicalDevice*> devices;
-  auto buffer = allocateReply<_JOV_IOCTL_DEVICES_BUFFER>();
-  if (!buffer) {
-    resourceError(__LINE__, "Failed to allocate for pLDBuffer prior to getting device information");
-    return devices;
-  }
-  uint32_t result = command.getLogicalDeviceInfo(buffer.get());
-  if (result != 0) {
-    requestError(__LINE__, "getLogicalDeviceInfo method", result);
-    return devices;
-  }
+  auto buffer = fetchReply(command, &ZeltLinuxIoctlCommand::getLogicalDeviceInfo,
+                           "Failed to allocate for pLDBuffer prior to getting device information",
+                           "getLogicalDeviceInfo method");
+  if (!buffer) return devices;
   adapter.numberofLogicalDevices = jovDeviceCount(*buffer);
   for (unsigned i = 0; i < adapter.numberofLogicalDevices; ++i) {
     ZeltLogicalDevice* device = ZeltLogicalDevice::build(buffer.get(), i);
@@ -111,16 +118,9 @@ std::vector<ZeltLogicalDevice*> addLogicalDevices(ZeltAdapter& adapter, ZeltLinu
 std::vector<ZeltVirtualPool*> addPools(ZeltAdapter& adapter, ZeltLinuxIoctlCommand& command,
                                        const std::vector<ZeltLogicalDevice*>& devices) {
   std::vector<ZeltVirtualPool*> pools;
-  auto buffer = allocateReply<_JOV_IOCTL_TIERS_BUFFER>();
-  if (!buffer) {
-    resourceError(__LINE__, "Failed to allocate for pTierBuffer prior to getting tier information");
-    return pools;
-  }
-  uint32_t result = command.getTierInfo(buffer.get());
-  if (result != 0) {
-    requestError(__LINE__, "getTierInfo method", result);
-    return pools;
-  }
+  auto buffer = fetchReply(command, &ZeltLinuxIoctlCommand::getTierInfo,
+                           "Failed to allocate for pTierBuffer prior to getting tier information", "getTierInfo method");
+  if (!buffer) return pools;
   adapter.numberofVirtualPools = jovPoolCount(*buffer);
   for (unsigned i = 0; i < adapter.numberofVirtualPools; ++i) {
     ZeltVirtualPool* pool = ZeltVirtualPool::build(buffer.get(), i);
@@ -132,16 +132,10 @@ std::vector<ZeltVirtualPool*> addPools(ZeltAdapter& adapter, ZeltLinuxIoctlComma
 }
 
 void addVolumes(ZeltAdapter& adapter, ZeltLinuxIoctlCommand& command, const std::vector<ZeltVirtualPool*>& pools) {
-  auto buffer = allocateReply<_JOV_IOCTL_VDS_BUFFER>();
-  if (!buffer) {
-    resourceError(__LINE__, "Failed to allocate for pVDBuffer prior to getting virtual device information");
-    return;
-  }
-  uint32_t result = command.getVirtualDeviceInfo(buffer.get());
-  if (result != 0) {
-    requestError(__LINE__, "getVirtualDeviceInfo method", result);
-    return;
-  }
+  auto buffer = fetchReply(command, &ZeltLinuxIoctlCommand::getVirtualDeviceInfo,
+                           "Failed to allocate for pVDBuffer prior to getting virtual device information",
+                           "getVirtualDeviceInfo method");
+  if (!buffer) return;
   adapter.numberofVirtualVolumes = jovVolumeCount(*buffer);
   for (unsigned i = 0; i < adapter.numberofVirtualVolumes; ++i) {
     ZeltVirtualVolume* volume = ZeltVirtualVolume::build(buffer.get(), i);
@@ -158,16 +152,10 @@ ZeltAdapter* ZeltAdapter::build() {
   adapter->setAll(0);
   ZeltLinuxIoctlCommand command;
 
-  auto info = allocateReply<_JOV_IOCTL_INFO_BUFFER>();
-  if (!info) {
-    resourceError(__LINE__, "Failed to allocate for pInfBuffer prior to getting driver information");
-    return nullptr;
-  }
-  uint32_t result = command.getJovDaemonInfo(info.get());
-  if (result != 0) {
-    requestError(__LINE__, "getJovDaemonInfo method", result);
-    return nullptr;
-  }
+  auto info = fetchReply(command, &ZeltLinuxIoctlCommand::getJovDaemonInfo,
+                         "Failed to allocate for pInfBuffer prior to getting driver information",
+                         "getJovDaemonInfo method");
+  if (!info) return nullptr;
   copyDaemonInfo(*adapter, readJovDaemonInfo(*info));
   if (adapter->vandrellPlusEnabled == 0) {
     ZeltTracePrintf("ZeltAdapter::build - vandrellPlus feature is disabled");

@@ -2,7 +2,7 @@
 
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidModel/Implementation/Harnoke/JovReplyReaders.h"
-#include "RaidModel/Implementation/Harnoke/ZeltObjectText.h"
+#include "RaidModel/Implementation/Harnoke/ZeltObjectFields.h"
 #include "RaidModel/Implementation/Harnoke/ZeltUtil.h"
 
 STOR_NAMESPACE_BEGIN
@@ -88,9 +88,7 @@ ZeltLogicalDevice* ZeltLogicalDevice::build(_JOV_IOCTL_DEVICES_BUFFER* buffer, u
   device->usedByVandrellPro = (device->deviceProp & kPropUsedByProduct) != 0;
   device->bootable = (device->deviceProp & kPropBootable) != 0;
   device->partition = (device->deviceProp & kPropHasPartition) != 0;
-  device->offline = device->status == 0;
-  device->online = device->status == 1;
-  device->subOptimal = device->status == 2;
+  setStateFlags(device->status, device->offline, device->online, device->subOptimal);
   return device;
 }
 

@@ -2,7 +2,7 @@
 
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidModel/Implementation/Harnoke/JovReplyReaders.h"
-#include "RaidModel/Implementation/Harnoke/ZeltObjectText.h"
+#include "RaidModel/Implementation/Harnoke/ZeltObjectFields.h"
 
 STOR_NAMESPACE_BEGIN
 
@@ -83,9 +83,7 @@ ZeltVirtualPool* ZeltVirtualPool::build(_JOV_IOCTL_TIERS_BUFFER* buffer, unsigne
   pool->availableCapacity = pool->capacity;
   pool->level = levelOfDriverLevel(record.driverLevel);
   pool->dataCacheInternalPool = (record.flags & jovpool::kFlagInternal) != 0;
-  pool->offline = pool->status == 0;
-  pool->online = pool->status == 1;
-  pool->subOptimal = pool->status == 2;
+  setStateFlags(pool->status, pool->offline, pool->online, pool->subOptimal);
   return pool;
 }
 

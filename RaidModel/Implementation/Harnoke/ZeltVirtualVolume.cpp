@@ -2,7 +2,7 @@
 
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidModel/Implementation/Harnoke/JovReplyReaders.h"
-#include "RaidModel/Implementation/Harnoke/ZeltObjectText.h"
+#include "RaidModel/Implementation/Harnoke/ZeltObjectFields.h"
 
 STOR_NAMESPACE_BEGIN
 
@@ -73,9 +73,7 @@ ZeltVirtualVolume* ZeltVirtualVolume::build(_JOV_IOCTL_VDS_BUFFER* buffer, unsig
   volume->numberofPoolsSupported = record.poolsSupported;
   volume->state = record.state;
   volume->knobSetting = record.knobSetting;
-  volume->offline = volume->state == 0;
-  volume->online = volume->state == 1;
-  volume->subOptimal = volume->state == 2;
+  setStateFlags(volume->state, volume->offline, volume->online, volume->subOptimal);
   return volume;
 }
 

@@ -217,6 +217,46 @@ TEST_F(LogicalDriveInfoTest, SnapshotRolesAndStateCorrections) {
   }
 }
 
+// The task the controller runs on the container, when the record says one
+// runs, is merged into the drive's state.
+TEST_F(LogicalDriveInfoTest, ARunningTaskIsMergedIntoTheState) {
+  constexpr uint32_t kNoJob = 0, kClear = 101, kScrub = 102, kRebuild = 106, kCacheFlush = 118;
+  struct Case {
+    const char* name;
+    uint32_t job, taskWord, containerType;
+    int state, subState;
+  };
+  const Case cases[] = {
+      {"clear", kClear, 1, 4, 1, 6},
+      {"rebuild", kRebuild, 1, 4, 11, 7},
+      {"rebuild of a type 45 container", kRebuild, 1, 45, 2, 7},
+      {"SSD-cache flush", kCacheFlush, 1, 4, 12, 0x7fffffff},
+      {"scrub", kScrub, 1, 4, 2, 0x7fffffff},
+      {"task word without a task", kNoJob, 1, 4, 2, 0x7fffffff},
+      {"task without the task word", kRebuild, 0, 4, 2, 0x7fffffff},
+  };
+  uint32_t number = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.job != kNoJob) {
+      sim_.locked([&] {
+        SimJob job;
+        job.type = c.job;
+        job.target = number;
+        job.total = 10;
+        job.done = 4;
+        sim_.controller(0).jobs().add(job);
+      });
+    }
+    ContainerRecord r(number++);
+    // No morph: the drive's own container is asked for its task.
+    r.u32(CI_TYPE, c.containerType).u32(LDI_TASK_IN_PROGRESS, c.taskWord).u32(CI_MORPH_CONTAINER, 0xFFFFFFFF);
+    QelBasicLogicalDrive* d = build(r);
+    EXPECT_EQ(d->getState(), c.state);
+    EXPECT_EQ(d->getSubState(), c.subState);
+  }
+}
+
 TEST_F(LogicalDriveInfoTest, TheRecordWritesItsAttributesInOrderAndARefreshReplacesIt) {
   ContainerRecord r(5);
   r.u32(CI_STRIPE, 65536).u32(LDI_FLAGS, 0x8).u32(CI_MEMBER_COUNT, 0).u32(LDI_BAD_STRIPES, 4);

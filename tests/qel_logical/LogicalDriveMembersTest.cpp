@@ -4,6 +4,8 @@
 // (RAID 10, RAID volume, snapshot, nesting depth, cycles), the bad-block
 // total, and replicas that outlive their source.
 
+#include <functional>
+
 #include "LogicalDriveFixture.h"
 #include "RaidModel/Implementation/Qel/QelChunk.h"
 
@@ -16,10 +18,14 @@ class LogicalDriveMembersTest : public LogicalDriveTest {
  protected:
   // RAID 5 (container 0) over the three simulated drives, and those drives
   // in the tree unless left out.
-  QelBasicLogicalDrive* raid5(const std::vector<int>& deadDrives = {}, uint32_t unfitBlockSize = 0) {
+  // shape (when given) changes the partitions before the controller has them.
+  QelBasicLogicalDrive* raid5(const std::vector<int>& deadDrives = {}, uint32_t unfitBlockSize = 0,
+                              const std::function<void(std::vector<SimPartition>&)>& shape = nullptr) {
     std::vector<SimPartition> parts;
     for (uint32_t k = 0; k < 3; ++k) parts.push_back(simPartition(k, 128, kChunkBlocks).primary(4, 0, 3, k));
+    if (shape) shape(parts);
     simContainers(parts, {simContainer(0, 4)});
+    adapter_->automaticFailOver = automaticFailOver_;
     const std::pair<uint32_t, uint32_t> at[] = {{0, 0}, {0, 1}, {1, 2}};
     for (int i = 0; i < 3; ++i) {
       QelHardDrive* drive = treeDrive(at[i].first, at[i].second, i == 1 && unfitBlockSize != 0 ? unfitBlockSize : 512);
@@ -51,7 +57,21 @@ class LogicalDriveMembersTest : public LogicalDriveTest {
     return r;
   }
 
+  // The simulated drives whose identify light is on; every light is then
+  // switched off again.
+  size_t litDrives() {
+    size_t n = 0;
+    sim_.locked([&] {
+      for (SimDrive& d : sim_.controller(0).spec().drives) {
+        n += d.operations.identifyLight;
+        d.operations.identifyLight = false;
+      }
+    });
+    return n;
+  }
+
   std::vector<QelHardDrive*> drives_;
+  bool automaticFailOver_ = true;
 };
 
 TEST_F(LogicalDriveMembersTest, ChunkPairsTieTheDriveToItsMembers) {
@@ -112,6 +132,77 @@ TEST_F(LogicalDriveMembersTest, AMissingMemberGetsAPlaceholder) {
   ASSERT_NE(missing, nullptr);
   EXPECT_STREQ(missing->getVendor(), "*MISSING*");
   EXPECT_EQ(d->getState(), 3);
+}
+
+TEST_F(LogicalDriveMembersTest, ARebuildingMemberAndAFailedOverOne) {
+  constexpr uint32_t kRebuilding = 0x1000;  // partition flag: the member is being rebuilt
+  constexpr uint32_t kDeadMembers = 64;     // partition word: the container's dead members
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<SimPartition>&)> shape;
+    bool automaticFailOver;
+    int state;
+    int memberState;   // drive 1's (a member's chunk puts an idle drive online)
+    bool placeholder;  // drive 1's chunk is on a missing placeholder
+  };
+  const Case cases[] = {
+      {"rebuilding member", [](std::vector<SimPartition>& p) { p[1].flags(1 | kRebuilding); }, true, 11, 5, false},
+      {"failed-over member", [](std::vector<SimPartition>& p) { p[1].u32(kDeadMembers, 1u << 1); }, true, 3, 1,
+       false},
+      {"failed-over member, no automatic failover", [](std::vector<SimPartition>& p) { p[1].u32(kDeadMembers, 1u << 1); },
+       false, 3, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    drives_.clear();
+    automaticFailOver_ = c.automaticFailOver;
+    QelBasicLogicalDrive* d = raid5({}, 0, c.shape);
+    EXPECT_EQ(d->getState(), c.state);
+    EXPECT_EQ(drives_[1]->getState(), c.memberState);
+    HardDrive* provider = chunksOf(d).at(1)->getProviderHardDrive();
+    ASSERT_NE(provider, nullptr);
+    EXPECT_EQ(provider != drives_[1], c.placeholder);
+    if (c.placeholder) {
+      EXPECT_STREQ(provider->getVendor(), "*MISSING*");
+      EXPECT_EQ(provider->getParent()->getAddr2().channelID, 0xFFFFu);
+      EXPECT_EQ(recordU32(d->getInfo()->component(1), LDC_TARGET), 0xFFFFu);
+      EXPECT_TRUE(chunksOf(drives_[1]).empty());
+    }
+  }
+}
+
+// Every member is asked to blink; the result is the last failure, or 0.
+TEST_F(LogicalDriveMembersTest, IdentifyAsksEveryMemberAndAnswersTheLastFailure) {
+  constexpr uint32_t kFirmwareBlink = 1u << 18;
+  sim_.locked([&] { sim_.controller(0).spec().identity.supplementFeatures |= kFirmwareBlink; });
+  enum Member { kLights, kNoAttachment, kUnknownToController };
+  struct Case {
+    const char* name;
+    Member members[3];
+    int expected;
+    size_t lit;
+  };
+  const Case cases[] = {
+      {"all light", {kLights, kLights, kLights}, 0, 3},
+      {"refused, then no attachment, then lit", {kUnknownToController, kNoAttachment, kLights}, -2, 1},
+      {"no attachment, then lit, then refused", {kNoAttachment, kLights, kUnknownToController}, -5, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    drives_.clear();
+    QelBasicLogicalDrive* d = raid5();
+    for (size_t i = 0; i < 3; ++i) {
+      QelHardDrive* member = drives_[i];
+      Channel* channel = static_cast<Channel*>(member->getParent());
+      const uint32_t bus = static_cast<uint32_t>(channel->getAddr2().channelID);
+      const uint32_t target = static_cast<uint32_t>(member->getAddr2().deviceID);
+      if (c.members[i] == kNoAttachment) continue;
+      const DeviceRecord record = c.members[i] == kLights ? DeviceRecord().at(bus, target) : DeviceRecord().at(0, 9);
+      new QelPhysicalDeviceAttach(channel, member, &record.info, nullptr);
+    }
+    EXPECT_EQ(d->identifyDevice(true).getReturn(), c.expected);
+    EXPECT_EQ(litDrives(), c.lit);
+  }
 }
 
 TEST_F(LogicalDriveMembersTest, ParitySpacePerLevelWithTheRaid6OptionsTables) {

@@ -99,6 +99,13 @@ class QelAdapter : public Adapter {
   // Reads the record and applies its changeable properties. A controller
   // that cannot be read is closed and the failure returned (-5).
   virtual Ret updateAdapterDynamicProperties(StorLib* storLib);
+  // Live updates of a built tree (QelAdapterLiveUpdates.cpp): one device's
+  // properties and spare relations (a drive the tree does not hold is not
+  // added), one logical drive's container record (refreshed in place), and
+  // the cache and power settings of the drives exposed in HBA mode.
+  virtual Ret updatePhysicalDeviceProperties(Addr& address);
+  virtual Ret updateLogicalDeviceProperties(Addr& address);
+  Ret updatePallexDeviceProperties() override;
   void refreshBatteryState();
   void refreshAlarmState();
   Ret isPaused(bool& out) override;

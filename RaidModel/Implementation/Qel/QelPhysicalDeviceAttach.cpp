@@ -54,6 +54,13 @@ void trimmedField(const unsigned char* field, size_t n, char* out) {
   out[end] = '\0';
 }
 
+// The drive's block size: the record's copy of it, or the bytes per block
+// when the record leaves the copy empty (the device probe does not fill it).
+uint32_t blockSizeOf(const REZ_STORAGE_DEVICE_INFO& r) {
+  const uint32_t copy = recordU32(r.bytes, PDA_BLOCK_SIZE);
+  return copy != 0 ? copy : recordU32(r.bytes, PDA_BYTES_PER_BLOCK);
+}
+
 uint32_t byteSwap32(uint32_t v) {
   return (v >> 24) | ((v >> 8) & 0xFF00) | ((v << 8) & 0xFF0000) | (v << 24);
 }
@@ -222,7 +229,7 @@ void QelPhysicalDeviceAttach::applyDriveProperties() {
   d.OSPartition = false;
   d.selfTestSupported = false;
   d.size = twoHalves(deviceRecord, PDA_BLOCKS_LOW, PDA_BLOCKS_HIGH);
-  d.blockSize = recordWord(PDA_BLOCK_SIZE);
+  d.blockSize = blockSizeOf(deviceRecord);
   d.taskInProgress = recordWord(PDA_TASK_IN_PROGRESS) != 0;
   if ((recordWord(PDA_DEVICE_FLAGS) & kRawDeviceFlag) != 0) {
     if (usage == kUsageNone) {
@@ -284,7 +291,7 @@ void QelPhysicalDeviceAttach::applyDriveProperties() {
   }
   d.ataSecuritySupport = recordWord(PDA_ATA_SECURITY) != 0;
   d.sataNCQEnabled = recordWord(PDA_NCQ) != 0;
-  d.blockSize = recordWord(PDA_BLOCK_SIZE);
+  d.blockSize = blockSizeOf(deviceRecord);
   d.isOSPartitionPresent = recordWord(PDA_OS_PARTITION) != 0;
   d.temperatureIsSupported = deviceRecord.bytes[PDA_TEMPERATURE_SUPPORTED] != 0;
   d.recentTemperature = static_cast<int32_t>(recordWord(PDA_TEMPERATURE));

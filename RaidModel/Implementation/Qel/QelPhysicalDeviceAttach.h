@@ -111,6 +111,11 @@ class QelPhysicalDeviceAttach : public Serializable {
   // metadata chunks and SAS PHYs of an earlier refresh are replaced.
   void setRezInfo(const REZ_STORAGE_DEVICE_INFO* deviceInfo, const REZ_SMART_DATA* smartData);
   void setSmartInfo(const REZ_SMART_DATA* smartData);
+  // Hands this attachment, made on a stand-in device, to the tree's device
+  // it describes: the stand-in loses it and its chunks and PHYs, the
+  // device's earlier attachment goes (its chunks and PHYs with it, its
+  // enclosure and slot placement kept), and the device gets fresh ones.
+  void moveTo(PhysicalDevice* target);
   // The speed value of a rate in Mbit/s on the device's channel; sets the
   // device's interface type.
   int GetEnumSpeedFromRezSpeed(unsigned long mbps);

@@ -19,6 +19,9 @@ using fwf::CIMMethodParam;
 using fwf::CIMObjectPath;
 using fwf::CIMProperty;
 
+// Throws the conversions' general failure, CIM_ERR_FAILED " :: Operation Failed".
+[[noreturn]] void throwOperationFailed();
+
 class CMPIHelper {
  public:
   // 2 to 18 pass unchanged; every other code becomes 1.

@@ -11,11 +11,9 @@ using fwf::CIMException;
 using fwf::CIMValue;
 using fwf::Primitive_DataType;
 
+void throwOperationFailed() { throw CIMException(fwf::CIM_ERR_FAILED, std::string(" :: Operation Failed")); }
+
 namespace {
-
-constexpr const char* kOperationFailed = " :: Operation Failed";
-
-[[noreturn]] void operationFailed() { throw CIMException(fwf::CIM_ERR_FAILED, std::string(kOperationFailed)); }
 
 bool failedStatus(const CMPIStatus& status) { return status.rc != CMPI_RC_OK; }
 
@@ -24,9 +22,9 @@ bool failedStatus(const CMPIStatus& status) { return status.rc != CMPI_RC_OK; }
 // counts as a failure; a missing object or text is a broker fault the
 // conversion reports rather than dereferences.
 std::string textOf(const CMPIString* string) {
-  if (string == nullptr || string->hdl == nullptr) operationFailed();
+  if (string == nullptr || string->hdl == nullptr) throwOperationFailed();
   const char* text = CMGetCharsPtr(string, nullptr);
-  if (text == nullptr) operationFailed();
+  if (text == nullptr) throwOperationFailed();
   return text;
 }
 
@@ -42,10 +40,10 @@ bool readText(const CMPIString* string, std::string& out) {
 // The CIM datetime text of a date-time object; a failing status throws
 // before the text is used.
 std::string dateTimeText(const CMPIDateTime* dateTime) {
-  if (dateTime == nullptr || dateTime->hdl == nullptr) operationFailed();
+  if (dateTime == nullptr || dateTime->hdl == nullptr) throwOperationFailed();
   CMPIStatus status{CMPI_RC_OK, nullptr};
   CMPIString* string = CMGetStringFormat(dateTime, &status);
-  if (failedStatus(status)) operationFailed();
+  if (failedStatus(status)) throwOperationFailed();
   return textOf(string);
 }
 
@@ -53,10 +51,10 @@ std::string dateTimeText(const CMPIDateTime* dateTime) {
 CIMObjectPath nestedPath(const CMPIObjectPath* reference, bool withKeys) {
   CIMObjectPath path;
   try {
-    if (reference == nullptr || reference->hdl == nullptr) operationFailed();
+    if (reference == nullptr || reference->hdl == nullptr) throwOperationFailed();
     CMPIHelper::CMPIObjectPathToFrameworkObjectPath(reference, withKeys, path);
   } catch (const CIMException&) {
-    operationFailed();
+    throwOperationFailed();
   }
   return path;
 }
@@ -74,20 +72,20 @@ uint32_t CMPIHelper::ConvertFrameWorkErrorCodeToCmpiErrorCode(uint32_t code) {
 
 void CMPIHelper::CMPIObjectPathToFrameworkObjectPath(const CMPIObjectPath* source, bool withKeys,
                                                      CIMObjectPath& target) {
-  if (source == nullptr || source->hdl == nullptr) operationFailed();
+  if (source == nullptr || source->hdl == nullptr) throwOperationFailed();
   CMPIStatus status{CMPI_RC_OK, nullptr};
   CMPIString* nameSpace = CMGetNameSpace(source, &status);
   if (failedStatus(status)) throw CIMException(fwf::CIM_ERR_INVALID_NAMESPACE, std::string(" :: Invalid namespace"));
-  if (nameSpace == nullptr || nameSpace->hdl == nullptr) operationFailed();
+  if (nameSpace == nullptr || nameSpace->hdl == nullptr) throwOperationFailed();
   const char* nameSpaceText = CMGetCharsPtr(nameSpace, nullptr);
   CMPIString* className = CMGetClassName(source, &status);
   if (failedStatus(status)) throw CIMException(fwf::CIM_ERR_INVALID_CLASS, std::string(" :: Invalid class"));
-  if (className == nullptr || className->hdl == nullptr) operationFailed();
+  if (className == nullptr || className->hdl == nullptr) throwOperationFailed();
   const char* classNameText = CMGetCharsPtr(className, nullptr);
 
   char host[256];
   std::memset(host, 0, sizeof(host));
-  if (KyvGetHostName(host, sizeof(host)) != 0) operationFailed();
+  if (KyvGetHostName(host, sizeof(host)) != 0) throwOperationFailed();
   host[sizeof(host) - 1] = '\0';
   target.setHost(host);
   if (nameSpaceText == nullptr) {
@@ -102,7 +100,7 @@ void CMPIHelper::CMPIObjectPathToFrameworkObjectPath(const CMPIObjectPath* sourc
   target.setClassName(classNameText);
   CMRelease(nameSpace);
   CMRelease(className);
-  if (withKeys && !setKeys(source, target)) operationFailed();
+  if (withKeys && !setKeys(source, target)) throwOperationFailed();
 }
 
 namespace {
@@ -145,7 +143,7 @@ bool convertKey(const std::string& name, const CMPIData& data, std::vector<CIMPr
 bool CMPIHelper::setKeys(const CMPIObjectPath* source, CIMObjectPath& target) {
   CMPIStatus status{CMPI_RC_OK, nullptr};
   CMPICount count = CMGetKeyCount(source, &status);
-  if (failedStatus(status)) operationFailed();
+  if (failedStatus(status)) throwOperationFailed();
   std::vector<CIMProperty> keys;
   for (CMPICount i = 0; i < count; ++i) {
     CMPIString* nameString = nullptr;
@@ -162,20 +160,20 @@ bool CMPIHelper::setKeys(const CMPIObjectPath* source, CIMObjectPath& target) {
 
 bool CMPIHelper::CMPIInstanceToFrameworkInstance(const CMPIInstance* source, CIMObjectPath& path, CIMInstance& target) {
   target.setPath(path);
-  if (!setProps(source, target)) operationFailed();
+  if (!setProps(source, target)) throwOperationFailed();
   return true;
 }
 
 bool CMPIHelper::setProps(const CMPIInstance* source, CIMInstance& target) {
-  if (source == nullptr || source->hdl == nullptr) operationFailed();
+  if (source == nullptr || source->hdl == nullptr) throwOperationFailed();
   CMPIStatus status{CMPI_RC_OK, nullptr};
   CMPICount count = CMGetPropertyCount(source, &status);
-  if (failedStatus(status)) operationFailed();
+  if (failedStatus(status)) throwOperationFailed();
   std::vector<CIMProperty> properties;
   for (CMPICount i = 0; i < count; ++i) {
     CMPIString* name = nullptr;
     CMPIData data = CMGetPropertyAt(source, i, &name, &status);
-    if (failedStatus(status)) operationFailed();
+    if (failedStatus(status)) throwOperationFailed();
     if (data.state != CMPI_goodValue) continue;
     const CMPIValue& v = data.value;
     switch (data.type) {
@@ -217,7 +215,7 @@ namespace {
 // declared element type; a failing status is remembered in `failed`.
 const CMPIArray* arrayOf(const CMPIData& data) {
   const CMPIArray* array = data.value.array;
-  if (array == nullptr || array->hdl == nullptr) operationFailed();
+  if (array == nullptr || array->hdl == nullptr) throwOperationFailed();
   return array;
 }
 
@@ -310,15 +308,15 @@ void markArguments(CIMMethodParam& target, const std::vector<ArgumentFlags>& add
 }
 
 void appendArguments(const CMPIArgs* source, CIMMethodParam& target, std::vector<ArgumentFlags>& added) {
-  if (source == nullptr || source->hdl == nullptr) operationFailed();
+  if (source == nullptr || source->hdl == nullptr) throwOperationFailed();
   CMPIStatus status{CMPI_RC_OK, nullptr};
   CMPICount count = CMGetArgCount(source, &status);
-  if (failedStatus(status)) operationFailed();
+  if (failedStatus(status)) throwOperationFailed();
   CIMObjectPath scratch;
   for (CMPICount i = 0; i < count; ++i) {
     CMPIString* nameString = nullptr;
     CMPIData data = CMGetArgAt(source, i, &nameString, &status);
-    if (failedStatus(status)) operationFailed();
+    if (failedStatus(status)) throwOperationFailed();
     switch (data.type) {
       case CMPI_boolean:
       case CMPI_uint16:
@@ -389,7 +387,7 @@ void appendArguments(const CMPIArgs* source, CIMMethodParam& target, std::vector
     };
     target.addArgument(build());
     added.push_back({name, data.type, isNull});
-    if (failed) operationFailed();
+    if (failed) throwOperationFailed();
   }
 }
 

@@ -11,7 +11,6 @@ using fwf::CIMException;
 
 namespace {
 
-[[noreturn]] void operationFailed() { throw CIMException(fwf::CIM_ERR_FAILED, std::string(" :: Operation Failed")); }
 [[noreturn]] void notSupported() { throw CIMException(fwf::CIM_ERR_NOT_SUPPORTED, std::string(" :: Not supported")); }
 
 // Where a value goes: an object-path key, an instance property or an output
@@ -73,25 +72,25 @@ void assign(CMPIValue& value, CMPIType type, const T& v) {
 
 CMPIString* newString(const CMPIBroker* broker, const std::string& text) {
   CMPIString* string = CMNewString(broker, text.c_str(), nullptr);
-  if (string == nullptr) operationFailed();
+  if (string == nullptr) throwOperationFailed();
   return string;
 }
 
 CMPIDateTime* newDateTime(const CMPIBroker* broker, const std::string& text) {
   CMPIDateTime* dateTime = CMNewDateTimeFromChars(broker, text.c_str(), nullptr);
-  if (dateTime == nullptr) operationFailed();
+  if (dateTime == nullptr) throwOperationFailed();
   return dateTime;
 }
 
 CMPIArray* newArray(const CMPIBroker* broker, size_t count, CMPIType elementType) {
   CMPIArray* array = CMNewArray(broker, static_cast<CMPICount>(count), elementType, nullptr);
-  if (array == nullptr || array->hdl == nullptr) operationFailed();
+  if (array == nullptr || array->hdl == nullptr) throwOperationFailed();
   return array;
 }
 
 CMPIObjectPath* newPath(CIMObjectPath path, const CMPIBroker* broker) {
   CMPIObjectPath* made = CMPIHelper::FrameworkObjectPathToCMPIObjectPath(path, broker);
-  if (made == nullptr) operationFailed();
+  if (made == nullptr) throwOperationFailed();
   return made;
 }
 
@@ -162,7 +161,7 @@ bool build(const CIMProperty& property, Column column, const CMPIBroker* broker,
            BuiltValue& out) {
   const uint32_t pdt = property.getType();
   if (!accepted(column, pdt)) {
-    if (column == Column::Key) operationFailed();
+    if (column == Column::Key) throwOperationFailed();
     if (column == Column::Argument) KyvLogMsg(KYV_LOG_DEBUG, "Unknown datattyppe %d", static_cast<int>(pdt));
     notSupported();
   }
@@ -295,9 +294,9 @@ CMPIObjectPath* CMPIHelper::FrameworkObjectPathToCMPIObjectPath(CIMObjectPath& p
   CMPIObjectPath* made = CMNewObjectPath(broker, nameSpace.c_str(), className.c_str(), &status);
   if (status.rc != CMPI_RC_OK) {
     releaseObject(made);
-    operationFailed();
+    throwOperationFailed();
   }
-  if (made == nullptr) operationFailed();
+  if (made == nullptr) throwOperationFailed();
   const std::string host = path.getHostName();
   status = CMSetHostname(made, host.c_str());
   if (status.rc != CMPI_RC_OK)
@@ -311,7 +310,7 @@ CMPIObjectPath* CMPIHelper::FrameworkObjectPathToCMPIObjectPath(CIMObjectPath& p
       if (value.release) value.release();
       if (status.rc != CMPI_RC_OK) {
         KyvLogMsg(KYV_LOG_DEBUG, "CMPIHelper::FrameworkObjectPathToCMPIObjectPath :- Exception caught");
-        operationFailed();
+        throwOperationFailed();
       }
     }
   } catch (const CIMException&) {
@@ -325,14 +324,14 @@ CMPIInstance* CMPIHelper::FrameworkInstanceToCMPIInstance(CIMInstance& instance,
                                                           const char** propertyList) {
   CIMObjectPath path = instance.getPath();
   CMPIObjectPath* madePath = FrameworkObjectPathToCMPIObjectPath(path, broker);
-  if (madePath == nullptr || madePath->hdl == nullptr) operationFailed();
+  if (madePath == nullptr || madePath->hdl == nullptr) throwOperationFailed();
   CMPIStatus status{CMPI_RC_OK, nullptr};
   CMPIInstance* made = CMNewInstance(broker, madePath, &status);
   if (status.rc != CMPI_RC_OK) {
     releaseObject(made);
-    operationFailed();
+    throwOperationFailed();
   }
-  if (made == nullptr) operationFailed();
+  if (made == nullptr) throwOperationFailed();
   releaseObject(madePath);
   try {
     if (propertyList != nullptr) CMSetPropertyFilter(made, propertyList, nullptr);
@@ -347,7 +346,7 @@ CMPIInstance* CMPIHelper::FrameworkInstanceToCMPIInstance(CIMInstance& instance,
       if (status.rc != CMPI_RC_OK) {
         KyvLogMsg(KYV_LOG_INFO, "%s:Exception for the attribute %s due to Type MisMatch ->%d.",
                   "FrameworkInstanceToCMPIInstance", name.c_str(), static_cast<int>(status.rc));
-        operationFailed();
+        throwOperationFailed();
       }
     }
   } catch (const CIMException&) {
@@ -366,7 +365,7 @@ bool CMPIHelper::FrameworkArgumentsToCMPIArguments(CIMMethodParam& params, CMPIA
     const std::string name = argument.getName();
     CMPIStatus status = CMAddArg(args, name.c_str(), &value.value, value.type);
     if (value.release) value.release();
-    if (status.rc != CMPI_RC_OK) operationFailed();
+    if (status.rc != CMPI_RC_OK) throwOperationFailed();
   }
   return true;
 }

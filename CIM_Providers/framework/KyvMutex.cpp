@@ -15,7 +15,7 @@ struct KyvMutex {
   std::atomic<int> depth{0};
 };
 
-KyvMutex* fromHandle(KyvMutexHandle handle) { return static_cast<KyvMutex*>(handle); }
+KyvMutex* mutexFromHandle(KyvMutexHandle handle) { return static_cast<KyvMutex*>(handle); }
 
 }  // namespace
 
@@ -38,7 +38,7 @@ KyvMutexHandle KyvMutexInit(void) {
 
 KyvReturnCode KyvMutexLock(KyvMutexHandle handle) {
   if (handle == nullptr) return KYV_BAD_ARGUMENT;
-  KyvMutex* m = fromHandle(handle);
+  KyvMutex* m = mutexFromHandle(handle);
   if (pthread_mutex_lock(&m->mutex) != 0) return KYV_FAILURE;
   m->depth.fetch_add(1);
   return KYV_SUCCESS;
@@ -46,7 +46,7 @@ KyvReturnCode KyvMutexLock(KyvMutexHandle handle) {
 
 KyvReturnCode KyvMutexUnlock(KyvMutexHandle handle) {
   if (handle == nullptr) return KYV_BAD_ARGUMENT;
-  KyvMutex* m = fromHandle(handle);
+  KyvMutex* m = mutexFromHandle(handle);
   m->depth.fetch_sub(1);
   if (pthread_mutex_unlock(&m->mutex) != 0) {
     m->depth.fetch_add(1);
@@ -57,7 +57,7 @@ KyvReturnCode KyvMutexUnlock(KyvMutexHandle handle) {
 
 KyvReturnCode KyvMutexDelete(KyvMutexHandle* handle) {
   if (handle == nullptr || *handle == nullptr) return KYV_BAD_ARGUMENT;
-  KyvMutex* m = fromHandle(*handle);
+  KyvMutex* m = mutexFromHandle(*handle);
   if (m->depth.load() != 0) return KYV_FAILURE;
   if (pthread_mutex_destroy(&m->mutex) != 0) return KYV_FAILURE;
   delete m;

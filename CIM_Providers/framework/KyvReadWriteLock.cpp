@@ -15,11 +15,11 @@ struct KyvReadWriteLock {
   std::atomic<int> holders{0};
 };
 
-KyvReadWriteLock* fromHandle(KyvReadWriteLockHandle handle) { return static_cast<KyvReadWriteLock*>(handle); }
+KyvReadWriteLock* lockFromHandle(KyvReadWriteLockHandle handle) { return static_cast<KyvReadWriteLock*>(handle); }
 
 KyvReturnCode acquire(KyvReadWriteLockHandle handle, int (*take)(pthread_rwlock_t*)) {
   if (handle == nullptr) return KYV_BAD_ARGUMENT;
-  KyvReadWriteLock* l = fromHandle(handle);
+  KyvReadWriteLock* l = lockFromHandle(handle);
   if (take(&l->lock) != 0) return KYV_FAILURE;
   l->holders.fetch_add(1);
   return KYV_SUCCESS;
@@ -27,7 +27,7 @@ KyvReturnCode acquire(KyvReadWriteLockHandle handle, int (*take)(pthread_rwlock_
 
 KyvReturnCode release(KyvReadWriteLockHandle handle) {
   if (handle == nullptr) return KYV_BAD_ARGUMENT;
-  KyvReadWriteLock* l = fromHandle(handle);
+  KyvReadWriteLock* l = lockFromHandle(handle);
   l->holders.fetch_sub(1);
   if (pthread_rwlock_unlock(&l->lock) != 0) {
     l->holders.fetch_add(1);
@@ -59,7 +59,7 @@ KyvReturnCode KyvReadWriteLock_WriteUnLock(KyvReadWriteLockHandle handle) { retu
 
 KyvReturnCode KyvReadWriteLockDestroy(KyvReadWriteLockHandle* handle) {
   if (handle == nullptr || *handle == nullptr) return KYV_BAD_ARGUMENT;
-  KyvReadWriteLock* l = fromHandle(*handle);
+  KyvReadWriteLock* l = lockFromHandle(*handle);
   if (l->holders.load() != 0) return KYV_FAILURE;
   if (pthread_rwlock_destroy(&l->lock) != 0) return KYV_FAILURE;
   delete l;

@@ -95,6 +95,42 @@ TEST_P(TreeBuildTest, TheSubtreeTextIsTheReviewedOne) {
   EXPECT_EQ(fileText(golden), text);
 }
 
+TEST_P(TreeBuildTest, TheStepsRunInOrderUnderTheirMarkers) {
+  // The trace log is written while its file exists.
+  std::ofstream(root_.file("var/log/qeltrace.txt")).flush();
+  build();
+  const std::string trace = fileText(root_.file("var/log/qeltrace.txt"));
+  const char* const steps[] = {
+      "QelAdapter::buildChildren(Ret &retOUT) IN",
+      "--- GET ENCLOSURES ---",
+      "Found 2 enclosures",
+      "Found SES2 enclosure",
+      "Found SAFTE enclosure",
+      "--- GET PHYSICAL DEVICES ---",
+      "Added entry to map [",
+      "--- GET GLOBAL SPARES ---",
+      "--- GET QelLogicalDriveInfo STRUCTURES ---",
+      "ctr:0  cacheParams r:",
+      "--- CREATE QelBasicLogicalDrive OBJECTS ---",
+      "--- GET DEDICATED SPARES ---",
+      "--- MAP SAFTE DEVICES TO ENCLOSURE SLOTS ---",
+      "--- MAP HARDDRIVES TO ENCLOSURE,SLOT ---",
+      "Setting values for harddrive, EnclosureID = 0",
+      "--- MAP SES DEVICES TO SES ELEMENTS ---",
+      "--- BUILD THE EXPANDER INFO LIST BASED ON ENCLOSURES LIST ---",
+      "--- BUILD THE EXPANDER INFO LIST BASED ON ENCLOSURES LIST --- SUCCESSFUL for Expander 14",
+      "--- INITIALIZE ADAPTER SAS PHY INFO ---",
+      "--- INITIALIZE ADAPTER CONNECTOR MAP ---",
+      "QelAdapter::buildChildren(Ret &retOUT) OUT",
+  };
+  size_t at = 0;
+  for (const char* step : steps) {
+    const size_t found = trace.find(step, at);
+    ASSERT_NE(std::string::npos, found) << step << "\n" << trace.substr(at, 2000);
+    at = found + 1;
+  }
+}
+
 TEST_P(TreeBuildTest, TheTreeShowsSparesMigrationEnclosuresAndExpanders) {
   EXPECT_EQ(0, build().getReturn());
 

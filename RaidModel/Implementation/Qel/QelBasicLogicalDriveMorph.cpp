@@ -79,7 +79,7 @@ bool morphDevices(QelAdapter& adapter, const std::vector<ChunkSpec>& chunks, std
 
 void treeMismatch(Ret& ret, const char* text) { QEL_API_ERROR(ret, text, kTreeMismatch); }
 
-// Whether the spec's member fits the drive: an existing member of the
+// Whether the requested member fits the drive: an existing member of the
 // logical drive, or a new one that starts at the drive's largest free
 // extent and does not outgrow it.
 bool memberFits(const ChunkSpec& spec, HardDrive& drive, const std::vector<RaidObject*>& ownChunks) {

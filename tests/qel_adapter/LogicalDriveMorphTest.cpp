@@ -106,11 +106,17 @@ TEST_F(QelMorphTest, MorphRequestsCarryStripeAndSizeInTheDrivesBlocks) {
   ASSERT_EQ(1u, morphsSent());
   EXPECT_EQ(0u, recordU32(lastMorph().data(), kMorphChunk));
 
+  // The new size is the first chunk's sectors in the request's block size.
+  LogicalDriveSpec wide = request(1, {{0, 0}, {1, 0}}, 128, 1000, 4096);
+  drive->modify(wide);
+  ASSERT_EQ(2u, morphsSent());
+  EXPECT_EQ(1000u, recordU64(lastMorph().data(), kMorphSize));  // 1000 x 4096 bytes
+
   // A capacity increase counts the chunk in the container's own blocks.
   drive->getInfo()->setU32(LDI_BLOCK_SIZE, 4096);
   std::vector<ChunkSpec> more{ChunkSpec(0, 2, holeStart(2), 0x1000, 0, EnumChunkType(0))};
   drive->increaseSize(more, EnumPriorityLevel(1));
-  ASSERT_EQ(2u, morphsSent());
+  ASSERT_EQ(3u, morphsSent());
   EXPECT_EQ(0x1000u, recordU64(lastMorph().data(), kMorphSize));
 
   // A stripe change of a stripe set sends the chunk in blocks and nothing else.
@@ -119,7 +125,7 @@ TEST_F(QelMorphTest, MorphRequestsCarryStripeAndSizeInTheDrivesBlocks) {
   const uint32_t striped = created(stripeSpec);
   rebuild();
   logicalDrive(striped)->setStripeSize(EnumStripeSize(8));
-  ASSERT_EQ(3u, morphsSent());
+  ASSERT_EQ(4u, morphsSent());
   EXPECT_EQ(0u, recordU32(lastMorph().data(), 8));  // no devices
   EXPECT_EQ(8u * 1024 / 512, recordU32(lastMorph().data(), kMorphChunk));
 }

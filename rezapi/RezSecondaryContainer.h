@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "RaidLib/Util/StorFlavour.h"
+#include "rezapi/CtContainerCreate.h"
 #include "rezapi/RezExport.h"
 
 struct tag_REZ_CONTAINER;
@@ -19,8 +20,7 @@ class REZAPI_CONTEXT;
 enum : unsigned int { REZ_SECONDARY_STRIPE_SET = 2, REZ_SECONDARY_VOLUME_SET = 3 };
 
 enum : unsigned int {
-  REZ_STS_CONTAINER_TYPE_NOT_SECONDARY = 22,
-  REZ_STS_TOO_MANY_MEMBERS = 24,
+  REZ_STS_CONTAINER_TYPE_NOT_SECONDARY = 22,  // too many members: REZ_STS_TOO_MANY_MEMBERS
   REZ_STS_MEMBER_SIZES_DIFFER = 25,
   REZ_STS_CONTAINER_HOLDS_DATA = 93,
   REZ_STS_SECONDARY_NOT_CREATED = 210,

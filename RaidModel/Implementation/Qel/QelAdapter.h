@@ -28,6 +28,10 @@
 STOR_NAMESPACE_BEGIN
 
 class Channel;
+class ChunkSpec;
+class LogicalDriveSpec;
+class Progress;
+class ProgressCollection;
 class PhysicalDevice;
 class QelSystem;
 class RezWriteHandleGrabber;
@@ -296,6 +300,23 @@ class QelAdapter : public Adapter {
   void buildExpanderList(TreeBuild& build, Ret& ret);
   void readPreservedCache(Ret& ret);
   void readErrorTunableProfile();
+  // Logical-drive creation (QelAdapterCreateLogical.cpp). Every check runs
+  // before a member is prepared; on success the unsigned value is the new
+  // container number. The hybrid sort pairs solid-state with rotating drives
+  // into the mirror groups of a RAID 10 (an odd count gives -2).
+  Ret createLogicalDrive(const LogicalDriveSpec& spec, bool expose) override;
+  virtual Ret sortChunkSpecForHybridRAID(std::vector<ChunkSpec>& chunks);
+  bool isSSD(ChunkSpec& chunk);
+
+  // Deleting several logical drives, tasks and spares (QelAdapterDeleteLogical.cpp,
+  // QelAdapterTasks.cpp). ids keeps the IDs that were not deleted.
+  Ret deleteMultipleLogicalDrives(std::vector<unsigned int>& ids, EnumDeleteAllLDForceOption force,
+                                  bool deleteAll) override;
+  Ret getProgress(ProgressCollection& progList) override;
+  Ret getProgress(Progress& progress) override;
+  Ret abortTask(unsigned long taskID) override;
+  Ret setTaskPriority(unsigned long taskID, EnumPriorityLevel priority) override;
+  Ret testAllSpares() override;
 
   // The saved read-write handle, kept across calls (pause and resume).
   void* getSavedWriteHandle() const;

@@ -59,6 +59,15 @@ class QelBasicLogicalDrive : public BasicLogicalDrive {
                                      EnumVandrellWriteCachePolicySetting policy) override;
   void getSecondLevelVectorInfo(std::vector<QelLogicalDriveInfo*>& out) override { out = secondLevel; }
 
+  // Shape changes and snapshots (QelBasicLogicalDriveMorph.cpp): each starts
+  // the change on the controller; a member list that cannot be sent is
+  // refused before anything goes out.
+  Ret modify(const LogicalDriveSpec& spec) override;
+  Ret setStripeSize(EnumStripeSize stripe) override;
+  Ret increaseSize(const std::vector<ChunkSpec>& chunks, EnumPriorityLevel priority) override;
+  Ret createSnapshot(const Addr& target, bool flag) override;
+  Ret removeSnapshot() override;
+
   // Members and chunks (QelBasicLogicalDriveMembers.cpp).
   void createChunks(QelLogicalDriveInfo* info, unsigned long group, unsigned long recursionLevel);
   void addMembers();

@@ -8,6 +8,7 @@
 
 #include "RaidLib/Util/Ret.h"
 #include "rezapi/RezContainerInfo.h"
+#include "rezapi/PckChecks.h"
 #include "rezapi/RezStorageDevice.h"
 
 STOR_NAMESPACE_BEGIN
@@ -37,15 +38,8 @@ class RezStorageDeviceArrayGrabber {
   REZ_STORAGE_DEVICE* pStorageDevice = nullptr;
 };
 
-// One member's space for a logical-drive creation: its device, then the
-// offset and size of its space in bytes.
-struct REZ_STORAGE_DEVICE_SPACE {
-  REZ_STORAGE_DEVICE device;
-  uint32_t unused;
-  uint64_t offset;
-  uint64_t size;
-};
-static_assert(sizeof(REZ_STORAGE_DEVICE_SPACE) == 72, "a device-space entry is 72 bytes");
+// One member's space for a logical-drive creation is the controller API's
+// REZ_STORAGE_DEVICE_SPACE: its device, then the start and size in bytes.
 
 // numItems device-space entries, not cleared; null when they could not be
 // allocated (the count keeps the number asked for).

@@ -36,6 +36,7 @@ class OneFileDriver : public FailingOsDriver {
     offset_ = 0;
     return 3;
   }
+  int ioctl(int, unsigned long, void*) override { return fail(ENOTTY); }
   int stat(const char* path, struct stat* st) override {
     if (strcmp(path, kImagePath) != 0) return fail(ENOENT);
     memset(st, 0, sizeof *st);

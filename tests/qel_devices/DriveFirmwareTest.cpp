@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <atomic>
 #include <fstream>
 
 #include "qel_devices/QelDeviceFixture.h"
@@ -200,12 +200,13 @@ class BusyControllerDrive : public QelHardDrive {
   }
 };
 
-// Records the sleeps it is asked for.
-class SleepRecordingClock : public ManualClock {
+// Counts the 10-second sleeps it is asked for; the controller's own
+// threads sleep on the same clock meanwhile.
+class SleepCountingClock : public ManualClock {
  public:
-  std::vector<uint64_t> sleeps;
+  std::atomic<int> tenSecondSleeps{0};
   void sleepMs(uint64_t ms) override {
-    sleeps.push_back(ms);
+    if (ms == 10000) ++tenSecondSleeps;
     ManualClock::sleepMs(ms);
   }
 };
@@ -226,13 +227,13 @@ TEST_F(DriveFirmwareTest, BusyControllerIsWaitedForTwiceOnTheClock) {
     d->setInterfaceType(CHANNEL_TYPE_SATA);
     d->busyAnswers = c.busyAnswers;
     downloads().clear();
-    SleepRecordingClock clock;
+    SleepCountingClock clock;
     setSystemClock(&clock);
     Ret ret = d->upgradeSATADriveFirmware(path.c_str(), 1024, 3);
     setSystemClock(&clock_);
     EXPECT_EQ(ret.getReturn(), c.code);
     EXPECT_EQ(ret.getAPIReturn(), c.code == 0 ? 0 : 10);
-    EXPECT_EQ(std::count(clock.sleeps.begin(), clock.sleeps.end(), 10000u), 2);
+    EXPECT_EQ(clock.tenSecondSleeps.load(), 2);
     EXPECT_EQ(downloads().size(), c.code == 0 ? 1u : 0u);
   }
 }

@@ -180,12 +180,23 @@ Ret QelHardDrive::flashSataHarddrive(const char* fileName, unsigned long packetS
   return ret;
 }
 
-Ret QelHardDrive::upgradeSASDriveFirmware(const char* fileName, unsigned long packetSize, unsigned char mode) {
-  StorDebugTracer tracer(STORLIB_QEL, STOR_DEBUG_TRACE, "QelHardDrive::upgradeSASDriveFirmware()");
-  if (getInterfaceType() != CHANNEL_TYPE_SAS) return notOfType("Hard drive is not SAS", getInterfaceType());
-  Ret ret = flashSasHarddrive(fileName, packetSize, mode);
+namespace {
+
+// The download loop when the drive has the interface it is written for.
+template <class Loop>
+Ret downloadOverInterface(const QelHardDrive& drive, EnumChannelType wanted, const char* otherText, Loop&& loop) {
+  if (drive.getInterfaceType() != wanted) return notOfType(otherText, drive.getInterfaceType());
+  Ret ret = loop();
   if (ret.getReturn() == RETURN_SUCCESS) QelTracePrintf(" scsiPassThruCommand- successful");
   return ret;
+}
+
+}  // namespace
+
+Ret QelHardDrive::upgradeSASDriveFirmware(const char* fileName, unsigned long packetSize, unsigned char mode) {
+  StorDebugTracer tracer(STORLIB_QEL, STOR_DEBUG_TRACE, "QelHardDrive::upgradeSASDriveFirmware()");
+  return downloadOverInterface(*this, CHANNEL_TYPE_SAS, "Hard drive is not SAS",
+                               [&] { return flashSasHarddrive(fileName, packetSize, mode); });
 }
 
 Ret QelHardDrive::upgradeSATADriveFirmware(const char* fileName, unsigned long packetSize, unsigned char mode) {
@@ -204,10 +215,8 @@ Ret QelHardDrive::upgradeSATADriveFirmware(const char* fileName, unsigned long p
                      static_cast<int>(word));
     }
   }
-  if (getInterfaceType() != CHANNEL_TYPE_SATA) return notOfType("Hard drive is not SATA", getInterfaceType());
-  Ret ret = flashSataHarddrive(fileName, packetSize, mode);
-  if (ret.getReturn() == RETURN_SUCCESS) QelTracePrintf(" scsiPassThruCommand- successful");
-  return ret;
+  return downloadOverInterface(*this, CHANNEL_TYPE_SATA, "Hard drive is not SATA",
+                               [&] { return flashSataHarddrive(fileName, packetSize, mode); });
 }
 
 Ret QelHardDrive::identifyData(SCSICommand& identify) {

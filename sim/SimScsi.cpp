@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "rezapi/ByteRecord.h"
+#include "sim/SimFirmwareDownload.h"
+#include "sim/SimTargetModel.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
@@ -133,6 +135,8 @@ int SimScsi::rawRequest(const SimRawAnswer& answer, std::vector<SimDrive>& drive
       drive->model.outcomes.pop_front();
       return 0;
     }
+    const bool dataOut = recordU32(buffer, 20) == 0x80;
+    if (simAnswerFirmwareDownload(drive->model, record.cdb, dataOut ? data : nullptr, dataLength, reply)) return 0;
     answerFromModel(*drive, record.cdb, recordU32(buffer, 20), data, dataLength, reply);
     return 0;
   }

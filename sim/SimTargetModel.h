@@ -19,6 +19,7 @@
 
 #include "RaidLib/Util/StorFlavour.h"
 #include "sim/SimDriveHealth.h"
+#include "sim/SimFirmwareDownload.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
@@ -70,6 +71,8 @@ struct SimTargetModel {
   // Outcomes of the next pass-through commands through the controller, one
   // each, in order; the drive answers itself once they are used up.
   std::deque<SimScsiOutcome> outcomes;
+  // Every firmware download command the target took, in order.
+  std::vector<SimFirmwareDownload> downloads;
 };
 
 // One SCSI command answered: status 0 GOOD or 2 CHECK CONDITION, the data

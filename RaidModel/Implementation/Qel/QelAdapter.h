@@ -136,6 +136,10 @@ class QelAdapter : public Adapter {
   Ret setPMSpinupLimits(unsigned long internalLimit, unsigned long externalLimit) override;
   Ret setPMUTCToLocalTimeDiff(long difference) override;
   Ret clearNvsRam() override;
+  // Writes the UFI image set named by fileName into the controller's flash
+  // and refreshes the properties from the new firmware (QelAdapterFirmware.cpp);
+  // the last flag selects the alternative prepare command.
+  Ret upgradeControllerFirmware(const char* fileName, bool unused, bool alternativePrepare) override;
   Ret setSataNCQ(bool enabled) override;
   Ret setStatisticDataCollectionMode(bool enabled) override;
   Ret resetStatisticsCounters() override;

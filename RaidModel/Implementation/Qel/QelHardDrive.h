@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "RaidModel/Interface/HardDrive.h"
 
@@ -53,6 +54,19 @@ class QelHardDrive : public HardDrive {
   virtual Ret GetWriteCacheSetting();
   virtual int getSCSIPowerManagementState();
 
+  // Drive firmware download (QelHardDriveFirmware.cpp): WRITE BUFFER packets
+  // for a SAS drive, ATA DOWNLOAD MICROCODE for a SATA drive, from an image
+  // file read once per drive object and file name.
+  Ret upgradeSASDriveFirmware(const char* fileName, unsigned long packetSize, unsigned char mode) override;
+  Ret upgradeSATADriveFirmware(const char* fileName, unsigned long packetSize, unsigned char mode) override;
+  Ret readDriveFirmwareFile(const char* fileName, Buffer& image) override;
+  // Word index (0 to 255) of the drive's IDENTIFY DEVICE data.
+  Ret GetSataIdentifyWord(unsigned long index, unsigned long* word) override;
+  // The 8 firmware-revision bytes of the IDENTIFY data, as the drive stores them.
+  virtual Ret GetSataIdentifyFirmware(char* revision);
+  Ret flashSasHarddrive(const char* fileName, unsigned long packetSize, unsigned char mode);
+  Ret flashSataHarddrive(const char* fileName, unsigned long packetSize, unsigned char mode);
+
   // The drive's attachment when it is the family's, else null.
   QelPhysicalDeviceAttach* attachment() const;
 
@@ -72,6 +86,11 @@ class QelHardDrive : public HardDrive {
   Ret deviceOperation(const char* traceName, const char* missingText, const char* callText, const DeviceCall& call);
   // One disk-diagnostic call on a write handle, filling state.
   Ret diskDiagnostic(const char* traceName, unsigned int code, const char* callText, DISK_DIAGNOSTIC_STATE& state);
+  // Fills the image buffer unless it already holds this file; the name of
+  // the file it holds.
+  Ret loadFirmwareImage(const char* fileName);
+  Ret identifyData(SCSICommand& identify);
+  std::string imageFileName;
 };
 
 STOR_NAMESPACE_END

@@ -40,6 +40,15 @@ class QelSES2EnclosureDevice : public SES2EnclosureDevice {
   // Writes one control page to the enclosure on a read-write handle.
   Ret sendDiagnosticPage(EnumSESPageCodes code, unsigned char* page, unsigned long length) override;
 
+  // Expander firmware, manufacturing and CPLD images from a file
+  // (QelSES2EnclosureFirmware.cpp).
+  Ret readSESFirmwareFile(const char* path, Buffer& image) override;
+  Ret upgradeSASExpanderFirmware(const char* path, unsigned long packetSize, unsigned char mode,
+                                 unsigned char bufferId) override;
+  Ret upgradeSASExpanderCPLDImage(const char* path, unsigned long packetSize) override;
+  Ret upgradeSES2EnclosureFirmware(const char* path, EnumSES2EnclosureUpgradeType type, unsigned long packetSize,
+                                   unsigned char mode) override;
+
   // Reads the supported pages and hands each to the base, then decodes them.
   void build();
   using SES2EnclosureDevice::build;

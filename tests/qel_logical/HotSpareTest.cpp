@@ -1,7 +1,8 @@
 // A hard drive's spare roles on the simulated controller: the controller
-// commands each operation sends, in order (drive record, assign, clear,
-// candidate mark), what the controller's spare tables hold afterwards, and
-// the checks that end an operation before anything is sent.
+// commands each operation sends, in order (drive record, assign, clear, and
+// the software-sector write that carries the candidate mark and follows each
+// assignment), what the controller's spare tables hold afterwards, and the
+// checks that end an operation before anything is sent.
 
 #include "qel_logical/LogicalDriveFixture.h"
 
@@ -19,21 +20,25 @@ constexpr uint32_t kSpareSlice = 2;
 
 class HotSpareTest : public LogicalDriveTest {
  protected:
-  // Mirrors 0 and 3 on the first two drives; the third drive (bus 1, target
-  // 2, slice 2) is free to stand by.
+  // Mirrors 0 and 3 on the first two drives; the third drive (moved to bus
+  // 0, target 2, slice 2) is free to stand by.
   HotSpareTest() {
-    sim_.controller(0).spec().identity.supplementFeatures |= kSoftwareSectorsBit | kGlobalWordBit;
+    sim_.locked([&] {
+      SimControllerSpec& spec = sim_.controller(0).spec();
+      spec.identity.supplementFeatures |= kSoftwareSectorsBit | kGlobalWordBit;
+      spec.drives.at(2).bus = 0;
+    });
     simContainers({simPartition(0, 128, 872).primary(2, 0, 2, 0), simPartition(1, 128, 872).primary(2, 0, 2, 1),
                    simPartition(0, 1100, 872).primary(2, 3, 2, 0), simPartition(1, 1100, 872).primary(2, 3, 2, 1)},
                   {simContainer(0, 2), simContainer(3, 2)});
     mirror0_ = build(controllerRecord(0), 1);
     mirror3_ = build(controllerRecord(3), 1);
-    spare_ = treeDrive(1, 2);
+    spare_ = treeDrive(0, 2);
     withUsage(1);
   }
   // The spare's attachment, made anew with this device usage.
   void withUsage(uint32_t usage, uint32_t target = 2) {
-    const REZ_STORAGE_DEVICE_INFO record = DeviceRecord().at(1, target).u32(PDA_USAGE, usage).info;
+    const REZ_STORAGE_DEVICE_INFO record = DeviceRecord().at(0, target).u32(PDA_USAGE, usage).info;
     if (spare_->attachment() != nullptr) {
       spare_->attachment()->deviceRecord = record;
       return;
@@ -42,7 +47,7 @@ class HotSpareTest : public LogicalDriveTest {
   }
   void candidateMark(bool on) {
     spare_->attachment()->deviceRecord =
-        DeviceRecord().at(1, 2).u32(PDA_USAGE, 1).u32(PDA_CANDIDATE_SPARE, on ? 1 : 0).info;
+        DeviceRecord().at(0, 2).u32(PDA_USAGE, 1).u32(PDA_CANDIDATE_SPARE, on ? 1 : 0).info;
   }
   std::vector<uint32_t> sentCommands() {
     std::vector<uint32_t> out;
@@ -82,7 +87,7 @@ TEST_F(HotSpareTest, EachRoleSendsItsCommandsInOrder) {
     std::function<bool()> state;
   } rows[] = {
       {"global, usage 1", [&] { withUsage(1); }, [&] { return spare_->createGlobalHotSpare(); }, 0,
-       {kSpareAssign}, [&] { return isGlobal(); }},
+       {kSpareAssign, kSoftwareSectorWrite}, [&] { return isGlobal(); }},
       {"candidate", [&] { withUsage(1); }, [&] { return spare_->createCandidateHotSpare(); }, 0,
        {kSoftwareSectorWrite}, [] { return true; }},
       {"delete candidate and global, candidate first",
@@ -96,15 +101,16 @@ TEST_F(HotSpareTest, EachRoleSendsItsCommandsInOrder) {
          withUsage(0);
          spare_->spareType = EnumSpareType(0);
        },
-       [&] { return spare_->createGlobalHotSpare(); }, 0, {kRecordWrite, kSpareAssign}, [&] { return isGlobal(); }},
+       [&] { return spare_->createGlobalHotSpare(); }, 0, {kRecordWrite, kSpareAssign, kSoftwareSectorWrite},
+       [&] { return isGlobal(); }},
       {"delete global", [&] { spare_->spareType = EnumSpareType(1); }, [&] { return spare_->deleteHotSpare(); }, 0,
        {kSpareClear}, [&] { return !isGlobal(); }},
       {"dedicated to one drive", [&] { withUsage(1); },
-       [&] { return spare_->createAssignedHotSpare(static_cast<LogicalDrive*>(mirror0_)); }, 0, {kSpareAssign},
-       [&] { return dedicatedTo(0); }},
+       [&] { return spare_->createAssignedHotSpare(static_cast<LogicalDrive*>(mirror0_)); }, 0,
+       {kSpareAssign, kSoftwareSectorWrite}, [&] { return dedicatedTo(0); }},
       {"dedicated to a list, usage 2", [&] { withUsage(2); },
-       [&] { return spare_->createAssignedHotSpare(addressesOf({mirror3_})); }, 0, {kRecordWrite, kSpareAssign},
-       [&] { return dedicatedTo(3); }},
+       [&] { return spare_->createAssignedHotSpare(addressesOf({mirror3_})); }, 0,
+       {kRecordWrite, kSpareAssign, kSoftwareSectorWrite}, [&] { return dedicatedTo(3); }},
       {"release one dedication",
        [&] {
          withUsage(1);
@@ -117,7 +123,7 @@ TEST_F(HotSpareTest, EachRoleSendsItsCommandsInOrder) {
        [&] { return spare_->deleteHotSpare(); }, 0, {kSpareClear}, [&] { return !dedicatedTo(0); }},
       {"a list whose second address is a channel", [&] { spare_->assignedLogicalDrives.clear(); },
        [&] { return spare_->createAssignedHotSpare(addressesOf({mirror0_, spare_->getChannel()})); }, -2,
-       {kSpareAssign}, [&] { return dedicatedTo(0); }},
+       {kSpareAssign, kSoftwareSectorWrite}, [&] { return dedicatedTo(0); }},
       {"an empty list still prepares the drive", [&] { withUsage(2); },
        [&] { return spare_->createAssignedHotSpare(AddrCollection()); }, 0, {kRecordWrite}, [] { return true; }},
   };
@@ -179,7 +185,7 @@ TEST_F(HotSpareTest, ChecksEndTheOperationBeforeAnythingIsSent) {
 }
 
 TEST_F(HotSpareTest, AttachmentAndHandleChecksComeInEachOperationsOrder) {
-  QelHardDrive* bare = treeDrive(1, 5);
+  QelHardDrive* bare = treeDrive(0, 5);
   sim_.controller(0).spec().firmware.paused = true;
   // The candidate asks for the handle first; the others for the attachment.
   EXPECT_EQ(bare->createCandidateHotSpare().getReturn(), -6);

@@ -10,23 +10,16 @@
 #include <memory>
 #include <string>
 
-#include "RaidLib/Util/SystemPaths.h"
-#include "RaidModel/Implementation/Qel/QelAdapter.h"
+#include "fuzz/QelFuzzAdapter.h"
 #include "RaidModel/Implementation/Qel/QelHardDrive.h"
 #include "RaidModel/Interface/SCSIChannel.h"
-#include "rezapi/ByteRecord.h"
 
 using namespace STORLIB_NS;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  setSystemRoot("/nonexistent-qel-fuzz-root");
-  static QelAdapter* adapter = [] {
-    _tagREZ_ADAPTER_ENUM_INFO record{};
-    setRecordU32(record.bytes, ENUM_INFO_AVAILABILITY, 4);
-    return new QelAdapter(&record, nullptr, 0, nullptr, nullptr);
-  }();
-  static QelHardDrive* drive = [] {
+  QelAdapter* adapter = qelFuzzAdapter();
+  static QelHardDrive* drive = [adapter] {
     auto* channel = new SCSIChannel(adapter, 0, 7, EnumSpeed(80));
     adapter->addChild(channel);
     auto* d = new QelHardDrive(adapter, channel, 0, 0);

@@ -25,17 +25,8 @@ class DriveSetTest : public QelDeviceTest {
       spec.firmware.supplementWords[kOptions3Word] |= kSetProtectBit | kFirstGenerationPool;
       // Three drives on bus 0 (slices 0-2) without containers.
       spec.drives.at(2).bus = 0;
-      SimContainerSetup& s = spec.containers;
-      s.containers.clear();
-      s.slices.clear();
-      for (uint32_t i = 0; i < 3; ++i) {
-        SimSlice slice;
-        slice.slice = i;
-        slice.size = 3872;
-        s.slices.push_back(slice);
-      }
-      s.tableSize = 16;
-      s.table.assign(1, SimPartition());
+      spec.containers.containers.clear();
+      bareSlices(spec.containers, 3);
     });
     for (uint32_t i = 0; i < 3; ++i) drives_[i] = drive(scsi_, DeviceRecord().at(0, i), i);
   }

@@ -31,6 +31,18 @@ uint32_t containerNumberOf(const QelBasicLogicalDrive& drive) {
   return drive.getInfo() != nullptr ? drive.getInfo()->containerRef().container : 0xFFFFFFFFu;
 }
 
+// Inside an operation: the attachment (-2 without one), then the write
+// handle (-6 without one), then body(handle, attachment).
+template <class Body>
+void withAttachmentAndHandle(QelHardDrive& drive, Ret& ret, Body&& body) {
+  QelPhysicalDeviceAttach* attach = drive.attachment();
+  if (attach == nullptr) {
+    QEL_BAD_PARAMETER(ret, kNoAttachment, 0);
+    return;
+  }
+  qelWithWriteHandle(&drive, ret, [&](void* handle) { body(handle, *attach); });
+}
+
 }  // namespace
 
 QelBasicLogicalDrive* QelHardDrive::logicalBelowController(const Addr& address) const {
@@ -59,14 +71,9 @@ bool QelHardDrive::failoverSpace(void* handle, QelPhysicalDeviceAttach& attach, 
 
 Ret QelHardDrive::createGlobalHotSpare() {
   return qelRunOperation("QelHardDrive::createGlobalHotSpare()", [&](Ret& ret) {
-    QelPhysicalDeviceAttach* attach = attachment();
-    if (attach == nullptr) {
-      QEL_BAD_PARAMETER(ret, kNoAttachment, 0);
-      return;
-    }
-    qelWithWriteHandle(this, ret, [&](void* handle) {
-      if (!prepareForSpare(handle, *attach, ret)) return;
-      failoverSpace(handle, *attach, nullptr, REZ_FO_ASSIGN_GLOBAL, "RezFailoverSpace(x,x,REZ_FF_ADD_GLOBAL_SPARE,x,x)",
+    withAttachmentAndHandle(*this, ret, [&](void* handle, QelPhysicalDeviceAttach& attach) {
+      if (!prepareForSpare(handle, attach, ret)) return;
+      failoverSpace(handle, attach, nullptr, REZ_FO_ASSIGN_GLOBAL, "RezFailoverSpace(x,x,REZ_FF_ADD_GLOBAL_SPARE,x,x)",
                     ret);
     });
   });
@@ -98,14 +105,9 @@ Ret QelHardDrive::createAssignedHotSpare(LogicalDrive* logicalDrive) {
       QEL_BAD_PARAMETER(ret, "pLogicalDriveIN parameter is not an QelBasicLogicalDrive", 0);
       return;
     }
-    QelPhysicalDeviceAttach* attach = attachment();
-    if (attach == nullptr) {
-      QEL_BAD_PARAMETER(ret, kNoAttachment, 0);
-      return;
-    }
-    qelWithWriteHandle(this, ret, [&](void* handle) {
-      if (!prepareForSpare(handle, *attach, ret)) return;
-      failoverSpace(handle, *attach, logical, REZ_FO_ASSIGN_DEDICATED, "RezFailoverSpace(x,x,REZ_FF_ADDFAILOVER,x,x)",
+    withAttachmentAndHandle(*this, ret, [&](void* handle, QelPhysicalDeviceAttach& attach) {
+      if (!prepareForSpare(handle, attach, ret)) return;
+      failoverSpace(handle, attach, logical, REZ_FO_ASSIGN_DEDICATED, "RezFailoverSpace(x,x,REZ_FF_ADDFAILOVER,x,x)",
                     ret);
     });
   });
@@ -113,20 +115,15 @@ Ret QelHardDrive::createAssignedHotSpare(LogicalDrive* logicalDrive) {
 
 Ret QelHardDrive::createAssignedHotSpare(const AddrCollection& logicalDrives) {
   return qelRunOperation("QelHardDrive::createAssignedHotSpare(const AddrCollection &)", [&](Ret& ret) {
-    QelPhysicalDeviceAttach* attach = attachment();
-    if (attach == nullptr) {
-      QEL_BAD_PARAMETER(ret, kNoAttachment, 0);
-      return;
-    }
-    qelWithWriteHandle(this, ret, [&](void* handle) {
-      if (!prepareForSpare(handle, *attach, ret)) return;
+    withAttachmentAndHandle(*this, ret, [&](void* handle, QelPhysicalDeviceAttach& attach) {
+      if (!prepareForSpare(handle, attach, ret)) return;
       for (unsigned long i = 0; i < logicalDrives.getAddrCount(); ++i) {
         QelBasicLogicalDrive* logical = logicalBelowController(logicalDrives.getAddr(i));
         if (logical == nullptr) {
           QEL_BAD_PARAMETER(ret, "pQelLogical==NULL", 0);
           return;
         }
-        if (!failoverSpace(handle, *attach, logical, REZ_FO_ASSIGN_DEDICATED,
+        if (!failoverSpace(handle, attach, logical, REZ_FO_ASSIGN_DEDICATED,
                            "RezFailoverSpace(x,x,REZ_FF_ADDFAILOVER,x,x)", ret)) {
           return;
         }
@@ -137,26 +134,21 @@ Ret QelHardDrive::createAssignedHotSpare(const AddrCollection& logicalDrives) {
 
 Ret QelHardDrive::deleteHotSpare() {
   return qelRunOperation("QelHardDrive::deleteHotSpare()", [&](Ret& ret) {
-    QelPhysicalDeviceAttach* attach = attachment();
-    if (attach == nullptr) {
-      QEL_BAD_PARAMETER(ret, kNoAttachment, 0);
-      return;
-    }
-    qelWithWriteHandle(this, ret, [&](void* handle) {
-      if (attach->recordWord(PDA_CANDIDATE_SPARE) != 0 &&
-          !failoverSpace(handle, *attach, nullptr, REZ_FO_CLEAR_CANDIDATE,
+    withAttachmentAndHandle(*this, ret, [&](void* handle, QelPhysicalDeviceAttach& attach) {
+      if (attach.recordWord(PDA_CANDIDATE_SPARE) != 0 &&
+          !failoverSpace(handle, attach, nullptr, REZ_FO_CLEAR_CANDIDATE,
                          "RezFailoverSpace(x,x,REZ_FF_REMOVE_CANDIDATE_SPARE,x,x)", ret)) {
         return;
       }
       if (spareType == kSpareGlobal &&
-          !failoverSpace(handle, *attach, nullptr, REZ_FO_REMOVE_GLOBAL,
+          !failoverSpace(handle, attach, nullptr, REZ_FO_REMOVE_GLOBAL,
                          "RezFailoverSpace(x,x,REZ_FF_REMOVE_GLOBAL_SPARE,x,x)", ret)) {
         return;
       }
       for (LogicalDrive* assigned : assignedLogicalDrives) {
         QelBasicLogicalDrive* logical = asQelLogical(assigned);
         if (logical == nullptr) continue;
-        if (!failoverSpace(handle, *attach, logical, REZ_FO_REMOVE_DEDICATED,
+        if (!failoverSpace(handle, attach, logical, REZ_FO_REMOVE_DEDICATED,
                            "RezFailoverSpace(x,x,REZ_FF_REMOVEFAILOVER,x,x)", ret)) {
           return;
         }
@@ -185,14 +177,9 @@ Ret QelHardDrive::deleteAssignedHotSpare(const AddrCollection& logicalDrives) {
       }
       targets.push_back(logical);
     }
-    QelPhysicalDeviceAttach* attach = attachment();
-    if (attach == nullptr) {
-      QEL_BAD_PARAMETER(ret, kNoAttachment, 0);
-      return;
-    }
-    qelWithWriteHandle(this, ret, [&](void* handle) {
+    withAttachmentAndHandle(*this, ret, [&](void* handle, QelPhysicalDeviceAttach& attach) {
       for (QelBasicLogicalDrive* logical : targets) {
-        if (!failoverSpace(handle, *attach, logical, REZ_FO_REMOVE_DEDICATED,
+        if (!failoverSpace(handle, attach, logical, REZ_FO_REMOVE_DEDICATED,
                            "RezFailoverSpace(x,x,REZ_FF_REMOVEFAILOVER,x,x)", ret)) {
           return;
         }

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "RaidLib/Util/SystemPaths.h"
+#include "fuzz/QelFuzzAdapter.h"
 #include "RaidModel/Implementation/Qel/QelAdapter.h"
 #include "RaidModel/Implementation/Qel/QelSmartAttributeTable.h"
 #include "RaidModel/Implementation/Qel/QelSmartLogPages.h"
@@ -21,12 +21,7 @@ using namespace STORLIB_NS;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  setSystemRoot("/nonexistent-qel-fuzz-root");
-  static QelAdapter* adapter = [] {
-    _tagREZ_ADAPTER_ENUM_INFO record{};
-    setRecordU32(record.bytes, ENUM_INFO_AVAILABILITY, 4);
-    return new QelAdapter(&record, nullptr, 0, nullptr, nullptr);
-  }();
+  QelAdapter* adapter = qelFuzzAdapter();
   // An exactly sized copy, so that a read past the delivered bytes is seen.
   const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   const auto* page = reinterpret_cast<const unsigned char*>(bytes.data());

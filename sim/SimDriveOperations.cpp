@@ -4,9 +4,9 @@
 // show; a drive that already runs one, or was taken down, answers ST_IO.
 // ATA security (sub-command 52): 12 sets the password (ST_EXIST while one is
 // set), 13 clears it (ST_INVAL without a password, 10017 for a wrong one),
-// 11 starts the ATA erase with it. Target control (80) takes a drive down
-// (6) or brings it back (5); nexus control (96) answers its state in reply
-// word 1. Container commands: 241 switches the identify light, 242/243 make
+// 11 starts the ATA erase with it; a frozen drive aborts all three (ST_IO).
+// Target control (80) takes a drive down (6) or brings it back (5); nexus
+// control (96) answers its state in reply word 1. Container commands: 241 switches the identify light, 242/243 make
 // the drive on slice p0 a JBOD and back (403/405 in r0), 257 keeps the
 // three wear-out words.
 
@@ -90,6 +90,7 @@ uint32_t ataSecurity(SimController& c, SimDrive& drive, uint32_t handle, const u
   std::string password;
   if (!passwordOf(payload, password)) return kInvalid;
   std::string& current = drive.operations.ataPassword;
+  if (drive.operations.ataFrozen) return kIo;
   switch (recordU32(payload, kTaskCode)) {
     case kSetPassword:
       if (password.empty()) return kInvalid;

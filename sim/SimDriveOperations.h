@@ -21,6 +21,9 @@ class SimController;
 struct SimDriveOperationState {
   // The drive's ATA security password; empty while security is off.
   std::string ataPassword;
+  // A frozen drive (security frozen since power-on) aborts every security
+  // command; the controller answers it ST_IO.
+  bool ataFrozen = false;
   bool down = false;
   // 0 or 1 as the nexus query reports it; 2 or more is reported to every
   // nexus request as it is (2: the device is gone).

@@ -59,6 +59,20 @@ struct DeviceRecord {
   }
 };
 
+// The simulated controller's first count slices (3,872 blocks each), with
+// an empty partition table of 16 entries.
+inline void bareSlices(SimContainerSetup& s, uint32_t count) {
+  s.slices.clear();
+  for (uint32_t i = 0; i < count; ++i) {
+    SimSlice slice;
+    slice.slice = i;
+    slice.size = 3872;
+    s.slices.push_back(slice);
+  }
+  s.tableSize = 16;
+  s.table.assign(1, SimPartition());
+}
+
 inline std::string xmlOf(const std::function<void(Writer*)>& write) {
   char* text = nullptr;
   XMLWriter writer(&text);

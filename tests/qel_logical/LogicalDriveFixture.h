@@ -96,15 +96,7 @@ class LogicalDriveTest : public QelTest {
   void simContainers(const std::vector<SimPartition>& partitions, const std::vector<SimContainer>& containers) {
     sim_.locked([&] {
       SimContainerSetup& s = sim_.controller(0).spec().containers;
-      s.slices.clear();
-      for (uint32_t i = 0; i < 3; ++i) {
-        SimSlice slice;
-        slice.slice = i;
-        slice.size = 3872;
-        s.slices.push_back(slice);
-      }
-      s.tableSize = 16;
-      s.table.assign(1, SimPartition());
+      bareSlices(s, 3);
       s.table.insert(s.table.end(), partitions.begin(), partitions.end());
       s.containers = containers;
     });

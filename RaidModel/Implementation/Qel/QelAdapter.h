@@ -10,6 +10,7 @@
 // supported" answers.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,6 +34,7 @@ class LogicalDriveSpec;
 class Progress;
 class ProgressCollection;
 class PhysicalDevice;
+class QelPhysicalDeviceAttach;
 class QelSystem;
 class RezWriteHandleGrabber;
 class CSVWriter;
@@ -156,6 +158,28 @@ class QelAdapter : public Adapter {
   Ret setDDRCachePreservation(bool enabled) override;
   // The SSD cache's largest size as the controller reports it.
   Ret getVandrellMaxSize(unsigned long long* size) override;
+  // Drive sets and the SSD-cache pool (QelAdapterDriveSets.cpp,
+  // QelAdapterCachePool.cpp). A drive-set call leaves in drives the
+  // addresses of the drives the controller did not accept.
+  Ret initializeHardDriveSet(AddrCollection& drives, bool bAllDrives) override;
+  Ret uninitializeHardDriveSet(AddrCollection& drives) override;
+  Ret protectHardDriveSet(AddrCollection& drives, bool bAllDrives, bool protect) override;
+  Ret addDriveToVandrellPool(AddrCollection& drives) override;
+  Ret removeDriveFromVandrellPool(AddrCollection& drives) override;
+  Ret clearVandrellPool() override;
+  Ret setVandrellFlushAndFetchRate(unsigned long rate) override;
+  Ret setDirtyPageThresholdValue(unsigned long value) override;
+  Ret setVandrellRWFactor(unsigned long readFactor, unsigned long writeFactor) override;
+  Ret setVandrellWriteDisableAll() override;
+  Ret StartVandrellCoherencyCheck() override;
+  Ret setVandrellBgCheck(bool on) override;
+  Ret setVandrellWrite(bool on) override;
+  Ret getVandrellContainerList(int* list, int* count) override;
+  // The answer travels in the Ret: -5 with 639 (dirty) or 640 (clean).
+  Ret isVandrellHasDirtyData() override;
+  // first is the SATA drives' mode, second the SAS drives' (0 cache on).
+  Ret setPhysicalDriveCache(EnumHardDriveCacheMode first, EnumHardDriveCacheMode second) override;
+  void setVandrellBgCoherencyCheckStatus();
   // The controller's pending events as event XML ("<eventlog>" text) or as
   // records parsed back from it. Polling consumes the events; a poll that
   // fails hands over what was rendered before it together with -5.
@@ -357,6 +381,8 @@ class QelAdapter : public Adapter {
   Ret getSmartStats(char* buffer, unsigned long& size) override;
   Ret getSASSmartStats(char* buffer, unsigned long& size) override;
   void* getCachedSmartStatXml(char* buffer);
+  // "<element controllerID=... serialNumber=...>\n" of the drive-health texts.
+  std::string smartStatsStartTag(const char* element) const;
   // The raw-value decoders of the drive makers: keep the bits of raw that
   // the attribute id uses.
   static void getGenericSmartRawValue(unsigned long long& raw, unsigned char id);
@@ -429,6 +455,13 @@ class QelAdapter : public Adapter {
   bool hasVandrellLogicalDrive();
   // The SSD cache's per-level flags and capacity, asked of the controller.
   void readVandrellFeatures();
+  // The shared steps of the drive-set calls (QelAdapterDriveSets.cpp).
+  using DriveSetCall = std::function<unsigned int(void*, REZ_STORAGE_DEVICE**, unsigned int*)>;
+  Ret runDriveSet(const char* traceName, AddrCollection& drives, bool refuseAllDrives, bool allDrives,
+                  const char* callText, const char* partialText, const DriveSetCall& call);
+  bool driveSetArray(const AddrCollection& drives, std::unique_ptr<REZ_STORAGE_DEVICE[]>& array,
+                     std::vector<QelPhysicalDeviceAttach*>* attachments, Ret& ret);
+  AddrCollection failedDrives(const AddrCollection& drives, const REZ_STORAGE_DEVICE* array, unsigned int count);
   void clearControllerRecords();
   void fillNameMaps();
   void readBasicState(Ret* ret);
@@ -452,8 +485,6 @@ class QelAdapter : public Adapter {
   static Ret notBuiltLog(const char* writer);
   // Puts the whole text; on overflow the text is discarded with -14.
   static void putAll(VStream& stream, const std::string& text, Ret& ret, const char* overflowText);
-  // "<element controllerID=... serialNumber=...>\n" of the drive-health texts.
-  std::string smartStatsStartTag(const char* element) const;
   // Puts the drive-health text into the caller's buffer (-14 when it does
   // not fit); true when it was written.
   static bool putSmartText(char* buffer, unsigned long& size, const std::string& text, Ret& ret,

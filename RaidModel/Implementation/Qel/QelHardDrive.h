@@ -12,7 +12,9 @@
 
 STOR_NAMESPACE_BEGIN
 
+class Addr;
 class QelAdapter;
+class QelBasicLogicalDrive;
 class QelPhysicalDeviceAttach;
 
 class QelHardDrive : public HardDrive {
@@ -50,6 +52,22 @@ class QelHardDrive : public HardDrive {
   // Tells the controller which SMART attribute holds the drive's wear level
   // (the three values go to the controller unchanged).
   Ret SetWearOutParams(unsigned long first, unsigned long second, unsigned long third) override;
+  // Spare roles (QelHardDriveSpares.cpp): the drive object keeps its role
+  // until the next tree build.
+  Ret createGlobalHotSpare() override;
+  Ret createCandidateHotSpare() override;
+  Ret createAssignedHotSpare(LogicalDrive* logicalDrive) override;
+  Ret createAssignedHotSpare(const AddrCollection& logicalDrives) override;
+  Ret deleteHotSpare() override;
+  Ret deleteAssignedHotSpare(const AddrCollection& logicalDrives) override;
+  // ATA security and SMART information (QelHardDriveSecurity.cpp).
+  // Passwords longer than 31 characters are refused (-2).
+  Ret setATASecurePassword(const char* password) override;
+  Ret clearATASecurePassword(const char* password) override;
+  // One attribute (id in hexadecimal) of the controller's last SMART
+  // statistics; -12 when the drive or the attribute is not in them.
+  Ret getSmartInfoById(char* id, char* buffer, unsigned long& size) override;
+  int32_t getPfaWarn() override;
   // Reads the caching mode page and sets writeCacheEnable from its WCE bit.
   virtual Ret GetWriteCacheSetting();
   virtual int getSCSIPowerManagementState();
@@ -84,6 +102,12 @@ class QelHardDrive : public HardDrive {
   // attachment) whose REZ status other than 1 gives -5 with callText.
   using DeviceCall = std::function<unsigned int(void*, QelPhysicalDeviceAttach&)>;
   Ret deviceOperation(const char* traceName, const char* missingText, const char* callText, const DeviceCall& call);
+  Ret ataPassword(const char* traceName, const char* password, bool set);
+  QelBasicLogicalDrive* logicalBelowController(const Addr& address) const;
+  bool prepareForSpare(void* handle, QelPhysicalDeviceAttach& attach, Ret& ret);
+  bool failoverSpace(void* handle, QelPhysicalDeviceAttach& attach, const QelBasicLogicalDrive* logical,
+                     unsigned int action, const char* callText, Ret& ret);
+  bool protects(uint32_t containerNumber) const;
   // One disk-diagnostic call on a write handle, filling state.
   Ret diskDiagnostic(const char* traceName, unsigned int code, const char* callText, DISK_DIAGNOSTIC_STATE& state);
   // Fills the image buffer unless it already holds this file; the name of

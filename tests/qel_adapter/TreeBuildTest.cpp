@@ -95,6 +95,18 @@ TEST_P(TreeBuildTest, TheSubtreeTextIsTheReviewedOne) {
   EXPECT_EQ(fileText(golden), text);
 }
 
+TEST_P(TreeBuildTest, TheBuildAsksTheSsdCacheForDirtyData) {
+  for (const bool dirty : {true, false}) {
+    SCOPED_TRACE(dirty);
+    sim_.controller(0).spec().containers.ssdPool.dirty = dirty;
+    adapter_->vandrellDirty = !dirty;
+    build();
+    ASSERT_NE(0, adapter_->getFeature(featVandrellSupport));
+    EXPECT_EQ(dirty, adapter_->vandrellDirty);
+    adapter_->deleteAllChildren();
+  }
+}
+
 TEST_P(TreeBuildTest, TheStepsRunInOrderUnderTheirMarkers) {
   // The trace log is written while its file exists.
   std::ofstream(root_.file("var/log/qeltrace.txt")).flush();

@@ -145,6 +145,12 @@ void QelAdapter::buildChildren(Ret& ret) {
     trace("--- INITIALIZE ADAPTER CONNECTOR MAP ---");
     initConnectionMap(&rezGeneralInfo, ret);
     readPreservedCache(ret);
+    // The SSD cache's background check and dirty-data state, kept on the
+    // controller and its drives; their results do not count as build failures.
+    if (getFeature(featVandrellSupport) != 0) {
+      setVandrellBgCoherencyCheckStatus();
+      isVandrellHasDirtyData();
+    }
     readErrorTunableProfile();
   } catch (...) {
     QelErrorPrintf(__FILE__, __LINE__, "Problem in QelAdapter::buildChildren(Ret &retOUT)");

@@ -1,7 +1,8 @@
 // Shows what runs so far: a result record carrying a controller status,
 // turned into its text, and a device address printed; then the simulated
 // controllers enumerated and opened, with what the library reads of them;
-// then one logical drive's life on the first controller.
+// then one logical drive's life on the first controller; then the live tree
+// of two controllers as configuration XML, rebuilt without opening them again.
 #include <ftw.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "ArrayRoad.h"
+#include "LiveTree.h"
 #include "RaidLib/Util/Addr.h"
 #include "RaidLib/Util/Ret.h"
 #include "RaidLib/Util/SystemPaths.h"
@@ -99,5 +101,6 @@ int main() {
   device.debug(stdout);
 
   showControllers();
+  showLiveTree();
   return 0;
 }

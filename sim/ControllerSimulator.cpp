@@ -197,6 +197,7 @@ int ControllerSimulator::open(const char* path, int flags, mode_t mode) {
   file.path = fixed;
   if (node->kind == SimNode::Kind::CharDevice) {
     if (node->major == scenario_.major && node->minor < controllers_.size()) {
+      if (isRemoved(static_cast<int>(node->minor))) return fail(ENXIO);
       file.controller = static_cast<int>(node->minor);
       file.readWrite = processHoldsControllerWriteLock(fixed.substr(fixed.rfind('/') + 1));
       SimOpenCounts& counts = openCounts_.at(node->minor);
@@ -285,7 +286,10 @@ int ControllerSimulator::ioctlLocked(int fd, unsigned long request, void* arg) {
                                 hostNumbers_[static_cast<size_t>(file.controller)], request, arg);
     return rc == 0 ? 0 : fail(rc);
   }
-  if (file.controller >= 0) return controllerIoctl(file.controller, request, arg);
+  if (file.controller >= 0) {
+    if (isRemoved(file.controller)) return fail(ENODEV);
+    return controllerIoctl(file.controller, request, arg);
+  }
   return fail(ENOTTY);
 }
 

@@ -63,6 +63,14 @@ class ControllerSimulator : public OsDriver {
   // Creates the device node of every controller (as a previous run would).
   void createDeviceNodes();
 
+  // Hot removal (SimHotPlug.cpp): a removed controller's device node answers
+  // ENXIO to an open, so enumeration passes over it, and every request on a
+  // descriptor opened before answers ENODEV; closing still works. Restoring
+  // gives the same controller, same serial number, back.
+  void removeController(int index);
+  void restoreController(int index);
+  bool isRemoved(int index);
+
   // Faults for the next requests.
   void failIoctl(unsigned long request, int error, int count = 1);
   void failContainerCommand(int ctCode, uint32_t transportStatus, int count = 1);
@@ -149,6 +157,7 @@ class ControllerSimulator : public OsDriver {
   std::atomic<unsigned> fibLatencyUs_{0};
   std::unordered_map<int, OpenFile> files_;
   std::vector<SimOpenCounts> openCounts_;
+  std::vector<bool> removed_;  // per controller: taken away (SimHotPlug.cpp)
   int nextFd_ = kFirstFd;
   bool installed_ = false;
   RealOsDriver real_;

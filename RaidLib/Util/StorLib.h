@@ -10,6 +10,7 @@
 
 STOR_NAMESPACE_BEGIN
 
+class Adapter;
 class System;
 
 class StorLib {
@@ -22,6 +23,11 @@ class StorLib {
   // A new, empty system of the library's family. The caller takes ownership
   // by putting it into a RefSystem.
   virtual System* newSystem() = 0;
+  // Builds a fresh live tree and makes it current (no text).
+  virtual Ret getSystemConfig();
+  // Builds a fresh tree holding only the controller at that position of the
+  // controller enumeration and makes it current.
+  virtual Ret getSystemConfigForSingleAdapter(unsigned long index);
 
   // Switches the library's debug logs off for the rest of the process (new
   // tracers push nothing, the family's error forms write nothing) and asks a
@@ -31,18 +37,37 @@ class StorLib {
 
   EnumStorLibType getStorLibType() const { return storlibType; }
 
+  // The text operations hand a new character array to the caller through
+  // pXmlOUT; an array already stored there (one this library handed out) is
+  // released first. A null pXmlOUT is a bad parameter.
+  // A fresh tree's configuration XML.
+  Ret getSystemConfig(char** pXmlOUT);
+  // A fresh tree's reduced user-configuration XML (what playback reads).
+  Ret getUserConfig(char** pXmlOUT);
+  // The current tree's XML, without any controller command; a bad parameter
+  // ("curSystem==NULL") without a tree.
+  Ret getXmlConfig(char** pXmlOUT);
+  // The current tree's XML; a tree is built first only when there is none
+  // or it has no children.
+  Ret getCachedSystemConfig(char** pXmlOUT);
+
+  // The number of controllers the controller API enumerates now; count is
+  // left alone without a current tree (bad parameter).
+  Ret getControllerCount(unsigned long& count);
+  System* getSystem() const;
+  unsigned long getNumAdapters() const;
+  Adapter* getAdapter(unsigned long index) const;
+  // Releases an array that a text operation handed out; null is ignored.
+  Ret freeBuffer(void* buffer);
+  // Writes the 24-character local date and time and two blanks into buffer
+  // (27 bytes, terminator included) and returns buffer.
+  char* getTime(char* buffer);
+
 #if defined(STOR_FLAVOUR_ZELT)
   // The tiering library plays no configuration back: it reads the text into
   // a system, builds the live tree, logs that the adapter is not a RAID
   // controller and answers 1.
   virtual Ret playConfig(char** pXmlIN, long buffersize, EnumForceOption force, char* logFile, bool slotIDFlag);
-  // Builds a fresh tree, makes it current and hands its user-configuration
-  // XML to the caller in a new array (the old array, when given, is
-  // released).
-  virtual Ret getUserConfig(char** pXmlOUT);
-  // Writes the 24-character local date and time and two blanks into buffer
-  // (27 bytes, terminator included) and returns buffer.
-  char* getTime(char* buffer);
 #endif
 
   // Process start-up and shutdown of the library's shared state: the global
@@ -51,12 +76,24 @@ class StorLib {
   static void Finish();
 
  protected:
+  // The fresh tree build: a new system from newSystem(), filled from the
+  // controllers (all, or only the one at *singleIndex) while the previous
+  // tree is still current, so that the build can take its open handles
+  // over; then made current. False, with -3 in ret, when no system could be
+  // made; the previous tree then stays current, as it does when the build
+  // throws (-13).
+  bool buildFreshTree(Ret& ret, const unsigned long* singleIndex = nullptr);
+  // Writes tree (the full form, or the user-configuration form) into a new
+  // array stored through pXmlOUT, releasing the array stored there before;
+  // with logText, also into the library's configuration log.
+  void handOverText(System* tree, char** pXmlOUT, bool userForm, bool logText);
+
   EnumStorLibType storlibType;
   RefSystem curSystem;     // the current live tree; empty until the first build
   RefSystem parsedSystem;  // the tree read from a saved configuration
   // The system that disableDebugLogs made. It never becomes current; it is
-  // kept (not leaked) until the library object ends, so that a family that
-  // remembers its newest system can still read it.
+  // kept (not leaked) until the family's next newSystem() lets it go, so
+  // that a family that remembers its newest system can still read it.
   RefSystem debugSwitchSystem;
 };
 

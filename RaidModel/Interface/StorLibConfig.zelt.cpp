@@ -1,23 +1,17 @@
 #include "RaidLib/Util/StorLib.h"
 
-// The tiering library's configuration calls of the library object.
+// The tiering library's configuration playback of the library object.
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "RaidLib/Util/SimpleXmlParser.h"
 #include "RaidLib/Util/StorDebug.h"
-#include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidModel/Interface/System.h"
-#include "RaidModel/Serialization/XMLWriter.h"
 
 STOR_NAMESPACE_BEGIN
 
 namespace {
-
-constexpr size_t kTimeStampLength = 26;
 
 // The playback log, closed on every path.
 class PlaybackLog {
@@ -31,7 +25,7 @@ class PlaybackLog {
 
   bool isOpen() const { return file != nullptr; }
   void line(StorLib& lib, const char* format, const char* text) {
-    char stamp[kTimeStampLength + 1] = {};
+    char stamp[27] = {};
     std::fprintf(file, format, lib.getTime(stamp), text);
     std::fflush(file);
   }
@@ -52,23 +46,6 @@ unsigned long textLength(const char* text, long buffersize) {
 }
 
 }  // namespace
-
-char* StorLib::getTime(char* buffer) {
-  if (buffer == nullptr) return buffer;
-  const time_t now = std::time(nullptr);
-  struct tm local;
-  char text[32];
-  if (localtime_r(&now, &local) != nullptr && asctime_r(&local, text) != nullptr) {
-    std::strncpy(buffer, text, kTimeStampLength + 1);
-  }
-  // From the line end (or the end of the present text) up to index 25,
-  // blanks; the terminator at 26.
-  size_t length = strnlen(buffer, kTimeStampLength + 1);
-  if (length > 0 && buffer[length - 1] == '\n') --length;
-  for (size_t i = length; i < kTimeStampLength; ++i) buffer[i] = ' ';
-  buffer[kTimeStampLength] = '\0';
-  return buffer;
-}
 
 Ret StorLib::playConfig(char** pXmlIN, long buffersize, EnumForceOption, char* logFile, bool) {
   Ret ret;
@@ -120,51 +97,6 @@ Ret StorLib::playConfig(char** pXmlIN, long buffersize, EnumForceOption, char* l
   } catch (...) {
     StorErrorPrintf(storlibType, __FILE__, __LINE__, "Exception Captured");
     log.line(*this, kLineFormat, "Exception Captured");
-    StorErrorPrintf(storlibType, __FILE__, __LINE__, "*** Exception Caught ***");
-    ret.setException();
-  }
-  return ret;
-}
-
-Ret StorLib::getUserConfig(char** pXmlOUT) {
-  StorDebugTracer tracer(storlibType, STOR_DEBUG_TRACE, "StorLib::getUserConfig(char** pXmlOUT)");
-  Ret ret;
-  if (pXmlOUT == nullptr) {
-    StorErrorPrintf(storlibType, __FILE__, __LINE__, "*** Bad Parameter: %s, paramValue=%d ***", "pXmlOUT==NULL", 0);
-    ret.setBadParam(0);
-    return ret;
-  }
-  try {
-    System* fresh = nullptr;
-    try {
-      fresh = newSystem();
-    } catch (...) {
-    }
-    if (fresh == nullptr) {
-      StorErrorPrintf(storlibType, __FILE__, __LINE__, "*** Resource Error: %s ***", "pNewSystem = newSystem()");
-      ret.setResource();
-      return ret;
-    }
-    RefSystem freshTree(fresh);
-    fresh->buildChildren(this, ret);
-    curSystem.Set(freshTree);
-
-    char* text = nullptr;
-    XMLWriter writer(&text);
-    writer.writeUserConfigTree(curSystem.GetSystem());
-    const size_t size = static_cast<uint32_t>(writer.getBuffSize());
-    delete[] *pXmlOUT;
-    *pXmlOUT = nullptr;
-    const size_t length = text != nullptr ? std::strlen(text) : 0;
-    char* copy = new char[std::max(size, length + 1)];
-    if (text != nullptr) {
-      std::memcpy(copy, text, length + 1);
-    } else {
-      copy[0] = '\0';
-    }
-    *pXmlOUT = copy;
-    StorConfigPrintf(storlibType, copy);
-  } catch (...) {
     StorErrorPrintf(storlibType, __FILE__, __LINE__, "*** Exception Caught ***");
     ret.setException();
   }

@@ -391,6 +391,31 @@ TEST(TieringConfigCalls, UserConfigurationOfAFreshTree) {
   EXPECT_EQ(untouched, nullptr);
 }
 
+// The tree-building calls shared with the RAID library answer their
+// failures with the tiering library's code 1.
+TEST(TieringConfigCalls, FreshTreeCallsAnswerFailuresWithOne) {
+  TreeLib lib;
+  char* xml = nullptr;
+  ASSERT_EQ(lib.getSystemConfig(&xml).getReturn(), 0);
+  EXPECT_STREQ(xml, kConfigXml);
+  System* built = lib.current();
+  ASSERT_EQ(lib.getSystemConfig().getReturn(), 0);
+  EXPECT_NE(lib.current(), built);
+  EXPECT_EQ(lib.getNumAdapters(), 1u);
+
+  EXPECT_EQ(lib.getSystemConfig(nullptr).getReturn(), 1);
+  for (TreeLib::Make make : {TreeLib::Make::Null, TreeLib::Make::Throw}) {
+    lib.make = make;
+    System* kept = lib.current();
+    char* const earlier = xml;
+    EXPECT_EQ(lib.getSystemConfig(&xml).getReturn(), 1);
+    EXPECT_EQ(xml, earlier);
+    EXPECT_EQ(lib.getSystemConfig().getReturn(), 1);
+    EXPECT_EQ(lib.current(), kept);
+  }
+  lib.freeBuffer(xml);
+}
+
 TEST(TieringConfigCalls, TimeStampIsTwentySixCharacters) {
   TreeLib lib;
   char stamp[27];

@@ -269,6 +269,10 @@ class QelAdapter : public Adapter {
   void openSavedWriteHandle();
   void closeSavedWriteHandle();
 
+  // Builds the controller's own subtree (channels, devices, logical drives
+  // and the rest) from the controller, reporting into ret.
+  void buildChildren(Ret& ret);
+
   // A newer tree's object of the same controller takes the read-only handle
   // over: this object no longer closes it.
   void handOverHandle() { handleHandedOver = true; }

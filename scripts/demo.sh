@@ -7,3 +7,15 @@ build=${BUILD_DIR:-build/demo}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTOR_TESTS=OFF -DSTOR_DEMO=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target storage_demo
 "$build/demo/storage_demo"
+
+# The tiering configuration XML that a Java application reads through
+# libDRAVEL's entry points from the simulated tiering driver (needs a JDK).
+if cmake --build "$build" -j "$(nproc)" --target zelt_java_reader >/dev/null 2>&1; then
+  driver=$(mktemp -d)
+  echo "== Tiering configuration read by the Java reader =="
+  java -Djava.library.path="$build/RaidLib:$build/javaclient" -cp "$build/javaclient/classes" \
+    com.wox.sysmgt.raidmgr.dataproc.ZeltConfigReader "$driver" tests/tiering_library/seeded_tree.seed
+  rm -rf "$driver"
+else
+  echo "(no JDK: the Java reader of the tiering configuration is not built)"
+fi

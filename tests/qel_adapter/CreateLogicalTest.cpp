@@ -41,6 +41,21 @@ TEST_F(QelCreateLogicalTest, Raid5OverThreeDrivesExistsAfterwardsWithItsMembersI
   const uint32_t targets[] = {2, 0, 1};
   for (uint32_t k = 0; k < 3; ++k) EXPECT_EQ(targets[k], recordU32(info->component(k), LDC_TARGET));
   EXPECT_EQ(EnumRaidLevel(5), getRaidLevelFromRez(reinterpret_cast<const REZ_CONTAINER_INFO_EXTND*>(info->bytes())));
+
+  // The controller's own tree build shows it too, members in order.
+  std::unique_ptr<QelAdapter> built = make(0);
+  Ret ret;
+  built->buildChildren(ret);
+  LogicalDrive* drive = nullptr;
+  for (LogicalDrive* d : built->logicalDriveList)
+    if (d->getAddr2().getLogicalDriveID() == number) drive = d;
+  ASSERT_NE(nullptr, drive);
+  EXPECT_EQ(EnumRaidLevel(5), drive->getRaidLevel());
+  for (uint32_t k = 0; k < 3; ++k) {
+    ASSERT_NE(nullptr, drive->getHardDrive(k));
+    EXPECT_EQ(targets[k], drive->getHardDrive(k)->getAddr2().getDeviceID());
+  }
+  built->deleteAllChildren();
 }
 
 TEST_F(QelCreateLogicalTest, MembersGoInGroupOrderAndEachGroupIsALeg) {

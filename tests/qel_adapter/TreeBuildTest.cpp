@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -96,15 +97,54 @@ TEST_P(TreeBuildTest, TheSubtreeTextIsTheReviewedOne) {
 }
 
 TEST_P(TreeBuildTest, TheBuildAsksTheSsdCacheForDirtyData) {
+  // The controller offers the SSD cache and its dirty-data query (bits 6
+  // and 15 of its third supported-options word).
+  sim_.locked([&] { sim_.controller(0).spec().firmware.supplementWords[144] |= 1u << 6 | 1u << 15; });
   for (const bool dirty : {true, false}) {
     SCOPED_TRACE(dirty);
-    sim_.controller(0).spec().containers.ssdPool.dirty = dirty;
+    sim_.locked([&] { sim_.controller(0).spec().containers.ssdPool.dirty = dirty; });
     adapter_->vandrellDirty = !dirty;
     build();
     ASSERT_NE(0, adapter_->getFeature(featVandrellSupport));
     EXPECT_EQ(dirty, adapter_->vandrellDirty);
     adapter_->deleteAllChildren();
   }
+}
+
+TEST_P(TreeBuildTest, UpdatingOneDriveAndOneLogicalDriveAfterABuildChangesOnlyThem) {
+  ASSERT_EQ(0, build().getReturn());
+  const std::string before = treeText(*adapter_);
+  // The controller changes: drive 0:1 predicts a failure, the RAID 1 gets a
+  // new label; the built tree shows neither until it is refreshed.
+  sim_.locked([&] {
+    for (SimDrive& d : sim_.controller(0).spec().drives)
+      if (d.bus == 0 && d.target == 1) d.smart.deviceStatus = 1;
+  });
+  LogicalDrive* raid1 = logicalDrive(L::kRaid1);
+  ASSERT_NE(nullptr, raid1);
+  ASSERT_EQ(0, raid1->setName("RENAMED").getReturn());
+  ASSERT_EQ(before, treeText(*adapter_));
+
+  Addr drive(adapter_->getAddr2().getAdapterID());
+  drive.setChannelID(0);
+  drive.setDeviceID(1);
+  Addr logical(adapter_->getAddr2().getAdapterID());
+  logical.setLogicalDriveID(L::kRaid1);
+  EXPECT_EQ(0, adapter_->updatePhysicalDeviceProperties(drive).getReturn());
+  EXPECT_EQ(0, adapter_->updateLogicalDeviceProperties(logical).getReturn());
+
+  std::vector<std::string> a, b, changed;
+  std::istringstream in1(before), in2(treeText(*adapter_));
+  for (std::string line; std::getline(in1, line);) a.push_back(line);
+  for (std::string line; std::getline(in2, line);) b.push_back(line);
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) changed.push_back(b[i]);
+  // The cached form still answers the renamed container's old record when
+  // it is read alone, so only the drive's line changes there.
+  ASSERT_EQ(cached() ? 1u : 2u, changed.size()) << (changed.empty() ? std::string() : changed[0].substr(0, 300));
+  EXPECT_NE(std::string::npos, changed[0].find("pfaError=\"true\"")) << changed[0];
+  if (!cached()) EXPECT_NE(std::string::npos, changed[1].find("logicalName=\"RENAMED\"")) << changed[1];
 }
 
 TEST_P(TreeBuildTest, TheStepsRunInOrderUnderTheirMarkers) {

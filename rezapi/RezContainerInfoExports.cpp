@@ -30,7 +30,6 @@ namespace {
 
 constexpr uint32_t OPTIONS3_DEVICE_COMMANDS = 1u << 3;
 constexpr uint32_t OPTIONS2_LOGICAL_DEVICES = 1u << 9;
-constexpr unsigned int REZ_STS_END_OF_CONTAINERS = 17;
 // A volume joins at most this many members.
 constexpr uint32_t kMaxVolumeMembers = 48;
 

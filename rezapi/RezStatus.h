@@ -6,6 +6,7 @@
 enum REZ_STATUS : unsigned int {
   REZ_STS_SUCCESS = 1,
   REZ_STS_NO_MORE_DEVICES = 10,
+  REZ_STS_END_OF_CONTAINERS = 17,  // a container walk has no further container
   REZ_STS_NOT_SUPPORTED = 31,
   REZ_STS_NOT_IMPLEMENTED = 66,
   REZ_STS_MINIPORT_DRV_TOO_NEW = 87,

@@ -59,8 +59,11 @@ std::vector<uint8_t> configReply(const SimEnclosure& e) {
 
 std::vector<uint8_t> statusReply(const SimEnclosure& e) {
   std::vector<uint8_t> data(kStatusSize, 0);
+  // Each slot names its device by id on the enclosure's bus, (lun << 16 |
+  // target); an empty slot keeps the all-ones word.
   for (size_t i = 0; i < e.slots.size() && 112 + 44 * i + 4 <= kStatusSize; ++i) {
-    setRecordU32(data.data(), 112 + 44 * i, e.slots[i]);
+    const uint32_t slot = e.slots[i];
+    setRecordU32(data.data(), 112 + 44 * i, slot == kEmptySlot ? slot : slot & 0x00FFFFFFu);
   }
   data[0] = e.alarm ? 1 : 0;
   data[1] = e.identify ? 1 : 0;
@@ -207,10 +210,12 @@ EmReply answer(SimEnclosures& enclosures, const EmRequest& r) {
         reply.status = kBadCommand;
         return reply;
       }
-      reply.p[1] = e.bus;
-      reply.p[2] = e.target;
-      reply.p[3] = e.lun;
-      reply.p[4] = 0x50;
+      // The processor's address replaces the index word: bus, target and
+      // lun in the first three parameter words, the SES-2 mark in the fourth.
+      reply.p[0] = e.bus;
+      reply.p[1] = e.target;
+      reply.p[2] = e.lun;
+      reply.p[3] = 0x50;
       return reply;
     case 2:
       enclosureOp(e, r, reply);

@@ -6,6 +6,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rezapi/ByteRecord.h"
@@ -24,6 +25,7 @@ constexpr uint32_t kVolume = 1, kMirror = 2, kStripe = 3, kRaid5 = 4, kMorph = 7
 // Second supported-options word: the cached device configuration and the
 // slice lookups made in it.
 constexpr uint32_t kCachedConfiguration = 1u << 3 | 1u << 4;
+constexpr uint32_t kSmpPassThrough = 1u << 19;  // the controller passes SMP requests to expanders
 constexpr uint32_t kSecondOptionsWord = 144;   // its place in the supplement
 constexpr uint32_t kSecondChannelMode = 1u << 14;  // adapter options: the second bus in SCSI mode
 // Logical-device record: the SSD-cache RAID code, the morph task and the
@@ -399,6 +401,20 @@ SimScenario simRichScenario(SimRichProfile profile) {
   c.firmware.busTypes = {kSerialScsiBus, kSerialScsiBus};
   uint32_t& options = c.firmware.supplementWords[kSecondOptionsWord];
   options = profile == SimRichProfile::Cached ? options | kCachedConfiguration : options & ~kCachedConfiguration;
+  options |= kSmpPassThrough;
+
+  // The extended limits: up to four top-level logical drives (numbers 0 to
+  // 3), so the migration's halves (4 and 5) are hidden containers above them.
+  std::vector<uint8_t>& limits = c.firmware.containerCountBlock;
+  limits.assign(46, 0);
+  const std::pair<size_t, uint16_t> kLimits[] = {
+      {0, 1},                                                // limits version
+      {2, 256},  {4, 4},   {6, 4},   {8, 4},   {10, 4},      // RAID-capable drives, RAID 0, 1, 1E, 10
+      {12, 4},   {14, 4},  {16, 4},  {18, 4},                // RAID 5, 50, 6, 60
+      {24, 256}, {26, 8},  {28, 8},                          // drives, connector drives (RAID, HBA)
+      {30, L::kTopLevelLimit}, {32, 2}, {36, 8}, {38, 8},    // logical drives, expanders, spares, global spares
+      {40, 8},   {42, 8},  {44, 4}};                         // dedicated, pooled spares, arrays per drive
+  for (const auto& limit : kLimits) setRecordU16(limits.data(), limit.first, limit.second);
 
   RichBuilder build(c);
   build.drives();

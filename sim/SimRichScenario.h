@@ -29,6 +29,9 @@ struct SimRichLayout {
   static constexpr uint32_t kSsdCache = 3;
   static constexpr uint32_t kMigrationDestination = 4;
   static constexpr uint32_t kMigrationSource = 5;
+  // The highest top-level logical-drive number (extended limits); the
+  // halves are numbered above it.
+  static constexpr uint16_t kTopLevelLimit = 3;
   // Unique identifiers: 0x100 + the container number.
   static constexpr uint32_t uidOf(uint32_t container) { return 0x100u + container; }
 

@@ -204,11 +204,11 @@ TEST_P(RichScenarioTest, EnclosuresAreOneSes2AndOneSafteProcessor) {
   ASSERT_EQ(1u, enclosureRequest(1, 0, 0, &r));
   ASSERT_EQ(2u, recordU32(r.bytes, EM_OFFSET_INLINE));
 
-  // The processor information comes back in parameter words 2-5: bus,
-  // target, lun and the SES-2 mark.
+  // The processor information replaces the index: parameter words 1-4 are
+  // bus, target, lun and the SES-2 mark.
   ASSERT_EQ(1u, enclosureRequest(7, 0, 0, &r));
   std::vector<uint32_t> words;
-  for (size_t w = 1; w < 5; ++w) words.push_back(recordU32(r.bytes, EM_OFFSET_PARAMS + 4 * w));
+  for (size_t w = 0; w < 4; ++w) words.push_back(recordU32(r.bytes, EM_OFFSET_PARAMS + 4 * w));
   EXPECT_EQ((std::vector<uint32_t>{L::kSesBus, L::kSesTarget, 0, 0x50}), words);
 
   EXPECT_EQ(264u, enclosureRequest(7, 0, 1, &r));

@@ -101,6 +101,18 @@ TEST_F(LogicalDriveMembersTest, DeadAndUnfitMembersDecideTheState) {
   }
 }
 
+TEST_F(LogicalDriveMembersTest, DrivesWhoseBlockSizeIsNotReportedAreMembers) {
+  std::vector<SimPartition> parts;
+  for (uint32_t k = 0; k < 3; ++k) parts.push_back(simPartition(k, 128, kChunkBlocks).primary(4, 0, 3, k));
+  simContainers(parts, {simContainer(0, 4)});
+  const std::vector<HardDrive*> drives = {treeDrive(0, 0, 0), treeDrive(0, 1, 0), treeDrive(1, 2, 0)};
+  QelBasicLogicalDrive* d = build(controllerRecord(0), 5);
+  const std::vector<Chunk*> chunks = chunksOf(d);
+  ASSERT_EQ(chunks.size(), 3u);
+  for (size_t k = 0; k < 3; ++k) EXPECT_EQ(chunks[k]->getProviderHardDrive(), drives[k]) << k;
+  EXPECT_EQ(d->getState(), 2);
+}
+
 TEST_F(LogicalDriveMembersTest, AMissingMemberGetsAPlaceholder) {
   std::vector<SimPartition> parts;
   for (uint32_t k = 0; k < 3; ++k) parts.push_back(simPartition(k, 128, kChunkBlocks).primary(4, 0, 3, k));

@@ -202,9 +202,10 @@ TEST_F(EnclosureMgtTest, ProcessorCountInformationAndSlots) {
 
   Request info(EM_GET_EMP_INFO, 0, {0});
   ASSERT_EQ(1u, RezEnclosureMgt(ro_, info.get()));
-  EXPECT_EQ(0u, info.word(EM_OFFSET_PARAMS + 4));    // bus
-  EXPECT_EQ(14u, info.word(EM_OFFSET_PARAMS + 8));   // target
-  EXPECT_EQ(0x50u, info.word(EM_OFFSET_PARAMS + 16));
+  EXPECT_EQ(0u, info.word(EM_OFFSET_PARAMS));        // bus
+  EXPECT_EQ(14u, info.word(EM_OFFSET_PARAMS + 4));   // target
+  EXPECT_EQ(0u, info.word(EM_OFFSET_PARAMS + 8));    // lun
+  EXPECT_EQ(0x50u, info.word(EM_OFFSET_PARAMS + 12));
   Request safte(EM_GET_EMP_INFO, 0, {1});
   EXPECT_EQ(REZ_STS_EM_BAD_COMMAND, RezEnclosureMgt(ro_, safte.get()));
 

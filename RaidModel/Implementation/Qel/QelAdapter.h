@@ -264,14 +264,36 @@ class QelAdapter : public Adapter {
   uint32_t connectorMapSize = 0;
   uint32_t connectorCount = 0;  // connector entries the map announces
 
+  // The tree build (QelAdapterTreeBuild.cpp, QelAdapterDeviceBuild.cpp,
+  // QelAdapterEnclosureBuild.cpp): the controller's whole subtree read from
+  // the controller. ret is not cleared and keeps the last failure a step
+  // recorded; only a controller that is not open or cannot be read, a failed
+  // container query and a failed allocation end the build early.
+  void buildChildren(Ret& ret);
+  struct TreeBuild;  // the build's working records (QelTreeBuild.h)
+  // The steps in build order; those returning bool end the build on false.
+  bool readEnclosures(TreeBuild& build, Ret& ret);
+  bool readDevices(TreeBuild& build, Ret& ret);
+  // One device of the walk under its channel, with its attachment.
+  bool addDevice(TreeBuild& build, const REZ_STORAGE_DEVICE_INFO& info, Ret& ret);
+  void keyEnclosures(TreeBuild& build);
+  void readGlobalSpares(TreeBuild& build, Ret& ret);
+  bool readContainerInfos(Ret& ret);
+  bool createLogicalDrives(TreeBuild& build, Ret& ret);
+  // The source and destination drives of a level migration, in that order.
+  bool createMorphPair(TreeBuild& build, const QelLogicalDriveInfo& migrating, Ret& ret);
+  void readDedicatedSpares(TreeBuild& build, Ret& ret);
+  void mapSafteSlots(TreeBuild& build);
+  void mapSes2Enclosures(TreeBuild& build);
+  void mapSesElements(TreeBuild& build);
+  void buildExpanderList(TreeBuild& build, Ret& ret);
+  void readPreservedCache(Ret& ret);
+  void readErrorTunableProfile();
+
   // The saved read-write handle, kept across calls (pause and resume).
   void* getSavedWriteHandle() const;
   void openSavedWriteHandle();
   void closeSavedWriteHandle();
-
-  // Builds the controller's own subtree (channels, devices, logical drives
-  // and the rest) from the controller, reporting into ret.
-  void buildChildren(Ret& ret);
 
   // A newer tree's object of the same controller takes the read-only handle
   // over: this object no longer closes it.

@@ -64,7 +64,9 @@ HardDrive* memberDrive(QelAdapter* adapter, const QelLogicalDriveInfo& r, unsign
   at.setDeviceID((static_cast<STORID_T>(recordU32(component, LDC_LUN)) << 16) | recordU32(component, LDC_TARGET));
   HardDrive* drive = hardDriveAt(adapter, at);
   if (drive == nullptr) return addDeadHardDrive(adapter, at);
-  bool accepted = drive->blockSize == r.u32(LDI_BLOCK_SIZE);
+  // A block size of 0 is one the controller did not report (the device
+  // probe of older firmware leaves it out): it does not make a member unfit.
+  bool accepted = drive->blockSize == 0 || drive->blockSize == r.u32(LDI_BLOCK_SIZE);
   if (accepted && recordU32(component, 0) == kFirstWordPlaceholder) {
     accepted = drive->getState() == kDriveDead && drive->getAddr2().deviceID == STORID_UNSET;
   }

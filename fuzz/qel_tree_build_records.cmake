@@ -1,0 +1,1 @@
+stor_add_fuzzer(qel_tree_build_records SOURCES ${CMAKE_CURRENT_LIST_DIR}/qel_tree_build_records.cpp LIBS kelvane_static)

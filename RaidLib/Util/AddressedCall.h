@@ -4,7 +4,8 @@
 // tree, looks the address up in it and tests the object's kind, logging each
 // refusal with its line and leaving the code in `ret`. Operations with checks
 // of their own between the steps use the steps one by one; the others hand
-// their forwarding call to StorLibPlugin's dispatch.
+// their forwarding call to StorLibPlugin's dispatch. The controller
+// library's addresses only (AddressedCall.qel.cpp).
 
 #include <initializer_list>
 

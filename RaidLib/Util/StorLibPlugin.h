@@ -42,7 +42,6 @@ class StorLibPlugin : public StorLib {
   // the text is handed over also with a failing code.
   virtual Ret getTasks(const Addr& address, char** pXmlOUT);
   virtual Ret getTasks(const Addr& address, ProgressCollection& tasks);
-#endif
 
  protected:
   // The common shape: tracer, current tree, lookup, kind test in the order
@@ -62,6 +61,7 @@ class StorLibPlugin : public StorLib {
     }
     return step.ret;
   }
+#endif
 };
 
 STOR_NAMESPACE_END

@@ -87,6 +87,9 @@ class StorLib {
   // array stored through pXmlOUT, releasing the array stored there before;
   // with logText, also into the library's configuration log.
   void handOverText(System* tree, char** pXmlOUT, bool userForm, bool logText);
+  // A fresh tree build whose tree is then handed over as text (the full or
+  // the user-configuration form).
+  Ret buildAndHandOver(char** pXmlOUT, bool userForm);
 
   EnumStorLibType storlibType;
   RefSystem curSystem;     // the current live tree; empty until the first build

@@ -50,13 +50,12 @@ void StorLib::handOverText(System* tree, char** pXmlOUT, bool userForm, bool log
   if (logText) StorConfigPrintf(storlibType, copy);
 }
 
-Ret StorLib::getSystemConfig(char** pXmlOUT) {
-  StorDebugTracer tracer(storlibType, STOR_DEBUG_TRACE, "StorLib::getSystemConfig(char** pXmlOUT)");
+Ret StorLib::buildAndHandOver(char** pXmlOUT, bool userForm) {
   Ret ret;
   if (isMissingTarget(storlibType, pXmlOUT, ret)) return ret;
   try {
     if (!buildFreshTree(ret)) return ret;
-    handOverText(curSystem.GetSystem(), pXmlOUT, false, true);
+    handOverText(curSystem.GetSystem(), pXmlOUT, userForm, true);
   } catch (...) {
     StorErrorPrintf(storlibType, __FILE__, __LINE__, "*** Exception Caught ***");
     ret.setException();
@@ -64,18 +63,14 @@ Ret StorLib::getSystemConfig(char** pXmlOUT) {
   return ret;
 }
 
+Ret StorLib::getSystemConfig(char** pXmlOUT) {
+  StorDebugTracer tracer(storlibType, STOR_DEBUG_TRACE, "StorLib::getSystemConfig(char** pXmlOUT)");
+  return buildAndHandOver(pXmlOUT, false);
+}
+
 Ret StorLib::getUserConfig(char** pXmlOUT) {
   StorDebugTracer tracer(storlibType, STOR_DEBUG_TRACE, "StorLib::getUserConfig(char** pXmlOUT)");
-  Ret ret;
-  if (isMissingTarget(storlibType, pXmlOUT, ret)) return ret;
-  try {
-    if (!buildFreshTree(ret)) return ret;
-    handOverText(curSystem.GetSystem(), pXmlOUT, true, true);
-  } catch (...) {
-    StorErrorPrintf(storlibType, __FILE__, __LINE__, "*** Exception Caught ***");
-    ret.setException();
-  }
-  return ret;
+  return buildAndHandOver(pXmlOUT, true);
 }
 
 Ret StorLib::getXmlConfig(char** pXmlOUT) {

@@ -333,8 +333,8 @@ TEST_F(BufferOpsOnSimulatorTest, TaskAndEventTextsOfTheLiveTree) {
   char* tasks = nullptr;
   EXPECT_EQ(-2, lib.getTasks(kChannel, &tasks).getReturn());
   EXPECT_STREQ("<ProgressCollection>\n\n</ProgressCollection>", tasks);
-  // The controller object leaves its task list to the model's default.
-  EXPECT_EQ(-1, lib.getTasks(kController, &tasks).getReturn());
+  // The controller lists its running tasks: none on these controllers.
+  EXPECT_EQ(0, lib.getTasks(kController, &tasks).getReturn());
   EXPECT_STREQ("<ProgressCollection>\n\n</ProgressCollection>", tasks);
   Addr drive = kChannel;
   drive.setDeviceID(0);

@@ -59,7 +59,7 @@ class AdapterTest : public ::testing::Test {
   }
 
   testsupport::TempDir root_;
-  testsupport::ScaledClock clock_{50};
+  testsupport::ScaledClock clock_{10};
   ControllerSimulator sim_;
 };
 

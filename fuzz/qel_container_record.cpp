@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "fuzz/QelFuzzAdapter.h"
 #include "RaidLib/Util/SystemPaths.h"
 #include "RaidModel/Implementation/Qel/QelAdapter.h"
 #include "RaidModel/Implementation/Qel/QelBasicLogicalDrive.h"
@@ -33,9 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   memcpy(bytes.data(), data, std::min(size, bytes.size()));
   const auto* record = reinterpret_cast<const REZ_CONTAINER_INFO_EXTND*>(bytes.data());
 
-  _tagREZ_ADAPTER_ENUM_INFO enumInfo{};
-  setRecordU32(enumInfo.bytes, ENUM_INFO_AVAILABILITY, 4);
-  QelAdapter adapter(&enumInfo, nullptr, 0, nullptr, nullptr);
+  auto ownedAdapter = newQelFuzzAdapter();
+  QelAdapter& adapter = *ownedAdapter;
   auto* info = new QelLogicalDriveInfo(record);
   adapter.ldInfoList.push_back(info);
   auto* drive = new QelBasicLogicalDrive(info, &adapter, info->containerNumber(), EnumRaidLevel(level),

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "fuzz/QelFuzzAdapter.h"
 #include "RaidLib/Util/SystemPaths.h"
 #include "RaidModel/Implementation/Qel/QelAdapter.h"
 #include "RaidModel/Implementation/Qel/QelHardDrive.h"
@@ -17,7 +18,6 @@
 #include "RaidModel/Implementation/Qel/QelPhysicalDeviceAttach.h"
 #include "RaidModel/Interface/Channel.h"
 #include "RaidModel/Serialization/XMLWriter.h"
-#include "rezapi/ByteRecord.h"
 
 using namespace STORLIB_NS;
 
@@ -43,9 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   REZ_SMART_DATA smart{};
   if (size > sizeof record) memcpy(&smart, data + sizeof record, std::min(size - sizeof record, sizeof smart));
 
-  _tagREZ_ADAPTER_ENUM_INFO enumInfo{};
-  setRecordU32(enumInfo.bytes, ENUM_INFO_AVAILABILITY, 4);
-  QelAdapter adapter(&enumInfo, nullptr, 0, nullptr, nullptr);
+  auto ownedAdapter = newQelFuzzAdapter();
+  QelAdapter& adapter = *ownedAdapter;
   auto* channel = new Channel(&adapter, 0, CHANNEL_TYPE_SCSI, EnumSpeed(channelSpeed));
   adapter.addChild(channel);
   auto* drive = new QelHardDrive(&adapter, channel, 0, 0);

@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <string>
 
+#include "fuzz/QelFuzzAdapter.h"
 #include "RaidLib/Util/StorEventCollection.h"
-#include "RaidLib/Util/SystemPaths.h"
 #include "RaidModel/Implementation/Qel/QelAdapter.h"
 #include "RaidModel/Implementation/Qel/QelEventRecords.h"
 #include "RaidModel/Interface/FeatureEnum.h"
@@ -23,10 +23,8 @@ using namespace STORLIB_NS;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  setSystemRoot("/nonexistent-qel-fuzz-root");
-  _tagREZ_ADAPTER_ENUM_INFO enumRecord{};
-  setRecordU32(enumRecord.bytes, ENUM_INFO_AVAILABILITY, 4);
-  QelAdapter adapter(&enumRecord, nullptr, 0, nullptr, nullptr);
+  auto ownedAdapter = newQelFuzzAdapter();
+  QelAdapter& adapter = *ownedAdapter;
   adapter.setFeature(featAifNotificationGrouping, data[0] & 1);
 
   tag_REZ_EVENT event;

@@ -9,10 +9,9 @@
 
 #include <algorithm>
 
-#include "RaidLib/Util/SystemPaths.h"
+#include "fuzz/QelFuzzAdapter.h"
 #include "RaidModel/Implementation/Qel/QelAdapter.h"
 #include "RaidModel/Serialization/XMLWriter.h"
-#include "rezapi/ByteRecord.h"
 
 using namespace STORLIB_NS;
 
@@ -25,10 +24,8 @@ void requireTerminated(const char* text, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  setSystemRoot("/nonexistent-qel-fuzz-root");
-  _tagREZ_ADAPTER_ENUM_INFO record{};
-  setRecordU32(record.bytes, ENUM_INFO_AVAILABILITY, 4);
-  QelAdapter adapter(&record, nullptr, 0, nullptr, nullptr);
+  auto ownedAdapter = newQelFuzzAdapter();
+  QelAdapter& adapter = *ownedAdapter;
 
   REZ_GENERAL_INFO2 info;
   info.clear();

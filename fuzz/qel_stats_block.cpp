@@ -9,11 +9,10 @@
 
 #include <string>
 
-#include "RaidLib/Util/SystemPaths.h"
+#include "fuzz/QelFuzzAdapter.h"
 #include "RaidModel/Implementation/Qel/QelAdapter.h"
 #include "RaidModel/Serialization/CSVWriter.h"
 #include "RaidModel/Serialization/XMLWriter.h"
-#include "rezapi/ByteRecord.h"
 
 using namespace STORLIB_NS;
 
@@ -29,10 +28,8 @@ bool endsWith(const char* text, const char* end) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  setSystemRoot("/nonexistent-qel-fuzz-root");
-  _tagREZ_ADAPTER_ENUM_INFO record{};
-  setRecordU32(record.bytes, ENUM_INFO_AVAILABILITY, 4);
-  QelAdapter adapter(&record, nullptr, 0, nullptr, nullptr);
+  auto ownedAdapter = newQelFuzzAdapter();
+  QelAdapter& adapter = *ownedAdapter;
   // An exactly sized copy, so that a read past the delivered bytes is seen.
   std::string block(reinterpret_cast<const char*>(data + 1), size - 1);
   const char* bytes = block.data();

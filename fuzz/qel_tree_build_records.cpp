@@ -11,20 +11,17 @@
 
 #include <algorithm>
 
+#include "fuzz/QelFuzzAdapter.h"
 #include "RaidLib/Util/Buffer.h"
-#include "RaidLib/Util/SystemPaths.h"
 #include "RaidModel/Implementation/Qel/QelAdapter.h"
 #include "RaidModel/Implementation/Qel/QelExpanderInfo.h"
 #include "RaidModel/Implementation/Qel/QelTreeBuild.h"
-#include "rezapi/ByteRecord.h"
 
 using namespace STORLIB_NS;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  setSystemRoot("/nonexistent-qel-fuzz-root");
-  _tagREZ_ADAPTER_ENUM_INFO record{};
-  setRecordU32(record.bytes, ENUM_INFO_AVAILABILITY, 4);
-  QelAdapter adapter(&record, nullptr, 0, nullptr, nullptr);
+  auto ownedAdapter = newQelFuzzAdapter();
+  QelAdapter& adapter = *ownedAdapter;
 
   size_t at = 0;
   auto take = [&](unsigned char* to, size_t n) {

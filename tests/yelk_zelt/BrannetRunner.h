@@ -35,6 +35,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/jov/JovSimControl.h"
@@ -67,6 +68,8 @@ struct BrannetRunOptions {
   std::string programName;
   // A directory put first on the library search path (a fake libQELForZELT.so).
   std::string libraryDirectory;
+  // Further environment variables of the program (e.g. FAKE_QEL_MODE).
+  std::vector<std::pair<std::string, std::string>> environment;
 };
 
 inline std::string readWholeFile(const std::string& path) {
@@ -152,6 +155,7 @@ class BrannetTest : public ::testing::Test {
       std::string path = options.libraryDirectory + (old != nullptr && *old != '\0' ? std::string(":") + old : "");
       setenv("LD_LIBRARY_PATH", path.c_str(), 1);
     }
+    for (const auto& variable : options.environment) setenv(variable.first.c_str(), variable.second.c_str(), 1);
     if (options.uid != 0 && (setgid(options.uid) != 0 || setuid(options.uid) != 0)) _exit(126);
     std::vector<char*> argv;
     for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));

@@ -100,7 +100,6 @@ unsigned GetConfig::execute(zelt::StorLibPlugin* lib) {
   if (printsSection(mode, GETCONFIG_DRIVER)) {
     printSectionHeading("vandrell Plus Information\n");
     printAdapter(lib);
-    std::fputs("\n", stdout);
     endSection();
     printSectionHeading("Resources Summary\n");
     printResourcesSummary(adapter);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "RaidModel/Implementation/Harnoke/ZeltAdapter.h"
+#include "RaidModel/Implementation/Harnoke/ZeltObjectsOfKind.h"
 #include "RaidModel/Interface/FilterCollection.h"
 #include "RaidModel/Interface/VirtualPool.h"
 #include "RaidModel/Interface/VirtualVolume.h"
@@ -44,16 +45,6 @@ void printSectionHeading(const char* title) {
 void endSection() { std::fputs("\n", stdout); }
 
 bool printsSection(GetConfigMode mode, GetConfigMode only) { return mode == GETCONFIG_ALL || mode == only; }
-
-// Calls print for each of the adapter's objects of the kind, in tree order.
-template <typename Object, typename Print>
-void printEachOfKind(zelt::ZeltAdapter* adapter, const char* kind, Print print) {
-  auto objects = std::make_unique<zelt::FilterCollection>(adapter);
-  objects->apply(kind, false);
-  for (unsigned long i = 0; i < objects->size(); ++i) {
-    print(dynamic_cast<Object*>(objects->elementAt(static_cast<int>(i))));
-  }
-}
 
 }  // namespace
 
@@ -114,13 +105,15 @@ unsigned GetConfig::execute(zelt::StorLibPlugin* lib) {
   }
   if (printsSection(mode, GETCONFIG_POOL_ALL)) {
     printSectionHeading("Virtual Pool Information\n");
-    printEachOfKind<zelt::VirtualPool>(adapter, "VirtualPool", printVirtualPool);
+    zelt::forEachOfKind<zelt::VirtualPool>(adapter, "VirtualPool",
+                                           [](zelt::VirtualPool& pool) { printVirtualPool(&pool); });
     endSection();
   }
   if (printsSection(mode, GETCONFIG_VOLUME_ALL)) {
     printSectionHeading("Virtual Volume Information\n");
     if (adapter->getNumberofVirtualVolumes() != 0) {
-      printEachOfKind<zelt::VirtualVolume>(adapter, "VirtualVolume", printVirtualVolume);
+      zelt::forEachOfKind<zelt::VirtualVolume>(adapter, "VirtualVolume",
+                                               [](zelt::VirtualVolume& volume) { printVirtualVolume(&volume); });
     }
     endSection();
   }

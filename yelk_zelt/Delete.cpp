@@ -35,16 +35,44 @@ const char* const kDeleteHelpLines[] = {
     "    noprompt  : Don't prompt for confirmation.",
 };
 
-// Asks for each chosen object in ascending number and deletes it; stops at the
-// first refusal. 0 when at least one request went out, 2 when every object
-// was declined, 1 on a refusal.
-template <typename DeleteOne>
-unsigned int deleteEachConfirmed(const std::map<unsigned int, unsigned int>& numberToId, const char* announcementFormat,
-                        const char* question, const char* application, DeleteOne deleteOne) {
+// How one kind of object is chosen, named and deleted.
+template <typename T>
+struct DeletionKind {
+  const char* kind;      // "pool" or "volume"
+  const char* notFound;  // standard error, when nothing is chosen
+  unsigned int (*numberOf)(const T&);
+  unsigned int (*idOf)(const T&);
+  // True (after its message) when a chosen object stops the command before
+  // anything is deleted.
+  bool (*refuses)(const T&);
+};
+
+// Maps every chosen object's number to its driver id (every object with ALL,
+// else the first of the number; none at all is "not found"), then asks for each in ascending number and
+// deletes it, stopping at the first refusal. 1 when nothing is chosen or the
+// library refuses, 2 when an object refuses or every one is declined, else 0.
+template <typename T, typename DeleteOne>
+unsigned int deleteChosen(const std::vector<T*>& objects, bool all, unsigned int number,
+                          std::map<unsigned int, unsigned int>& numberToId, const DeletionKind<T>& how,
+                          const char* application, DeleteOne deleteOne) {
+  numberToId.clear();
+  for (T* object : objects) {
+    if (!all && how.numberOf(*object) != number) continue;
+    if (how.refuses(*object)) return 2;
+    numberToId[how.numberOf(*object)] = how.idOf(*object);
+    if (!all) break;
+  }
+  if (numberToId.empty()) {
+    std::fputs(how.notFound, stderr);
+    return 1;
+  }
   bool sent = false;
   for (const auto& entry : numberToId) {
     char announcement[96];
-    std::snprintf(announcement, sizeof announcement, announcementFormat, entry.first);
+    char question[48];
+    std::snprintf(announcement, sizeof announcement, "All data in virtual %s %u will be lost.\n", how.kind,
+                  entry.first);
+    std::snprintf(question, sizeof question, "Delete the virtual %s?\n", how.kind);
     if (!confirmChange(announcement, question)) continue;
     zelt::Ret result = deleteOne(entry.second);
     sent = true;
@@ -55,6 +83,23 @@ unsigned int deleteEachConfirmed(const std::map<unsigned int, unsigned int>& num
   }
   return sent ? 0 : 2;
 }
+
+bool poolInUseStopsDeletion(const ZeltVirtualPool& pool) {
+  if (pool.getNumberofValidVDs() == 0) return false;
+  std::printf(
+      "The Virtual Pool: %s can not be deleted as it is part of a virtual volume. Please delete the relevant "
+      "virtual volume and try again. \n",
+      pool.getName());
+  return true;
+}
+
+const DeletionKind<ZeltVirtualPool> kPoolDeletion{
+    "pool", kNoPoolToDelete, [](const ZeltVirtualPool& p) { return p.getPoolNumber(); },
+    [](const ZeltVirtualPool& p) { return p.getVirtualPoolID(); }, poolInUseStopsDeletion};
+const DeletionKind<ZeltVirtualVolume> kVolumeDeletion{
+    "volume", kNoVolumeToDelete, [](const ZeltVirtualVolume& v) { return v.getDeviceNumber(); },
+    [](const ZeltVirtualVolume& v) { return v.getVirtualVolumeID(); },
+    [](const ZeltVirtualVolume&) { return false; }};
 
 }  // namespace
 
@@ -103,50 +148,14 @@ unsigned int Delete::executeVirtualPool(zelt::StorLibPlugin* storlib) {
   ZeltAdapter* adapter = tieringAdapter(storlib);
   if (adapter == nullptr) return 9;
   std::vector<ZeltVirtualPool*> pools = tieringObjectsOf<ZeltVirtualPool>(adapter, "VirtualPool");
-  if (pools.empty()) {
-    std::fputs(kNoPoolToDelete, stderr);
-    return 1;
-  }
-  poolNumberIDMap.clear();
-  for (ZeltVirtualPool* pool : pools) {
-    if (!allDevices && pool->getPoolNumber() != poolNumber) continue;
-    if (pool->getNumberofValidVDs() != 0) {
-      std::printf(
-          "The Virtual Pool: %s can not be deleted as it is part of a virtual volume. Please delete the relevant "
-          "virtual volume and try again. \n",
-          pool->getName());
-      return 2;
-    }
-    poolNumberIDMap[pool->getPoolNumber()] = pool->getVirtualPoolID();
-    if (!allDevices) break;
-  }
-  if (poolNumberIDMap.empty()) {
-    std::fputs(kNoPoolToDelete, stderr);
-    return 1;
-  }
-  return deleteEachConfirmed(poolNumberIDMap, "All data in virtual pool %u will be lost.\n", "Delete the virtual pool?\n",
-                    application, [adapter](unsigned int id) { return adapter->deleteVirtualPool(id); });
+  return deleteChosen(pools, allDevices, poolNumber, poolNumberIDMap, kPoolDeletion, application,
+                      [adapter](unsigned int id) { return adapter->deleteVirtualPool(id); });
 }
 
 unsigned int Delete::executeVirtualVolume(zelt::StorLibPlugin* storlib) {
   ZeltAdapter* adapter = tieringAdapter(storlib);
   if (adapter == nullptr) return 9;
   std::vector<ZeltVirtualVolume*> volumes = tieringObjectsOf<ZeltVirtualVolume>(adapter, "VirtualVolume");
-  if (volumes.empty()) {
-    std::fputs(kNoVolumeToDelete, stderr);
-    return 1;
-  }
-  volumeNumberIDMap.clear();
-  for (ZeltVirtualVolume* volume : volumes) {
-    if (!allDevices && volume->getDeviceNumber() != volumeNumber) continue;
-    volumeNumberIDMap[volume->getDeviceNumber()] = volume->getVirtualVolumeID();
-    if (!allDevices) break;
-  }
-  if (volumeNumberIDMap.empty()) {
-    std::fputs(kNoVolumeToDelete, stderr);
-    return 1;
-  }
-  return deleteEachConfirmed(volumeNumberIDMap, "All data in virtual volume %u will be lost.\n",
-                    "Delete the virtual volume?\n", application,
-                    [adapter](unsigned int id) { return adapter->deleteVirtualVolume(adapter, id); });
+  return deleteChosen(volumes, allDevices, volumeNumber, volumeNumberIDMap, kVolumeDeletion, application,
+                      [adapter](unsigned int id) { return adapter->deleteVirtualVolume(adapter, id); });
 }

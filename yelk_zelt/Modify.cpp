@@ -22,7 +22,7 @@ namespace {
 constexpr unsigned int kModifyNameLength = 31;
 constexpr unsigned int kModifyDescriptionLength = 63;
 constexpr int kFewestModifyWords = 6, kMostModifyWords = 10;
-constexpr const char* kRebootNote = "Please reboot the machine in order to get Name change effected \n";
+constexpr const char* kModifyRebootNote = "Please reboot the machine in order to get Name change effected \n";
 
 bool isModifyNumber(unsigned int value) { return value != static_cast<unsigned int>(YELK_INVALID_NUMBER); }
 
@@ -211,13 +211,8 @@ unsigned int Modify::execute(zelt::StorLibPlugin*) {
 unsigned int Modify::executeVirtualPool() {
   std::vector<ZeltVirtualPool*> pools = tieringObjectsOf<ZeltVirtualPool>(zeltAdapter, "VirtualPool");
   if (pools.empty()) return 1;
-  ZeltVirtualPool* pool = nullptr;
-  for (ZeltVirtualPool* candidate : pools) {
-    if (candidate->getPoolNumber() == poolNumber) {
-      pool = candidate;
-      break;
-    }
-  }
+  ZeltVirtualPool* pool =
+      firstNumbered(pools, poolNumber, [](const ZeltVirtualPool& p) { return p.getPoolNumber(); });
   if (pool == nullptr) {
     std::fputs("No virtual pool found with the given number\n", stdout);
     return 1;
@@ -248,28 +243,15 @@ unsigned int Modify::executeVirtualPool() {
     }
     spec.tierLevel = tierLevel;
   }
-  char announcement[96];
-  std::snprintf(announcement, sizeof announcement, "The property will be modified for virtual pool %u.\n", poolNumber);
-  if (!confirmChange(announcement, "Modify the virtual pool?\n")) return 2;
-  zelt::Ret result = zeltAdapter->modifyVirtualPool(pool->getVirtualPoolID(), spec);
-  if (result.getReturn() != 0) {
-    reportLibraryFailure(result, application);
-    return 1;
-  }
-  if (modifyNameFlag) std::fputs(kRebootNote, stdout);
-  return 0;
+  return confirmAndSend("pool", poolNumber,
+                        [&] { return zeltAdapter->modifyVirtualPool(pool->getVirtualPoolID(), spec); });
 }
 
 unsigned int Modify::executeVirtualVolume() {
   std::vector<ZeltVirtualVolume*> volumes = tieringObjectsOf<ZeltVirtualVolume>(zeltAdapter, "VirtualVolume");
   if (volumes.empty()) return 1;
-  ZeltVirtualVolume* volume = nullptr;
-  for (ZeltVirtualVolume* candidate : volumes) {
-    if (candidate->getDeviceNumber() == volumeNumber) {
-      volume = candidate;
-      break;
-    }
-  }
+  ZeltVirtualVolume* volume =
+      firstNumbered(volumes, volumeNumber, [](const ZeltVirtualVolume& v) { return v.getDeviceNumber(); });
   if (volume == nullptr) {
     std::fputs("No virtual volume found with the given number\n", stdout);
     return 1;
@@ -288,15 +270,21 @@ unsigned int Modify::executeVirtualVolume() {
     }
     spec.knobSetting = fetchFlushMode;
   }
+  return confirmAndSend("volume", volumeNumber,
+                        [&] { return zeltAdapter->modifyVirtualVolume(volume->getVirtualVolumeID(), spec); });
+}
+
+unsigned int Modify::confirmAndSend(const char* kind, unsigned int number, const std::function<zelt::Ret()>& send) {
   char announcement[96];
-  std::snprintf(announcement, sizeof announcement, "The property will be modified for virtual volume %u.\n",
-                volumeNumber);
-  if (!confirmChange(announcement, "Modify the virtual volume?\n")) return 2;
-  zelt::Ret result = zeltAdapter->modifyVirtualVolume(volume->getVirtualVolumeID(), spec);
+  char question[48];
+  std::snprintf(announcement, sizeof announcement, "The property will be modified for virtual %s %u.\n", kind, number);
+  std::snprintf(question, sizeof question, "Modify the virtual %s?\n", kind);
+  if (!confirmChange(announcement, question)) return 2;
+  zelt::Ret result = send();
   if (result.getReturn() != 0) {
     reportLibraryFailure(result, application);
     return 1;
   }
-  if (modifyNameFlag) std::fputs(kRebootNote, stdout);
+  if (modifyNameFlag) std::fputs(kModifyRebootNote, stdout);
   return 0;
 }

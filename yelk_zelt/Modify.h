@@ -3,7 +3,10 @@
 // name, description or fetch/flush mode of one volume, named by its number in
 // the configuration listing. Properties not given are sent as they are.
 
+#include <functional>
 #include <string>
+
+#include "RaidLib/Util/Ret.h"
 
 #include "yelk_zelt/YelkFunction.h"
 
@@ -52,4 +55,9 @@ class Modify : public YelkFunction {
   // without value or unknown, for a bad number, or for no property at all.
   unsigned int loadProperties(char** argv, int argc, const char* numberKeyword, unsigned int& number,
                               bool& numberFlag);
+  // Asks, when prompting is on, whether the virtual `kind` ("pool" or
+  // "volume") of that number may be modified, then sends the request: 2
+  // declined, 1 with the error text when the library refuses, else 0 (and
+  // the reboot note after a new name).
+  unsigned int confirmAndSend(const char* kind, unsigned int number, const std::function<zelt::Ret()>& send);
 };

@@ -21,3 +21,12 @@ std::vector<T*> tieringObjectsOf(zelt::ZeltAdapter* adapter, const char* kind) {
   }
   return found;
 }
+
+// The first object whose number (`numberOf`) is `number`; null when none is.
+template <typename T, typename NumberOf>
+T* firstNumbered(const std::vector<T*>& objects, unsigned int number, NumberOf numberOf) {
+  for (T* object : objects) {
+    if (numberOf(*object) == number) return object;
+  }
+  return nullptr;
+}

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "BrannetRunner.h"
+#include "yelk_zelt/BrannetRunner.h"
 #include "RaidLib/Util/ByteRecord.h"
 
 namespace changetest {
@@ -72,8 +72,31 @@ inline std::string closingText(int status) {
   }
 }
 
+// One command line and what it must leave behind.
+struct CommandRow {
+  const char* name;
+  std::vector<std::string> args;  // argv[1..]
+  int status;
+  std::string out;  // the command's own standard output
+  std::string err;
+  std::vector<ObjectRequest> requests;
+};
+
 class ChangeCommandTest : public yelktest::BrannetTest {
  protected:
+  // Starts the driver afresh from `driver`, runs the row's line without a
+  // terminal and checks its status, both streams and its requests.
+  void checkRow(const std::string& driver, const CommandRow& row) {
+    SCOPED_TRACE(row.name);
+    ASSERT_EQ(jovsim_reset(), 0);
+    seed(driver);
+    yelktest::BrannetRun run = brannet(row.args);
+    EXPECT_EQ(run.status, row.status);
+    expectOutput(run, row.out);
+    EXPECT_EQ(run.err, row.err);
+    EXPECT_EQ(objectRequests(), row.requests);
+  }
+
   // The journal's requests after the start-up reads of the configuration.
   std::vector<ObjectRequest> objectRequests() const {
     std::vector<ObjectRequest> requests;

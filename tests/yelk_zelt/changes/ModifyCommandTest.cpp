@@ -6,6 +6,7 @@
 #include "ChangeCommandFixture.h"
 
 using changetest::ChangeCommandTest;
+using changetest::CommandRow;
 using changetest::ObjectRequest;
 
 namespace {
@@ -23,33 +24,14 @@ std::string driverWithoutAdjustments() {
   return driver;
 }
 
-struct ModifyRow {
-  const char* name;
-  std::vector<std::string> args;
-  int status;
-  std::string out;  // the command's own output
-  std::string err;
-  std::vector<ObjectRequest> requests;
-};
-
 }  // namespace
 
-// Gives the table runner the fixture's members.
+// Runs each row of a table on the same starting driver.
 class ModifyCommandTest : public ChangeCommandTest {
- public:
-  void runRows(const std::string& driver, const std::vector<ModifyRow>& rows) {
-    for (const ModifyRow& row : rows) {
-      SCOPED_TRACE(row.name);
-      ASSERT_EQ(jovsim_reset(), 0);
-      seed(driver);
-      yelktest::BrannetRun run = brannet(row.args);
-      EXPECT_EQ(run.status, row.status);
-      expectOutput(run, row.out);
-      EXPECT_EQ(run.err, row.err);
-      EXPECT_EQ(objectRequests(), row.requests);
-    }
+ protected:
+  void runRows(const std::string& driver, const std::vector<CommandRow>& rows) {
+    for (const CommandRow& row : rows) checkRow(driver, row);
   }
-  std::vector<uint8_t> lastOf(uint32_t code) const { return lastRequestOf(code); }
 };
 
 TEST_F(ModifyCommandTest, PoolChecksComeInTheirOrder) {
@@ -151,7 +133,7 @@ TEST_F(ModifyCommandTest, UnsupportedAdjustmentsAreRefusedInTheirPlace) {
 TEST_F(ModifyCommandTest, RequestsCarryTheGivenAndTheCurrentProperties) {
   seed(changetest::fullDriver());
   ASSERT_EQ(brannet({"MODIFY", "VIRTUALPOOL", "0", "LEVEL", "0", "DESCRIPTION", "x", "noprompt"}).status, 0);
-  std::vector<uint8_t> pool = lastOf(0x100E);
+  std::vector<uint8_t> pool = lastRequestOf(0x100E);
   ASSERT_FALSE(pool.empty());
   EXPECT_EQ(zelt::recordText(pool.data(), 0x39, 32), "slow") << "the name as it is";
   EXPECT_EQ(zelt::recordText(pool.data(), 0x59, 64), "x");
@@ -160,7 +142,7 @@ TEST_F(ModifyCommandTest, RequestsCarryTheGivenAndTheCurrentProperties) {
   ASSERT_EQ(jovsim_reset(), 0);
   seed(changetest::fullDriver());
   ASSERT_EQ(brannet({"MODIFY", "VIRTUALVOLUME", "0", "NAME", "renamed", "noprompt"}).status, 0);
-  std::vector<uint8_t> volume = lastOf(0x100F);
+  std::vector<uint8_t> volume = lastRequestOf(0x100F);
   ASSERT_FALSE(volume.empty());
   EXPECT_EQ(zelt::recordText(volume.data(), 0x39, 32), "renamed");
   EXPECT_EQ(zelt::recordText(volume.data(), 0x59, 64), "tiered");

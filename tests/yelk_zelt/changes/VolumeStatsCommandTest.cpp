@@ -40,10 +40,11 @@ std::string seededStatsBlock(unsigned number) {
                      : expectedStatsBlock(1, "512", "0", {"21", "22", "23", "24", "25", "26"}, "1 MB", "512");
 }
 
+// A command row with the driver's fault lines after its command line.
 struct StatsRow {
   const char* name;
   std::vector<std::string> args;
-  std::string faults;  // driver fault lines
+  std::string faults;
   int status;
   std::string out;
   std::string err;
@@ -80,14 +81,7 @@ TEST_F(ChangeCommandTest, StatisticsAreReadAndResetPerChosenVolume) {
       {"reset of a bad number", {"RESETSTATS", "VIRTUALVOLUME", "-1"}, "", 3, "", "", {}},
   };
   for (const StatsRow& row : rows) {
-    SCOPED_TRACE(row.name);
-    ASSERT_EQ(jovsim_reset(), 0);
-    seed(changetest::fullDriver() + row.faults);
-    yelktest::BrannetRun run = brannet(row.args);
-    EXPECT_EQ(run.status, row.status);
-    expectOutput(run, row.out);
-    EXPECT_EQ(run.err, row.err);
-    EXPECT_EQ(objectRequests(), row.requests);
+    checkRow(changetest::fullDriver() + row.faults, {row.name, row.args, row.status, row.out, row.err, row.requests});
   }
 }
 

@@ -6,6 +6,7 @@
 #include "ChangeCommandFixture.h"
 
 using changetest::ChangeCommandTest;
+using changetest::CommandRow;
 using changetest::ObjectRequest;
 
 namespace {
@@ -14,14 +15,10 @@ constexpr const char* kDeletePoolInUseText =
     "The Virtual Pool: fast can not be deleted as it is part of a virtual volume. Please delete the relevant "
     "virtual volume and try again. \n";
 
+// A row with the driver it starts from.
 struct DeleteRow {
-  const char* name;
   std::string driver;
-  std::vector<std::string> args;
-  int status;
-  std::string out;  // the command's own output
-  std::string err;
-  std::vector<ObjectRequest> requests;
+  CommandRow row;
 };
 
 }  // namespace
@@ -31,42 +28,33 @@ TEST_F(ChangeCommandTest, DeleteChoosesMapsAndDeletesInNumberOrder) {
   const std::string free = changetest::driverWithoutVolumes();
   const std::string devicesOnly = std::string(changetest::kDriverInfo) + changetest::kDevices;
   const DeleteRow rows[] = {
-      {"ALL refused when pool 1 holds a volume", full, {"DELETE", "VIRTUALPOOL", "ALL"}, 2, kDeletePoolInUseText, "", {}},
-      {"one pool in use", full, {"DELETE", "VIRTUALPOOL", "1"}, 2, kDeletePoolInUseText, "", {}},
-      {"one free pool", full, {"DELETE", "VIRTUALPOOL", "2"}, 0, "",
-       "All data in virtual pool 2 will be lost.\n", {{0x1008, 12}}},
-      {"noprompt asks nothing", full, {"DELETE", "VIRTUALPOOL", "0", "noprompt"}, 0, "", "", {{0x1008, 11}}},
-      {"all in lower case, every pool in number order", free, {"DELETE", "virtualpool", "all", "noprompt"}, 0, "",
-       "", {{0x1008, 11}, {0x1008, 10}, {0x1008, 12}}},
-      {"a number past the pools", full, {"DELETE", "VIRTUALPOOL", "3"}, 1, "",
-       "No virtual pool found with the given number\n", {}},
-      {"no pool at all", devicesOnly, {"DELETE", "VIRTUALPOOL", "0"}, 1, "",
-       "No virtual pool found with the given number\n", {}},
-      {"every volume", full, {"DELETE", "VIRTUALVOLUME", "ALL"}, 0, "",
+      {full, {"ALL refused when pool 1 holds a volume", {"DELETE", "VIRTUALPOOL", "ALL"}, 2, kDeletePoolInUseText, "", {}}},
+      {full, {"one pool in use", {"DELETE", "VIRTUALPOOL", "1"}, 2, kDeletePoolInUseText, "", {}}},
+      {full, {"one free pool", {"DELETE", "VIRTUALPOOL", "2"}, 0, "",
+       "All data in virtual pool 2 will be lost.\n", {{0x1008, 12}}}},
+      {full, {"noprompt asks nothing", {"DELETE", "VIRTUALPOOL", "0", "noprompt"}, 0, "", "", {{0x1008, 11}}}},
+      {free, {"all in lower case, every pool in number order", {"DELETE", "virtualpool", "all", "noprompt"}, 0, "",
+       "", {{0x1008, 11}, {0x1008, 10}, {0x1008, 12}}}},
+      {full, {"a number past the pools", {"DELETE", "VIRTUALPOOL", "3"}, 1, "",
+       "No virtual pool found with the given number\n", {}}},
+      {devicesOnly, {"no pool at all", {"DELETE", "VIRTUALPOOL", "0"}, 1, "",
+       "No virtual pool found with the given number\n", {}}},
+      {full, {"every volume", {"DELETE", "VIRTUALVOLUME", "ALL"}, 0, "",
        "All data in virtual volume 0 will be lost.\nAll data in virtual volume 1 will be lost.\n",
-       {{0x100B, 20}, {0x100B, 21}}},
-      {"one volume", full, {"DELETE", "VIRTUALVOLUME", "1", "noprompt"}, 0, "", "", {{0x100B, 21}}},
-      {"a number past the volumes", full, {"DELETE", "VIRTUALVOLUME", "2"}, 1, "",
-       "No virtual volume found with the given number\n", {}},
-      {"no volume at all", free, {"DELETE", "VIRTUALVOLUME", "ALL"}, 1, "",
-       "No virtual volume found with the given number\n", {}},
-      {"a word after the number", full, {"DELETE", "VIRTUALVOLUME", "0", "extra"}, 3, "", "", {}},
-      {"a number that is not one", full, {"DELETE", "VIRTUALVOLUME", "1,5"}, 3, "", "", {}},
-      {"an empty number", full, {"DELETE", "VIRTUALPOOL", ""}, 3, "", "", {}},
-      {"a number past 32 bits", full, {"DELETE", "VIRTUALPOOL", "4294967296"}, 3, "", "", {}},
-      {"another object word", full, {"DELETE", "LOGICALDEVICE", "0"}, 3, "", "", {}},
-      {"no number", full, {"DELETE", "VIRTUALPOOL"}, 3, "", "", {}},
+       {{0x100B, 20}, {0x100B, 21}}}},
+      {full, {"one volume", {"DELETE", "VIRTUALVOLUME", "1", "noprompt"}, 0, "", "", {{0x100B, 21}}}},
+      {full, {"a number past the volumes", {"DELETE", "VIRTUALVOLUME", "2"}, 1, "",
+       "No virtual volume found with the given number\n", {}}},
+      {free, {"no volume at all", {"DELETE", "VIRTUALVOLUME", "ALL"}, 1, "",
+       "No virtual volume found with the given number\n", {}}},
+      {full, {"a word after the number", {"DELETE", "VIRTUALVOLUME", "0", "extra"}, 3, "", "", {}}},
+      {full, {"a number that is not one", {"DELETE", "VIRTUALVOLUME", "1,5"}, 3, "", "", {}}},
+      {full, {"an empty number", {"DELETE", "VIRTUALPOOL", ""}, 3, "", "", {}}},
+      {full, {"a number past 32 bits", {"DELETE", "VIRTUALPOOL", "4294967296"}, 3, "", "", {}}},
+      {full, {"another object word", {"DELETE", "LOGICALDEVICE", "0"}, 3, "", "", {}}},
+      {full, {"no number", {"DELETE", "VIRTUALPOOL"}, 3, "", "", {}}},
   };
-  for (const DeleteRow& row : rows) {
-    SCOPED_TRACE(row.name);
-    ASSERT_EQ(jovsim_reset(), 0);
-    seed(row.driver);
-    yelktest::BrannetRun run = brannet(row.args);
-    EXPECT_EQ(run.status, row.status);
-    expectOutput(run, row.out);
-    EXPECT_EQ(run.err, row.err);
-    EXPECT_EQ(objectRequests(), row.requests);
-  }
+  for (const DeleteRow& row : rows) checkRow(row.driver, row.row);
 }
 
 TEST_F(ChangeCommandTest, DeleteStopsAtTheFirstRefusal) {

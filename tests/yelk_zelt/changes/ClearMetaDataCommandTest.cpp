@@ -6,6 +6,7 @@
 #include "ChangeCommandFixture.h"
 
 using changetest::ChangeCommandTest;
+using changetest::CommandRow;
 using changetest::ObjectRequest;
 
 namespace {
@@ -37,20 +38,11 @@ constexpr const char* kClearDevices =
     "device number=2 name=\"sdc\" serial=\"CLR-2\" capacity=4194304 props=0 status=1\n"
     "device number=3 name=\"sdd\" serial=\"CLR-3\" capacity=4194304 props=1 status=1\n";
 
-struct ClearRow {
-  const char* name;
-  std::vector<std::string> args;
-  int status;
-  std::string out;
-  std::string err;
-  std::vector<ObjectRequest> requests;
-};
-
 }  // namespace
 
 TEST_F(ChangeCommandTest, ClearMetaDataSkipsBootableAndOfflineDevices) {
   const std::string driver = std::string(changetest::kDriverInfo) + kClearDevices;
-  const ClearRow rows[] = {
+  const CommandRow rows[] = {
       {"ALL over bootable, offline and good devices", {"CLEARMETADATA", "ALL", "noprompt"}, 0,
        clearBootableText(0) + clearOfflineText(1) + clearClearedText(2) + clearClearedText(3), "", {{0x1025, 2}, {0x1025, 3}}},
       {"asked once, twice for a pool member", {"CLEARMETADATA", "all"}, 0,
@@ -65,16 +57,7 @@ TEST_F(ChangeCommandTest, ClearMetaDataSkipsBootableAndOfflineDevices) {
       {"two numbers", {"CLEARMETADATA", "2", "3"}, 3, "", "", {}},
       {"not a number", {"CLEARMETADATA", "2x"}, 3, "", "", {}},
   };
-  for (const ClearRow& row : rows) {
-    SCOPED_TRACE(row.name);
-    ASSERT_EQ(jovsim_reset(), 0);
-    seed(driver);
-    yelktest::BrannetRun run = brannet(row.args);
-    EXPECT_EQ(run.status, row.status);
-    expectOutput(run, row.out);
-    EXPECT_EQ(run.err, row.err);
-    EXPECT_EQ(objectRequests(), row.requests);
-  }
+  for (const CommandRow& row : rows) checkRow(driver, row);
 }
 
 TEST_F(ChangeCommandTest, ClearMetaDataOfAPoolMemberGoesToTheDriver) {

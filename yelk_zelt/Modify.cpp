@@ -111,20 +111,31 @@ unsigned int Modify::loadProperties(char** argv, int argc, const char* numberKey
   return modifyNameFlag || modifyDescriptionFlag || numberFlag ? 0 : 3;
 }
 
-unsigned int Modify::loadArgumentsVirtualPool(char** argv, int argc) {
+unsigned int Modify::loadSharedArguments(char** argv, int argc, unsigned int& objectNumber, const char* numberKeyword,
+                                         unsigned int& number, bool& numberFlag,
+                                         zelt::EnumSupportedAdjustment nameAdjustment, const char* nameUnsupported) {
   if (argc < kFewestModifyWords || argc > kMostModifyWords) return 3;
-  poolNumber = ascii2uint(argv[3]);
-  if (!isModifyNumber(poolNumber)) return 3;
-  if (unsigned int result = loadProperties(argv, argc, "LEVEL", tierLevel, modifyTierLevelFlag)) return result;
+  objectNumber = ascii2uint(argv[3]);
+  if (!isModifyNumber(objectNumber)) return 3;
+  if (unsigned int result = loadProperties(argv, argc, numberKeyword, number, numberFlag)) return result;
   if (modifyNameFlag) {
     if (unsigned int result = validateName()) return result;
-    if (zeltAdapter->getSupportedAdjustment(zelt::AdjustPoolName) == 0) {
-      std::fputs("Modification of Pool name is not supported with the current driver version. \n", stdout);
+    if (zeltAdapter->getSupportedAdjustment(nameAdjustment) == 0) {
+      std::fputs(nameUnsupported, stdout);
       return 2;
     }
   }
   if (modifyDescriptionFlag) {
     if (unsigned int result = validateDescription()) return result;
+  }
+  return 0;
+}
+
+unsigned int Modify::loadArgumentsVirtualPool(char** argv, int argc) {
+  if (unsigned int result =
+          loadSharedArguments(argv, argc, poolNumber, "LEVEL", tierLevel, modifyTierLevelFlag, zelt::AdjustPoolName,
+                              "Modification of Pool name is not supported with the current driver version. \n")) {
+    return result;
   }
   if (modifyTierLevelFlag) {
     if (zeltAdapter->getSupportedAdjustment(zelt::AdjustPoolLevel) == 0) {
@@ -140,21 +151,10 @@ unsigned int Modify::loadArgumentsVirtualPool(char** argv, int argc) {
 }
 
 unsigned int Modify::loadArgumentsVirtualVolume(char** argv, int argc) {
-  if (argc < kFewestModifyWords || argc > kMostModifyWords) return 3;
-  volumeNumber = ascii2uint(argv[3]);
-  if (!isModifyNumber(volumeNumber)) return 3;
-  if (unsigned int result = loadProperties(argv, argc, "FFMODE", fetchFlushMode, modifyFetchFlushModeFlag)) {
+  if (unsigned int result = loadSharedArguments(
+          argv, argc, volumeNumber, "FFMODE", fetchFlushMode, modifyFetchFlushModeFlag, zelt::AdjustVolumeName,
+          "Modification of Volume name is not supported with the current driver version. \n")) {
     return result;
-  }
-  if (modifyNameFlag) {
-    if (unsigned int result = validateName()) return result;
-    if (zeltAdapter->getSupportedAdjustment(zelt::AdjustVolumeName) == 0) {
-      std::fputs("Modification of Volume name is not supported with the current driver version. \n", stdout);
-      return 2;
-    }
-  }
-  if (modifyDescriptionFlag) {
-    if (unsigned int result = validateDescription()) return result;
   }
   if (modifyFetchFlushModeFlag) {
     // The value is judged before the driver's support, unlike a pool's level.

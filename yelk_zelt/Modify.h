@@ -7,6 +7,7 @@
 #include <string>
 
 #include "RaidLib/Util/Ret.h"
+#include "RaidModel/Implementation/Harnoke/ZeltAdapterTables.h"
 
 #include "yelk_zelt/YelkFunction.h"
 
@@ -55,6 +56,12 @@ class Modify : public YelkFunction {
   // without value or unknown, for a bad number, or for no property at all.
   unsigned int loadProperties(char** argv, int argc, const char* numberKeyword, unsigned int& number,
                               bool& numberFlag);
+  // The checks both forms make, in order: the word count, the object's
+  // number, the property pairs, a new name (then the driver's support for
+  // renaming) and a new description.
+  unsigned int loadSharedArguments(char** argv, int argc, unsigned int& objectNumber, const char* numberKeyword,
+                                   unsigned int& number, bool& numberFlag,
+                                   zelt::EnumSupportedAdjustment nameAdjustment, const char* nameUnsupported);
   // Asks, when prompting is on, whether the virtual `kind` ("pool" or
   // "volume") of that number may be modified, then sends the request: 2
   // declined, 1 with the error text when the library refuses, else 0 (and

@@ -146,11 +146,11 @@ bool readJournal(const std::string& directory, std::vector<JournalRow>& rows) {
   return true;
 }
 
-// Takes the fault that applies to this request, if any; a one-time fault is
-// used up.
-bool takeFault(State& state, uint32_t code, Fault& fault) {
+// Takes the fault that applies to this request on this object, if any; a
+// one-time fault is used up.
+bool takeFault(State& state, uint32_t code, uint32_t object, Fault& fault) {
   for (auto it = state.faults.begin(); it != state.faults.end(); ++it) {
-    if (it->code != code) continue;
+    if (it->code != code || (it->object != kAnyObject && it->object != object)) continue;
     fault = *it;
     if (!it->always) state.faults.erase(it);
     return true;
@@ -171,7 +171,7 @@ short handleRequest(const std::string& directory, uint8_t* b, std::vector<uint8_
   } else {
     Fault fault;
     ReplyFaults replyFaults;
-    bool faulted = takeFault(state, shape->code, fault);
+    bool faulted = takeFault(state, shape->code, zelt::recordU32(b, 0x10), fault);
     if (faulted && fault.kind == FaultKind::Call) {
       status = zelt::recordU32(b, 0x0C);
       saveState(directory, state);  // a one-time fault is used up either way

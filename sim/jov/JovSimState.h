@@ -76,11 +76,16 @@ struct Event {
 
 enum class FaultKind { Call = 1, Status = 2, Counts = 3, Unterminated = 4 };
 
+// A fault may be kept for the requests on one object (a volume's statistics,
+// say) and let the requests on other objects through.
+constexpr uint64_t kAnyObject = UINT64_MAX;
+
 struct Fault {
   uint32_t code = 0;
   FaultKind kind = FaultKind::Call;
   uint32_t value = 0;
   bool always = false;
+  uint64_t object = kAnyObject;
 };
 
 struct State {

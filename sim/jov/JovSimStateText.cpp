@@ -9,6 +9,7 @@
 //   source volume=2 pool=1 maxchunks=512 used=1048576
 //   event time=5 code=0x12 id=7 action=1 value=0 text="pool degraded"
 //   fault code=0x1006 kind=status value=3 mode=once
+//   fault code=0x1017 kind=status value=5 mode=once object=21
 //   next id=3
 
 #include <errno.h>
@@ -298,7 +299,10 @@ bool parseFault(std::vector<Token> tokens, Fault& fault, std::string& error) {
     return false;
   }
   fault.always = mode == "always";
-  return setFields({{Field::U32, "code", &fault.code}, {Field::U32, "value", &fault.value}}, tokens, error);
+  return setFields({{Field::U32, "code", &fault.code},
+                    {Field::U32, "value", &fault.value},
+                    {Field::U64, "object", &fault.object}},
+                   tokens, error);
 }
 
 bool parseLine(const std::string& kind, std::vector<Token> tokens, State& state, std::string& error) {
@@ -399,7 +403,9 @@ std::string formatState(const State& constState) {
   for (Event& e : state.events) writeFields(out, "event", fieldsOf(e));
   for (const Fault& f : state.faults) {
     out << "fault code=" << f.code << " kind=" << faultKindName(f.kind) << " value=" << f.value
-        << " mode=" << (f.always ? "always" : "once") << '\n';
+        << " mode=" << (f.always ? "always" : "once");
+    if (f.object != kAnyObject) out << " object=" << f.object;
+    out << '\n';
   }
   out << "next id=" << state.nextId << '\n';
   return out.str();

@@ -301,6 +301,18 @@ TEST_F(JovSimTest, FaultsFireOnceOrAlways) {
   fetch(&ZeltLinuxIoctlCommand::getVirtualDeviceInfo, 0);
 }
 
+TEST_F(JovSimTest, AFaultKeptForOneObjectLetsRequestsOnOthersThrough) {
+  // Volume 20 of the seed and a second volume 21; the fault waits for 21.
+  seed(std::string(kSeededDriver) +
+       "volume id=21 name=\"second\" capacity=2048 features=0x100 state=1 knob=2\n"
+       "fault code=0x1017 kind=status value=5 mode=once object=21\n");
+  auto stats = std::make_unique<_JOV_IOCTL_VD_USER_STAT_BUFFER>();
+  EXPECT_EQ(ZeltLinuxIoctlCommand().getVDStats(stats.get(), 20), 0u);
+  EXPECT_EQ(ZeltLinuxIoctlCommand().resetVDStats(21), 0u) << "another request on the object";
+  EXPECT_EQ(ZeltLinuxIoctlCommand().getVDStats(stats.get(), 21), 5u);
+  EXPECT_EQ(ZeltLinuxIoctlCommand().getVDStats(stats.get(), 21), 0u) << "used up";
+}
+
 TEST_F(JovSimTest, RequestsTheDriverCannotTakeFailTheCall) {
   uint8_t header[56] = {'Z', 'e', 'l', 'x'};
   EXPECT_EQ(jov_ioctl(header), -1) << "not a request";

@@ -1,0 +1,1 @@
+stor_add_fuzzer(yelk_change_arguments SOURCES ${CMAKE_CURRENT_LIST_DIR}/yelk_change_arguments.cpp LIBS brannet_globals yelk_core)

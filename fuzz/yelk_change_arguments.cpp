@@ -1,0 +1,129 @@
+// Drives the argument readers of brannet's MODIFY, DELETE, GETSTATS,
+// RESETSTATS and CLEARMETADATA with arbitrary command lines against a small
+// configuration on the simulated driver, and checks what a reader may answer:
+// only its result codes, no driver request, and for an accepted line values
+// that the later steps can send (names and descriptions within their fields,
+// a level or mode the driver knows, exactly one object word and number).
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RaidLib/Util/SystemPaths.h"
+#include "RaidModel/Implementation/Harnoke/ZeltLib.h"
+#include "sim/jov/JovSimControl.h"
+#include "yelk_zelt/ClearMetaData.h"
+#include "yelk_zelt/Delete.h"
+#include "yelk_zelt/GetStats.h"
+#include "yelk_zelt/Modify.h"
+#include "yelk_zelt/ResetStats.h"
+
+namespace {
+
+void check(bool holds) {
+  if (!holds) std::abort();
+}
+
+constexpr const char* kFuzzDriver =
+    "info name=\"tiering driver\" features=0x370 adjustments=0x30017 chunks=0x888 levels=2 volumes=2 pools=4 "
+    "enabled=1\n"
+    "device number=1 name=\"sdb\" serial=\"S1\" capacity=2097152 props=1 status=1\n"
+    "pool id=10 name=\"fast\" description=\"\" status=1 capacity=2097152 chunk=2048 level=1 flags=0\n"
+    "member pool=10 serial=\"S1\" first=0 last=2097151 ranges=1\n"
+    "volume id=20 name=\"vol\" description=\"\" capacity=1048576 features=0x100 state=1 knob=2\n"
+    "source volume=20 pool=10 maxchunks=512 used=1048576\n";
+
+char g_root[40];
+
+void removeRoot() {
+  jovsim_set_directory("");
+  std::error_code ignored;
+  std::filesystem::remove_all(g_root, ignored);
+}
+
+// The library object over the simulated driver in a folder of the run, made
+// once.
+zelt::ZeltLib& library() {
+  static zelt::ZeltLib* lib = [] {
+    std::snprintf(g_root, sizeof g_root, "/tmp/yelkfuzz.XXXXXX");
+    if (mkdtemp(g_root) == nullptr) std::abort();
+    std::atexit(removeRoot);
+    std::filesystem::create_directories(std::string(g_root) + "/dev/mapper");
+    std::ofstream(std::string(g_root) + "/dev/mapper/jov_dev").close();
+    zelt::setSystemRoot(g_root);
+    char error[128] = "";
+    if (jovsim_set_directory(g_root) != 0 || jovsim_seed_text(kFuzzDriver, error, sizeof error) != 0) std::abort();
+    auto* made = new zelt::ZeltLib();
+    made->getSystemConfig();
+    check(YelkFunction::tieringAdapter(made) != nullptr);
+    return made;
+  }();
+  return *lib;
+}
+
+bool oneOf(unsigned result, std::initializer_list<unsigned> allowed) {
+  for (unsigned a : allowed) {
+    if (a == result) return true;
+  }
+  return false;
+}
+
+void checkModify(std::vector<char*>& argv) {
+  Modify modify;
+  unsigned result = modify.loadArguments(argv.data(), static_cast<int>(argv.size()), &library());
+  check(oneOf(result, {0, 2, 3}));
+  if (result != 0) return;
+  check(modify.isVirtualPool != modify.isVirtualVolume);
+  check(argv.size() >= 6 && argv.size() <= 10);
+  if (modify.modifyNameFlag) check(!modify.name.empty() && modify.name.size() <= 31);
+  if (modify.modifyDescriptionFlag) check(modify.description.size() <= 63);
+  if (modify.modifyTierLevelFlag) check(modify.isVirtualPool && modify.tierLevel <= 1);
+  if (modify.modifyFetchFlushModeFlag) {
+    check(modify.isVirtualVolume && modify.fetchFlushMode >= 1 && modify.fetchFlushMode <= 3);
+  }
+}
+
+template <typename Command>
+void checkOneObjectCommand(std::vector<char*>& argv, size_t words) {
+  Command command;
+  unsigned result = command.loadArguments(argv.data(), static_cast<int>(argv.size()), &library());
+  check(oneOf(result, {0, 3}));
+  if (result == 0) check(argv.size() == words);
+}
+
+}  // namespace
+
+// The input is a command line after the program name: words separated by
+// zero bytes, the first being the command's object word or number.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  zelt::ZeltLib& lib = library();
+  (void)lib;
+  std::vector<std::string> words{"brannet", "WORD"};
+  std::string current;
+  for (size_t i = 0; i < size; ++i) {
+    if (data[i] == 0) {
+      words.push_back(current);
+      current.clear();
+    } else {
+      current += static_cast<char>(data[i]);
+    }
+  }
+  words.push_back(current);
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(&word[0]);
+
+  const long requestsBefore = jovsim_journal_count();
+  checkModify(argv);
+  checkOneObjectCommand<Delete>(argv, 4);
+  checkOneObjectCommand<GetStats>(argv, 4);
+  checkOneObjectCommand<ResetStats>(argv, 4);
+  checkOneObjectCommand<ClearMetaData>(argv, 3);
+  check(jovsim_journal_count() == requestsBefore);
+  return 0;
+}

@@ -6,7 +6,6 @@
 
 #include "RaidLib/Util/StorLibPlugin.h"
 #include "RaidModel/Implementation/Harnoke/ZeltAdapter.h"
-#include "RaidModel/Interface/System.h"
 #include "yelk_zelt/ErrorMessages.h"
 #include "yelk_zelt/YelkLog.h"
 
@@ -65,12 +64,11 @@ unsigned int loadThenValidate(unsigned int loaded, Create& create, unsigned int 
 Create::Create() = default;
 Create::~Create() = default;
 
-unsigned int Create::loadArguments(char** argv, int argc, zelt::StorLibPlugin* lib) {
+unsigned Create::loadArguments(char** argv, int argc, zelt::StorLibPlugin* lib) {
   storlib = lib;
-  zelt::System* system = lib != nullptr ? lib->getSystem() : nullptr;
-  adapter = system != nullptr ? dynamic_cast<zelt::Adapter*>(system->getObject(0UL)) : nullptr;
-  zeltAdapter = dynamic_cast<zelt::ZeltAdapter*>(adapter);
-  if (zeltAdapter == nullptr) return 9;
+  zeltAdapter = tieringAdapter(lib);
+  adapter = zeltAdapter;
+  if (zeltAdapter == nullptr) return YELK_FEATURE_DISABLED;
   if (argc < 3) return 3;
   application = argv[1];
   if (isWord(argv[2], "VIRTUALPOOL")) {
@@ -94,7 +92,7 @@ unsigned int Create::loadArguments(char** argv, int argc, zelt::StorLibPlugin* l
   return 3;
 }
 
-unsigned int Create::execute(zelt::StorLibPlugin* lib) {
+unsigned Create::execute(zelt::StorLibPlugin* lib) {
   storlib = lib;
   if (isVirtualPool) return executeVirtualPool();
   if (isVirtualVolume) return executeVirtualVolume();
@@ -102,7 +100,7 @@ unsigned int Create::execute(zelt::StorLibPlugin* lib) {
   return 0;
 }
 
-unsigned int Create::hasName(char* word) { return word != nullptr && isWord(word, "CREATE"); }
+unsigned Create::hasName(const char* word) { return sameWord(word, "CREATE"); }
 
 void Create::menuEntry() { std::fputs(" CREATE                  | creates Virtual Pool or Virtual Volume\n", stdout); }
 
@@ -110,7 +108,7 @@ void Create::displayHelp() {
   for (const char* line : kHelpLines) std::printf("%s\n", line);
 }
 
-unsigned int Create::isHidden() { return 0; }
+unsigned Create::isHidden() { return 0; }
 
 void Create::reportLibraryFailure(const zelt::Ret& ret) {
   char message[ERROR_MESSAGE_WIDTH] = {};

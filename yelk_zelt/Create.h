@@ -14,6 +14,7 @@
 #include "RaidLib/Util/VirtualPoolSpec.h"
 #include "RaidLib/Util/VirtualVolumeSpec.h"
 #include "RaidModel/Implementation/Harnoke/ZeltAdapterTables.h"
+#include "yelk_zelt/YelkFunction.h"
 
 namespace zelt {
 class Adapter;
@@ -24,17 +25,17 @@ class ZeltAdapter;
 // Logical-device number to its capacity in sectors.
 typedef std::map<int, BLOCK_T> LogicalNumSizeMap;
 
-class Create {
+class Create : public YelkFunction {
  public:
   Create();
-  virtual ~Create();
+  ~Create() override;
 
-  unsigned int loadArguments(char** argv, int argc, zelt::StorLibPlugin* storlib);
-  unsigned int execute(zelt::StorLibPlugin* storlib);
-  unsigned int hasName(char* word);
-  void menuEntry();
-  void displayHelp();
-  unsigned int isHidden();
+  unsigned loadArguments(char** argv, int argc, zelt::StorLibPlugin* storlib) override;
+  unsigned execute(zelt::StorLibPlugin* storlib) override;
+  unsigned hasName(const char* word) override;
+  void menuEntry() override;
+  void displayHelp() override;
+  unsigned isHidden() override;
 
   // Pool side, shared with the cached-logical-device form.
   unsigned int loadVirtualPoolArguments(char** argv, int argc);

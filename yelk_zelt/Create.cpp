@@ -1,7 +1,5 @@
 #include "yelk_zelt/Create.h"
 
-#include <strings.h>
-
 #include <cstdio>
 
 #include "RaidLib/Util/StorLibPlugin.h"
@@ -51,8 +49,6 @@ const char* const kHelpLines[] = {
     " noprompt              :  Don't prompt for confirmation.",
 };
 
-bool isWord(const char* word, const char* keyword) { return strcasecmp(word, keyword) == 0; }
-
 // What a failed argument load becomes: the grammar's refusals are all
 // invalid arguments; a passed grammar hands over to the checks.
 unsigned int loadThenValidate(unsigned int loaded, Create& create, unsigned int (Create::*validate)()) {
@@ -71,20 +67,20 @@ unsigned Create::loadArguments(char** argv, int argc, zelt::StorLibPlugin* lib) 
   if (zeltAdapter == nullptr) return YELK_FEATURE_DISABLED;
   if (argc < 3) return 3;
   application = argv[1];
-  if (isWord(argv[2], "VIRTUALPOOL")) {
+  if (sameWord(argv[2], "VIRTUALPOOL")) {
     isVirtualPool = true;
     deviceType = 1;
     return loadThenValidate(loadVirtualPoolArguments(argv, argc), *this, &Create::validateVirtualPoolArguments);
   }
-  if (!isWord(argv[2], "VIRTUALVOLUME")) return 3;
+  if (!sameWord(argv[2], "VIRTUALVOLUME")) return 3;
   deviceType = 3;
   if (argc == 3) return 3;
-  if (isWord(argv[3], "TIER") || isWord(argv[3], "CACHE")) {
+  if (sameWord(argv[3], "TIER") || sameWord(argv[3], "CACHE")) {
     isVirtualVolume = true;
-    volumeType = isWord(argv[3], "TIER") ? 1 : 2;
+    volumeType = sameWord(argv[3], "TIER") ? 1 : 2;
     return loadThenValidate(loadVirtualVolumeArguments(argv, argc), *this, &Create::validateVirtualVolumeArguments);
   }
-  if (isWord(argv[3], "CACHEDLD")) {
+  if (sameWord(argv[3], "CACHEDLD")) {
     isCachedLD = true;
     volumeType = 3;
     return loadThenValidate(loadCachedLDArguments(argv, argc), *this, &Create::validateCachedLDArguments);

@@ -62,7 +62,7 @@ unsigned int Create::validateCachedLDArguments() {
   }
   if (isCacheLDMaxSize) {
     ssdPoolSizeInSectors = ssdPool.availableCapacity;
-    if (sectorsToGB(ssdPoolSizeInSectors) < 1.0) {
+    if (gigabytesOfSectors(ssdPoolSizeInSectors) < 1.0) {
       std::fputs(kUnderOneGBMessage, stderr);
       return 2;
     }

@@ -154,7 +154,7 @@ unsigned int Create::validateVirtualPoolArguments() {
   }
   if (isValidLogicalDevice() != 0) return 2;
   calculatePoolMaxSize();
-  const double gigabytes = sectorsToGB(totalLogicalSizeInSectors);
+  const double gigabytes = gigabytesOfSectors(totalLogicalSizeInSectors);
   if (gigabytes < kMinPoolGB) {
     std::fprintf(stderr,
                  "The requested Virtual Pool capacity - %.2f GB is less than 4 GB, which is minimum allowed size for "
@@ -238,7 +238,7 @@ unsigned int Create::executeVirtualPool() {
   if (prompt != 0) {
     std::fprintf(stderr, "Creating Virtual Pool %s. \n", record.name);
     std::fprintf(stdout, "The total size of Virtual Pool - %s would be around %.2f GB.\n", record.name,
-                 sectorsToGB(totalLogicalSizeInSectors));
+                 gigabytesOfSectors(totalLogicalSizeInSectors));
     if (!userwarning("Create the Virtual Pool?\n")) return 2;
   }
   const zelt::Ret ret = zeltAdapter->createVirtualPool(record);

@@ -13,7 +13,7 @@ constexpr double kLargestSizeGB = 18446744073709551615.0 / kSectorsPerGB;
 
 }  // namespace
 
-double sectorsToGB(BLOCK_T sectors) { return static_cast<double>(sectors) * 512 / (1024.0 * 1024 * 1024); }
+double gigabytesOfSectors(BLOCK_T sectors) { return static_cast<double>(sectors) * 512 / (1024.0 * 1024 * 1024); }
 
 bool isPlainDecimalSize(const char* text) {
   bool point = false;
@@ -36,7 +36,7 @@ bool refuseAboveLargestVolume(BLOCK_T sectors, BLOCK_T chunkSize) {
   if (sectors <= largest) return false;
   std::fprintf(stderr,
                "The requested volume size %.2f GB is more than allowed size %.2f TB for Virtual Volume creation. \n",
-               sectorsToGB(sectors), sectorsToGB(largest) / 1024);
+               gigabytesOfSectors(sectors), gigabytesOfSectors(largest) / 1024);
   return true;
 }
 

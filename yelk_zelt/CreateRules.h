@@ -15,7 +15,7 @@ constexpr BLOCK_T kMaxVolumeChunks = 33554432;
 
 extern const char* const kUnderOneGBMessage;
 
-double sectorsToGB(BLOCK_T sectors);
+double gigabytesOfSectors(BLOCK_T sectors);
 // A size word in GB: digits with at most one '.', at least one digit, and a
 // value whose sectors can be counted.
 bool isPlainDecimalSize(const char* text);

@@ -239,7 +239,7 @@ unsigned int Create::validateVirtualVolumeArguments() {
     std::fprintf(stderr,
                  "For Cached Volume, the requested Tier 0 pool size: %.2f must be less than the requested Tier 1 pool "
                  "size: %.2f \n",
-                 sectorsToGB(ssdPoolSizeInSectors), sectorsToGB(hddPoolSizeInSectors));
+                 gigabytesOfSectors(ssdPoolSizeInSectors), gigabytesOfSectors(hddPoolSizeInSectors));
     return 2;
   }
   for (const zelt::VirtualPoolSpec* pool : {&hddPool, &ssdPool}) {

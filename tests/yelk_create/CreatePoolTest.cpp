@@ -98,7 +98,7 @@ TEST_F(CreateTest, PoolRefusalsComeInTheOrderOfTheChecks) {
        "Invalid Chunk size passed. Please check it \n"},
       {"chunk value missing", freeDevices(), {"VIRTUALPOOL", "LEVEL", "0", "1", "CHUNK"}, 3,
        "The Logical Device number CHUNK is not valid. Please check it.\n"},
-      // The default driver table has 4K, 128K and 256K... and not 32 MB.
+      // The default driver's chunk table has 4 KB, 64 KB and 1 MB only.
       {"chunk not in the driver's table", freeDevices(), {"VIRTUALPOOL", "CHUNK", "32768", "LEVEL", "0", "1"}, 3,
        "The chunk size passed is not supported with the installed driver \n"},
       {"device word with a sign", freeDevices(), {"VIRTUALPOOL", "LEVEL", "0", "1", "+2"}, 3,

@@ -86,7 +86,7 @@ unsigned int Create::executeCachedLD() {
     std::fputs("The Data Cache feature is not supported with the installed driver \n", stderr);
     return 2;
   }
-  poolName = zelt::ZeltUtil::buildDeviceName(adapter, 2);
+  poolName = zelt::ZeltUtil::buildDeviceName(adapter, zelt::NAME_INTERNAL_POOL);
   if (poolName.empty()) return 2;
   zelt::VirtualPoolSpec internalPool;
   std::snprintf(internalPool.name, sizeof internalPool.name, "%s", poolName.c_str());

@@ -118,7 +118,7 @@ BLOCK_T Create::getChunkSize(char* text) {
 }
 
 unsigned int Create::validateVirtualPoolArguments() {
-  if (poolName.empty()) poolName = zelt::ZeltUtil::buildDeviceName(adapter, 1);
+  if (poolName.empty()) poolName = zelt::ZeltUtil::buildDeviceName(adapter, zelt::NAME_POOL);
   if (poolName.size() > kMaxNameLength) {
     std::fprintf(stderr, "The maximum size for Virtual pool name is %d characters.\n", static_cast<int>(kMaxNameLength));
     return 3;
@@ -231,7 +231,7 @@ unsigned int Create::executeVirtualPool() {
   record.tierLevel = static_cast<uint32_t>(tierLevel);
   record.flag = 0;
   // Largest first; devices of equal size stay in ascending number.
-  std::vector<std::pair<int, uint64_t>> bySize(logicalNumSizeMap.begin(), logicalNumSizeMap.end());
+  std::vector<std::pair<int, unsigned long long>> bySize(logicalNumSizeMap.begin(), logicalNumSizeMap.end());
   std::stable_sort(bySize.begin(), bySize.end(), zelt::descendSortLD);
   for (size_t i = 0; i < bySize.size() && i < kMaxPoolDevices; ++i)
     record.Lds[i] = zelt::LdBuf{static_cast<uint32_t>(bySize[i].first), nullptr};

@@ -152,7 +152,7 @@ unsigned int Create::validateVolumeNaming() {
                  static_cast<int>(kMaxVolumes));
     return 2;
   }
-  if (volumeName.empty()) volumeName = zelt::ZeltUtil::buildDeviceName(adapter, 3);
+  if (volumeName.empty()) volumeName = zelt::ZeltUtil::buildDeviceName(adapter, zelt::NAME_VOLUME);
   if (volumeName.size() > kMaxNameLength) {
     std::fprintf(stderr, "The maximum size for Virtual volume name is %d characters.\n",
                  static_cast<int>(kMaxNameLength));

@@ -58,20 +58,11 @@ TEST_F(CreateTest, CachedLDWhoseVolumeIsRefusedRemovesItsInternalPoolAndFails) {
             std::string::npos);
 }
 
-struct CachedLDRefusal {
-  const char* what;
-  std::string seed;
-  std::vector<std::string> words;
-  unsigned int result;
-  std::string err;
-  std::string out;
-};
-
 TEST_F(CreateTest, CachedLDRefusalsComeInTheOrderOfTheChecks) {
   const std::string base = cachedLDSeed();
   const std::string twoVolumes = base + "volume id=30 name=\"a\" capacity=2097152 features=0x100\n" +
                                  "volume id=31 name=\"b\" capacity=2097152 features=0x100\n";
-  const CachedLDRefusal rows[] = {
+  expectRows({
       {"six words", base, {"VIRTUALVOLUME", "CACHEDLD", "4", "0"}, 3, "", ""},
       {"CACHEMODE is not an option here", base,
        {"VIRTUALVOLUME", "CACHEDLD", "CACHEMODE", "wbcache", "4", "0", "20"}, 3, "", ""},
@@ -118,18 +109,7 @@ TEST_F(CreateTest, CachedLDRefusalsComeInTheOrderOfTheChecks) {
        "The requested volume size 9216.00 GB is more than allowed size 8.00 TB for Virtual Volume creation. \n", ""},
       {"driver without write-through", "info features=0x320\n" + base, {"VIRTUALVOLUME", "CACHEDLD", "4", "0", "20"}, 2,
        "The Data Cache feature is not supported with the installed driver \n", ""},
-  };
-  for (const CachedLDRefusal& row : rows) {
-    SCOPED_TRACE(row.what);
-    ASSERT_EQ(jovsim_reset(), 0);
-    seed(row.seed);
-    prompt = 0;
-    Outcome outcome = run(row.words);
-    EXPECT_EQ(outcome.result, row.result);
-    EXPECT_EQ(outcome.err, row.err);
-    EXPECT_EQ(outcome.out, row.out);
-    EXPECT_TRUE(outcome.sent.empty());
-  }
+  });
 }
 
 }  // namespace

@@ -115,6 +115,33 @@ class CreateTest : public ::testing::Test {
     return outcome;
   }
 
+  // One command line on a fresh driver and what it must end with.
+  struct Row {
+    const char* what;
+    std::string seed;
+    std::vector<std::string> words;
+    unsigned int result;
+    std::string err;
+    std::string out = "";
+  };
+
+  // Runs each row with "noprompt"; a refused line sends nothing.
+  void expectRows(const std::vector<Row>& rows) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.what);
+      ASSERT_EQ(jovsim_reset(), 0);
+      seed(row.seed);
+      prompt = 0;
+      Outcome outcome = run(row.words);
+      EXPECT_EQ(outcome.result, row.result);
+      EXPECT_EQ(outcome.err, row.err);
+      EXPECT_EQ(outcome.out, row.out);
+      if (row.result != 0) {
+        EXPECT_TRUE(outcome.sent.empty());
+      }
+    }
+  }
+
   testsupport::TempDir root_;
 };
 

@@ -69,14 +69,6 @@ TEST_F(CreateTest, PoolCapacityCountsWholeChunksOfEachDevice) {
   EXPECT_TRUE(outcome.sent.empty());
 }
 
-struct PoolRefusal {
-  const char* what;
-  std::string seed;
-  std::vector<std::string> words;
-  unsigned int result;
-  std::string err;
-};
-
 // Three free devices of 100 GB, and room for pools, unless a row seeds more.
 std::string freeDevices() { return deviceLine(1, 100) + deviceLine(2, 100) + deviceLine(3, 100); }
 
@@ -86,7 +78,7 @@ std::string fourPools() {
 
 TEST_F(CreateTest, PoolRefusalsComeInTheOrderOfTheChecks) {
   const std::string name32(32, 'n');
-  const PoolRefusal rows[] = {
+  expectRows({
       {"too few words", freeDevices(), {"VIRTUALPOOL", "LEVEL", "0"}, 3, ""},
       {"another object word", freeDevices(), {"VIRTUALDISK", "LEVEL", "0", "1"}, 3, ""},
       {"NAME after CHUNK", freeDevices(), {"VIRTUALPOOL", "CHUNK", "64", "NAME", "x", "LEVEL", "0", "1"}, 3, ""},
@@ -136,20 +128,7 @@ TEST_F(CreateTest, PoolRefusalsComeInTheOrderOfTheChecks) {
       {"under 4 GB", deviceLine(1, 3), {"VIRTUALPOOL", "LEVEL", "0", "1"}, 2,
        "The requested Virtual Pool capacity - 3.00 GB is less than 4 GB, which is minimum allowed size for Virtual "
        "Pool"},
-  };
-  for (const PoolRefusal& row : rows) {
-    SCOPED_TRACE(row.what);
-    ASSERT_EQ(jovsim_reset(), 0);
-    seed(row.seed);
-    prompt = 0;
-    Outcome outcome = run(row.words);
-    EXPECT_EQ(outcome.result, row.result);
-    EXPECT_EQ(outcome.err, row.err);
-    EXPECT_EQ(outcome.out, "");
-    if (row.result != 0) {
-      EXPECT_TRUE(outcome.sent.empty());
-    }
-  }
+  });
 }
 
 TEST_F(CreateTest, APartitionedDeviceIsWarnedAboutAndTheQuestionAnswersItselfWithoutATerminal) {

@@ -79,14 +79,6 @@ TEST_F(CreateTest, VolumeAsksOnceWhenPromptingIsOn) {
   EXPECT_EQ(outcome.codes(), std::vector<uint32_t>{kCreateVolume});
 }
 
-struct VolumeRefusal {
-  const char* what;
-  std::string seed;
-  std::vector<std::string> words;
-  unsigned int result;
-  std::string err;
-};
-
 std::string withVolumes(int count) {
   std::string text = twoPools();
   for (int i = 0; i < count; ++i) text += "volume id=" + std::to_string(30 + i) + " name=\"Data" + std::to_string(i) + "\" capacity=2097152 features=0x100\n";
@@ -96,7 +88,7 @@ std::string withVolumes(int count) {
 TEST_F(CreateTest, VolumeRefusalsComeInTheOrderOfTheChecks) {
   const std::string name32(32, 'v');
   const std::string pools = twoPools();
-  const VolumeRefusal rows[] = {
+  expectRows({
       {"seven words", pools, {"VIRTUALVOLUME", "TIER", "0", "1", "1"}, 3, ""},
       {"another volume kind", pools, {"VIRTUALVOLUME", "THIN", "0", "1", "1", "1"}, 3, ""},
       {"object word alone", pools, {"VIRTUALVOLUME"}, 3, ""},
@@ -172,20 +164,7 @@ TEST_F(CreateTest, VolumeRefusalsComeInTheOrderOfTheChecks) {
       {"driver without write-through", "info features=0x320\n" + pools,
        {"VIRTUALVOLUME", "CACHE", "CACHEMODE", "wtcache", "0", "10", "1", "20"}, 2,
        "The feature type passed is not supported with the installed driver \n"},
-  };
-  for (const VolumeRefusal& row : rows) {
-    SCOPED_TRACE(row.what);
-    ASSERT_EQ(jovsim_reset(), 0);
-    seed(row.seed);
-    prompt = 0;
-    Outcome outcome = run(row.words);
-    EXPECT_EQ(outcome.result, row.result);
-    EXPECT_EQ(outcome.err, row.err);
-    EXPECT_EQ(outcome.out, "");
-    if (row.result != 0) {
-      EXPECT_TRUE(outcome.sent.empty());
-    }
-  }
+  });
 }
 
 }  // namespace

@@ -19,3 +19,21 @@ if cmake --build "$build" -j "$(nproc)" --target zelt_java_reader >/dev/null 2>&
 else
   echo "(no JDK: the Java reader of the tiering configuration is not built)"
 fi
+
+# brannet on the simulated tiering driver: the whole configuration, then a
+# line with a word that names no command, each with its exit status.
+cmake --build "$build" -j "$(nproc)" --target brannet >/dev/null
+root=$(mktemp -d)
+mkdir -p "$root/dev/mapper" "$root/var/log" "$root/etc/init.d"
+touch "$root/dev/mapper/jov_dev"
+printf '#!/bin/sh\nexit 0\n' >"$root/etc/init.d/kyv_wem_service"
+chmod 755 "$root/etc/init.d/kyv_wem_service"
+cp tests/tiering_library/seeded_tree.seed "$root/jovsim.state"
+for line in "GETCONFIG ALL" "GETCONFG ALL"; do
+  echo "== brannet $line =="
+  status=0
+  # shellcheck disable=SC2086
+  JOVSIM_ROOT="$root" "$build/yelk_zelt/brannet" $line || status=$?
+  echo "(exit status $status)"
+done
+rm -rf "$root"

@@ -40,6 +40,7 @@
 
 #include "sim/jov/JovSimControl.h"
 #include "support/TempDir.h"
+#include "tiering_requests/JovSimFixture.h"
 
 namespace yelktest {
 
@@ -91,21 +92,15 @@ inline std::string maskStamps(const std::string& text) {
   return std::regex_replace(text, stamp, "$1<stamp>  ");
 }
 
-class BrannetTest : public ::testing::Test {
+// The driver's directory (JovSimTest's) is the program's root.
+class BrannetTest : public JovSimTest {
  protected:
   void SetUp() override {
+    JovSimTest::SetUp();
     for (const char* dir : {"dev", "dev/mapper", "var", "var/log", "etc", "etc/init.d"})
       ASSERT_EQ(mkdir(root_.file(dir).c_str(), 0755), 0) << dir;
     std::ofstream(root_.file("dev/mapper/jov_dev")).close();
     setPolicyEngineRunning(true);
-    ASSERT_EQ(jovsim_set_directory(root_.path().c_str()), 0);
-    ASSERT_EQ(jovsim_reset(), 0);
-  }
-  void TearDown() override { jovsim_set_directory(""); }
-
-  void seed(const std::string& text) {
-    char error[256] = "";
-    ASSERT_EQ(jovsim_seed_text(text.c_str(), error, sizeof error), 0) << error;
   }
 
   // The service script stand-in answers "running" (exit 0) or "stopped".
@@ -118,7 +113,6 @@ class BrannetTest : public ::testing::Test {
   std::string rooted(const std::string& relative) const { return root_.file(relative); }
   std::string eventLog() const { return maskStamps(readWholeFile(rooted("var/log/YelkEvt.log"))); }
   std::string errorLog() const { return maskStamps(readWholeFile(rooted("var/log/YelkErr.log"))); }
-  long journalRows() const { return jovsim_journal_count(); }
   // The driver request codes of the journal, in order.
   std::vector<uint32_t> journalCodes() const {
     std::vector<uint32_t> codes;
@@ -142,7 +136,7 @@ class BrannetTest : public ::testing::Test {
     return options.terminal ? runOnTerminal(words, options) : runWithPipes(words, options);
   }
 
-  testsupport::TempDir root_;
+  testsupport::TempDir& root_ = dir_;
 
  private:
   // Runs in the child after its descriptors are in place; never returns.

@@ -2,12 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <initializer_list>
 #include <string>
 
 #include "RaidLib/Util/StorLib.h"
 #include "RaidModel/Implementation/Harnoke/ZeltAdapter.h"
 #include "RaidModel/Implementation/Harnoke/ZeltLogicalDevice.h"
+#include "RaidModel/Implementation/Harnoke/ZeltObjectsOfKind.h"
 #include "RaidModel/Implementation/Harnoke/ZeltSystem.h"
 #include "RaidModel/Implementation/Harnoke/ZeltUtil.h"
 #include "RaidModel/Implementation/Harnoke/ZeltVirtualPool.h"
@@ -34,13 +35,39 @@ std::string fieldText(const char (&field)[N]) {
   return std::string(field, strnlen(field, N));
 }
 
-template <typename Object, typename Visit>
-void forEachOfKind(Adapter* adapter, const char* kind, Visit visit) {
-  auto objects = std::make_unique<FilterCollection>(adapter);
-  objects->apply(kind, false);
-  for (unsigned long i = 0; i < objects->size(); ++i) {
-    if (auto* object = dynamic_cast<Object*>(objects->elementAt(static_cast<int>(i)))) visit(*object);
-  }
+// Counts of a kind's objects by state: online, else offline, else
+// suboptimal. Objects that `skip` names are not counted at all.
+struct StateCounts {
+  unsigned all = 0, online = 0, subOptimal = 0, offline = 0;
+};
+
+template <typename Object, typename Skip>
+StateCounts countByState(Adapter* adapter, const char* kind, Skip skip) {
+  StateCounts counts;
+  forEachOfKind<Object>(adapter, kind, [&](Object& object) {
+    if (skip(object)) return;
+    ++counts.all;
+    if (object.isOnline()) {
+      ++counts.online;
+    } else if (object.isOffline()) {
+      ++counts.offline;
+    } else if (object.isSubOptimal()) {
+      ++counts.subOptimal;
+    }
+  });
+  return counts;
+}
+
+template <typename Object>
+bool countsAll(const Object&) {
+  return false;
+}
+
+// The counts joined by "/", in the order given.
+std::string joinedCounts(std::initializer_list<unsigned> counts) {
+  std::string text;
+  for (unsigned count : counts) text += (text.empty() ? "" : "/") + std::to_string(count);
+  return text;
 }
 
 std::vector<Chunk*> chunksBelow(RaidObject* parent) {
@@ -138,53 +165,22 @@ void printResourcesSummary(Adapter* adapter) {
 
 void printVolumeSummary(Adapter* adapter) {
   if (adapter == nullptr) return;
-  unsigned all = 0, online = 0, subOptimal = 0, offline = 0;
-  forEachOfKind<ZeltVirtualVolume>(adapter, "VirtualVolume", [&](ZeltVirtualVolume& volume) {
-    ++all;
-    if (volume.isOnline()) {
-      ++online;
-    } else if (volume.isOffline()) {
-      ++offline;
-    } else if (volume.isSubOptimal()) {
-      ++subOptimal;
-    }
-  });
-  char counts[64];
-  std::snprintf(counts, sizeof counts, "%u/%u/%u/%u", all, online, subOptimal, offline);
-  printLabelValue("Virtual Volumes /Online/Suboptimal/Offline", counts);
+  StateCounts counts = countByState<ZeltVirtualVolume>(adapter, "VirtualVolume", countsAll<ZeltVirtualVolume>);
+  printLabelValue("Virtual Volumes /Online/Suboptimal/Offline",
+                  joinedCounts({counts.all, counts.online, counts.subOptimal, counts.offline}));
 }
 
 void printPoolSummary(Adapter* adapter) {
   if (adapter == nullptr) return;
-  unsigned all = 0, online = 0, offline = 0;
-  forEachOfKind<ZeltVirtualPool>(adapter, "VirtualPool", [&](ZeltVirtualPool& pool) {
-    if (pool.isDataCacheInternalPool()) return;
-    ++all;
-    if (pool.isOnline()) {
-      ++online;
-    } else if (pool.isOffline()) {
-      ++offline;
-    }
-  });
-  char counts[48];
-  std::snprintf(counts, sizeof counts, "%u/%u/%u", all, online, offline);
-  printLabelValue("Virtual Pools /Online/Offline", counts);
+  StateCounts counts = countByState<ZeltVirtualPool>(
+      adapter, "VirtualPool", [](const ZeltVirtualPool& pool) { return pool.isDataCacheInternalPool(); });
+  printLabelValue("Virtual Pools /Online/Offline", joinedCounts({counts.all, counts.online, counts.offline}));
 }
 
 void printLogicalDeviceSummary(Adapter* adapter) {
   if (adapter == nullptr) return;
-  unsigned all = 0, online = 0, offline = 0;
-  forEachOfKind<ZeltLogicalDevice>(adapter, "LogicalDevice", [&](ZeltLogicalDevice& device) {
-    ++all;
-    if (device.isOnline()) {
-      ++online;
-    } else if (device.isOffline()) {
-      ++offline;
-    }
-  });
-  char counts[48];
-  std::snprintf(counts, sizeof counts, "%u/%u/%u", all, online, offline);
-  printLabelValue("Logical Devices /Online/Offline", counts);
+  StateCounts counts = countByState<ZeltLogicalDevice>(adapter, "LogicalDevice", countsAll<ZeltLogicalDevice>);
+  printLabelValue("Logical Devices /Online/Offline", joinedCounts({counts.all, counts.online, counts.offline}));
 }
 
 void printLogicalDevice(FilterCollection* devices) {

@@ -5,15 +5,14 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <memory>
 #include <set>
 #include <string>
 
+#include "RaidModel/Implementation/Harnoke/ZeltObjectsOfKind.h"
 #include "RaidModel/Implementation/Harnoke/ZeltUtil.h"
 #include "RaidModel/Implementation/Harnoke/ZeltVirtualPool.h"
 #include "RaidModel/Implementation/Harnoke/ZeltVirtualVolume.h"
 #include "RaidModel/Interface/Adapter.h"
-#include "RaidModel/Interface/FilterCollection.h"
 
 STOR_NAMESPACE_BEGIN
 
@@ -23,29 +22,11 @@ constexpr uint32_t kFeatureTiered = 0x100, kFeatureCached = 0x200;
 constexpr uint32_t kFeatureWriteBack = 0x20, kFeatureWriteThrough = 0x40;
 constexpr size_t kMaxDeviceNameLength = 32;
 
-// The adapter's objects of one kind, in tree order.
-std::unique_ptr<FilterCollection> objectsOfKind(Adapter* adapter, const char* kind) {
-  auto objects = std::make_unique<FilterCollection>(adapter);
-  objects->apply(kind, false);
-  return objects;
-}
-
-template <typename Object, typename Visit>
-void forEachOfKind(Adapter* adapter, const char* kind, Visit visit) {
-  auto objects = objectsOfKind(adapter, kind);
-  for (unsigned long i = 0; i < objects->size(); ++i) {
-    auto* object = dynamic_cast<Object*>(objects->elementAt(static_cast<int>(i)));
-    if (object != nullptr && !visit(object)) return;
-  }
-}
-
 template <typename Object>
 bool hasObjectNamed(Adapter* adapter, const char* kind, const std::string& name) {
-  if (adapter == nullptr) return false;
   bool found = false;
-  forEachOfKind<Object>(adapter, kind, [&](Object* object) {
-    found = strcasecmp(object->getName(), name.c_str()) == 0;
-    return !found;
+  forEachOfKind<Object>(adapter, kind, [&](Object& object) {
+    if (strcasecmp(object.getName(), name.c_str()) == 0) found = true;
   });
   return found;
 }
@@ -98,18 +79,16 @@ std::string ZeltUtil::buildDeviceName(Adapter* adapter, int kind) {
   }
   std::set<std::string> names;
   std::set<unsigned> ids;
-  if (adapter != nullptr && kind == NAME_VOLUME) {
-    forEachOfKind<ZeltVirtualVolume>(adapter, "VirtualVolume", [&](ZeltVirtualVolume* volume) {
-      names.insert(volume->getName());
-      ids.insert(volume->getVirtualVolumeID());
-      return true;
+  if (kind == NAME_VOLUME) {
+    forEachOfKind<ZeltVirtualVolume>(adapter, "VirtualVolume", [&](ZeltVirtualVolume& volume) {
+      names.insert(volume.getName());
+      ids.insert(volume.getVirtualVolumeID());
     });
-  } else if (adapter != nullptr) {
-    forEachOfKind<ZeltVirtualPool>(adapter, "VirtualPool", [&](ZeltVirtualPool* pool) {
-      if (kind == NAME_INTERNAL_POOL && !pool->isDataCacheInternalPool()) return true;
-      names.insert(pool->getName());
-      ids.insert(pool->getVirtualPoolID());
-      return true;
+  } else {
+    forEachOfKind<ZeltVirtualPool>(adapter, "VirtualPool", [&](ZeltVirtualPool& pool) {
+      if (kind == NAME_INTERNAL_POOL && !pool.isDataCacheInternalPool()) return;
+      names.insert(pool.getName());
+      ids.insert(pool.getVirtualPoolID());
     });
   }
   unsigned n = 0;

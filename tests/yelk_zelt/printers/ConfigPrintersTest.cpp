@@ -10,6 +10,8 @@
 #include "RaidLib/Util/Ret.h"
 #include "RaidModel/Implementation/Harnoke/ZeltLib.h"
 #include "RaidModel/Interface/FilterCollection.h"
+#include "RaidModel/Interface/VirtualPool.h"
+#include "RaidModel/Interface/VirtualVolume.h"
 #include "yelk_zelt/ConfigPrinters.h"
 
 using namespace zelt;

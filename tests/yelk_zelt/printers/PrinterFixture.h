@@ -43,6 +43,16 @@ inline const char kPrinterTree[] =
     "source volume=21 pool=0 maxchunks=256 used=1\n"
     "next id=30\n";
 
+// What the printing writes to CONFIGOUT (standard output) and standard
+// output, in order.
+inline std::string printedOutput(const std::function<void()>& print) {
+  CONFIGOUT = stdout;
+  testing::internal::CaptureStdout();
+  print();
+  std::fflush(stdout);
+  return testing::internal::GetCapturedStdout();
+}
+
 class PrinterTest : public TieringTreeTest {
  protected:
   zelt::ZeltAdapter* seededAdapter(const char* tree = kPrinterTree) {
@@ -51,15 +61,7 @@ class PrinterTest : public TieringTreeTest {
     return adapterOf(*system_);
   }
 
-  // What the printing writes to CONFIGOUT (standard output) and standard
-  // output, in order.
-  static std::string printed(const std::function<void()>& print) {
-    CONFIGOUT = stdout;
-    testing::internal::CaptureStdout();
-    print();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-  }
+  static std::string printed(const std::function<void()>& print) { return printedOutput(print); }
 
   std::unique_ptr<zelt::ZeltSystem> system_;
 };

@@ -119,23 +119,7 @@ BLOCK_T Create::getChunkSize(char* text) {
 
 unsigned int Create::validateVirtualPoolArguments() {
   if (poolName.empty()) poolName = zelt::ZeltUtil::buildDeviceName(adapter, zelt::NAME_POOL);
-  if (poolName.size() > kMaxNameLength) {
-    std::fprintf(stderr, "The maximum size for Virtual pool name is %d characters.\n", static_cast<int>(kMaxNameLength));
-    return 3;
-  }
-  if (checkNameRange(poolName.c_str()) == YELK_INVALID_NUMBER) {
-    std::fputs("\nOne or more characters in the Virtual Pool name is invalid.\n", stderr);
-    return 3;
-  }
-  if (zelt::ZeltUtil::checkVirtualPoolPresentByName(adapter, poolName)) {
-    std::fprintf(stderr, "\nThere is already a Virtual Pool with name: %s\n", poolName.c_str());
-    return 2;
-  }
-  if (description.size() > kMaxDescriptionLength) {
-    std::fprintf(stderr, "The maximum size for Virtual pool description is %d characters.\n",
-                 static_cast<int>(kMaxDescriptionLength));
-    return 3;
-  }
+  if (unsigned int refused = refuseBadNaming(poolName, description, adapter, kPoolNaming)) return refused;
   if (tierLevel != 0 && tierLevel != 1) {
     std::fputs("The Tier level is not valid.\n", stderr);
     return 3;

@@ -4,7 +4,26 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "RaidModel/Implementation/Harnoke/ZeltUtil.h"
+#include "yelk_zelt/InputParsing.h"
+
 const char* const kUnderOneGBMessage = "The requested pool size for Virtual Volume creation should be >= 1 GB. \n";
+
+const NamingRule kPoolNaming = {
+    "The maximum size for Virtual pool name is %d characters.\n",
+    "\nOne or more characters in the Virtual Pool name is invalid.\n",
+    "\nThere is already a Virtual Pool with name: %s\n",
+    "The maximum size for Virtual pool description is %d characters.\n",
+    zelt::ZeltUtil::checkVirtualPoolPresentByName,
+};
+
+const NamingRule kVolumeNaming = {
+    "The maximum size for Virtual volume name is %d characters.\n",
+    "\nOne or more characters in the Virtual volume name is invalid.\n",
+    "\nThere is already a Virtual Volume with name: %s\n",
+    "The maximum size for Virtual volume description is %d characters.\n",
+    zelt::ZeltUtil::checkVirtualVolumePresentByName,
+};
 
 namespace {
 
@@ -44,4 +63,25 @@ bool refuseOfflinePool(const zelt::VirtualPoolSpec& pool) {
   if (pool.status != 0) return false;
   std::fprintf(stderr, "The Virtual Pool - %s is OFFLINE. Please get it in ONLINE state. \n", pool.name);
   return true;
+}
+
+unsigned int refuseBadNaming(const std::string& name, const std::string& description, zelt::Adapter* adapter,
+                             const NamingRule& rule) {
+  if (name.size() > kMaxNameLength) {
+    std::fprintf(stderr, rule.nameTooLong, static_cast<int>(kMaxNameLength));
+    return 3;
+  }
+  if (checkNameRange(name.c_str()) == YELK_INVALID_NUMBER) {
+    std::fputs(rule.badCharacters, stderr);
+    return 3;
+  }
+  if (rule.isTaken(adapter, name)) {
+    std::fprintf(stderr, rule.nameTaken, name.c_str());
+    return 2;
+  }
+  if (description.size() > kMaxDescriptionLength) {
+    std::fprintf(stderr, rule.descriptionTooLong, static_cast<int>(kMaxDescriptionLength));
+    return 3;
+  }
+  return 0;
 }

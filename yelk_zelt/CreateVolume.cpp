@@ -153,24 +153,7 @@ unsigned int Create::validateVolumeNaming() {
     return 2;
   }
   if (volumeName.empty()) volumeName = zelt::ZeltUtil::buildDeviceName(adapter, zelt::NAME_VOLUME);
-  if (volumeName.size() > kMaxNameLength) {
-    std::fprintf(stderr, "The maximum size for Virtual volume name is %d characters.\n",
-                 static_cast<int>(kMaxNameLength));
-    return 3;
-  }
-  if (checkNameRange(volumeName.c_str()) == YELK_INVALID_NUMBER) {
-    std::fputs("\nOne or more characters in the Virtual volume name is invalid.\n", stderr);
-    return 3;
-  }
-  if (zelt::ZeltUtil::checkVirtualVolumePresentByName(adapter, volumeName)) {
-    std::fprintf(stderr, "\nThere is already a Virtual Volume with name: %s\n", volumeName.c_str());
-    return 2;
-  }
-  if (description.size() > kMaxDescriptionLength) {
-    std::fprintf(stderr, "The maximum size for Virtual volume description is %d characters.\n",
-                 static_cast<int>(kMaxDescriptionLength));
-    return 3;
-  }
+  if (unsigned int refused = refuseBadNaming(volumeName, description, adapter, kVolumeNaming)) return refused;
   if (fetchFlushMode < zelt::FFMODE_AGGRESSIVE || fetchFlushMode > zelt::FFMODE_PASSIVE) {
     std::fputs("\nThe requested Fetch/Flush mode is invalid. Please check it.\n", stderr);
     return 3;

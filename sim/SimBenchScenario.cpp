@@ -19,7 +19,7 @@ constexpr uint32_t kSasDeviceType = 3;
 constexpr uint32_t kStripeType = 3, kRaid5Type = 4;
 
 constexpr uint32_t kTargetsPerBus = 128;
-constexpr uint32_t kMaxDrives = 2 * kTargetsPerBus;
+constexpr uint32_t kMostDrives = 2 * kTargetsPerBus;
 constexpr uint32_t kMaxLogicalDrives = 64;
 constexpr uint64_t kChunkBlocks = 0x1000;
 constexpr uint64_t kSliceBlocks = 0x200000;
@@ -112,7 +112,7 @@ SimControllerSpec benchController(uint32_t index, const SimBenchShape& shape) {
 }  // namespace
 
 SimScenario simBenchMachine(const SimBenchShape& shape) {
-  if (shape.drives == 0 || shape.drives > kMaxDrives || shape.logicalDrives > kMaxLogicalDrives) {
+  if (shape.drives == 0 || shape.drives > kMostDrives || shape.logicalDrives > kMaxLogicalDrives) {
     throw std::invalid_argument("bench machine: up to 256 drives and 64 logical drives per controller");
   }
   SimScenario scenario;

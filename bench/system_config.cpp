@@ -105,6 +105,12 @@ struct CallCost {
   double seconds = 0;
   uint64_t fibs = 0;
   size_t xmlBytes = 0;
+
+  void add(const CallCost& other) {
+    seconds += other.seconds;
+    fibs += other.fibs;
+    xmlBytes += other.xmlBytes;
+  }
 };
 
 CallCost timedBuild(Machine& machine, QelLib& lib, char*& text) {
@@ -138,9 +144,7 @@ void BM_FirstBuild(benchmark::State& state) {
     char* text = nullptr;
     const CallCost cost = timedBuild(machine, lib, text);
     state.SetIterationTime(cost.seconds);
-    total.seconds += cost.seconds;
-    total.fibs += cost.fibs;
-    total.xmlBytes += cost.xmlBytes;
+    total.add(cost);
     lib.freeBuffer(text);
   }
   Figures& f = figures[drives];
@@ -159,9 +163,7 @@ void BM_Rebuild(benchmark::State& state) {
   for (auto _ : state) {
     const CallCost cost = timedBuild(machine, lib, text);
     state.SetIterationTime(cost.seconds);
-    total.seconds += cost.seconds;
-    total.fibs += cost.fibs;
-    total.xmlBytes += cost.xmlBytes;
+    total.add(cost);
   }
   lib.freeBuffer(text);
   Figures& f = figures[drives];

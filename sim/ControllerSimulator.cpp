@@ -121,10 +121,10 @@ bool numbersAscend(const std::vector<SimContainer>& containers) {
 // driverKnows, and disks are made in the order the numbers first appear.
 void ControllerSimulator::syncHostDisks() {
   for (size_t i = 0; i < controllers_.size(); ++i) {
-    const SimControllerSpec& spec = controllers_[i]->spec();
-    const std::vector<SimContainer>& containers = spec.containers.containers;
+    const SimControllerSpec& setup = controllers_[i]->spec();
+    const std::vector<SimContainer>& containers = setup.containers.containers;
     auto know = [&](const SimContainer& deciding, uint32_t number) {
-      if (deciding.present && number < spec.firmware.containerLimit) {
+      if (deciding.present && number < setup.firmware.containerLimit) {
         hostDisks_.know(static_cast<int>(i), hostNumbers_[i], number);
       }
     };

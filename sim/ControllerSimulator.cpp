@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
@@ -102,11 +104,44 @@ bool ControllerSimulator::driverKnows(int controller, uint32_t container) {
   return known != nullptr && known->present && container < c.spec().firmware.containerLimit;
 }
 
+namespace {
+
+bool numbersAscend(const std::vector<SimContainer>& containers) {
+  for (size_t k = 1; k < containers.size(); ++k) {
+    if (containers[k].number <= containers[k - 1].number) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Runs before every host request, so it avoids driverKnows' search per
+// container: with each number once (the usual table) an entry decides for
+// itself; otherwise per number the first entry not offline decides, as in
+// driverKnows, and disks are made in the order the numbers first appear.
 void ControllerSimulator::syncHostDisks() {
   for (size_t i = 0; i < controllers_.size(); ++i) {
-    const int controller = static_cast<int>(i);
-    for (const SimContainer& c : controllers_[i]->spec().containers.containers) {
-      if (driverKnows(controller, c.number)) hostDisks_.know(controller, hostNumbers_[i], c.number);
+    const SimControllerSpec& setup = controllers_[i]->spec();
+    const std::vector<SimContainer>& containers = setup.containers.containers;
+    auto know = [&](const SimContainer& deciding, uint32_t number) {
+      if (deciding.present && number < setup.firmware.containerLimit) {
+        hostDisks_.know(static_cast<int>(i), hostNumbers_[i], number);
+      }
+    };
+    if (numbersAscend(containers)) {
+      for (const SimContainer& c : containers) {
+        if (!c.offline) know(c, c.number);
+      }
+      continue;
+    }
+    std::map<uint32_t, const SimContainer*> deciding;
+    for (const SimContainer& c : containers) {
+      if (!c.offline) deciding.emplace(c.number, &c);
+    }
+    std::set<uint32_t> done;
+    for (const SimContainer& c : containers) {
+      const auto known = deciding.find(c.number);
+      if (done.insert(c.number).second && known != deciding.end()) know(*known->second, c.number);
     }
   }
 }
@@ -370,6 +405,7 @@ int ControllerSimulator::logAndAnswerFib(int controller, unsigned long request, 
   uint32_t fibSize = request == REZCTL_SENDFIB ? FIB_SMALL_SIZE : FIB_LARGE_SIZE;
   uint16_t command = recordU16(fib, 4);
   int ctCode = command == 500 ? static_cast<int>(recordU32(fib, 36)) : -1;
+  ++fibCount_;
   if (logging_) {
     SimFibRecord record;
     record.controller = controller;

@@ -102,6 +102,8 @@ class ControllerSimulator : public OsDriver {
   const std::vector<SimFibRecord>& fibLog() const { return fibLog_; }
   void clearFibLog() { fibLog_.clear(); }
   void setFibLogging(bool on) { logging_ = on; }
+  // FIBs received since the simulator was made, counted with logging off too.
+  uint64_t fibCount() const { return fibCount_; }
   // Opens and closes of each controller's device node (SimOpenCounts.h).
   SimOpenCounts openCounts(int controller);
   // Every mknod and unlink on the simulated tree ("mknod <path> <major>:<minor>", "unlink <path>").
@@ -154,6 +156,7 @@ class ControllerSimulator : public OsDriver {
   std::vector<SimFibRecord> fibLog_;
   std::vector<std::string> nodeLog_;
   bool logging_ = true;
+  std::atomic<uint64_t> fibCount_{0};
   std::atomic<unsigned> fibLatencyUs_{0};
   std::unordered_map<int, OpenFile> files_;
   std::vector<SimOpenCounts> openCounts_;

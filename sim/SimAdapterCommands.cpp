@@ -10,13 +10,13 @@
 
 #include "rezapi/ByteRecord.h"
 #include "sim/SimController.h"
+#include "sim/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 namespace {
 
-constexpr uint32_t kContainerConfig = 2;
 
 std::vector<uint8_t> wordsOrAbsent(const std::vector<int32_t>& words, size_t count) {
   std::vector<uint8_t> bytes(count * 4, 0xFF);

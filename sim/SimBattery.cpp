@@ -11,15 +11,14 @@
 
 #include "rezapi/ByteRecord.h"
 #include "sim/SimController.h"
+#include "sim/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 namespace {
 
-constexpr uint32_t kNotSupported = 10004;
 constexpr uint32_t kBadRequest = 22;
-constexpr uint32_t kBatteryMethod = 3;
 
 void copyPadded(unsigned char* payload, const std::vector<uint8_t>& reply, size_t size) {
   memset(payload, 0, size);

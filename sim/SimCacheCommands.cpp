@@ -9,14 +9,14 @@
 #include "sim/SimController.h"
 
 #include "rezapi/ByteRecord.h"
+#include "sim/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 namespace {
 
-constexpr uint32_t kContainerConfig = 2;
-constexpr uint32_t kSuccess = 218, kFailed = 219, kCacheSet = 264;
+constexpr uint32_t kCacheSet = 264;
 constexpr uint32_t kSizeMask = 0x7FFFFFFFu;
 constexpr size_t kFirstRecord = 80, kRecordSize = 92, kBufferWord = 8, kReadMode = 16, kWriteMode = 20;
 constexpr size_t kCacheSetSize = 28;

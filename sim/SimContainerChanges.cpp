@@ -16,18 +16,16 @@
 #include "rezapi/ByteRecord.h"
 #include "sim/SimContainerBuilds.h"
 #include "sim/SimController.h"
+#include "sim/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 namespace {
 
-constexpr uint32_t kContainerConfig = 2;
-constexpr uint32_t kSplitSignature = 0x53504C54u;
-constexpr uint32_t kLocked = 3;
-constexpr uint32_t kRefused = 0;
+constexpr uint32_t kChangeRefused = 0;
 
-constexpr uint32_t kVolume = 1, kMirror = 2, kRaid5 = 4, kSnapshotRw = 5, kSnapshotRo = 6, kRaid5ee = 15, kRaid6 = 18;
+constexpr uint32_t kSnapshotRw = 5, kSnapshotRo = 6;
 constexpr uint32_t kMirrorInUse = 2;  // mirror state word of a partition (offset 100)
 
 // Job types of a scrub or check.
@@ -111,7 +109,7 @@ void SimController::installContainerChangeCommands() {
     SimContainer* c = present(request.p[0]);
     const std::vector<uint32_t> parts = c != nullptr ? partitionsOf(c->number) : std::vector<uint32_t>{};
     if (c == nullptr || c->type != kVolume || parts.size() != 1) {
-      reply.r[0] = kRefused;
+      reply.r[0] = kChangeRefused;
       return;
     }
     if (c->locked) {
@@ -121,7 +119,7 @@ void SimController::installContainerChangeCommands() {
     SimPartition& first = table()[parts[0]];
     uint64_t start = 0;
     if (!freeStart(request.p[1], first.quad(264), &start)) {
-      reply.r[0] = kRefused;
+      reply.r[0] = kChangeRefused;
       return;
     }
     first.u32(48, kMirror).u16(56, 2).u32(100, kMirrorInUse);
@@ -137,13 +135,13 @@ void SimController::installContainerChangeCommands() {
   e.addHandler(kContainerConfig, 27, [=](const SimCtRequest& request, SimCtReply& reply) {
     const auto& record = request.payload;
     if (record.size() < 136) {
-      reply.r[0] = kRefused;
+      reply.r[0] = kChangeRefused;
       return;
     }
     SimContainer* c = present(recordU16(record.data(), 0));
     const uint32_t count = recordU16(record.data(), 2);
     if (c == nullptr || count == 0 || count > 32 || c->slots.size() != count) {
-      reply.r[0] = kRefused;
+      reply.r[0] = kChangeRefused;
       return;
     }
     reply.r[0] = c->locked ? kLocked : 37;
@@ -154,7 +152,7 @@ void SimController::installContainerChangeCommands() {
   e.addHandler(kContainerConfig, 24, [=](const SimCtRequest& request, SimCtReply& reply) {
     SimContainer* c = present(request.p[0]);
     if (c == nullptr || c->type != kMirror) {
-      reply.r[0] = kRefused;
+      reply.r[0] = kChangeRefused;
       return;
     }
     if (c->locked) {
@@ -180,7 +178,7 @@ void SimController::installContainerChangeCommands() {
     e.addHandler(kContainerConfig, code, [=](const SimCtRequest& request, SimCtReply& reply) {
       SimContainer* c = present(request.p[0]);
       if (c == nullptr || request.p[2] != kSplitSignature) {
-        reply.r[0] = kRefused;
+        reply.r[0] = kChangeRefused;
         return;
       }
       if (c->locked) {
@@ -188,7 +186,7 @@ void SimController::installContainerChangeCommands() {
         return;
       }
       if (present(request.p[1]) != nullptr || request.p[1] > 0xFFFFu) {
-        reply.r[0] = kRefused;
+        reply.r[0] = kChangeRefused;
         return;
       }
       if (c->type == kMirror) {
@@ -218,7 +216,7 @@ void SimController::installContainerChangeCommands() {
   // the hidden container that now holds the target's storage.
   e.addHandler(kContainerConfig, 104, [=](const SimCtRequest& request, SimCtReply& reply) {
     if (request.payload.size() < 28) {
-      reply.r[0] = kRefused;
+      reply.r[0] = kChangeRefused;
       return;
     }
     const uint32_t originalNumber = recordU32(request.payload.data(), 0);
@@ -227,7 +225,7 @@ void SimController::installContainerChangeCommands() {
     SimContainer* original = present(originalNumber);
     SimContainer* hidden = present(hiddenNumber);
     if (original == nullptr || hidden == nullptr || present(target) != nullptr || target > 0xFFFFu) {
-      reply.r[0] = kRefused;
+      reply.r[0] = kChangeRefused;
       return;
     }
     if (original->locked || hidden->locked) {
@@ -252,7 +250,7 @@ void SimController::installContainerChangeCommands() {
   e.addHandler(kContainerConfig, 105, [=](const SimCtRequest& request, SimCtReply& reply) {
     SimContainer* snapshot = present(request.p[0]);
     if (snapshot == nullptr || (snapshot->type != kSnapshotRo && snapshot->type != kSnapshotRw)) {
-      reply.r[0] = kRefused;
+      reply.r[0] = kChangeRefused;
       return;
     }
     if (snapshot->locked) {

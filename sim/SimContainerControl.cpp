@@ -2,23 +2,23 @@
 
 #include "rezapi/ByteRecord.h"
 #include "sim/SimContainerModel.h"
+#include "sim/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 namespace {
 
-constexpr uint32_t kContainerConfig = 2;
 constexpr uint32_t kPmConfiguration = 246;
 constexpr uint32_t kPmRecordSize = 448;
 constexpr uint32_t kForceOnline = 224;
-constexpr uint32_t kNone = 0xFFFFFFFFu;
+constexpr uint32_t kNoOfflineNumber = 0xFFFFFFFFu;
 
 // Force-online results.
 constexpr uint32_t kForcedOnline = 287;
 constexpr uint32_t kUnknownRequest = 288;
 constexpr uint32_t kAgeChanged = 390;
-constexpr uint32_t kNotFound = 393;
+constexpr uint32_t kControlNotFound = 393;
 constexpr uint32_t kBadUid = 394;
 constexpr uint32_t kAlreadyOnline = 395;
 
@@ -68,12 +68,12 @@ void SimContainerModel::installControlCommands(SimContainerEngine& e) {
         return;
       }
       c.offline = false;
-      c.number = c.offlineNumber != kNone ? c.offlineNumber : request.p[0];
+      c.number = c.offlineNumber != kNoOfflineNumber ? c.offlineNumber : request.p[0];
       reply.r[0] = kForcedOnline;
       changed();
       return;
     }
-    reply.r[0] = kNotFound;
+    reply.r[0] = kControlNotFound;
   });
 }
 

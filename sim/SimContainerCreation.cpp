@@ -7,19 +7,16 @@
 #include "rezapi/ByteRecord.h"
 #include "sim/SimContainerBuilds.h"
 #include "sim/SimController.h"
+#include "sim/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 namespace {
 
-constexpr uint32_t kContainerConfig = 2;
-constexpr uint32_t kNotSupported = 10004;
-constexpr uint64_t kDataStart = 128;  // sectors before a slice's data
 constexpr uint32_t kCreated = 112;    // the answer the firmware gives a created container
 constexpr uint32_t kRefused237 = 219;
 constexpr uint32_t kRefusedRecord = 0;
-constexpr uint32_t kRunning = 102;
 // A word the old form does not carry (it reads as 0).
 constexpr size_t kLostWord = 1u << 20;
 

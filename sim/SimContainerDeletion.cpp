@@ -8,18 +8,17 @@
 #include "rezapi/ByteRecord.h"
 #include "sim/SimContainerBuilds.h"
 #include "sim/SimController.h"
+#include "sim/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 namespace {
 
-constexpr uint32_t kContainerConfig = 2;
 constexpr uint32_t kDestroy = 17;
 constexpr uint32_t kByUid = 2;
 constexpr uint32_t kDestroyed = 59;
-constexpr uint32_t kLocked = 3;
-constexpr uint32_t kRefused = 0;
+constexpr uint32_t kDeletionRefused = 0;
 
 constexpr uint32_t kDeleteSegments = 250;
 constexpr size_t kSegmentSize = 24;
@@ -89,7 +88,7 @@ void installContainerDeletionCommands(SimController& controller) {
       if (c != nullptr && !c->present) c = nullptr;
     }
     if (c == nullptr) {
-      reply.r[0] = kRefused;
+      reply.r[0] = kDeletionRefused;
       return;
     }
     if (c->locked) {

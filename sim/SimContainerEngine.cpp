@@ -1,4 +1,5 @@
 #include "sim/SimContainerEngine.h"
+#include "sim/SimFirmwareCodes.h"
 
 #include <algorithm>
 
@@ -6,10 +7,8 @@ STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 namespace {
-constexpr uint32_t kContainerConfig = 2;
 constexpr uint32_t kContinue = 83;
 constexpr uint32_t kStop = 84;
-constexpr uint32_t kNotSupported = 10004;
 constexpr uint32_t kNoHandle = 0xFFFFFFFFu;
 
 uint64_t handlerKey(uint32_t vmClass, uint32_t code) { return (static_cast<uint64_t>(vmClass) << 32) | code; }

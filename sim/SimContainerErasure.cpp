@@ -9,21 +9,21 @@
 #include "sim/SimContainerBuilds.h"
 #include "sim/SimController.h"
 #include "sim/SimJobs.h"
+#include "sim/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 namespace {
 
-constexpr uint32_t kContainerConfig = 2;
 constexpr uint32_t kZeroContainerSpace = 59;
 constexpr uint32_t kFileSystemArea = 64;
 constexpr uint32_t kWholeContainer = 0xFFFFFFFFu;
 constexpr uint32_t kFileSystemErased = 153;
-constexpr uint32_t kNotValid = 154;
+constexpr uint32_t kErasureNotValid = 154;
 constexpr uint32_t kWholeErased = 159;
 // Zeroing the whole container runs on as a job, paced in ten steps.
-constexpr uint32_t kZeroJob = 101;
+constexpr uint32_t kZeroContainerJob = 101;
 constexpr uint32_t kZeroSteps = 10;
 constexpr uint32_t kZeroStepMs = 100;
 
@@ -35,7 +35,7 @@ constexpr size_t kActions = 1028;
 constexpr uint8_t kActionDelete = 2;
 constexpr uint32_t kAllDeleted = 59;
 constexpr uint32_t kSomeKept = 3;
-constexpr uint32_t kBadRequest = 0;
+constexpr uint32_t kErasureBadRequest = 0;
 
 }  // namespace
 
@@ -45,11 +45,11 @@ void installContainerErasureCommands(SimController& controller) {
     SimContainer* c = sim->containers().container(request.p[1]);
     const uint32_t region = request.p[2];
     if (region != kFileSystemArea && region != kWholeContainer) {
-      reply.r[0] = kBadRequest;
+      reply.r[0] = kErasureBadRequest;
       return;
     }
     if (c == nullptr || !c->present || c->locked) {
-      reply.r[0] = kNotValid;
+      reply.r[0] = kErasureNotValid;
       return;
     }
     if (region == kFileSystemArea) {
@@ -58,7 +58,7 @@ void installContainerErasureCommands(SimController& controller) {
     } else {
       ++c->wholeErasures;
       SimJob job;
-      job.type = kZeroJob;
+      job.type = kZeroContainerJob;
       job.target = c->number;
       job.total = kZeroSteps;
       job.stepMs = kZeroStepMs;
@@ -70,7 +70,7 @@ void installContainerErasureCommands(SimController& controller) {
   });
   controller.engine().addHandler(kContainerConfig, kDeleteMultiple, [sim](const SimCtRequest& request, SimCtReply& reply) {
     SimContainerSetup& s = sim->containers().setup();
-    reply.r[0] = kBadRequest;
+    reply.r[0] = kErasureBadRequest;
     if (request.payload.size() < kDeleteRecordSize) return;
     const uint8_t* in = request.payload.data();
     const uint32_t count = recordU32(in, 0);

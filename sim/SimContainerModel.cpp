@@ -7,16 +7,15 @@
 
 #include "rezapi/ByteRecord.h"
 #include "sim/SimController.h"
+#include "sim/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 namespace {
 
-constexpr uint32_t kContainerConfig = 2;
 constexpr uint32_t kCookie = 0x21956;
-constexpr uint32_t kSplitSignature = 0x53504C54u;
-constexpr uint32_t kNone = 0xFFFFFFFFu;
+constexpr uint32_t kNoContainer = 0xFFFFFFFFu;
 constexpr uint32_t kStorageMissing = 3;  // logical-device fault state of a missing container
 
 // The logical-device RAID code of a firmware container type.
@@ -126,7 +125,7 @@ void SimContainerModel::changed() {
 }
 
 uint32_t SimContainerModel::uidForSlot(const SimPartition& p, uint32_t slot) {
-  uint32_t number = kNone;
+  uint32_t number = kNoContainer;
   if (slot == 0) number = p.primaryContainer();
   if (slot == 1) number = p.secondaryContainer();
   if (slot == 2) number = p.bytes[79] != p.bytes[91] ? p.bytes[79] : p.bytes[55];
@@ -182,7 +181,7 @@ std::vector<uint8_t> SimContainerModel::logDevRecord(const SimContainer& c) cons
   // Offline records carry the container type; online ones the firmware's
   // logical-device RAID code.
   setRecordU32(r.data(), 48, c.offline ? c.type : logDevRaidCode(c.type));
-  setRecordU32(r.data(), 52, kNone);
+  setRecordU32(r.data(), 52, kNoContainer);
   uint32_t segments = 0;
   uint64_t blocks = 0;
   const SimPartition* first = nullptr;

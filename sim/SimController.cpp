@@ -11,14 +11,13 @@
 #include "sim/SimDrivePreparation.h"
 #include "sim/SimDriveOperations.h"
 #include "sim/SimMorph.h"
+#include "sim/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 namespace {
-constexpr size_t kHeader = 32;
 constexpr size_t kCtPayload = 64;
-constexpr uint32_t kNotSupported = 10004;  // ST_NOTSUPP
 
 // The firmware's answer to a command it does not know.
 void answerUnknownCommand(unsigned char* data, size_t dataSize) {
@@ -57,8 +56,8 @@ SimController::SimController(int index, const SimControllerSpec& spec) : index_(
 
 void SimController::answerFib(unsigned char* fib, uint32_t fibSize, SimFaults& faults) {
   uint16_t command = recordU16(fib, 4);
-  unsigned char* data = fib + kHeader;
-  size_t dataSize = fibSize > kHeader ? fibSize - kHeader : 0;
+  unsigned char* data = fib + kFibHeader;
+  size_t dataSize = fibSize > kFibHeader ? fibSize - kFibHeader : 0;
   auto handler = fibHandlers_.find(command);
   if (handler != fibHandlers_.end()) {
     handler->second(fib, fibSize);

@@ -7,29 +7,23 @@
 #include "rezapi/ByteRecord.h"
 #include "sim/SimController.h"
 #include "sim/SimDriveOperations.h"
+#include "sim/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 namespace {
 constexpr size_t kStatus = 32;
-constexpr size_t kMethod = 40;
-constexpr size_t kHandle = 44;
 constexpr size_t kSubCommand = 48;
-constexpr size_t kPayload = 52;
-constexpr uint32_t kOk = 0;
-constexpr uint32_t kIo = 5;
-constexpr uint32_t kInvalid = 22;
-constexpr uint32_t kUnknownStatus = 1;  // reported by the library as a bad status (72)
-constexpr uint32_t kNotSupported = 10004;
+constexpr size_t kDevicePayload = 52;
 }  // namespace
 
 void SimController::answerDeviceIoctl(unsigned char* fib, uint32_t fibSize) {
   const SimFirmware& fw = spec_.firmware;
   const uint32_t handle = recordU32(fib, kHandle);
   const uint32_t sub = recordU32(fib, kSubCommand);
-  unsigned char* payload = fib + kPayload;
-  const size_t room = fibSize - kPayload;
+  unsigned char* payload = fib + kDevicePayload;
+  const size_t room = fibSize - kDevicePayload;
   uint32_t status = kOk;
   auto fixed = fw.deviceReplies.find(sub);
   if (fixed != fw.deviceReplies.end()) {

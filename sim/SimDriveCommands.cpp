@@ -10,14 +10,13 @@
 #include "sim/SimController.h"
 
 #include "rezapi/ByteRecord.h"
+#include "sim/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 namespace {
 
-constexpr uint32_t kContainerConfig = 2;
-constexpr uint32_t kSuccess = 218, kFailed = 219, kNotSupported = 226;
 constexpr uint32_t kSoftwareSectors = 1u << 3;
 constexpr size_t kSectorSize = 384;
 
@@ -46,7 +45,7 @@ void SimController::installDriveCommands() {
   auto sectorDrive = [this](const SimCtRequest& request, SimCtReply& reply) -> SimDrive* {
     const bool supported = spec_.identity.supplement && (spec_.identity.supplementFeatures & kSoftwareSectors) != 0;
     if (!supported) {
-      reply.r[0] = kNotSupported;
+      reply.r[0] = kCommandNotSupported;
       return nullptr;
     }
     SimDrive* drive = driveOfHandle(request.p[0]);

@@ -3,13 +3,14 @@
 #include <string.h>
 
 #include "sim/SimTargetModel.h"
+#include "sim/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 namespace {
 
-constexpr uint8_t kLogSense = 0x4D, kAtaPassThrough12 = 0xA1, kReadDefect10 = 0x37, kReadDefect12 = 0xB7;
+constexpr uint8_t kLogSense = 0x4D, kReadDefect10 = 0x37, kReadDefect12 = 0xB7;
 constexpr uint8_t kSelfTestPage = 0x10;
 
 SimTargetReply checkCondition(uint8_t key, uint8_t asc) {
@@ -23,7 +24,7 @@ SimTargetReply checkCondition(uint8_t key, uint8_t asc) {
   return reply;
 }
 
-void cut(SimTargetReply& reply, size_t allocation) {
+void cutToAllocation(SimTargetReply& reply, size_t allocation) {
   if (reply.data.size() > allocation) reply.data.resize(allocation);
 }
 
@@ -37,7 +38,7 @@ std::vector<uint8_t> supportedPages(const SimDriveHealth& h) {
   return page;
 }
 
-SimTargetReply logSense(const SimTargetModel& m, const uint8_t* cdb) {
+SimTargetReply healthLogSense(const SimTargetModel& m, const uint8_t* cdb) {
   const uint8_t code = cdb[2] & 0x3F;
   SimTargetReply reply;
   if (code == 0x00) {
@@ -47,7 +48,7 @@ SimTargetReply logSense(const SimTargetModel& m, const uint8_t* cdb) {
     if (page == m.health.logPages.end()) return checkCondition(5, 0x24);
     reply.data = page->second;
   }
-  cut(reply, static_cast<size_t>((cdb[7] << 8) | cdb[8]));
+  cutToAllocation(reply, static_cast<size_t>((cdb[7] << 8) | cdb[8]));
   return reply;
 }
 
@@ -61,11 +62,11 @@ SimTargetReply readDefectData(const SimTargetModel& m, const uint8_t* cdb) {
     reply.data = {0x00, flags, 0x00, 0x00};
     std::vector<uint8_t> length = simBigEndian(h.defectListBytes, 4);
     reply.data.insert(reply.data.end(), length.begin(), length.end());
-    cut(reply, static_cast<size_t>((cdb[6] << 24) | (cdb[7] << 16) | (cdb[8] << 8) | cdb[9]));
+    cutToAllocation(reply, static_cast<size_t>((cdb[6] << 24) | (cdb[7] << 16) | (cdb[8] << 8) | cdb[9]));
   } else {
     const uint32_t bytes = h.defectListBytes > 0xFFFF ? 0xFFFF : h.defectListBytes;
     reply.data = {0x00, flags, static_cast<uint8_t>(bytes >> 8), static_cast<uint8_t>(bytes)};
-    cut(reply, static_cast<size_t>((cdb[7] << 8) | cdb[8]));
+    cutToAllocation(reply, static_cast<size_t>((cdb[7] << 8) | cdb[8]));
   }
   return reply;
 }
@@ -82,7 +83,7 @@ bool simAnswerHealth(SimTargetModel& model, const uint8_t* cdb, size_t cdbLength
   switch (cdb[0]) {
     case kLogSense:
       if ((cdb[2] & 0x3F) == kSelfTestPage) return false;
-      reply = logSense(model, cdb);
+      reply = healthLogSense(model, cdb);
       return true;
     case kReadDefect10:
       reply = readDefectData(model, cdb);

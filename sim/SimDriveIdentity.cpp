@@ -6,16 +6,14 @@
 
 #include "rezapi/ByteRecord.h"
 #include "sim/SimController.h"
+#include "sim/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 namespace {
 
-constexpr uint32_t kOk = 0;
-constexpr uint32_t kNoDevice = 19;     // not a status the library names: a bad status (72)
-constexpr uint32_t kUnknownStatus = 1; // likewise; the enhanced probe's refusal
-constexpr uint32_t kSasDevice = 3;
+constexpr uint32_t kProbeNoDevice = 19;     // not a status the library names: a bad status (72)
 constexpr uint32_t kDriveCachePolicies = 1u << 2;
 
 void putText(unsigned char* at, size_t width, const std::string& text) {
@@ -140,7 +138,7 @@ bool simAnswerDeviceProbe(SimController& controller, uint32_t sub, uint32_t hand
   if (sub == 1) {
     const SimDrive* next = driveAfter(controller, recordU32(payload, 0), recordU32(payload, 8));
     if (next == nullptr) {
-      status = kNoDevice;
+      status = kProbeNoDevice;
       return true;
     }
     memset(payload, 0, 12);

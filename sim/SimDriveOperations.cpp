@@ -16,14 +16,14 @@
 
 #include "rezapi/ByteRecord.h"
 #include "sim/SimController.h"
+#include "sim/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 namespace {
 
-constexpr uint32_t kOk = 0, kIo = 5, kExist = 17, kInvalid = 22, kBadHandle = 10001, kWrongPassword = 10017;
-constexpr uint32_t kUnknownStatus = 1;  // a status the host does not know
+constexpr uint32_t kExist = 17, kBadHandle = 10001, kWrongPassword = 10017;
 constexpr size_t kFibSizeField = 8;
 constexpr size_t kIoctlHeader = 20;  // data words before the payload
 
@@ -34,8 +34,6 @@ enum : uint32_t { kZeroJob = 2, kVerifyJob = 3, kVerifyRepairJob = 5, kSecureEra
 enum : uint32_t { kBringBack = 5, kTakeDown = 6 };
 enum : uint32_t { kNexusQuery = 0, kNexusAction1 = 1, kNexusAction2 = 2, kNexusGone = 2 };
 
-constexpr uint32_t kContainerConfig = 2;
-constexpr uint32_t kSuccess = 218, kFailed = 219, kNotSupported = 226;
 constexpr uint32_t kJbodCreated = 403, kJbodDeleted = 405;
 constexpr uint32_t kJbodFeature = 1u << 27;
 
@@ -196,7 +194,7 @@ void installDriveOperationCommands(SimController& controller) {
   auto jbod = [c](const SimCtRequest& request, SimCtReply& reply, bool make) {
     const SimIdentity& id = c->spec().identity;
     if (!id.supplement || (id.supplementFeatures & kJbodFeature) == 0) {
-      reply.r[0] = kNotSupported;
+      reply.r[0] = kCommandNotSupported;
       return;
     }
     SimDrive* drive = driveOfSlice(*c, request.p[0]);

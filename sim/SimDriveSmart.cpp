@@ -10,6 +10,7 @@
 
 #include "rezapi/ByteRecord.h"
 #include "sim/SimController.h"
+#include "sim/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
@@ -18,9 +19,6 @@ namespace {
 
 constexpr uint32_t kReadModePage = 17;
 constexpr uint32_t kGetDeviceStatus = 67;
-constexpr uint32_t kOk = 0;
-constexpr uint32_t kIo = 5;
-constexpr uint32_t kInvalid = 22;
 constexpr uint8_t kInformationalExceptions = 0x1C;
 constexpr uint8_t kChangeableValues = 0x40;
 // ReadModePage payload: page code and page control at 0, the number of page

@@ -11,17 +11,17 @@
 
 #include "rezapi/ByteRecord.h"
 #include "sim/SimController.h"
+#include "sim/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 namespace {
 
-constexpr size_t kData = 32;      // data area in the FIB
 constexpr size_t kParams = 8;     // five words, data-relative
 constexpr size_t kLength = 28;
-constexpr size_t kPayload = 32;
-constexpr uint32_t kNoDevice = 16;
+constexpr size_t kEnclosurePayload = 32;
+constexpr uint32_t kEnclosureNoDevice = 16;
 constexpr uint32_t kBadCommand = 18;
 constexpr uint32_t kBadSubCommand = 19;
 constexpr uint32_t kOperationFailed = 17;
@@ -30,7 +30,6 @@ constexpr uint32_t kPiecedReply = 201;
 constexpr uint32_t kLargeFibOption = 1u << 15;
 constexpr size_t kConfigSize = 168;
 constexpr size_t kStatusSize = 908;
-constexpr uint32_t kEmptySlot = 0xFFFFFFFFu;
 
 struct EmRequest {
   uint32_t command = 0;
@@ -175,7 +174,7 @@ void slotInfo(std::vector<SimEnclosure>& list, const EmRequest& r, EmReply& repl
     reply.p[4] = static_cast<uint32_t>(slot - list[i].slots.begin());
     return;
   }
-  reply.status = kNoDevice;
+  reply.status = kEnclosureNoDevice;
 }
 
 EmReply answer(SimEnclosures& enclosures, const EmRequest& r) {
@@ -200,7 +199,7 @@ EmReply answer(SimEnclosures& enclosures, const EmRequest& r) {
       return reply;
   }
   if (r.p[0] >= list.size()) {
-    reply.status = kNoDevice;
+    reply.status = kEnclosureNoDevice;
     return reply;
   }
   SimEnclosure& e = list[r.p[0]];
@@ -240,7 +239,7 @@ void SimController::answerEnclosureCommand(unsigned char* fib, uint32_t fibSize)
   r.subCommand = code & 0xFFFF;
   for (size_t i = 0; i < 5; ++i) r.p[i] = recordU32(data, kParams + 4 * i);
   r.length = recordU32(data, kLength);
-  if (r.length <= room - kPayload) r.input.assign(data + kPayload, data + kPayload + r.length);
+  if (r.length <= room - kEnclosurePayload) r.input.assign(data + kEnclosurePayload, data + kEnclosurePayload + r.length);
 
   SimEnclosures& enclosures = spec_.firmware.enclosures;
   EmReply reply = answer(enclosures, r);
@@ -255,9 +254,9 @@ void SimController::answerEnclosureCommand(unsigned char* fib, uint32_t fibSize)
   for (size_t i = 0; i < 5; ++i) setRecordU32(data, kParams + 4 * i, reply.p[i]);
   // A diagnostic page read into a buffer longer than one FIB always comes
   // back in pieces, however short the page.
-  const bool longRead = r.command == 100 && r.subCommand == 8194 && r.length > room - kPayload;
-  if (reply.data.size() <= room - kPayload && !longRead) {
-    if (!reply.data.empty()) memcpy(data + kPayload, reply.data.data(), reply.data.size());
+  const bool longRead = r.command == 100 && r.subCommand == 8194 && r.length > room - kEnclosurePayload;
+  if (reply.data.size() <= room - kEnclosurePayload && !longRead) {
+    if (!reply.data.empty()) memcpy(data + kEnclosurePayload, reply.data.data(), reply.data.size());
     return;
   }
   // Too long for this FIB: pieces of the normal payload capacity.

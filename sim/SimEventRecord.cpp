@@ -6,13 +6,12 @@
 
 #include "rezapi/ByteRecord.h"
 #include "sim/ControllerSimulator.h"
+#include "sim/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 namespace {
-constexpr uint32_t kAifApiReport = 3;
-constexpr size_t kFibHeader = 32;
 // The report's body from data offset 8: the type, a reserved word, the details.
 constexpr size_t kReportTypeAt = 0;
 constexpr size_t kReportDetailsAt = 8;

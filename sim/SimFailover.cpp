@@ -13,18 +13,18 @@
 
 #include "rezapi/ByteRecord.h"
 #include "sim/SimController.h"
+#include "sim/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 namespace {
 
-constexpr uint32_t kContainerConfig = 2;
 constexpr uint32_t kAssign = 41, kClear = 42, kList = 43, kSetDead = 72;
-constexpr uint32_t kDone = 82, kData = 86, kMarkedDead = 190;
+constexpr uint32_t kSpareDone = 82, kSpareData = 86, kSpareMarkedDead = 190;
 // The controller's answer to a request it does not carry out; the library
 // takes every word but the success words as a refusal.
-constexpr uint32_t kRefused = 83;
+constexpr uint32_t kSpareRefused = 83;
 constexpr uint32_t kGlobalWord = 0x80000000u, kOldGlobalWord = 99;
 constexpr uint32_t kDedicated = 2;
 constexpr uint32_t kGlobalFeature = 1u << 4;
@@ -51,7 +51,7 @@ class Failover {
     std::vector<uint32_t>* set = setOf(request.p[0], request.p[2], &marker);
     const uint32_t slice = request.p[1];
     SimDrive* drive = driveOfSlice(slice);
-    reply.r[0] = kRefused;
+    reply.r[0] = kSpareRefused;
     if (set == nullptr || drive == nullptr || isMemberOf(request.p[0], slice)) return;
     if (std::find(set->begin(), set->end(), slice) == set->end()) {
       if (set->size() >= SimFailoverSets::kSlots) return;
@@ -59,31 +59,31 @@ class Failover {
       drive->metadata.addFailoverEntry(marker);
       controller_.containers().changed();
     }
-    reply.r[0] = kDone;
+    reply.r[0] = kSpareDone;
   }
 
   void clear(const SimCtRequest& request, SimCtReply& reply) {
     uint32_t marker = 0;
     std::vector<uint32_t>* set = setOf(request.p[0], request.p[2], &marker);
-    reply.r[0] = kRefused;
+    reply.r[0] = kSpareRefused;
     if (set == nullptr) return;
     auto at = std::find(set->begin(), set->end(), request.p[1]);
     if (at == set->end()) return;
     set->erase(at);
     removeFailoverEntry(request.p[1], marker);
     controller_.containers().changed();
-    reply.r[0] = kDone;
+    reply.r[0] = kSpareDone;
   }
 
   void list(const SimCtRequest& request, SimCtReply& reply) {
     uint32_t marker = 0;
     const std::vector<uint32_t>* set = setOf(request.p[0], request.p[1], &marker);
     if (set == nullptr) {
-      reply.r[0] = kRefused;
+      reply.r[0] = kSpareRefused;
       return;
     }
     const uint32_t topBit = marker == kGlobalMarker ? kGlobalWord : 0;
-    reply.r[0] = kData;
+    reply.r[0] = kSpareData;
     reply.data.assign(kListSize, 0xFF);
     setRecordU32(reply.data.data(), 0, static_cast<uint32_t>(set->size()));
     for (size_t i = 0; i < set->size(); ++i) setRecordU32(reply.data.data(), 4 + 4 * i, (*set)[i] | topBit);
@@ -207,7 +207,7 @@ void installFailoverCommands(SimController& controller) {
   SimContainerEngine::Handler markDead = e.handler(kContainerConfig, kSetDead);
   e.addHandler(kContainerConfig, kSetDead, [failover, markDead](const SimCtRequest& request, SimCtReply& reply) {
     if (markDead) markDead(request, reply);
-    if (reply.r[0] == kMarkedDead) failover->failOver(request.p[0], request.p[1]);
+    if (reply.r[0] == kSpareMarkedDead) failover->failOver(request.p[0], request.p[1]);
   });
 }
 

@@ -1,14 +1,13 @@
 #include "sim/SimFibRules.h"
 
 #include "rezapi/ByteRecord.h"
+#include "sim/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 namespace {
 
-constexpr uint32_t kHeader = 32;
-constexpr uint32_t kContainerConfig = 2;  // VM class of container sub-commands
 constexpr uint32_t kPayloadSizeExtra = 48;
 constexpr uint32_t kMaxPayload = 1984;
 constexpr uint32_t kHighestComponent = 9;
@@ -58,20 +57,20 @@ std::string simFibHeaderFault(const unsigned char* fib, uint32_t fibSize) {
   if (blockSize != fibSize) return describe(command, "FibSize", blockSize);
   // Container sub-commands: the whole data area, or the payload rounded up to 8
   // bytes plus 48 (which may count 16 bytes past a large FIB's data area).
-  if (command == 500 && recordU32(fib, kHeader) == kContainerConfig) {
-    const bool wholeArea = size == fibSize - kHeader;
+  if (command == 500 && recordU32(fib, kFibHeader) == kContainerConfig) {
+    const bool wholeArea = size == fibSize - kFibHeader;
     const bool payloadForm = size >= kPayloadSizeExtra && size % 8 == 0 && size - kPayloadSizeExtra <= kMaxPayload;
     return wholeArea || payloadForm ? std::string() : describe(command, "Size", size);
   }
-  if (size > fibSize - kHeader) return describe(command, "Size", size);
+  if (size > fibSize - kFibHeader) return describe(command, "Size", size);
   const uint32_t expected = fixedSize(command);
   if (expected != 0 && size != expected) return describe(command, "Size", size);
   return std::string();
 }
 
 std::string simRevisionFault(const unsigned char* fib) {
-  const uint32_t component = recordU32(fib, kHeader);
-  const uint32_t version = recordU32(fib, kHeader + 4);
+  const uint32_t component = recordU32(fib, kFibHeader);
+  const uint32_t version = recordU32(fib, kFibHeader + 4);
   if (component == 0 || component > kHighestComponent) return describe(701, "component", component);
   if (version == 0) return describe(701, "version", version);
   return std::string();

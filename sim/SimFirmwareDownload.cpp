@@ -6,14 +6,14 @@
 
 #include "rezapi/ByteRecord.h"
 #include "sim/SimTargetModel.h"
+#include "sim/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 namespace {
 
-constexpr uint8_t kWriteBuffer = 0x3B, kAtaPassThrough12 = 0xA1, kDownloadMicrocode = 0x92;
-constexpr uint32_t kSrbSuccess = 1, kSrbError = 4, kSrbDataLengthDiffers = 0x12, kSrbSenseValid = 0x80;
+constexpr uint8_t kWriteBuffer = 0x3B, kDownloadMicrocode = 0x92;
 constexpr uint32_t kBlock = 512;
 
 uint32_t bigEndian(const uint8_t* bytes, size_t count) {

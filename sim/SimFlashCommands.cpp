@@ -11,6 +11,7 @@
 
 #include "rezapi/ByteRecord.h"
 #include "sim/SimController.h"
+#include "sim/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
@@ -22,14 +23,9 @@ constexpr uint32_t kNewBattery = 0xF0000;
 constexpr uint32_t kFlashHandle = 0x10610299u;
 constexpr size_t kBlockSize = 236;
 constexpr size_t kDeviceHeader = 20;  // data bytes before the payload
-constexpr uint32_t kChunk = 224;
+constexpr uint32_t kFlashChunk = 224;
 constexpr size_t kBlockData = 12;
-constexpr uint32_t kInvalid = 22;
-constexpr uint32_t kIo = 5;
 constexpr uint32_t kImageNotForBoard = 9;
-constexpr uint32_t kBatteryMethod = 3;
-constexpr size_t kMethod = 40;
-constexpr size_t kHandle = 44;
 
 enum : uint32_t {
   READ_PCI_IDS = 0x11,
@@ -72,7 +68,7 @@ uint32_t answerFlashBlock(SimFirmware& fw, unsigned char* block) {
       flash.pending.assign(length, 0xFF);
       return 0;
     case WRITE:
-      if (flash.pendingArea == 0 || length > kChunk || offset > flash.pending.size() ||
+      if (flash.pendingArea == 0 || length > kFlashChunk || offset > flash.pending.size() ||
           length > flash.pending.size() - offset) {
         return kInvalid;
       }
@@ -88,9 +84,9 @@ uint32_t answerFlashBlock(SimFirmware& fw, unsigned char* block) {
       return 0;
     case READ_BACK:
     case READ_BACK_BOOT: {
-      if (length > kChunk) return kInvalid;
+      if (length > kFlashChunk) return kInvalid;
       const std::vector<uint8_t>& area = flash.areas[command];
-      memset(block + kBlockData, 0xFF, kChunk);
+      memset(block + kBlockData, 0xFF, kFlashChunk);
       if (offset < area.size()) {
         memcpy(block + kBlockData, area.data() + offset, std::min<size_t>(length, area.size() - offset));
       }

@@ -6,24 +6,23 @@
 
 #include "rezapi/ByteRecord.h"
 #include "sim/SimController.h"
+#include "sim/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 namespace {
 
-constexpr uint32_t kContainerConfig = 2;
 constexpr uint32_t kFound = 150;
-constexpr uint32_t kNotFound = 151;
+constexpr uint32_t kHistoryNotFound = 151;
 constexpr uint32_t kStorageQuestion = 398;
 constexpr uint32_t kNewerLog = 1u << 16;
 constexpr size_t kLegacyEntry = 101;
-constexpr uint32_t kChunk = 432;
 
 // A chunk of text at the position: r1 the next position, r2 the bytes sent.
 void answerChunk(const std::string& text, const SimCtRequest& request, SimCtReply& reply) {
   const uint32_t position = request.p[1];
-  const uint32_t length = std::min(request.p[2], kChunk);
+  const uint32_t length = std::min(request.p[2], kHistoryChunk);
   reply.r[0] = kFound;
   const size_t n = position < text.size() ? std::min<size_t>(length, text.size() - position) : 0;
   reply.data.assign(text.begin() + static_cast<long>(std::min<size_t>(position, text.size())),
@@ -48,15 +47,15 @@ void SimController::installHistoryLogs() {
   e.addHandler(kContainerConfig, 57, [this](const SimCtRequest& request, SimCtReply& reply) {
     const SimHistoryLog& log = spec_.firmware.history;
     if ((spec_.identity.adapterOptions & kNewerLog) != 0) {
-      if (request.p[0] != kNotFound) {
-        reply.r[0] = kNotFound;
+      if (request.p[0] != kHistoryNotFound) {
+        reply.r[0] = kHistoryNotFound;
         return;
       }
       answerChunk(log.text, request, reply);
       return;
     }
     if (request.p[0] >= log.entries.size()) {
-      reply.r[0] = kNotFound;
+      reply.r[0] = kHistoryNotFound;
       return;
     }
     const std::string& entry = log.entries[request.p[0]];
@@ -74,8 +73,8 @@ void SimController::installHistoryLogs() {
       reply.r[1] = log.storage;
       return;
     }
-    if (request.p[0] != kNotFound) {
-      reply.r[0] = kNotFound;
+    if (request.p[0] != kHistoryNotFound) {
+      reply.r[0] = kHistoryNotFound;
       return;
     }
     answerChunk(log.archive, request, reply);

@@ -33,6 +33,7 @@ void SimHostDisks::know(int controller, int host, uint32_t container) {
   disk.host = host;
   disk.container = container;
   disk.target = static_cast<int>(container);
+  byContainer_[{controller, container}] = disks_.size();
   disks_.push_back(disk);
   if (attachAtStart_) {
     attach(disks_.back());
@@ -41,10 +42,8 @@ void SimHostDisks::know(int controller, int host, uint32_t container) {
 }
 
 SimHostDisk* SimHostDisks::find(int controller, uint32_t container) {
-  for (SimHostDisk& d : disks_) {
-    if (d.controller == controller && d.container == container) return &d;
-  }
-  return nullptr;
+  const auto at = byContainer_.find({controller, container});
+  return at == byContainer_.end() ? nullptr : &disks_[at->second];
 }
 
 SimHostDisk* SimHostDisks::atAddress(int host, int bus, int target, int lun) {

@@ -13,7 +13,9 @@
 #include <stdint.h>
 #include <sys/types.h>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RaidLib/Util/StorFlavour.h"
@@ -75,7 +77,10 @@ class SimHostDisks {
   SimHostDisk* atAddress(int host, int bus, int target, int lun);
 
   SimFileSystem& fs_;
-  std::vector<SimHostDisk> disks_;
+  std::vector<SimHostDisk> disks_;  // never shortened: a disk keeps its index
+  // Index into disks_ by controller and container; every host request looks
+  // each known container up, so a scan of disks_ would grow with its square.
+  std::map<std::pair<int, uint32_t>, size_t> byContainer_;
   bool attachAtStart_ = true;
 };
 

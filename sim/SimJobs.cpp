@@ -6,18 +6,18 @@
 
 #include "rezapi/ByteRecord.h"
 #include "sim/SimAifQueue.h"
+#include "sim/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 namespace {
 
-constexpr size_t kHeader = 32;
 constexpr size_t kSizeField = 8;  // the header's Size word
 constexpr uint32_t kStsSuccess = 1, kStsBadCommand = 3, kStsBadJobId = 4, kStsJobFinished = 5,
                    kStsAlreadySuspended = 6, kStsAlreadyRunning = 7, kStsApiJobNoStart = 9;
-constexpr uint32_t kRunning = 102, kSuspended = 101, kDone = 1, kAborted = 4;
-constexpr uint32_t kAifJobProgress = 2, kAifApiReport = 3;
+constexpr uint32_t kDone = 1;
+constexpr uint32_t kAifJobProgress = 2;
 constexpr size_t kDescSize = 16;
 constexpr size_t kMaxDescs = 29;
 constexpr uint16_t kRequestSize = 72, kApiReportSize = 68, kApiReportDetails = 52;
@@ -107,8 +107,8 @@ void SimJobs::reportProgress(SimAifQueue& aif, const std::vector<uint32_t>& ids)
 }
 
 void SimJobs::answer(unsigned char* fib, uint32_t fibSize, SimAifQueue& aif) {
-  unsigned char* data = fib + kHeader;
-  const size_t dataSize = fibSize - kHeader;
+  unsigned char* data = fib + kFibHeader;
+  const size_t dataSize = fibSize - kFibHeader;
   const uint32_t request = recordU32(data, 0);
   const uint32_t argument = recordU32(data, 8);
   const uint16_t size = recordU16(fib, kSizeField);
@@ -118,7 +118,7 @@ void SimJobs::answer(unsigned char* fib, uint32_t fibSize, SimAifQueue& aif) {
   unsigned char details[kApiReportDetails];
   memcpy(details, data + 16, sizeof details);
   memset(data, 0, dataSize);
-  setRecordU16(fib, kSizeField, static_cast<uint16_t>(kHeader + 8));
+  setRecordU16(fib, kSizeField, static_cast<uint16_t>(kFibHeader + 8));
   const bool apiReport = request == 107;
   if (size != (apiReport ? kApiReportSize : kRequestSize)) {
     setRecordU32(data, 4, kStsBadCommand);
@@ -134,7 +134,7 @@ void SimJobs::answer(unsigned char* fib, uint32_t fibSize, SimAifQueue& aif) {
         writeReport(report, job);
         memcpy(data + 8 + kDescSize * count++, report, kDescSize);
       }
-      setRecordU16(fib, kSizeField, static_cast<uint16_t>(kHeader + 8 + kDescSize * count));
+      setRecordU16(fib, kSizeField, static_cast<uint16_t>(kFibHeader + 8 + kDescSize * count));
       return;
     case 101:
     case 102:
@@ -143,7 +143,7 @@ void SimJobs::answer(unsigned char* fib, uint32_t fibSize, SimAifQueue& aif) {
         if (!mine || ended(job) || count == kMaxReports) continue;
         writeReport(data + 8 + kReportSize * count++, job);
       }
-      setRecordU16(fib, kSizeField, static_cast<uint16_t>(kHeader + 8 + kReportSize * count));
+      setRecordU16(fib, kSizeField, static_cast<uint16_t>(kFibHeader + 8 + kReportSize * count));
       return;
     case 103: {
       const SimJob* job = find(argument);
@@ -153,7 +153,7 @@ void SimJobs::answer(unsigned char* fib, uint32_t fibSize, SimAifQueue& aif) {
         setRecordU32(data, 4, kStsJobFinished);
       } else {
         writeReport(data + 8, *job);
-        setRecordU16(fib, kSizeField, static_cast<uint16_t>(kHeader + 8 + kReportSize));
+        setRecordU16(fib, kSizeField, static_cast<uint16_t>(kFibHeader + 8 + kReportSize));
       }
       return;
     }
@@ -187,7 +187,7 @@ void SimJobs::answer(unsigned char* fib, uint32_t fibSize, SimAifQueue& aif) {
       job.total = startTotal;
       const uint32_t id = add(job);
       setRecordU32(data, 8, id);
-      setRecordU16(fib, kSizeField, static_cast<uint16_t>(kHeader + 12));
+      setRecordU16(fib, kSizeField, static_cast<uint16_t>(kFibHeader + 12));
       reportChanges(aif, {id});
       return;
     }
@@ -227,7 +227,7 @@ void SimJobs::answer(unsigned char* fib, uint32_t fibSize, SimAifQueue& aif) {
       std::vector<uint8_t> body(8 + kApiReportDetails, 0);
       setRecordU32(body.data(), 0, argument);
       memcpy(body.data() + 8, details, sizeof details);
-      aif.injectCommand(kAifApiReport, static_cast<uint16_t>(kHeader + 8 + body.size()), body);
+      aif.injectCommand(kAifApiReport, static_cast<uint16_t>(kFibHeader + 8 + body.size()), body);
       return;
     }
     default:

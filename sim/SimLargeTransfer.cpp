@@ -12,7 +12,7 @@ namespace rezsim {
 namespace {
 constexpr size_t kSub = 32, kKind = 36, kSequence = 38, kTotal = 40, kContext = 44, kCrc = 48, kPiece = 52;
 constexpr size_t kPieceRoom = 1996;
-constexpr uint32_t kRefused = 5, kComplete = 6;
+constexpr uint32_t kTransferRefused = 5, kComplete = 6;
 }  // namespace
 
 uint32_t SimLargeTransfer::crc32(const uint8_t* data, size_t length) {
@@ -36,7 +36,7 @@ void SimLargeTransfer::answer(unsigned char* fib) {
   auto refuse = [&] {
     ++refusals;
     gathered_.clear();
-    setRecordU32(fib, kSub, kRefused);
+    setRecordU32(fib, kSub, kTransferRefused);
   };
   if (kind == 1) {
     gathered_.clear();

@@ -13,21 +13,18 @@
 #include "rezapi/ByteRecord.h"
 #include "sim/SimController.h"
 #include "sim/SimStatsBlock.h"
+#include "sim/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 namespace {
 
-constexpr size_t kData = 32;
-constexpr uint32_t kContainerConfig = 2;
 constexpr uint32_t kDriveLogs = 21;
-constexpr uint32_t kNotSupported = 10004;
 constexpr uint32_t kAnswerSuccess = 218;
 constexpr uint32_t kAnswerRefused = 219;
 constexpr uint32_t kAnswerData = 150;
 constexpr uint32_t kAnswerNoLog = 151;
-constexpr uint32_t kHistoryChunk = 432;
 constexpr size_t kDictionaryEntry = 80;
 constexpr size_t kEventRecord = 144;
 constexpr size_t kEventNotification = 136;

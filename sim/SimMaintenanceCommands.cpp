@@ -9,17 +9,15 @@
 
 #include "rezapi/ByteRecord.h"
 #include "sim/SimController.h"
+#include "sim/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 namespace {
 
-constexpr uint32_t kContainerConfig = 2;
 constexpr uint32_t kNvsramAccess = 23;
-constexpr uint32_t kSuccess = 218;
-constexpr uint32_t kFailed = 219;
-constexpr uint32_t kNotFound = 226;
+constexpr uint32_t kMaintenanceNotFound = 226;
 constexpr uint32_t kAlarmOk = 1;
 constexpr uint32_t kAlarmBadParameter = 2;
 constexpr uint32_t kAlarmDisabled = 3;
@@ -76,7 +74,7 @@ void SimController::installMaintenanceCommands() {
       reply.r[0] = kSuccess;
       return;
     }
-    reply.r[0] = kNotFound;
+    reply.r[0] = kMaintenanceNotFound;
   });
 
   e.addHandler(kContainerConfig, 239, [this](const SimCtRequest&, SimCtReply& reply) {

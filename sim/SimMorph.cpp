@@ -6,30 +6,28 @@
 
 #include "rezapi/ByteRecord.h"
 #include "sim/SimController.h"
+#include "sim/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 namespace {
 
-constexpr uint32_t kContainerConfig = 2;
 constexpr uint32_t kMorph32 = 109, kMorph64 = 252, kRestartMorph = 149, kVolumeAdd = 44, kAddLevel = 98;
 
 // Morph answers.
-constexpr uint32_t kMorphStarted = 253, kBadChunk = 255, kNotValid = 256, kTooSmall = 257, kTypeUnsupported = 258,
+constexpr uint32_t kMorphStarted = 253, kBadChunk = 255, kMorphNotValid = 256, kTooSmall = 257, kTypeUnsupported = 258,
                    kConflict = 259, kNoSpace = 331, kBadConfiguration = 332, kMalformed = 0;
-constexpr uint32_t kVolumeAdded = 7, kLocked = 3, kNotAdded = 0;
+constexpr uint32_t kVolumeAdded = 7, kNotAdded = 0;
 constexpr uint32_t kLevelAdded = 216, kLevelRefused = 0;
 
 constexpr uint32_t kModeKeep = 1, kModeAdd = 2, kModeNew = 4;
-constexpr uint32_t kMaxSlices = 128;
-constexpr uint64_t kDataStart = 128;  // sectors before a slice's data
+constexpr uint32_t kMaxMorphSlices = 128;
 
 // Firmware types a morph may produce (the controller morph types).
-constexpr uint32_t kVolume = 1, kMirror = 2, kStripe = 3, kRaid5 = 4, kRaid4 = 9, kRaid10 = 10, kTwoLevel = 12,
-                   kRaid3 = 13, kRaid5ee = 15, kRaid1e = 17, kRaid6 = 18;
+constexpr uint32_t kRaid4 = 9, kRaid10 = 10, kTwoLevel = 12,
+                   kRaid3 = 13, kRaid1e = 17;
 constexpr uint32_t kMorphJob = 108;
-constexpr uint32_t kRunning = 102, kSuspended = 101;
 constexpr uint32_t kMorphSteps = 10, kMorphStepMs = 100;
 
 struct MorphRequest {
@@ -52,7 +50,7 @@ bool parseMorph(const SimCtRequest& request, bool wide, MorphRequest* out) {
   out->chunkBlocks = recordU32(r, 12);
   out->sizeBlocks = wide ? recordU64(r, 16) : recordU32(r, 16);
   out->mode = recordU32(r, wide ? 24 : 20);
-  if (out->count > kMaxSlices) return false;
+  if (out->count > kMaxMorphSlices) return false;
   const size_t slices = wide ? 28 : 24;
   for (uint32_t i = 0; i < out->count; ++i) out->slices.push_back(r[slices + i]);
   return true;
@@ -171,9 +169,9 @@ class Morpher {
 
   uint32_t start(const MorphRequest& m) {
     SimContainer* c = c_.containers().container(m.number);
-    if (c == nullptr || !c->present || c->offline) return kNotValid;
+    if (c == nullptr || !c->present || c->offline) return kMorphNotValid;
     if (c->locked || morphRunning(m.number)) return kConflict;
-    if (isMultilevel(m.number)) return kNotValid;
+    if (isMultilevel(m.number)) return kMorphNotValid;
     if (!isKnownType(m.type) || m.type == kTwoLevel) return kTypeUnsupported;
     if (m.chunkBlocks != 0 && (!isStriped(m.type) || (m.chunkBlocks & (m.chunkBlocks - 1)) != 0 || m.chunkBlocks < 16)) {
       return kBadChunk;
@@ -278,7 +276,7 @@ void installMorphCommands(SimController& controller) {
   e.addHandler(kContainerConfig, kRestartMorph, [sim](const SimCtRequest& request, SimCtReply& reply) {
     SimContainer* c = sim->containers().container(request.p[0]);
     if (c == nullptr || !c->present) {
-      reply.r[0] = kNotValid;
+      reply.r[0] = kMorphNotValid;
       return;
     }
     for (SimJob& j : sim->jobs().all()) {
@@ -289,7 +287,7 @@ void installMorphCommands(SimController& controller) {
         return;
       }
     }
-    reply.r[0] = kNotValid;
+    reply.r[0] = kMorphNotValid;
   });
 
   // A volume set takes `blocks` sectors of the slice as a new last member.

@@ -18,23 +18,21 @@
 #include "rezapi/ByteRecord.h"
 #include "sim/SimController.h"
 #include "sim/SimDrivePreparation.h"
+#include "sim/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 namespace {
 
-constexpr uint32_t kContainerConfig = 2;
 constexpr uint32_t kWriteMbr = 6;
 constexpr uint32_t kPhyDevOperation = 251;
 constexpr size_t kSupplementOptions2 = 36;
-constexpr size_t kSupplementOptions3 = 144;
 constexpr uint32_t kSetInitialise = 1u << 10;
 constexpr uint32_t kSetProtect = 1u << 5;
 constexpr size_t kBufferSize = 1032;
-constexpr uint32_t kMaxSlices = 256;
+constexpr uint32_t kMaxListedSlices = 256;
 constexpr uint32_t kAllDrives = 0xFFFFFFFFu;
-constexpr uint32_t kSuccess = 218, kFailed = 219, kNotSupported = 226;
 constexpr uint32_t kMbrWritten = 218;
 
 enum Operation : uint8_t { kInitialise = 0, kProtect = 1, kUnprotect = 2, kRelease = 3 };
@@ -61,7 +59,7 @@ bool carriesContainer(const SimContainerSetup& s, uint32_t slice) {
   return false;
 }
 
-SimSlice* sliceOf(SimContainerSetup& s, uint32_t number) {
+SimSlice* listedSlice(SimContainerSetup& s, uint32_t number) {
   for (SimSlice& slice : s.slices) {
     if (slice.slice == number) return &slice;
   }
@@ -76,7 +74,7 @@ void writeRecord(SimContainerSetup& s, SimSlice& slice, uint32_t entries) {
 
 // Runs the operation on one slice; false when it fails there.
 bool apply(SimContainerSetup& s, uint8_t operation, uint32_t number) {
-  SimSlice* slice = sliceOf(s, number);
+  SimSlice* slice = listedSlice(s, number);
   if (slice == nullptr || slice->mbr == SimMbr::Unreadable || s.driveOperations.refused.count(number) != 0) return false;
   switch (operation) {
     case kInitialise:
@@ -106,7 +104,7 @@ void answerOperation(SimController& sim, const SimCtRequest& request, SimCtReply
   }
   const uint8_t operation = b[1];
   if (!offers(sim.spec(), operation)) {
-    reply.r[0] = kNotSupported;
+    reply.r[0] = kCommandNotSupported;
     return;
   }
   SimContainerSetup& s = sim.spec().containers;
@@ -114,7 +112,7 @@ void answerOperation(SimController& sim, const SimCtRequest& request, SimCtReply
   const uint32_t count = recordU32(b.data(), 4);
   if (count == kAllDrives) {
     for (const SimSlice& slice : s.slices) slices.push_back(slice.slice);
-  } else if (count <= kMaxSlices) {
+  } else if (count <= kMaxListedSlices) {
     for (uint32_t i = 0; i < count; ++i) slices.push_back(recordU32(b.data(), 8 + 4 * i));
   } else {
     reply.r[0] = kFailed;
@@ -130,7 +128,7 @@ void answerOperation(SimController& sim, const SimCtRequest& request, SimCtReply
   reply.data[0] = 1;
   reply.data[1] = operation;
   setRecordU32(reply.data.data(), 4, static_cast<uint32_t>(failed.size()));
-  for (size_t i = 0; i < failed.size() && i < kMaxSlices; ++i) setRecordU32(reply.data.data(), 8 + 4 * i, failed[i]);
+  for (size_t i = 0; i < failed.size() && i < kMaxListedSlices; ++i) setRecordU32(reply.data.data(), 8 + 4 * i, failed[i]);
 }
 
 }  // namespace
@@ -139,7 +137,7 @@ void installPhysicalDeviceOperations(SimController& controller) {
   SimController* sim = &controller;
   controller.engine().addHandler(kContainerConfig, kWriteMbr, [sim](const SimCtRequest& request, SimCtReply& reply) {
     SimContainerSetup& s = sim->spec().containers;
-    SimSlice* slice = sliceOf(s, request.p[0]);
+    SimSlice* slice = listedSlice(s, request.p[0]);
     if (slice == nullptr || slice->mbr == SimMbr::Unreadable || request.p[1] != 0) {
       reply.r[0] = kFailed;
       return;

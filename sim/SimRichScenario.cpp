@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "rezapi/ByteRecord.h"
+#include "sim/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
@@ -20,8 +21,8 @@ using L = SimRichLayout;
 
 // Firmware codes.
 constexpr uint32_t kSerialScsiBus = 12, kSerialAtaBus = 11;
-constexpr uint32_t kSasDevice = 3, kSataDevice = 1;
-constexpr uint32_t kVolume = 1, kMirror = 2, kStripe = 3, kRaid5 = 4, kMorph = 7;
+constexpr uint32_t kSataDevice = 1;
+constexpr uint32_t kMorph = 7;
 // Second supported-options word: the cached device configuration and the
 // slice lookups made in it.
 constexpr uint32_t kCachedConfiguration = 1u << 3 | 1u << 4;
@@ -38,10 +39,8 @@ constexpr size_t kCachedFlags = 68, kCachedPowerState = 368, kCachedPowerStates 
 constexpr uint32_t kMediumReady = 0x10, kControllerMbr = 0x40, kSolidState = 0x80;
 constexpr uint32_t kStandby = 2, kPowerStatesSupported = 3;
 // Enclosure slot entry: bus << 24 | lun << 16 | target; an empty slot.
-constexpr uint32_t kEmptySlot = 0xFFFFFFFFu;
 
 constexpr uint64_t kMemberBlocks = 0x10000;
-constexpr uint64_t kDataStart = 128;
 
 uint64_t area(uint32_t n) { return kDataStart + n * kMemberBlocks; }
 

@@ -9,17 +9,17 @@
 
 #include "rezapi/ByteRecord.h"
 #include "sim/SimController.h"
+#include "sim/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 namespace {
 
-constexpr size_t kData = 32;
 constexpr size_t kFlags = 16;
-constexpr size_t kTotal = 20;
+constexpr size_t kSasTotal = 20;
 constexpr size_t kResponseLength = 24;
-constexpr size_t kPiece = 28;
+constexpr size_t kSasPiece = 28;
 constexpr uint32_t kPieceSize = 452;
 constexpr uint32_t kMoreRequest = 0x20000;
 constexpr uint32_t kMoreResponse = 0x100000;
@@ -56,7 +56,7 @@ std::vector<uint8_t> smpResponse(const SimExpander& e, const std::vector<uint8_t
 void sendResponsePiece(SmpExchange& x, unsigned char* data, const SimSas& sas) {
   const size_t limit = sas.giveResponse ? std::min<size_t>(*sas.giveResponse, x.response.size()) : x.response.size();
   const size_t piece = std::min<size_t>(kPieceSize, limit > x.sent ? limit - x.sent : 0);
-  if (piece != 0) memcpy(data + kPiece, x.response.data() + x.sent, piece);
+  if (piece != 0) memcpy(data + kSasPiece, x.response.data() + x.sent, piece);
   x.sent += piece;
   setRecordU32(data, kResponseLength, static_cast<uint32_t>(x.response.size()));
   setRecordU32(data, kFlags, x.sent < limit ? kMoreResponse : 0);
@@ -72,17 +72,17 @@ void SimController::installSasFibs() {
     const uint32_t function = recordU32(data, 0);
     const uint32_t target = recordU32(data, 4);
     const uint32_t flags = recordU32(data, kFlags);
-    const uint32_t total = recordU32(data, kTotal);
+    const uint32_t total = recordU32(data, kSasTotal);
     const uint32_t responseLength = recordU32(data, kResponseLength);
-    std::vector<uint8_t> piece(data + kPiece, data + kPiece + kPieceSize);
+    std::vector<uint8_t> piece(data + kSasPiece, data + kSasPiece + kPieceSize);
     memset(data, 0, fibSize - kData);
     setRecordU32(data, 0, function);
     setRecordU32(data, 4, target);
-    setRecordU32(data, kTotal, total);
+    setRecordU32(data, kSasTotal, total);
     setRecordU32(data, kResponseLength, responseLength);
     switch (function) {
       case 2:
-        setRecordU32(data, kPiece, static_cast<uint32_t>(sas.expanders.size()));
+        setRecordU32(data, kSasPiece, static_cast<uint32_t>(sas.expanders.size()));
         return;
       case 3: {
         auto found = sas.addresses.find(target);
@@ -90,7 +90,7 @@ void SimController::installSasFibs() {
           setRecordU32(data, kFlags, kSmpFunctionFailed);
           return;
         }
-        memcpy(data + kPiece, found->second.data(), std::min<size_t>(found->second.size(), kPieceSize));
+        memcpy(data + kSasPiece, found->second.data(), std::min<size_t>(found->second.size(), kPieceSize));
         return;
       }
       case 0:

@@ -9,6 +9,7 @@
 #include "rezapi/ByteRecord.h"
 #include "sim/SimFirmwareDownload.h"
 #include "sim/SimTargetModel.h"
+#include "sim/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
@@ -64,7 +65,6 @@ int SimScsi::genericIoctl(SimDrive& drive, int host, unsigned long request, void
 
 namespace {
 
-constexpr uint32_t kSrbSuccess = 1, kSrbError = 4, kSrbDataLengthDiffers = 0x12, kSrbSenseValid = 0x80;
 
 SimDrive* modelledDrive(std::vector<SimDrive>& drives, uint32_t bus, uint32_t target, uint32_t lun) {
   for (SimDrive& d : drives) {

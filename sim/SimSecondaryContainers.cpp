@@ -9,18 +9,18 @@
 #include "rezapi/ByteRecord.h"
 #include "sim/SimContainerBuilds.h"
 #include "sim/SimController.h"
+#include "sim/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 namespace {
 
-constexpr uint32_t kContainerConfig = 2;
 constexpr uint32_t kVolumeSet = 171;
 constexpr uint32_t kStripeSet = 172;
 constexpr uint32_t kVolumeSetCreated = 7;
 constexpr uint32_t kStripeSetCreated = 322;
-constexpr uint32_t kRefused = 0;
+constexpr uint32_t kSecondaryRefused = 0;
 constexpr uint32_t kMaxMembers = 128;
 constexpr uint32_t kFirmwareVolume = 1;
 constexpr uint32_t kFirmwareStripe = 3;
@@ -65,7 +65,7 @@ void installSecondaryContainerCommands(SimController& controller) {
     controller.engine().addHandler(kContainerConfig, code, [sim, code](const SimCtRequest& request, SimCtReply& reply) {
       SimContainerModel& model = sim->containers();
       SimContainerSetup& s = model.setup();
-      reply.r[0] = kRefused;
+      reply.r[0] = kSecondaryRefused;
       const uint8_t* record = request.payload.data();
       const uint32_t count = request.payload.size() >= 8 ? recordU32(record, 0) : 0;
       const uint32_t chunk = request.payload.size() >= 8 ? recordU32(record, 4) : 0;

@@ -10,14 +10,14 @@
 
 #include "rezapi/ByteRecord.h"
 #include "sim/SimController.h"
+#include "sim/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 namespace {
 
-constexpr size_t kData = 32;
-constexpr uint32_t kBadRequest = 3;
+constexpr uint32_t kServiceBadRequest = 3;
 constexpr uint32_t kDiagStarted = 2;
 constexpr uint32_t kDiagRunning = 3;
 
@@ -62,8 +62,8 @@ void answerSerdes(SimSerdes& s, unsigned char* data) {
   const uint32_t operation = recordU32(data, 4);
   const uint32_t sub = recordU32(data, 8);
   uint32_t status = s.status;
-  if (status == 0 && operation == 2 && data[0] != 1) status = kBadRequest;
-  if (status == 0 && operation != 1 && operation != 2) status = kBadRequest;
+  if (status == 0 && operation == 2 && data[0] != 1) status = kServiceBadRequest;
+  if (status == 0 && operation != 1 && operation != 2) status = kServiceBadRequest;
   if (status == 0 && operation == 2) s.values[sub] = recordU64(data, 16);
   if (status == 0 && operation == 1) {
     data[0] = s.version;
@@ -88,7 +88,7 @@ void SimController::installServiceFibs() {
     memset(data, 0, fibSize - kData);
     data[1] = lane;
     if (type != 1 && type != 2) {
-      setRecordU32(data, 12, kBadRequest);
+      setRecordU32(data, 12, kServiceBadRequest);
       return;
     }
     data[0] = s.dfeVersion;
@@ -105,7 +105,7 @@ void SimController::installServiceFibs() {
       fw.fib916[0] = data[4];
       fw.fib916[1] = data[5];
     } else if (sub != 0) {
-      status = kBadRequest;
+      status = kServiceBadRequest;
     }
     if (fw.settings.pbsiStatus) status = *fw.settings.pbsiStatus;
     setRecordU32(data, 0, status);

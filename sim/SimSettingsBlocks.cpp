@@ -15,14 +15,14 @@
 
 #include "rezapi/ByteRecord.h"
 #include "sim/SimController.h"
+#include "sim/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 namespace {
 
-constexpr size_t kData = 32;
-constexpr uint32_t kRefused = 22;
+constexpr uint32_t kSettingRefused = 22;
 constexpr uint32_t kModeUnknown = 10004;  // ST_NOTSUPP
 constexpr uint32_t kFeatureProperties = 1u << 16;
 constexpr uint32_t kFeatureSpm = 1u << 29;
@@ -138,7 +138,7 @@ bool SimController::answerSettingsBlock(unsigned char* fib, uint32_t fibSize) {
         detail = s.propertyRefusal->second;
         s.propertyRefusal.reset();
       } else if (!acceptableChange(data, field)) {
-        completion = kRefused;
+        completion = kSettingRefused;
       } else {
         const uint32_t code = recordU32(data, 36);
         for (const auto& b : field) s.properties[b.first] = (s.properties[b.first] & ~b.second) | (data[b.first] & b.second);
@@ -184,7 +184,7 @@ bool SimController::answerSettingsBlock(unsigned char* fib, uint32_t fibSize) {
         if ((mask >> 44 & 1) != 0) memcpy(&v[20], sent + 20, 4);
       }
       memset(data, 0, std::min<size_t>(room, 480));
-      setRecordU32(data, 0, acceptable ? 0 : kRefused);
+      setRecordU32(data, 0, acceptable ? 0 : kSettingRefused);
       return true;
     }
     case 31:
@@ -193,7 +193,7 @@ bool SimController::answerSettingsBlock(unsigned char* fib, uint32_t fibSize) {
       const uint8_t selector = vmClass == 33 ? s.activeTunableSet : data[28];
       // The active profile is answered as the controller keeps it.
       const bool known = vmClass == 33 || selector == 1 || selector == 2 || selector == 3 || selector == 15;
-      uint32_t status = known ? 0 : kRefused;
+      uint32_t status = known ? 0 : kSettingRefused;
       if (known && vmClass == 32) {
         s.tunableSets[selector].assign(data + 32, data + 296);
         s.activeTunableSet = selector;

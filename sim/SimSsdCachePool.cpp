@@ -17,24 +17,20 @@
 #include "rezapi/ByteRecord.h"
 #include "sim/SimController.h"
 #include "sim/SimDrivePreparation.h"
+#include "sim/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 namespace {
 
-constexpr uint32_t kContainerConfig = 2;
 constexpr uint32_t kPoolCommand = 254;
-constexpr size_t kSupplementOptions3 = 144;
 constexpr uint32_t kFirstGeneration = 1u << 6, kDirtyQuery = 1u << 15, kGeneration3 = 1u << 17;
 constexpr uint32_t kAll = 0xFFFFFFFFu;
 constexpr size_t kDriveListSize = 1032;
 constexpr uint32_t kMaxDrives = 256;
 
 enum : uint32_t {
-  kSuccess = 218,
-  kFailed = 219,
-  kNotSupported = 226,
   kPreferredOnFailed = 410,
   kPreferredOffFailed = 412,
   kNoSuchContainer = 414,
@@ -55,7 +51,7 @@ class PoolCommands {
   explicit PoolCommands(SimController& controller) : sim_(controller) {}
 
   void answer(const SimCtRequest& request, SimCtReply& reply) {
-    reply.r[0] = kNotSupported;
+    reply.r[0] = kCommandNotSupported;
     switch (request.p[0]) {
       case 1:
         if (firstGeneration()) reply.r[0] = addDrives(request.payload);

@@ -5,17 +5,15 @@
 // off ends that job.
 
 #include "sim/SimController.h"
+#include "sim/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 namespace {
 
-constexpr uint32_t kContainerConfig = 2;
-constexpr uint32_t kSuccess = 218;
 constexpr uint32_t kDelayRead = 152;
 constexpr uint32_t kAdapterVerifyJob = 400;
-constexpr uint32_t kRunning = 102, kSuspended = 101, kAborted = 4;
 
 bool isLiveVerifyJob(const SimJob& job) {
   return job.type == kAdapterVerifyJob && (job.status == kRunning || job.status == kSuspended);

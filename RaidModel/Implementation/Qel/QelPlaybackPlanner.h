@@ -92,6 +92,20 @@ class QelPlaybackPlanner {
   const char* requestName = nullptr;
   // The caller's library object, stored by the playback.
   StorLib* storLib = nullptr;
+
+ private:
+  // The live hard drive of a chunk of the request below adapter (by its
+  // channel and device ID); null when there is none.
+  static HardDrive* memberDrive(Adapter* adapter, const ChunkSpec& chunk);
+  // The drive is taken by the controller's SSD cache.
+  static bool isCacheAssigned(Adapter* adapter, const HardDrive* drive);
+  // Checks the request's members on the live controller (codes 4, 6 and
+  // 8) and tells whether one of them is a JBOD drive.
+  int checkMembers(Adapter* curAdapter, bool& holdsJbod);
+  // The chunk size of the level for the re-creation; 0 or a code.
+  int chunkSizeForLevel(UINT n);
+  // Scales chunkSize from the input members to the live members.
+  int resizeToLiveDrives(Adapter* curAdapter, LogicalDrive* pLogical);
 };
 
 STOR_NAMESPACE_END

@@ -100,9 +100,9 @@ Ret QelPlaybackPlanner::createUserSizeLogical(Adapter* curAdapter, LogicalDrive*
       members.push_back(drive->getAddr2().getChannelID());
       members.push_back(drive->getAddr2().getDeviceID());
     }
-    UINT count = 0;
-    if (curAdapter == nullptr || !buildChunkSpec(pLogical, members, int(members.size()), count) ||
-        buildLogicalDriveSpec(curAdapter, pLogical, count) != 0) {
+    // The member count is the planning field, which the leg numbering reads.
+    if (curAdapter == nullptr || !buildChunkSpec(pLogical, members, int(members.size()), driveCount) ||
+        buildLogicalDriveSpec(curAdapter, pLogical, driveCount) != 0) {
       ret.setReturn(kRequestFailed);
       return ret;
     }

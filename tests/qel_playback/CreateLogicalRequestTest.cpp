@@ -174,6 +174,11 @@ TEST_F(CreateLogicalRequestTest, TheControllersAnswerIsTheResult) {
   for (unsigned long d : {0, 1}) input.member(d);
   EXPECT_EQ(create(input, 1000000).getReturn(), -5);
   EXPECT_EQ(live_.adapter.sent.size(), 1u);
+
+  // A creation that throws leaves no request behind.
+  live_.adapter.fails = true;
+  EXPECT_THROW(create(input, 1000000), std::runtime_error);
+  EXPECT_EQ(planner_.request, nullptr);
 }
 
 TEST_F(CreateLogicalRequestTest, LegsHoldOneDriveOfEachEnclosure) {

@@ -63,14 +63,17 @@ Ret QelPlaybackPlanner::createLogical(Adapter* curAdapter, LogicalDrive* pLogica
   }
   // Legs are planned afresh for each logical drive.
   resetSpanPlanning();
-  std::unique_ptr<LogicalDriveSpec> owned(new LogicalDriveSpec());
-  request = owned.get();
+  // The request lives for this call only, also when a step throws.
+  struct RequestScope {
+    explicit RequestScope(LogicalDriveSpec*& target) : field(target) { field = owned.get(); }
+    ~RequestScope() { field = nullptr; }
+    std::unique_ptr<LogicalDriveSpec> owned{new LogicalDriveSpec()};
+    LogicalDriveSpec*& field;
+  } scope(request);
   requestName = pLogical->getName();
   stripeSize = pLogical->getStripeSize();
   raidLevel = pLogical->getRaidLevel();
-  ret = createUserSizeLogical(curAdapter, pLogical);
-  request = nullptr;
-  return ret;
+  return createUserSizeLogical(curAdapter, pLogical);
 }
 
 Ret QelPlaybackPlanner::createUserSizeLogical(Adapter* curAdapter, LogicalDrive* pLogical) {

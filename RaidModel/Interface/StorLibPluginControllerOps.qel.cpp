@@ -18,8 +18,8 @@ Ret StorLibPlugin::createLogicalDrive(const Addr& address, const LogicalDriveSpe
 
 Ret StorLibPlugin::getEvents(const Addr& address, unsigned long startEventNumber, std::vector<GenericRecord>& events) {
   return forward<Adapter>(
-      "StorLib::getEvents(const ADDR_T& addr, ULONG startEventNumberIN, vector<GENERIC_RECORD>& eventsINOUT)",
-      address, "Adapter", [&](Adapter* adapter) { return adapter->getEvents(startEventNumber, events); });
+      "StorLib::getEvents(const ADDR_T& addr, ULONG startEventNumberIN, vector<GENERIC_RECORD>& eventsINOUT)", address,
+      "Adapter", [&](Adapter* adapter) { return adapter->getEvents(startEventNumber, events); });
 }
 
 Ret StorLibPlugin::getEvents(const Addr& address, StorEventCollection& events) {
@@ -61,9 +61,8 @@ Ret StorLibPlugin::getControllerLog(const Addr& address, EnumLogTypeRequest type
 
 Ret StorLibPlugin::clearControllerLog(const Addr& address, EnumLogTypeRequest type, unsigned int first,
                                       unsigned int second, EnumDeviceLogErrorCounter counter) {
-  return forward<Adapter>("StorLib::clearControllerLog()", address, "Adapter", [&](Adapter* adapter) {
-    return adapter->clearControllerLog(type, first, second, counter);
-  });
+  return forward<Adapter>("StorLib::clearControllerLog()", address, "Adapter",
+                          [&](Adapter* adapter) { return adapter->clearControllerLog(type, first, second, counter); });
 }
 
 Ret StorLibPlugin::getControllerInternalLogInfo(const Addr& address, unsigned int logID, int* first, int* second,
@@ -77,15 +76,13 @@ Ret StorLibPlugin::getControllerInternalLogInfo(const Addr& address, unsigned in
 
 Ret StorLibPlugin::getControllerInternalLogData(const Addr& address, unsigned int logID, unsigned char* data,
                                                 unsigned long length) {
-  return forward<Adapter>("StorLib::getControllerLog(char *)", address, "Adapter", [&](Adapter* adapter) {
-    return adapter->getControllerInternalLogData(logID, data, length);
-  });
+  return forward<Adapter>("StorLib::getControllerLog(char *)", address, "Adapter",
+                          [&](Adapter* adapter) { return adapter->getControllerInternalLogData(logID, data, length); });
 }
 
 Ret StorLibPlugin::upgradeControllerFirmware(const Addr& address, const char* fileName, bool, bool wait) {
-  return forward<Adapter>("StorLib::upgradeControllerFirmware()", address, "Adapter", [&](Adapter* adapter) {
-    return adapter->upgradeControllerFirmware(fileName, false, wait);
-  });
+  return forward<Adapter>("StorLib::upgradeControllerFirmware()", address, "Adapter",
+                          [&](Adapter* adapter) { return adapter->upgradeControllerFirmware(fileName, false, wait); });
 }
 
 Ret StorLibPlugin::isControllerPaused(const Addr& address, bool& paused) {
@@ -201,9 +198,8 @@ Ret StorLibPlugin::setErrorTunableParam(const Addr& address, ERROR_TUNABLE_PARAM
 
 Ret StorLibPlugin::runDiagnosticTest(const Addr& address, EnumHardwareType hardware, EnumHardwareDiagSubTask subTask,
                                      void (*callback)(HARDWARE_DIAG_STATUS_STRUCT*)) {
-  return forward<Adapter>("StorLib::runDiagnosticTest()", address, "Adapter", [&](Adapter* adapter) {
-    return adapter->runDiagnosticTest(hardware, subTask, callback);
-  });
+  return forward<Adapter>("StorLib::runDiagnosticTest()", address, "Adapter",
+                          [&](Adapter* adapter) { return adapter->runDiagnosticTest(hardware, subTask, callback); });
 }
 
 Ret StorLibPlugin::setPbsiConfiguration(const Addr& address, _PBSI_REQ_RESP_STRUCT& config) {

@@ -87,25 +87,15 @@ Ret StorLibPlugin::upgradeSATADriveMicrocode(const Addr& address, const char* pa
 }
 
 Ret StorLibPlugin::startTask(const Addr& address, EnumTaskType task, char* text) {
-  AddressedCall step(storlibType, curSystem.GetSystem(), "StorLib::startTask()");
-  try {
-    RaidObject* object = step.find(address);
-    if (object == nullptr) return step.ret;
-    const int kind = step.kindOf(object, {"HardDrive", "LogicalDrive"});
-    if (kind < 0) return step.ret;
+  return dispatch("StorLib::startTask()", address, {"HardDrive", "LogicalDrive"}, [&](RaidObject* object, int kind) {
     if (kind == 0) {
       char* handedOn = static_cast<int>(task) == kTaskWithText ? text : nullptr;
-      step.ret = static_cast<HardDrive*>(object)->startTask(hardDriveTaskOf(task), handedOn);
-    } else if (isLogicalDriveTask(task)) {
-      step.ret = startLogicalDriveTask(*static_cast<LogicalDrive*>(object), task);
-    } else {
-      // A logical drive runs no other task: refused, not answered as done.
-      step.badParameter(pInvalidObjectString);
+      return static_cast<HardDrive*>(object)->startTask(hardDriveTaskOf(task), handedOn);
     }
-  } catch (...) {
-    step.exceptionCaught();
-  }
-  return step.ret;
+    // A logical drive runs no other task: refused, not answered as done.
+    if (!isLogicalDriveTask(task)) return badParameterRet(storlibType, pInvalidObjectString);
+    return startLogicalDriveTask(*static_cast<LogicalDrive*>(object), task);
+  });
 }
 
 Ret StorLibPlugin::setPhysicalDriveCache(const Addr& address, EnumHardDriveCacheMode mode) {

@@ -28,9 +28,10 @@ Ret StorLibPlugin::setAlarmState(const Addr& address, EnumAlarmState state) {
 Ret StorLibPlugin::upgradeSES2EnclosureFirmware(const Addr& address, const char* path,
                                                 EnumSES2EnclosureUpgradeType type, unsigned long packetSize,
                                                 unsigned char flag) {
-  return forward<SES2EnclosureDevice>(
-      "StorLib::upgradeSES2EnclosureFirmware()", address, "SES2EnclosureDevice",
-      [&](SES2EnclosureDevice* enclosure) { return enclosure->upgradeSES2EnclosureFirmware(path, type, packetSize, flag); });
+  return forward<SES2EnclosureDevice>("StorLib::upgradeSES2EnclosureFirmware()", address, "SES2EnclosureDevice",
+                                      [&](SES2EnclosureDevice* enclosure) {
+                                        return enclosure->upgradeSES2EnclosureFirmware(path, type, packetSize, flag);
+                                      });
 }
 
 Ret StorLibPlugin::setSesControlBytes(const Addr& address, unsigned char b0, unsigned char b1, unsigned char b2,

@@ -22,8 +22,9 @@ Ret StorLibPlugin::setLogicalDriveCache(const Addr& address, EnumLogicalDriveCac
 }
 
 Ret StorLibPlugin::synchronizeLogicalDrive(const Addr& address, bool synchronize) {
-  return forward<LogicalDrive>("StorLib::synchronizeLogicalDrive()", address, "LogicalDrive",
-                               [&](LogicalDrive* drive) { return synchronize ? drive->synchronize() : drive->verify(); });
+  return forward<LogicalDrive>("StorLib::synchronizeLogicalDrive()", address, "LogicalDrive", [&](LogicalDrive* drive) {
+    return synchronize ? drive->synchronize() : drive->verify();
+  });
 }
 
 Ret StorLibPlugin::initializeLogicalDrive(const Addr& address, EnumInitMethod method, EnumPriorityLevel priority) {
@@ -37,8 +38,7 @@ Ret StorLibPlugin::deleteLogicalDrive(const Addr& address) {
 }
 
 Ret StorLibPlugin::deleteArray(const Addr& address) {
-  return forward<Array>("StorLib::deleteArray()", address, "Array",
-                        [&](Array* array) { return array->deleteArray(); });
+  return forward<Array>("StorLib::deleteArray()", address, "Array", [&](Array* array) { return array->deleteArray(); });
 }
 
 Ret StorLibPlugin::setStripeSize(const Addr& address, EnumStripeSize size) {

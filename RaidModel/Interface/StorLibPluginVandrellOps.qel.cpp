@@ -63,23 +63,16 @@ Ret StorLibPlugin::setVandrellPreferredCache(const Addr& address, EnumVandrellPr
 
 Ret StorLibPlugin::setPreferredVandrellWriteCache(const Addr& address, EnumVandrellWriteCachePreferredSetting setting,
                                                   EnumVandrellWriteCachePolicySetting policy) {
-  AddressedCall step(storlibType, curSystem.GetSystem(), "StorLib::setPreferredVandrellWriteCache()");
-  try {
-    RaidObject* object = step.find(address);
-    if (object == nullptr) return step.ret;
-    const int kind = step.kindOf(object, {"LogicalDrive", "Adapter"});
-    if (kind < 0) return step.ret;
-    if (kind == 0) {
-      step.ret = static_cast<LogicalDrive*>(object)->setPreferredVandrellWriteCache(setting, policy);
-    } else if (static_cast<int>(setting) != kWriteCacheDisabledForAll) {
-      step.badParameter("Only disable allowed for target ALL");
-    } else {
-      step.ret = static_cast<Adapter*>(object)->setVandrellWriteDisableAll();
-    }
-  } catch (...) {
-    step.exceptionCaught();
-  }
-  return step.ret;
+  return dispatch("StorLib::setPreferredVandrellWriteCache()", address, {"LogicalDrive", "Adapter"},
+                  [&](RaidObject* object, int kind) {
+                    if (kind == 0) {
+                      return static_cast<LogicalDrive*>(object)->setPreferredVandrellWriteCache(setting, policy);
+                    }
+                    if (static_cast<int>(setting) != kWriteCacheDisabledForAll) {
+                      return badParameterRet(storlibType, "Only disable allowed for target ALL");
+                    }
+                    return static_cast<Adapter*>(object)->setVandrellWriteDisableAll();
+                  });
 }
 
 Ret StorLibPlugin::getVandrellContainerList(const Addr& address, int* list, int* count) {

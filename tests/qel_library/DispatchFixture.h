@@ -92,8 +92,8 @@ class RecordingAdapter : public Adapter, public Recorder {
   }
   Ret getControllerLog(EnumLogTypeRequest type, char* buffer, unsigned long& length, char* extra,
                        unsigned long& extraLength, bool clear) override {
-    return note("getControllerLog", type, static_cast<void*>(buffer), &length, static_cast<void*>(extra),
-                &extraLength, clear);
+    return note("getControllerLog", type, static_cast<void*>(buffer), &length, static_cast<void*>(extra), &extraLength,
+                clear);
   }
   Ret clearControllerLog(EnumLogTypeRequest type, unsigned int first, unsigned int second,
                          EnumDeviceLogErrorCounter counter) override {
@@ -192,9 +192,7 @@ class RecordingAdapter : public Adapter, public Recorder {
   Ret getErrorTunableParam(EnumErrorTunableProfile profile, ERROR_TUNABLE_PARAM_STRUCT* params) override {
     return note("getErrorTunableParam", profile, params);
   }
-  Ret setErrorTunableParam(ERROR_TUNABLE_PARAM_STRUCT* params) override {
-    return note("setErrorTunableParam", params);
-  }
+  Ret setErrorTunableParam(ERROR_TUNABLE_PARAM_STRUCT* params) override { return note("setErrorTunableParam", params); }
   Ret setErrorTunableProfile(EnumErrorTunableProfile profile) override {
     return note("setErrorTunableProfile", profile);
   }
@@ -206,8 +204,12 @@ class RecordingAdapter : public Adapter, public Recorder {
                         void (*callback)(HARDWARE_DIAG_STATUS_STRUCT*)) override {
     return note("runDiagnosticTest", hardware, subTask, reinterpret_cast<void*>(callback));
   }
-  Ret setPbsiConfiguration(STORLIB_NS::_PBSI_REQ_RESP_STRUCT& config) override { return note("setPbsiConfiguration", &config); }
-  Ret getPbsiConfiguration(STORLIB_NS::_PBSI_REQ_RESP_STRUCT& config) override { return note("getPbsiConfiguration", &config); }
+  Ret setPbsiConfiguration(STORLIB_NS::_PBSI_REQ_RESP_STRUCT& config) override {
+    return note("setPbsiConfiguration", &config);
+  }
+  Ret getPbsiConfiguration(STORLIB_NS::_PBSI_REQ_RESP_STRUCT& config) override {
+    return note("getPbsiConfiguration", &config);
+  }
   Ret scanForDrives(bool wait) override { return note("scanForDrives", wait); }
   Ret abortTask(unsigned long id) override { return note("abortTask", id); }
   Ret setTaskPriority(unsigned long id, EnumPriorityLevel priority) override {
@@ -231,13 +233,9 @@ class RecordingHardDrive : public HardDrive, public Recorder {
   Ret createGlobalHotSpare() override { return note("createGlobalHotSpare"); }
   Ret createCandidateHotSpare() override { return note("createCandidateHotSpare"); }
   using HardDrive::createAssignedHotSpare;
-  Ret createAssignedHotSpare(const AddrCollection& drives) override {
-    return note("createAssignedHotSpare", &drives);
-  }
+  Ret createAssignedHotSpare(const AddrCollection& drives) override { return note("createAssignedHotSpare", &drives); }
   Ret deleteHotSpare() override { return note("deleteHotSpare"); }
-  Ret deleteAssignedHotSpare(const AddrCollection& drives) override {
-    return note("deleteAssignedHotSpare", &drives);
-  }
+  Ret deleteAssignedHotSpare(const AddrCollection& drives) override { return note("deleteAssignedHotSpare", &drives); }
   Ret identifyDevice(bool on) override { return note("HardDrive::identifyDevice", on); }
   Ret initializeHardDrive() override { return note("initializeHardDrive"); }
   Ret scsiPassThruCommand(SCSICommand& command) override { return note("scsiPassThruCommand", &command); }

@@ -68,7 +68,9 @@ TEST_F(DispatchOnSimulatorTest, ObjectsOfTheControllerFamilyAnswer) {
     const std::string before = errorLog();
     EXPECT_EQ(row.expected, row.call().getReturn());
     const std::string logged = errorLog().substr(before.size());
-    if (row.line != nullptr) EXPECT_NE(std::string::npos, logged.find(row.line)) << logged;
+    if (row.line != nullptr) {
+      EXPECT_NE(std::string::npos, logged.find(row.line)) << logged;
+    }
     EXPECT_EQ(std::string::npos, logged.find("Object Not Found")) << logged;
   }
   EXPECT_EQ(c.alarmState, static_cast<int>(alarm));

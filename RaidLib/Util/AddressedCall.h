@@ -22,6 +22,10 @@ class System;
 // The bad-parameter text of an object of a kind the operation does not serve.
 extern const char* pInvalidObjectString;
 
+// A refused argument: -2 with iSignedReturnValue 0, and the line
+// "*** Bad Parameter: <text>, paramValue=0 ***" in the error log.
+Ret badParameterRet(EnumStorLibType type, const char* text);
+
 class AddressedCall {
  public:
   AddressedCall(EnumStorLibType type, System* tree, const char* traceName);

@@ -189,6 +189,9 @@ class Adapter : public RaidObject {
   virtual Ret setPCISerdesInfo(_SERDES_REQ_RESP_STRUCT& info);
   virtual Ret setPbsiConfiguration(_PBSI_REQ_RESP_STRUCT& config);
   virtual Ret getPbsiConfiguration(_PBSI_REQ_RESP_STRUCT& config);
+  // The statistics block into a buffer of size bytes; nothing is written
+  // when the block does not fit.
+  virtual Ret getAdapterStats(char* buffer, unsigned long size);
 
   bool operator!=(const Adapter& other) const { return !(*this == other); }
 

@@ -258,6 +258,9 @@ Ret Adapter::setPbsiConfiguration(_PBSI_REQ_RESP_STRUCT&) {
 Ret Adapter::getPbsiConfiguration(_PBSI_REQ_RESP_STRUCT&) {
   return notSupported(getStorLibType(), "Adapter::getPbsiConfiguration(_PBSI_REQ_RESP_STRUCT&)");
 }
+Ret Adapter::getAdapterStats(char*, unsigned long) {
+  return notSupported(getStorLibType(), "Adapter::getAdapterStats(char*, unsigned long)");
+}
 
 unsigned int Adapter::getCacheMemory() const { return 0; }
 unsigned int Adapter::getInstalledMemory() const { return 0; }

@@ -41,10 +41,14 @@ int AddressedCall::kindOf(const RaidObject* object, std::initializer_list<const 
   return -1;
 }
 
-void AddressedCall::badParameter(const char* text) {
+Ret badParameterRet(EnumStorLibType type, const char* text) {
   StorErrorPrintf(type, __FILE__, __LINE__, "*** Bad Parameter: %s, paramValue=%d ***", text, 0);
+  Ret ret;
   ret.setBadParam(0);
+  return ret;
 }
+
+void AddressedCall::badParameter(const char* text) { ret = badParameterRet(type, text); }
 
 void AddressedCall::resourceError(const char* text) {
   StorErrorPrintf(type, __FILE__, __LINE__, "*** Resource Error: %s ***", text);

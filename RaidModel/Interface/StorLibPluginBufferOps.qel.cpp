@@ -25,7 +25,6 @@ STOR_NAMESPACE_BEGIN
 
 namespace {
 
-constexpr unsigned long kLogBufferSize = 0x200200;
 constexpr unsigned long kLogFormBufferSize = 0x300200;
 
 std::unique_ptr<char[]> newLogBuffer(unsigned long size) {
@@ -67,14 +66,14 @@ Ret StorLibPlugin::getControllerLog(const Addr& address, EnumLogTypeRequest type
       return step.ret;
     }
     if (step.kindOf(object, {"Adapter"}) < 0) return step.ret;
-    std::unique_ptr<char[]> buffer = newLogBuffer(kLogBufferSize);
+    std::unique_ptr<char[]> buffer = newLogBuffer(kControllerLogBufferSize);
     if (!buffer) {
       step.resourceError("pBuffer = new char[buffSize]");
       return step.ret;
     }
-    unsigned long size = kLogBufferSize;
+    unsigned long size = kControllerLogBufferSize;
     step.ret = static_cast<Adapter*>(object)->getControllerLog(type, buffer.get(), size, localTime, 0);
-    handOverLog(step.ret, buffer, size, kLogBufferSize, pBufferOUT, buffSizeOUT);
+    handOverLog(step.ret, buffer, size, kControllerLogBufferSize, pBufferOUT, buffSizeOUT);
   } catch (...) {
     step.exceptionCaught();
   }

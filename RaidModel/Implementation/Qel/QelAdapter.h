@@ -196,6 +196,8 @@ class QelAdapter : public Adapter {
   // index at or past the count gives -2 and no text.
   size_t statsBufferSize() const;
   Ret getAdapterStats(char* out) override;
+  // The raw block only when size holds it (-14 and nothing written when not).
+  Ret getAdapterStats(char* out, unsigned long size) override;
   // mode 0 the XML log into xml, 1 the CSV log into csv, 2 both.
   Ret getAdapterStatsLog(VStream* xml, VStream* csv, int mode, unsigned long* xmlSize, unsigned long* csvSize);
   void GetStatsXml(const char* block, size_t size, XMLWriter* writer, Ret& ret);

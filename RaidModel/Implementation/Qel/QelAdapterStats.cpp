@@ -72,6 +72,16 @@ Ret QelAdapter::getAdapterStats(char* out) {
   return ret;
 }
 
+Ret QelAdapter::getAdapterStats(char* out, unsigned long size) {
+  StorDebugTracer tracer(STORLIB_QEL, STOR_DEBUG_TRACE, "QelAdapter::getAdapterStats(char *pBuffOut, ULONG size)");
+  Ret ret(RETURN_SUCCESS);
+  if (statsBufferSize() > size) {
+    QEL_OUTPUT_OVERFLOW(ret, "getAdapterStats(): pBuffOut");
+    return ret;
+  }
+  return getAdapterStats(out);
+}
+
 Ret QelAdapter::getAdapterStatsLog(VStream* xml, VStream* csv, int mode, unsigned long* xmlSize,
                                    unsigned long* csvSize) {
   StorDebugTracer tracer(STORLIB_QEL, STOR_DEBUG_TRACE, "QelAdapter::getAdapterStatsLog()");

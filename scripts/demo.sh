@@ -37,3 +37,24 @@ for line in "GETCONFIG ALL" "GETCONFG ALL"; do
   echo "(exit status $status)"
 done
 rm -rf "$root"
+
+# A short series of changes with brannet on a simulated driver with three
+# free logical devices: a Tier 0 pool, a cached volume over a logical device,
+# the configuration and statistics, then the volume (its internal pool goes
+# with it) and the pool deleted again.
+root=$(mktemp -d)
+mkdir -p "$root/dev/mapper" "$root/var/log" "$root/etc/init.d"
+touch "$root/dev/mapper/jov_dev"
+printf '#!/bin/sh\nexit 0\n' >"$root/etc/init.d/kyv_wem_service"
+chmod 755 "$root/etc/init.d/kyv_wem_service"
+cp scripts/brannet-demo.seed "$root/jovsim.state"
+for line in "CREATE VIRTUALPOOL LEVEL 0 5 2 noprompt" "CREATE VIRTUALVOLUME CACHEDLD 4 0 20 noprompt" \
+  "GETCONFIG ALL" "GETSTATS VIRTUALVOLUME ALL" "DELETE VIRTUALVOLUME ALL noprompt" \
+  "DELETE VIRTUALPOOL ALL noprompt" "GETCONFIG VIRTUALPOOL"; do
+  echo "== brannet $line =="
+  status=0
+  # shellcheck disable=SC2086
+  JOVSIM_ROOT="$root" "$build/yelk_zelt/brannet" $line </dev/null || status=$?
+  echo "(exit status $status)"
+done
+rm -rf "$root"

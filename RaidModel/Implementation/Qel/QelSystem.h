@@ -4,11 +4,13 @@
 // QelAdapter per controller and lets it build its subtree. A rebuild takes
 // the open read-only handle of each controller that is still there over from
 // the library's previous tree (matched by serial number) instead of opening
-// the controller again.
+// the controller again. A configuration playback plans its logical drives on
+// the live system (QelPlaybackPlanner).
 
 #include <cstdio>
 #include <vector>
 
+#include "RaidModel/Implementation/Qel/QelPlaybackPlanner.h"
 #include "RaidModel/Interface/System.h"
 #include "rezapi/RezAdapterEnumInfo.h"
 
@@ -19,7 +21,7 @@ class HardDrive;
 class LogicalDrive;
 class QelAdapter;
 
-class QelSystem : public System {
+class QelSystem : public System, public QelPlaybackPlanner {
  public:
   QelSystem();
   ~QelSystem() override;

@@ -28,6 +28,16 @@ constexpr uint32_t kJbods = 1u << 27;
 constexpr uint32_t kOptions3Offset = 144;
 constexpr uint32_t kPowerManagement = 1u << 2;
 
+// Controller commands a test tells the simulator to refuse, and the
+// transport status it refuses them with.
+constexpr uint32_t kCreateLogicalDriveCommand = 237;
+constexpr uint32_t kAssignFailoverCommand = 41;
+constexpr uint32_t kRefusedStatus = 5;
+
+// Changeable property 19, SATA NCQ: its valid bit in the property block.
+constexpr size_t kNcqValidByte = 4 + 19 / 8;
+constexpr uint8_t kNcqValidBit = 1u << (19 % 8);
+
 class PlaybackTest : public QelTest {
  protected:
   explicit PlaybackTest(uint32_t drives = 6) : QelTest(emptyDrives(drives)) {}
@@ -67,6 +77,29 @@ class PlaybackTest : public QelTest {
     sim_.uninstall();
     fresh_ = std::make_unique<ControllerSimulator>(emptyDrives(drives));
     fresh_->install();
+  }
+
+  // The controller refuses the next container sub-command of that code (by
+  // the status of its reply) without acting on it.
+  void refuseNext(uint32_t ctCode) {
+    SimScript refusal;
+    refusal.transport = kRefusedStatus;
+    refusal.once = true;
+    controller().locked([&] { controller().controller(0).engine().script(ctCode, refusal); });
+  }
+
+  // The controller reports its SATA NCQ setting among its changeable
+  // properties.
+  void announceNcq() {
+    controller().locked([&] {
+      SimControllerSpec& spec = controller().controller(0).spec();
+      spec.identity.supplementFeatures |= kDynamicProperties;
+      spec.firmware.settings.properties[kNcqValidByte] |= kNcqValidBit;
+    });
+  }
+  // The controller refuses the next change of its changeable properties.
+  void refuseNextPropertyChange() {
+    controller().locked([&] { controller().controller(0).spec().firmware.settings.propertyRefusal = std::make_pair(3u, 0u); });
   }
 
   // A live tree of lib's over the controllers now; its first controller.

@@ -13,14 +13,7 @@
 namespace qeltest {
 namespace {
 
-// Controller commands the simulator is told to refuse.
-constexpr int kCopyBackCommand = 216;
-constexpr int kCreateLogicalDriveCommand = 237;
-constexpr int kCreateJbodCommand = 242;
-constexpr uint32_t kRefused = 2;
-// Changeable property 19, SATA NCQ: its valid bit in the property block.
-constexpr size_t kNcqValidByte = 4 + 19 / 8;
-constexpr uint8_t kNcqValidBit = 1u << (19 % 8);
+
 
 size_t openDescriptors() {
   size_t n = 0;
@@ -95,10 +88,7 @@ TEST_F(PlaybackFrameTest, AVersionMismatchIsLoggedAndChangesNothing) {
 }
 
 TEST_F(PlaybackFrameTest, AnNcqChangeGivesItsOwnResultAndTheNextPlaybackStartsClear) {
-  // The controller reports its SATA NCQ setting among its changeable
-  // properties.
-  sim_.controller(0).spec().identity.supplementFeatures |= kDynamicProperties;
-  sim_.controller(0).spec().firmware.settings.properties[kNcqValidByte] |= kNcqValidBit;
+  announceNcq();
   const std::string saved = savedConfig();
   ASSERT_EQ("true", attribute(saved, "Controller", "sataNCQSupported"));
   const bool on = attribute(saved, "Controller", "sataNCQEnabled") == "true";

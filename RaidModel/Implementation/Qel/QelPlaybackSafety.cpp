@@ -190,6 +190,7 @@ bool QelSystem::isSafeController(Adapter* input, Adapter* live) {
       driveCount = static_cast<UINT>(part->getHardDriveVector().size());
       stripeSize = part->getStripeSize();
       raidLevel = part->getRaidLevel();
+      resetSpanPlanning();
       if (!calculateChunkSize()) return false;
       alignChunkSizeWithStripeSize();
     }

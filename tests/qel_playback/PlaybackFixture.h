@@ -164,6 +164,7 @@ class PlaybackTest : public QelTest {
     return stamped ? line.substr(29) : "?" + line;
   }
 
+ public:
   // The text with the value of attribute `name` of the n-th element whose
   // start tag begins with `element` replaced (or the attribute added).
   static std::string withAttribute(std::string text, const std::string& element, const std::string& name,
@@ -202,6 +203,7 @@ class PlaybackTest : public QelTest {
     return n;
   }
 
+ protected:
   std::unique_ptr<ControllerSimulator> fresh_;
 };
 

@@ -177,7 +177,7 @@ class PlaybackTest : public QelTest {
     const size_t end = text.find('>', at);
     const size_t attr = text.find(" " + name + "=\"", at);
     if (attr == std::string::npos || attr > end) {
-      text.insert(at + element.size() + 1, name + "=\"" + value + "\" ");
+      text.insert(at + element.size() + 2, name + "=\"" + value + "\" ");
       return text;
     }
     const size_t open = attr + name.size() + 3;

@@ -62,8 +62,12 @@ TEST_F(PlaybackForceTest, EachForceOptionStopsOrGoesOnAsItsColumnSays) {
       EXPECT_NE(0, ret.getReturn()) << log;
       EXPECT_NE(-9, ret.getReturn()) << log;
       // Nothing after the failing step ran.
-      if (c.at == FailureAt::Setting) EXPECT_EQ(0u, countOf(after, "<LogicalDrive ")) << log;
-      if (c.at != FailureAt::Drive) EXPECT_EQ(0u, countOf(after, "spareType=\"1\"")) << log;
+      if (c.at == FailureAt::Setting) {
+        EXPECT_EQ(0u, countOf(after, "<LogicalDrive ")) << log;
+      }
+      if (c.at != FailureAt::Drive) {
+        EXPECT_EQ(0u, countOf(after, "spareType=\"1\"")) << log;
+      }
     } else {
       EXPECT_EQ(-9, ret.getReturn()) << log;
       EXPECT_EQ(c.at == FailureAt::LogicalDrive ? 0u : 1u, countOf(after, "<LogicalDrive ")) << log;

@@ -195,7 +195,9 @@ TEST_F(PlaybackSlotTest, UnmatchedSlotsAreLoggedAndStopOnlyAnUnforcedPlayback) {
     std::fflush(live_->playbackLog);
     EXPECT_EQ(c.lines, logLines());
     // The unmatched drive keeps its own IDs.
-    if (c.goesOn) EXPECT_EQ(2u, inputDeviceIDs().at(2));
+    if (c.goesOn) {
+      EXPECT_EQ(2u, inputDeviceIDs().at(2));
+    }
     QelSystem::closeFileHandle(live_->playbackLog);
     live_->playbackLog = nullptr;
   }

@@ -27,11 +27,7 @@ bool forcedForDrives() { return qelPlaybackState().force == FORCE_ALL; }
 bool QelSystem::playPhysicalDrives(Adapter* input, Adapter* live, Ret& ret) {
   const int controllerID = static_cast<int>(live->getAddr2().getAdapterID());
   if (input->hardDriveList.size() != live->hardDriveList.size()) {
-    StorErrorPrintf(STORLIB_QEL, __FILE__, __LINE__,
-                    "Unequal physical drives  : The physical drives from input XML varies from actual physical drives "
-                    "present in the system");
-    logLine("%s %d   %s. \n", "Unequal physical drives in Controller", controllerID,
-            " : The physical drives from input XML varies from actual physical drives present in the system");
+    logUnequalDrives(controllerID);
     ret.setReturn(-1);
     return tolerated(forcedForDrives());
   }

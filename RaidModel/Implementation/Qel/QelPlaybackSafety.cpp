@@ -78,13 +78,7 @@ bool QelSystem::mapDrivesBySlot(Adapter* input, Adapter* live) {
     }
     if (!isKnown(slot)) continue;
     if (slot != 0) {
-      StorErrorPrintf(STORLIB_QEL, __FILE__, __LINE__,
-                      "The EnclosureID/SlotID specified in Input XML is not present in the current system. "
-                      "EnclosureID = %d SlotID = %d",
-                      static_cast<int>(enclosure), static_cast<int>(slot));
-      logLine("%s %d %s %d\n",
-              "The EnclosureID/SlotID specified in Input XML is not present in the current system. EnclosureID =",
-              static_cast<int>(enclosure), " SlotID =", static_cast<int>(slot));
+      logSlotNotPresent(enclosure, slot, " SlotID =");
     } else {
       StorErrorPrintf(STORLIB_QEL, __FILE__, __LINE__, "The EnclosureID/SlotID is not specified in Input XML");
       logLine("%s \n", "The EnclosureID/SlotID is not specified in Input XML");
@@ -120,13 +114,7 @@ bool QelSystem::mapChunksBySlot(Adapter* input, Adapter* live) {
       }
       if (matched || !isKnown(slot)) continue;
       if (slot != 0) {
-        StorErrorPrintf(STORLIB_QEL, __FILE__, __LINE__,
-                        "The EnclosureID/SlotID specified in Input XML is not present in the current system. "
-                        "EnclosureID = %d SlotID = %d",
-                        static_cast<int>(enclosure), static_cast<int>(slot));
-        logLine("%s %d %s %d\n",
-                "The EnclosureID/SlotID specified in Input XML is not present in the current system. EnclosureID =",
-                static_cast<int>(enclosure), "SlotID =", static_cast<int>(slot));
+        logSlotNotPresent(enclosure, slot, "SlotID =");
       } else {
         StorErrorPrintf(STORLIB_QEL, __FILE__, __LINE__,
                         "The EnclosureID/SlotID is not specified in Input XML for a physical device under the logical "
@@ -141,6 +129,24 @@ bool QelSystem::mapChunksBySlot(Adapter* input, Adapter* live) {
     }
   }
   return true;
+}
+
+void QelSystem::logSlotNotPresent(unsigned long enclosureID, unsigned long slotID, const char* slotLabel) {
+  StorErrorPrintf(STORLIB_QEL, __FILE__, __LINE__,
+                  "The EnclosureID/SlotID specified in Input XML is not present in the current system. "
+                  "EnclosureID = %d SlotID = %d",
+                  static_cast<int>(enclosureID), static_cast<int>(slotID));
+  logLine("%s %d %s %d\n",
+          "The EnclosureID/SlotID specified in Input XML is not present in the current system. EnclosureID =",
+          static_cast<int>(enclosureID), slotLabel, static_cast<int>(slotID));
+}
+
+void QelSystem::logUnequalDrives(int controllerID) {
+  StorErrorPrintf(STORLIB_QEL, __FILE__, __LINE__,
+                  "Unequal physical drives  : The physical drives from input XML varies from actual physical drives "
+                  "present in the system");
+  logLine("%s %d   %s. \n", "Unequal physical drives in Controller", controllerID,
+          " : The physical drives from input XML varies from actual physical drives present in the system");
 }
 
 bool QelSystem::isSafeConfig(System& pNewSystemIN, System& curSystemIN) {
@@ -197,11 +203,7 @@ bool QelSystem::isSafeController(Adapter* input, Adapter* live) {
     if (!fitsPlannedSpace(logical, live, controllerID)) return false;
   }
   if (input->hardDriveList.size() != live->hardDriveList.size()) {
-    StorErrorPrintf(STORLIB_QEL, __FILE__, __LINE__,
-                    "Unequal physical drives  : The physical drives from input XML varies from actual physical drives "
-                    "present in the system");
-    logLine("%s %d   %s. \n", "Unequal physical drives in Controller", controllerID,
-            " : The physical drives from input XML varies from actual physical drives present in the system");
+    logUnequalDrives(controllerID);
     state.retFlagSafeConfig = true;
     return false;
   }

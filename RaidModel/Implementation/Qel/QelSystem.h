@@ -95,6 +95,11 @@ class QelSystem : public System, public QelPlaybackPlanner {
   bool playPowerManagement(LogicalDrive* input, LogicalDrive* live, unsigned long controllerID, Ret& ret);
   bool playPhysicalDrives(Adapter* input, Adapter* live, Ret& ret);
   bool playDriveSettings(HardDrive* input, HardDrive* live, Adapter* liveController, Ret& ret);
+  // The lines of a saved enclosure slot that no live drive is in (the two
+  // steps of the slot-ID mapping label the slot differently), and of drive
+  // lists of unequal length.
+  void logSlotNotPresent(unsigned long enclosureID, unsigned long slotID, const char* slotLabel);
+  void logUnequalDrives(int controllerID);
   bool mapDrivesBySlot(Adapter* input, Adapter* live);
   bool mapChunksBySlot(Adapter* input, Adapter* live);
   bool isSafeController(Adapter* input, Adapter* live);

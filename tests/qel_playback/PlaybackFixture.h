@@ -92,9 +92,9 @@ class PlaybackTest : public QelTest {
   // properties.
   void announceNcq() {
     controller().locked([&] {
-      SimControllerSpec& spec = controller().controller(0).spec();
-      spec.identity.supplementFeatures |= kDynamicProperties;
-      spec.firmware.settings.properties[kNcqValidByte] |= kNcqValidBit;
+      SimControllerSpec& model = controller().controller(0).spec();
+      model.identity.supplementFeatures |= kDynamicProperties;
+      model.firmware.settings.properties[kNcqValidByte] |= kNcqValidBit;
     });
   }
   // The controller refuses the next change of its changeable properties.

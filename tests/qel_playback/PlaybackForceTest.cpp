@@ -76,5 +76,17 @@ TEST_F(PlaybackForceTest, EachForceOptionStopsOrGoesOnAsItsColumnSays) {
   }
 }
 
+TEST_F(PlaybackForceTest, ASavedJbodIsAskedOfTheLiveDriveAndItsRefusalFollowsTheDriveColumn) {
+  // This controller makes no JBODs: it refuses the request.
+  const std::string text = withAttribute(savedConfig(), "HardDrive", "jbod", "true", 5);
+  for (int force : {0, 1}) {
+    SCOPED_TRACE(force);
+    std::remove(logPath().c_str());
+    const Ret ret = play(text, EnumForceOption(force));
+    EXPECT_EQ(force == 1 ? -9 : -5, ret.getReturn()) << logText();
+    EXPECT_EQ("Controller 0   Physical Drive 5   Error in JBOD creation. ", logLines().back()) << logText();
+  }
+}
+
 }  // namespace
 }  // namespace qeltest

@@ -116,8 +116,8 @@ class PlaybackTest : public QelTest {
   // Creates a logical drive of level over count blocks of each target (from
   // block 128) and answers its container number.
   uint32_t createOn(QelAdapter* adapter, int level, const std::vector<uint32_t>& targets,
-                    unsigned long long count = 0x8000) {
-    LogicalDriveSpec spec(EnumRaidLevel(level), EnumStripeSize(0), "");
+                    unsigned long long count = 0x8000, const char* name = "") {
+    LogicalDriveSpec spec(EnumRaidLevel(level), EnumStripeSize(0), name);
     spec.blockSize = 512;
     for (uint32_t t : targets) spec.addChunk(0, t, 128, count, 0, EnumChunkType(0));
     const Ret ret = adapter->createLogicalDrive(spec, false);

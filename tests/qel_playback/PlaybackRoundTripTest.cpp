@@ -2,6 +2,7 @@
 // played onto a fresh controller with the same drives: the fresh
 // controller's saved configuration then equals the played one.
 
+#include <algorithm>
 #include <regex>
 #include <string>
 
@@ -92,6 +93,41 @@ TEST_F(PlaybackRoundTripTest, APlayedConfigurationIsSavedAgainAsItWasPlayed) {
       EXPECT_EQ(600u, c.pmStandby);
     }
   });
+}
+
+// Two RAID 1s saved, then put under a RAID volume in the text: the
+// volume's second-level drives are created first, each with its own line,
+// then the volume over them is asked for. This controller announces no RAID
+// volumes, so it is refused, which ends an unforced playback.
+TEST_F(PlaybackRoundTripTest, ARaidVolumeIsAskedForAfterItsSecondLevelDrives) {
+  {
+    QelLib lib;
+    QelAdapter* adapter = liveController(lib);
+    createOn(adapter, 1, {0, 1}, 0x8000, "left");
+    createOn(adapter, 1, {2, 3}, 0x8000, "right");
+  }
+  std::string text = savedConfig();
+  const size_t first = text.find("        <LogicalDrive ");
+  const size_t last = text.rfind("</LogicalDrive>") + std::string("</LogicalDrive>\n").size();
+  ASSERT_NE(std::string::npos, first);
+  text.insert(last, "</LogicalDrive>\n");
+  text.insert(first,
+              "<LogicalDrive typeName=\"QelBasicLogicalDrive\" storlibType=\"9\" controllerID=\"0\" "
+              "logicalDriveID=\"2\" raidLevel=\"14\" size=\"32\" sizeUnit=\"MB\" stripeSize=\"1\" name=\"volume\">\n");
+  useFreshController(8);
+  const Ret ret = play(text, FORCE_NONE);
+  const std::vector<std::string> lines = logLines();
+  auto at = std::find(lines.begin(), lines.end(),
+                      "Controller 0   RAID Volume 2  Second level logical drive 0   Logical drive has been applied "
+                      "successfully. ");
+  ASSERT_NE(lines.end(), at) << logText() << text;
+  ASSERT_LT(2, lines.end() - at) << logText();
+  EXPECT_EQ("Controller 0   RAID Volume 2  Second level logical drive 1   Logical drive has been applied successfully. ",
+            *(at + 1));
+  EXPECT_EQ("Controller 0   RaidVolume 2   Error in Raid Volume creation. ", *(at + 2)) << errorLog();
+  EXPECT_EQ(at + 3, lines.end()) << logText();
+  EXPECT_EQ(-1, ret.getReturn()) << logText();
+  EXPECT_NE(std::string::npos, errorLog().find("RAID level not supported by adapter: FeatRaidVolume"));
 }
 
 }  // namespace

@@ -17,9 +17,9 @@ Groups groupsOf(const LogicalDriveSpec& request) {
 
 class CreateLogicalRequestTest : public PlanningTest {
  protected:
-  // The code of the specification step for the input drive, as the
-  // re-creation runs it (member list, then specification and placement).
-  int specificationCode(InputDrive& input, Adapter& live, BLOCK_T sectors) {
+  // The code of the request-building step for the input drive, as the
+  // re-creation runs it (member list, then settings, sizes and placement).
+  int buildingCode(InputDrive& input, Adapter& live, BLOCK_T sectors) {
     request_.reset(new LogicalDriveSpec());
     planner_.request = request_.get();
     planner_.resetSpanPlanning();
@@ -149,7 +149,7 @@ TEST_F(CreateLogicalRequestTest, StepsRefuseWhatCannotBeRecreated) {
     row.prepare(live);
     InputDrive input(row.level, row.stripe);
     for (unsigned long d = 0; d < row.members; ++d) input.member(d);
-    EXPECT_EQ(specificationCode(input, live.adapter, row.sectors), row.code) << row.what;
+    EXPECT_EQ(buildingCode(input, live.adapter, row.sectors), row.code) << row.what;
 
     // The re-creation sends only a complete request.
     planner_.requestedSectors = row.sectors;
@@ -174,6 +174,11 @@ TEST_F(CreateLogicalRequestTest, TheControllersAnswerIsTheResult) {
   for (unsigned long d : {0, 1}) input.member(d);
   EXPECT_EQ(create(input, 1000000).getReturn(), -5);
   EXPECT_EQ(live_.adapter.sent.size(), 1u);
+
+  // A creation that throws leaves no request behind.
+  live_.adapter.fails = true;
+  EXPECT_THROW(create(input, 1000000), std::runtime_error);
+  EXPECT_EQ(planner_.request, nullptr);
 }
 
 TEST_F(CreateLogicalRequestTest, LegsHoldOneDriveOfEachEnclosure) {

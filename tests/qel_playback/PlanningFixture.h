@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,12 @@ constexpr BLOCK_T kGiB = kMiB * 1024;
 constexpr BLOCK_T kTiB = kGiB * 1024;
 constexpr unsigned long kNoEnclosure = STORID_UNSET;
 
-// A controller that keeps what it is asked to create and answers `answer`.
+// A controller that keeps what it is asked to create and answers `answer`
+// (or throws when `fails` is set).
 class RecordingAdapter : public Adapter {
  public:
   Ret createLogicalDrive(const LogicalDriveSpec& spec, bool expose) override {
+    if (fails) throw std::runtime_error("creation failed");
     sent.push_back(spec);
     exposed.push_back(expose);
     return Ret(answer);
@@ -44,6 +47,7 @@ class RecordingAdapter : public Adapter {
   std::vector<LogicalDriveSpec> sent;
   std::vector<bool> exposed;
   int answer = 0;
+  bool fails = false;
 };
 
 inline HardDrive* newHardDrive(Adapter* adapter, Channel* channel, unsigned long device, BLOCK_T size) {

@@ -1,6 +1,7 @@
 // Which RAID levels a controller offers and the minimum drive and chunk
 // counts of each level.
 #include "CIM_Providers/framework/CommonFunctions.h"
+#include "RaidLib/Util/RaidLevelMinimums.h"
 #include "RaidModel/Interface/Adapter.h"
 #include "RaidModel/Interface/FeatureEnum.h"
 
@@ -63,31 +64,7 @@ bool CommonFunctions::isValidRAIDLevel(Adapter* adapter, EnumRaidLevel level) {
   return false;
 }
 
-unsigned CommonFunctions::getMinimumDriveCount(EnumRaidLevel level) {
-  switch (level) {
-    case RAID1E:
-    case RAID3:
-    case RAID4:
-    case RAID5:
-      return 3;
-    case RAID5E:
-    case RAID5EE:
-    case RAID10:
-    case RAID6:
-    case RAID6RS:
-      return 4;
-    case RAID1E0:
-    case RAID50:
-      return 6;
-    case SIMPLE_VOLUME:
-      return 1;
-    case RAID60:
-    case RAID60RS:
-      return 8;
-    default:
-      return 2;
-  }
-}
+unsigned CommonFunctions::getMinimumDriveCount(EnumRaidLevel level) { return minimumDriveCount(level); }
 
 unsigned CommonFunctions::getMinimumSubArrayDriveCount(EnumRaidLevel level) {
   EnumRaidLevel member = level;

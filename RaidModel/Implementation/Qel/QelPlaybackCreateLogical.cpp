@@ -39,6 +39,18 @@ size_t chunkChildren(const HardDrive* drive) {
   return n;
 }
 
+// The settings every re-created logical drive takes from its saved form:
+// level, caches, SSD-cache settings and the low 32 bits of the block size.
+void copyCommonSettings(LogicalDriveSpec& request, LogicalDrive& saved) {
+  request.raidLevel = saved.getRaidLevel();
+  request.readCacheSetting = saved.getReadCacheSetting();
+  request.writeCacheSetting = saved.getWriteCacheSetting();
+  request.vandrellPreferredSetting = saved.vandrellPreferredSetting;
+  request.vandrellWriteCachePreferredSetting = saved.vandrellWriteCachePreferredSetting;
+  request.vandrellWriteCachePolicySetting = saved.vandrellWriteCachePolicySetting;
+  request.blockSize = static_cast<unsigned int>(saved.blockSize);
+}
+
 bool isForced(EnumForceOption force) { return force == FORCE_ALL || force == FORCE_LOGICAL_DRIVES; }
 
 // ((chunk x 100) / inputCapacity x liveCapacity) / 100 in 80-bit extended
@@ -63,14 +75,17 @@ Ret QelPlaybackPlanner::createLogical(Adapter* curAdapter, LogicalDrive* pLogica
   }
   // Legs are planned afresh for each logical drive.
   resetSpanPlanning();
-  std::unique_ptr<LogicalDriveSpec> owned(new LogicalDriveSpec());
-  request = owned.get();
+  // The request lives for this call only, also when a step throws.
+  struct RequestScope {
+    explicit RequestScope(LogicalDriveSpec*& target) : field(target) { field = owned.get(); }
+    ~RequestScope() { field = nullptr; }
+    std::unique_ptr<LogicalDriveSpec> owned{new LogicalDriveSpec()};
+    LogicalDriveSpec*& field;
+  } scope(request);
   requestName = pLogical->getName();
   stripeSize = pLogical->getStripeSize();
   raidLevel = pLogical->getRaidLevel();
-  ret = createUserSizeLogical(curAdapter, pLogical);
-  request = nullptr;
-  return ret;
+  return createUserSizeLogical(curAdapter, pLogical);
 }
 
 Ret QelPlaybackPlanner::createUserSizeLogical(Adapter* curAdapter, LogicalDrive* pLogical) {
@@ -82,13 +97,8 @@ Ret QelPlaybackPlanner::createUserSizeLogical(Adapter* curAdapter, LogicalDrive*
     return ret;
   }
   if (pLogical->getRaidLevel() == RAID_VOLUME) {
-    request->raidLevel = pLogical->getRaidLevel();
-    request->readCacheSetting = pLogical->getReadCacheSetting();
-    request->writeCacheSetting = pLogical->getWriteCacheSetting();
-    request->vandrellPreferredSetting = pLogical->vandrellPreferredSetting;
-    request->vandrellWriteCachePreferredSetting = pLogical->vandrellWriteCachePreferredSetting;
-    request->vandrellWriteCachePolicySetting = pLogical->vandrellWriteCachePolicySetting;
-    request->blockSize = static_cast<unsigned int>(pLogical->blockSize);
+    // Stripe size, init method and task priority keep their defaults.
+    copyCommonSettings(*request, *pLogical);
     if (buildRaidVolumeSpec(curAdapter, storLib) != 0) {
       ret.setReturn(kRequestFailed);
       return ret;
@@ -157,16 +167,10 @@ int QelPlaybackPlanner::buildLogicalDriveSpec(Adapter* curAdapter, LogicalDrive*
                          "QelSystem::buildLogicalDriveSpec(Adapter *curAdapter, LogicalDrive *pLogical, UINT "
                          "&drivecount)");
   if (curAdapter == nullptr || pLogical == nullptr || request == nullptr) return 4;
+  copyCommonSettings(*request, *pLogical);
   request->taskPriority = EnumPriorityLevel(pLogical->getTaskPriority());
-  request->raidLevel = pLogical->getRaidLevel();
   request->stripeSize = pLogical->getStripeSize();
-  request->readCacheSetting = pLogical->getReadCacheSetting();
-  request->writeCacheSetting = pLogical->getWriteCacheSetting();
-  request->vandrellWriteCachePreferredSetting = pLogical->vandrellWriteCachePreferredSetting;
-  request->vandrellWriteCachePolicySetting = pLogical->vandrellWriteCachePolicySetting;
-  request->vandrellPreferredSetting = pLogical->vandrellPreferredSetting;
   request->initMethod = int(pLogical->getInitMethod());
-  request->blockSize = static_cast<unsigned int>(pLogical->blockSize);
   request->setName(requestName != nullptr ? requestName : buildLogicalDriveName(curAdapter).c_str());
 
   bool holdsJbod = false;

@@ -15,7 +15,7 @@ QelPlaybackState& qelPlaybackState() {
 
 QelPlaybackPlanner::QelPlaybackPlanner() = default;
 
-QelPlaybackPlanner::~QelPlaybackPlanner() { delete request; }
+QelPlaybackPlanner::~QelPlaybackPlanner() = default;
 
 void QelPlaybackPlanner::resetSpanPlanning() {
   spanCount = 2;

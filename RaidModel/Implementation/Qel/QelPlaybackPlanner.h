@@ -86,7 +86,8 @@ class QelPlaybackPlanner {
   bool spanned = false;
   BLOCK_T chunkSize = 0;
   bool promoteJbod = false;
-  // The request being filled; made and freed by createLogical.
+  // The request being filled (not owned); createLogical makes it and frees
+  // it before it returns.
   LogicalDriveSpec* request = nullptr;
   // The input drive's name (not owned; null when it has none).
   const char* requestName = nullptr;

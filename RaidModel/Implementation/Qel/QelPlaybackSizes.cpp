@@ -1,6 +1,7 @@
 // The requested size of a logical drive in sectors and the smallest number of
 // member drives of each RAID level.
 
+#include "RaidLib/Util/RaidLevelMinimums.h"
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidModel/Implementation/Qel/QelPlaybackPlanner.h"
 
@@ -46,29 +47,7 @@ bool QelPlaybackPlanner::sizeInSectors(BLOCK_T userSize, int userSizeUnit) {
 
 UINT QelPlaybackPlanner::getMinimumDriveCount(EnumRaidLevel level) {
   StorDebugTracer tracer(STORLIB_QEL, STOR_DEBUG_TRACE, "QelSystem::getMinimumDriveCount(EnumRaidLevel raidLevel)");
-  switch (level) {
-    case SIMPLE_VOLUME:
-      return 1;
-    case RAID1E:
-    case RAID3:
-    case RAID4:
-    case RAID5:
-      return 3;
-    case RAID5E:
-    case RAID5EE:
-    case RAID10:
-    case RAID6:
-    case RAID6RS:
-      return 4;
-    case RAID1E0:
-    case RAID50:
-      return 6;
-    case RAID60:
-    case RAID60RS:
-      return 8;
-    default:
-      return 2;
-  }
+  return minimumDriveCount(level);
 }
 
 STOR_NAMESPACE_END

@@ -17,6 +17,7 @@
 
 #include "RaidLib/Util/SystemPaths.h"
 #include "RaidModel/Implementation/Harnoke/ZeltLib.h"
+#include "fuzz/FuzzCommandWords.h"
 #include "sim/jov/JovSimControl.h"
 #include "yelk_zelt/ClearMetaData.h"
 #include "yelk_zelt/Delete.h"
@@ -105,18 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zelt::ZeltLib& lib = library();
   (void)lib;
   std::vector<std::string> words{"brannet", "WORD"};
-  std::string current;
-  for (size_t i = 0; i < size; ++i) {
-    if (data[i] == 0) {
-      words.push_back(current);
-      current.clear();
-    } else {
-      current += static_cast<char>(data[i]);
-    }
-  }
-  words.push_back(current);
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(&word[0]);
+  appendZeroSeparatedWords(data, size, words);
+  std::vector<char*> argv = argvOf(words);
 
   const long requestsBefore = jovsim_journal_count();
   checkModify(argv);

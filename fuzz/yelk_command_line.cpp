@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/FuzzCommandWords.h"
 #include "yelk_zelt/FunctionResolver.h"
 #include "yelk_zelt/TrailingOptions.h"
 #include "yelk_zelt/YelkGlobals.h"
@@ -46,16 +47,9 @@ void resetRunChoices() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static FILE* quiet = std::freopen("/dev/null", "w", stdout);  // the "echo" option prints
   (void)quiet;
-  std::vector<std::string> words(1);
-  for (size_t i = 0; i < size; ++i) {
-    if (data[i] == 0) {
-      words.emplace_back();
-    } else {
-      words.back() += static_cast<char>(data[i]);
-    }
-  }
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(&word[0]);
+  std::vector<std::string> words;
+  appendZeroSeparatedWords(data, size, words);
+  std::vector<char*> argv = argvOf(words);
   argv.push_back(nullptr);
   const int argc = static_cast<int>(words.size());
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/FuzzCommandWords.h"
 #include "yelk_zelt/InputParsing.h"
 
 namespace {
@@ -66,21 +67,11 @@ void checkWord(std::string word) {
 // reaches the program.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> words;
-  std::string current;
-  for (size_t i = 0; i < size; ++i) {
-    if (data[i] == 0) {
-      words.push_back(current);
-      current.clear();
-    } else {
-      current += static_cast<char>(data[i]);
-    }
-  }
-  words.push_back(current);
+  appendZeroSeparatedWords(data, size, words);
 
   for (const std::string& word : words) checkWord(word);
 
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(&word[0]);
+  std::vector<char*> argv = argvOf(words);
   unsigned channel = 0, device = 0;
   int used = getnextdevice(static_cast<int>(argv.size()), argv.data(), channel, device);
   check(used == 1 || used == 2 || used == -1 || used == -2);

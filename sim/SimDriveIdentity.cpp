@@ -6,6 +6,7 @@
 
 #include "rezapi/ByteRecord.h"
 #include "sim/SimController.h"
+#include "sim/SimDriveOperations.h"
 #include "sim/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
@@ -115,7 +116,7 @@ void simFillPhyDevIdentity(SimController& controller, const SimDrive& d, unsigne
   setRecordU32(r, 64, id.blockSize);
   r[68] = static_cast<uint8_t>((usable ? 0 : 0x01) | (id.mediumReady ? 0x10 : 0) |
                                (usable && slice->mbr == SimMbr::Cookie ? 0x40 : 0));
-  r[80] = id.peripheral;
+  r[80] = simReportedPeripheral(controller, d);
   r[81] = id.removable ? 0x80 : 0;
   r[82] = static_cast<uint8_t>(id.probeVersion);
   putInquiry(d, r + 88, r + 116);
@@ -160,6 +161,7 @@ bool simAnswerDeviceProbe(SimController& controller, uint32_t sub, uint32_t hand
       }
       const std::vector<uint8_t> reply = simProbeReply(*d, sub == 11 ? 204 : 108);
       memcpy(payload, reply.data(), reply.size());
+      payload[36] = simReportedPeripheral(controller, *d);
       return true;
     }
     case 6:

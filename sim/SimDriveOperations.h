@@ -17,6 +17,7 @@ STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 class SimController;
+struct SimDrive;
 
 struct SimDriveOperationState {
   // The drive's ATA security password; empty while security is off.
@@ -38,12 +39,20 @@ struct SimDeviceOperations {
   bool nexusControl = true;
   // The three words of the last CT 257; empty before any.
   std::vector<uint32_t> wearOut;
+  // Set: the controller passes only its JBOD drives to the host; every other
+  // drive reports INQUIRY peripheral qualifier 1 (not connected) in its
+  // records, so a JBOD shows as the only drive with qualifier 0. Clear: every
+  // drive reports its own peripheral byte.
+  bool hidesNonJbodDrives = false;
 };
 
 // Device sub-commands 48, 52, 80 and 96; false for other sub-commands. fib
 // is the request (its Size gives the payload length).
 bool simAnswerDriveOperationIoctl(SimController& controller, uint32_t subCommand, uint32_t handle,
                                   const unsigned char* fib, unsigned char* payload, uint32_t& status);
+// The INQUIRY peripheral byte the controller reports for drive d in its
+// probe and device records (qualifier 1 for a drive it keeps from the host).
+uint8_t simReportedPeripheral(SimController& controller, const SimDrive& d);
 // Container commands 241, 242, 243 and 257.
 void installDriveOperationCommands(SimController& controller);
 

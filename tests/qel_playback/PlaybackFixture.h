@@ -40,17 +40,23 @@ constexpr uint8_t kNcqValidBit = 1u << (19 % 8);
 
 class PlaybackTest : public QelTest {
  protected:
-  explicit PlaybackTest(uint32_t drives = 6) : QelTest(emptyDrives(drives)) {}
+  explicit PlaybackTest(uint32_t drives = 6, bool jbods = false)
+      : QelTest(emptyDrives(drives, jbods)), jbods_(jbods) {}
 
   // The full controller alone, with `drives` empty drives on its first SAS
-  // channel.
-  static SimScenario emptyDrives(uint32_t drives) {
+  // channel; with `jbods` it makes JBODs and keeps every other drive from
+  // the host.
+  static SimScenario emptyDrives(uint32_t drives, bool jbods = false) {
     SimScenario scenario = SimScenario::arrayDrives();
     scenario.controllers.resize(1);
     SimControllerSpec& c = scenario.controllers.at(0);
     c.firmware.busTypes = {12, 12};  // serial SCSI: the drives sit on a SAS channel
     c.identity.supplementFeatures |= kDriveWriteCache;
     c.firmware.supplementWords[kOptions3Offset] |= kPowerManagement;
+    if (jbods) {
+      c.identity.supplementFeatures |= kJbods;
+      c.firmware.deviceOperations.hidesNonJbodDrives = true;
+    }
     const SimDrive model = c.drives.at(0);
     const SimSlice sliceModel = c.containers.slices.at(0);
     c.drives.clear();
@@ -75,7 +81,7 @@ class PlaybackTest : public QelTest {
   // Replaces the controller by a fresh one with the same empty drives.
   void useFreshController(uint32_t drives = 6) {
     sim_.uninstall();
-    fresh_ = std::make_unique<ControllerSimulator>(emptyDrives(drives));
+    fresh_ = std::make_unique<ControllerSimulator>(emptyDrives(drives, jbods_));
     fresh_->install();
   }
 
@@ -205,6 +211,7 @@ class PlaybackTest : public QelTest {
 
  protected:
   std::unique_ptr<ControllerSimulator> fresh_;
+  bool jbods_ = false;
 };
 
 }  // namespace qeltest

@@ -31,11 +31,12 @@ std::string withPlaybackMargin(std::string text) {
 
 class PlaybackRoundTripTest : public PlaybackTest {
  protected:
-  PlaybackRoundTripTest() : PlaybackTest(8) {}
+  PlaybackRoundTripTest() : PlaybackTest(9, true) {}
 
   // On the first controller: a RAID 5 over drives 0-2, a RAID 1 over drives
-  // 3 and 4 with power management, a global spare (drive 6) and a spare
-  // dedicated to the RAID 1 (drive 7) and a non-default controller setting.
+  // 3 and 4 with power management, a global spare (drive 6), a spare
+  // dedicated to the RAID 1 (drive 7), a JBOD (drive 8) and a non-default
+  // controller setting.
   std::string savedConfiguration() {
     {
       QelLib lib;
@@ -53,12 +54,17 @@ class PlaybackRoundTripTest : public PlaybackTest {
     EXPECT_EQ(0, mirror->setPMTimers(600, 1200, 24).getReturn()) << errorLog();
     EXPECT_EQ(0, liveDrive(adapter, 6)->createGlobalHotSpare().getReturn()) << errorLog();
     EXPECT_EQ(0, liveDrive(adapter, 7)->createAssignedHotSpare(mirror).getReturn()) << errorLog();
+    EXPECT_EQ(0, liveDrive(adapter, 8)->createJBOD().getReturn()) << errorLog();
     return savedConfig();
   }
 };
 
 TEST_F(PlaybackRoundTripTest, APlayedConfigurationIsSavedAgainAsItWasPlayed) {
   const std::string saved = savedConfiguration();
+  // Only the drive made a JBOD reads as one.
+  for (int drive = 0; drive < 9; ++drive) {
+    EXPECT_EQ(drive == 8 ? "true" : "false", attribute(saved, "HardDrive", "jbod", drive)) << drive;
+  }
   // The tree does not read a logical drive's power management back from the
   // controller; the played text carries what was set.
   std::string played = withAttribute(saved, "LogicalDrive", "pmEnabled", "true", 1);
@@ -68,7 +74,7 @@ TEST_F(PlaybackRoundTripTest, APlayedConfigurationIsSavedAgainAsItWasPlayed) {
   // Drive 5's write cache as the other mode (0, on) than the controller's.
   const std::string cacheMode = attribute(saved, "HardDrive", "writeCacheEnable", 5);
   played = withAttribute(played, "HardDrive", "writeCacheEnable", cacheMode == "0" ? "1" : "0", 5);
-  useFreshController(8);
+  useFreshController(9);
   EXPECT_EQ(0, play(played, FORCE_NONE).getReturn()) << logText() << errorLog();
   EXPECT_EQ(withoutSerials(withPlaybackMargin(saved)), withoutSerials(savedConfig())) << logText();
   const std::vector<std::string> expected = {
@@ -84,6 +90,7 @@ TEST_F(PlaybackRoundTripTest, APlayedConfigurationIsSavedAgainAsItWasPlayed) {
       "Controller 0   Physical Drive 5   Physical drive write cache has been enabled successfully. ",
       "Controller 0   Physical Drive 6   Global hotspare has been created successfully. ",
       "Controller 0   Physical Drive 7   Dedicated hot spare has been created successfully.",
+      "Controller 0   Physical Drive 8   JBOD has been created successfully. ",
   };
   EXPECT_EQ(expected, logLines());
   controller().locked([&] {
@@ -114,7 +121,7 @@ TEST_F(PlaybackRoundTripTest, ARaidVolumeIsAskedForAfterItsSecondLevelDrives) {
   text.insert(first,
               "<LogicalDrive typeName=\"QelBasicLogicalDrive\" storlibType=\"9\" controllerID=\"0\" "
               "logicalDriveID=\"2\" raidLevel=\"14\" size=\"32\" sizeUnit=\"MB\" stripeSize=\"1\" name=\"volume\">\n");
-  useFreshController(8);
+  useFreshController(9);
   const Ret ret = play(text, FORCE_NONE);
   const std::vector<std::string> lines = logLines();
   auto at = std::find(lines.begin(), lines.end(),

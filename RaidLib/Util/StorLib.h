@@ -62,13 +62,18 @@ class StorLib {
   // Writes the 24-character local date and time and two blanks into buffer
   // (27 bytes, terminator included) and returns buffer.
   char* getTime(char* buffer);
+  // The same stamp for callers without a library object; the local time is
+  // read from the module's clock.
+  static char* timeStamp(char* buffer);
 
-#if defined(STOR_FLAVOUR_ZELT)
-  // The tiering library plays no configuration back: it reads the text into
-  // a system, builds the live tree, logs that the adapter is not a RAID
-  // controller and answers 1.
+  // Plays a saved configuration back onto the controllers, logging every
+  // step to logFile (opened for appending). The RAID library reads the text
+  // into the parsed tree, builds the live tree and lets the live tree's
+  // compareConfig run the playback; one playback runs at a time in a
+  // process. The tiering library plays no configuration back: it reads the
+  // text into a system, builds the live tree, logs that the adapter is not a
+  // RAID controller and answers 1.
   virtual Ret playConfig(char** pXmlIN, long buffersize, EnumForceOption force, char* logFile, bool slotIDFlag);
-#endif
 
   // Process start-up and shutdown of the library's shared state: the global
   // lock of the debug-log registry and the controller family's log set.

@@ -165,6 +165,9 @@ class HardDrive : public PhysicalDevice {
   uint64_t maxUsableBlocks;
   std::vector<int32_t> connectorIDVec;
   Buffer imageBuffer;
+  // Blocks a configuration playback has planned on this drive so far; 0 when
+  // the drive object is made or assigned.
+  uint64_t plannedAllocation = 0;
 
  private:
   void initFields();

@@ -188,6 +188,7 @@ HardDrive& HardDrive::operator=(const HardDrive& other) {
   if (this == &other) return *this;
   PhysicalDevice::operator=(other);
   copySettings(other);
+  plannedAllocation = 0;
   return *this;
 }
 

@@ -3,53 +3,23 @@
 // The tiering library's configuration playback of the library object.
 
 #include <cstdio>
-#include <cstring>
 
 #include "RaidLib/Util/SimpleXmlParser.h"
 #include "RaidLib/Util/StorDebug.h"
+#include "RaidModel/Interface/PlaybackEntryLog.h"
 #include "RaidModel/Interface/System.h"
 
 STOR_NAMESPACE_BEGIN
 
 namespace {
 
-// The playback log, closed on every path.
-class PlaybackLog {
- public:
-  explicit PlaybackLog(const char* path) : file(path != nullptr ? std::fopen(path, "a") : nullptr) {}
-  ~PlaybackLog() {
-    if (file != nullptr) std::fclose(file);
-  }
-  PlaybackLog(const PlaybackLog&) = delete;
-  PlaybackLog& operator=(const PlaybackLog&) = delete;
-
-  bool isOpen() const { return file != nullptr; }
-  void line(StorLib& lib, const char* format, const char* text) {
-    char stamp[27] = {};
-    std::fprintf(file, format, lib.getTime(stamp), text);
-    std::fflush(file);
-  }
-
- private:
-  FILE* file;
-};
-
 const char* const kLineFormat = "%s   %s. \n";
-
-// The bytes of the caller's text that the parser may read: never past its
-// terminator, whatever size the caller names.
-unsigned long textLength(const char* text, long buffersize) {
-  if (buffersize <= 0) return 0;
-  const void* end = std::memchr(text, '\0', static_cast<size_t>(buffersize));
-  return end != nullptr ? static_cast<unsigned long>(static_cast<const char*>(end) - text)
-                        : static_cast<unsigned long>(buffersize);
-}
 
 }  // namespace
 
 Ret StorLib::playConfig(char** pXmlIN, long buffersize, EnumForceOption, char* logFile, bool) {
   Ret ret;
-  PlaybackLog log(logFile);
+  PlaybackEntryLog log(logFile);
   if (!log.isOpen()) {
     std::printf("\n %s \n", "Unable to find log file");
     ret.setReturn(1);
@@ -76,7 +46,7 @@ Ret StorLib::playConfig(char** pXmlIN, long buffersize, EnumForceOption, char* l
     RefSystem parsedTree(parsed);
     RefSystem currentTree(current);
     if (parsed != nullptr) {
-      SimpleXmlParser parser(*pXmlIN, textLength(*pXmlIN, buffersize));
+      SimpleXmlParser parser(*pXmlIN, playbackTextLength(*pXmlIN, buffersize));
       parsed->buildChildren(parser);
       parsedSystem.Set(parsedTree);
     }

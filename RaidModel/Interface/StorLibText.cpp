@@ -10,6 +10,7 @@
 
 #include "RaidLib/Util/StorDebug.h"
 #include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/SystemClock.h"
 #include "RaidModel/Interface/System.h"
 #include "RaidModel/Serialization/XMLWriter.h"
 
@@ -118,9 +119,11 @@ Ret StorLib::freeBuffer(void* buffer) {
   return Ret(0);
 }
 
-char* StorLib::getTime(char* buffer) {
+char* StorLib::getTime(char* buffer) { return timeStamp(buffer); }
+
+char* StorLib::timeStamp(char* buffer) {
   if (buffer == nullptr) return buffer;
-  const time_t now = std::time(nullptr);
+  const time_t now = clockNow();
   struct tm local;
   char text[32];
   if (localtime_r(&now, &local) != nullptr && asctime_r(&local, text) != nullptr) {

@@ -73,6 +73,14 @@ void System::buildChildrenForSingleAdapter(StorLib*, unsigned long, Ret&) {}
 
 void System::replicateSystem(System*) {}
 
+#if !defined(STOR_FLAVOUR_ZELT)
+Ret System::compareConfig(StorLib*, System&, System&, char*, EnumForceOption, bool) {
+  Ret ret;
+  ret.setNotSupported();
+  return ret;
+}
+#endif
+
 unsigned long System::getControllerCount(StorLib*, Ret& ret) {
   ret.setNotSupported();
   return 0;

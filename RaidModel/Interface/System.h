@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "RaidLib/Util/EnumForceOption.h"
 #include "RaidLib/Util/EnumStorLibType.h"
 #include "RaidLib/Util/osThreadLocker.h"
 #include "RaidModel/Interface/RaidObject.h"
@@ -49,6 +50,12 @@ class System : public RaidObject {
   virtual void replicateSystem(System* other);
   // Abstract; the base definition answers 0 with "not supported".
   virtual unsigned long getControllerCount(StorLib* storLib, Ret& ret) = 0;
+#if !defined(STOR_FLAVOUR_ZELT)
+  // Plays the configuration read into pNewSystemIN back onto the controllers
+  // of curSystemIN, this live tree; the base answers "not supported".
+  virtual Ret compareConfig(StorLib* storLib, System& pNewSystemIN, System& curSystemIN, char* logFile,
+                            EnumForceOption force, bool slotIDFlag);
+#endif
 
   Adapter* getAdapter(unsigned long index) const;
   unsigned long getNumAdapters() const { return adapters.size(); }

@@ -21,7 +21,6 @@ constexpr uint32_t kStripeType = 3, kRaid5Type = 4;
 constexpr uint32_t kTargetsPerBus = 128;
 constexpr uint32_t kMostDrives = 2 * kTargetsPerBus;
 constexpr uint32_t kMaxLogicalDrives = 64;
-constexpr uint64_t kChunkBlocks = 0x1000;
 constexpr uint64_t kSliceBlocks = 0x200000;
 constexpr uint64_t kChunkAreaStart = 128;
 
@@ -93,7 +92,7 @@ SimControllerSpec benchController(uint32_t index, const SimBenchShape& shape) {
     container.stripeBlocks = 128;
     for (uint16_t m = 0; m < chunks; ++m) {
       SimPartition p;
-      p.at(drive, kChunkAreaStart + used[drive] * kChunkBlocks, kChunkBlocks)
+      p.at(drive, kChunkAreaStart + used[drive] * shape.chunkBlocks, shape.chunkBlocks)
           .owner(c.identity.serial[0], c.identity.serial[1])
           .age(1)
           .flags(1);
@@ -112,8 +111,10 @@ SimControllerSpec benchController(uint32_t index, const SimBenchShape& shape) {
 }  // namespace
 
 SimScenario simBenchMachine(const SimBenchShape& shape) {
-  if (shape.drives == 0 || shape.drives > kMostDrives || shape.logicalDrives > kMaxLogicalDrives) {
-    throw std::invalid_argument("bench machine: up to 256 drives and 64 logical drives per controller");
+  if (shape.drives == 0 || shape.drives > kMostDrives || shape.logicalDrives > kMaxLogicalDrives ||
+      shape.chunkBlocks == 0 || shape.chunkBlocks > kSliceBlocks / kMaxLogicalDrives) {
+    throw std::invalid_argument(
+        "bench machine: up to 256 drives, 64 logical drives and chunks of 1/64 of a drive per controller");
   }
   SimScenario scenario;
   for (uint32_t i = 0; i < shape.controllers; ++i) scenario.controllers.push_back(benchController(i, shape));

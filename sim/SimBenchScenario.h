@@ -16,6 +16,7 @@ struct SimBenchShape {
   uint32_t controllers = 8;
   uint32_t drives = 256;        // per controller, at most 256 (two buses of 128 targets)
   uint32_t logicalDrives = 64;  // per controller, at most 64
+  uint64_t chunkBlocks = 0x1000;  // blocks of each chunk, at most 1/64 of a drive
 };
 
 SimScenario simBenchMachine(const SimBenchShape& shape);

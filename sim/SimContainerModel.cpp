@@ -44,6 +44,10 @@ std::vector<uint8_t> firstBytes(const SimPartition& p, uint32_t size) {
   return std::vector<uint8_t>(p.bytes.begin(), p.bytes.begin() + size);
 }
 
+// Handles of slices whose drive is gone without a trace: this base plus the
+// slice number.
+constexpr uint32_t kUndrivenSliceHandles = 0x7000u;
+
 }  // namespace
 
 SimPartition& SimPartition::u8(size_t offset, uint8_t v) {
@@ -117,7 +121,7 @@ uint32_t SimContainerModel::deviceHandleOfSlice(uint32_t number) const {
     last.target = s.lastTarget;
     return controller_.handleOf(last);
   }
-  return 0x7000u + number;
+  return kUndrivenSliceHandles + number;
 }
 
 void SimContainerModel::changed() {
@@ -235,7 +239,7 @@ void SimContainerModel::install(SimContainerEngine& e) {
   installControlCommands(e);
 }
 
-std::vector<std::vector<uint8_t>> SimContainerModel::phyDevRecords() const {
+std::vector<std::vector<uint8_t>> SimContainerModel::phyDevRecords(const uint32_t* onlyHandle) const {
   std::vector<std::vector<uint8_t>> records;
   auto add = [&](uint32_t handle, uint32_t bus, uint32_t target, uint32_t lun, uint32_t sliceNumber, uint64_t size) {
     std::vector<uint8_t> r(440, 0);
@@ -253,15 +257,18 @@ std::vector<std::vector<uint8_t>> SimContainerModel::phyDevRecords() const {
   };
   const SimContainerSetup& s = controller_.spec().containers;
   for (const SimDrive& d : controller_.spec().drives) {
+    const uint32_t handle = controller_.handleOf(d);
+    if (onlyHandle != nullptr && handle != *onlyHandle) continue;
     uint64_t size = d.capacity;
     for (const SimSlice& slice : s.slices) {
       if (slice.slice == d.slice) size = slice.size;
     }
-    add(controller_.handleOf(d), d.bus, d.target, d.lun, d.slice, size);
+    add(handle, d.bus, d.target, d.lun, d.slice, size);
     simFillPhyDevIdentity(controller_, d, records.back().data());
     simWriteCachedSmartAndPhys(d, records.back().data());
   }
   for (const SimSlice& slice : s.slices) {
+    if (onlyHandle != nullptr && *onlyHandle != kUndrivenSliceHandles + slice.slice) continue;
     bool driven = false;
     for (const SimDrive& d : controller_.spec().drives) driven = driven || d.slice == slice.slice;
     if (!driven && !slice.vanished) add(deviceHandleOfSlice(slice.slice), 7, slice.slice, 0, slice.slice, slice.size);
@@ -290,7 +297,7 @@ void SimContainerModel::installDeviceCommands(SimContainerEngine& e) {
       reply.transport = 10004;
       return;
     }
-    for (const auto& record : phyDevRecords()) {
+    for (const auto& record : phyDevRecords(&request.p[0])) {
       if (recordU32(record.data(), 8) != request.p[0]) continue;
       reply.r[0] = 218;
       reply.data = record;

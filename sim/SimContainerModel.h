@@ -39,7 +39,9 @@ class SimContainerModel {
   void installDeviceCommands(SimContainerEngine& e);
   // Power management (CT 246) and force online (CT 224; SimContainerControl.cpp).
   void installControlCommands(SimContainerEngine& e);
-  std::vector<std::vector<uint8_t>> phyDevRecords() const;
+  // The device records of every drive and undriven slice, or only of the
+  // device with the handle onlyHandle points to.
+  std::vector<std::vector<uint8_t>> phyDevRecords(const uint32_t* onlyHandle = nullptr) const;
   SimSlice* slice(uint32_t number);
   // The container a command names, if it is configured.
   SimContainer* present(uint32_t number);

@@ -311,6 +311,9 @@ class QelAdapter : public Adapter {
   // recorded; only a controller that is not open or cannot be read, a failed
   // container query and a failed allocation end the build early.
   void buildChildren(Ret& ret);
+  // Tree builds started in this process, over all controllers (for timing
+  // tools that relate a whole operation to the builds it made).
+  static uint64_t treeBuildCount();
   struct TreeBuild;  // the build's working records (QelTreeBuild.h)
   // The steps in build order; those returning bool end the build on false.
   bool readEnclosures(TreeBuild& build, Ret& ret);

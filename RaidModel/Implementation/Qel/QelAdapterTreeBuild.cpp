@@ -5,6 +5,7 @@
 // QelAdapterEnclosureBuild.cpp.
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -96,8 +97,15 @@ void QelAdapter::TreeBuild::releaseSafteRecords() {
   safteList.clear();
 }
 
+namespace {
+std::atomic<uint64_t> treeBuilds{0};
+}  // namespace
+
+uint64_t QelAdapter::treeBuildCount() { return treeBuilds.load(); }
+
 void QelAdapter::buildChildren(Ret& ret) {
   StorDebugTracer tracer(STORLIB_QEL, STOR_DEBUG_TRACE, "QelAdapter::buildChildren(Ret &retOUT)");
+  ++treeBuilds;
   try {
     if (!isRezOpen(nullptr)) {
       QEL_BUSY(ret, "!isRezOpen()");

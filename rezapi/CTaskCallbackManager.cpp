@@ -13,7 +13,6 @@
 STOR_NAMESPACE_BEGIN
 
 namespace {
-constexpr unsigned int REZ_STS_NO_MEMORY = 91;
 constexpr uint32_t kFirstEndedState = 2;
 }  // namespace
 
@@ -47,7 +46,7 @@ void CTaskCallbackManager::AddCallback(const ProgressCallbackInfo* entry) {
   FaosMutexLock lock(hMutex);
   if (nEntries == nCapacity) {
     auto* grown = new (std::nothrow) ProgressCallbackInfo[nCapacity + kGrowth];
-    if (grown == nullptr) faos_Throw(REZ_STS_NO_MEMORY, "CTaskCallbackManager::AddCallback");
+    if (grown == nullptr) faos_Throw(REZ_STS_ALLOCATION_FAILED, "CTaskCallbackManager::AddCallback");
     if (nEntries != 0) memcpy(grown, pEntries, nEntries * sizeof *pEntries);
     delete[] pEntries;
     pEntries = grown;

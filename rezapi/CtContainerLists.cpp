@@ -14,10 +14,12 @@
 #include "rezapi/CtContainerRecords.h"
 #include "rezapi/CtContainerCaches.h"
 #include "rezapi/CtControllerCommands.h"
+#include "rezapi/CtLogCommands.h"
 #include "rezapi/CtSendReceiveFib.h"
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiEntryExit.h"
 #include "rezapi/RezApiFibDebugger.h"
+#include "rezapi/RezOptionBits.h"
 #include "rezapi/RezThrow.h"
 
 STOR_NAMESPACE_BEGIN
@@ -28,10 +30,8 @@ enum : uint32_t {
   CT_GET_CONTAINER_INFO_OLD = 5,
   CT_GET_CONTAINER_INFO = 178,
   CT_GET_CONTAINER_LIST = 229,
-  CT_GET_LOGDEV_INFO = 234,
   CT_VANDRELL = 254,
   OPTIONS2_NO_OLD_CONTAINER_INFO = 1u << 4,
-  OPTIONS2_LOGICAL_DEVICES = 1u << 9,
   OPTIONS3_CACHE_POOL_3 = 1u << 17,
   LIMIT_SLOT = 0,
   // A controller's own limit is far below this; a larger word is not believed.

@@ -13,6 +13,7 @@
 #include "rezapi/CtContainerHelpers.h"
 #include "rezapi/CtContainerInfoRecord.h"
 #include "rezapi/CtContainerRecords.h"
+#include "rezapi/CtLogCommands.h"
 #include "rezapi/CtQelIoAdapterConfig.h"
 #include "rezapi/CtSendReceiveFib.h"
 #include "rezapi/RezApiContext.h"
@@ -25,7 +26,6 @@ STOR_NAMESPACE_BEGIN
 
 namespace {
 
-constexpr uint32_t CT_GET_LOGDEV_SEGMENT64_LIST = 249;
 constexpr uint32_t kMorphTask = 3;
 constexpr uint32_t OPTIONS2_FORCE_ONLINE_FLAGS = 1u << 10;
 constexpr uint32_t OPTIONS3_EXTENSION_WORDS = 1u << 2;

@@ -14,7 +14,7 @@ STOR_NAMESPACE_BEGIN
 namespace {
 
 enum : unsigned int {
-  REZ_STS_NO_PARTITION = 14,
+  REZ_STS_NO_PARTITION_MARKED = 14,
   REZ_STS_NO_METADATA = 28,
   REZ_STS_DEAD_LOCKED = 285,
   REZ_STS_PARTITION_LOCKED = 350
@@ -45,7 +45,7 @@ unsigned int CT_SetDeadPartition(REZAPI_CONTEXT* ctx, uint32_t device, uint64_t 
     ++marked;
   }
   hold.release();
-  if (marked == 0) return REZ_STS_NO_PARTITION;
+  if (marked == 0) return REZ_STS_NO_PARTITION_MARKED;
   faos_Sleep(kDeadSettleMs);
   return REZ_STS_SUCCESS;
 }
@@ -82,7 +82,7 @@ unsigned int CT_ClearDeadPartition(REZAPI_CONTEXT* ctx, uint32_t device, uint64_
     ++cleared;
   }
   hold.release();
-  if (cleared == 0) return REZ_STS_NO_PARTITION;
+  if (cleared == 0) return REZ_STS_NO_PARTITION_MARKED;
   CT_ReConfig(ctx, 0);
   return REZ_STS_SUCCESS;
 }

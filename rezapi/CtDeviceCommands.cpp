@@ -13,6 +13,7 @@
 #include "rezapi/CtSendReceiveFib.h"
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiEntryExit.h"
+#include "rezapi/RezOptionBits.h"
 #include "rezapi/RezThrow.h"
 
 STOR_NAMESPACE_BEGIN
@@ -32,11 +33,10 @@ enum : uint32_t {
   NVSRAM_CLEAR = 10
 };
 enum : uint32_t {
-  OPTIONS2_SOFTWARE_SECTORS = 1u << 3,
   OPTIONS3_POWER_MANAGEMENT = 1u << 2,
   OPTIONS3_64BIT_SIZES = 1u << 4
 };
-enum : unsigned int { REZ_STS_NO_MEMORY = 91, REZ_STS_PM_FAILED = 92 };
+enum : unsigned int { REZ_STS_PM_FAILED = 92 };
 
 bool has64BitSizes(const REZAPI_CONTEXT* ctx) {
   return (ctx->generalInfo.supportedOptions3() & OPTIONS3_64BIT_SIZES) != 0;
@@ -136,7 +136,7 @@ unsigned int CT_QelIoPhyDevOp(REZAPI_CONTEXT* ctx, uint32_t operation, uint32_t*
   // rather than written past the buffer.
   if (all == 0 && (wanted > PHYDEV_OP_MAX_HANDLES || (wanted != 0 && list == nullptr))) return REZ_STS_BAD_PARAMETER;
   std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[PHYDEV_OP_BUFFER_SIZE]);
-  if (!buffer) return REZ_STS_NO_MEMORY;
+  if (!buffer) return REZ_STS_ALLOCATION_FAILED;
   unsigned char* b = buffer.get();
   memset(b, 0, PHYDEV_OP_BUFFER_SIZE);
   setRecordU8(b, 0, 1);

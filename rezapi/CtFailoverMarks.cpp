@@ -7,13 +7,13 @@
 #include "rezapi/CtControllerCommands.h"
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiEntryExit.h"
+#include "rezapi/RezOptionBits.h"
 #include "rezapi/RezStatus.h"
 
 STOR_NAMESPACE_BEGIN
 
 namespace {
 
-constexpr uint32_t OPTIONS2_SOFTWARE_SECTORS = 1u << 3;
 
 void writeCandidateFlag(REZAPI_CONTEXT* ctx, uint32_t device, uint32_t flag) {
   unsigned char record[SW_SECTOR_SIZE] = {};

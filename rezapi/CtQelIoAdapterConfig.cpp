@@ -6,10 +6,12 @@
 #include <new>
 
 #include "rezapi/CtContainerRecords.h"
+#include "rezapi/CtLogCommands.h"
 #include "rezapi/CtPartition.h"
 #include "rezapi/CtSendReceiveFib.h"
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiEntryExit.h"
+#include "rezapi/RezOptionBits.h"
 #include "rezapi/RezThrow.h"
 
 STOR_NAMESPACE_BEGIN
@@ -17,11 +19,8 @@ STOR_NAMESPACE_BEGIN
 namespace {
 
 enum : uint32_t {
-  CT_GET_LOGDEV_INFO = 234,
   CT_GET_PHYDEV_LIST = 247,
   CT_GET_PHYDEV_INFO = 248,
-  CT_GET_LOGDEV_SEGMENT64_LIST = 249,
-  OPTIONS3_DEVICE_COMMANDS = 1u << 3,
   LIST_BUFFER_SIZE = 4100,
   IO_BUFFER_SIZE = 4096,
   NO_PARENT = 0xFFFFFFFFu

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "rezapi/CtControllerCommands.h"
+#include "rezapi/CtLogCommands.h"
 #include "rezapi/CtSendReceiveFib.h"
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiEntryExit.h"
@@ -16,11 +17,8 @@ std::atomic<uint32_t> startLine{0};
 namespace {
 
 enum : uint32_t {
-  CT_GET_NVLOG_ENTRY = 57,
   CT_CONTAINER_OPTIONS = 73,
   CT_GET_MISC_STATUS = 87,
-  CT_GET_LOG_SIZE = 189,
-  CT_GET_HIST_LOG_ENTRY = 232,
   OPTIONS2_LONG_MISC_STATUS = 1u << 4
 };
 enum : unsigned int {

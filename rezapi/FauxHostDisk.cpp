@@ -16,6 +16,7 @@
 #include "rezapi/FauxSysFiles.h"
 #include "rezapi/OsDriver.h"
 #include "rezapi/RezApiContext.h"
+#include "rezapi/RezOptionBits.h"
 #include "rezapi/RezStatus.h"
 #include "rezapi/RezThrow.h"
 
@@ -23,7 +24,6 @@ STOR_NAMESPACE_BEGIN
 
 namespace {
 
-constexpr uint32_t OPTIONS3_EXTENDED_LIMIT = 1u << 28;
 
 int32_t s32(const unsigned char* record, size_t offset) { return static_cast<int32_t>(recordU32(record, offset)); }
 

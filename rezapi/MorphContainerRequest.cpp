@@ -153,7 +153,7 @@ unsigned int CT_MorphReplyStatus(uint32_t reply) {
     case 257: return REZ_STS_MORPH_TOO_SMALL;
     case 258: return REZ_STS_MORPH_TYPE_UNSUPPORTED;
     case 259: return REZ_STS_MORPH_RESOURCE_CONFLICT;
-    case 260: return REZ_STS_NO_MEMORY;
+    case 260: return REZ_STS_ALLOCATION_FAILED;
     case 261: return REZ_STS_NOT_SUPPORTED;
     case 331: return REZ_STS_DEVICE_SPACE_SHORT;
     case 332: return REZ_STS_CONFIGURATION_INVALID;

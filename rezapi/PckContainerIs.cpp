@@ -12,6 +12,7 @@
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiEntryExit.h"
 #include "rezapi/RezContainerControl.h"
+#include "rezapi/RezOptionBits.h"
 #include "rezapi/RezTaskRecords.h"
 #include "rezapi/RezThrow.h"
 
@@ -22,7 +23,6 @@ namespace {
 constexpr uint32_t kMaxTasks = 29;
 // The task function of a container being zeroed.
 constexpr uint32_t REZ_TF_CTR_ZERO = 3;
-constexpr uint32_t OPTIONS3_LARGE_CONTAINER_COUNT = 1u << 28;
 // A snapshot's partners are checked with these bits only.
 constexpr uint64_t kFirstPartnerBits = 0x43240;
 constexpr uint64_t kSecondPartnerBits = 0x40040;
@@ -46,7 +46,7 @@ uint32_t containerLimit(const REZAPI_CONTEXT* ctx) {
   return gi.containerNumberLimit();
 }
 
-uint32_t containerUid(REZAPI_CONTEXT* ctx, uint32_t container) {
+uint32_t cachedContainerUid(REZAPI_CONTEXT* ctx, uint32_t container) {
   uint32_t uid = CT_CachedUid(ctx, container);
   if (uid == 0) CTGetUid(ctx, container, &uid);
   return uid;
@@ -57,7 +57,7 @@ unsigned int hostDiskTests(REZAPI_CONTEXT* ctx, uint32_t container, uint64_t bit
   const uint64_t dynamicBits = PCK_NOT_DYNAMIC_DISK | PCK_NO_DYNAMIC_FS | PCK_NO_DYNAMIC_SPAN | PCK_ONE_DYNAMIC_PART;
   const bool ntPartitions = has(bits, PCK_NO_NT_PARTITION) && ctx->nReserved == 0 && ctx->generalInfo.osType() == 1;
   if (!has(bits, PCK_NOT_FT_DISK | dynamicBits) && !ntPartitions) return REZ_STS_SUCCESS;
-  const tag_REZ_CONTAINER id{container, containerUid(ctx, container), ctx->relatedHandles[0].serialWord1};
+  const tag_REZ_CONTAINER id{container, cachedContainerUid(ctx, container), ctx->relatedHandles[0].serialWord1};
   if (has(bits, PCK_NOT_FT_DISK)) {
     uint32_t ftDisk = 0;
     const unsigned int status = RezNTCheckFTDiskOnContainer(ctx->hAdapter, &id, &ftDisk);

@@ -8,13 +8,13 @@
 #include "rezapi/RezApiFrame.h"
 #include "rezapi/RezCommandStatus.h"
 #include "rezapi/RezControllerCommands.h"
+#include "rezapi/RezGeneralInformation.h"
 
 using namespace STORLIB_NS;
 
 namespace {
 
 enum : uint32_t {
-  OPTIONS_ALARM = 1u << 11,  // adapter option bits
   CT_ALARM_GET_STATE = 190,
   CT_ALARM_SET_STATE = 191,
   CT_ALARM_ON_OFF = 192,

@@ -27,6 +27,7 @@
 #include "rezapi/RezContainerSettingChecks.h"
 #include "rezapi/RezEvent.h"
 #include "rezapi/RezGeneralInformation.h"
+#include "rezapi/RezOptionBits.h"
 #include "rezapi/RezStatus.h"
 
 STOR_NAMESPACE_BEGIN
@@ -34,7 +35,6 @@ STOR_NAMESPACE_BEGIN
 namespace {
 
 constexpr uint32_t FEATURE_CACHE_PARAMETERS = 1u << 18;
-constexpr uint32_t OPTIONS2_LOGICAL_DEVICES = 1u << 9;
 
 // Logical-device record fields.
 constexpr size_t LD_CONTAINER = 20;

@@ -21,6 +21,7 @@
 #include "rezapi/RezContainerHookRecords.h"
 #include "rezapi/RezContainerInfo.h"
 #include "rezapi/RezDeletePhantomContainer.h"
+#include "rezapi/RezOptionBits.h"
 #include "rezapi/RezSnapshot.h"
 #include "rezapi/RezStorageDeviceInfo.h"
 #include "rezapi/RezThrow.h"
@@ -33,7 +34,6 @@ namespace {
 constexpr uint64_t kHostDiskManagerChecks = 0xd00800000ull;
 constexpr uint64_t kDeletableChecks = 0x40080040ull;
 
-constexpr uint32_t OPTIONS2_LOGICAL_DEVICES = 1u << 9;
 // The controller deletes dead partitions by segment lists.
 constexpr uint32_t OPTIONS3_SEGMENT_DELETION = 1u << 3;
 // Hosts whose plug-and-play manager removes disks itself.
@@ -53,10 +53,6 @@ constexpr size_t kPartnerReleased = 557;
 constexpr uint32_t kDriveWithPartitions = 1;
 
 constexpr uint32_t kOfflineNumber = 20;  // containerNum in an offline record
-
-void throwUnlessSuccess(unsigned int status, const char* where) {
-  if (status != REZ_STS_SUCCESS) faos_Throw(status, where);
-}
 
 bool heldForDataByUsage(uint32_t usage) {
   return usage == REZ_CU_UNKNOWN || usage == REZ_CU_NTFS || usage == REZ_CU_FAT || usage == REZ_CU_HPFS ||

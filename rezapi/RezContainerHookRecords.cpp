@@ -11,12 +11,6 @@
 
 STOR_NAMESPACE_BEGIN
 
-namespace {
-void throwUnlessSuccess(unsigned int status, const char* where) {
-  if (status != REZ_STS_SUCCESS) faos_Throw(status, where);
-}
-}  // namespace
-
 ContainerHookRecords::~ContainerHookRecords() {
   for (Removal& removal : removals_) release(removal);
 }

@@ -23,6 +23,7 @@
 #include "rezapi/RezApiEntryExit.h"
 #include "rezapi/RezApiFibDebugger.h"
 #include "rezapi/RezContainerInfo.h"
+#include "rezapi/RezOptionBits.h"
 #include "rezapi/RezStatus.h"
 #include "rezapi/RezThrow.h"
 #include "rezapi/ScsiDevice.h"
@@ -32,7 +33,6 @@ STOR_NAMESPACE_BEGIN
 namespace {
 
 constexpr uint32_t OPTIONS3_TIME_STAMPS = 1u << 2;
-constexpr uint32_t OPTIONS3_LARGE_CONTAINER_COUNT = 1u << 28;
 constexpr uint32_t OPTIONS2_BAD_STRIPES = 1u << 24;
 constexpr uint32_t kBytesPerBlock = 512;
 constexpr size_t kRaid6Flags = 16;
@@ -139,7 +139,7 @@ bool allMembersHealthyMirrors(REZAPI_CONTEXT* ctx, const cttype& r) {
   return true;
 }
 
-uint32_t containerLimit(const REZAPI_CONTEXT* ctx) {
+uint32_t classicContainerLimit(const REZAPI_CONTEXT* ctx) {
   const REZ_GENERAL_INFO2& gi = ctx->generalInfo;
   const uint32_t kind = gi.controllerKind();
   if ((gi.supportedOptions3() & OPTIONS3_LARGE_CONTAINER_COUNT) != 0 && (kind == 1 || kind == 4)) {
@@ -532,7 +532,7 @@ void ClassicFill::hostView() {
     setRecordU64(info_, CI_FS_EXTENSION, extension > 0 ? static_cast<uint64_t>(extension) : 0);
     u32(CI_FS_EXTENSION_OUT, static_cast<uint32_t>(second));
     u32(CI_FS_NOT_FULL, faos_DoesFileSystemNotTakeUpFullContainer(ctx_, ctr, static_cast<REZ_CONTAINER_USAGE>(u32(CI_USAGE))) != 0 ? 1 : 0);
-    if (n_ < containerLimit(ctx_) && u32(CI_RELATED) == CI_NONE) {
+    if (n_ < classicContainerLimit(ctx_) && u32(CI_RELATED) == CI_NONE) {
       u32(CI_BOOT_DEVICE, faos_CtrIsSystemBootDevice(ctx_, ctr) != 0 ? 1 : 0);
     }
   }

@@ -22,14 +22,13 @@
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiEntryExit.h"
 #include "rezapi/RezApiFrame.h"
+#include "rezapi/RezOptionBits.h"
 #include "rezapi/RezStatus.h"
 
 using namespace STORLIB_NS;
 
 namespace {
 
-constexpr uint32_t OPTIONS3_DEVICE_COMMANDS = 1u << 3;
-constexpr uint32_t OPTIONS2_LOGICAL_DEVICES = 1u << 9;
 // A volume joins at most this many members.
 constexpr uint32_t kMaxVolumeMembers = 48;
 

@@ -33,7 +33,6 @@ constexpr unsigned int REZ_STS_DELAY_TOO_LONG = 226;
 constexpr unsigned int REZ_STS_NO_HIDDEN_NUMBER = 388;
 constexpr unsigned int REZ_STS_MOVE_TARGET_IN_USE = 23;
 constexpr unsigned int REZ_STS_SCRUB_DEAD_PARTITIONS = 526;
-constexpr unsigned int REZ_STS_TASK_RUNNING = 145;
 constexpr unsigned int REZ_STS_NO_DEAD_PARTITIONS = 405;
 
 // Masks of the checks each operation runs.
@@ -66,10 +65,6 @@ bool isMultilevel(REZAPI_CONTEXT* ctx, uint32_t number) { return !failsCheck(ctx
 bool isDataUsage(REZ_CONTAINER_USAGE usage) {
   return usage == REZ_CU_NTFS || usage == REZ_CU_FAT || usage == REZ_CU_HPFS || usage == REZ_CU_NETWARE ||
          usage == REZ_CU_UX_OPEN;
-}
-
-void throwUnlessSuccess(unsigned int status, const char* where) {
-  if (status != REZ_STS_SUCCESS) faos_Throw(status, where);
 }
 
 class ContainerOperation {

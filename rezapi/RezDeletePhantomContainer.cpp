@@ -9,9 +9,9 @@
 #include "rezapi/CtPartitionCache.h"
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiFrame.h"
+#include "rezapi/RezOptionBits.h"
 
 namespace {
-constexpr uint32_t OPTIONS3_EXTENDED_LIMIT = 1u << 28;
 }  // namespace
 
 using namespace STORLIB_NS;

@@ -29,7 +29,7 @@ enum : size_t {
   PAYLOAD_BYTE_COUNT = 12
 };
 
-bool keepsLogs(const REZAPI_CONTEXT* ctx) {
+bool keepsEventLogs(const REZAPI_CONTEXT* ctx) {
   return (ctx->generalInfo.supportedOptions2() & SUPPORTED_OPTIONS2_CONTROLLER_LOGS) != 0;
 }
 
@@ -101,7 +101,7 @@ extern "C" {
 REZ_EXPORT unsigned int RezGetNvramEventLog(void* handle, unsigned char* out, unsigned int outSize) {
   return RezRunExport("RezGetNvramEventLog", handle, RezAccessClass::Query, REZ_FRAME_FULL,
                       [&](REZAPI_CONTEXT* ctx) -> unsigned int {
-                        if (!keepsLogs(ctx)) return REZ_STS_NOT_SUPPORTED;
+                        if (!keepsEventLogs(ctx)) return REZ_STS_NOT_SUPPORTED;
                         if (out == nullptr || outSize == 0) return REZ_STS_BAD_PARAMETER;
                         return readEventLog(ctx, out, outSize);
                       });
@@ -111,7 +111,7 @@ REZ_EXPORT unsigned int RezResetNvramEventLog(void* handle) {
   // Clearing the log changes the controller: a write operation.
   return RezRunExport("RezResetNvramEventLog", handle, RezAccessClass::Change, REZ_FRAME_FULL,
                       [&](REZAPI_CONTEXT* ctx) -> unsigned int {
-                        if (!keepsLogs(ctx)) return REZ_STS_NOT_SUPPORTED;
+                        if (!keepsEventLogs(ctx)) return REZ_STS_NOT_SUPPORTED;
                         RezApiEntryExit trace("RezResetNvramEventLog");
                         try {
                           _FIB fib;

@@ -15,6 +15,7 @@
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiFrame.h"
 #include "rezapi/RezCommandStatus.h"
+#include "rezapi/RezOptionBits.h"
 #include "rezapi/RezRelatedHandles.h"
 #include "rezapi/RezThrow.h"
 #include "rezapi/ScsiDevice.h"
@@ -23,9 +24,7 @@ STOR_NAMESPACE_BEGIN
 
 namespace {
 
-constexpr uint32_t OPTIONS2_SOFTWARE_SECTORS = 1u << 3;
 constexpr uint32_t OPTIONS2_SNAPSHOT_SPARES = 1u << 20;
-constexpr uint32_t OPTIONS3_DEVICE_COMMANDS = 1u << 3;
 // Firmware that takes spares for snapshot containers, whatever its second
 // byte.
 constexpr uint32_t SNAPSHOT_SPARE_REVISION = 0x05000002u;

@@ -18,6 +18,7 @@
 #include "rezapi/RezCommandStatus.h"
 #include "rezapi/RezFailoverSpace.h"
 #include "rezapi/RezGeneralInfo2.h"
+#include "rezapi/RezOptionBits.h"
 #include "rezapi/RezThrow.h"
 #include "rezapi/ScsiDevice.h"
 
@@ -25,14 +26,13 @@ STOR_NAMESPACE_BEGIN
 
 namespace {
 
-constexpr uint32_t OPTIONS2_SOFTWARE_SECTORS = 1u << 3;
 
 bool isChangingAction(unsigned int action) {
   return action == REZ_FO_ASSIGN_DEDICATED || action == REZ_FO_REMOVE_DEDICATED ||
          action == REZ_FO_ASSIGN_GLOBAL || action == REZ_FO_REMOVE_GLOBAL;
 }
 
-bool sameAddress(const REZ_STORAGE_DEVICE& a, const REZ_STORAGE_DEVICE& b) {
+bool sameDeviceAddress(const REZ_STORAGE_DEVICE& a, const REZ_STORAGE_DEVICE& b) {
   return a.word[REZ_DEVICE_BUS] == b.word[REZ_DEVICE_BUS] && a.word[REZ_DEVICE_TARGET] == b.word[REZ_DEVICE_TARGET] &&
          a.word[REZ_DEVICE_LUN] == b.word[REZ_DEVICE_LUN];
 }
@@ -117,7 +117,7 @@ void removeDedicated(REZAPI_CONTEXT* ctx, uint32_t uniqueId, uint32_t n, const R
     if (spares.empty()) faos_Throw(REZ_STS_NOT_A_FAILOVER_DISK, "RezFailoverSpaceByUniqueCtrID");
     for (uint32_t i = 0; i < n; ++i) {
       bool listed = false;
-      for (const REZ_STORAGE_DEVICE& spare : spares) listed = listed || sameAddress(spare, devices[i]);
+      for (const REZ_STORAGE_DEVICE& spare : spares) listed = listed || sameDeviceAddress(spare, devices[i]);
       if (!listed) faos_Throw(REZ_STS_NOT_A_FAILOVER_DISK, "RezFailoverSpaceByUniqueCtrID");
     }
   }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "rezapi/CtControllerCommands.h"
+#include "rezapi/CtLogCommands.h"
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiEntryExit.h"
 #include "rezapi/RezDiagnostic.h"
@@ -19,10 +20,7 @@ STOR_NAMESPACE_BEGIN
 namespace {
 
 enum : uint32_t {
-  CT_GET_NVLOG_ENTRY = 57,
-  CT_GET_LOG_SIZE = 189,
   CT_GET_HIST_LOG_SIZE = 231,
-  CT_GET_HIST_LOG_ENTRY = 232,
   OPTIONS_NEWER_LOG = 1u << 16,
   OBFUSCATION_PLAIN = 0xFFFFFFFFu
 };

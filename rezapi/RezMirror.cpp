@@ -41,10 +41,6 @@ bool isSimple(REZAPI_CONTEXT* ctx, uint32_t number) {
   return PCK_ContainerIs(ctx, number, PCK_MULTILEVEL, REZ_ANSWER) != 0;
 }
 
-void throwUnlessSuccess(unsigned int status, const char* where) {
-  if (status != REZ_STS_SUCCESS) faos_Throw(status, where);
-}
-
 unsigned int unmirrorMembers(REZAPI_CONTEXT* ctx, const tag_REZ_CONTAINER& container) {
   const size_t size = static_cast<size_t>(ctx->generalInfo.maxContainerLimit()) * CI_MEMBER_SIZE + CI_OLD_MIN_SIZE;
   std::vector<unsigned char> info(size, 0);

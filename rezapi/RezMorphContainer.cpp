@@ -40,7 +40,7 @@ unsigned int morph(void* handle, REZAPI_CONTEXT* ctx, const tag_REZ_CONTAINER& c
   PCK_ValidateUserChunkSize(ctx, &chunkSize);
   const size_t size = static_cast<size_t>(ctx->generalInfo.maxContainerLimit()) * CI_MEMBER_SIZE + CI_OLD_MIN_SIZE;
   std::unique_ptr<unsigned char, FreeDeleter> buffer(static_cast<unsigned char*>(calloc(1, size)));
-  if (!buffer) return REZ_STS_NO_MEMORY;
+  if (!buffer) return REZ_STS_ALLOCATION_FAILED;
   unsigned char* info = buffer.get();
   const unsigned int status = RezGetContainerInfo(handle, 0, &container, reinterpret_cast<REZ_CONTAINER_INFO*>(info),
                                                   static_cast<unsigned int>(size));

@@ -42,7 +42,6 @@ enum : unsigned int {
   REZ_STS_APP_TOO_OLD = 82,
   REZ_STS_FIRMWARE_TOO_OLD = 85,
   REZ_STS_API_TOO_OLD = 88,
-  REZ_STS_NO_MEMORY = 91,
   REZ_STS_NO_HANDLE = 73,
   REZ_STS_DOMAIN_TWICE = 234
 };
@@ -314,7 +313,7 @@ void readConnectorMap(REZAPI_CONTEXT* ctx) {
   // A map that claims more than the reply carries is not kept.
   if (size > FIB_LARGE_DATA_SIZE) return;
   auto* map = static_cast<unsigned char*>(malloc(size));
-  if (map == nullptr) faos_Throw(REZ_STS_NO_MEMORY, "RezOpenAdapter2W");
+  if (map == nullptr) faos_Throw(REZ_STS_ALLOCATION_FAILED, "RezOpenAdapter2W");
   memcpy(map, data, size);
   ctx->pConnectorMap = map;
   ctx->nConnectorMapSize = size;
@@ -436,7 +435,7 @@ void initContext(REZAPI_CONTEXT* ctx, const wchar_t* adapter, unsigned int apiVe
   gi.setPciSlot(static_cast<uint16_t>(pciSlot));
   gi.setBOce(faos_IsThereOCE(ctx));
   ctx->pBlinkManager = new (std::nothrow) REZ_BLINK_MANAGER();
-  if (ctx->pBlinkManager == nullptr) faos_Throw(REZ_STS_NO_MEMORY, "RezOpenAdapter2W");
+  if (ctx->pBlinkManager == nullptr) faos_Throw(REZ_STS_ALLOCATION_FAILED, "RezOpenAdapter2W");
   if ((gi.supportedOptions2() & OPTIONS2_RAID6) != 0) RezApiInternalGetRaid6Options(ctx, ctx->raid6Options);
   if ((gi.supportedOptions2() & OPTIONS2_CONNECTOR_MAP) != 0 && ctx->pConnectorMap == nullptr) readConnectorMap(ctx);
   if ((gi.u32(GI_SUPPLEMENT_OPTIONS3_THIRD_WORD) & THIRD_OPTIONS_FIB916) != 0) readFib916(ctx);
@@ -484,7 +483,7 @@ unsigned int openAdapter(const wchar_t* name, const wchar_t* domain, unsigned in
   if (status != REZ_STS_SUCCESS) return status;
 
   auto* ctx = new (std::nothrow) REZAPI_CONTEXT();
-  if (ctx == nullptr) return REZ_STS_NO_MEMORY;
+  if (ctx == nullptr) return REZ_STS_ALLOCATION_FAILED;
   ctx->accessMode = m;
   // Its handle answers 9 until the open has finished.
   ctx->bAcceptsCalls = 0;

@@ -14,6 +14,7 @@
 #include "rezapi/CtQelIoAdapterConfig.h"
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiFrame.h"
+#include "rezapi/RezOptionBits.h"
 #include "rezapi/ScsiDevice.h"
 
 using namespace STORLIB_NS;
@@ -21,7 +22,6 @@ using namespace STORLIB_NS;
 namespace {
 
 constexpr unsigned int REZ_STS_NO_MORE_PARTITIONS = 13;
-constexpr uint32_t OPTIONS3_DEVICE_COMMANDS = 1u << 3;
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 
 uint32_t partitionState(const REZ_PARTITION_CACHE_ELEMENT& e) {

@@ -45,7 +45,7 @@ const char* flagText(uint32_t flags) {
   return "??";
 }
 
-bool isRedundant(uint32_t type) { return type == 2 || type == 17 || type == 4 || type == 15 || type == 18; }
+bool isRedundantKind(uint32_t type) { return type == 2 || type == 17 || type == 4 || type == 15 || type == 18; }
 
 void printElement(REZ_DIAGNOSTIC_CALLBACK cb, void* cx, const REZ_PARTITION_CACHE_ELEMENT& e) {
   const Partition& p = e.partition;
@@ -64,7 +64,7 @@ void printElement(REZ_DIAGNOSTIC_CALLBACK cb, void* cx, const REZ_PARTITION_CACH
                configured ? "CNF" : "!CNF", flagText(p.Flags()), p.PrimaryMembers(), secondary, f.entries(),
                f.configuredDrives(), f.diskPartitions(), static_cast<int>(p.Age()), typeLetter(p.PrimaryType()),
                p.MemberIndex(), p.readOnly() != 0 ? "RO" : "RW");
-  if (isRedundant(p.PrimaryType())) {
+  if (isRedundantKind(p.PrimaryType())) {
     MSC_DTprintf(cb, cx, "  %02x  ", f.orphan());
   } else {
     MSC_DTprintf(cb, cx, "      ");

@@ -42,15 +42,15 @@ std::bitset<kShownSlots>& shownContainers() {
   return shown;
 }
 
-bool isSnapshot(uint32_t type) { return type == 5 || type == 6; }
-bool isParity(uint32_t type) { return type == 4 || type == 15 || type == 18; }
+bool isSnapshotKind(uint32_t type) { return type == 5 || type == 6; }
+bool isParityKind(uint32_t type) { return type == 4 || type == 15 || type == 18; }
 
 void printPartitionLine(REZAPI_CONTEXT* ctx, REZ_DIAGNOSTIC_CALLBACK cb, void* cx, const Partition& p,
                         uint32_t id, bool first) {
   const PartitionDumpFields f{p};
   REZ_STORAGE_DEVICE device{};
   SCSI_GetStandardID(ctx, &device, static_cast<int>(p.Device()));
-  const char* r5 = isParity(p.PrimaryType()) && (f.flagByte() & 0x40) != 0 ? "I" : " ";
+  const char* r5 = isParityKind(p.PrimaryType()) && (f.flagByte() & 0x40) != 0 ? "I" : " ";
   MSC_DTprintf(cb, cx,
                "%s%12s %d:%x:%d %3d   %3d   %2d/%2d/%02d %2d:%2d:%2d %04X-%04X-%04X-%04X %04d %1d 0x%016llx %2s %04X\n",
                first ? "  " : kPartitionLead, SizeString64(p.SC64()), static_cast<int>(device.word[REZ_DEVICE_BUS]),
@@ -77,7 +77,7 @@ int MSC_ShowContainer(REZAPI_CONTEXT* ctx, REZ_DIAGNOSTIC_CALLBACK cb, void* cx,
   memset(record.bytes, 0, sizeof record.bytes);
   unsigned int type = 0;
   if (CT_GetContainer(ctx, n, &record, &type) == 0) return 0;
-  if (record.Entries() == 0 && !isSnapshot(type)) return 0;
+  if (record.Entries() == 0 && !isSnapshotKind(type)) return 0;
   if (shownContainers().test(n)) return 0;
   shownContainers().set(n);
 
@@ -111,7 +111,7 @@ int MSC_ShowContainer(REZAPI_CONTEXT* ctx, REZ_DIAGNOSTIC_CALLBACK cb, void* cx,
   std::string size = SizeString(sectors);
   std::string chunkText = PChunk(chunk);
 
-  if (isSnapshot(type)) {
+  if (isSnapshotKind(type)) {
     trace.logToFile("Inside check for Snap Shot Container");
     MSC_DTprintf(cb, cx, "%-2d    %6s %7s       %-3s  %s      ", container, ContainerTypeName(type, false),
                  size.c_str(), lock, chunkText.c_str());

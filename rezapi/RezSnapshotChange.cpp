@@ -53,10 +53,6 @@ constexpr uint32_t kReadWriteSnapshotType = 5;
 constexpr int kOriginalWaits = 50;
 constexpr unsigned kOriginalWaitMs = 20;
 
-void throwUnlessSuccess(unsigned int status, const char* where) {
-  if (status != REZ_STS_SUCCESS) faos_Throw(status, where);
-}
-
 // One removal record of the host, released when it goes.
 class HostRemoval {
  public:

@@ -12,6 +12,7 @@
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiEntryExit.h"
 #include "rezapi/RezGeneralInformation.h"
+#include "rezapi/RezOptionBits.h"
 #include "rezapi/RezPhyDevLocation.h"
 #include "rezapi/RezStatus.h"
 #include "rezapi/ScsiDevice.h"
@@ -21,9 +22,6 @@ STOR_NAMESPACE_BEGIN
 namespace {
 
 enum : uint32_t {
-  OPTIONS2_QUALIFIER_FLAG = 1u << 27,
-  OPTIONS3_DEVICE_STATE = 1u << 2,
-  OPTIONS3_DRIVE_FLAGS = 1u << 6,
   OPTIONS3_UNUSED_QUALIFIER = 1u << 16,
   OPTIONS3_DRIVE_FLAGS_B = 1u << 17,
   SUPPLEMENT_OPTIONS3_CT265 = 1u << 3,

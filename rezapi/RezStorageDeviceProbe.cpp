@@ -13,6 +13,7 @@
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiEntryExit.h"
 #include "rezapi/RezBlinkManager.h"
+#include "rezapi/RezOptionBits.h"
 #include "rezapi/RezStatus.h"
 #include "rezapi/RezTaskRecords.h"
 #include "rezapi/ScsiDevice.h"
@@ -24,9 +25,6 @@ namespace {
 enum : uint32_t {
   OPTIONS2_DRIVE_CACHE_POLICIES = 1u << 2,
   OPTIONS2_CANDIDATE_SPARES = 1u << 3,
-  OPTIONS2_QUALIFIER_FLAG = 1u << 27,
-  OPTIONS3_DEVICE_STATE = 1u << 2,
-  OPTIONS3_DRIVE_FLAGS = 1u << 6,
   PERIPHERAL_DISK = 0,
   PERIPHERAL_PROCESSOR = 3,
   PERIPHERAL_ENCLOSURE = 14,

@@ -9,4 +9,9 @@ STOR_NAMESPACE_BEGIN
 
 [[noreturn]] void faos_Throw(unsigned int status, const char* where);
 
+// Throws the status unless it is success.
+inline void throwUnlessSuccess(unsigned int status, const char* where) {
+  if (status != REZ_STS_SUCCESS) faos_Throw(status, where);
+}
+
 STOR_NAMESPACE_END

@@ -14,6 +14,7 @@
 #include "rezapi/RezApiEntryExit.h"
 #include "rezapi/RezContainerInfo.h"
 #include "rezapi/RezGeneralInformation.h"
+#include "rezapi/RezStorageDevice.h"
 #include "rezapi/RezTaskRecords.h"
 #include "rezapi/RezThrow.h"
 #include "rezapi/ScsiDevice.h"
@@ -26,11 +27,6 @@ constexpr uint32_t kMaxTasks = 29;
 constexpr unsigned int REZ_STS_BAD_CHUNK = 26;
 // Containers nest at most a few levels; a record naming itself ends here.
 constexpr int kMaxNesting = 8;
-
-bool sameAddress(const REZ_STORAGE_DEVICE& a, const REZ_STORAGE_DEVICE& b) {
-  return a.word[REZ_DEVICE_BUS] == b.word[REZ_DEVICE_BUS] && a.word[REZ_DEVICE_TARGET] == b.word[REZ_DEVICE_TARGET] &&
-         a.word[REZ_DEVICE_LUN] == b.word[REZ_DEVICE_LUN];
-}
 
 bool overlaps(uint64_t aStart, uint64_t aSize, uint64_t bStart, uint64_t bSize) {
   return aStart < bStart + bSize && bStart < aStart + aSize;
@@ -104,7 +100,7 @@ void PCK_ValidateFreeSpace(REZAPI_CONTEXT* ctx, const REZ_STORAGE_DEVICE_SPACE* 
   const uint32_t limit = CT_GetMaxNumberOfCtrPartitions(ctx);
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t k = 0;
-    for (uint32_t j = i; j < count; ++j) k += sameAddress(spaces[j].device, spaces[i].device) ? 1 : 0;
+    for (uint32_t j = i; j < count; ++j) k += sameDeviceAddress(spaces[j].device, spaces[i].device) ? 1 : 0;
     if (CT_GetNumberOfPartitionsAlreadyOnDevice(ctx, &spaces[i].device) + k > limit) {
       faos_Throw(581, "PCK_ValidateFreeSpace");
     }

@@ -19,6 +19,7 @@
 #include "rezapi/RezFailoverSpace.h"
 #include "rezapi/RezGeneralInfo2.h"
 #include "rezapi/RezOptionBits.h"
+#include "rezapi/RezStorageDevice.h"
 #include "rezapi/RezThrow.h"
 #include "rezapi/ScsiDevice.h"
 
@@ -30,11 +31,6 @@ namespace {
 bool isChangingAction(unsigned int action) {
   return action == REZ_FO_ASSIGN_DEDICATED || action == REZ_FO_REMOVE_DEDICATED ||
          action == REZ_FO_ASSIGN_GLOBAL || action == REZ_FO_REMOVE_GLOBAL;
-}
-
-bool sameDeviceAddress(const REZ_STORAGE_DEVICE& a, const REZ_STORAGE_DEVICE& b) {
-  return a.word[REZ_DEVICE_BUS] == b.word[REZ_DEVICE_BUS] && a.word[REZ_DEVICE_TARGET] == b.word[REZ_DEVICE_TARGET] &&
-         a.word[REZ_DEVICE_LUN] == b.word[REZ_DEVICE_LUN];
 }
 
 REZ_STORAGE_DEVICE recordOfSlice(REZAPI_CONTEXT* ctx, uint32_t slice) {

@@ -22,3 +22,9 @@ enum : int {
   REZ_DEVICE_HOST_LUN = 7,
   REZ_DEVICE_SERIAL = 12
 };
+
+// Whether two devices sit at the same bus, target and lun.
+inline bool sameDeviceAddress(const REZ_STORAGE_DEVICE& a, const REZ_STORAGE_DEVICE& b) {
+  return a.word[REZ_DEVICE_BUS] == b.word[REZ_DEVICE_BUS] && a.word[REZ_DEVICE_TARGET] == b.word[REZ_DEVICE_TARGET] &&
+         a.word[REZ_DEVICE_LUN] == b.word[REZ_DEVICE_LUN];
+}

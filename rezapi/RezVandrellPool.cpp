@@ -22,8 +22,6 @@ namespace {
 constexpr uint32_t kHighestPolicy = 4;
 constexpr uint32_t kAnyPolicy = 0xFFFFFFFFu;
 
-uint32_t vandrellOptions3(const REZAPI_CONTEXT* ctx) { return ctx->generalInfo.supportedOptions3(); }
-
 bool offersVandrellWriteCache(const REZAPI_CONTEXT* ctx) {
   return (ctx->generalInfo.cacheFeatures() & CACHE_FEATURES_VANDRELL_WRITE) != 0 ||
          (ctx->generalInfo.enabledFeatures() & ENABLED_FEATURES_VANDRELL) != 0;
@@ -120,7 +118,9 @@ REZ_EXPORT unsigned int RezGetVandrellFeatures(void* handle, VandrellFeatures* f
 REZ_EXPORT unsigned int RezHasDirtyData(void* handle) {
   return RezRunExport("RezHasDirtyData", handle, RezAccessClass::Query, REZ_FRAME_FULL,
                       [&](REZAPI_CONTEXT* ctx) -> unsigned int {
-                        if ((vandrellOptions3(ctx) & OPTIONS3_VANDRELL_DIRTY) == 0) return REZ_STS_NOT_SUPPORTED;
+                        const uint32_t options3 = ctx->generalInfo.supportedOptions3();
+                        const bool offersDirtyQuery = (options3 & OPTIONS3_VANDRELL_DIRTY) != 0;
+                        if (!offersDirtyQuery) return REZ_STS_NOT_SUPPORTED;
                         return CT_HasVandrell3(ctx) ? CT_HasDirtyData(ctx, VANDRELL_ALL_CONTAINERS)
                                                     : CT_HasDirtyData(ctx);
                       });

@@ -1,0 +1,64 @@
+# A library's units compile in batches of up to eight units of one folder, so a
+# batch parses the folder's common headers once for all its units. Units of one
+# folder therefore share translation units: two units of a folder must not
+# define file-local names alike (give them names of their own). Only folders
+# named with stor_batched_folder join; a unit listed after its folder still
+# defines such a name and compiles on its own until it has names of its own.
+# Batches are cut from the folder's sorted file list, so both flavours of the
+# shared core batch a folder the same way.
+set(STOR_FOLDER_BATCH_SIZE 8)
+
+macro(stor_batched_folder folder)
+  list(APPEND STOR_BATCHED_FOLDERS ${folder})
+  set(STOR_UNBATCHED_${folder} ${ARGN})
+endmacro()
+
+stor_batched_folder(rezapi
+  rezapi/CtCreateNewContainer.cpp
+  rezapi/CtPhantomContainer.cpp
+  rezapi/FauxScsi.cpp
+  rezapi/PckValidate.cpp
+  rezapi/RezAlarm.cpp
+  rezapi/RezContainerInfoClassic.cpp
+  rezapi/RezCreateLogicalDrive.cpp
+  rezapi/RezCreatePrimaryContainer.cpp
+  rezapi/RezCreateRaid50.cpp
+  rezapi/RezDynamicPropertySetters.cpp
+  rezapi/RezEventParse.cpp
+  rezapi/RezFailPartition.cpp
+  rezapi/RezMirror.cpp
+  rezapi/RezRaidFeatures.cpp
+  rezapi/RezSasPhy.cpp
+  rezapi/RezSasSmp.cpp
+  rezapi/RezSmartDeviceInfo.cpp
+  rezapi/RezTaskRecords.cpp
+  rezapi/ScsiSendFib.cpp
+  rezapi/VerifySourceContainers.cpp)
+
+# stor_batch_folders(<target>): the target's units of the batched folders
+# compile in batches; its other units compile one per file.
+function(stor_batch_folders target)
+  if(NOT STOR_UNITY_LIBS)
+    return()
+  endif()
+  get_target_property(target_sources ${target} SOURCES)
+  foreach(folder ${STOR_BATCHED_FOLDERS})
+    file(GLOB folder_units RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+    list(SORT folder_units)
+    string(REPLACE "/" "_" group_stem ${folder})
+    set(position 0)
+    foreach(unit ${folder_units})
+      if(unit IN_LIST STOR_UNBATCHED_${folder})
+        continue()
+      endif()
+      math(EXPR batch "${position} / ${STOR_FOLDER_BATCH_SIZE}")
+      math(EXPR position "${position} + 1")
+      set(path ${PROJECT_SOURCE_DIR}/${unit})
+      if(path IN_LIST target_sources)
+        set_source_files_properties(${path} TARGET_DIRECTORY ${target}
+          PROPERTIES UNITY_GROUP ${group_stem}_${batch})
+      endif()
+    endforeach()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()

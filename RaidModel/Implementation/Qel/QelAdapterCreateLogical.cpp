@@ -24,6 +24,7 @@
 #include "RaidModel/Implementation/Qel/QelLogicalDriveInfo.h"
 #include "RaidModel/Implementation/Qel/QelOperationFrame.h"
 #include "RaidModel/Implementation/Qel/QelPhysicalDeviceAttach.h"
+#include "RaidModel/Implementation/Qel/QelRecordValues.h"
 #include "RaidModel/Interface/HardDrive.h"
 #include "RaidModel/Interface/LogicalDrive.h"
 #include "rezapi/RezContainerOperation.h"
@@ -41,7 +42,7 @@ constexpr int kInitNoBuild = 4;
 constexpr uint32_t kOptionNewCreation = 0x8;      // second supported-options word
 constexpr uint32_t kOptionSsdWriteCache = 0x8000;
 constexpr size_t kSecondOptionsWord = 2600;
-constexpr uint32_t kUsageFree = 0, kUsageReady = 1, kUsagePartitioned = 2, kUsageForeign = 4;
+constexpr uint32_t kUsageFree = 0, kUsageReady = 1, kUsageForeign = 4;
 constexpr int kSettingEnabled = 2, kSettingWhenProtected = 3;
 
 // A level the controller creates and what it needs: a feature (or -1), the

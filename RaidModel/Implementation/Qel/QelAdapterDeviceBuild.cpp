@@ -17,6 +17,7 @@
 #include "RaidModel/Implementation/Qel/QelHelper.h"
 #include "RaidModel/Implementation/Qel/QelLogicalDriveInfo.h"
 #include "RaidModel/Implementation/Qel/QelPhysicalDeviceAttach.h"
+#include "RaidModel/Implementation/Qel/QelRecordValues.h"
 #include "RaidModel/Implementation/Qel/QelSES2EnclosureDevice.h"
 #include "RaidModel/Implementation/Qel/QelShownDevice.h"
 #include "RaidModel/Implementation/Qel/QelTreeBuild.h"
@@ -33,7 +34,6 @@ namespace {
 
 // Failed device reads retried in one build; the next one ends the walk.
 constexpr unsigned kDeviceReadRetries = 1023;
-constexpr uint32_t kMorphRoleDestination = 3;
 
 enum : unsigned {
   kPeripheralDisk = 0,

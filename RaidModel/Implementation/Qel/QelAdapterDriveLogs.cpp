@@ -18,6 +18,7 @@
 #include "RaidModel/Implementation/Qel/QelErrorLines.h"
 #include "RaidModel/Implementation/Qel/QelOperationFrame.h"
 #include "RaidModel/Implementation/Qel/QelPhysicalDeviceAttach.h"
+#include "RaidModel/Implementation/Qel/QelRecordValues.h"
 #include "RaidModel/Serialization/XMLWriter.h"
 #include "rezapi/ByteRecord.h"
 #include "rezapi/RezControllerLogs.h"
@@ -38,7 +39,6 @@ constexpr size_t kStrideNewer = 60;
 constexpr unsigned int kOlderEntries = 341;
 constexpr uint32_t kMostDeadDrives = 65535;
 constexpr uint32_t kNoEnclosure = 0x7fffffff;
-constexpr unsigned int kProbeVersionWithSlots = 4;
 
 // The text of a fixed-size field up to its first NUL.
 std::string fieldText(const unsigned char* bytes, size_t size) {

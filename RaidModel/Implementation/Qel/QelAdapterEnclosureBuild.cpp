@@ -17,6 +17,7 @@
 #include "RaidModel/Implementation/Qel/QelErrorLines.h"
 #include "RaidModel/Implementation/Qel/QelExpanderInfo.h"
 #include "RaidModel/Implementation/Qel/QelPhysicalDeviceAttach.h"
+#include "RaidModel/Implementation/Qel/QelRecordValues.h"
 #include "RaidModel/Implementation/Qel/QelSES2EnclosureDevice.h"
 #include "RaidModel/Implementation/Qel/QelTreeBuild.h"
 #include "RaidModel/Interface/SESArrayDeviceSAS.h"
@@ -40,7 +41,6 @@ constexpr size_t kWord2 = EM_OFFSET_PARAMS, kWord3 = EM_OFFSET_PARAMS + 4, kWord
                  kWord5 = EM_OFFSET_PARAMS + 12;
 constexpr unsigned kElementDeviceSlot = 1;
 constexpr unsigned kElementArrayDeviceSlot = 23;
-constexpr unsigned kProbeVersionWithSlots = 4;
 constexpr unsigned char kSmpReportManufacturer = 1;
 constexpr unsigned kSmpReportManufacturerLength = 4;
 constexpr size_t kSmpResult = 2;

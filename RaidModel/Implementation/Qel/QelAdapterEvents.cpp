@@ -17,6 +17,7 @@
 #include "RaidModel/Implementation/Qel/QelEvent.h"
 #include "RaidModel/Implementation/Qel/QelEventRecords.h"
 #include "RaidModel/Implementation/Qel/QelExpandedEvent.h"
+#include "RaidModel/Implementation/Qel/QelRecordValues.h"
 #include "RaidModel/Interface/FeatureEnum.h"
 #include "RaidModel/Serialization/XMLWriter.h"
 #include "rezapi/RezEventDelivery.h"
@@ -28,8 +29,6 @@ namespace {
 
 constexpr STORDBG_FLAG_T kEventTraceMask = 0x60;
 constexpr uint64_t kFirstPollRetryMs = 1000;
-constexpr uint32_t kEnclosureDriveInsertion = 24;
-constexpr uint32_t kEnclosureDriveRemoval = 25;
 
 // The writer of one event; the shared pointer deletes it as the class it was
 // made as (the writers have no virtual destructor).

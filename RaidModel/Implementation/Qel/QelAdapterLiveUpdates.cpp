@@ -18,6 +18,7 @@
 #include "RaidModel/Implementation/Qel/QelHelper.h"
 #include "RaidModel/Implementation/Qel/QelLogicalDriveInfo.h"
 #include "RaidModel/Implementation/Qel/QelPhysicalDeviceAttach.h"
+#include "RaidModel/Implementation/Qel/QelRecordValues.h"
 #include "RaidModel/Interface/Channel.h"
 #include "RaidModel/Interface/FilterCollection.h"
 #include "RaidModel/Interface/HardDrive.h"
@@ -33,12 +34,10 @@ STOR_NAMESPACE_BEGIN
 
 namespace {
 
-constexpr int kDriveDead = 2;
 constexpr int kDriveSpare = 4;
 constexpr int kDriveHbaExposed = 11;
-constexpr EnumSpareType kSpareGlobal = EnumSpareType(1);
+constexpr EnumSpareType kGlobalSpareType = EnumSpareType(1);
 constexpr uint32_t kDirectAccess = 0;
-constexpr uint32_t kMorphRoleDestination = 3;
 constexpr unsigned int kEndOfContainers = 17;
 constexpr const char* kNoDriveTrace = "updatePhysicalDeviceProperties():hardDrive object is NULL";
 
@@ -51,7 +50,7 @@ struct UpdatedDevice {
   }
 };
 
-Addr deviceAddress(const Adapter& adapter, STORID_T channel, STORID_T device) {
+Addr addressOfDevice(const Adapter& adapter, STORID_T channel, STORID_T device) {
   Addr address(adapter.getAddr2().getAdapterID());
   address.setChannelID(channel);
   address.setDeviceID(device);
@@ -103,7 +102,7 @@ bool refreshHardDrive(QelAdapter& adapter, Channel* channel, const REZ_STORAGE_D
   REZ_SMART_DATA smart{};
   const auto* named = reinterpret_cast<const REZ_STORAGE_DEVICE*>(info.bytes + SDI_DEVICE);
   const bool haveSmart = RezGetSmartDeviceInfo(adapter.getHandle(), 0, named, &smart) == REZ_STS_SUCCESS;
-  RaidObject* existing = adapter.getObject(deviceAddress(adapter, bus, target));
+  RaidObject* existing = adapter.getObject(addressOfDevice(adapter, bus, target));
   auto* attach = new (std::nothrow) QelPhysicalDeviceAttach(channel, fresh.get(), &info, haveSmart ? &smart : nullptr);
   if (attach == nullptr) {
     QEL_RESOURCE_ERROR(ret, "new QelPhysicalDeviceAttach()");
@@ -150,7 +149,7 @@ void refreshGlobalSpares(QelAdapter& adapter, const UpdatedDevice& updated, Ret&
     const REZ_STORAGE_DEVICE& entry = spares[i];
     // A placeholder that an earlier build or update made sits at the bus
     // and target alone: it is found again, not made twice.
-    Addr at = deviceAddress(adapter, entry.word[REZ_DEVICE_BUS], entry.word[REZ_DEVICE_TARGET]);
+    Addr at = addressOfDevice(adapter, entry.word[REZ_DEVICE_BUS], entry.word[REZ_DEVICE_TARGET]);
     HardDrive* drive = getHardDriveFromRez(&adapter, &entry);
     if (drive == nullptr) {
       RaidObject* earlier = adapter.getChild(at, true);
@@ -161,13 +160,13 @@ void refreshGlobalSpares(QelAdapter& adapter, const UpdatedDevice& updated, Ret&
       if (placeholder == nullptr) {
         QelTracePrintf("%s", kNoDriveTrace);
       } else {
-        placeholder->setSpareTypeProperty(kSpareGlobal);
+        placeholder->setSpareTypeProperty(kGlobalSpareType);
       }
       continue;
     }
     if (!updated.is(drive)) continue;
     if (drive->getState() != kDriveDead) drive->setStateProperty(EnumPhysicalDeviceState(kDriveSpare));
-    drive->setSpareTypeProperty(kSpareGlobal);
+    drive->setSpareTypeProperty(kGlobalSpareType);
   }
 }
 

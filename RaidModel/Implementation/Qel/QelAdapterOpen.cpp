@@ -8,6 +8,7 @@
 #include "RaidLib/Util/StorOSFunctions.h"
 #include "RaidModel/Implementation/Qel/QelAdapter.h"
 #include "RaidModel/Implementation/Qel/QelErrorLines.h"
+#include "RaidModel/Implementation/Qel/QelRecordValues.h"
 #include "RaidModel/Implementation/Qel/RezWriteHandleGrabber.h"
 #include "RaidModel/Interface/AdapterFeatures.h"
 #include "rezapi/ByteRecord.h"
@@ -23,10 +24,8 @@ STOR_NAMESPACE_BEGIN
 
 namespace {
 
-constexpr int kControllerOk = 0;
 constexpr int kControllerClosed = 5;
 constexpr int kFunctionalModeHba = 2;
-constexpr unsigned int kAutomaticFailoverOn = 4;
 
 // Member limits in the container options.
 constexpr size_t kOptionsRaid6Members = 68;

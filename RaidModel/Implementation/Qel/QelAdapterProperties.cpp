@@ -10,6 +10,7 @@
 #include "RaidModel/Implementation/Qel/QelAdapter.h"
 #include "RaidModel/Implementation/Qel/QelErrorLines.h"
 #include "RaidModel/Implementation/Qel/QelHelper.h"
+#include "RaidModel/Implementation/Qel/QelRecordValues.h"
 #include "RaidModel/Interface/AdapterFeatures.h"
 #include "rezapi/ByteRecord.h"
 #include "rezapi/RezControllerCommands.h"
@@ -20,8 +21,6 @@
 STOR_NAMESPACE_BEGIN
 
 namespace {
-
-constexpr int kControllerOk = 0;
 
 // Option words of the record, by offset.
 constexpr size_t kRaidMask = 2544;

@@ -13,6 +13,7 @@
 #include "RaidModel/Implementation/Qel/QelAdapter.h"
 #include "RaidModel/Implementation/Qel/QelErrorLines.h"
 #include "RaidModel/Implementation/Qel/QelHardDrive.h"
+#include "RaidModel/Implementation/Qel/QelRecordValues.h"
 #include "RaidModel/Implementation/Qel/QelSmartLogPages.h"
 #include "RaidModel/Serialization/XMLWriter.h"
 
@@ -21,7 +22,6 @@ STOR_NAMESPACE_BEGIN
 namespace {
 
 constexpr int kInterfaceSas = 4;
-constexpr int kDriveDead = 2;
 constexpr unsigned char kTemperatureUnknown = 255;
 constexpr const char* kNotAvailable = "Not Available";
 

@@ -10,6 +10,7 @@
 #include "RaidModel/Implementation/Qel/QelAdapter.h"
 #include "RaidModel/Implementation/Qel/QelErrorLines.h"
 #include "RaidModel/Implementation/Qel/QelOperationFrame.h"
+#include "RaidModel/Implementation/Qel/QelRecordValues.h"
 #include "RaidModel/Implementation/Qel/RezWriteHandleGrabber.h"
 #include "RaidModel/Interface/AdapterFeatures.h"
 #include "RaidModel/Interface/FilterCollection.h"
@@ -38,7 +39,6 @@ constexpr int kMarkerLinkRateUnchanged = 687;
 
 constexpr unsigned int kNvramStartBatteryRecondition = 2;
 constexpr unsigned long kLongestPause = 0x7FFFFFFF;
-constexpr unsigned int kAutomaticFailoverOn = 4;
 
 Ret writeCall(QelAdapter& adapter, const char* traceName, const char* callText,
               const std::function<unsigned int(void*)>& call) {

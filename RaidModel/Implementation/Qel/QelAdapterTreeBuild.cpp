@@ -39,7 +39,6 @@ constexpr uint32_t kTypeSnapshot = 5;
 constexpr uint32_t kTypeSnapshotOther = 6;
 constexpr uint32_t kTypeMorph = 16;
 constexpr uint32_t kTypeSsdCache = 55;
-constexpr uint32_t kMorphRoleDestination = 3;
 constexpr size_t kIdentifierSize = 12;
 constexpr size_t kMorphSourceSlot = CI_MORPH_SLOTS;            // slot 1
 constexpr size_t kMorphDestinationSlot = CI_MORPH_SLOTS + 12;  // slot 2

@@ -21,8 +21,6 @@ STOR_NAMESPACE_BEGIN
 namespace {
 
 constexpr unsigned int kTraceConstruct = 0x8020;
-constexpr EnumRaidLevel kRaid5EE = EnumRaidLevel(7);
-constexpr EnumRaidLevel kRaidVolume = EnumRaidLevel(14);
 constexpr uint32_t kFlagForcedOnline = 1u << 6;
 constexpr uint32_t kFlagNoBuild = 1u << 7;
 
@@ -52,7 +50,7 @@ QelBasicLogicalDrive::QelBasicLogicalDrive(QelLogicalDriveInfo* infoIN, QelAdapt
     addMembers();
   }
   const uint32_t flags = info->u32(LDI_FLAGS);
-  if (raidLevelIN == kRaid5EE) raid5EEState = raid5EEStateFrom(flags);
+  if (raidLevelIN == RAID5EE) raid5EEState = raid5EEStateFrom(flags);
   forceOnlineFlags = info->u32(LDI_FORCE_ONLINE);
   forcedOnline = (flags & kFlagForcedOnline) != 0;
   noBuild = (flags & kFlagNoBuild) != 0;
@@ -199,7 +197,7 @@ Ret QelBasicLogicalDrive::getProgress(ProgressCollection& tasks) {
     if (!secondLevel.empty()) {
       QelGetLogicalDriveProgress(handle, info, progress, ret);
       for (QelLogicalDriveInfo* member : secondLevel) QelGetLogicalDriveProgress(handle, member, progress, ret);
-    } else if (raidLevel == kRaidVolume) {
+    } else if (raidLevel == RAID_VOLUME) {
       QelGetLogicalDriveProgress(handle, info, progress, ret);
       for (size_t i = 0; ret.getReturn() == RETURN_SUCCESS && i < children.size(); ++i) {
         RaidObject* child = children[i];

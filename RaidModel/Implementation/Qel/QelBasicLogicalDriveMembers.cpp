@@ -11,6 +11,7 @@
 #include "RaidModel/Implementation/Qel/QelChunk.h"
 #include "RaidModel/Implementation/Qel/QelHelper.h"
 #include "RaidModel/Implementation/Qel/QelLogicalDriveInfo.h"
+#include "RaidModel/Implementation/Qel/QelRecordValues.h"
 #include "RaidModel/Interface/HardDrive.h"
 #include "rezapi/ByteRecord.h"
 #include "rezapi/RezPartitionInfo.h"
@@ -20,19 +21,17 @@ STOR_NAMESPACE_BEGIN
 
 namespace {
 
-constexpr int kDriveDead = 2;
 constexpr int kDriveRebuilding = 5;
 constexpr uint32_t kNoAddress16 = 0xFFFF;
-constexpr STORID_T kNoChannel = 0xFFFF;
+constexpr STORID_T kNoChannel16 = 0xFFFF;
 constexpr STORID_T kNoDevice = 0xFFFFFFFF;
 constexpr uint32_t kPartitionRebuild = 3;
 constexpr uint32_t kPartitionFailover = 4;
-constexpr uint32_t kFlagRedundancyTask = 12;
 constexpr uint32_t kStripeCountOption = 1u << 24;
 constexpr size_t kSupportedOptions2 = 2444;
-constexpr size_t kRaid6Table = 212;
-constexpr size_t kRaid6RSTable = 84;
-constexpr size_t kRaid6Entries = 32;
+constexpr size_t kRaid6TableAt = 212;
+constexpr size_t kRaid6RSTableAt = 84;
+constexpr size_t kRaid6TableRows = 32;
 constexpr uint32_t kFirstWordPlaceholder = 1;
 
 bool isUnusablePartition(uint32_t type) { return type == 2 || type == 4 || type == 5 || type == 7; }
@@ -72,7 +71,7 @@ HardDrive* memberDrive(QelAdapter* adapter, const QelLogicalDriveInfo& r, unsign
   }
   if (accepted) return drive;
   clearComponentAddress(component);
-  at.setChannelID(kNoChannel);
+  at.setChannelID(kNoChannel16);
   at.setDeviceID(kNoDevice);
   if (HardDrive* earlier = hardDriveAt(adapter, at)) return earlier;
   return addDeadHardDrive(adapter, at);
@@ -137,7 +136,7 @@ void QelBasicLogicalDrive::createChunks(QelLogicalDriveInfo* r, unsigned long gr
     if (!qelAdapter->automaticFailOver && type == kPartitionFailover) {
       clearComponentAddress(component);
       Addr at(qelAdapter->getAddr2().getAdapterID());
-      at.setChannelID(kNoChannel);
+      at.setChannelID(kNoChannel16);
       at.setDeviceID(kNoDevice);
       drive = addDeadHardDrive(qelAdapter, at);
       if (drive == nullptr) return;
@@ -199,11 +198,11 @@ void QelBasicLogicalDrive::addParitySpace(EnumRaidLevel level, uint32_t n, unsig
   const char* errorLine = rs ? "Raid6RS parity and data count error." : "Raid6 parity and data count error.";
   const uint32_t m = n < 4 ? 4 : n;
   // Drive counts beyond the options table have no entry: as an empty entry.
-  if (m - 4 >= kRaid6Entries) {
+  if (m - 4 >= kRaid6TableRows) {
     QelErrorPrintf(__FILE__, __LINE__, "%s", errorLine);
     return;
   }
-  const unsigned char* entry = qelAdapter->raid6Options + (rs ? kRaid6RSTable : kRaid6Table) + 4 * (m - 4);
+  const unsigned char* entry = qelAdapter->raid6Options + (rs ? kRaid6RSTableAt : kRaid6TableAt) + 4 * (m - 4);
   const unsigned long long p = entry[1];
   const unsigned long long d = recordU16(entry, 2);
   if (p + d == 0) {

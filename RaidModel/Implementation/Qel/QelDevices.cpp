@@ -8,6 +8,7 @@
 #include "RaidLib/Util/StorDebug.h"
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidModel/Implementation/Qel/QelHelper.h"
+#include "RaidModel/Implementation/Qel/QelRecordValues.h"
 #include "RaidModel/Interface/Adapter.h"
 #include "RaidModel/Interface/Channel.h"
 #include "RaidModel/Interface/HardDrive.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr STORID_T kUnset = 0x7fffffff;
 constexpr STORID_T kNoChannel = 0xFFFFFFFF;
-constexpr int kDriveDead = 2;
 constexpr int kCacheModeUnknown = 4;
 
 // An address that names only the controller, a channel and a device.

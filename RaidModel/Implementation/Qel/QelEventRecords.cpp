@@ -16,7 +16,7 @@ const char* const kSubTypeNames[] = {"containerEventType", "enclosureEventType",
                                      "smartEventType",     "diskSetEventType",   "containerScsiEventType",
                                      "groupType",          "taskFunctionType"};
 
-bool isOneOf(const char* name, const char* const (&names)[8]) {
+bool isOneOfNames(const char* name, const char* const (&names)[8]) {
   for (const char* candidate : names) {
     if (std::strcmp(name, candidate) == 0) return true;
   }
@@ -47,9 +47,9 @@ void storeTyped(StorEvent& record, const SimpleXmlParser& parser) {
     record.address.setDeviceID(number());
   } else if (is("chunkID")) {
     record.address.setChunkID(parser.getULONGLONG());
-  } else if (isOneOf(name, kSubCodeNames)) {
+  } else if (isOneOfNames(name, kSubCodeNames)) {
     record.subCode = number();
-  } else if (isOneOf(name, kSubTypeNames)) {
+  } else if (isOneOfNames(name, kSubTypeNames)) {
     record.subCodeName = value;
   } else if (is("subTypeCode")) {
     record.subTypeCode = number();

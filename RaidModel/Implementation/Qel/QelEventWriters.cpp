@@ -5,6 +5,7 @@
 
 #include "RaidModel/Implementation/Qel/QelEvent.h"
 #include "RaidModel/Implementation/Qel/QelEventNames.h"
+#include "RaidModel/Implementation/Qel/QelRecordValues.h"
 #include "RaidModel/Serialization/XMLWriter.h"
 
 STOR_NAMESPACE_BEGIN
@@ -96,8 +97,6 @@ const QelCodeName kContainerCacheStates[] = {{0, "REZ_CONTAINER_CACHE_PRESERVE_S
                                              {4, "REZ_CONTAINER_CACHE_CACHE_RESTORE_FAILURE"}};
 
 constexpr uint32_t kTaskCopyback = 22;
-constexpr uint32_t kEnclosureDriveInsertion = 24;
-constexpr uint32_t kEnclosureDriveRemoval = 25;
 
 // A name of a table whose first rows are unused (null): the fallback then.
 template <size_t N>

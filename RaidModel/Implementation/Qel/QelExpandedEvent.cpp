@@ -10,7 +10,7 @@ STOR_NAMESPACE_BEGIN
 
 namespace {
 
-const char* const kGroupNames[] = {"REZ_EXE_UNKNOWN_GROUP",   "REZ_EXE_FIRMWARE_GROUP",  "REZ_EXE_SCSI_GROUP",
+const char* const kExpandedGroupNames[] = {"REZ_EXE_UNKNOWN_GROUP",   "REZ_EXE_FIRMWARE_GROUP",  "REZ_EXE_SCSI_GROUP",
                                    "REZ_EXE_CONTAINER_GROUP", "REZ_EXE_CLUSTER_GROUP",   "REZ_EXE_ENCLOSURE_GROUP",
                                    "REZ_EXE_GENERIC_GROUP"};
 
@@ -118,7 +118,7 @@ void writeTextSubtype(XMLWriter* writer, const tag_REZ_EVENT& event, const TextS
 
 QelExpandedEvent::QelExpandedEvent(const tag_REZ_EVENT& event, XMLWriter* writer) : QelEvent(event, writer) {
   const uint32_t group = qelEventU32(event, QEL_EXPANDED_GROUP_OFFSET);
-  writer->writeString("groupType", qelNameAt(kGroupNames, group, "INVALID_EXPANDED_EVENT"));
+  writer->writeString("groupType", qelNameAt(kExpandedGroupNames, group, "INVALID_EXPANDED_EVENT"));
   writer->writeUInt("groupCode", group);
   writer->writeUInt("priority", qelEventU32(event, QEL_EXPANDED_PRIORITY_OFFSET));
 }

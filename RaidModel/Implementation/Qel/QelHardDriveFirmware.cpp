@@ -12,13 +12,14 @@
 #include "RaidModel/Implementation/Qel/QelErrorLines.h"
 #include "RaidModel/Implementation/Qel/QelFirmwareImage.h"
 #include "RaidModel/Implementation/Qel/QelHardDrive.h"
+#include "RaidModel/Implementation/Qel/QelRecordValues.h"
 #include "rezapi/RezStatus.h"
 
 STOR_NAMESPACE_BEGIN
 
 namespace {
 
-constexpr unsigned int kSrbSuccess = 1, kSrbUnacknowledged = 10;
+constexpr unsigned int kSrbUnacknowledged = 10;
 constexpr unsigned int kCheckCondition = 2;
 constexpr unsigned int kSenseNotReady = 2;
 constexpr int kApiBusy = 10;  // the controller could not take the command yet

@@ -14,6 +14,7 @@
 #include "RaidModel/Implementation/Qel/QelHardDrive.h"
 #include "RaidModel/Implementation/Qel/QelOperationFrame.h"
 #include "RaidModel/Implementation/Qel/QelPhysicalDeviceAttach.h"
+#include "RaidModel/Implementation/Qel/QelRecordValues.h"
 #include "rezapi/PckChecks.h"
 #include "rezapi/RezFailoverSpace.h"
 #include "rezapi/RezInitStorageDevice.h"
@@ -23,8 +24,7 @@ STOR_NAMESPACE_BEGIN
 
 namespace {
 
-constexpr const char* kNoAttachment = "Hard drive object had no attachment";
-constexpr int kStateFailed = 2, kStateReady = 5;
+constexpr int kStateReady = 5;
 
 // The device operation of a drive task, or -1 for a task that has none.
 int taskOperation(int task) {
@@ -53,7 +53,7 @@ Ret QelHardDrive::deviceOperation(const char* traceName, const char* missingText
 
 Ret QelHardDrive::setState(EnumPhysicalDeviceState state) {
   return qelRunOperation("QelHardDrive::setState()", [&](Ret& ret) {
-    if (state != kStateFailed && state != kStateReady) {
+    if (state != kDriveDead && state != kStateReady) {
       QEL_BAD_PARAMETER(ret, "invalid (HardDrive) state", state);
       return;
     }

@@ -12,6 +12,7 @@
 #include "RaidModel/Implementation/Qel/QelLogicalDriveInfo.h"
 #include "RaidModel/Implementation/Qel/QelOperationFrame.h"
 #include "RaidModel/Implementation/Qel/QelPhysicalDeviceAttach.h"
+#include "RaidModel/Implementation/Qel/QelRecordValues.h"
 #include "rezapi/RezFailoverSpace.h"
 #include "rezapi/RezInitStorageDevice.h"
 
@@ -19,8 +20,7 @@ STOR_NAMESPACE_BEGIN
 
 namespace {
 
-constexpr const char* kNoAttachment = "Hard drive object had no attachment";
-constexpr int kSpareGlobal = 1, kSpareDedicated = 2;
+constexpr int kSpareDedicated = 2;
 
 QelBasicLogicalDrive* asQelLogical(RaidObject* object) {
   return object != nullptr && object->isInstanceOf("QelBasicLogicalDrive") ? static_cast<QelBasicLogicalDrive*>(object)

@@ -12,7 +12,6 @@ STOR_NAMESPACE_BEGIN
 
 namespace {
 constexpr int kNotRaid5EE = 0x7fffffff;
-constexpr EnumRaidLevel kRaid5EE = EnumRaidLevel(7);
 }  // namespace
 
 void QelLogicalDriveInfo::writeTo(Writer* writer) const {
@@ -73,7 +72,7 @@ void QelLogicalDriveInfo::writeTo(Writer* writer) const {
     writer->writeBool("copybackInProgress", (u32(LDI_FLAGS) & 8) != 0);
   }
   const bool raid5EE =
-      adapter != nullptr && adapter->getFeature(featRaid5EE) != 0 && logicalDrive->getRaidLevel() == kRaid5EE;
+      adapter != nullptr && adapter->getFeature(featRaid5EE) != 0 && logicalDrive->getRaidLevel() == RAID5EE;
   writer->writeInt("Raid5EEState", raid5EE ? logicalDrive->raid5EEState : kNotRaid5EE);
   writer->writeUInt("rezReadCacheFlags", cacheParams.readFlags);
   writer->writeUInt("rezWriteCacheFlags", cacheParams.writeFlags);

@@ -10,6 +10,7 @@
 #include "RaidModel/Implementation/Qel/QelAdapter.h"
 #include "RaidModel/Implementation/Qel/QelBasicLogicalDrive.h"
 #include "RaidModel/Implementation/Qel/QelLogicalDriveInfo.h"
+#include "RaidModel/Implementation/Qel/QelRecordValues.h"
 #include "RaidModel/Interface/FeatureEnum.h"
 #include "RaidModel/Interface/HardDrive.h"
 #include "rezapi/ByteRecord.h"
@@ -21,7 +22,6 @@ STOR_NAMESPACE_BEGIN
 namespace {
 
 constexpr uint32_t kFlagCopyback = 1u << 3;
-constexpr uint32_t kFlagRedundancyTask = 12;  // bits 2 and 3
 constexpr uint32_t kFlagBackupMode = 1u << 4;
 constexpr uint32_t kFlagBackupComplete = 1u << 5;
 constexpr uint32_t kFlagPartitionReported = 0x200;

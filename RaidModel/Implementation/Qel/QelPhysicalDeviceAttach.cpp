@@ -10,6 +10,7 @@
 #include "RaidModel/Implementation/Qel/QelEnclosure.h"
 #include "RaidModel/Implementation/Qel/QelHardDrive.h"
 #include "RaidModel/Implementation/Qel/QelHelper.h"
+#include "RaidModel/Implementation/Qel/QelRecordValues.h"
 #include "RaidModel/Implementation/Qel/QelSASPhy.h"
 #include "RaidModel/Implementation/Qel/QelSES2EnclosureDevice.h"
 #include "RaidModel/Interface/Channel.h"
@@ -26,10 +27,10 @@ STOR_NAMESPACE_BEGIN
 
 namespace {
 
-constexpr uint32_t kUsageNone = 0, kUsagePartitioned = 2, kUsageFailed = 3;
+constexpr uint32_t kUsageNone = 0, kUsageFailed = 3;
 constexpr uint32_t kRawDeviceFlag = 0x1;
 constexpr uint32_t kUnsupportedStateBit = 0x2;
-constexpr int kStateOnline = 1, kStateFailed = 2, kStatePartitioned = 6, kStateUnsupported = 8,
+constexpr int kStateOnline = 1, kStatePartitioned = 6, kStateUnsupported = 8,
               kStateCopyingBack = 9, kStateRaw = 10, kStateRawShared = 11;
 constexpr int kChunkTypeMetadata = 1;
 constexpr unsigned long kNoGroupPosition = 0x7FFFFFFF;
@@ -39,7 +40,6 @@ constexpr uint32_t kSasStorageDeviceSata = 2;
 constexpr size_t kGiSupportedOptions = 2428;
 constexpr uint32_t kOptionPassthroughWords = 0x02000000;
 // Capability word: SSD-cache support.
-constexpr size_t kGiCapabilities = 2600;
 constexpr uint32_t kCapSsdCache = 0x20040;
 
 uint64_t twoHalves(const REZ_STORAGE_DEVICE_INFO& r, size_t low, size_t high) {
@@ -175,7 +175,7 @@ void QelPhysicalDeviceAttach::applyIdentity() {
                                              : SPEED_UNSET);
 
   const uint32_t usage = recordWord(PDA_USAGE);
-  if (usage == kUsageFailed) device->setStateProperty(EnumPhysicalDeviceState(kStateFailed));
+  if (usage == kUsageFailed) device->setStateProperty(EnumPhysicalDeviceState(kDriveDead));
   if (usage == kUsagePartitioned) device->setStateProperty(EnumPhysicalDeviceState(kStatePartitioned));
 
   if (device->getWwn0() == 0 && device->getWwn1() == 0) {

@@ -13,6 +13,7 @@
 #include "RaidModel/Implementation/Qel/QelAdapter.h"
 #include "RaidModel/Implementation/Qel/QelErrorLines.h"
 #include "RaidModel/Implementation/Qel/QelPhysicalDeviceAttach.h"
+#include "RaidModel/Implementation/Qel/QelRecordValues.h"
 #include "RaidModel/Interface/Channel.h"
 #include "RaidModel/Interface/PhysicalDevice.h"
 #include "rezapi/RezPassThrough.h"
@@ -22,7 +23,7 @@ STOR_NAMESPACE_BEGIN
 
 namespace {
 
-constexpr unsigned int kSrbSuccess = 1, kSrbFailed = 4, kSrbDataLengthDiffers = 0x12, kSrbSuccessAlt = 0x23;
+constexpr unsigned int kSrbFailed = 4, kSrbDataLengthDiffers = 0x12, kSrbSuccessAlt = 0x23;
 constexpr unsigned int kScsiGood = 0, kScsiCheckCondition = 2;
 constexpr unsigned int kStsPassthroughTooLong = 730;
 constexpr unsigned int kStsNotSupported = 31;

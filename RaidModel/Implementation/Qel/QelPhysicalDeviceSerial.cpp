@@ -12,6 +12,7 @@
 #include "RaidModel/Implementation/Qel/QelHelper.h"
 #include "RaidModel/Implementation/Qel/QelInquiryReplies.h"
 #include "RaidModel/Implementation/Qel/QelPhysicalDeviceAttach.h"
+#include "RaidModel/Implementation/Qel/QelRecordValues.h"
 #include "RaidModel/Interface/Channel.h"
 #include "RaidModel/Interface/HardDrive.h"
 
@@ -20,7 +21,6 @@ STOR_NAMESPACE_BEGIN
 namespace {
 
 // Capability word: the controller reports serial numbers in the record.
-constexpr size_t kGiCapabilities = 2600;
 constexpr uint32_t kCapSerialInRecord = 0x8;
 constexpr unsigned char kSerialPage = 0x80;
 constexpr unsigned long kVpdProbeLength = 12;

@@ -7,14 +7,11 @@
 
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidModel/Implementation/Qel/QelPlaybackPlanner.h"
+#include "RaidModel/Implementation/Qel/QelPlaybackUnits.h"
 
 STOR_NAMESPACE_BEGIN
 
 namespace {
-
-// Requested sizes below this many sectors (20 MiB) are refused; 0 means that
-// no size was requested.
-constexpr BLOCK_T kSmallestRequest = 40960;
 
 bool isTooSmall(BLOCK_T sectors) { return sectors >= 1 && sectors < kSmallestRequest; }
 

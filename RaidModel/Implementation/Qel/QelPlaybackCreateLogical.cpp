@@ -15,6 +15,7 @@
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidModel/Implementation/Qel/QelPlaybackPlanner.h"
 #include "RaidModel/Implementation/Qel/QelPlaybackState.h"
+#include "RaidModel/Implementation/Qel/QelPlaybackUnits.h"
 #include "RaidModel/Interface/Adapter.h"
 #include "RaidModel/Interface/AdapterLimit.h"
 #include "RaidModel/Interface/FeatureEnum.h"
@@ -26,8 +27,6 @@ STOR_NAMESPACE_BEGIN
 namespace {
 
 constexpr int kRequestFailed = -9;
-constexpr BLOCK_T kSmallestRequest = 40960;
-constexpr BLOCK_T kChunkAlignment = 128;
 // A chunk size keeps bits 0 to 54.
 constexpr BLOCK_T kChunkSizeBits = (BLOCK_T(1) << 55) - 1;
 

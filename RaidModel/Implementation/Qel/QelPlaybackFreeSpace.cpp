@@ -11,6 +11,7 @@
 #include "RaidLib/Util/LogicalDriveSpec.h"
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidModel/Implementation/Qel/QelPlaybackPlanner.h"
+#include "RaidModel/Implementation/Qel/QelPlaybackUnits.h"
 #include "RaidModel/Interface/Adapter.h"
 #include "RaidModel/Interface/FeatureEnum.h"
 #include "RaidModel/Interface/HardDrive.h"
@@ -18,12 +19,6 @@
 STOR_NAMESPACE_BEGIN
 
 namespace {
-
-constexpr BLOCK_T kSectorsPerMiB = 2048;
-constexpr BLOCK_T kChunkAlignment = 128;  // 64 KiB
-// Without 64-bit addressing all chunks together stay below 2 TiB: at most
-// this many MiB.
-constexpr BLOCK_T kMaxMiBWithout64Bit = 2097151;
 
 BLOCK_T roundDown(BLOCK_T value, BLOCK_T unit) { return value - value % unit; }
 BLOCK_T low32(BLOCK_T value) { return value & 0xFFFFFFFFu; }

@@ -8,6 +8,7 @@
 
 #include "RaidLib/Util/StorDebug.h"
 #include "RaidModel/Implementation/Qel/QelPlaybackState.h"
+#include "RaidModel/Implementation/Qel/QelPlaybackUnits.h"
 #include "RaidModel/Interface/Adapter.h"
 #include "RaidModel/Interface/LogicalDrive.h"
 
@@ -15,9 +16,7 @@ STOR_NAMESPACE_BEGIN
 
 namespace {
 
-constexpr unsigned long kRaidVolume = 14;
-
-int idOf(const RaidObject* node) { return static_cast<int>(node->getAddr2().getLogicalDriveID()); }
+int logicalDriveIdOf(const RaidObject* node) { return static_cast<int>(node->getAddr2().getLogicalDriveID()); }
 
 bool forcedForLogicalDrives() {
   const EnumForceOption force = qelPlaybackState().force;
@@ -30,7 +29,7 @@ bool QelSystem::playLogicalDrives(Adapter* input, unsigned long controllerID, Re
   const int controller = static_cast<int>(controllerID);
   createdLogicalDrives.clear();
   for (LogicalDrive* logical : input->logicalDriveList) {
-    const int number = idOf(logical);
+    const int number = logicalDriveIdOf(logical);
     // Logs a failure of this logical drive; false when the playback stops.
     auto failed = [&](const char* kind, const char* text) {
       StorErrorPrintf(STORLIB_QEL, __FILE__, __LINE__, "%s", text);
@@ -45,7 +44,7 @@ bool QelSystem::playLogicalDrives(Adapter* input, unsigned long controllerID, Re
     }
     requestedSectors = 0;
     raidLevel = logical->getRaidLevel();
-    if (static_cast<unsigned long>(logical->getRaidLevel()) == kRaidVolume) {
+    if (static_cast<unsigned long>(logical->getRaidLevel()) == kRaidVolumeLevel) {
       if (!playRaidVolume(logical, controllerID, ret)) return false;
       if (ret.getReturn() != 0) {
         if (failed("RaidVolume", "Error in Raid Volume creation")) continue;
@@ -94,8 +93,8 @@ bool QelSystem::playRaidVolume(LogicalDrive* volume, unsigned long controllerID,
   state.logicalNumVector = volume->getSecondLevelLogicalVector();
   for (LogicalDrive* part : state.logicalNumVector) {
     auto line = [&](const char* text) {
-      logLine("%s %d   %s %d  %s %d   %s. \n", "Controller", static_cast<int>(controllerID), "RAID Volume", idOf(volume),
-              "Second level logical drive", idOf(part), text);
+      logLine("%s %d   %s %d  %s %d   %s. \n", "Controller", static_cast<int>(controllerID), "RAID Volume", logicalDriveIdOf(volume),
+              "Second level logical drive", logicalDriveIdOf(part), text);
     };
     if (!sizeInSectors(part->size, part->sizeUnit)) {
       ret.setReturn(-2);
@@ -132,7 +131,7 @@ bool QelSystem::playPowerManagement(LogicalDrive* input, LogicalDrive* live, uns
     const bool ok = ret.getReturn() == 0;
     const char* text = ok ? step.success : step.failure;
     StorErrorPrintf(STORLIB_QEL, __FILE__, __LINE__, "%s", text);
-    logLine("%s %d   %s %d   %s. \n", "Controller", static_cast<int>(controllerID), "Logical Drive", idOf(input), text);
+    logLine("%s %d   %s %d   %s. \n", "Controller", static_cast<int>(controllerID), "Logical Drive", logicalDriveIdOf(input), text);
     return ok || tolerated(forcedForLogicalDrives());
   };
   ret = live->setPMEnabled(true);

@@ -8,6 +8,7 @@
 #include "RaidLib/Util/Addr.h"
 #include "RaidLib/Util/StorDebug.h"
 #include "RaidModel/Implementation/Qel/QelPlaybackState.h"
+#include "RaidModel/Implementation/Qel/QelRecordValues.h"
 #include "RaidModel/Interface/Adapter.h"
 #include "RaidModel/Interface/HardDrive.h"
 #include "RaidModel/Interface/LogicalDrive.h"
@@ -15,8 +16,6 @@
 STOR_NAMESPACE_BEGIN
 
 namespace {
-
-constexpr int kGlobalSpare = 1;
 
 int deviceOf(const HardDrive* drive) { return static_cast<int>(drive->getAddr2().getDeviceID()); }
 
@@ -74,7 +73,7 @@ bool QelSystem::playDriveSettings(HardDrive* input, HardDrive* live, Adapter* li
   }
   if (live->getSpareType() == SPARE_TYPE_NONE) {
     live->setSpareTypeProperty(input->getSpareType());
-    if (static_cast<int>(input->getSpareType()) == kGlobalSpare) {
+    if (static_cast<int>(input->getSpareType()) == kSpareGlobal) {
       ret = live->createGlobalHotSpare();
       if (!outcome("Global hotspare has been created successfully", "Error in creating global hot spare", ". \n"))
         return false;

@@ -11,6 +11,7 @@
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidModel/Implementation/Qel/QelPlaybackPlanner.h"
 #include "RaidModel/Implementation/Qel/QelPlaybackState.h"
+#include "RaidModel/Implementation/Qel/QelPlaybackUnits.h"
 #include "RaidModel/Interface/Adapter.h"
 #include "RaidModel/Interface/FeatureEnum.h"
 #include "RaidModel/Interface/FilterCollection.h"
@@ -21,11 +22,9 @@ STOR_NAMESPACE_BEGIN
 
 namespace {
 
-constexpr BLOCK_T kSectorsPerMiB = 2048;
-constexpr BLOCK_T kMaxMiBWithout64Bit = 2097151;
 constexpr size_t kMaxGivenNameLength = 15;
 
-std::string nameOf(LogicalDrive* drive) {
+std::string driveNameOf(LogicalDrive* drive) {
   const char* name = drive->getName();
   return name != nullptr ? name : "";
 }
@@ -51,9 +50,9 @@ int QelPlaybackPlanner::buildRaidVolumeSpec(Adapter* adapter, StorLib*) {
   std::vector<LogicalDrive*> candidates = adapter->logicalDriveList;
   BLOCK_T total = 0;
   for (LogicalDrive* member : members) {
-    const std::string wanted = nameOf(member);
+    const std::string wanted = driveNameOf(member);
     auto match = std::find_if(candidates.begin(), candidates.end(),
-                              [&](LogicalDrive* live) { return nameOf(live) == wanted; });
+                              [&](LogicalDrive* live) { return driveNameOf(live) == wanted; });
     // A volume over fewer members than saved is not the saved volume.
     if (match == candidates.end()) return 1;
     total += (*match)->getDataSpace64();
@@ -74,7 +73,7 @@ std::string QelPlaybackPlanner::buildLogicalDriveName(Adapter* adapter) {
   std::set<std::string> names;
   std::set<unsigned long> ids;
   for (LogicalDrive* drive : allLogicalDrives(adapter)) {
-    names.insert(nameOf(drive));
+    names.insert(driveNameOf(drive));
     ids.insert(drive->getAddr2().getLogicalDriveID());
   }
   if (names.count(std::string()) == 0) return std::string();

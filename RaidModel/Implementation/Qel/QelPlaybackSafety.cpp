@@ -14,6 +14,7 @@
 #include "RaidLib/Util/StorDebug.h"
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidModel/Implementation/Qel/QelPlaybackState.h"
+#include "RaidModel/Implementation/Qel/QelPlaybackUnits.h"
 #include "RaidModel/Interface/Adapter.h"
 #include "RaidModel/Interface/Chunk.h"
 #include "RaidModel/Interface/HardDrive.h"
@@ -22,8 +23,6 @@
 STOR_NAMESPACE_BEGIN
 
 namespace {
-
-constexpr unsigned long kRaidVolume = 14;
 
 bool isKnown(unsigned long id) { return id != STORID_UNSET; }
 
@@ -181,7 +180,7 @@ bool QelSystem::isSafeController(Adapter* input, Adapter* live) {
     requestedSectors = 0;
     raidLevel = logical->getRaidLevel();
     std::vector<LogicalDrive*> planned{logical};
-    if (static_cast<unsigned long>(logical->getRaidLevel()) == kRaidVolume) {
+    if (static_cast<unsigned long>(logical->getRaidLevel()) == kRaidVolumeLevel) {
       state.logicalNumVector = logical->getSecondLevelLogicalVector();
       planned = state.logicalNumVector;
     }

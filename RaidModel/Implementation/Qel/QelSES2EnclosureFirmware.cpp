@@ -13,6 +13,7 @@
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidModel/Implementation/Qel/QelErrorLines.h"
 #include "RaidModel/Implementation/Qel/QelFirmwareImage.h"
+#include "RaidModel/Implementation/Qel/QelRecordValues.h"
 #include "RaidModel/Implementation/Qel/QelSES2EnclosureDevice.h"
 
 STOR_NAMESPACE_BEGIN
@@ -33,7 +34,6 @@ enum EntryFailure : unsigned int {
 };
 
 constexpr int kTransferFailed = 6;
-constexpr unsigned int kSrbSuccess = 1;
 constexpr unsigned long kExpectedBufferIdAt = 19;  // of the Download Microcode Status page
 constexpr unsigned char kManufacturingBufferId = 1;
 // WRITE BUFFER carries offsets and lengths in 24 bits; a String Out page
@@ -50,7 +50,7 @@ Ret entryFailure(unsigned int code, const char* text) {
   return ret;
 }
 
-Ret badParameter(const char* text, unsigned long value) {
+Ret badEnclosureParameter(const char* text, unsigned long value) {
   Ret ret;
   QEL_BAD_PARAMETER(ret, text, static_cast<int>(value));
   return ret;
@@ -146,9 +146,9 @@ Ret QelSES2EnclosureDevice::upgradeSASExpanderFirmware(const char* path, unsigne
     if (failed(read)) return read;
   }
   const unsigned long size = image.Size();
-  if (packetSize == 0) return badParameter("packetSize is 0", packetSize);
+  if (packetSize == 0) return badEnclosureParameter("packetSize is 0", packetSize);
   if (size > kWriteBufferImageLimit || std::min(packetSize, size) > kWriteBufferLengthLimit) {
-    return badParameter("image is beyond the WRITE BUFFER offset", size);
+    return badEnclosureParameter("image is beyond the WRITE BUFFER offset", size);
   }
   const unsigned long whole = size / packetSize;
   for (unsigned long offset = 0, packet = 0; offset < size; ++packet) {
@@ -184,7 +184,7 @@ Ret QelSES2EnclosureDevice::upgradeSASExpanderCPLDImage(const char* path, unsign
     if (failed(read)) return read;
   }
   if (packetSize == 0 || packetSize > kStringOutPacketLimit) {
-    return badParameter("packetSize is outside the String Out byte count", packetSize);
+    return badEnclosureParameter("packetSize is outside the String Out byte count", packetSize);
   }
   const unsigned long size = image.Size();
   const unsigned long whole = size / packetSize;

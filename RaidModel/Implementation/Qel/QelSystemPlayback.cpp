@@ -36,7 +36,7 @@ std::mutex& playbackStateMutex() {
 
 const char* textOf(const char* text) { return text != nullptr ? text : ""; }
 
-int idOf(const Adapter* adapter) { return static_cast<int>(adapter->getAddr2().getAdapterID()); }
+int controllerIdOf(const Adapter* adapter) { return static_cast<int>(adapter->getAddr2().getAdapterID()); }
 
 struct VersionCheck {
   const char* (Adapter::*read)() const;
@@ -286,8 +286,8 @@ bool QelSystem::playController(Adapter* input, Ret& ret) {
   Adapter* live = lastAdapterWithID(*this, controllerID);
   if (live == nullptr) {
     StorErrorPrintf(STORLIB_QEL, __FILE__, __LINE__, "Controller %d is not present in the current system",
-                    idOf(input));
-    logLine(kFormatB, "Controller", idOf(input), "Controller is not present in the current system");
+                    controllerIdOf(input));
+    logLine(kFormatB, "Controller", controllerIdOf(input), "Controller is not present in the current system");
     ret.setReturn(-1);
     return tolerated(state.force == FORCE_ALL);
   }
@@ -298,7 +298,7 @@ bool QelSystem::playController(Adapter* input, Ret& ret) {
   if (!live->logicalDriveList.empty()) {
     StorErrorPrintf(STORLIB_QEL, __FILE__, __LINE__, "There are one or more logical existing in the Controller");
     logLine("%s %d.\n", "Could not apply the new configuration. There are one or more logical existing in the Controller",
-            idOf(live));
+            controllerIdOf(live));
     ret.setReturn(-1);
     if (!tolerated(state.force == FORCE_ALL || state.force == FORCE_LOGICAL_DRIVES)) return false;
     playLogical = false;
@@ -320,7 +320,7 @@ void QelSystem::logVersionMismatches(Adapter* input, Adapter* live) {
     const char* saved = textOf((input->*check.read)());
     if (std::strcmp(current, saved) == 0) continue;
     StorErrorPrintf(STORLIB_QEL, __FILE__, __LINE__, check.errorFormat, current, saved);
-    logLine("%s %d   %s %s %s %s \n", "Controller", idOf(live), check.mismatchText, current, check.inputText, saved);
+    logLine("%s %d   %s %s %s %s \n", "Controller", controllerIdOf(live), check.mismatchText, current, check.inputText, saved);
   }
 }
 
@@ -330,7 +330,7 @@ bool QelSystem::applyControllerSettings(Adapter* input, Adapter* live, Ret& ret)
     if (!row.applies(*input, *live)) continue;
     if (row.same && row.same(*input, *live)) {
       StorErrorPrintf(STORLIB_QEL, __FILE__, __LINE__, "%s", row.sameText);
-      logLine(kFormatB, "Controller", idOf(live), row.sameText);
+      logLine(kFormatB, "Controller", controllerIdOf(live), row.sameText);
       continue;
     }
     ret = row.apply(*input, *live);
@@ -338,7 +338,7 @@ bool QelSystem::applyControllerSettings(Adapter* input, Adapter* live, Ret& ret)
     const char* text = ok ? row.successText : row.failureText;
     const char* errorText = ok && row.errorSuccessText != nullptr ? row.errorSuccessText : text;
     StorErrorPrintf(STORLIB_QEL, __FILE__, __LINE__, row.controllerPrefix ? "Controller %s" : "%s", errorText);
-    logLine((ok ? row.successFormatA : row.failureFormatA) ? kFormatA : kFormatB, "Controller", idOf(live), text);
+    logLine((ok ? row.successFormatA : row.failureFormatA) ? kFormatA : kFormatB, "Controller", controllerIdOf(live), text);
     if (ok && row.ncqRow) state.ncqFlag = true;
     if (!ok && !tolerated(state.force == FORCE_ALL)) return false;
   }

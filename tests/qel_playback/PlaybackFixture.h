@@ -172,19 +172,18 @@ class PlaybackTest : public QelTest {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
   std::string logText() { return fileText(logPath()); }
-  // The log with each line's time stamp (the 24-character local time and
-  // two blanks) replaced by kMaskedStamp; lines without one stay as they are.
+  // The log with each line's time stamp replaced by kMaskedStamp; lines
+  // without one stay as they are.
   static constexpr const char* kMaskedStamp = "Www Mmm dd hh:mm:ss yyyy  ";
   std::string maskedLogText() {
-    static const std::regex stamp("[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}  ");
-    std::istringstream in(logText());
-    std::string out;
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.size() >= 26 && std::regex_match(line.substr(0, 26), stamp)) line.replace(0, 26, kMaskedStamp);
-      out += line + "\n";
+    std::string text = logText();
+    for (size_t at = 0; at < text.size();) {
+      if (startsWithStamp(text.substr(at, kStampSize))) text.replace(at, kStampSize, kMaskedStamp);
+      const size_t end = text.find('\n', at);
+      if (end == std::string::npos) break;
+      at = end + 1;
     }
-    return out;
+    return text;
   }
   // The reviewed text of a file beside the tests. STOR_GOLDEN_OUT names a
   // directory that receives `text` under the same name, for review after an
@@ -205,8 +204,15 @@ class PlaybackTest : public QelTest {
     return lines;
   }
   static std::string unstamped(const std::string& line) {
-    const bool stamped = line.size() >= 29 && line.compare(24, 5, "     ") == 0 && line[3] == ' ' && line[7] == ' ';
-    return stamped ? line.substr(29) : "?" + line;
+    const bool stamped = startsWithStamp(line) && line.compare(kStampSize, 3, "   ") == 0;
+    return stamped ? line.substr(kStampSize + 3) : "?" + line;
+  }
+  // True when the line starts with a time stamp: the 24-character local
+  // time and two blanks.
+  static constexpr size_t kStampSize = 26;
+  static bool startsWithStamp(const std::string& line) {
+    static const std::regex stamp("[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}  ");
+    return line.size() >= kStampSize && std::regex_match(line.substr(0, kStampSize), stamp);
   }
 
  public:

@@ -4,7 +4,6 @@
 // time stamps masked, the saved user configuration, and edits of saved
 // texts.
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -167,10 +166,6 @@ class PlaybackTest : public QelTest {
     return out;
   }
 
-  static std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
   std::string logText() { return fileText(logPath()); }
   // The log with each line's time stamp replaced by kMaskedStamp; lines
   // without one stay as they are.
@@ -184,15 +179,6 @@ class PlaybackTest : public QelTest {
       at = end + 1;
     }
     return text;
-  }
-  // The reviewed text of a file beside the tests. STOR_GOLDEN_OUT names a
-  // directory that receives `text` under the same name, for review after an
-  // intended change.
-  static std::string golden(const std::string& name, const std::string& text) {
-    if (const char* out = std::getenv("STOR_GOLDEN_OUT")) {
-      std::ofstream(std::string(out) + "/" + name, std::ios::binary) << text;
-    }
-    return fileText(std::string(PLAYBACK_GOLDEN_DIR) + "/" + name);
   }
   // The log's lines, each without its 26-character time stamp; a line that
   // does not start with a stamp and three blanks is kept whole behind "?".
@@ -216,6 +202,10 @@ class PlaybackTest : public QelTest {
   }
 
  public:
+  static std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
   // The text with the value of attribute `name` of the n-th element whose
   // start tag begins with `element` replaced (or the attribute added).
   static std::string withAttribute(std::string text, const std::string& element, const std::string& name,

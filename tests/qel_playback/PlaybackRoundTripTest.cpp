@@ -3,6 +3,8 @@
 // controller's saved configuration then equals the played one.
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -29,6 +31,16 @@ std::string withPlaybackMargin(std::string text) {
     if (size.empty()) return text;
     text = PlaybackTest::withAttribute(text, "LogicalDrive", "size", std::to_string(std::stoul(size) + 10), n);
   }
+}
+
+// The reviewed text of a file beside the tests. STOR_GOLDEN_OUT names a
+// directory that receives `text` under the same name, for review after an
+// intended change.
+std::string golden(const std::string& name, const std::string& text) {
+  if (const char* out = std::getenv("STOR_GOLDEN_OUT")) {
+    std::ofstream(std::string(out) + "/" + name, std::ios::binary) << text;
+  }
+  return PlaybackTest::fileText(std::string(PLAYBACK_GOLDEN_DIR) + "/" + name);
 }
 
 // The saved text with every device ID d replaced by target[d] and the
@@ -140,9 +152,10 @@ TEST_F(PlaybackRoundTripTest, APlayedConfigurationIsSavedAgainAsItWasPlayed) {
   expectMirrorPowerManagement();
 }
 
-// Drive t in slot t of an enclosure on the first controller; on the fresh
-// one every drive sits five slots on (slot s holds target (s + 5) % 9, so the
-// RAID 1's slots 3 and 4 hold targets 8 and 0).
+// Per slot the target of the drive in it, target `first` in slot 0:
+// drivesFromSlot(0) puts drive t in slot t; drivesFromSlot(5) puts every
+// drive four slots further on (the RAID 1's slots 3 and 4 then hold targets 8
+// and 0).
 std::vector<uint32_t> drivesFromSlot(uint32_t first) {
   std::vector<uint32_t> targets;
   for (uint32_t slot = 0; slot < 9; ++slot) targets.push_back((slot + first) % 9);

@@ -94,7 +94,7 @@ Bytes additionalStatusPage(uint64_t expanderAddress, const std::vector<uint64_t>
   return diagnosticPage(0x0A, body);
 }
 
-SimDrive* driveAt(SimControllerSpec& controller, uint32_t bus, uint32_t target) {
+SimDrive* driveOnBus(SimControllerSpec& controller, uint32_t bus, uint32_t target) {
   for (SimDrive& d : controller.drives) {
     if (d.bus == bus && d.target == target) return &d;
   }
@@ -147,7 +147,7 @@ void simPlaceDrivesInSesSlots(SimControllerSpec& controller, uint32_t bus, uint3
   enclosure.deviceBus = bus;
   std::vector<uint64_t> addresses;
   for (size_t slot = 0; slot < slotTargets.size(); ++slot) {
-    SimDrive* drive = slotTargets[slot] == kEmptySlot ? nullptr : driveAt(controller, bus, slotTargets[slot]);
+    SimDrive* drive = slotTargets[slot] == kEmptySlot ? nullptr : driveOnBus(controller, bus, slotTargets[slot]);
     if (drive == nullptr) {
       addresses.push_back(0);
       enclosure.slots.push_back(kEmptySlot);

@@ -4,13 +4,13 @@
 #include "sim/SimRichScenario.h"
 
 #include <array>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "rezapi/ByteRecord.h"
 #include "sim/SimFirmwareCodes.h"
+#include "sim/SimSesSlots.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
@@ -44,93 +44,8 @@ constexpr uint64_t kMemberBlocks = 0x10000;
 
 uint64_t area(uint32_t n) { return kDataStart + n * kMemberBlocks; }
 
-using Bytes = std::vector<uint8_t>;
-
 void bigEndian64(uint8_t* at, uint64_t v) {
   for (size_t i = 0; i < 8; ++i) at[i] = static_cast<uint8_t>(v >> (56 - 8 * i));
-}
-
-// A descriptor of the SAS phy control and discover mode page: phy
-// identifier, attached end device, its own and the attached SAS address.
-std::array<uint8_t, 48> diskPhy(uint8_t phy, uint64_t address, uint64_t attached) {
-  std::array<uint8_t, 48> d{};
-  d[1] = phy;
-  d[4] = 0x20;  // attached device: expander
-  d[5] = 0x0A;  // negotiated 6 Gbit/s
-  bigEndian64(d.data() + 8, address);
-  bigEndian64(d.data() + 16, attached);
-  return d;
-}
-
-// SES-2 diagnostic pages of the SES processor: a page is its code, byte 1,
-// the body length (big-endian) and the body, whose first four bytes are the
-// generation code.
-Bytes sesPage(uint8_t code, uint8_t byte1, const Bytes& body) {
-  Bytes page = {code, byte1, static_cast<uint8_t>(body.size() >> 8), static_cast<uint8_t>(body.size())};
-  page.insert(page.end(), body.begin(), body.end());
-  return page;
-}
-void appendText(Bytes& to, const std::string& text, size_t size) {
-  for (size_t i = 0; i < size; ++i) to.push_back(i < text.size() ? static_cast<uint8_t>(text[i]) : ' ');
-}
-
-constexpr uint8_t kArrayDeviceSlot = 0x17, kEnclosureElement = 0x0E;
-constexpr uint8_t kStatusOk = 0x01, kStatusNotInstalled = 0x05;
-constexpr uint32_t kSesSlots = 4;
-
-// One subenclosure: four array device slots (the first three holding drives
-// 0-2) and the enclosure element.
-std::map<uint8_t, Bytes> sesPages() {
-  std::map<uint8_t, Bytes> pages;
-  pages[0x00] = sesPage(0x00, 0, {0x00, 0x01, 0x02, 0x0A});
-
-  Bytes configuration = {0, 0, 0, 1};
-  Bytes descriptor = {0x11, 0, 2, 44};
-  descriptor.resize(12);
-  bigEndian64(descriptor.data() + 4, L::kEnclosureLogicalId);
-  appendText(descriptor, "SIMENCL", 8);
-  appendText(descriptor, "SIM-SES-12", 16);
-  appendText(descriptor, "0105", 4);
-  descriptor.resize(48, 0);
-  configuration.insert(configuration.end(), descriptor.begin(), descriptor.end());
-  for (const Bytes& header : {Bytes{kArrayDeviceSlot, kSesSlots, 0, 0}, Bytes{kEnclosureElement, 1, 0, 0}}) {
-    configuration.insert(configuration.end(), header.begin(), header.end());
-  }
-  pages[0x01] = sesPage(0x01, 0, configuration);
-
-  // Each type's overall element, then its elements.
-  Bytes status = {0, 0, 0, 1};
-  const Bytes overall = {0, 0, 0, 0};
-  status.insert(status.end(), overall.begin(), overall.end());
-  for (uint32_t slot = 0; slot < kSesSlots; ++slot) {
-    const Bytes element = {slot < 3 ? kStatusOk : kStatusNotInstalled, 0, 0, 0};
-    status.insert(status.end(), element.begin(), element.end());
-  }
-  status.insert(status.end(), overall.begin(), overall.end());
-  const Bytes enclosure = {kStatusOk, 0, 0, 0};
-  status.insert(status.end(), enclosure.begin(), enclosure.end());
-  pages[0x02] = sesPage(0x02, 0, status);
-
-  // Additional element status: per slot a SAS descriptor with its element
-  // index, one phy, the bay; the phy names the drive's address when the slot
-  // holds one.
-  Bytes additional = {0, 0, 0, 1};
-  for (uint32_t slot = 0; slot < kSesSlots; ++slot) {
-    Bytes d = {0x16, 0, 0, static_cast<uint8_t>(slot), 1, 0, 0, static_cast<uint8_t>(slot)};
-    Bytes phy(28, 0);
-    if (slot < 3) {
-      phy[0] = 0x10;  // end device
-      phy[3] = 0x08;  // SSP target
-      bigEndian64(phy.data() + 4, L::kExpanderAddress);
-      bigEndian64(phy.data() + 12, L::wwnOf(slot));
-    }
-    phy[20] = static_cast<uint8_t>(slot);
-    d.insert(d.end(), phy.begin(), phy.end());
-    d[1] = static_cast<uint8_t>(d.size() - 2);
-    additional.insert(additional.end(), d.begin(), d.end());
-  }
-  pages[0x0A] = sesPage(0x0A, 0, additional);
-  return pages;
 }
 
 SimDrive diskDrive(uint32_t index) {
@@ -145,7 +60,7 @@ SimDrive diskDrive(uint32_t index) {
   d.identity.wwn = L::wwnOf(index);
   d.model.enabled = true;
   d.model.serial = "RICH000" + std::to_string(index);
-  d.model.sasPhys = {diskPhy(0, L::wwnOf(index), L::kExpanderAddress)};
+  d.model.sasPhys = {simDiskSasPhy(0, L::wwnOf(index), L::kExpanderAddress)};
   return d;
 }
 
@@ -170,23 +85,6 @@ SimDrive sleepingSataDrive(uint32_t index) {
   return d;
 }
 
-// An enclosure processor as a device on its bus: no slice of its own.
-SimDrive processor(uint32_t bus, uint32_t target, uint8_t peripheral) {
-  SimDrive d;
-  d.bus = bus;
-  d.target = target;
-  d.slice = 0xFFFF;
-  d.capacity = 0;
-  d.identity.peripheral = peripheral;
-  d.identity.busType = kSerialScsiBus;
-  d.identity.firmwareDeviceType = kSasDevice;
-  d.identity.smart = false;
-  d.model.vendor = "SIMENCL";
-  d.model.product = peripheral == 13 ? "SIM-SES-12" : "SIM-SAFTE-4";
-  d.model.serial = peripheral == 13 ? "ENCSES01" : "ENCSAF01";
-  return d;
-}
-
 uint32_t slotEntry(uint32_t drive) { return L::busOf(drive) << 24 | L::targetOf(drive); }
 
 SimContainer container(uint32_t number, uint32_t type) {
@@ -207,8 +105,8 @@ class RichBuilder {
     c_.drives.push_back(ssd(3));
     c_.drives.push_back(ssd(4));
     c_.drives.push_back(sleepingSataDrive(L::kSleepingDrive));
-    c_.drives.push_back(processor(L::kSesBus, L::kSesTarget, 13));
-    c_.drives.push_back(processor(L::kSafteBus, L::kSafteTarget, 3));
+    c_.drives.push_back(simEnclosureProcessor(L::kSesBus, L::kSesTarget, 13));
+    c_.drives.push_back(simEnclosureProcessor(L::kSafteBus, L::kSafteTarget, 3));
     s_.slices.clear();
     // The vanished spare's slice is still in the firmware's tables.
     for (uint32_t i = 0; i <= L::kVanishedSlice; ++i) {
@@ -258,7 +156,8 @@ class RichBuilder {
     ses.target = L::kSesTarget;
     ses.deviceBus = L::kSesBus;
     ses.slots = {slotEntry(0), slotEntry(1), slotEntry(2), kEmptySlot};
-    ses.pages = sesPages();
+    // Four array device slots, the first three holding drives 0-2.
+    ses.pages = simSesSlotPages(L::kEnclosureLogicalId, L::kExpanderAddress, {L::wwnOf(0), L::wwnOf(1), L::wwnOf(2), 0});
     SimEnclosure safte;
     safte.ses2 = false;
     safte.bus = L::kSafteBus;

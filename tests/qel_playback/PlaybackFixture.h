@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "RaidModel/Implementation/Qel/QelLib.h"
 #include "RaidModel/Implementation/Qel/QelSystem.h"
 #include "qel_adapter/QelFixture.h"
+#include "sim/SimSesSlots.h"
 
 namespace qeltest {
 
@@ -34,19 +36,26 @@ constexpr uint32_t kCreateLogicalDriveCommand = 237;
 constexpr uint32_t kAssignFailoverCommand = 41;
 constexpr uint32_t kRefusedStatus = 5;
 
+// Blocks at the end of a drive that the controller keeps for itself.
+constexpr uint32_t kControllerEndReserve = 2048;
+
+// The enclosure processor's target on the drives' channel, above the drives.
+constexpr uint32_t kEnclosureTarget = 14;
+
 // Changeable property 19, SATA NCQ: its valid bit in the property block.
 constexpr size_t kNcqValidByte = 4 + 19 / 8;
 constexpr uint8_t kNcqValidBit = 1u << (19 % 8);
 
 class PlaybackTest : public QelTest {
  protected:
-  explicit PlaybackTest(uint32_t drives = 6, bool jbods = false)
-      : QelTest(emptyDrives(drives, jbods)), jbods_(jbods) {}
+  explicit PlaybackTest(uint32_t drives = 6, bool jbods = false, const std::vector<uint32_t>& slotTargets = {})
+      : QelTest(emptyDrives(drives, jbods, slotTargets)), jbods_(jbods) {}
 
   // The full controller alone, with `drives` empty drives on its first SAS
   // channel; with `jbods` it makes JBODs and keeps every other drive from
-  // the host.
-  static SimScenario emptyDrives(uint32_t drives, bool jbods = false) {
+  // the host. With `slotTargets` the drives sit in an SES-2 enclosure on that
+  // channel, slot s holding the drive with target slotTargets[s].
+  static SimScenario emptyDrives(uint32_t drives, bool jbods = false, const std::vector<uint32_t>& slotTargets = {}) {
     SimScenario scenario = SimScenario::arrayDrives();
     scenario.controllers.resize(1);
     SimControllerSpec& c = scenario.controllers.at(0);
@@ -68,8 +77,12 @@ class PlaybackTest : public QelTest {
       c.drives.push_back(d);
       SimSlice slice = sliceModel;
       slice.slice = t;
+      // The controller keeps the end of each drive for its own records, so
+      // the slice it offers ends before the drive does.
+      slice.size = d.capacity - kControllerEndReserve;
       c.containers.slices.push_back(slice);
     }
+    if (!slotTargets.empty()) simPlaceDrivesInSesSlots(c, 0, kEnclosureTarget, slotTargets);
     return scenario;
   }
 
@@ -78,10 +91,11 @@ class PlaybackTest : public QelTest {
   // The controller that playbacks and saves now reach: the fixture's, or the
   // fresh one that replaced it.
   ControllerSimulator& controller() { return fresh_ != nullptr ? *fresh_ : sim_; }
-  // Replaces the controller by a fresh one with the same empty drives.
-  void useFreshController(uint32_t drives = 6) {
+  // Replaces the controller by a fresh one with the same empty drives, in
+  // the enclosure slots given.
+  void useFreshController(uint32_t drives = 6, const std::vector<uint32_t>& slotTargets = {}) {
     sim_.uninstall();
-    fresh_ = std::make_unique<ControllerSimulator>(emptyDrives(drives, jbods_));
+    fresh_ = std::make_unique<ControllerSimulator>(emptyDrives(drives, jbods_, slotTargets));
     fresh_->install();
   }
 
@@ -152,9 +166,19 @@ class PlaybackTest : public QelTest {
     return out;
   }
 
-  std::string logText() {
-    std::ifstream in(logPath(), std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string logText() { return fileText(logPath()); }
+  // The log with each line's time stamp replaced by kMaskedStamp; lines
+  // without one stay as they are.
+  static constexpr const char* kMaskedStamp = "Www Mmm dd hh:mm:ss yyyy  ";
+  std::string maskedLogText() {
+    std::string text = logText();
+    for (size_t at = 0; at < text.size();) {
+      if (startsWithStamp(text.substr(at, kStampSize))) text.replace(at, kStampSize, kMaskedStamp);
+      const size_t end = text.find('\n', at);
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+    return text;
   }
   // The log's lines, each without its 26-character time stamp; a line that
   // does not start with a stamp and three blanks is kept whole behind "?".
@@ -166,11 +190,22 @@ class PlaybackTest : public QelTest {
     return lines;
   }
   static std::string unstamped(const std::string& line) {
-    const bool stamped = line.size() >= 29 && line.compare(24, 5, "     ") == 0 && line[3] == ' ' && line[7] == ' ';
-    return stamped ? line.substr(29) : "?" + line;
+    const bool stamped = startsWithStamp(line) && line.compare(kStampSize, 3, "   ") == 0;
+    return stamped ? line.substr(kStampSize + 3) : "?" + line;
+  }
+  // True when the line starts with a time stamp: the 24-character local
+  // time and two blanks.
+  static constexpr size_t kStampSize = 26;
+  static bool startsWithStamp(const std::string& line) {
+    static const std::regex stamp("[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}  ");
+    return line.size() >= kStampSize && std::regex_match(line.substr(0, kStampSize), stamp);
   }
 
  public:
+  static std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
   // The text with the value of attribute `name` of the n-th element whose
   // start tag begins with `element` replaced (or the attribute added).
   static std::string withAttribute(std::string text, const std::string& element, const std::string& name,

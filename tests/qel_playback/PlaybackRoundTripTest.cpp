@@ -3,7 +3,11 @@
 // controller's saved configuration then equals the played one.
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 
 #include "PlaybackFixture.h"
@@ -29,9 +33,62 @@ std::string withPlaybackMargin(std::string text) {
   }
 }
 
+// The reviewed text of a file beside the tests. STOR_GOLDEN_OUT names a
+// directory that receives `text` under the same name, for review after an
+// intended change.
+std::string golden(const std::string& name, const std::string& text) {
+  if (const char* out = std::getenv("STOR_GOLDEN_OUT")) {
+    std::ofstream(std::string(out) + "/" + name, std::ios::binary) << text;
+  }
+  return PlaybackTest::fileText(std::string(PLAYBACK_GOLDEN_DIR) + "/" + name);
+}
+
+// The saved text with every device ID d replaced by target[d] and the
+// drives listed in the order of their new IDs, as the controller lists them.
+std::string withDrivesMoved(const std::string& text, const std::vector<uint32_t>& target) {
+  static const std::regex device(" deviceID=\"([0-9]+)\"");
+  std::string renamed;
+  auto last = text.cbegin();
+  for (std::sregex_iterator at(text.begin(), text.end(), device), end; at != end; ++at) {
+    renamed.append(last, (*at)[0].first);
+    renamed += " deviceID=\"" + std::to_string(target.at(std::stoul((*at)[1].str()))) + "\"";
+    last = (*at)[0].second;
+  }
+  renamed.append(last, text.cend());
+
+  // Each drive's element with its children, by its new ID, where the first
+  // drive's element stood.
+  std::istringstream in(renamed);
+  std::string before, after;
+  std::map<unsigned long, std::string> drives;
+  std::string line, drive;
+  unsigned long id = 0;
+  bool inDrive = false;
+  while (std::getline(in, line)) {
+    line += "\n";
+    const bool opens = line.find("<HardDrive ") != std::string::npos;
+    if (opens) {
+      inDrive = true;
+      drive.clear();
+      id = std::stoul(PlaybackTest::attribute(line, "HardDrive", "deviceID"));
+    }
+    if (!inDrive) {
+      (drives.empty() ? before : after) += line;
+      continue;
+    }
+    drive += line;
+    if (line.find("</HardDrive>") != std::string::npos || (opens && line.find("/>\n") != std::string::npos)) {
+      drives[id] = drive;
+      inDrive = false;
+    }
+  }
+  for (const auto& d : drives) before += d.second;
+  return before + after;
+}
+
 class PlaybackRoundTripTest : public PlaybackTest {
  protected:
-  PlaybackRoundTripTest() : PlaybackTest(9, true) {}
+  explicit PlaybackRoundTripTest(const std::vector<uint32_t>& slotTargets = {}) : PlaybackTest(9, true, slotTargets) {}
 
   // On the first controller: a RAID 5 over drives 0-2, a RAID 1 over drives
   // 3 and 4 with power management, a global spare (drive 6), a spare
@@ -57,6 +114,29 @@ class PlaybackRoundTripTest : public PlaybackTest {
     EXPECT_EQ(0, liveDrive(adapter, 8)->createJBOD().getReturn()) << errorLog();
     return savedConfig();
   }
+
+  // The saved text as played: with the RAID 1's power management, which the
+  // tree does not read back from the controller, and drive 5's write cache
+  // in the other mode (0, on) than the controller's.
+  static std::string playedText(const std::string& saved) {
+    std::string played = withAttribute(saved, "LogicalDrive", "pmEnabled", "true", 1);
+    played = withAttribute(played, "LogicalDrive", "pmStandbyTimer", "600", 1);
+    played = withAttribute(played, "LogicalDrive", "pmOffTimer", "1200", 1);
+    played = withAttribute(played, "LogicalDrive", "pmVerifyTimer", "24", 1);
+    const std::string cacheMode = attribute(saved, "HardDrive", "writeCacheEnable", 5);
+    return withAttribute(played, "HardDrive", "writeCacheEnable", cacheMode == "0" ? "1" : "0", 5);
+  }
+
+  // The RAID 1's power management as the controller keeps it.
+  void expectMirrorPowerManagement() {
+    controller().locked([&] {
+      for (const SimContainer& c : controller().controller(0).spec().containers.containers) {
+        if (!c.present || c.number != 1) continue;
+        EXPECT_TRUE(c.pmEnabled);
+        EXPECT_EQ(600u, c.pmStandby);
+      }
+    });
+  }
 };
 
 TEST_F(PlaybackRoundTripTest, APlayedConfigurationIsSavedAgainAsItWasPlayed) {
@@ -65,41 +145,43 @@ TEST_F(PlaybackRoundTripTest, APlayedConfigurationIsSavedAgainAsItWasPlayed) {
   for (int drive = 0; drive < 9; ++drive) {
     EXPECT_EQ(drive == 8 ? "true" : "false", attribute(saved, "HardDrive", "jbod", drive)) << drive;
   }
-  // The tree does not read a logical drive's power management back from the
-  // controller; the played text carries what was set.
-  std::string played = withAttribute(saved, "LogicalDrive", "pmEnabled", "true", 1);
-  played = withAttribute(played, "LogicalDrive", "pmStandbyTimer", "600", 1);
-  played = withAttribute(played, "LogicalDrive", "pmOffTimer", "1200", 1);
-  played = withAttribute(played, "LogicalDrive", "pmVerifyTimer", "24", 1);
-  // Drive 5's write cache as the other mode (0, on) than the controller's.
-  const std::string cacheMode = attribute(saved, "HardDrive", "writeCacheEnable", 5);
-  played = withAttribute(played, "HardDrive", "writeCacheEnable", cacheMode == "0" ? "1" : "0", 5);
   useFreshController(9);
-  EXPECT_EQ(0, play(played, FORCE_NONE).getReturn()) << logText() << errorLog();
+  EXPECT_EQ(0, play(playedText(saved), FORCE_NONE).getReturn()) << logText() << errorLog();
   EXPECT_EQ(withoutSerials(withPlaybackMargin(saved)), withoutSerials(savedConfig())) << logText();
-  const std::vector<std::string> expected = {
-      "Controller 0   copy back has been applied successfully. ",
-      "Controller 0   Data Scrubbing state has been applied successfully.",
-      "Controller 0   Data Scrubbing rate has been applied successfully. ",
-      "Controller 0   Controller Functional Mode is same as in the input XML.",
-      "Controller 0   Automatic failover Value is same as in the input XML.",
-      "Controller 0   Logical Drive 0   Logical drive has been applied successfully. ",
-      "Controller 0   Logical Drive 1   Logical drive has been applied successfully. ",
-      "Controller 0   Logical Drive 1   Logical drive setPMEnabled() has been applied successfully. ",
-      "Controller 0   Logical Drive 1   Logical drive power management timers has been applied successfully. ",
-      "Controller 0   Physical Drive 5   Physical drive write cache has been enabled successfully. ",
-      "Controller 0   Physical Drive 6   Global hotspare has been created successfully. ",
-      "Controller 0   Physical Drive 7   Dedicated hot spare has been created successfully.",
-      "Controller 0   Physical Drive 8   JBOD has been created successfully. ",
-  };
-  EXPECT_EQ(expected, logLines());
-  controller().locked([&] {
-    for (const SimContainer& c : controller().controller(0).spec().containers.containers) {
-      if (!c.present || c.number != 1) continue;
-      EXPECT_TRUE(c.pmEnabled);
-      EXPECT_EQ(600u, c.pmStandby);
-    }
-  });
+  EXPECT_EQ(golden("roundtrip.log", maskedLogText()), maskedLogText());
+  expectMirrorPowerManagement();
+}
+
+// Per slot the target of the drive in it, target `first` in slot 0:
+// drivesFromSlot(0) puts drive t in slot t; drivesFromSlot(5) puts every
+// drive four slots further on (the RAID 1's slots 3 and 4 then hold targets 8
+// and 0).
+std::vector<uint32_t> drivesFromSlot(uint32_t first) {
+  std::vector<uint32_t> targets;
+  for (uint32_t slot = 0; slot < 9; ++slot) targets.push_back((slot + first) % 9);
+  return targets;
+}
+
+class PlaybackSlotRoundTripTest : public PlaybackRoundTripTest {
+ protected:
+  PlaybackSlotRoundTripTest() : PlaybackRoundTripTest(drivesFromSlot(0)) {}
+};
+
+TEST_F(PlaybackSlotRoundTripTest, APlayedConfigurationFollowsItsSlotsToTheDrivesNowInThem) {
+  const std::string saved = savedConfiguration();
+  for (int drive = 0; drive < 9; ++drive) {
+    EXPECT_EQ("0", attribute(saved, "HardDrive", "enclosureID", drive)) << drive;
+    EXPECT_EQ(std::to_string(drive), attribute(saved, "HardDrive", "slotID", drive)) << drive;
+  }
+  const std::vector<uint32_t> moved = drivesFromSlot(5);
+  useFreshController(9, moved);
+  EXPECT_EQ(0, play(playedText(saved), FORCE_NONE, true).getReturn()) << logText() << errorLog();
+  // Saved drive t was in slot t: what was saved of it now belongs to the
+  // drive in slot t.
+  EXPECT_EQ(withoutSerials(withPlaybackMargin(withDrivesMoved(saved, moved))), withoutSerials(savedConfig()))
+      << logText();
+  EXPECT_EQ(golden("roundtrip-slots.log", maskedLogText()), maskedLogText());
+  expectMirrorPowerManagement();
 }
 
 // Two RAID 1s saved, then put under a RAID volume in the text: the

@@ -1,0 +1,16 @@
+# Programs link with gold when the toolchain offers it: a test program's link
+# takes about half the time it takes the default linker, and a build links
+# some hundred programs. Shared libraries keep the default linker: their export
+# lists and the preemptible allocation operators of the provider modules
+# (--dynamic-list-cpp-new together with -Bsymbolic) behave differently under
+# gold, and memory allocated in a module was then freed by the wrong operator.
+# -DSTOR_GOLD_LINKER=OFF keeps the default linker everywhere.
+option(STOR_GOLD_LINKER "Link programs with gold when the compiler can use it" ON)
+
+if(STOR_GOLD_LINKER)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-fuse-ld=gold" STOR_HAS_GOLD_LINKER)
+  if(STOR_HAS_GOLD_LINKER)
+    add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-fuse-ld=gold>)
+  endif()
+endif()

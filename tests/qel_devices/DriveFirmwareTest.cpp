@@ -227,7 +227,10 @@ TEST_F(DriveFirmwareTest, BusyControllerIsWaitedForTwiceOnTheClock) {
     d->setInterfaceType(CHANNEL_TYPE_SATA);
     d->busyAnswers = c.busyAnswers;
     downloads().clear();
-    SleepCountingClock clock;
+    // The controller's threads may still be inside a sleep on this clock
+    // after it is switched back, so it outlives the test.
+    static SleepCountingClock clock;
+    clock.tenSecondSleeps = 0;
     setSystemClock(&clock);
     Ret ret = d->upgradeSATADriveFirmware(path.c_str(), 1024, 3);
     setSystemClock(&clock_);

@@ -35,6 +35,8 @@ stor_batched_folder(rezapi
   rezapi/ScsiSendFib.cpp
   rezapi/VerifySourceContainers.cpp)
 
+stor_batched_folder(RaidModel/Interface)
+
 # stor_batch_folders(<target>): the target's units of the batched folders
 # compile in batches; its other units compile one per file.
 function(stor_batch_folders target)

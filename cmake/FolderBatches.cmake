@@ -36,6 +36,7 @@ stor_batched_folder(rezapi
   rezapi/VerifySourceContainers.cpp)
 
 stor_batched_folder(RaidModel/Implementation/Qel)
+stor_batched_folder(RaidModel/Interface)
 
 # stor_batch_folders(<target>): the target's units of the batched folders
 # compile in batches; its other units compile one per file.

@@ -511,4 +511,6 @@ void Adapter::buildRaidSupportInfo(const XmlAttributeValues& v) {
   }
 }
 
+#undef CONTROLLER_SLOT
+
 STOR_NAMESPACE_END

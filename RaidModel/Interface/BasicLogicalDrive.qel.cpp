@@ -230,7 +230,7 @@ enum LogicalDriveAttribute : unsigned int {
   kBlockSize,
 };
 
-const XmlAttributeTable& attributeTable() {
+const XmlAttributeTable& logicalDriveAttributeTable() {
   static const XmlAttributeTable table(
       RaidObject::baseAttributeTable(),
       {"state", "subState", "raidLevel", "userSizeInput", "size", "sizeUnit", "dataSpace", "paritySpace",
@@ -248,7 +248,7 @@ const XmlAttributeTable& attributeTable() {
 }  // namespace
 
 void BasicLogicalDrive::applyAttributes(const uint32_t* nameLengths) {
-  const XmlAttributeValues v(attributeTable(), attributeList, nameLengths);
+  const XmlAttributeValues v(logicalDriveAttributeTable(), attributeList, nameLengths);
   applyBaseAttributes(v);
   if (v.has(kState)) state = static_cast<EnumLogicalDeviceState>(v.asLong(kState));
   if (v.has(kSubState)) subState = static_cast<int>(v.asLong(kSubState));

@@ -146,7 +146,7 @@ enum ChannelAttribute : unsigned int {
   kChannelType,
 };
 
-const XmlAttributeTable& attributeTable() {
+const XmlAttributeTable& channelAttributeTable() {
   static const XmlAttributeTable table(RaidObject::baseAttributeTable(), {"transferSpeed", "channelType"});
   return table;
 }
@@ -154,7 +154,7 @@ const XmlAttributeTable& attributeTable() {
 }  // namespace
 
 void Channel::build() {
-  const XmlAttributeValues v(attributeTable(), attributeList);
+  const XmlAttributeValues v(channelAttributeTable(), attributeList);
   applyBaseAttributes(v);
   if (v.has(kTransferSpeed))
     transferSpeed = static_cast<EnumSpeed>(static_cast<uint32_t>(v.asULong(kTransferSpeed)));

@@ -95,7 +95,7 @@ enum ChunkAttribute : unsigned int {
   kSlotID,
 };
 
-const XmlAttributeTable& attributeTable() {
+const XmlAttributeTable& chunkAttributeTable() {
   static const XmlAttributeTable table(RaidObject::baseAttributeTable(),
                                        {"consumerLogicalID", "startSector", "numSectors", "reserved", "group",
                                         "groupPosition", "groupSize", "chunkType", "chunkState", "startBlock",
@@ -205,7 +205,7 @@ void Chunk::readElement(SimpleXmlParser& parser, unsigned long initialPairs) {
   }
   if (initialPairs != 0) attributeList.setInitElements(std::max<unsigned long>(initialPairs, pending.size()));
   pending.flush();
-  const XmlAttributeValues v(attributeTable(), attributeList, pending.nameLengths());
+  const XmlAttributeValues v(chunkAttributeTable(), attributeList, pending.nameLengths());
   applyBaseAttributes(v);
   if (v.has(kStartSector)) startSector = v.asU64(kStartSector);
   if (v.has(kNumSectors)) numSectors = v.asU64(kNumSectors);

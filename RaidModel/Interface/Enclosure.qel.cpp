@@ -170,7 +170,7 @@ enum EnclosureAttribute : unsigned int {
   kSafteDataValid = PhysicalDevice::deviceAttributeCount,
 };
 
-const XmlAttributeTable& attributeTable() {
+const XmlAttributeTable& enclosureAttributeTable() {
   static const XmlAttributeTable table(PhysicalDevice::deviceAttributeTable(), {"safteDataValid"});
   return table;
 }
@@ -213,7 +213,7 @@ void Enclosure::build(SimpleXmlParser& parser) {
     }
     more = parser.parseNext();
   }
-  const XmlAttributeValues v(attributeTable(), attributeList);
+  const XmlAttributeValues v(enclosureAttributeTable(), attributeList);
   applyDeviceAttributes(v);
   if (v.has(kSafteDataValid)) safteDataValid = v.asBool(kSafteDataValid);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "RaidLib/Util/AddrType.h"
 #include "RaidLib/Util/Progress.h"
 #include "RaidLib/Util/ProgressCollection.h"
 #include "RaidLib/Util/SimpleXmlParser.h"
@@ -25,8 +26,6 @@
 STOR_NAMESPACE_BEGIN
 
 namespace {
-
-const unsigned long kUnsetID = 0x7fffffff;
 
 Ret notSupported() { return Ret(RETURN_NOT_SUPPORTED); }
 
@@ -117,8 +116,8 @@ void HardDrive::initFields() {
   jbod = false;
   rawDevice = false;
   blockSize = 0;
-  enclosureID = kUnsetID;
-  slotID = kUnsetID;
+  enclosureID = STORID_UNSET;
+  slotID = STORID_UNSET;
   temperatureIsSupported = false;
   recentTemperature = 0;
   pmState = 0;
@@ -289,38 +288,38 @@ void HardDrive::writeToXML(Writer* writer) const {
   writer->writeBool("jbod", jbod);
   writer->writeBool("rawDevice", rawDevice);
   if (!assignedTo.empty()) writer->writeRawString(idListAttribute("assignedTo", assignedTo).c_str());
-  if (enclosureID != kUnsetID) writer->writeULong("enclosureID", enclosureID);
-  if (slotID != kUnsetID) writer->writeULong("slotID", slotID);
+  if (enclosureID != STORID_UNSET) writer->writeULong("enclosureID", enclosureID);
+  if (slotID != STORID_UNSET) writer->writeULong("slotID", slotID);
 }
 
 namespace {
 
 // The attributes a hard drive reads, after those of every device.
 enum HardDriveAttribute : unsigned int {
-  kSize = PhysicalDevice::deviceAttributeCount,
+  kDriveSize = PhysicalDevice::deviceAttributeCount,
   kPfaError,
   kPfaSupported,
   kPfaEnabled,
   kWriteCacheEnable,
   kWriteCacheEnableSupported,
   kSelfTestSupported,
-  kOSPartition,
+  kDriveOSPartition,
   kSpareType,
   kAssignedTo,
   kIsCandidateSpare,
   kTaskInProgress,
-  kEnclosureID,
-  kSlotID,
+  kDriveEnclosureID,
+  kDriveSlotID,
   kJbod,
   kRawDevice,
   kNonSpinning,
   kVandrellCapable,
   kVandrellAssigned,
   kMaxUsableBlocks,
-  kBlockSize,
+  kDriveBlockSize,
 };
 
-const XmlAttributeTable& attributeTable() {
+const XmlAttributeTable& hardDriveAttributeTable() {
   static const XmlAttributeTable table(
       PhysicalDevice::deviceAttributeTable(),
       {"size", "pfaError", "pfaSupported", "pfaEnabled", "writeCacheEnable", "writeCacheEnableSupported",
@@ -342,29 +341,29 @@ void HardDrive::build(SimpleXmlParser& parser) {
         return true;
       },
       pending);
-  const XmlAttributeValues v(attributeTable(), attributeList, pending.nameLengths());
+  const XmlAttributeValues v(hardDriveAttributeTable(), attributeList, pending.nameLengths());
   applyDeviceAttributes(v);
-  if (v.has(kSize)) size = v.asU64(kSize);
+  if (v.has(kDriveSize)) size = v.asU64(kDriveSize);
   if (v.has(kPfaError)) pfaError = v.asBool(kPfaError);
   if (v.has(kPfaSupported)) pfaSupported = v.asBool(kPfaSupported);
   if (v.has(kPfaEnabled)) pfaEnabled = v.asBool(kPfaEnabled);
   if (v.has(kWriteCacheEnable)) writeCacheEnable = static_cast<EnumHardDriveCacheMode>(v.asLong(kWriteCacheEnable));
   if (v.has(kWriteCacheEnableSupported)) writeCacheEnableSupported = v.asBool(kWriteCacheEnableSupported);
   if (v.has(kSelfTestSupported)) selfTestSupported = v.asBool(kSelfTestSupported);
-  if (v.has(kOSPartition)) OSPartition = v.asBool(kOSPartition);
+  if (v.has(kDriveOSPartition)) OSPartition = v.asBool(kDriveOSPartition);
   if (v.has(kSpareType)) spareType = static_cast<EnumSpareType>(v.asLong(kSpareType));
   if (v.has(kAssignedTo)) readAssignedTo(v.text(kAssignedTo));
   if (v.has(kIsCandidateSpare)) isCandidateSpare = std::strcmp(v.text(kIsCandidateSpare), "true") == 0;
   if (v.has(kTaskInProgress)) taskInProgress = std::strcmp(v.text(kTaskInProgress), "true") == 0;
-  if (v.has(kEnclosureID)) enclosureID = v.asULong(kEnclosureID);
-  if (v.has(kSlotID)) slotID = v.asULong(kSlotID);
+  if (v.has(kDriveEnclosureID)) enclosureID = v.asULong(kDriveEnclosureID);
+  if (v.has(kDriveSlotID)) slotID = v.asULong(kDriveSlotID);
   if (v.has(kJbod)) jbod = v.asBool(kJbod);
   if (v.has(kRawDevice)) rawDevice = v.asBool(kRawDevice);
   if (v.has(kNonSpinning)) nonSpinning = v.asBool(kNonSpinning);
   if (v.has(kVandrellCapable)) VandrellCapable = v.asBool(kVandrellCapable);
   if (v.has(kVandrellAssigned)) VandrellAssigned = v.asBool(kVandrellAssigned);
   if (v.has(kMaxUsableBlocks)) maxUsableBlocks = v.asULong(kMaxUsableBlocks);
-  if (v.has(kBlockSize)) blockSize = v.asULong(kBlockSize);
+  if (v.has(kDriveBlockSize)) blockSize = v.asULong(kDriveBlockSize);
 }
 
 // "3,7" gives placeholders for logical drives 3 and 7; reading stops at the
@@ -415,9 +414,9 @@ void HardDrive::addAssignedLogical(LogicalDrive* ld) {
   if (size > kSpareChunkStart) {
     const unsigned long long length = size - kSpareChunkStart;
     addChild(new Chunk(this, ld, kSpareChunkStart, length, static_cast<EnumChunkType>(3), 0,
-                       static_cast<EnumChunkState>(0), kUnsetID, kUnsetID));
+                       static_cast<EnumChunkState>(0), STORID_UNSET, STORID_UNSET));
     ld->addChild(new Chunk(this, ld, kSpareChunkStart, length, static_cast<EnumChunkType>(3), 0,
-                           static_cast<EnumChunkState>(0), kUnsetID, kUnsetID));
+                           static_cast<EnumChunkState>(0), STORID_UNSET, STORID_UNSET));
   }
   try {
     assignedTo.push_back(static_cast<int32_t>(ld->getAddr2().logicalDriveID));
@@ -471,7 +470,7 @@ std::vector<Chunk*> HardDrive::holesOf(const std::vector<Chunk*>& chunks) {
   const unsigned long channelID = channel != nullptr ? channel->getChannelID() : addr2.channelID;
   auto addHole = [&](uint64_t start, uint64_t end) {
     holes.push_back(new Chunk(channelID, addr2.deviceID, start, end - start, 0, 2, static_cast<EnumChunkType>(0),
-                              static_cast<EnumChunkState>(0), kUnsetID, kUnsetID));
+                              static_cast<EnumChunkState>(0), STORID_UNSET, STORID_UNSET));
   };
   uint64_t next = 0;
   for (const auto& range : used) {

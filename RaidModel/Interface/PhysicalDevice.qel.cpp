@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "RaidLib/Util/AddrType.h"
 #include "RaidLib/Util/BoundedCopy.h"
 #include "RaidLib/Util/SimpleXmlParser.h"
 #include "RaidLib/Util/StorDebugTracer.h"
@@ -15,13 +16,12 @@
 #include "RaidModel/Interface/HardDrive.h"
 #include "RaidModel/Interface/SASConnector.h"
 #include "RaidModel/Interface/SASPhy.h"
+#include "RaidModel/Interface/UnsetField.h"
 #include "RaidModel/Serialization/Writer.h"
 
 STOR_NAMESPACE_BEGIN
 
 namespace {
-const int32_t kUnset = 0x7fffffff;
-const unsigned long kUnsetID = 0x7fffffff;
 const size_t kLocationSize = 64;
 }  // namespace
 
@@ -44,8 +44,8 @@ PhysicalDevice::PhysicalDevice()
       I_T_nexusLossTime(0),
       I_T_nexusLossTimeChangeable(false),
       interfaceType(CHANNEL_TYPE_SCSI),
-      sataPort(kUnset),
-      sataMultiplierPort(kUnset),
+      sataPort(kUnsetField),
+      sataMultiplierPort(kUnsetField),
       unsupportedDeviceReason(0) {
   StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "PhysicalDevice::PhysicalDevice()");
   rebuildWwn();
@@ -233,7 +233,7 @@ enum DeviceAttribute : unsigned int {
   kSerialNumber,
   kFirmwareLevel,
   kFruNumber,
-  kState,
+  kDeviceState,
   kMaxSpeed,
   kNegotiatedSpeed,
   kProgrammedMaxSpeed,
@@ -271,7 +271,7 @@ void PhysicalDevice::applyDeviceAttributes(const XmlAttributeValues& v) {
   copyXmlText(serialNumber, sizeof(serialNumber), v.text(kSerialNumber));
   copyXmlText(firmwareLevel, sizeof(firmwareLevel), v.text(kFirmwareLevel));
   copyXmlText(fruNumber, sizeof(fruNumber), v.text(kFruNumber));
-  state = static_cast<EnumPhysicalDeviceState>(v.asLong(kState));
+  state = static_cast<EnumPhysicalDeviceState>(v.asLong(kDeviceState));
   maxSpeed = static_cast<EnumSpeed>(v.asLong(kMaxSpeed));
   negotiatedSpeed = static_cast<EnumSpeed>(v.asLong(kNegotiatedSpeed));
   programmedMaxSpeed = static_cast<EnumSpeed>(v.asLong(kProgrammedMaxSpeed));
@@ -366,19 +366,19 @@ char* PhysicalDevice::getlocation(Adapter* adapterIN, PhysicalDevice* device) co
   if (device == nullptr) return text;
   if (device->isInstanceOf("HardDrive")) {
     const HardDrive* drive = static_cast<const HardDrive*>(device);
-    if (drive->getEnclosureID() != kUnsetID && drive->getSlotID() != kUnsetID) {
+    if (drive->getEnclosureID() != STORID_UNSET && drive->getSlotID() != STORID_UNSET) {
       std::snprintf(text, kLocationSize, "%s %d  %s %d", "Enclosure ", static_cast<int>(drive->getEnclosureID()),
                     " Slot ", static_cast<int>(drive->getSlotID()));
       return text;
     }
   }
-  if (device->sataMultiplierPort != kUnset) {
+  if (device->sataMultiplierPort != kUnsetField) {
     std::snprintf(text, kLocationSize, "%s %d %s %d", "Multiplier ", device->sataMultiplierPort, " Port ",
                   device->sataPort);
     return text;
   }
   if (adapterIN == nullptr) return text;
-  const unsigned long channelID = device->channel != nullptr ? device->channel->getChannelID() : kUnsetID;
+  const unsigned long channelID = device->channel != nullptr ? device->channel->getChannelID() : STORID_UNSET;
   const SASConnector* match = nullptr;
   for (unsigned long i = 0;; ++i) {
     const SASConnector* connector = adapterIN->getSASConnector(i);

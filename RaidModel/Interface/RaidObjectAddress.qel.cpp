@@ -3,16 +3,12 @@
 // The controller library's address forms of RaidObject: lookups by controller
 // identifiers and the identifiers written as XML attributes.
 
+#include "RaidLib/Util/AddrType.h"
 #include "RaidModel/Interface/Adapter.h"
 #include "RaidModel/Interface/LogicalDrive.h"
 #include "RaidModel/Serialization/Writer.h"
 
 STOR_NAMESPACE_BEGIN
-
-namespace {
-const uint64_t kUnsetID = 0x7fffffff;
-const uint64_t kUnsetChunkID = 0x7fffffffffffffffULL;
-}  // namespace
 
 std::vector<SASPhy*> RaidObject::getSASPhys() const {
   std::vector<RaidObject*> nodes;
@@ -59,7 +55,7 @@ RaidObject* RaidObject::getObject(const Addr2& address) {
 
 RaidObject* RaidObject::getObject(unsigned long adapterID, unsigned long arrayID, unsigned long logicalDriveID,
                                   unsigned long channelID, unsigned long deviceID) {
-  const Addr address(adapterID, arrayID, logicalDriveID, channelID, deviceID, kUnsetChunkID, kUnsetID, kUnsetID);
+  const Addr address(adapterID, arrayID, logicalDriveID, channelID, deviceID, BLOCK_UNSET, STORID_UNSET, STORID_UNSET);
   return getObject(address);
 }
 
@@ -74,14 +70,14 @@ void RaidObject::writeBaseAttributes(Writer* writer, bool withAttachment, bool w
     }
   }
   if (addr2.storlibType != 0) writer->writeInt("storlibType", addr2.storlibType);
-  if (addr2.adapterID != kUnsetID) writer->writeULong("controllerID", addr2.adapterID);
-  if (addr2.arrayID != kUnsetID) writer->writeULong("arrayID", addr2.arrayID);
-  if (addr2.logicalDriveID != kUnsetID) writer->writeULong("logicalDriveID", addr2.logicalDriveID);
-  if (withUnitIDs && addr2.channelID != kUnsetID) writer->writeULong("channelID", addr2.channelID);
-  if (withUnitIDs && addr2.deviceID != kUnsetID) writer->writeULong("deviceID", addr2.deviceID);
-  if (addr2.chunkID != kUnsetChunkID) writer->writeBlockT("chunkID", addr2.chunkID);
-  if (addr2.itemID != kUnsetID) writer->writeULong("itemID", addr2.itemID);
-  if (withUnitIDs && addr2.sasPhyID != kUnsetID) writer->writeULong("phyID", addr2.sasPhyID);
+  if (addr2.adapterID != STORID_UNSET) writer->writeULong("controllerID", addr2.adapterID);
+  if (addr2.arrayID != STORID_UNSET) writer->writeULong("arrayID", addr2.arrayID);
+  if (addr2.logicalDriveID != STORID_UNSET) writer->writeULong("logicalDriveID", addr2.logicalDriveID);
+  if (withUnitIDs && addr2.channelID != STORID_UNSET) writer->writeULong("channelID", addr2.channelID);
+  if (withUnitIDs && addr2.deviceID != STORID_UNSET) writer->writeULong("deviceID", addr2.deviceID);
+  if (addr2.chunkID != BLOCK_UNSET) writer->writeBlockT("chunkID", addr2.chunkID);
+  if (addr2.itemID != STORID_UNSET) writer->writeULong("itemID", addr2.itemID);
+  if (withUnitIDs && addr2.sasPhyID != STORID_UNSET) writer->writeULong("phyID", addr2.sasPhyID);
 }
 
 void RaidObject::writeTo(Writer* writer) const { writeBaseAttributes(writer, true, true); }

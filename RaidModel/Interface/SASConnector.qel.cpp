@@ -6,22 +6,19 @@
 #include "RaidLib/Util/SimpleXmlParser.h"
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidLib/Util/XmlEntities.h"
+#include "RaidModel/Interface/UnsetField.h"
 #include "RaidModel/Serialization/Writer.h"
 
 STOR_NAMESPACE_BEGIN
 
-namespace {
-const int32_t kUnset = 0x7fffffff;
-}  // namespace
-
 SASConnector::SASConnector()
-    : channelID(kUnset),
-      deviceID(kUnset),
-      laneID(kUnset),
+    : channelID(kUnsetField),
+      deviceID(kUnsetField),
+      laneID(kUnsetField),
       SASaddress{},
-      phyID(kUnset),
-      connectorID(kUnset),
-      connectorType(kUnset),
+      phyID(kUnsetField),
+      connectorID(kUnsetField),
+      connectorType(kUnsetField),
       connectorName{},
       bHBACapable(false),
       bRAIDCapable(false),
@@ -80,13 +77,13 @@ namespace {
 // device and PHY numbers among them), then its own.
 enum ConnectorAttribute : unsigned int {
   kLaneID = RaidObject::baseAttributeCount,
-  kSASaddress,
+  kConnectorSASaddress,
   kConnectorID,
   kConnectorType,
   kConnectorName,
 };
 
-const XmlAttributeTable& attributeTable() {
+const XmlAttributeTable& connectorAttributeTable() {
   static const XmlAttributeTable table(RaidObject::baseAttributeTable(),
                                        {"laneID", "SASaddress", "connectorID", "connectorType", "connectorName"});
   return table;
@@ -101,9 +98,9 @@ struct CommonSlots {
 };
 
 const CommonSlots& commonSlots() {
-  static const CommonSlots slots{static_cast<unsigned int>(attributeTable().slotOf("channelID")),
-                                 static_cast<unsigned int>(attributeTable().slotOf("deviceID")),
-                                 static_cast<unsigned int>(attributeTable().slotOf("phyID"))};
+  static const CommonSlots slots{static_cast<unsigned int>(connectorAttributeTable().slotOf("channelID")),
+                                 static_cast<unsigned int>(connectorAttributeTable().slotOf("deviceID")),
+                                 static_cast<unsigned int>(connectorAttributeTable().slotOf("phyID"))};
   return slots;
 }
 
@@ -111,13 +108,13 @@ const CommonSlots& commonSlots() {
 
 void SASConnector::build(SimpleXmlParser& parser) {
   readElementAttributes(parser, "SASConnector");
-  const XmlAttributeValues v(attributeTable(), attributeList);
+  const XmlAttributeValues v(connectorAttributeTable(), attributeList);
   const CommonSlots& common = commonSlots();
   applyBaseAttributes(v);
   if (v.has(common.channelID)) channelID = static_cast<int32_t>(v.asLong(common.channelID));
   if (v.has(common.deviceID)) deviceID = static_cast<int32_t>(v.asLong(common.deviceID));
   if (v.has(kLaneID)) laneID = static_cast<int32_t>(v.asLong(kLaneID));
-  if (v.has(kSASaddress)) copyXmlText(SASaddress, sizeof(SASaddress), v.text(kSASaddress));
+  if (v.has(kConnectorSASaddress)) copyXmlText(SASaddress, sizeof(SASaddress), v.text(kConnectorSASaddress));
   if (v.has(common.phyID)) phyID = static_cast<int32_t>(v.asLong(common.phyID));
   if (v.has(kConnectorID)) connectorID = static_cast<int32_t>(v.asLong(kConnectorID));
   if (v.has(kConnectorType)) connectorType = static_cast<int32_t>(v.asLong(kConnectorType));

@@ -162,7 +162,7 @@ enum SASPhyAttribute : unsigned int {
   kRoutingType,
 };
 
-const XmlAttributeTable& attributeTable() {
+const XmlAttributeTable& phyAttributeTable() {
   static const XmlAttributeTable table(
       RaidObject::baseAttributeTable(),
       {"SASaddress", "attachedSASaddress", "virtualPhy", "attachedDeviceType", "negPhyLinkRate", "initiatorProtocols",
@@ -178,7 +178,7 @@ const XmlAttributeTable& attributeTable() {
 // not: texts empty and numbers 0 when absent.
 void SASPhy::build(SimpleXmlParser& parser) {
   readElementAttributes(parser, "SASPhy");
-  const XmlAttributeValues v(attributeTable(), attributeList);
+  const XmlAttributeValues v(phyAttributeTable(), attributeList);
   applyBaseAttributes(v);
   copyXmlText(SASaddress, sizeof(SASaddress), v.text(kSASaddress));
   copyXmlText(attachedSASaddress, sizeof(attachedSASaddress), v.text(kAttachedSASaddress));

@@ -11,13 +11,13 @@
 #include "RaidModel/Interface/EntryAt.h"
 #include "RaidModel/Interface/SESArrayDeviceSAS.h"
 #include "RaidModel/Interface/SESDeviceSAS.h"
+#include "RaidModel/Interface/UnsetField.h"
 #include "RaidModel/Serialization/Writer.h"
 
 STOR_NAMESPACE_BEGIN
 
 namespace {
 
-const unsigned long kUnset = 0x7fffffff;
 // The SPC version descriptor of SES-2 with no version claimed.
 const int kSesVersionDescriptor = 992;
 
@@ -35,7 +35,7 @@ void SES2EnclosureDevice::initFields() {
   slotIDFromDeviceDescriptor = false;
   slotIDFromSlotAddress = false;
   slotIDMethodDetermined = false;
-  enclosureId = kUnset;
+  enclosureId = kUnsetField;
   sesDataValid = false;
   supportedPagesValid = false;
   configurationPageValid = false;

@@ -10,6 +10,7 @@
 
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidLib/Util/SystemClock.h"
+#include "RaidModel/Interface/FileCloser.h"
 #include "RaidModel/Interface/SES2EnclosureDevice.h"
 #include "RaidModel/Interface/SESEnclosureModels.h"
 #include "RaidModel/Interface/TfiReader.h"
@@ -53,10 +54,6 @@ void traceHexDump(EnumStorLibType type, const unsigned char* bytes, unsigned lon
     StorTracePrintf(type, STOR_DEBUG_TRACE, "%06lx: %s", at, line);
   }
 }
-
-struct FileCloser {
-  void operator()(FILE* file) const { std::fclose(file); }
-};
 
 }  // namespace
 

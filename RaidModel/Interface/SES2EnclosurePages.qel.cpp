@@ -13,12 +13,12 @@
 #include "RaidModel/Interface/SESArrayDeviceSAS.h"
 #include "RaidModel/Interface/SESDeviceSAS.h"
 #include "RaidModel/Interface/SESEnclosureModels.h"
+#include "RaidModel/Interface/UnsetField.h"
 
 STOR_NAMESPACE_BEGIN
 
 namespace {
 
-const unsigned long kUnset = 0x7fffffff;
 const unsigned long kPhyDescriptorSize = 28;
 
 unsigned long be16(const Buffer& page, unsigned long offset) {
@@ -216,9 +216,9 @@ SasDescriptor decodeSasDescriptor(const Buffer& page, unsigned long at) {
     d.invalid = false;
     d.numberOfPhys = page.getByte(at + 2);
     d.notAllPhys = (page.getByte(at + 3) & 0x01) != 0;
-    d.elementIndex = kUnset;
+    d.elementIndex = kUnsetField;
     d.descriptorType = 0;
-    d.bayNumber = kUnset;
+    d.bayNumber = kUnsetField;
     d.firstPhy = at + 4;
   } else {
     d.invalid = (byte0 & 0x80) != 0;

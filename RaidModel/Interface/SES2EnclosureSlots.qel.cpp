@@ -15,12 +15,12 @@
 #include "RaidModel/Interface/SESArrayDeviceSAS.h"
 #include "RaidModel/Interface/SESDeviceSAS.h"
 #include "RaidModel/Interface/SESEnclosureModels.h"
+#include "RaidModel/Interface/UnsetField.h"
 
 STOR_NAMESPACE_BEGIN
 
 namespace {
 
-const unsigned int kUnset = 0x7fffffff;
 // Only the start of a descriptor is searched for the slot words.
 const size_t kDescriptorSearchLength = 24;
 
@@ -196,10 +196,10 @@ namespace {
 
 template <typename Element>
 unsigned int indexOfDrive(SES2EnclosureDevice* enclosure, const char* kind, PhysicalDevice* drive) {
-  if (!enclosure->sesDataValid || drive == nullptr) return kUnset;
+  if (!enclosure->sesDataValid || drive == nullptr) return kUnsetField;
   FilterCollection view(enclosure);
   view.apply(kind, false);
-  unsigned int result = kUnset;
+  unsigned int result = kUnsetField;
   for (unsigned long i = 0; i < view.size(); ++i) {
     const Element* element = static_cast<const Element*>(view.elementAt(static_cast<int>(i)));
     if (element != nullptr && drivesPhyMatches(drive->sasPhys, element->sasPhys)) result = static_cast<unsigned int>(i);

@@ -6,21 +6,18 @@
 #include "RaidLib/Util/XmlAttributeTable.h"
 #include "RaidModel/Interface/SESElement.h"
 #include "RaidModel/Interface/SASPhy.h"
+#include "RaidModel/Interface/UnsetField.h"
 #include "RaidModel/Serialization/Writer.h"
 
 STOR_NAMESPACE_BEGIN
-
-namespace {
-const unsigned long kUnset = 0x7fffffff;
-}
 
 SESSasDetails::SESSasDetails()
     : notAllPhys(false),
       eip(false),
       invalid(false),
-      elementIndex(kUnset),
+      elementIndex(kUnsetField),
       descriptorType(0),
-      bayNumber(kUnset),
+      bayNumber(kUnsetField),
       numberOfPhys(0),
       sasAddress{0, 0} {}
 

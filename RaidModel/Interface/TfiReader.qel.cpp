@@ -7,6 +7,8 @@
 #include <memory>
 #include <new>
 
+#include "RaidModel/Interface/FileCloser.h"
+
 STOR_NAMESPACE_BEGIN
 
 namespace {
@@ -18,9 +20,6 @@ const unsigned long kSignatureLength = sizeof(kSignature);  // 27
 const unsigned long kHeaderReadSize = TfiReader::kHeaderSize + 4;
 const unsigned long kPartReadSize = 1000;
 
-struct FileCloser {
-  void operator()(FILE* file) const { std::fclose(file); }
-};
 using File = std::unique_ptr<FILE, FileCloser>;
 
 File openForUpdate(const std::string& path) { return File(std::fopen(path.c_str(), "r+b")); }

@@ -35,6 +35,16 @@ stor_batched_folder(rezapi
   rezapi/ScsiSendFib.cpp
   rezapi/VerifySourceContainers.cpp)
 
+stor_batched_folder(RaidLib/Util)
+stor_batched_folder(RaidModel/Serialization)
+stor_batched_folder(RaidLib/JavaInterface)
+# libKELVANE's start-up object runs the library's initialisation when the
+# library is loaded: compiled on its own, its object keeps its place after the
+# foundations' objects on the link line, so their static objects are set up
+# before it and torn down after it.
+stor_batched_folder(RaidLib
+  RaidLib/KelvaneStartup.cpp)
+
 # stor_batch_folders(<target>): the target's units of the batched folders
 # compile in batches; its other units compile one per file.
 function(stor_batch_folders target)

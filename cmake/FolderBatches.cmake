@@ -35,7 +35,11 @@ stor_batched_folder(rezapi
   rezapi/ScsiSendFib.cpp
   rezapi/VerifySourceContainers.cpp)
 
-stor_batched_folder(RaidLib/Util)
+# A program that links the tiering core's static library for its event record
+# alone (a fuzz target of the tiering replies) defines no embedding globals; in
+# a batch the event unit would bring in the debug log units that need them.
+stor_batched_folder(RaidLib/Util
+  RaidLib/Util/StorEvent.zelt.cpp)
 stor_batched_folder(RaidModel/Serialization)
 stor_batched_folder(RaidLib/JavaInterface)
 # libKELVANE's start-up object runs the library's initialisation when the

@@ -37,6 +37,19 @@ stor_batched_folder(rezapi
 
 stor_batched_folder(RaidModel/Implementation/Qel)
 stor_batched_folder(RaidModel/Interface)
+# A program that links the tiering core's static library for its event record
+# alone (a fuzz target of the tiering replies) defines no embedding globals; in
+# a batch the event unit would bring in the debug log units that need them.
+stor_batched_folder(RaidLib/Util
+  RaidLib/Util/StorEvent.zelt.cpp)
+stor_batched_folder(RaidModel/Serialization)
+stor_batched_folder(RaidLib/JavaInterface)
+# libKELVANE's start-up object runs the library's initialisation when the
+# library is loaded: compiled on its own, its object keeps its place after the
+# foundations' objects on the link line, so their static objects are set up
+# before it and torn down after it.
+stor_batched_folder(RaidLib
+  RaidLib/KelvaneStartup.cpp)
 
 # stor_batch_folders(<target>): the target's units of the batched folders
 # compile in batches; its other units compile one per file.

@@ -1,16 +1,14 @@
 #include "RaidLib/Util/ChunkSpec.h"
 
-STOR_NAMESPACE_BEGIN
+#include "RaidLib/Util/AddrType.h"
 
-namespace {
-const unsigned long kUnset = 0x7FFFFFFF;
-}
+STOR_NAMESPACE_BEGIN
 
 ChunkSpec::ChunkSpec() { reset(); }
 
 ChunkSpec::ChunkSpec(unsigned long channel, unsigned long device, unsigned long long startIN,
                      unsigned long long countIN, unsigned long groupIN, EnumChunkType typeIN)
-    : logicalID(kUnset),
+    : logicalID(STORID_UNSET),
       channelID(channel),
       deviceID(device),
       start(startIN),
@@ -28,7 +26,7 @@ ChunkSpec::ChunkSpec(chunkspec c)
       type(static_cast<EnumChunkType>(c.type)) {}
 
 void ChunkSpec::reset() {
-  logicalID = channelID = deviceID = kUnset;
+  logicalID = channelID = deviceID = STORID_UNSET;
   start = count = 0;
   group = 0;
   type = static_cast<EnumChunkType>(0);
@@ -36,13 +34,13 @@ void ChunkSpec::reset() {
 
 void ChunkSpec::setLogicalID(unsigned long id) {
   logicalID = id;
-  if (id != kUnset) channelID = deviceID = kUnset;
+  if (id != STORID_UNSET) channelID = deviceID = STORID_UNSET;
 }
 
 void ChunkSpec::setHardDriveID(unsigned long channel, unsigned long device) {
   channelID = channel;
   deviceID = device;
-  if (channel != kUnset && device != kUnset) logicalID = kUnset;
+  if (channel != STORID_UNSET && device != STORID_UNSET) logicalID = STORID_UNSET;
 }
 
 STOR_NAMESPACE_END

@@ -6,28 +6,24 @@
 
 STOR_NAMESPACE_BEGIN
 
-namespace {
-const unsigned long kUnset = 0x7FFFFFFF;
-}
-
 Progress::Progress()
     : type(static_cast<EnumTaskType>(0)),
-      logicalDrive(kUnset),
+      logicalDrive(STORID_UNSET),
       status(static_cast<EnumTaskState>(0)),
       percent(0),
       explanation(0),
       priority(PRIORITY_HIGH),
-      taskID(kUnset) {}
+      taskID(STORID_UNSET) {}
 
 Progress::Progress(EnumTaskType typeIN, Addr addr, EnumTaskState statusIN, unsigned long percentIN)
     : type(typeIN),
-      logicalDrive(kUnset),
+      logicalDrive(STORID_UNSET),
       deviceAddr(addr),
       status(statusIN),
       percent(percentIN),
       explanation(0),
       priority(PRIORITY_HIGH),
-      taskID(kUnset) {}
+      taskID(STORID_UNSET) {}
 
 Progress::Progress(EnumTaskType typeIN, unsigned long logicalDriveIN, EnumTaskState statusIN,
                    unsigned long percentIN)
@@ -37,7 +33,7 @@ Progress::Progress(EnumTaskType typeIN, unsigned long logicalDriveIN, EnumTaskSt
       percent(percentIN),
       explanation(0),
       priority(PRIORITY_HIGH),
-      taskID(kUnset) {}
+      taskID(STORID_UNSET) {}
 
 Progress::Progress(const Progress& other) : deviceAddr() { *this = other; }
 
@@ -69,7 +65,7 @@ std::string Progress::toXML() const {
   XMLWriter w(&text);
   w.addTag("<Progress ");
   w.writeUInt("type", static_cast<unsigned int>(type));
-  if (logicalDrive == kUnset) {
+  if (logicalDrive == STORID_UNSET) {
     w.writeAddr(&deviceAddr);
   } else {
     w.writeULong("logicalDrive", logicalDrive);

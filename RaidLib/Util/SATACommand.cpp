@@ -8,7 +8,7 @@ namespace {
 
 constexpr unsigned char kDownloadMicrocode = 0x92;
 constexpr unsigned long kMaxImage = 0x2000000;  // 32 MiB: 65536 blocks, a count of 0
-constexpr unsigned long kBlockSize = 512;
+constexpr unsigned long kMicrocodeBlockSize = 512;
 
 }  // namespace
 
@@ -50,7 +50,7 @@ void SATACommand::initDownloadMicroCode(unsigned char subcommand) {
   regs.command = kDownloadMicrocode;
   unsigned long image = writeData.Size();
   if (image >= 1 && image <= kMaxImage) {
-    unsigned long blocks = (image + kBlockSize - 1) / kBlockSize;
+    unsigned long blocks = (image + kMicrocodeBlockSize - 1) / kMicrocodeBlockSize;
     regs.sectorCount = static_cast<unsigned char>(blocks);
     regs.lbaLow = static_cast<unsigned char>(blocks >> 8);
   }

@@ -11,7 +11,7 @@ namespace {
 
 // Attribute names are short identifiers: their length and three of their
 // bytes tell them apart well enough and cost far less than hashing them whole.
-uint32_t nameHash(const char* name, uint32_t length) {
+uint32_t tableNameHash(const char* name, uint32_t length) {
   if (length == 0) return 0;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(name);
   uint32_t h = (length * 0x9E3779B1u) ^ ((p[0] | (p[length / 2] << 8) | (p[length - 1] << 16)) * 0x85EBCA6Bu);
@@ -90,7 +90,7 @@ void XmlAttributeTable::place(uint32_t slot) {
     lengths[slot] = UINT32_MAX;
     return;
   }
-  uint32_t at = nameHash(names[slot], lengths[slot]) & mask;
+  uint32_t at = tableNameHash(names[slot], lengths[slot]) & mask;
   while (buckets[at] != 0) at = (at + 1) & mask;
   buckets[at] = static_cast<uint16_t>(slot + 1);
 }
@@ -124,7 +124,7 @@ int XmlAttributeTable::slotOf(const char* name, uint32_t length, unsigned int gu
 
 int XmlAttributeTable::slotWithLength(const char* name, uint32_t length) const {
   if (buckets.empty()) return -1;
-  uint32_t at = nameHash(name, length) & mask;
+  uint32_t at = tableNameHash(name, length) & mask;
   for (;;) {
     const uint16_t held = buckets[at];
     if (held == 0) return -1;

@@ -318,8 +318,8 @@ uint32_t combinedType(uint32_t outer, uint32_t inner) {
   return 22;
 }
 
-void addSecondaryMember(REZAPI_CONTEXT* ctx, InfoRecord& info, PhantomBuild& build, const REZ_PARTITION_CACHE_ELEMENT& e,
-                        uint32_t container) {
+void addSecondaryMember(REZAPI_CONTEXT* ctx, InfoRecord& info, PhantomBuild& build,
+                        const REZ_PARTITION_CACHE_ELEMENT& e, uint32_t container) {
   const Partition& p = e.partition;
   numberOnce(ctx, info, build, p, container, 1, 2);
   memcpy(info.at(INFO_BLOCK), e.block424(), 152);
@@ -362,7 +362,8 @@ void addSecondaryMember(REZAPI_CONTEXT* ctx, InfoRecord& info, PhantomBuild& bui
 // container: the container's group of handles follows the entry of its key,
 // else the table starts with them. Null when the table holds no handles
 // or no entry is there.
-const REZ_PPI_ENTRY* ppiEntryOf(const REZ_PHANTOM_CACHE* table, const PhantomBuild& build, uint32_t members, uint32_t slot) {
+const REZ_PPI_ENTRY* ppiEntryOf(const REZ_PHANTOM_CACHE* table, const PhantomBuild& build, uint32_t members,
+                                uint32_t slot) {
   if (table == nullptr || table->bHoldsHandles == 0 || table->entries == nullptr || table->count == 0) return nullptr;
   bool keyed = false;
   for (uint32_t i = 0; i < table->count && !keyed; ++i) keyed = table->entries[i].key() == build.ppiKey;

@@ -61,7 +61,9 @@ unsigned int followUpCreation(REZAPI_CONTEXT* ctx, uint32_t number, CreatedFollo
     case CreatedFollowUp::Scrub:
       return RezContainer(ctx->hAdapter, id, REZ_CO_SCRUB, nullptr);
     case CreatedFollowUp::Zero:
-      if (ctx->generalInfo.osType() != REZ_OS_PLUG_AND_PLAY_HOST) return RezContainer(ctx->hAdapter, id, REZ_CO_ZERO_NEW, nullptr);
+      if (ctx->generalInfo.osType() != REZ_OS_PLUG_AND_PLAY_HOST) {
+        return RezContainer(ctx->hAdapter, id, REZ_CO_ZERO_NEW, nullptr);
+      }
       faos_Sleep(kPlugAndPlaySettleMs);
       CT_Zero(ctx, number);
       return REZ_STS_SUCCESS;

@@ -13,27 +13,13 @@ macro(stor_batched_folder folder)
   set(STOR_UNBATCHED_${folder} ${ARGN})
 endmacro()
 
-stor_batched_folder(rezapi
-  rezapi/CtCreateNewContainer.cpp
-  rezapi/CtPhantomContainer.cpp
-  rezapi/FauxScsi.cpp
-  rezapi/PckValidate.cpp
-  rezapi/RezAlarm.cpp
-  rezapi/RezContainerInfoClassic.cpp
-  rezapi/RezCreateLogicalDrive.cpp
-  rezapi/RezCreatePrimaryContainer.cpp
-  rezapi/RezCreateRaid50.cpp
-  rezapi/RezDynamicPropertySetters.cpp
-  rezapi/RezEventParse.cpp
-  rezapi/RezFailPartition.cpp
-  rezapi/RezMirror.cpp
-  rezapi/RezRaidFeatures.cpp
-  rezapi/RezSasPhy.cpp
-  rezapi/RezSasSmp.cpp
-  rezapi/RezSmartDeviceInfo.cpp
-  rezapi/RezTaskRecords.cpp
-  rezapi/ScsiSendFib.cpp
-  rezapi/VerifySourceContainers.cpp)
+stor_batched_folder(rezapi)
+# The two reply readers stay objects of their own: a fuzzer links them alone
+# from the static library, without the per-program globals that the folder's
+# other units pull in.
+stor_batched_folder(RaidModel/Implementation/Harnoke
+  RaidModel/Implementation/Harnoke/JovReplyReaders.cpp
+  RaidModel/Implementation/Harnoke/JovStorEvent.cpp)
 
 stor_batched_folder(RaidModel/Implementation/Qel)
 stor_batched_folder(RaidModel/Interface)

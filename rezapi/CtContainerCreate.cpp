@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "rezapi/ByteRecord.h"
+#include "rezapi/CtCreateRecord.h"
 #include "rezapi/CtPartition.h"
 #include "rezapi/CtSendReceiveFib.h"
 #include "rezapi/RezApiContext.h"
@@ -34,12 +35,7 @@ constexpr uint32_t kLargeRaid10Base = 552;
 enum : uint32_t { KIND_VOLUME = 1, KIND_MIRROR = 2, KIND_STRIPE = 3, KIND_RAID5 = 4, KIND_RAID10 = 10,
                   KIND_MIRROR_VOLUME = 12, KIND_RAID5EE = 15 };
 
-struct FreeDeleter {
-  void operator()(unsigned char* p) const { free(p); }
-};
-
 uint32_t at(const unsigned char* r, uint32_t w) { return recordU32(r, 4 * w); }
-void put(unsigned char* r, uint32_t w, uint32_t v) { setRecordU32(r, 4 * w, v); }
 void copyWords(unsigned char* to, const unsigned char* from, uint32_t first, uint32_t last) {
   memcpy(to + 4 * first, from + 4 * first, 4 * (last - first + 1));
 }
@@ -47,7 +43,7 @@ void copyWords(unsigned char* to, const unsigned char* from, uint32_t first, uin
 // The old form of a record (word 0 keeps the kind in every case).
 void buildOldForm(const unsigned char* r, uint32_t length, unsigned char* old) {
   const uint32_t kind = at(r, 0);
-  put(old, 0, kind);
+  putWord(old, 0, kind);
   switch (kind) {
     case KIND_VOLUME:
       copyWords(old, r, 1, 105);
@@ -68,10 +64,10 @@ void buildOldForm(const unsigned char* r, uint32_t length, unsigned char* old) {
       // put them.
       const uint32_t from = length < kLargeRaid10Base ? kSmallSecondHalves : kLargeSecondHalves;
       for (uint32_t e = 0; e < kOldPairs; ++e) {
-        put(old, 10 + 2 * e, at(r, 10 + 2 * e));
-        put(old, 11 + 2 * e, at(r, 11 + 2 * e));
-        put(old, 10 + 2 * (kOldSecondHalves + e), at(r, 10 + 2 * (from + e)));
-        put(old, 11 + 2 * (kOldSecondHalves + e), at(r, 11 + 2 * (from + e)));
+        putWord(old, 10 + 2 * e, at(r, 10 + 2 * e));
+        putWord(old, 11 + 2 * e, at(r, 11 + 2 * e));
+        putWord(old, 10 + 2 * (kOldSecondHalves + e), at(r, 10 + 2 * (from + e)));
+        putWord(old, 11 + 2 * (kOldSecondHalves + e), at(r, 11 + 2 * (from + e)));
       }
       break;
     }
@@ -81,12 +77,12 @@ void buildOldForm(const unsigned char* r, uint32_t length, unsigned char* old) {
       for (uint32_t p = 0; p < pairs; ++p) {
         const uint32_t slices = at(r, 8 + 4 * p);
         const uint32_t blocks = at(r, 9 + 4 * p);
-        put(old, 8 + 3 * p, slices & 0xFFFFu);
-        put(old, 9 + 3 * p, at(r, 10 + 4 * p));
-        put(old, 10 + 3 * p, blocks);
-        put(old, 104 + 3 * p, slices >> 16);
-        put(old, 105 + 3 * p, at(r, 11 + 4 * p));
-        put(old, 106 + 3 * p, blocks);
+        putWord(old, 8 + 3 * p, slices & 0xFFFFu);
+        putWord(old, 9 + 3 * p, at(r, 10 + 4 * p));
+        putWord(old, 10 + 3 * p, blocks);
+        putWord(old, 104 + 3 * p, slices >> 16);
+        putWord(old, 105 + 3 * p, at(r, 11 + 4 * p));
+        putWord(old, 106 + 3 * p, blocks);
       }
       break;
     }

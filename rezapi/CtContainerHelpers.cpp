@@ -13,10 +13,6 @@ STOR_NAMESPACE_BEGIN
 
 namespace {
 
-constexpr size_t kRaid6Flags = 16;
-constexpr size_t kRaid6Tables[2] = {84, 212};
-constexpr uint32_t kRaid6Entries = 32;
-
 uint32_t mapped(uint32_t type, const uint32_t (*table)[2], size_t n) {
   for (size_t i = 0; i < n; ++i) {
     if (table[i][0] == type) return table[i][1];

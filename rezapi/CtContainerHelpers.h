@@ -4,6 +4,7 @@
 // sector offsets, partition conflicts, the topmost container of a deletion
 // entry and the packed creation date.
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "RaidLib/Util/StorFlavour.h"
@@ -15,6 +16,12 @@ struct REZ_PARTITION_CACHE_ELEMENT;
 struct REZ_PPI_ENTRY;
 struct Partition;
 struct tag_REZ_GENERATION;
+
+// The RAID 6 options record: bit 0 of the word at kRaid6Flags picks one of
+// two size tables of kRaid6Entries words, for 4 drives and more.
+inline constexpr size_t kRaid6Flags = 16;
+inline constexpr size_t kRaid6Tables[2] = {84, 212};
+inline constexpr uint32_t kRaid6Entries = 32;
 
 uint32_t CT_ConvertQelIoLogDevType(uint32_t type);
 uint32_t CT_GetRezCtrType(uint32_t type);

@@ -12,6 +12,7 @@
 #include "rezapi/CtContainerHelpers.h"
 #include "rezapi/CtContainerRecords.h"
 #include "rezapi/CtControllerCommands.h"
+#include "rezapi/CtCreateRecord.h"
 #include "rezapi/CtPartition.h"
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiEntryExit.h"
@@ -37,18 +38,12 @@ enum : uint32_t {
   BASE_RAID6 = 45,
   BASE_RAID60 = 50
 };
-enum : uint32_t { BUILD_NORMAL = 0, BUILD_CLEAR = 3, BUILD_NONE = 5 };
 constexpr uint32_t kEmptyRecordLength = 424;
 constexpr uint32_t kRaid50Chunk = 65536;
 
-struct FreeDeleter {
-  void operator()(unsigned char* p) const { free(p); }
-};
-
-void put(unsigned char* r, uint32_t w, uint32_t v) { setRecordU32(r, 4 * w, v); }
 void putTotal(unsigned char* r, uint32_t low, uint32_t high, uint64_t total) {
-  put(r, low, static_cast<uint32_t>(total));
-  put(r, high, static_cast<uint32_t>(total >> 32));
+  putWord(r, low, static_cast<uint32_t>(total));
+  putWord(r, high, static_cast<uint32_t>(total >> 32));
 }
 
 // Slice and start block of one member.
@@ -64,8 +59,8 @@ Member memberOf(REZAPI_CONTEXT* ctx, const REZ_STORAGE_DEVICE_SPACE& s, uint32_t
 void putMember(REZAPI_CONTEXT* ctx, unsigned char* r, uint32_t w, const REZ_STORAGE_DEVICE_SPACE& s,
                uint32_t blockSize) {
   const Member m = memberOf(ctx, s, blockSize);
-  put(r, w, m.slice);
-  put(r, w + 1, m.start);
+  putWord(r, w, m.slice);
+  putWord(r, w + 1, m.start);
 }
 
 // The most members each layout has room for before a member would reach a
@@ -155,35 +150,35 @@ struct Build {
 uint32_t sized(const Build& b, uint32_t length) { return b.wide ? CREATE_RECORD_SIZE : length; }
 
 uint32_t buildMirror(Build& b) {
-  put(b.r, 0, 2);
+  putWord(b.r, 0, 2);
   CT_GenCreateInfo(b.ctx, b.r + 16);
   putTotal(b.r, 2, 12, b.first);
-  put(b.r, 3, b.mode);
+  putWord(b.r, 3, b.mode);
   for (uint32_t i = 0; i < 2; ++i) putMember(b.ctx, b.r, 8 + 2 * i, b.spaces[i], b.blockSize);
   return sized(b, 48);
 }
 
 uint32_t buildStripe(Build& b) {
-  put(b.r, 0, 3);
+  putWord(b.r, 0, 3);
   CT_GenCreateInfo(b.ctx, b.r + 16);
   putTotal(b.r, 2, 266, b.first * b.n);
-  put(b.r, 3, b.chunkBlocks);
-  put(b.r, 8, b.n);
-  put(b.r, 9, b.mode == BUILD_NONE ? BUILD_NONE : BUILD_NORMAL);
+  putWord(b.r, 3, b.chunkBlocks);
+  putWord(b.r, 8, b.n);
+  putWord(b.r, 9, b.mode == BUILD_NONE ? BUILD_NONE : BUILD_NORMAL);
   for (uint32_t i = 0; i < b.n; ++i) putMember(b.ctx, b.r, 10 + 2 * i, b.spaces[i], b.blockSize);
   return sized(b, 40 + 8 * b.n);
 }
 
 uint32_t buildVolume(Build& b) {
-  put(b.r, 0, 1);
+  putWord(b.r, 0, 1);
   CT_GenCreateInfo(b.ctx, b.r + 12);
-  put(b.r, 7, b.n);
-  put(b.r, 8, b.mode == BUILD_NONE ? BUILD_NONE : BUILD_NORMAL);
+  putWord(b.r, 7, b.n);
+  putWord(b.r, 8, b.mode == BUILD_NONE ? BUILD_NONE : BUILD_NORMAL);
   uint64_t total = 0;
   for (uint32_t i = 0; i < b.n; ++i) {
     putMember(b.ctx, b.r, 9 + 3 * i, b.spaces[i], b.blockSize);
     const uint64_t blocks = b.spaces[i].size >> b.shift;
-    put(b.r, 11 + 3 * i, static_cast<uint32_t>(blocks));
+    putWord(b.r, 11 + 3 * i, static_cast<uint32_t>(blocks));
     total += blocks;
   }
   putTotal(b.r, 2, 105, total);
@@ -191,24 +186,24 @@ uint32_t buildVolume(Build& b) {
 }
 
 uint32_t buildRaid5(Build& b, bool enhanced) {
-  put(b.r, 0, enhanced ? 15 : 4);
+  putWord(b.r, 0, enhanced ? 15 : 4);
   CT_GenCreateInfo(b.ctx, b.r + 20);
   putTotal(b.r, 2, 42, b.first * (b.n - (enhanced ? 2 : 1)));
-  put(b.r, 3, b.chunkBlocks);
-  put(b.r, 4, b.mode);
-  put(b.r, 9, b.n);
+  putWord(b.r, 3, b.chunkBlocks);
+  putWord(b.r, 4, b.mode);
+  putWord(b.r, 9, b.n);
   for (uint32_t i = 0; i < b.n; ++i) putMember(b.ctx, b.r, 10 + 2 * i, b.spaces[i], b.blockSize);
   return sized(b, 40 + 8 * b.n);
 }
 
 uint32_t buildRaid10(Build& b, bool large) {
   const uint32_t pairs = b.n / 2;
-  put(b.r, 0, 10);
+  putWord(b.r, 0, 10);
   CT_GenCreateInfo(b.ctx, b.r + 16);
   putTotal(b.r, 2, 266, b.first * pairs);
-  put(b.r, 3, b.chunkBlocks);
-  put(b.r, 8, pairs);
-  put(b.r, 9, b.mode);
+  putWord(b.r, 3, b.chunkBlocks);
+  putWord(b.r, 8, pairs);
+  putWord(b.r, 9, b.mode);
   const uint32_t secondHalves = large ? 64 : 24;
   for (uint32_t i = 0; i < b.n; ++i) {
     putMember(b.ctx, b.r, 10 + 2 * ((i % 2) * secondHalves + i / 2), b.spaces[i], b.blockSize);
@@ -219,53 +214,53 @@ uint32_t buildRaid10(Build& b, bool large) {
 
 uint32_t buildMirrorVolume(Build& b) {
   const uint32_t pairs = b.n / 2;
-  put(b.r, 0, 12);
+  putWord(b.r, 0, 12);
   CT_GenCreateInfo(b.ctx, b.r + 8);
-  put(b.r, 6, pairs);
-  put(b.r, 7, b.mode);
+  putWord(b.r, 6, pairs);
+  putWord(b.r, 7, b.mode);
   for (uint32_t p = 0; p < pairs; ++p) {
     const Member a = memberOf(b.ctx, b.spaces[2 * p], b.blockSize);
     const Member c = memberOf(b.ctx, b.spaces[2 * p + 1], b.blockSize);
-    put(b.r, 8 + 4 * p, (a.slice & 0xFFFFu) | (c.slice << 16));
-    put(b.r, 9 + 4 * p, static_cast<uint32_t>(b.spaces[2 * p].size >> b.shift));
-    put(b.r, 10 + 4 * p, a.start);
-    put(b.r, 11 + 4 * p, c.start);
+    putWord(b.r, 8 + 4 * p, (a.slice & 0xFFFFu) | (c.slice << 16));
+    putWord(b.r, 9 + 4 * p, static_cast<uint32_t>(b.spaces[2 * p].size >> b.shift));
+    putWord(b.r, 10 + 4 * p, a.start);
+    putWord(b.r, 11 + 4 * p, c.start);
   }
   return sized(b, 32 + 16 * pairs);
 }
 
 uint32_t buildRaid50(Build& b, uint32_t legs) {
   const uint32_t perLeg = b.n / legs;
-  put(b.r, 0, 14);
+  putWord(b.r, 0, 14);
   CT_GenCreateInfo(b.ctx, b.r + 8);
   setRecordU16(b.r, 32, static_cast<uint16_t>(legs));
   setRecordU16(b.r, 34, static_cast<uint16_t>(perLeg));
   putTotal(b.r, 6, 266, b.first * (perLeg - 1) * legs);
-  put(b.r, 7, kRaid50Chunk >> b.shift);
-  put(b.r, 9, b.mode);
+  putWord(b.r, 7, kRaid50Chunk >> b.shift);
+  putWord(b.r, 9, b.mode);
   for (uint32_t i = 0; i < b.n; ++i) putMember(b.ctx, b.r, 10 + 2 * i, b.spaces[i], b.blockSize);
   return sized(b, 40 + 8 * b.n);
 }
 
 uint32_t buildRaid1E(Build& b) {
-  put(b.r, 0, 17);
+  putWord(b.r, 0, 17);
   CT_GenCreateInfo(b.ctx, b.r + 20);
-  put(b.r, 2, 0);
+  putWord(b.r, 2, 0);
   putTotal(b.r, 3, 43, (static_cast<uint64_t>(b.n) * (b.spaces[0].size / 2)) >> b.shift);
-  put(b.r, 4, b.chunkBlocks);
-  put(b.r, 9, b.n);
-  put(b.r, 10, b.mode);
+  putWord(b.r, 4, b.chunkBlocks);
+  putWord(b.r, 9, b.n);
+  putWord(b.r, 10, b.mode);
   for (uint32_t i = 0; i < b.n; ++i) putMember(b.ctx, b.r, 11 + 2 * i, b.spaces[i], b.blockSize);
   return sized(b, 44 + 8 * b.n);
 }
 
 uint32_t buildRaid6(Build& b, uint64_t total) {
-  put(b.r, 0, 18);
+  putWord(b.r, 0, 18);
   CT_GenCreateInfo(b.ctx, b.r + 20);
   putTotal(b.r, 2, 74, total);
-  put(b.r, 3, b.chunkBlocks);
-  put(b.r, 4, b.mode);
-  put(b.r, 9, b.n);
+  putWord(b.r, 3, b.chunkBlocks);
+  putWord(b.r, 4, b.mode);
+  putWord(b.r, 9, b.n);
   for (uint32_t i = 0; i < b.n; ++i) putMember(b.ctx, b.r, 10 + 2 * i, b.spaces[i], b.blockSize);
   return sized(b, 40 + 8 * b.n);
 }
@@ -307,7 +302,7 @@ void CT_CreateNewContainer(REZAPI_CONTEXT* ctx, uint32_t number, uint32_t type,
   Build b{ctx, buffer.get(), spaces, count, shift, blockSize, chunkSize >> shift, BUILD_NORMAL,
           spaces[0].size >> shift, (ctx->generalInfo.supportedOptions() & (1u << 18)) != 0};
   b.mode = noBuild != 0 ? BUILD_NONE : (clear != 0 ? BUILD_CLEAR : BUILD_NORMAL);
-  put(b.r, 1, number);
+  putWord(b.r, 1, number);
   uint32_t length = 0;
   switch (type) {
     case BASE_MIRROR:

@@ -54,7 +54,7 @@ enum : size_t {
   INFO_WORD_488 = 488,
   INFO_BLOCK_SIZE = 560
 };
-constexpr uint32_t kNone = 0xFFFFFFFFu;
+constexpr uint32_t kPhantomNone = 0xFFFFFFFFu;
 
 uint32_t containerType(uint32_t firmwareType) {
   switch (firmwareType) {
@@ -96,7 +96,7 @@ bool refersTo(const Partition& p, uint32_t c) {
 }
 
 bool hasDrive(const REZ_PARTITION_CACHE_ELEMENT& e) {
-  return !e.isFree() && e.partition.Device() != kNone && !e.partition.liesOnContainer();
+  return !e.isFree() && e.partition.Device() != kPhantomNone && !e.partition.liesOnContainer();
 }
 
 // The record being filled, bounded by its size.
@@ -151,15 +151,15 @@ void startValues(REZAPI_CONTEXT* ctx, InfoRecord& info, uint32_t container) {
   info.u32(INFO_USAGE, 3);
   info.u32(INFO_WORD_44, 1);
   info.u32(INFO_WORD_488, 1);
-  info.u32(INFO_DISK_NUMBER, kNone);
-  for (size_t i = 0; i < 6; ++i) info.u32(INFO_RELATED + 12 * i, kNone);
-  info.u32(INFO_PARTNER, kNone);
-  info.u32(INFO_PARENT, kNone);
-  info.u32(INFO_PAIR_PARTNER, kNone);
+  info.u32(INFO_DISK_NUMBER, kPhantomNone);
+  for (size_t i = 0; i < 6; ++i) info.u32(INFO_RELATED + 12 * i, kPhantomNone);
+  info.u32(INFO_PARTNER, kPhantomNone);
+  info.u32(INFO_PARENT, kPhantomNone);
+  info.u32(INFO_PAIR_PARTNER, kPhantomNone);
   info.u32(INFO_BLOCK_SIZE, 512);
 }
 
-struct Build {
+struct PhantomBuild {
   int level = 0;  // 1: members are drives, 2: members are containers, 3: a snapshot pair
   bool reconfiguration = false;
   uint32_t type = 22;
@@ -172,7 +172,7 @@ struct Build {
   uint32_t groupIndex = 0;
 };
 
-void numberOnce(REZAPI_CONTEXT* ctx, InfoRecord& info, Build& build, const Partition& p, uint32_t container,
+void numberOnce(REZAPI_CONTEXT* ctx, InfoRecord& info, PhantomBuild& build, const Partition& p, uint32_t container,
                 uint32_t slot, int level) {
   if (build.level != 0) return;
   build.level = level;
@@ -197,7 +197,7 @@ void setMemberCount(InfoRecord& info, uint32_t members) {
   info.u32(INFO_MEMBER_COUNT, members);
 }
 
-void addPrimaryMember(REZAPI_CONTEXT* ctx, InfoRecord& info, Build& build, const REZ_PARTITION_CACHE_ELEMENT& e,
+void addPrimaryMember(REZAPI_CONTEXT* ctx, InfoRecord& info, PhantomBuild& build, const REZ_PARTITION_CACHE_ELEMENT& e,
                       uint32_t container) {
   const Partition& p = e.partition;
   numberOnce(ctx, info, build, p, container, 0, 1);
@@ -231,7 +231,7 @@ void addPrimaryMember(REZAPI_CONTEXT* ctx, InfoRecord& info, Build& build, const
   if (p.SecondaryMembers() != 0) info.u32(INFO_PARENT, p.SecondaryContainer());
 }
 
-void setReference(REZAPI_CONTEXT* ctx, unsigned char* at, uint32_t number, const Partition& p) {
+void setPhantomReference(REZAPI_CONTEXT* ctx, unsigned char* at, uint32_t number, const Partition& p) {
   uint32_t uid = CT_CachedUid(ctx, number);
   if (uid == 0) CTGetUid(ctx, number, &uid);
   if (uid == 0) CT_FindUidForCtrWithPartition(ctx, number, &p, &uid, 1);
@@ -241,7 +241,7 @@ void setReference(REZAPI_CONTEXT* ctx, unsigned char* at, uint32_t number, const
 }
 
 // One partition shared by a snapshot pair: the container is one of the two.
-void addPairMember(REZAPI_CONTEXT* ctx, InfoRecord& info, Build& build, const REZ_PARTITION_CACHE_ELEMENT& e,
+void addPairMember(REZAPI_CONTEXT* ctx, InfoRecord& info, PhantomBuild& build, const REZ_PARTITION_CACHE_ELEMENT& e,
                    uint32_t container) {
   const Partition& p = e.partition;
   numberOnce(ctx, info, build, p, container, 2, 3);
@@ -256,9 +256,9 @@ void addPairMember(REZAPI_CONTEXT* ctx, InfoRecord& info, Build& build, const RE
   info.u32(INFO_TYPE, build.type);
   info.u32(INFO_COMBINED_TYPE, build.type);
   info.u32(INFO_READ_ONLY, second ? 1 : 0);
-  setReference(ctx, info.at(INFO_PAIR_PARTNER), second ? p.PairContainerA() : p.PairContainerB(), p);
-  setReference(ctx, info.member(0), second ? p.PairParentB() : p.PairParentA(), p);
-  setReference(ctx, info.member(1), second ? p.PairParentA() : p.PairParentB(), p);
+  setPhantomReference(ctx, info.at(INFO_PAIR_PARTNER), second ? p.PairContainerA() : p.PairContainerB(), p);
+  setPhantomReference(ctx, info.member(0), second ? p.PairParentB() : p.PairParentA(), p);
+  setPhantomReference(ctx, info.member(1), second ? p.PairParentA() : p.PairParentB(), p);
   build.baseType = containerType(p.SecondaryType());
   build.memberSize = p.SC64() * 512;
 }
@@ -318,8 +318,8 @@ uint32_t combinedType(uint32_t outer, uint32_t inner) {
   return 22;
 }
 
-void addSecondaryMember(REZAPI_CONTEXT* ctx, InfoRecord& info, Build& build, const REZ_PARTITION_CACHE_ELEMENT& e,
-                        uint32_t container) {
+void addSecondaryMember(REZAPI_CONTEXT* ctx, InfoRecord& info, PhantomBuild& build,
+                        const REZ_PARTITION_CACHE_ELEMENT& e, uint32_t container) {
   const Partition& p = e.partition;
   numberOnce(ctx, info, build, p, container, 1, 2);
   memcpy(info.at(INFO_BLOCK), e.block424(), 152);
@@ -362,7 +362,8 @@ void addSecondaryMember(REZAPI_CONTEXT* ctx, InfoRecord& info, Build& build, con
 // container: the container's group of handles follows the entry of its key,
 // else the table starts with them. Null when the table holds no handles
 // or no entry is there.
-const REZ_PPI_ENTRY* ppiEntryOf(const REZ_PHANTOM_CACHE* table, const Build& build, uint32_t members, uint32_t slot) {
+const REZ_PPI_ENTRY* ppiEntryOf(const REZ_PHANTOM_CACHE* table, const PhantomBuild& build, uint32_t members,
+                                uint32_t slot) {
   if (table == nullptr || table->bHoldsHandles == 0 || table->entries == nullptr || table->count == 0) return nullptr;
   bool keyed = false;
   for (uint32_t i = 0; i < table->count && !keyed; ++i) keyed = table->entries[i].key() == build.ppiKey;
@@ -371,7 +372,7 @@ const REZ_PPI_ENTRY* ppiEntryOf(const REZ_PHANTOM_CACHE* table, const Build& bui
   if (position >= table->count) return nullptr;
   const REZ_PPI_ENTRY* entry = &table->entries[position];
   const uint32_t handle = entry->deviceHandle();
-  return handle == 0xFFFFu || handle == kNone ? nullptr : entry;
+  return handle == 0xFFFFu || handle == kPhantomNone ? nullptr : entry;
 }
 
 // A member drive no partition stands for: kind 1, and the bus, target and
@@ -390,7 +391,7 @@ void setMissingDrive(REZAPI_CONTEXT* ctx, unsigned char* member, const REZ_PPI_E
   setRecordU32(member, 16, RezApiGetLunFromDeviceHandle(ctx, handle));
 }
 
-void fillMissingMembers(REZAPI_CONTEXT* ctx, InfoRecord& info, const Build& build) {
+void fillMissingMembers(REZAPI_CONTEXT* ctx, InfoRecord& info, const PhantomBuild& build) {
   const uint32_t type = build.type;
   const uint32_t count = info.u32(INFO_MEMBER_COUNT);
   const REZ_PHANTOM_CACHE* table = ctx->pPhantomCache;
@@ -401,7 +402,7 @@ void fillMissingMembers(REZAPI_CONTEXT* ctx, InfoRecord& info, const Build& buil
     unsigned char* member = info.member(m);
     memset(member, 0, CONTAINER_INFO_MEMBER_SIZE);
     if (build.level == 2) {
-      setRecordU32(member, 0, kNone);
+      setRecordU32(member, 0, kPhantomNone);
     } else {
       setMissingDrive(ctx, member, ppiEntryOf(table, build, count, m));
       if (type == 1 || type == 2 || type == 4 || type == 34 || type == 40) setRecordU64(member, 64, build.memberSize);
@@ -428,12 +429,12 @@ void applyReconfiguration(REZAPI_CONTEXT* ctx, InfoRecord& info, uint32_t contai
   info.u32(INFO_READ_ONLY, 0);
   *info.at(INFO_DRIVE_LETTER) = '?';
   info.u32(INFO_MEMBERS_ARE_DRIVES, 0);
-  info.u32(INFO_PARENT, kNone);
+  info.u32(INFO_PARENT, kPhantomNone);
   info.u32(INFO_RELATION, 1);
   const uint32_t base = info.u32(INFO_RELATED + 24);
   // The nested record does not follow a reconfiguration of its own: two
   // containers naming each other would otherwise recurse without end.
-  if (followSize && base != kNone && base != container) {
+  if (followSize && base != kPhantomNone && base != container) {
     std::unique_ptr<unsigned char, void (*)(void*)> nested(static_cast<unsigned char*>(malloc(kNestedRecordSize)),
                                                            free);
     if (!nested) faos_Throw(REZ_STS_CT_NO_MEMORY, "CT_GetPhantomContainer2");
@@ -445,7 +446,7 @@ void applyReconfiguration(REZAPI_CONTEXT* ctx, InfoRecord& info, uint32_t contai
   uint32_t count = info.u32(INFO_MEMBER_COUNT);
   for (size_t i : kOrder) {
     const unsigned char* entry = info.at(INFO_RELATED + 12 * i);
-    if (recordU32(entry, 0) == kNone) continue;
+    if (recordU32(entry, 0) == kPhantomNone) continue;
     if (count >= info.capacity()) faos_Throw(REZ_STS_BUFFER_TOO_SMALL, "CT_GetPhantomContainer2");
     memcpy(info.member(count++), entry, 12);
   }
@@ -455,7 +456,7 @@ void applyReconfiguration(REZAPI_CONTEXT* ctx, InfoRecord& info, uint32_t contai
 // A RAID 5 loses one member's size, a mirror has one member's size and a
 // RAID 6 its usable size, unless the last cached element names the container
 // as its secondary container.
-void settleSize(REZAPI_CONTEXT* ctx, InfoRecord& info, const Build& build, const REZ_PARTITION_CACHE* cache,
+void settleSize(REZAPI_CONTEXT* ctx, InfoRecord& info, const PhantomBuild& build, const REZ_PARTITION_CACHE* cache,
                 uint32_t container) {
   const bool lastNamesIt =
       cache->count != 0 && cache->elements[cache->count - 1].partition.SecondaryContainer() == container;
@@ -475,7 +476,7 @@ void settleSize(REZAPI_CONTEXT* ctx, InfoRecord& info, const Build& build, const
 // 0 when the parent of a one-level container is configured after all (the
 // record is then zeroed); a member container of a two-level one that belongs
 // to another container is dropped.
-int finalCheck(InfoRecord& info, const Build& build, const REZ_PARTITION_CACHE* cache, uint32_t container) {
+int finalCheck(InfoRecord& info, const PhantomBuild& build, const REZ_PARTITION_CACHE* cache, uint32_t container) {
   const uint32_t count = info.u32(INFO_MEMBER_COUNT);
   for (uint32_t i = 0; i < cache->count; ++i) {
     const REZ_PARTITION_CACHE_ELEMENT& e = cache->elements[i];
@@ -487,7 +488,7 @@ int finalCheck(InfoRecord& info, const Build& build, const REZ_PARTITION_CACHE* 
     }
     if (build.level != 2 || p.SecondaryMembers() == 0 || p.SecondaryContainer() == container) continue;
     for (uint32_t m = 0; m < count; ++m) {
-      if (recordU32(info.member(m), 0) == p.PrimaryContainer()) setRecordU32(info.member(m), 0, kNone);
+      if (recordU32(info.member(m), 0) == p.PrimaryContainer()) setRecordU32(info.member(m), 0, kPhantomNone);
     }
   }
   return 1;
@@ -495,7 +496,7 @@ int finalCheck(InfoRecord& info, const Build& build, const REZ_PARTITION_CACHE* 
 
 int notFound(InfoRecord& info) {
   info.clear();
-  info.u32(INFO_NUMBER, kNone);
+  info.u32(INFO_NUMBER, kPhantomNone);
   return 0;
 }
 
@@ -508,12 +509,12 @@ int phantomContainer(REZAPI_CONTEXT* ctx, unsigned int container, void* infoByte
   CMutexHold hold(cache->mutex);
   startValues(ctx, info, container);
 
-  Build build;
+  PhantomBuild build;
   Stamp stamp;
   for (uint32_t i = 0; i < cache->count; ++i) {
     const REZ_PARTITION_CACHE_ELEMENT& e = cache->elements[i];
     const Partition& p = e.partition;
-    if (e.isFree() || p.Device() == kNone || CT_IsConflictingPartition(ctx, &e) != 0) continue;
+    if (e.isFree() || p.Device() == kPhantomNone || CT_IsConflictingPartition(ctx, &e) != 0) continue;
     if (p.liesOnContainer()) break;
     if (reconfigures(p, container)) {
       build.reconfiguration = true;

@@ -30,7 +30,7 @@ constexpr unsigned char kAtaPassThrough12 = 0xA1;
 constexpr unsigned char kAtaSecurityErase = 0xF4;
 constexpr size_t kAtaCommandByte = 9;
 
-struct HostAddress {
+struct ScsiAddress {
   int host, channel, target, lun;
 };
 
@@ -38,7 +38,7 @@ int hostNumberOf(const REZAPI_CONTEXT* ctx) { return ctx->pCommContext != nullpt
 int channelFd(const REZAPI_CONTEXT* ctx) { return ctx->pCommContext != nullptr ? ctx->pCommContext->fd : -1; }
 
 // The generic node of the drive, "/dev/sgN"; empty when none is found.
-std::string findGenericNode(const HostAddress& a) {
+std::string findGenericNode(const ScsiAddress& a) {
   char path[160];
   snprintf(path, sizeof path, "/sys/class/scsi_device/%d:%d:%d:%d/device/generic/dev", a.host, a.channel, a.target,
            a.lun);
@@ -180,7 +180,7 @@ unsigned int faux_SendScsiCommand(REZAPI_CONTEXT* ctx, const REZ_STORAGE_DEVICE*
   if (ctx == nullptr || device == nullptr || cdb == nullptr) return REZ_STS_BAD_PARAMETER;
   if (wantSense != 0 && (sense == nullptr || senseSize == 0)) return REZ_STS_BAD_PARAMETER;
 
-  HostAddress address{hostNumberOf(ctx), 0, 0, 0};
+  ScsiAddress address{hostNumberOf(ctx), 0, 0, 0};
   if (device->word[REZ_DEVICE_LOCATION_FLAG] == 0) {
     address.channel = static_cast<int>(device->word[REZ_DEVICE_BUS]) + 1;
     address.target = static_cast<int>(device->word[REZ_DEVICE_TARGET]);

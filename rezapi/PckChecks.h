@@ -63,6 +63,10 @@ enum : uint64_t {
   PCK_NOT_OPEN = 1ull << 36         // 547
 };
 
+// Not a host fault-tolerant or dynamic disk.
+constexpr uint64_t PCK_HOST_DISK_CHECKS = PCK_NOT_FT_DISK | PCK_NOT_DYNAMIC_DISK | PCK_NO_DYNAMIC_SPAN | PCK_ONE_DYNAMIC_PART;
+static_assert(PCK_HOST_DISK_CHECKS == 0xD00800000ull, "the host disk checks");
+
 // 1 when every requested test passes, else the first failing status; found
 // is cleared by 11, 173 and 128 (the container, or what the test needs of
 // it, is not there).

@@ -9,10 +9,10 @@
 #include "rezapi/CtContainerRecords.h"
 #include "rezapi/CtPartition.h"
 #include "rezapi/CtPartitionCache.h"
+#include "rezapi/FauxHostDisk.h"
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiEntryExit.h"
 #include "rezapi/RezContainerControl.h"
-#include "rezapi/RezOptionBits.h"
 #include "rezapi/RezTaskRecords.h"
 #include "rezapi/RezThrow.h"
 
@@ -20,7 +20,6 @@ STOR_NAMESPACE_BEGIN
 
 namespace {
 
-constexpr uint32_t kMaxTasks = 29;
 // The task function of a container being zeroed.
 constexpr uint32_t REZ_TF_CTR_ZERO = 3;
 // A snapshot's partners are checked with these bits only.
@@ -36,15 +35,6 @@ bool isRedundant(uint32_t type) {
   return type == FW_MIRROR || type == FW_MIRROR_1E || type == FW_RAID5 || type == FW_RAID5EE || type == FW_RAID6;
 }
 uint32_t recordFlags(const cttype& r) { return recordU32(r.bytes, 12); }
-
-uint32_t containerLimit(const REZAPI_CONTEXT* ctx) {
-  const REZ_GENERAL_INFO2& gi = ctx->generalInfo;
-  const uint32_t kind = gi.controllerKind();
-  if ((gi.supportedOptions3() & OPTIONS3_LARGE_CONTAINER_COUNT) != 0 && (kind == 4 || kind == 1)) {
-    return gi.extendedContainerNumberLimit();
-  }
-  return gi.containerNumberLimit();
-}
 
 uint32_t cachedContainerUid(REZAPI_CONTEXT* ctx, uint32_t container) {
   uint32_t uid = CT_CachedUid(ctx, container);
@@ -86,11 +76,11 @@ unsigned int hostDiskTests(REZAPI_CONTEXT* ctx, uint32_t container, uint64_t bit
 
 unsigned int taskTests(REZAPI_CONTEXT* ctx, uint32_t container, uint64_t bits) {
   if (!has(bits, PCK_NO_TASK | PCK_NOT_ZEROING)) return REZ_STS_SUCCESS;
-  REZ_TASK_DESCRIPTOR tasks[kMaxTasks];
+  REZ_TASK_DESCRIPTOR tasks[REZ_MAX_TASK_DESCRIPTORS];
   const uint32_t count = AIF_GetTaskListForContainer(ctx, container, tasks);
   if (count == 0) return REZ_STS_SUCCESS;
   if (has(bits, PCK_NO_TASK)) return 145;
-  for (uint32_t i = 0; i < count && i < kMaxTasks; ++i) {
+  for (uint32_t i = 0; i < count && i < REZ_MAX_TASK_DESCRIPTORS; ++i) {
     if (recordU32(tasks[i].bytes, TD_FUNCTION) == REZ_TF_CTR_ZERO) return 205;
   }
   return REZ_STS_SUCCESS;
@@ -208,7 +198,7 @@ unsigned int memberTests(REZAPI_CONTEXT* ctx, uint32_t container, const cttype& 
 unsigned int containerIs(REZAPI_CONTEXT* ctx, uint32_t container, uint64_t bits, int* found, int depth) {
   *found = 1;
   if (container > ctx->generalInfo.maxContainerNumber()) return 41;
-  if (has(bits, PCK_BELOW_LIMIT) && container >= containerLimit(ctx)) {
+  if (has(bits, PCK_BELOW_LIMIT) && container >= faux_HostContainerLimit(ctx)) {
     *found = 0;
     return 173;
   }

@@ -23,7 +23,6 @@ STOR_NAMESPACE_BEGIN
 
 namespace {
 
-constexpr uint32_t kMaxTasks = 29;
 constexpr unsigned int REZ_STS_BAD_CHUNK = 26;
 // Containers nest at most a few levels; a record naming itself ends here.
 constexpr int kMaxNesting = 8;
@@ -181,7 +180,7 @@ void PCK_InternalGetContainersMaxPartitionSize(REZAPI_CONTEXT* ctx, const tag_RE
 int PCK_ScsiDeviceIs(REZAPI_CONTEXT* ctx, uint32_t handle, uint32_t bits, REZ_THROW_MODE mode) {
   RezApiEntryExit trace("PCK_ScsiDeviceIs");
   if ((bits & 1u) == 0) return 0;
-  REZ_TASK_DESCRIPTOR tasks[kMaxTasks];
+  REZ_TASK_DESCRIPTOR tasks[REZ_MAX_TASK_DESCRIPTORS];
   if (AIF_GetTaskListForScsi(ctx, static_cast<int>(handle), tasks) == 0) return 0;
   if (mode != REZ_THROW) return 1;
   faos_Throw(270, "PCK_ScsiDeviceIs");

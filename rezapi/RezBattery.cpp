@@ -56,7 +56,7 @@ class Record {
   unsigned char* b_;
 };
 
-bool bit(uint8_t byte, int n) { return ((byte >> n) & 1u) != 0; }
+bool isBitSet(uint8_t byte, int n) { return ((byte >> n) & 1u) != 0; }
 
 void fillFromExtended(Record& r, const unsigned char* x, bool longForm) {
   const uint8_t s0 = x[28];
@@ -64,54 +64,54 @@ void fillFromExtended(Record& r, const unsigned char* x, bool longForm) {
   r.valid(1);
   r.status(0xF0000000u, false);
   r.status(recordU32(x, 28) & 0xF0000000u, true);
-  for (int i = 0; i < 4; ++i) r.status(1u << i, bit(s0, i));
-  r.status(0x200, bit(s1, 1));
-  if (bit(x[1], 4)) {
+  for (int i = 0; i < 4; ++i) r.status(1u << i, isBitSet(s0, i));
+  r.status(0x200, isBitSet(s1, 1));
+  if (isBitSet(x[1], 4)) {
     r.valid(0x1000);
-    r.status(0x20, bit(s0, 5));
+    r.status(0x20, isBitSet(s0, 5));
   }
-  if (bit(x[0], 5)) {
+  if (isBitSet(x[0], 5)) {
     r.valid(0x20 | 0x80000000u);
-    r.status(0x10, bit(s0, 4));
+    r.status(0x10, isBitSet(s0, 4));
     r.u32(B_LAST, recordU32(x, 20));
     r.u32(B_NEXT, recordU32(x, 16));
   }
-  if (bit(x[0], 7)) {
+  if (isBitSet(x[0], 7)) {
     r.valid(0x80);
     r.u16(B_DRAW, recordU16(x, 4));
   }
-  if (bit(x[1], 3)) {
+  if (isBitSet(x[1], 3)) {
     r.valid(0x800);
     r.u16(B_TEMPERATURE, recordU16(x, 24));
   }
-  if (bit(x[0], 4)) {
+  if (isBitSet(x[0], 4)) {
     r.valid(0x10);
     r.u16(B_CURRENT, recordU16(x, 12));
   }
-  if (bit(x[0], 3)) {
+  if (isBitSet(x[0], 3)) {
     r.valid(0x8);
     r.u16(B_DESIGN, recordU16(x, 10));
   }
-  if (bit(x[0], 2)) {
+  if (isBitSet(x[0], 2)) {
     r.valid(0x4);
     r.u16(B_FULL, recordU16(x, 8));
   }
-  if (bit(x[0], 1)) {
+  if (isBitSet(x[0], 1)) {
     r.valid(0x2);
     r.u16(B_REMAINING, recordU16(x, 6));
   }
-  if (bit(x[1], 0)) {
+  if (isBitSet(x[1], 0)) {
     r.valid(0x100);
     r.u8(B_BYTES, x[32]);
     r.u8(B_BYTES + 1, x[33]);
   }
-  if (bit(x[1], 1)) {
+  if (isBitSet(x[1], 1)) {
     r.valid(0x200);
     r.u8(B_BYTES + 2, x[34]);
     r.u8(B_BYTES + 3, x[35]);
   }
-  const bool present = bit(s0, 7);
-  if (bit(x[2], 1)) {
+  const bool present = isBitSet(s0, 7);
+  if (isBitSet(x[2], 1)) {
     r.valid(0x20000);
     if (!present) {
       r.status(0x800 | 0x20, false);
@@ -121,24 +121,24 @@ void fillFromExtended(Record& r, const unsigned char* x, bool longForm) {
     }
   }
   if (!longForm) return;
-  if (bit(x[1], 5)) {
+  if (isBitSet(x[1], 5)) {
     r.valid(0x2000);
-    r.status(0x40, bit(s0, 6));
+    r.status(0x40, isBitSet(s0, 6));
   }
-  if (bit(x[1], 6)) {
+  if (isBitSet(x[1], 6)) {
     r.valid(0x8000);
     r.u16(B_VOLTAGE, recordU16(x, 38));
   }
-  if (bit(x[1], 7)) {
+  if (isBitSet(x[1], 7)) {
     r.valid(0x4000 | 0x400);
     r.u16(B_FURTHER, recordU16(x, 36));
     for (size_t i = 0; i < 4; ++i) r.u16(B_FURTHER4 + 2 * i, recordU16(x, 40 + 2 * i));
   }
-  if (bit(x[2], 0)) {
+  if (isBitSet(x[2], 0)) {
     r.valid(0x10000);
     for (size_t i = 0; i < 4; ++i) r.u16(B_FURTHER4B + 2 * i, recordU16(x, 48 + 2 * i));
   }
-  if (bit(x[2], 1) && !present) {
+  if (isBitSet(x[2], 1) && !present) {
     r.invalid(0x400 | 0x4000 | 0x8000 | 0x10000);
     r.status(0x40, false);
   }
@@ -221,7 +221,7 @@ unsigned int RezReadBattery(REZAPI_CONTEXT* ctx, unsigned int operation, REZ_BAT
   }
   unsigned char b[56] = {};
   status = SCSI_sendfib(ctx, 0, BATTERY_EXTENDED, b, sizeof b, 0);
-  if (status == REZ_STS_SUCCESS && bit(b[0], 0)) fillFromExtended(r, b, longForm);
+  if (status == REZ_STS_SUCCESS && isBitSet(b[0], 0)) fillFromExtended(r, b, longForm);
   return status;
 }
 

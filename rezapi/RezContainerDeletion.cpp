@@ -21,6 +21,7 @@
 #include "rezapi/RezContainerHookRecords.h"
 #include "rezapi/RezContainerInfo.h"
 #include "rezapi/RezDeletePhantomContainer.h"
+#include "rezapi/RezHostOs.h"
 #include "rezapi/RezOptionBits.h"
 #include "rezapi/RezSnapshot.h"
 #include "rezapi/RezStorageDeviceInfo.h"
@@ -37,7 +38,6 @@ constexpr uint64_t kDeletableChecks = 0x40080040ull;
 // The controller deletes dead partitions by segment lists.
 constexpr uint32_t OPTIONS3_SEGMENT_DELETION = 1u << 3;
 // Hosts whose plug-and-play manager removes disks itself.
-constexpr uint32_t kPlugAndPlayHost = 10;
 // From this firmware generation on, containers are destroyed by uid.
 constexpr uint32_t kDestroyByUidGeneration = 3;
 constexpr uint32_t kPassThroughInfoType = 21;
@@ -224,7 +224,7 @@ class ContainerDeletion {
   void prepareMissing() {
     const REZ_GENERAL_INFO2& gi = ctx_->generalInfo;
     const uint32_t os = gi.osTypeOverride() != 0 ? gi.osTypeOverride() : gi.osType();
-    if (os == kPlugAndPlayHost) return;
+    if (os == REZ_OS_PLUG_AND_PLAY_HOST) return;
     // A host that cannot prepare the removal of a missing container's disk
     // has no disk of it to lose: the deletion goes on without a record.
     const unsigned int status = records_.prepareRemovalAnswer(ContainerRemoval::Deletion, 1, force_ ? 1 : 0,

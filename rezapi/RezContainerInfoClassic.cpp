@@ -18,12 +18,12 @@
 #include "rezapi/CtPartitionCache.h"
 #include "rezapi/FauxCtrExpand.h"
 #include "rezapi/FauxCtrPrep.h"
+#include "rezapi/FauxHostDisk.h"
 #include "rezapi/PckChecks.h"
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiEntryExit.h"
 #include "rezapi/RezApiFibDebugger.h"
 #include "rezapi/RezContainerInfo.h"
-#include "rezapi/RezOptionBits.h"
 #include "rezapi/RezStatus.h"
 #include "rezapi/RezThrow.h"
 #include "rezapi/ScsiDevice.h"
@@ -35,9 +35,6 @@ namespace {
 constexpr uint32_t OPTIONS3_TIME_STAMPS = 1u << 2;
 constexpr uint32_t OPTIONS2_BAD_STRIPES = 1u << 24;
 constexpr uint32_t kBytesPerBlock = 512;
-constexpr size_t kRaid6Flags = 16;
-constexpr size_t kRaid6Tables[2] = {84, 212};
-constexpr uint32_t kRaid6Entries = 32;
 
 bool isParity(uint32_t t) { return t == FW_RAID5 || t == FW_RAID5EE || t == FW_RAID6; }
 bool isMirror(uint32_t t) { return t == FW_MIRROR || t == FW_MIRROR_1E; }
@@ -137,15 +134,6 @@ bool allMembersHealthyMirrors(REZAPI_CONTEXT* ctx, const cttype& r) {
     }
   }
   return true;
-}
-
-uint32_t classicContainerLimit(const REZAPI_CONTEXT* ctx) {
-  const REZ_GENERAL_INFO2& gi = ctx->generalInfo;
-  const uint32_t kind = gi.controllerKind();
-  if ((gi.supportedOptions3() & OPTIONS3_LARGE_CONTAINER_COUNT) != 0 && (kind == 1 || kind == 4)) {
-    return gi.extendedContainerNumberLimit();
-  }
-  return gi.containerNumberLimit();
 }
 
 // The size of a missing member; 0 where the geometry gives no divisor.
@@ -532,7 +520,7 @@ void ClassicFill::hostView() {
     setRecordU64(info_, CI_FS_EXTENSION, extension > 0 ? static_cast<uint64_t>(extension) : 0);
     u32(CI_FS_EXTENSION_OUT, static_cast<uint32_t>(second));
     u32(CI_FS_NOT_FULL, faos_DoesFileSystemNotTakeUpFullContainer(ctx_, ctr, static_cast<REZ_CONTAINER_USAGE>(u32(CI_USAGE))) != 0 ? 1 : 0);
-    if (n_ < classicContainerLimit(ctx_) && u32(CI_RELATED) == CI_NONE) {
+    if (n_ < faux_HostContainerLimit(ctx_) && u32(CI_RELATED) == CI_NONE) {
       u32(CI_BOOT_DEVICE, faos_CtrIsSystemBootDevice(ctx_, ctr) != 0 ? 1 : 0);
     }
   }

@@ -49,6 +49,10 @@ STOR_NAMESPACE_BEGIN
 enum : uint16_t { FIB_NVRAM_EVENT_LOG = 900, FIB_RESET_NVRAM_EVENT_LOG = 901 };
 enum : uint16_t { FIB_INTERNAL_LOG_INFO = 911, FIB_INTERNAL_LOG_DATA = 912 };
 enum : uint32_t { EVENT_LOG_ANSWER_NONE = 366, SUPPORTED_OPTIONS2_CONTROLLER_LOGS = 1u << 4 };
+
+class REZAPI_CONTEXT;
+// Whether the controller keeps the logs above (options-2 bit 4).
+bool keepsControllerLogs(const REZAPI_CONTEXT* ctx);
 enum : unsigned int { REZ_STS_INTERNAL_LOG_MALFORMED = 668 };
 
 // Sub-commands of VM command 21.

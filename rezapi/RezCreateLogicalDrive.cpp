@@ -12,6 +12,7 @@
 #include "rezapi/CtContainerHelpers.h"
 #include "rezapi/CtContainerRecords.h"
 #include "rezapi/CtControllerCommands.h"
+#include "rezapi/CtCreateRecord.h"
 #include "rezapi/CtPartitionCache.h"
 #include "rezapi/CtSendReceiveFib.h"
 #include "rezapi/RezApiFrame.h"
@@ -19,6 +20,7 @@
 #include "rezapi/RezCreation.h"
 #include "rezapi/RezCtrChangeHooks.h"
 #include "rezapi/RezGeneralInformation.h"
+#include "rezapi/RezHostOs.h"
 #include "rezapi/RezThrow.h"
 
 STOR_NAMESPACE_BEGIN
@@ -26,7 +28,6 @@ STOR_NAMESPACE_BEGIN
 namespace {
 
 constexpr uint32_t CT_CREATE_LOGICAL_DRIVE = 237;
-constexpr uint32_t kPlugAndPlayHost = 10;
 constexpr uint32_t kInitNoHostWait = 1;
 constexpr uint32_t kInitCarriesData = 4;
 constexpr uint32_t kInitRefused = 16;
@@ -167,10 +168,6 @@ void copyName(unsigned char* header, const char* name) {
   memcpy(header + H_NAME, name, strnlen(name, H_NAME_SIZE));
 }
 
-struct FreeDeleter {
-  void operator()(unsigned char* p) const { free(p); }
-};
-
 }  // namespace
 
 unsigned int CT_QelIoCreateLogicalDrive(REZAPI_CONTEXT* ctx, const unsigned char* request) {
@@ -213,7 +210,7 @@ unsigned int createLogicalDrive(REZAPI_CONTEXT* ctx, tag_REZ_CONTAINER* out, uin
   // Divisors from the caller come first.
   const uint32_t shift = CT_BlockShift(blockSize);
   if (isRaid60Code(raidCode) && legs == 0) return REZ_STS_BAD_PARAMETER;
-  const bool plugAndPlay = ctx->generalInfo.osType() == kPlugAndPlayHost;
+  const bool plugAndPlay = ctx->generalInfo.osType() == REZ_OS_PLUG_AND_PLAY_HOST;
   REZ_GENERAL_INFO2 refreshed;
   RezGetGeneralInformation2Ex(ctx->hAdapter, 0, &refreshed, 0);
   PCK_ValidateUserChunkSize(ctx, &chunkSize);

@@ -14,15 +14,15 @@
 #include "rezapi/RezCreation.h"
 #include "rezapi/RezCtrChangeHooks.h"
 #include "rezapi/RezGeneralInformation.h"
+#include "rezapi/RezHostOs.h"
 #include "rezapi/RezThrow.h"
 
 STOR_NAMESPACE_BEGIN
 
 namespace {
 
-constexpr size_t kNameSize = 16;
+constexpr size_t kContainerNameSize = 16;
 
-constexpr uint32_t kPlugAndPlayHost = 10;
 // The plug-and-play host is given time to settle on the new disk before the
 // container is zeroed behind its back.
 constexpr unsigned kPlugAndPlaySettleMs = 30000;
@@ -36,22 +36,22 @@ struct PrimaryType {
   CreatedFollowUp followUp;
 };
 
-constexpr CreatedFollowUp kNone = CreatedFollowUp::None;
-constexpr CreatedFollowUp kScrub = CreatedFollowUp::Scrub;
-constexpr CreatedFollowUp kZero = CreatedFollowUp::Zero;
+constexpr CreatedFollowUp kFollowNone = CreatedFollowUp::None;
+constexpr CreatedFollowUp kFollowScrub = CreatedFollowUp::Scrub;
+constexpr CreatedFollowUp kFollowZero = CreatedFollowUp::Zero;
 
 constexpr PrimaryType kPrimaryTypes[] = {
-    {1, 1, false, false, kScrub},   {23, 1, false, false, kZero},   {28, 1, false, true, kNone},
-    {29, 1, true, false, kNone},    {2, 2, false, false, kNone},    {54, 2, false, false, kZero},
-    {3, 3, false, false, kNone},    {4, 4, false, false, kScrub},   {8, 4, false, false, kZero},
-    {7, 4, false, true, kNone},     {30, 4, true, false, kNone},    {34, 34, false, false, kScrub},
-    {35, 34, false, false, kZero},  {36, 34, false, true, kNone},   {38, 34, true, false, kNone},
-    {13, 13, false, false, kScrub}, {25, 13, false, false, kZero},  {31, 13, true, false, kNone},
-    {15, 15, false, false, kScrub}, {24, 15, false, false, kZero},  {33, 15, true, false, kNone},
-    {26, 26, false, false, kScrub}, {27, 26, false, false, kZero},  {32, 26, true, false, kNone},
-    {40, 40, false, false, kScrub}, {41, 40, false, false, kZero},  {42, 40, false, false, kNone},
-    {43, 40, true, false, kNone},   {45, 45, false, false, kScrub}, {46, 45, false, false, kZero},
-    {47, 45, false, false, kNone},  {48, 45, true, false, kNone}};
+    {1, 1, false, false, kFollowScrub},   {23, 1, false, false, kFollowZero},   {28, 1, false, true, kFollowNone},
+    {29, 1, true, false, kFollowNone},    {2, 2, false, false, kFollowNone},    {54, 2, false, false, kFollowZero},
+    {3, 3, false, false, kFollowNone},    {4, 4, false, false, kFollowScrub},   {8, 4, false, false, kFollowZero},
+    {7, 4, false, true, kFollowNone},     {30, 4, true, false, kFollowNone},    {34, 34, false, false, kFollowScrub},
+    {35, 34, false, false, kFollowZero},  {36, 34, false, true, kFollowNone},   {38, 34, true, false, kFollowNone},
+    {13, 13, false, false, kFollowScrub}, {25, 13, false, false, kFollowZero},  {31, 13, true, false, kFollowNone},
+    {15, 15, false, false, kFollowScrub}, {24, 15, false, false, kFollowZero},  {33, 15, true, false, kFollowNone},
+    {26, 26, false, false, kFollowScrub}, {27, 26, false, false, kFollowZero},  {32, 26, true, false, kFollowNone},
+    {40, 40, false, false, kFollowScrub}, {41, 40, false, false, kFollowZero},  {42, 40, false, false, kFollowNone},
+    {43, 40, true, false, kFollowNone},   {45, 45, false, false, kFollowScrub}, {46, 45, false, false, kFollowZero},
+    {47, 45, false, false, kFollowNone},  {48, 45, true, false, kFollowNone}};
 
 unsigned int followUpCreation(REZAPI_CONTEXT* ctx, uint32_t number, CreatedFollowUp followUp,
                               tag_REZ_CONTAINER* id) {
@@ -61,7 +61,9 @@ unsigned int followUpCreation(REZAPI_CONTEXT* ctx, uint32_t number, CreatedFollo
     case CreatedFollowUp::Scrub:
       return RezContainer(ctx->hAdapter, id, REZ_CO_SCRUB, nullptr);
     case CreatedFollowUp::Zero:
-      if (ctx->generalInfo.osType() != kPlugAndPlayHost) return RezContainer(ctx->hAdapter, id, REZ_CO_ZERO_NEW, nullptr);
+      if (ctx->generalInfo.osType() != REZ_OS_PLUG_AND_PLAY_HOST) {
+        return RezContainer(ctx->hAdapter, id, REZ_CO_ZERO_NEW, nullptr);
+      }
       faos_Sleep(kPlugAndPlaySettleMs);
       CT_Zero(ctx, number);
       return REZ_STS_SUCCESS;
@@ -107,8 +109,8 @@ unsigned int CT_FinishCreatedContainer(REZAPI_CONTEXT* ctx, uint32_t number, con
                                        CreatedFollowUp followUp, tag_REZ_CONTAINER* out) {
   CT_ReConfig(ctx, 1);
   if (name != nullptr) {
-    char padded[kNameSize] = {};
-    memcpy(padded, name, strnlen(name, kNameSize));
+    char padded[kContainerNameSize] = {};
+    memcpy(padded, name, strnlen(name, kContainerNameSize));
     const unsigned int named = CT_SetName(ctx, number, padded);
     if (named != REZ_STS_SUCCESS) faos_Throw(named, "CT_FinishCreatedContainer");
   }

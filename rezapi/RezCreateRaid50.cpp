@@ -8,6 +8,7 @@
 #include "rezapi/ByteRecord.h"
 #include "rezapi/CtContainerHelpers.h"
 #include "rezapi/CtContainerRecords.h"
+#include "rezapi/CtCreateRecord.h"
 #include "rezapi/RezApiFrame.h"
 #include "rezapi/RezBlinkManager.h"
 #include "rezapi/RezCommandStatus.h"
@@ -21,15 +22,9 @@ STOR_NAMESPACE_BEGIN
 namespace {
 
 enum : uint32_t { KIND_RAID50 = 14, KIND_RAID60 = 19 };
-enum : uint32_t { BUILD_NORMAL = 0, BUILD_CLEAR = 3, BUILD_NONE = 5 };
 // Members reach the total's high word 266 from member 128 on.
 constexpr uint32_t kMostMembers = 128;
 
-struct FreeDeleter {
-  void operator()(unsigned char* p) const { free(p); }
-};
-
-void put(unsigned char* r, uint32_t w, uint32_t v) { setRecordU32(r, 4 * w, v); }
 
 void createTwoLevel(REZAPI_CONTEXT* ctx, uint32_t kind, uint32_t number, uint32_t perLeg,
                     const REZ_STORAGE_DEVICE_SPACE* spaces, uint32_t n, uint32_t chunkSize, uint32_t clear,
@@ -44,8 +39,8 @@ void createTwoLevel(REZAPI_CONTEXT* ctx, uint32_t kind, uint32_t number, uint32_
   const uint32_t legs = n / perLeg;
   CT_CheckMaxNumberOfPartitions(ctx, n + legs + 1);
   unsigned char* r = buffer.get();
-  put(r, 0, kind);
-  put(r, 1, number);
+  putWord(r, 0, kind);
+  putWord(r, 1, number);
   CT_GenCreateInfo(ctx, r + 8);
   const uint64_t first = spaces[0].size >> shift;
   uint64_t total = first * (perLeg - 1) * legs;
@@ -55,16 +50,16 @@ void createTwoLevel(REZAPI_CONTEXT* ctx, uint32_t kind, uint32_t number, uint32_
     if (status != REZ_STS_SUCCESS) faos_Throw(status, "CT_CreateRAID60");
     total = legBlocks * legs;
   }
-  put(r, 6, static_cast<uint32_t>(total));
-  put(r, 266, static_cast<uint32_t>(total >> 32));
-  put(r, 7, chunkSize >> shift);
+  putWord(r, 6, static_cast<uint32_t>(total));
+  putWord(r, 266, static_cast<uint32_t>(total >> 32));
+  putWord(r, 7, chunkSize >> shift);
   setRecordU16(r, 32, static_cast<uint16_t>(legs));
   setRecordU16(r, 34, static_cast<uint16_t>(perLeg));
-  put(r, 9, noBuild != 0 ? BUILD_NONE : (clear != 0 ? BUILD_CLEAR : BUILD_NORMAL));
+  putWord(r, 9, noBuild != 0 ? BUILD_NONE : (clear != 0 ? BUILD_CLEAR : BUILD_NORMAL));
   for (uint32_t i = 0; i < n; ++i) {
     const uint32_t handle = SCSI_GetInternalID(ctx, &spaces[i].device);
-    put(r, 10 + 2 * i, CT_GetSliceFromDriveHandle(ctx, handle, 1, nullptr));
-    put(r, 11 + 2 * i, CT_FindDiskOffset(spaces[i].start, blockSize));
+    putWord(r, 10 + 2 * i, CT_GetSliceFromDriveHandle(ctx, handle, 1, nullptr));
+    putWord(r, 11 + 2 * i, CT_FindDiskOffset(spaces[i].start, blockSize));
   }
   const bool wide = (ctx->generalInfo.supportedOptions() & (1u << 18)) != 0;
   CT_ContainerCreate(ctx, r, wide ? CREATE_RECORD_SIZE : 40 + 8 * n);

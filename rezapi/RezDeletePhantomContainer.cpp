@@ -7,9 +7,9 @@
 
 #include "rezapi/CtMissingContainers.h"
 #include "rezapi/CtPartitionCache.h"
+#include "rezapi/FauxHostDisk.h"
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiFrame.h"
-#include "rezapi/RezOptionBits.h"
 
 namespace {
 }  // namespace
@@ -19,11 +19,7 @@ using namespace STORLIB_NS;
 extern "C" REZ_EXPORT unsigned int deletePhantomContainerPartitions(void* handle, unsigned int container) {
   return RezRunExport("deletePhantomContainerPartitions", handle, RezAccessClass::Change, REZ_FRAME_FULL,
                       [container](REZAPI_CONTEXT* ctx) -> unsigned int {
-                        const REZ_GENERAL_INFO2& gi = ctx->generalInfo;
-                        const bool extended = (gi.supportedOptions3() & OPTIONS3_EXTENDED_LIMIT) != 0 &&
-                                              (gi.controllerKind() == 1 || gi.controllerKind() == 4);
-                        const uint32_t limit =
-                            extended ? gi.extendedContainerNumberLimit() : gi.containerNumberLimit();
+                        const uint32_t limit = faux_HostContainerLimit(ctx);
                         bool referred = false;
                         struct Place {
                           uint32_t device;

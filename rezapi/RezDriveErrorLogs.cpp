@@ -17,10 +17,6 @@ namespace {
 enum : size_t { DEAD_DRIVE_HEADER_VERSION = 16 };
 constexpr uint32_t kAllDrives = 0x7fffffff;
 
-bool keepsLogs(const REZAPI_CONTEXT* ctx) {
-  return (ctx->generalInfo.supportedOptions2() & SUPPORTED_OPTIONS2_CONTROLLER_LOGS) != 0;
-}
-
 // One exchange of VM command 21 with parameter words p0, p1 and an optional
 // reply area.
 unsigned int exchange(REZAPI_CONTEXT* ctx, unsigned int subCommand, unsigned int* p0, unsigned int* p1, void* reply,
@@ -39,7 +35,7 @@ unsigned int askCount(REZAPI_CONTEXT* ctx, unsigned int subCommand, uint32_t& co
 // entries.
 unsigned int readOlderList(REZAPI_CONTEXT* ctx, unsigned int countCommand, unsigned int entriesCommand,
                            size_t entrySize, unsigned int* count, unsigned char* entries) {
-  if (!keepsLogs(ctx)) return REZ_STS_NOT_SUPPORTED;
+  if (!keepsControllerLogs(ctx)) return REZ_STS_NOT_SUPPORTED;
   if (count == nullptr) return REZ_STS_BAD_PARAMETER;
   const uint32_t room = *count;
   uint32_t answer = 0;
@@ -91,7 +87,7 @@ REZ_EXPORT unsigned int RezGetDeadDriveLog2(void* handle, unsigned char* header,
                                             unsigned int* size) {
   return RezRunExport("RezGetDeadDriveLog2", handle, RezAccessClass::Query, REZ_FRAME_FULL,
                       [&](REZAPI_CONTEXT* ctx) -> unsigned int {
-                        if (!keepsLogs(ctx)) return REZ_STS_NOT_SUPPORTED;
+                        if (!keepsControllerLogs(ctx)) return REZ_STS_NOT_SUPPORTED;
                         if (header == nullptr || size == nullptr) return REZ_STS_BAD_PARAMETER;
                         return readDeadDriveLog2(ctx, header, entries, size);
                       });
@@ -108,7 +104,7 @@ REZ_EXPORT unsigned int RezGetDeadDriveLog(void* handle, unsigned int* count, un
 REZ_EXPORT unsigned int RezClearDeadDriveLog(void* handle) {
   return RezRunExport("RezClearDeadDriveLog", handle, RezAccessClass::Change, REZ_FRAME_FULL,
                       [&](REZAPI_CONTEXT* ctx) -> unsigned int {
-                        if (!keepsLogs(ctx)) return REZ_STS_NOT_SUPPORTED;
+                        if (!keepsControllerLogs(ctx)) return REZ_STS_NOT_SUPPORTED;
                         return exchange(ctx, DEAD_DRIVE_CLEAR, nullptr, nullptr, nullptr, 0);
                       });
 }
@@ -117,7 +113,7 @@ REZ_EXPORT unsigned int RezGetDriveErrorTableSize(void* handle, unsigned int* si
   if (size != nullptr) *size = 0;
   return RezRunExport("RezGetDriveErrorTableSize", handle, RezAccessClass::Query, REZ_FRAME_FULL,
                       [&](REZAPI_CONTEXT* ctx) -> unsigned int {
-                        if (!keepsLogs(ctx)) return REZ_STS_NOT_SUPPORTED;
+                        if (!keepsControllerLogs(ctx)) return REZ_STS_NOT_SUPPORTED;
                         if (size == nullptr) return REZ_STS_BAD_PARAMETER;
                         unsigned int word = 0;
                         const unsigned int status = exchange(ctx, DRV_ERR_TABLE_SIZE, &word, nullptr, nullptr, 0);
@@ -132,7 +128,7 @@ REZ_EXPORT unsigned int RezGetDriveErrorTable2(void* handle, int size, unsigned 
   if (size <= 0 || table == nullptr) return REZ_STS_BAD_PARAMETER;
   return RezRunExport("RezGetDriveErrorTable2", handle, RezAccessClass::Query, REZ_FRAME_FULL,
                       [&](REZAPI_CONTEXT* ctx) -> unsigned int {
-                        if (!keepsLogs(ctx)) return REZ_STS_NOT_SUPPORTED;
+                        if (!keepsControllerLogs(ctx)) return REZ_STS_NOT_SUPPORTED;
                         return exchange(ctx, DRV_ERR_TABLE, nullptr, nullptr, table, static_cast<unsigned int>(size));
                       });
 }
@@ -149,7 +145,7 @@ REZ_EXPORT unsigned int RezClearDriveErrorTable(void* handle, unsigned int chann
                                                 unsigned int counter) {
   return RezRunExport("RezClearDriveErrorTable", handle, RezAccessClass::Change, REZ_FRAME_FULL,
                       [&](REZAPI_CONTEXT* ctx) -> unsigned int {
-                        if (!keepsLogs(ctx)) return REZ_STS_NOT_SUPPORTED;
+                        if (!keepsControllerLogs(ctx)) return REZ_STS_NOT_SUPPORTED;
                         unsigned int drive = channel == kAllDrives || device == kAllDrives
                                                  ? 0u
                                                  : (device & 0xFFFFu) + (channel & 0xFFu) * 65536u;

@@ -1,6 +1,6 @@
 // The exported setters of the controller's run-time properties: each sends a
 // change request for exactly one property, after the checks its property
-// needs; some first refresh the general information (and with it the
+// needs; some first refreshGeneralInformation the general information (and with it the
 // property block kept in the context) to see what the controller reports.
 
 #include <string.h>
@@ -24,7 +24,6 @@ enum : uint32_t {
   OPTIONS3_VANDRELL_RW_FACTOR = 1u << 9,
   PM_FLAGS_STAY_AWAKE_DAYS = 1u << 5
 };
-constexpr size_t kPowerManagementFlags = 2572;
 
 // Runs a setter in the write frame; the body fills the request (or answers
 // on its own with a status other than 0).
@@ -39,7 +38,7 @@ unsigned int runSetter(const char* name, void* handle, uint32_t code, Body&& bod
 }
 
 // Re-reads the general information and the property block into the context.
-unsigned int refresh(void* handle) {
+unsigned int refreshGeneralInformation(void* handle) {
   REZ_GENERAL_INFO2 record;
   return RezGetGeneralInformation2Ex(handle, 0, &record, 0);
 }
@@ -103,11 +102,11 @@ REZ_EXPORT unsigned int RezSetPMStayAwakePeriod(void* handle, unsigned int start
                                                 uint8_t days) {
   return RezRunExport("RezSetPMStayAwakePeriod", handle, RezAccessClass::Change, REZ_FRAME_FULL,
                       [&](REZAPI_CONTEXT* ctx) -> unsigned int {
-                        // A failed refresh is reported rather than taken as success.
-                        const unsigned int refreshed = refresh(handle);
+                        // A failed refreshGeneralInformation is reported rather than taken as success.
+                        const unsigned int refreshed = refreshGeneralInformation(handle);
                         if (refreshed != REZ_STS_SUCCESS) return refreshed;
                         const bool newerForm =
-                            (ctx->generalInfo.u32(kPowerManagementFlags) & PM_FLAGS_STAY_AWAKE_DAYS) != 0;
+                            (ctx->generalInfo.u32(GI_POWER_MANAGEMENT_FLAGS) & PM_FLAGS_STAY_AWAKE_DAYS) != 0;
                         if (!newerForm && enable != 0xFFFFFFFFu) return REZ_STS_INVALID_OPERATION;
                         DynPropRequest r(newerForm ? 18 : 14);
                         if (newerForm) {
@@ -123,7 +122,7 @@ REZ_EXPORT unsigned int RezSetPMStayAwakePeriod(void* handle, unsigned int start
 
 REZ_EXPORT unsigned int RezSetSataNCQ(void* handle, bool enable) {
   return runSetter("RezSetSataNCQ", handle, 19, [&](REZAPI_CONTEXT* ctx, DynPropRequest& r) {
-    refresh(handle);
+    refreshGeneralInformation(handle);
     if (!reported(ctx, 19)) return static_cast<unsigned int>(REZ_STS_NOT_SUPPORTED);
     r.setBit(DYN_FLAGS48, 5, enable);
     return 0u;
@@ -163,7 +162,7 @@ REZ_EXPORT unsigned int RezSetDirtyPageThresholdValue(void* handle, unsigned int
 
 REZ_EXPORT unsigned int RezSetVandrellWrite(void* handle, bool enable) {
   return runSetter("RezSetVandrellWrite", handle, 24, [&](REZAPI_CONTEXT* ctx, DynPropRequest& r) {
-    refresh(handle);
+    refreshGeneralInformation(handle);
     const uint32_t w = ctx->generalInfo.supportedOptions3();
     bool current = (w & OPTIONS3_VANDRELL_WRITE) != 0;
     if ((w & OPTIONS3_VANDRELL_TUNABLES) != 0) {
@@ -188,7 +187,7 @@ REZ_EXPORT unsigned int RezSetFunctionalMode(void* handle, unsigned int mode) {
 
 REZ_EXPORT unsigned int RezSetVandrellBgCheck(void* handle, bool enable) {
   return runSetter("RezSetVandrellBgCheck", handle, 32, [&](REZAPI_CONTEXT* ctx, DynPropRequest& r) {
-    refresh(handle);
+    refreshGeneralInformation(handle);
     if (!reported(ctx, 32)) return static_cast<unsigned int>(REZ_STS_NOT_SUPPORTED);
     const bool current = ((ctx->dynamicProperties[DYN_FLAGS48] >> 7) & 1u) != 0;
     if (enable == current) return static_cast<unsigned int>(REZ_STS_VANDRELL_BGCHECK_UNCHANGED);

@@ -17,7 +17,6 @@ STOR_NAMESPACE_BEGIN
 
 namespace {
 
-constexpr uint32_t kStateFlags = 0x21;
 // Data-area offsets of an EM request and its reply.
 constexpr size_t kCommand = 4;
 constexpr size_t kParams = 8;
@@ -33,7 +32,7 @@ unsigned int pieceCapacity(const REZAPI_CONTEXT* ctx) {
 
 void startFib(_FIB& fib, uint32_t vmClass, uint32_t command) {
   memset(fib.bytes, 0, sizeof fib.bytes);
-  setFibStateFlags(&fib, kStateFlags);
+  setFibStateFlags(&fib, FIB_STATE_FLAGS_DIRECT);
   setFibCommand(&fib, FIB_CONTAINER_COMMAND);
   setFibStructType(&fib, FIB_STRUCT_TYPE_FIB);
   setFibSize(&fib, FIB_SMALL_DATA_SIZE);

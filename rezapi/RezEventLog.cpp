@@ -19,6 +19,14 @@
 
 using namespace STORLIB_NS;
 
+STOR_NAMESPACE_BEGIN
+
+bool keepsControllerLogs(const REZAPI_CONTEXT* ctx) {
+  return (ctx->generalInfo.supportedOptions2() & SUPPORTED_OPTIONS2_CONTROLLER_LOGS) != 0;
+}
+
+STOR_NAMESPACE_END
+
 namespace {
 
 enum : size_t {
@@ -28,10 +36,6 @@ enum : size_t {
   PAYLOAD_ANSWER = 8,
   PAYLOAD_BYTE_COUNT = 12
 };
-
-bool keepsEventLogs(const REZAPI_CONTEXT* ctx) {
-  return (ctx->generalInfo.supportedOptions2() & SUPPORTED_OPTIONS2_CONTROLLER_LOGS) != 0;
-}
 
 void buildLogFib(_FIB* fib, uint16_t command) {
   memset(fib->bytes, 0, FIB_SMALL_SIZE);
@@ -101,7 +105,7 @@ extern "C" {
 REZ_EXPORT unsigned int RezGetNvramEventLog(void* handle, unsigned char* out, unsigned int outSize) {
   return RezRunExport("RezGetNvramEventLog", handle, RezAccessClass::Query, REZ_FRAME_FULL,
                       [&](REZAPI_CONTEXT* ctx) -> unsigned int {
-                        if (!keepsEventLogs(ctx)) return REZ_STS_NOT_SUPPORTED;
+                        if (!keepsControllerLogs(ctx)) return REZ_STS_NOT_SUPPORTED;
                         if (out == nullptr || outSize == 0) return REZ_STS_BAD_PARAMETER;
                         return readEventLog(ctx, out, outSize);
                       });
@@ -111,7 +115,7 @@ REZ_EXPORT unsigned int RezResetNvramEventLog(void* handle) {
   // Clearing the log changes the controller: a write operation.
   return RezRunExport("RezResetNvramEventLog", handle, RezAccessClass::Change, REZ_FRAME_FULL,
                       [&](REZAPI_CONTEXT* ctx) -> unsigned int {
-                        if (!keepsEventLogs(ctx)) return REZ_STS_NOT_SUPPORTED;
+                        if (!keepsControllerLogs(ctx)) return REZ_STS_NOT_SUPPORTED;
                         RezApiEntryExit trace("RezResetNvramEventLog");
                         try {
                           _FIB fib;

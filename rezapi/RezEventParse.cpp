@@ -17,7 +17,7 @@ STOR_NAMESPACE_BEGIN
 
 namespace {
 
-constexpr uint32_t kNoContainer = 0x80000000u;
+constexpr uint32_t kEventNoContainer = 0x80000000u;
 constexpr uint32_t kGroupingCapability = 1u << 29;
 
 uint32_t word(const unsigned char* body, int n) { return recordU32(body, 4 * n); }
@@ -410,10 +410,10 @@ bool fillEvent(REZAPI_CONTEXT* ctx, EventFiller& f, const unsigned char* body, u
       *type = REZ_CONFIG_HOT_SPARE_CHANGE;
       uint32_t kind = 5;
       if (w2 == 1) kind = 1;
-      else if (w2 == 0) kind = w3 == kNoContainer ? 2 : 4;
+      else if (w2 == 0) kind = w3 == kEventNoContainer ? 2 : 4;
       else if (w2 == 2) kind = 3;
       f.u32(12, kind);
-      if (w3 != kNoContainer) f.container(0, w3);
+      if (w3 != kEventNoContainer) f.container(0, w3);
       f.device(20, w1);
       return true;
     }

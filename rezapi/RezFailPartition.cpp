@@ -11,7 +11,7 @@
 using namespace STORLIB_NS;
 
 namespace {
-constexpr uint64_t SECTOR = 512;
+constexpr uint64_t kSectorBytes = 512;
 }  // namespace
 
 extern "C" {
@@ -23,7 +23,8 @@ REZ_EXPORT unsigned int RezFailPartition(void* handle, void*, const REZ_STORAGE_
                         const uint32_t device = SCSI_GetInternalID(ctx, &space->device);
                         PCK_ValidateChannelMode(ctx, 1, &space->device, 1);
                         if (space->start == 0 && space->size == 0) return CT_SetDeadPartitions(ctx, device);
-                        return CT_SetDeadPartition(ctx, device, space->start / SECTOR, space->size / SECTOR);
+                        return CT_SetDeadPartition(ctx, device, space->start / kSectorBytes,
+                                                   space->size / kSectorBytes);
                       });
 }
 

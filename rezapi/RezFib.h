@@ -21,6 +21,8 @@ static_assert(sizeof(_FIB) == 2048, "a FIB block holds the large form");
 STOR_NAMESPACE_BEGIN
 
 enum : uint32_t { FIB_STATE_FLAGS_SEND = 0x100001, FIB_STRUCT_TYPE_FIB = 1 };
+// The state flags of a FIB that the layer fills itself and sends directly.
+enum : uint32_t { FIB_STATE_FLAGS_DIRECT = 0x21 };
 enum : size_t {
   FIB_SMALL_DATA_SIZE = FIB_SMALL_SIZE - FIB_HEADER_SIZE,  // 480
   FIB_LARGE_DATA_SIZE = FIB_LARGE_SIZE - FIB_HEADER_SIZE   // 2016

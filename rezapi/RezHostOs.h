@@ -10,6 +10,9 @@
 
 struct tag_REZ_CONTAINER;
 
+// The host OS type (general-information word GI_OS_TYPE) of a plug-and-play host.
+enum : uint32_t { REZ_OS_PLUG_AND_PLAY_HOST = 10 };
+
 extern "C" {
 // One entry per drive letter A to Z; nothing reads it on this system.
 REZ_EXPORT extern int gblSimDrvLetter[26];

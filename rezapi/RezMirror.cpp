@@ -29,10 +29,9 @@ namespace {
 // A mirror, or a container of mirrors; not in a snapshot, not locked, not a
 // host fault-tolerant or dynamic disk.
 constexpr uint64_t kUnmirrorCheck = 0xD40885000ull;
-constexpr uint64_t kHostDiskChecks = 0xD00800000ull;
 // As for unmirror, and not a member of a multilevel container nor open on the host.
 constexpr uint64_t kSplitCheck = 0x1D40885008ull;
-constexpr uint64_t kScrubCheck = 0x40002000ull;
+constexpr uint64_t kMirrorScrubCheck = 0x40002000ull;
 
 constexpr uint32_t kMaxMirrorDevices = 32;
 constexpr unsigned kSettleMs = 1000;
@@ -61,7 +60,7 @@ unsigned int unmirrorMembers(REZAPI_CONTEXT* ctx, const tag_REZ_CONTAINER& conta
 }
 
 unsigned int split(REZAPI_CONTEXT* ctx, uint32_t number, bool simple, tag_REZ_CONTAINER* newContainer) {
-  PCK_ContainerIs(ctx, number, kHostDiskChecks, REZ_THROW);
+  PCK_ContainerIs(ctx, number, PCK_HOST_DISK_CHECKS, REZ_THROW);
   if (newContainer == nullptr) return REZ_STS_BAD_PARAMETER;
   const uint32_t second = CT_GetNextFreeContainer(ctx, 0, 1);
   PopulateContainerContents(newContainer, ctx, second);
@@ -89,11 +88,11 @@ unsigned int mirrorOperation(REZAPI_CONTEXT* ctx, int operation, const tag_REZ_C
     case REZ_MO_SPLIT:
       return split(ctx, number, simple, newContainer);
     case REZ_MO_SCRUB:
-      PCK_ContainerIs(ctx, number, kScrubCheck, REZ_THROW);
+      PCK_ContainerIs(ctx, number, kMirrorScrubCheck, REZ_THROW);
       (simple ? CT_ScrubContainer : CT_Scrub2Container)(ctx, number);
       return REZ_STS_SUCCESS;
     case REZ_MO_SCRUB_CHECK:
-      PCK_ContainerIs(ctx, number, kScrubCheck, REZ_THROW);
+      PCK_ContainerIs(ctx, number, kMirrorScrubCheck, REZ_THROW);
       (simple ? CT_CheckContainer : CT_Check2Container)(ctx, number);
       return REZ_STS_SUCCESS;
     default:
@@ -101,7 +100,7 @@ unsigned int mirrorOperation(REZAPI_CONTEXT* ctx, int operation, const tag_REZ_C
   }
 }
 
-bool sameDrive(const REZ_STORAGE_DEVICE& a, const REZ_STORAGE_DEVICE& b) {
+bool sameDriveAndSerial(const REZ_STORAGE_DEVICE& a, const REZ_STORAGE_DEVICE& b) {
   for (int word : {REZ_DEVICE_BUS, REZ_DEVICE_TARGET, REZ_DEVICE_LUN, REZ_DEVICE_SERIAL}) {
     if (a.word[word] != b.word[word]) return false;
   }
@@ -112,7 +111,7 @@ void checkDrivePartitions(REZAPI_CONTEXT* ctx, const REZ_STORAGE_DEVICE* devices
   const uint32_t limit = CT_GetMaxNumberOfCtrPartitions(ctx);
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t listed = 0;
-    for (uint32_t j = 0; j < count; ++j) listed += sameDrive(devices[i], devices[j]) ? 1 : 0;
+    for (uint32_t j = 0; j < count; ++j) listed += sameDriveAndSerial(devices[i], devices[j]) ? 1 : 0;
     if (listed + CT_GetNumberOfPartitionsAlreadyOnDevice(ctx, &devices[i]) > limit) {
       faos_Throw(REZ_STS_TOO_MANY_DRIVE_PARTITIONS, "RezCreateMirrorFromVolume");
     }

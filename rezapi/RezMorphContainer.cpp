@@ -12,6 +12,7 @@
 #include "rezapi/ByteRecord.h"
 #include "rezapi/CtContainerCommands.h"
 #include "rezapi/CtContainerInfoRecord.h"
+#include "rezapi/CtCreateRecord.h"
 #include "rezapi/PckChecks.h"
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiFrame.h"
@@ -28,10 +29,6 @@ constexpr unsigned int kMirror = 1;
 constexpr unsigned int kVolume = 3;
 constexpr size_t kMemberBus = CI_OLD_MEMBERS + 4 * REZ_DEVICE_BUS;
 constexpr size_t kMemberTarget = CI_OLD_MEMBERS + 4 * REZ_DEVICE_TARGET;
-
-struct FreeDeleter {
-  void operator()(void* p) const { free(p); }
-};
 
 unsigned int morph(void* handle, REZAPI_CONTEXT* ctx, const tag_REZ_CONTAINER& container, unsigned int newType,
                    unsigned int deviceCount, REZ_STORAGE_DEVICE* devices, unsigned int chunkSize, uint64_t newSize,

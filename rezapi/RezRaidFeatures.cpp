@@ -3,6 +3,7 @@
 
 #include <string.h>
 
+#include "rezapi/CtContainerHelpers.h"
 #include "rezapi/CtControllerCommands.h"
 #include "rezapi/CtSendReceiveFib.h"
 #include "rezapi/HandleTable.h"
@@ -26,7 +27,6 @@ uint32_t greater(int32_t a, int32_t b) { return static_cast<uint32_t>(a > b ? a 
 constexpr size_t kRaid6Words = 20;  // words 1-4 are copied
 constexpr size_t kRaid6FirstTable = 84;
 constexpr size_t kRaid6SecondTable = 212;
-constexpr uint32_t kRaid6Entries = 32;
 
 // Words 1-4 and the valid tables' first n entries of a RAID 6 options reply.
 void copyRaid6(const unsigned char* from, unsigned char* to) {

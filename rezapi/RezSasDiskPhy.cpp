@@ -11,6 +11,7 @@
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiFrame.h"
 #include "rezapi/RezCommandStatus.h"
+#include "rezapi/RezOptionBits.h"
 #include "rezapi/RezPassThrough.h"
 #include "rezapi/RezSas.h"
 #include "rezapi/RezStorageDeviceInfo.h"
@@ -19,7 +20,6 @@ using namespace STORLIB_NS;
 
 namespace {
 
-constexpr uint32_t kDeviceCommands = 1u << 3;  // second supported-options word: cached device configuration
 constexpr uint8_t kPageCodeMask = 0x3F;
 constexpr uint8_t kPhyPage = 0x19;
 constexpr uint8_t kPhySubpage = 1;
@@ -74,7 +74,7 @@ REZ_EXPORT unsigned int RezGetDiskSasPhyInfo(void* handle, const REZ_STORAGE_DEV
   return RezRunExport("RezGetDiskSasPhyInfo", handle, RezAccessClass::Query, REZ_FRAME_FULL,
                       [&](REZAPI_CONTEXT* ctx) -> unsigned int {
                         if (disk == nullptr || first == nullptr || second == nullptr) return REZ_STS_BAD_PARAMETER;
-                        if ((ctx->generalInfo.supportedOptions3() & kDeviceCommands) != 0) {
+                        if ((ctx->generalInfo.supportedOptions3() & OPTIONS3_DEVICE_COMMANDS) != 0) {
                           return RezNewGetDiskSasPhyInfo(handle, disk, first, second);
                         }
                         memset(first->bytes, 0, kDescriptorSize);

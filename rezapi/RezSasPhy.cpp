@@ -13,8 +13,7 @@ using namespace STORLIB_NS;
 
 namespace {
 
-constexpr uint32_t kStateFlags = 0x21;
-constexpr uint16_t kRequestSize = 20;
+constexpr uint16_t kPhyRequestSize = 20;
 constexpr size_t kOptions = 16;  // word 4
 constexpr uint32_t kRefreshCounters = 1u << 0;
 constexpr uint32_t kClearCounters = 1u << 1;
@@ -23,10 +22,10 @@ constexpr size_t kEntity = 32;
 // Sends the PHY request; the reply replaces fib. A transport failure is thrown.
 void sendPhyRequest(REZAPI_CONTEXT* ctx, _FIB& fib, unsigned int phy, uint32_t options) {
   memset(fib.bytes, 0, FIB_SMALL_SIZE);
-  setFibStateFlags(&fib, kStateFlags);
+  setFibStateFlags(&fib, FIB_STATE_FLAGS_DIRECT);
   setFibCommand(&fib, FIB_SAS_PHY_INFO);
   setFibStructType(&fib, FIB_STRUCT_TYPE_FIB);
-  setFibSize(&fib, kRequestSize);
+  setFibSize(&fib, kPhyRequestSize);
   setFibDataU32(&fib, 0, phy);
   setFibDataU32(&fib, kOptions, options);
   RezInternalSendReceiveFib(ctx, &fib, 1, FIB_SMALL_SIZE);

@@ -17,8 +17,7 @@ using namespace STORLIB_NS;
 
 namespace {
 
-constexpr uint32_t kStateFlags = 0x21;
-constexpr int kPieceSize = SAS_PIECE_SIZE;
+constexpr int kSmpPieceSize = SAS_PIECE_SIZE;
 
 // One request block, sent in place; the reply replaces it.
 class SasBlock {
@@ -29,7 +28,7 @@ class SasBlock {
   void setWord(size_t offset, uint32_t value) { setFibDataU32(&fib_, offset, value); }
   unsigned char* piece() { return fibData(&fib_) + SAS_OFFSET_PIECE; }
   void send(REZAPI_CONTEXT* ctx) {
-    setFibStateFlags(&fib_, kStateFlags);
+    setFibStateFlags(&fib_, FIB_STATE_FLAGS_DIRECT);
     setFibCommand(&fib_, FIB_SAS_REQUEST);
     setFibStructType(&fib_, FIB_STRUCT_TYPE_FIB);
     setFibSize(&fib_, FIB_SMALL_DATA_SIZE);
@@ -110,11 +109,11 @@ unsigned int sendSmp(REZAPI_CONTEXT* ctx, unsigned int expander, unsigned int re
   if (request == nullptr || response == nullptr || requestLength == 0) return REZ_STS_BAD_PARAMETER;
   const bool generic = (ctx->generalInfo.supportedOptions3() & OPTIONS3_GENERIC_SMP) != 0;
   if (!generic && requestLength > SAS_PIECE_SIZE) {
-    RezDebugPrintf("transferLength is more than %d Bytes and Genric SMP Support: %d\n", kPieceSize, 0);
+    RezDebugPrintf("transferLength is more than %d Bytes and Genric SMP Support: %d\n", kSmpPieceSize, 0);
     return REZ_STS_SMP_REQUEST_TOO_LONG;
   }
   if (!generic && responseLength > SAS_PIECE_SIZE) {
-    RezDebugPrintf("reponseDataLengthIN is more than %d Bytes and Genric SMP Support: %d\n", kPieceSize, 0);
+    RezDebugPrintf("reponseDataLengthIN is more than %d Bytes and Genric SMP Support: %d\n", kSmpPieceSize, 0);
     return REZ_STS_SMP_RESPONSE_TOO_LONG;
   }
   SasBlock block;

@@ -12,6 +12,7 @@
 #include "rezapi/RezApiContext.h"
 #include "rezapi/RezApiFrame.h"
 #include "rezapi/RezBlinkManager.h"
+#include "rezapi/RezOptionBits.h"
 #include "rezapi/RezPhyDevLocation.h"
 #include "rezapi/RezStatus.h"
 #include "rezapi/RezStorageDeviceInfo.h"
@@ -21,7 +22,6 @@ using namespace STORLIB_NS;
 
 namespace {
 
-constexpr uint32_t kDeviceCommands = 1u << 3;  // second supported-options word: cached device configuration
 constexpr uint32_t kNoSlice = 0xFFFFFFFFu;
 // Probe reply fields.
 constexpr size_t kProbeBus = 92, kProbeTarget = 96, kProbeLun = 100, kProbeDeviceType = 120;
@@ -30,7 +30,7 @@ constexpr uint8_t kPeripheralTypeMask = 0x1F;
 constexpr uint8_t kReportsExceptions = 0x01, kMediumReady = 0x02;
 
 bool usesCachedConfiguration(const REZAPI_CONTEXT* ctx) {
-  return (ctx->generalInfo.supportedOptions3() & kDeviceCommands) != 0;
+  return (ctx->generalInfo.supportedOptions3() & OPTIONS3_DEVICE_COMMANDS) != 0;
 }
 
 // Reads one values page of the SMART mode page into page (SMART_PAGE_SIZE

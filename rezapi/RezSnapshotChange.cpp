@@ -33,8 +33,6 @@ STOR_NAMESPACE_BEGIN
 namespace {
 
 constexpr uint32_t OPTIONS_SNAPSHOTS = 1u << 0;
-// Not a host fault-tolerant or dynamic disk.
-constexpr uint64_t kHostDiskChecks = 0xD00800000ull;
 // Writable, no task, host-visible, not a snapshot, unlocked.
 constexpr uint64_t kSnapshotPartyChecks = 0x40004450ull;
 
@@ -85,8 +83,8 @@ bool containerExists(REZAPI_CONTEXT* ctx, uint32_t number) {
 unsigned int rezCreateSnapshot(REZAPI_CONTEXT* ctx, unsigned int operation, const tag_REZ_CONTAINER& source,
                                const tag_REZ_CONTAINER& target, REZ_SNAPSHOT_CREATED* result) {
   if ((ctx->generalInfo.supportedOptions() & OPTIONS_SNAPSHOTS) == 0) return REZ_STS_SNAPSHOT_NOT_SUPPORTED;
-  PCK_ContainerIs(ctx, source.container, kHostDiskChecks, REZ_THROW);
-  PCK_ContainerIs(ctx, target.container, kHostDiskChecks, REZ_THROW);
+  PCK_ContainerIs(ctx, source.container, PCK_HOST_DISK_CHECKS, REZ_THROW);
+  PCK_ContainerIs(ctx, target.container, PCK_HOST_DISK_CHECKS, REZ_THROW);
   if (source.serialWord1 != target.serialWord1) return REZ_STS_SNAPSHOT_OTHER_DISKSET;
   PCK_ContainerIs(ctx, source.container, kSnapshotPartyChecks, REZ_THROW);
   PCK_ContainerIs(ctx, target.container, kSnapshotPartyChecks, REZ_THROW);

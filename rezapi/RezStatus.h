@@ -40,6 +40,7 @@ enum : unsigned int {
   REZ_STS_INVALID_HANDLE = 9,
   REZ_STS_NO_CONTAINER = 11,
   REZ_STS_DEVICE_NOT_FOUND = 12,
+  REZ_STS_CONTROLLER_BAD_STATUS = 72,  // the controller refused the command
   REZ_STS_INVALID_OPERATION = 92,
   REZ_STS_TASK_NOT_FOUND = 100,
   REZ_STS_TASK_FINISHED = 111,
@@ -47,6 +48,7 @@ enum : unsigned int {
   REZ_STS_QUERY_ACCESS_REQUIRED = 123,
   REZ_STS_FIB_ACCESS_REQUIRED = 124,
   REZ_STS_ADAPTER_PAUSED = 129,
+  REZ_STS_NO_ALARM = 604,  // the controller has no alarm
   REZ_STS_PAUSED_AT_OPEN = 301,              // the open found the controller paused
   REZ_STS_CLUSTER_PARTNER_NOT_FOUND = 418,   // opened; its cluster partner is missing
   REZ_STS_NOT_ON_THIS_OS = 514  // a function of another host operating system

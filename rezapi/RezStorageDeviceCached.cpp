@@ -69,7 +69,7 @@ enum : size_t {
   PD_WORD_404 = 404
 };
 
-uint32_t bit(uint8_t byte, int n) { return (byte >> n) & 1u; }
+uint32_t byteBit(uint8_t byte, int n) { return (byte >> n) & 1u; }
 
 uint32_t writeCachePolicy(uint8_t setting) {
   switch (setting) {
@@ -103,16 +103,16 @@ void copyIdentity(REZAPI_CONTEXT* ctx, const RezQelIoPhyDevInfo& phyDev, unsigne
   address.word[REZ_DEVICE_SERIAL] = ctx->generalInfo.serialNumber(0);
   memcpy(r + SDI_DEVICE, &address, sizeof address);
 
-  const bool notInitialised = bit(flags, 0) != 0;
-  const uint32_t partitionState = notInitialised ? 3 : (bit(flags, 4) != 0 && bit(flags, 6) != 0) ? 1 : 0;
+  const bool notInitialised = byteBit(flags, 0) != 0;
+  const uint32_t partitionState = notInitialised ? 3 : (byteBit(flags, 4) != 0 && byteBit(flags, 6) != 0) ? 1 : 0;
   setRecordU32(r, SDI_INIT_STATE, notInitialised ? 2 : 0);
   setRecordU32(r, SDI_PARTITION_STATE, partitionState);
   setRecordU32(r, SDI_TASKS_RUNNING, recordU32(c, PD_TASKS) != 0 ? 1 : 0);
   setRecordU32(r, SDI_FAILOVER_ENTRIES, 0);
-  setRecordU32(r, SDI_MEDIUM_READY, bit(flags, 4));
+  setRecordU32(r, SDI_MEDIUM_READY, byteBit(flags, 4));
   setRecordU32(r, SDI_PERIPHERAL_TYPE, c[PD_PERIPHERAL] & 0x1Fu);
   setRecordU32(r, SDI_ENCLOSURE_SERVICE, 0);
-  setRecordU32(r, SDI_REMOVABLE, bit(c[PD_REMOVABLE], 7));
+  setRecordU32(r, SDI_REMOVABLE, byteBit(c[PD_REMOVABLE], 7));
   memcpy(r + SDI_INQUIRY_IDENTITY, c + PD_INQUIRY, 28);
   memcpy(r + SDI_INQUIRY_VENDOR_AREA, c + PD_VENDOR_AREA, 20);
   const uint64_t capacity = recordU64(c, PD_CAPACITY);
@@ -121,7 +121,7 @@ void copyIdentity(REZAPI_CONTEXT* ctx, const RezQelIoPhyDevInfo& phyDev, unsigne
   setRecordU32(r, SDI_CAPACITY_LOW, static_cast<uint32_t>(capacity));
   setRecordU32(r, SDI_CAPACITY_HIGH, static_cast<uint32_t>(capacity >> 32));
   setRecordU32(r, SDI_BLOCK_SIZE, recordU32(c, PD_BLOCK_SIZE));
-  setRecordU32(r, SDI_BLINKING, bit(flags, 1));
+  setRecordU32(r, SDI_BLINKING, byteBit(flags, 1));
   setRecordU32(r, SDI_CHANNEL_KIND, c[PD_CHANNEL_KIND]);
   setRecordU32(r, SDI_SPEED, recordU32(c, PD_SPEED));
   setRecordU32(r, SDI_MAX_SLICE_LOW, static_cast<uint32_t>(maxSliceSize));
@@ -149,18 +149,18 @@ void copyIdentity(REZAPI_CONTEXT* ctx, const RezQelIoPhyDevInfo& phyDev, unsigne
   setRecordU32(r, SDI_CACHED_WORD_320, recordU32(c, PD_WORD_320));
   setRecordU32(r, SDI_DEVICE_HANDLE, recordU32(c, PD_HANDLE));
 
-  setRecordU32(r, SDI_FLAGS, bit(flags, 7));
+  setRecordU32(r, SDI_FLAGS, byteBit(flags, 7));
   if ((options3 & (OPTIONS3_DRIVE_FLAGS | OPTIONS3_DRIVE_FLAGS_B)) != 0) {
-    setRecordU32(r, SDI_FLAGS + 4, bit(flags2, 0));
-    setRecordU32(r, SDI_FLAGS + 8, bit(flags2, 1));
+    setRecordU32(r, SDI_FLAGS + 4, byteBit(flags2, 0));
+    setRecordU32(r, SDI_FLAGS + 8, byteBit(flags2, 1));
   }
-  setRecordU32(r, SDI_FLAGS + 12, bit(flags, 5));
-  setRecordU32(r, SDI_FLAGS + 16, bit(c[PD_CAPABILITIES], 0) != 0 ? bit(flags2, 3) : 0);
-  if (bit(c[PD_CAPABILITIES], 1) != 0) setRecordU32(r, SDI_FLAGS + 20, bit(flags2, 4));
-  setRecordU32(r, SDI_FLAGS + 24, bit(flags2, 6));
-  setRecordU32(r, SDI_FLAGS + 28, bit(flags, 6));
-  setRecordU32(r, SDI_FLAGS + 32, bit(flags2, 7));
-  setRecordU32(r, SDI_FLAGS + 36, bit(c[PD_FLAGS3], 0));
+  setRecordU32(r, SDI_FLAGS + 12, byteBit(flags, 5));
+  setRecordU32(r, SDI_FLAGS + 16, byteBit(c[PD_CAPABILITIES], 0) != 0 ? byteBit(flags2, 3) : 0);
+  if (byteBit(c[PD_CAPABILITIES], 1) != 0) setRecordU32(r, SDI_FLAGS + 20, byteBit(flags2, 4));
+  setRecordU32(r, SDI_FLAGS + 24, byteBit(flags2, 6));
+  setRecordU32(r, SDI_FLAGS + 28, byteBit(flags, 6));
+  setRecordU32(r, SDI_FLAGS + 32, byteBit(flags2, 7));
+  setRecordU32(r, SDI_FLAGS + 36, byteBit(c[PD_FLAGS3], 0));
   setRecordU32(r, SDI_CACHED_WORDS_368, recordU32(c, PD_WORD_368));
   setRecordU32(r, SDI_CACHED_WORDS_368 + 4, recordU32(c, PD_WORD_372));
   setRecordU32(r, SDI_BLOCK_SIZE_COPY, recordU32(c, PD_BLOCK_SIZE));

@@ -15,7 +15,6 @@ STOR_NAMESPACE_BEGIN
 namespace {
 
 // Fields of the general information as last merged from the property block.
-constexpr size_t kPowerManagementFlags = 2572;
 constexpr size_t kUtcDifference = 2592;
 constexpr size_t kControllerTime = 2604;
 constexpr uint32_t kCorrectsDifference = 1u << 3;
@@ -36,7 +35,7 @@ unsigned int RezSyncTimeStructs(REZAPI_CONTEXT* ctx) {
   if (!plausibleOffset(bias) || hostTime == 0xFFFFFFFFu) return REZ_STS_SUCCESS;
 
   const REZ_GENERAL_INFO2& gi = ctx->generalInfo;
-  const uint32_t flags = gi.u32(kPowerManagementFlags);
+  const uint32_t flags = gi.u32(GI_POWER_MANAGEMENT_FLAGS);
   const int64_t difference = static_cast<int32_t>(gi.u32(kUtcDifference));
   const int64_t controllerTime = gi.u32(kControllerTime);
   const int64_t t = hostTime;

@@ -13,7 +13,7 @@ STOR_NAMESPACE_BEGIN
 
 namespace {
 
-constexpr uint32_t kNoContainer = 0xFFFFFFFFu;
+constexpr uint32_t kNoTaskContainer = 0xFFFFFFFFu;
 
 enum class JobTarget { None, Device, Container };
 
@@ -109,7 +109,7 @@ void CB_JobDescToTaskDesc(REZAPI_CONTEXT* ctx, REZAPI_CONTEXT* other, const unsi
   setRecordU32(out->bytes, TD_TASK_ID, recordU32(jobDesc, 0));
   setRecordU32(out->bytes, TD_FUNCTION, kind.function);
   setRecordU32(out->bytes, TD_DEVICE, 1);
-  setRecordU32(out->bytes, TD_CONTAINER, kNoContainer);
+  setRecordU32(out->bytes, TD_CONTAINER, kNoTaskContainer);
   switch (kind.target) {
     case JobTarget::None:
       return;

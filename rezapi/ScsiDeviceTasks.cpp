@@ -16,7 +16,6 @@ const char* const REZ_FULL_ATA_ERASE_SELECTOR = "rum-tavoli";
 
 namespace {
 
-enum : unsigned int { REZ_STS_BAD_CONTROLLER_STATUS = 72 };
 enum : uint32_t { CT_IDENTIFY_DEVICE = 241 };
 
 // One task request; a password in it is wiped when the request ends.
@@ -67,7 +66,7 @@ void SCSI_StartVerify(REZAPI_CONTEXT* ctx, uint32_t handle, int repair) {
   request.setRepair(repair != 0);
   const unsigned int status = request.send(ctx, handle, SCSI_CREATE_IO_TASK, 0);
   if (status == REZ_STS_SUCCESS) return;
-  faos_Throw(status == REZ_STS_BAD_CONTROLLER_STATUS ? REZ_STS_VERIFY_NOT_STARTED : status, "SCSI_StartVerify");
+  faos_Throw(status == REZ_STS_CONTROLLER_BAD_STATUS ? REZ_STS_VERIFY_NOT_STARTED : status, "SCSI_StartVerify");
 }
 
 void SCSI_StartZero(REZAPI_CONTEXT* ctx, uint32_t handle) {
@@ -131,7 +130,7 @@ unsigned int SCSI_NexusControl(REZAPI_CONTEXT* ctx, uint32_t handle, uint32_t ac
 
 unsigned int rezNexusOperationResult(uint32_t action, unsigned int status, uint32_t state,
                                      unsigned int* queryResult) {
-  if (status == REZ_STS_BAD_CONTROLLER_STATUS) return REZ_STS_NOT_SUPPORTED;
+  if (status == REZ_STS_CONTROLLER_BAD_STATUS) return REZ_STS_NOT_SUPPORTED;
   if (status != REZ_STS_SUCCESS) return status;
   if (state == NEXUS_DEVICE_GONE) return REZ_STS_DEVICE_NOT_FOUND;
   if (state > NEXUS_DEVICE_GONE) return REZ_STS_GENERAL_FAILURE;

@@ -36,7 +36,6 @@ enum : size_t {
 };
 enum : unsigned int {
   REZ_STS_PACKET_TOO_LARGE = 71,
-  REZ_STS_BAD_CONTROLLER_STATUS = 72,
   REZ_STS_IMAGE_NOT_SUPPORTED = 745
 };
 
@@ -57,10 +56,10 @@ unsigned int mapReplyStatus(uint32_t status, unsigned int subCommand, uint32_t f
     case ST_BADHANDLE:
       return REZ_STS_INVALID_HANDLE;
     case ST_IO:
-      if (subCommand != SCSI_FLASH_NEW_CODE) return REZ_STS_BAD_CONTROLLER_STATUS;
+      if (subCommand != SCSI_FLASH_NEW_CODE) return REZ_STS_CONTROLLER_BAD_STATUS;
       return firstWord == 9 ? REZ_STS_IMAGE_NOT_SUPPORTED : REZ_STS_SUCCESS;
     default:
-      return REZ_STS_BAD_CONTROLLER_STATUS;
+      return REZ_STS_CONTROLLER_BAD_STATUS;
   }
 }
 
@@ -112,7 +111,7 @@ unsigned int SCSI_GetBusInfo(REZAPI_CONTEXT* ctx, EnhancedGetBusInfo_CSS* info) 
   if (ctx == nullptr || info == nullptr) return REZ_STS_BAD_PARAMETER;
   memset(info->bytes, 0, sizeof info->bytes);
   unsigned int status = SCSI_sendfib(ctx, 0, SCSI_ENHANCED_GET_BUS_INFO, info->bytes, sizeof info->bytes, 0);
-  if (status != REZ_STS_BAD_CONTROLLER_STATUS) return status;
+  if (status != REZ_STS_CONTROLLER_BAD_STATUS) return status;
   status = SCSI_sendfib(ctx, 0, SCSI_GET_BUS_INFO, info->bytes, 32, 0);
   setRecordU32(info->bytes, BUS_INFO_VERSION, 0);
   return status;
@@ -133,10 +132,10 @@ unsigned int SCSI_GetDeviceProbeInfo(REZAPI_CONTEXT* ctx, int handle, EnhancedGe
   memset(info->bytes, 0, sizeof info->bytes);
   const auto h = static_cast<unsigned int>(handle);
   unsigned int status = SCSI_sendfib(ctx, h, SCSI_ENHANCED_GET_DEVICE_PROBE_INFO, info->bytes, sizeof info->bytes, 0);
-  if (status != REZ_STS_BAD_CONTROLLER_STATUS) return status;
+  if (status != REZ_STS_CONTROLLER_BAD_STATUS) return status;
   status = SCSI_sendfib(ctx, h, SCSI_GET_DEVICE_PROBE_INFO, info->bytes, 108, 0);
   setRecordU32(info->bytes, PROBE_INFO_VERSION, 0);
-  return status == REZ_STS_BAD_CONTROLLER_STATUS ? REZ_STS_DEVICE_NOT_FOUND : status;
+  return status == REZ_STS_CONTROLLER_BAD_STATUS ? REZ_STS_DEVICE_NOT_FOUND : status;
 }
 
 bool SCSI_GetDeviceProbeInfoIsSupported(const EnhancedGetDeviceProbeInfo_CSS* info, unsigned int offset) {

@@ -10,14 +10,14 @@ STOR_NAMESPACE_BEGIN
 
 namespace {
 constexpr unsigned int kVolumeSet = 3;
-constexpr uint64_t kMemberTests = PCK_SINGLE_LEVEL | PCK_NOT_MEMBER | PCK_NOT_SNAPSHOT | PCK_UNLOCKED;
+constexpr uint64_t kSourceTests = PCK_SINGLE_LEVEL | PCK_NOT_MEMBER | PCK_NOT_SNAPSHOT | PCK_UNLOCKED;
 }  // namespace
 
 unsigned int VerifySourceContainers(REZAPI_CONTEXT* ctx, unsigned int type, unsigned int count,
                                     const tag_REZ_CONTAINER* containers) {
   RezApiEntryExit trace("VerifySourceContainers");
   if (count != 0 && containers == nullptr) return REZ_STS_BAD_PARAMETER;
-  const uint64_t tests = type == kVolumeSet ? kMemberTests | PCK_NO_TASK : kMemberTests;
+  const uint64_t tests = type == kVolumeSet ? kSourceTests | PCK_NO_TASK : kSourceTests;
   try {
     for (unsigned int i = 0; i < count; ++i) {
       const uint32_t number = containers[i].container;

@@ -14,20 +14,11 @@ macro(stor_batched_folder folder)
 endmacro()
 
 stor_batched_folder(rezapi)
-# The two reply readers stay objects of their own: a fuzzer links them alone
-# from the static library, without the per-program globals that the folder's
-# other units pull in.
-stor_batched_folder(RaidModel/Implementation/Harnoke
-  RaidModel/Implementation/Harnoke/JovReplyReaders.cpp
-  RaidModel/Implementation/Harnoke/JovStorEvent.cpp)
+stor_batched_folder(RaidModel/Implementation/Harnoke)
 
 stor_batched_folder(RaidModel/Implementation/Qel)
 stor_batched_folder(RaidModel/Interface)
-# A program that links the tiering core's static library for its event record
-# alone (a fuzz target of the tiering replies) defines no embedding globals; in
-# a batch the event unit would bring in the debug log units that need them.
-stor_batched_folder(RaidLib/Util
-  RaidLib/Util/StorEvent.zelt.cpp)
+stor_batched_folder(RaidLib/Util)
 stor_batched_folder(RaidModel/Serialization)
 stor_batched_folder(RaidLib/JavaInterface)
 # libKELVANE's start-up object runs the library's initialisation when the

@@ -11,6 +11,7 @@
 
 #include "RaidModel/Implementation/Harnoke/JovReplyReaders.h"
 #include "RaidModel/Implementation/Harnoke/JovStorEvent.h"
+#include "fuzz/TieringFuzzGlobals.h"
 
 using namespace STORLIB_NS;
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "RaidLib/Util/StorFlavour.h"
+#include "sim/SimOutlinedMembers.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
@@ -40,6 +41,8 @@ struct SimCtReply {
 // NoData (201): the data travels in packets; r1 becomes the data's length, r3
 // a transfer handle; finalStatus goes in r2 and stopR0 answers the stop.
 struct SimScript {
+  SIM_OUTLINED_MEMBERS(SimScript);
+
   enum class Packets { Single, WithData, NoData };
   Packets packets = Packets::Single;
   uint32_t transport = 0;

@@ -13,6 +13,7 @@
 
 #include "RaidLib/Util/StorFlavour.h"
 #include "sim/SimSsdPool.h"
+#include "sim/SimOutlinedMembers.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
@@ -49,6 +50,8 @@ static_assert(sizeof(SimPartition) == 420, "the controller's partition entry");
 enum class SimMbr { Cookie, NoCookie, Unreadable };
 
 struct SimSlice {
+  SIM_OUTLINED_MEMBERS(SimSlice);
+
   uint32_t slice = 0;
   uint64_t size = 0x100000;  // sectors after the controller's data start
   uint32_t type = 6;
@@ -62,6 +65,8 @@ struct SimSlice {
 };
 
 struct SimContainer {
+  SIM_OUTLINED_MEMBERS(SimContainer);
+
   uint32_t number = 0;
   uint32_t uid = 0;
   uint32_t type = 1;         // firmware type (1 volume, 2 mirror, 3 stripe, 4 RAID 5, 18 RAID 6 ...)
@@ -115,6 +120,8 @@ struct SimContainer {
 };
 
 struct SimContainerSetup {
+  SIM_OUTLINED_MEMBERS(SimContainerSetup);
+
   bool newestCommands = true;    // 420-byte partition commands, CT 178, lists
   bool formTwoCommands = true;   // 196-byte partition commands
   uint32_t tableSize = 64;

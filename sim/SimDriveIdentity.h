@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "RaidLib/Util/StorFlavour.h"
+#include "sim/SimOutlinedMembers.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
@@ -21,6 +22,8 @@ class SimController;
 struct SimDrive;
 
 struct SimDriveIdentity {
+  SIM_OUTLINED_MEMBERS(SimDriveIdentity);
+
   uint8_t peripheral = 0;          // INQUIRY byte 0: type bits 0-4, qualifier bits 5-7
   bool removable = false;
   std::string vendorArea;          // INQUIRY bytes 36-55; empty: the serial, blank-padded

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "RaidLib/Util/StorFlavour.h"
+#include "sim/SimOutlinedMembers.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
@@ -35,6 +36,8 @@ std::vector<uint8_t> simHistoryBytes(const std::vector<SimHistoryRecord>& record
 // form and in version 1, by its texts (and from version 3 its device ID) in
 // the later versions.
 struct SimDriveErrors {
+  SIM_OUTLINED_MEMBERS(SimDriveErrors);
+
   uint32_t deviceWord = 0;
   uint8_t slot = 0;
   uint8_t enclosure = 0;
@@ -55,6 +58,8 @@ std::vector<uint8_t> simOlderDriveErrorEntry(const SimDriveErrors& drive);
 std::vector<uint8_t> simDriveErrorTable(uint16_t version, bool full, const std::vector<SimDriveErrors>& drives);
 
 struct SimDeadDrive {
+  SIM_OUTLINED_MEMBERS(SimDeadDrive);
+
   uint8_t seconds = 0, minutes = 0, hours = 0, day = 1, month = 0;
   uint16_t year = 2025;
   uint32_t reason = 0;

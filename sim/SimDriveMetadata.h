@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "RaidLib/Util/StorFlavour.h"
+#include "sim/SimOutlinedMembers.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 struct SimDriveMetadata {
+  SIM_OUTLINED_MEMBERS(SimDriveMetadata);
+
   // The policy word CT 204 reports (0 off, 1 or 2 on); CT 203 stores 1 or 0.
   uint32_t writeCachePolicy = 1;
   // CT 203 and 204 on this drive answer this r0 instead (0: answer normally).

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "RaidLib/Util/StorFlavour.h"
+#include "sim/SimOutlinedMembers.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
@@ -20,6 +21,8 @@ class SimController;
 struct SimDrive;
 
 struct SimDriveOperationState {
+  SIM_OUTLINED_MEMBERS(SimDriveOperationState);
+
   // The drive's ATA security password; empty while security is off.
   std::string ataPassword;
   // A frozen drive (security frozen since power-on) aborts every security
@@ -34,6 +37,8 @@ struct SimDriveOperationState {
 };
 
 struct SimDeviceOperations {
+  SIM_OUTLINED_MEMBERS(SimDeviceOperations);
+
   // Controllers without SAS nexus control answer sub-command 96 with a
   // status the host does not know.
   bool nexusControl = true;

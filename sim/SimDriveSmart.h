@@ -9,6 +9,7 @@
 #include <array>
 
 #include "RaidLib/Util/StorFlavour.h"
+#include "sim/SimOutlinedMembers.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
@@ -23,6 +24,8 @@ using SimModePage = std::array<uint8_t, 12>;
 // Whether the drive reports informational exceptions at all is part of its
 // identity (SimDriveIdentity::smart).
 struct SimDriveSmart {
+  SIM_OUTLINED_MEMBERS(SimDriveSmart);
+
   SimModePage current = {0x1C, 0x0A, 0x08, 0x04, 0x00, 0x00, 0x17, 0x70, 0x00, 0x00, 0x00, 0x01};
   SimModePage changeable = {0x1C, 0x0A, 0x8D, 0x0F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
   bool statusReadable = true;  // false: sub-command 67 fails

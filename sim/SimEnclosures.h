@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "RaidLib/Util/StorFlavour.h"
+#include "sim/SimOutlinedMembers.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 struct SimEnclosure {
+  SIM_OUTLINED_MEMBERS(SimEnclosure);
+
   bool ses2 = true;  // else a SAF-TE processor, which the EMP information refuses
   // The processor's address, and the bus of the enclosure's own device
   // address (255: not attached as a device).
@@ -40,6 +43,8 @@ struct SimEnclosure {
 };
 
 struct SimEnclosures {
+  SIM_OUTLINED_MEMBERS(SimEnclosures);
+
   std::vector<SimEnclosure> list;
   std::optional<uint32_t> nextStatus;  // EM status of the next request, once
   std::optional<uint32_t> wrongTotal;  // total the next pieced reply announces, once

@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "RaidLib/Util/StorFlavour.h"
+#include "sim/SimOutlinedMembers.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 struct SimFailoverSets {
+  SIM_OUTLINED_MEMBERS(SimFailoverSets);
+
   static constexpr size_t kSlots = 64;
   std::map<uint32_t, std::vector<uint32_t>> dedicated;  // container uid -> slices
   std::vector<uint32_t> global;

@@ -12,11 +12,14 @@
 #include <vector>
 
 #include "RaidLib/Util/StorFlavour.h"
+#include "sim/SimOutlinedMembers.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 struct SimFlash {
+  SIM_OUTLINED_MEMBERS(SimFlash);
+
   uint16_t vendorId = 0x9005;
   uint16_t deviceId = 0x028C;
   uint16_t subVendorId = 0x9005;

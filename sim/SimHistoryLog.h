@@ -12,11 +12,14 @@
 #include <vector>
 
 #include "RaidLib/Util/StorFlavour.h"
+#include "sim/SimOutlinedMembers.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 struct SimHistoryLog {
+  SIM_OUTLINED_MEMBERS(SimHistoryLog);
+
   std::vector<std::string> entries;  // legacy log, each at most 100 characters
   uint32_t start = 0;                // index of the oldest entry
   std::string text;                  // newer log

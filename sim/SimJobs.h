@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "RaidLib/Util/StorFlavour.h"
+#include "sim/SimOutlinedMembers.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
@@ -26,6 +27,8 @@ namespace rezsim {
 class SimAifQueue;
 
 struct SimJob {
+  SIM_OUTLINED_MEMBERS(SimJob);
+
   uint32_t id = 0;
   uint32_t type = 0;    // 2-9 device, 101-119 and 300-303 container, 400 adapter
   uint32_t target = 0;  // device handle or container number

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "RaidLib/Util/StorFlavour.h"
+#include "sim/SimOutlinedMembers.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
@@ -82,6 +83,8 @@ struct SimInternalLog {
 };
 
 struct SimLogs {
+  SIM_OUTLINED_MEMBERS(SimLogs);
+
   SimStatistics statistics;
   SimSmartHistory history;
   std::vector<SimEventLogRecord> events;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "RaidLib/Util/StorFlavour.h"
+#include "sim/SimOutlinedMembers.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
@@ -38,6 +39,8 @@ struct SimPhy {
 };
 
 struct SimSas {
+  SIM_OUTLINED_MEMBERS(SimSas);
+
   std::vector<SimExpander> expanders;
   std::vector<SimPhy> phys;
   std::map<uint32_t, std::vector<uint8_t>> addresses;  // SAS address reply per selector

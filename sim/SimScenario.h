@@ -27,6 +27,7 @@
 #include "sim/SimDriveSmart.h"
 #include "sim/SimFailoverSets.h"
 #include "sim/SimDriveOperations.h"
+#include "sim/SimOutlinedMembers.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
@@ -34,6 +35,8 @@ namespace rezsim {
 // A drive behind a controller as the host's SCSI generic layer sees it:
 // channel = bus + 1 on the controller's host.
 struct SimDrive {
+  SIM_OUTLINED_MEMBERS(SimDrive);
+
   uint32_t bus = 0;
   uint32_t target = 0;
   uint32_t lun = 0;
@@ -61,6 +64,8 @@ struct SimDrive {
 
 // How the controller answers a raw SCSI request.
 struct SimRawAnswer {
+  SIM_OUTLINED_MEMBERS(SimRawAnswer);
+
   bool supported = true;          // false: ENOTTY
   uint32_t firmwareStatus = 0;
   uint32_t requestStatus = 1;
@@ -92,6 +97,8 @@ struct SimIdentity {
 // the environment and FIB 916 replies, the container parameters, counts and
 // options, the miscellaneous status, the bus information.
 struct SimFirmware {
+  SIM_OUTLINED_MEMBERS(SimFirmware);
+
   uint32_t revisionAccepted = 1;
   uint32_t firmwareRevision = 0x07040400;
   uint32_t firmwareBuild = 20600;
@@ -148,6 +155,8 @@ struct SimDriverAnswers {
 };
 
 struct SimControllerSpec {
+  SIM_OUTLINED_MEMBERS(SimControllerSpec);
+
   SimIdentity identity;
   SimFirmware firmware;
   SimDriverAnswers driver;
@@ -162,6 +171,8 @@ struct SimControllerSpec {
 };
 
 struct SimScenario {
+  SIM_OUTLINED_MEMBERS(SimScenario);
+
   unsigned major = 245;
   std::string hostName = "storagehost";
   bool pciDriverEntry = true;  // "/sys/bus/pci/drivers/<driver>" present

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "RaidLib/Util/StorFlavour.h"
+#include "sim/SimOutlinedMembers.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
@@ -68,6 +69,8 @@ struct SimBattery {
 };
 
 struct SimSettings {
+  SIM_OUTLINED_MEMBERS(SimSettings);
+
   // Property block; a set valid bit means the controller reports that property.
   std::array<uint8_t, 480> properties{};
   // The next VM 26 request is refused with this completion word and detail.

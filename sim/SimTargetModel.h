@@ -20,6 +20,7 @@
 #include "RaidLib/Util/StorFlavour.h"
 #include "sim/SimDriveHealth.h"
 #include "sim/SimFirmwareDownload.h"
+#include "sim/SimOutlinedMembers.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
@@ -42,6 +43,8 @@ struct SimScsiOutcome {
 };
 
 struct SimTargetModel {
+  SIM_OUTLINED_MEMBERS(SimTargetModel);
+
   bool enabled = false;  // false: the drive gives its canned SG_IO answer
   bool sata = false;     // answers ATA commands (SMART)
   std::string vendor = "SIMDISK", product = "SIM-DRIVE-1", revision = "0100", serial = "SD000001";

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -56,9 +57,20 @@ class QelTest : public ::testing::Test {
     return std::make_unique<QelAdapter>(&records_.at(static_cast<size_t>(i)), nullptr, i, cachedHandle, ret);
   }
 
-  std::string errorLog() {
-    std::ifstream in(root_.file("var/log/qelerror.txt"), std::ios::binary);
+  std::string errorLog() { return fileText(root_.file("var/log/qelerror.txt")); }
+
+  static std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  // The reviewed text kept in `path`. STOR_GOLDEN_OUT names a directory that
+  // receives `text` under the same file name, for review after an intended
+  // change.
+  static std::string goldenText(const std::string& path, const std::string& text) {
+    if (const char* out = std::getenv("STOR_GOLDEN_OUT")) {
+      std::ofstream(std::string(out) + path.substr(path.rfind('/')), std::ios::binary) << text;
+    }
+    return fileText(path);
   }
 
   static unsigned int collect(unsigned int status, _tagREZ_ADAPTER_ENUM_INFO* record, void* context) {

@@ -44,11 +44,6 @@ std::string treeText(const RaidObject& root) {
   return out != nullptr ? std::string(out) : std::string();
 }
 
-std::string fileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 template <class T>
 std::vector<T*> childrenOf(const RaidObject& root, const char* kind) {
   std::vector<RaidObject*> found;
@@ -87,13 +82,7 @@ class TreeBuildTest : public QelTest, public ::testing::WithParamInterface<SimRi
 TEST_P(TreeBuildTest, TheSubtreeTextIsTheReviewedOne) {
   build();
   const std::string text = treeText(*adapter_);
-  const std::string golden = std::string(QEL_TEST_DATA_DIR) + "/tree-" + profileName() + ".xml";
-  // STOR_GOLDEN_OUT names a directory that receives the text as built, for
-  // review after an intended change.
-  if (const char* out = std::getenv("STOR_GOLDEN_OUT")) {
-    std::ofstream(std::string(out) + "/tree-" + profileName() + ".xml", std::ios::binary) << text;
-  }
-  EXPECT_EQ(fileText(golden), text);
+  EXPECT_EQ(goldenText(std::string(QEL_TEST_DATA_DIR) + "/tree-" + profileName() + ".xml", text), text);
 }
 
 TEST_P(TreeBuildTest, TheBuildAsksTheSsdCacheForDirtyData) {

@@ -202,10 +202,6 @@ class PlaybackTest : public QelTest {
   }
 
  public:
-  static std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
   // The text with the value of attribute `name` of the n-th element whose
   // start tag begins with `element` replaced (or the attribute added).
   static std::string withAttribute(std::string text, const std::string& element, const std::string& name,

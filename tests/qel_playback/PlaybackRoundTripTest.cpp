@@ -3,8 +3,6 @@
 // controller's saved configuration then equals the played one.
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -31,16 +29,6 @@ std::string withPlaybackMargin(std::string text) {
     if (size.empty()) return text;
     text = PlaybackTest::withAttribute(text, "LogicalDrive", "size", std::to_string(std::stoul(size) + 10), n);
   }
-}
-
-// The reviewed text of a file beside the tests. STOR_GOLDEN_OUT names a
-// directory that receives `text` under the same name, for review after an
-// intended change.
-std::string golden(const std::string& name, const std::string& text) {
-  if (const char* out = std::getenv("STOR_GOLDEN_OUT")) {
-    std::ofstream(std::string(out) + "/" + name, std::ios::binary) << text;
-  }
-  return PlaybackTest::fileText(std::string(PLAYBACK_GOLDEN_DIR) + "/" + name);
 }
 
 // The saved text with every device ID d replaced by target[d] and the
@@ -148,7 +136,8 @@ TEST_F(PlaybackRoundTripTest, APlayedConfigurationIsSavedAgainAsItWasPlayed) {
   useFreshController(9);
   EXPECT_EQ(0, play(playedText(saved), FORCE_NONE).getReturn()) << logText() << errorLog();
   EXPECT_EQ(withoutSerials(withPlaybackMargin(saved)), withoutSerials(savedConfig())) << logText();
-  EXPECT_EQ(golden("roundtrip.log", maskedLogText()), maskedLogText());
+  const std::string log = maskedLogText();
+  EXPECT_EQ(goldenText(PLAYBACK_GOLDEN_DIR "/roundtrip.log", log), log);
   expectMirrorPowerManagement();
 }
 
@@ -180,7 +169,8 @@ TEST_F(PlaybackSlotRoundTripTest, APlayedConfigurationFollowsItsSlotsToTheDrives
   // drive in slot t.
   EXPECT_EQ(withoutSerials(withPlaybackMargin(withDrivesMoved(saved, moved))), withoutSerials(savedConfig()))
       << logText();
-  EXPECT_EQ(golden("roundtrip-slots.log", maskedLogText()), maskedLogText());
+  const std::string log = maskedLogText();
+  EXPECT_EQ(goldenText(PLAYBACK_GOLDEN_DIR "/roundtrip-slots.log", log), log);
   expectMirrorPowerManagement();
 }
 

@@ -14,3 +14,17 @@ if(STOR_GOLD_LINKER)
     add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-fuse-ld=gold>)
   endif()
 endif()
+
+# stor_link_position_dependent(<target>): test and fuzz programs, which are
+# never installed, link as position-dependent executables. A position-
+# independent test program carries a dynamic relocation for every address in
+# its data (the sanitizers' metadata for each global among them, about a
+# million in a program that links the RAID library), and writing those took
+# half of each link. Installed programs stay position-independent.
+function(stor_link_position_dependent target)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-no-pie" STOR_HAS_NO_PIE)
+  if(STOR_HAS_NO_PIE)
+    target_link_options(${target} PRIVATE -no-pie)
+  endif()
+endfunction()

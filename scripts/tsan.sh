@@ -9,6 +9,9 @@ source scripts/phases.sh
 
 build=${BUILD_DIR:-build/tsan}
 jobs=${JOBS:-$(nproc)}
+# Most test time is spent waiting on the simulated controllers' polls, so
+# twice as many tests as cores run at once.
+test_jobs=${TEST_JOBS:-$((jobs * 2))}
 flags="-fsanitize=thread -fno-omit-frame-pointer"
 
 phase install bash scripts/install-deps.sh
@@ -20,4 +23,4 @@ programs=$(cmake -DBUILD_DIR="$build" -DLABEL=tsan -P cmake/LabelTargets.cmake)
 mapfile -t programs <<<"$programs"
 phase build cmake --build "$build" -j "$jobs" --target "${programs[@]}"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-  phase test ctest --test-dir "$build" -j "$jobs" -L '^tsan$' --output-on-failure "$@"
+  phase test ctest --test-dir "$build" -j "$test_jobs" -L '^tsan$' --output-on-failure "$@"

@@ -22,6 +22,7 @@
 #include "RaidModel/Implementation/Qel/QelAdapter.h"
 #include "rezapi/RezEnumAdapters.h"
 #include "sim/ControllerSimulator.h"
+#include "support/FileText.h"
 #include "support/StorTestRoot.h"
 #include "support/ScaledClock.h"
 #include "support/TempDir.h"
@@ -59,10 +60,7 @@ class QelTest : public ::testing::Test {
 
   std::string errorLog() { return fileText(root_.file("var/log/qelerror.txt")); }
 
-  static std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
+  static std::string fileText(const std::string& path) { return testsupport::fileText(path); }
   // The reviewed text kept in `path`. STOR_GOLDEN_OUT names a directory that
   // receives `text` under the same file name, for review after an intended
   // change.

@@ -19,6 +19,7 @@
 #include "RaidLib/Util/VStream.h"
 #include "RaidModel/Interface/FeatureEnum.h"
 #include "sim/SimDriveLogRecords.h"
+#include "support/FileText.h"
 
 namespace qeltest {
 namespace {
@@ -66,10 +67,7 @@ class SmartHistoryLogTest : public QelLogTest {
   }
   SimSmartHistory& history() { return sim_.controller(0).spec().firmware.logs.history; }
   std::string file(const char* suffix) { return root_.file(std::string("var/log/Controller 1 ") + suffix); }
-  std::string contents(const char* suffix) {
-    std::ifstream in(file(suffix));
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
+  std::string contents(const char* suffix) { return testsupport::fileText(file(suffix)); }
   bool exists(const char* suffix) { return access(file(suffix).c_str(), F_OK) == 0; }
   std::string element() {
     return startTag(8) + " csvFileName=\"" + file("Monitor_log.csv") + "\" textFileName=\"" +

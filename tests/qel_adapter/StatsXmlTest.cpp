@@ -16,6 +16,7 @@
 #include "rezapi/ByteRecord.h"
 #include "rezapi/RezControllerStatsBlock.h"
 #include "sim/SimStatsBlock.h"
+#include "support/FileText.h"
 
 namespace qeltest {
 namespace {
@@ -51,9 +52,8 @@ const std::vector<BlockCase>& blockCases() {
 }
 
 std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in.good()) << path;
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(std::ifstream(path).good()) << path;
+  return testsupport::fileText(path);
 }
 
 std::string golden(const std::string& name) { return readFile(std::string(QEL_TEST_DATA_DIR) + "/" + name); }

@@ -20,6 +20,7 @@
 #include "RaidLib/Util/SystemPaths.h"
 #include "support/TempDir.h"
 #include "support/StorTestRoot.h"
+#include "support/FileText.h"
 
 using namespace STORLIB_NS;
 
@@ -50,10 +51,7 @@ class StorDebugTest : public ::testing::Test {
   }
 
   std::string log(const std::string& name) { return root.file("var/log/" + name); }
-  std::string read(const std::string& name) {
-    std::ifstream in(log(name), std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
+  std::string read(const std::string& name) { return testsupport::fileText(log(name)); }
   void touch(const std::string& name) { std::ofstream(log(name)).flush(); }
   bool exists(const std::string& name) { return access(log(name).c_str(), F_OK) == 0; }
   void sizeTo(const std::string& name, off_t size) { ASSERT_EQ(truncate(log(name).c_str(), size), 0); }

@@ -14,6 +14,7 @@
 #include "RaidModel/Interface/System.h"
 #include "support/TempDir.h"
 #include "support/StorTestRoot.h"
+#include "support/FileText.h"
 
 using namespace STORLIB_NS;
 
@@ -127,8 +128,7 @@ TEST_F(StorLibTest, DisablingDebugLogsSetsTheFlagAndAsksANewSystem) {
     }
     EXPECT_EQ(destroyed, c.systemMade);
   }
-  std::ifstream in(root.file("var/log/qelerror.txt"));
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = testsupport::fileText(root.file("var/log/qelerror.txt"));
   EXPECT_NE(text.find("*** Exception Caught ***\n"), std::string::npos) << text;
 }
 

@@ -10,15 +10,13 @@
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/UnixSemLocker.h"
 #include "support/TempDir.h"
+#include "support/FileText.h"
 
 using namespace STORLIB_NS;
 
 namespace {
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+std::string readFile(const std::string& path) { return testsupport::fileText(path); }
 
 // True when another open file description can take an exclusive flock on path.
 bool lockableFromElsewhere(const std::string& path) {

@@ -1,4 +1,4 @@
-# A library's units compile in batches of up to eight units of one folder, so a
+# A library's units compile in batches of up to sixteen units of one folder, so a
 # batch parses the folder's common headers once for all its units. Units of one
 # folder therefore share translation units: two units of a folder must not
 # define file-local names alike (give them names of their own). Only folders
@@ -6,7 +6,7 @@
 # defines such a name and compiles on its own until it has names of its own.
 # Batches are cut from the folder's sorted file list, so both flavours of the
 # shared core batch a folder the same way.
-set(STOR_FOLDER_BATCH_SIZE 8)
+set(STOR_FOLDER_BATCH_SIZE 16)
 
 macro(stor_batched_folder folder)
   list(APPEND STOR_BATCHED_FOLDERS ${folder})

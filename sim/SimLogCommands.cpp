@@ -58,7 +58,7 @@ std::vector<uint8_t> dictionaryOf(const SimHistoryModule& module) {
 // One chunk of a table or of the data: at most the length asked for (never
 // above 432) from the position asked for; the answer word, the length sent
 // and the next position.
-void answerChunk(const std::vector<uint8_t>& source, const SimCtRequest& request, uint32_t answer, SimCtReply& reply) {
+void answerDataChunk(const std::vector<uint8_t>& source, const SimCtRequest& request, uint32_t answer, SimCtReply& reply) {
   const uint32_t asked = request.p[2];
   const uint32_t position = request.p[3];
   if (asked > kHistoryChunk) {
@@ -99,7 +99,7 @@ void answerHistory(const SimSmartHistory& h, const SimCtRequest& request, SimCtR
           reply.packetSize = static_cast<uint32_t>(modules.size());
           return;
         case 1:
-          answerChunk(descriptorOf(modules), request, kAnswerSuccess, reply);
+          answerDataChunk(descriptorOf(modules), request, kAnswerSuccess, reply);
           return;
         default: {
           const uint32_t id = request.packet;
@@ -108,7 +108,7 @@ void answerHistory(const SimSmartHistory& h, const SimCtRequest& request, SimCtR
             reply.r[0] = kAnswerRefused;
             return;
           }
-          answerChunk(dictionaryOf(*found), request, kAnswerSuccess, reply);
+          answerDataChunk(dictionaryOf(*found), request, kAnswerSuccess, reply);
           return;
         }
       }
@@ -118,7 +118,7 @@ void answerHistory(const SimSmartHistory& h, const SimCtRequest& request, SimCtR
         reply.r[0] = kAnswerNoLog;
         return;
       }
-      answerChunk(h.data, request, kAnswerData, reply);
+      answerDataChunk(h.data, request, kAnswerData, reply);
       return;
     default:
       reply.r[0] = kAnswerRefused;

@@ -32,7 +32,7 @@ SimTargetReply check(uint8_t key, uint8_t asc, uint8_t ascq) {
 
 SimTargetReply invalidField() { return check(5, 0x24, 0); }
 
-void putText(std::vector<uint8_t>& out, size_t at, size_t width, const std::string& text) {
+void putInquiryField(std::vector<uint8_t>& out, size_t at, size_t width, const std::string& text) {
   for (size_t i = 0; i < width; ++i) out[at + i] = i < text.size() ? static_cast<uint8_t>(text[i]) : ' ';
 }
 
@@ -48,9 +48,9 @@ SimTargetReply inquiry(const SimTargetModel& m, const uint8_t* cdb) {
     reply.data[2] = 6;
     reply.data[3] = 2;
     reply.data[4] = static_cast<uint8_t>(std::min<size_t>(31 + m.inquiryTail.size(), 255 - 4));
-    putText(reply.data, 8, 8, m.vendor);
-    putText(reply.data, 16, 16, m.product);
-    putText(reply.data, 32, 4, m.revision);
+    putInquiryField(reply.data, 8, 8, m.vendor);
+    putInquiryField(reply.data, 16, 16, m.product);
+    putInquiryField(reply.data, 32, 4, m.revision);
     reply.data.insert(reply.data.end(), m.inquiryTail.begin(), m.inquiryTail.end());
   } else if (cdb[2] == 0x00) {
     // Supported VPD pages.
@@ -61,7 +61,7 @@ SimTargetReply inquiry(const SimTargetModel& m, const uint8_t* cdb) {
     reply.data.assign(4 + m.serial.size(), 0);
     reply.data[1] = 0x80;
     reply.data[3] = static_cast<uint8_t>(m.serial.size());
-    putText(reply.data, 4, m.serial.size(), m.serial);
+    putInquiryField(reply.data, 4, m.serial.size(), m.serial);
   } else {
     return invalidField();
   }

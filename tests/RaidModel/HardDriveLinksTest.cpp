@@ -56,12 +56,12 @@ void release(std::vector<Chunk*>& chunks) {
 }
 
 // A controller with one SAS channel; everything below is released with it.
-struct Controller {
-  Controller() : channel(new SASChannel(&adapter, 0, SPEED_UNSET)) {
+struct LinkedController {
+  LinkedController() : channel(new SASChannel(&adapter, 0, SPEED_UNSET)) {
     adapter.getAddr2().adapterID = 0;
     adapter.addChild(channel);
   }
-  ~Controller() { adapter.deleteAllChildren(); }
+  ~LinkedController() { adapter.deleteAllChildren(); }
 
   HardDrive* addDrive(unsigned long deviceID, unsigned long long size) {
     HardDrive* drive = newDrive(&adapter, channel, deviceID, size);
@@ -115,7 +115,7 @@ TEST(HardDriveFreeSpace, ReservesAndChunksOfTheDrive) {
 }
 
 TEST(HardDriveSpare, AssignmentLinksBothWaysOnce) {
-  Controller c;
+  LinkedController c;
   HardDrive* drive = c.addDrive(1, 1000);
   LogicalDrive* ld = c.addLogicalDrive(3);
   drive->addAssignedLogical(ld);
@@ -157,7 +157,7 @@ TEST(HardDriveSpare, ReleasingATreeWhoseLogicalDriveGoesFirst) {
 }
 
 TEST(HardDriveSpare, StateAndSmallDrives) {
-  Controller c;
+  LinkedController c;
   LogicalDrive* ld = c.addLogicalDrive(5);
   HardDrive* failed = c.addDrive(1, 1000);
   failed->setStateProperty(DEVICE_STATE_5);
@@ -209,7 +209,7 @@ TEST(HardDriveSpare, ReadingLeavesPlaceholdersForTheController) {
 }
 
 TEST(HardDriveXml, ConnectorLocation) {
-  Controller c;
+  LinkedController c;
   c.channel->getAddr2().channelID = 1;
   HardDrive* drive = c.addDrive(4, 100);
   drive->setEnclosureID(1);  // slot unset: no enclosure text
@@ -236,7 +236,7 @@ TEST(HardDriveXml, ConnectorLocation) {
 }
 
 TEST(HardDriveFreeSpace, HolesAroundTheChunks) {
-  Controller c;
+  LinkedController c;
   HardDrive* drive = c.addDrive(1, 40);
   HardDrive* other = c.addDrive(2, 40);
   LogicalDrive* ld = c.addLogicalDrive(1);
@@ -277,7 +277,7 @@ TEST(HardDriveFreeSpace, HolesAroundTheChunks) {
 }
 
 TEST(HardDriveXml, ChunksAndPhysInsideTheDriveElement) {
-  Controller c;
+  LinkedController c;
   XmlDoc doc(
       "<Channel typeName=\"SASChannel\" channelID=\"2\"><HardDrive deviceID=\"5\" size=\"500\">"
       "<Chunk startSector=\"10\" numSectors=\"20\"/><SASPhy phyID=\"0\"/>"

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -28,6 +27,7 @@
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "support/StorTestRoot.h"
 #include "support/TempDir.h"
+#include "support/TextPattern.h"
 
 namespace {
 
@@ -301,8 +301,8 @@ std::string fileText(const std::string& path) {
 }
 
 // The 24-character date and time, two blanks, then three blanks and the text.
-std::regex logLine(const std::string& text) {
-  return std::regex("[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9:]{8} [0-9]{4}  " "   " + text);
+std::string logLine(const std::string& text) {
+  return "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9:]{8} [0-9]{4}  " "   " + text;
 }
 
 TEST(TieringConfigCalls, PlaybackReadsButNeverPlaysBack) {
@@ -314,7 +314,7 @@ TEST(TieringConfigCalls, PlaybackReadsButNeverPlaysBack) {
   TreeLib lib;
   Ret ret = lib.playConfig(&xml, sizeof text, FORCE_NONE, &logPath[0], false);
   EXPECT_EQ(ret.getReturn(), 1);
-  EXPECT_TRUE(std::regex_match(fileText(logPath), logLine("The Adapter is not QEL type\\. \n")));
+  EXPECT_TRUE(testsupport::matchesWhole(fileText(logPath), logLine("The Adapter is not QEL type\\. \n")));
   ASSERT_NE(lib.parsed(), nullptr);
   EXPECT_EQ(lib.parsed()->getChildCount(), 0u);
   EXPECT_STREQ(lib.parsed()->attributeList.GetValue("site"), "lab");
@@ -344,7 +344,7 @@ TEST(TieringConfigCalls, PlaybackFailures) {
     lib.make = c.make;
     Ret ret = lib.playConfig(c.nullText ? nullptr : &xml, sizeof text, FORCE_ALL, &logPath[0], true);
     EXPECT_EQ(ret.getReturn(), 1);
-    EXPECT_TRUE(std::regex_match(fileText(logPath), logLine(c.line))) << fileText(logPath);
+    EXPECT_TRUE(testsupport::matchesWhole(fileText(logPath), logLine(c.line))) << fileText(logPath);
   }
 }
 
@@ -422,7 +422,7 @@ TEST(TieringConfigCalls, TimeStampIsTwentySixCharacters) {
   std::memset(stamp, 'x', sizeof stamp);
   lib.getTime(stamp);
   EXPECT_EQ(std::strlen(stamp), 26u);
-  EXPECT_TRUE(std::regex_match(stamp, std::regex("[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9:]{8} [0-9]{4}  ")));
+  EXPECT_TRUE(testsupport::matchesWhole(stamp, "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9:]{8} [0-9]{4}  "));
 }
 
 TEST(TieringTree, AddressComesBackFromReadAttributes) {

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <algorithm>
 #include <functional>
-#include <regex>
 #include <utility>
 
 #include "QelFixture.h"
@@ -14,6 +13,7 @@
 #include "RaidModel/Serialization/XMLWriter.h"
 #include "rezapi/ByteRecord.h"
 #include "rezapi/RezOpenAdapter.h"
+#include "support/TextPattern.h"
 
 namespace qeltest {
 namespace {
@@ -23,16 +23,6 @@ std::string xmlOf(const std::function<void(Writer*)>& write) {
   XMLWriter writer(&text);
   write(&writer);
   return text == nullptr ? std::string() : std::string(text);
-}
-
-// The attributes of a written element, one "name=value" line each, in order.
-std::string attributeLines(const std::string& xml) {
-  static const std::regex attribute("(\\w+)=\"([^\"]*)\"");
-  std::string out;
-  for (std::sregex_iterator it(xml.begin(), xml.end(), attribute), end; it != end; ++it) {
-    out += (*it)[1].str() + "=" + (*it)[2].str() + "\n";
-  }
-  return out;
 }
 
 // A word of the general-information record: offset, width in bytes, value.
@@ -414,7 +404,7 @@ TEST_F(QelTest, WriteToGivesEveryAttributeInOrder) {
     "featExpandRaid10=1\n"
     "featMorphRaid10ToRaid0=1\n"
     "featMorphRaid10ToRaid5=1\n";
-  EXPECT_EQ(attributeLines(xmlOf([&](Writer* w) { adapter->writeTo(w); })), expected);
+  EXPECT_EQ(testsupport::attributeLines(xmlOf([&](Writer* w) { adapter->writeTo(w); })), expected);
 }
 
 TEST_F(QelTest, WriteToReplacesSettingsTheControllerCannotChangeWriteToXmlDoesNot) {

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <regex>
 #include <string>
 
 #include "RaidModel/Implementation/Qel/QelHardDrive.h"
@@ -19,6 +18,7 @@
 #include "RaidModel/Serialization/XMLWriter.h"
 #include "qel_adapter/QelFixture.h"
 #include "rezapi/ByteRecord.h"
+#include "support/TextPattern.h"
 
 namespace qeltest {
 
@@ -80,15 +80,7 @@ inline std::string xmlOf(const std::function<void(Writer*)>& write) {
   return text == nullptr ? std::string() : std::string(text);
 }
 
-// The written attributes as "name=value" lines, in order.
-inline std::string attributeLines(const std::string& xml) {
-  static const std::regex attribute("(\\w+)=\"([^\"]*)\"");
-  std::string out;
-  for (std::sregex_iterator it(xml.begin(), xml.end(), attribute), end; it != end; ++it) {
-    out += (*it)[1].str() + "=" + (*it)[2].str() + "\n";
-  }
-  return out;
-}
+using testsupport::attributeLines;
 
 inline std::string attributesOf(const Serializable& object) {
   return attributeLines(xmlOf([&](Writer* w) { object.writeTo(w); }));

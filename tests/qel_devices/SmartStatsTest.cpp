@@ -11,6 +11,7 @@
 #include "QelDeviceFixture.h"
 #include "RaidModel/Implementation/Qel/QelSmartLogPages.h"
 #include "sim/SimDriveHealth.h"
+#include "support/TextPattern.h"
 
 namespace qeltest {
 namespace {
@@ -172,9 +173,8 @@ TEST_F(SmartStatsTest, EachMakersTableInItsDialect) {
   Ret ret;
   const std::string text = run(&QelAdapter::getSmartStats, ret);
   EXPECT_EQ(0, ret.getReturn());
-  EXPECT_TRUE(
-      std::regex_search(text, std::regex("^<SmartStats controllerID=\"0\" time=\"\\d+\" "
-                                         "deviceVendor=\"[^\"]*\" deviceName=\"[^\"]*\" serialNumber=\"[^\"]*\">\n")))
+  EXPECT_TRUE(testsupport::containsMatch(text, "^<SmartStats controllerID=\"0\" time=\"\\d+\" "
+                                               "deviceVendor=\"[^\"]*\" deviceName=\"[^\"]*\" serialNumber=\"[^\"]*\">\n"))
       << text;
   target = 10;
   for (const SataCase& c : cases) {
@@ -230,7 +230,7 @@ TEST_F(SmartStatsTest, ControllerWithoutSataDrivesAndBufferLimits) {
   Ret ret;
   std::string text = run(&QelAdapter::getSmartStats, ret);
   EXPECT_EQ(0, ret.getReturn());
-  EXPECT_TRUE(std::regex_match(text, std::regex("<SmartStats controllerID=\"0\" [^>]*>\n</SmartStats>\n"))) << text;
+  EXPECT_TRUE(testsupport::matchesWhole(text, "<SmartStats controllerID=\"0\" [^>]*>\n</SmartStats>\n")) << text;
   std::vector<char> kept(text.size() + 1, '\0');
   adapter_->getCachedSmartStatXml(kept.data());
 
@@ -372,7 +372,7 @@ TEST_F(SmartStatsTest, SasDrivesWithMissingAndShortPages) {
     sasDrive(20, c.change);
     Ret ret;
     const std::string text = run(&QelAdapter::getSASSmartStats, ret);
-    EXPECT_TRUE(std::regex_search(text, std::regex("^<SASSmartStats controllerID=\"0\" time=\"\\d+\" [^>]*>\n")));
+    EXPECT_TRUE(testsupport::containsMatch(text, "^<SASSmartStats controllerID=\"0\" time=\"\\d+\" [^>]*>\n"));
     EXPECT_EQ(text.size() - strlen("</SASSmartStats>\n"), text.rfind("</SASSmartStats>\n"));
     EXPECT_EQ(c.element, elementOf(text, 1, 20));
   }

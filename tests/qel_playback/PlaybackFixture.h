@@ -7,7 +7,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "RaidModel/Implementation/Qel/QelSystem.h"
 #include "qel_adapter/QelFixture.h"
 #include "sim/SimSesSlots.h"
+#include "support/TextPattern.h"
 
 namespace qeltest {
 
@@ -197,8 +197,9 @@ class PlaybackTest : public QelTest {
   // time and two blanks.
   static constexpr size_t kStampSize = 26;
   static bool startsWithStamp(const std::string& line) {
-    static const std::regex stamp("[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}  ");
-    return line.size() >= kStampSize && std::regex_match(line.substr(0, kStampSize), stamp);
+    return line.size() >= kStampSize &&
+           testsupport::matchesWhole(line.substr(0, kStampSize),
+                                     "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}  ");
   }
 
  public:

@@ -4,20 +4,19 @@
 
 #include <algorithm>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 
 #include "PlaybackFixture.h"
+#include "support/TextPattern.h"
 
 namespace qeltest {
 namespace {
 
 // The text with the values of the controller's serial attributes masked.
 std::string withoutSerials(const std::string& text) {
-  static const std::regex serial(
-      "(serialNum0|serialNum1|serialNumber|longSerialNum|rezLongSerialNum)=\"[^\"]*\"");
-  return std::regex_replace(text, serial, "$1=\"*\"");
+  return testsupport::replaceMatches(
+      text, "(serialNum0|serialNum1|serialNumber|longSerialNum|rezLongSerialNum)=\"[^\"]*\"", "$1=\"*\"");
 }
 
 // The saved text with every logical drive's size grown by the 10 MB that a
@@ -34,15 +33,14 @@ std::string withPlaybackMargin(std::string text) {
 // The saved text with every device ID d replaced by target[d] and the
 // drives listed in the order of their new IDs, as the controller lists them.
 std::string withDrivesMoved(const std::string& text, const std::vector<uint32_t>& target) {
-  static const std::regex device(" deviceID=\"([0-9]+)\"");
   std::string renamed;
-  auto last = text.cbegin();
-  for (std::sregex_iterator at(text.begin(), text.end(), device), end; at != end; ++at) {
-    renamed.append(last, (*at)[0].first);
-    renamed += " deviceID=\"" + std::to_string(target.at(std::stoul((*at)[1].str()))) + "\"";
-    last = (*at)[0].second;
+  size_t last = 0;
+  for (const testsupport::PatternMatch& at : testsupport::allMatches(text, " deviceID=\"([0-9]+)\"")) {
+    renamed.append(text, last, at.position - last);
+    renamed += " deviceID=\"" + std::to_string(target.at(std::stoul(at.groups[1]))) + "\"";
+    last = at.position + at.length;
   }
-  renamed.append(last, text.cend());
+  renamed.append(text, last, std::string::npos);
 
   // Each drive's element with its children, by its new ID, where the first
   // drive's element stood.

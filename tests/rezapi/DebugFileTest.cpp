@@ -3,7 +3,6 @@
 #include <string.h>
 #include <unistd.h>
 
-#include <regex>
 #include <string>
 
 #include "RezapiFixture.h"
@@ -13,6 +12,7 @@
 #include "rezapi/FaosSync.h"
 #include "rezapi/RezStatus.h"
 #include "rezapi/KernelDriver.h"
+#include "support/TextPattern.h"
 
 using namespace qel;
 
@@ -69,7 +69,7 @@ TEST_F(DebugFileTest, LineCarriesProcessThreadAndShortModuleName) {
                          " +-?\\d+ DRIVE value 42\n"
                          " *\\d+ +-?\\d+ MISSE -- faux_misc.cpp: faos_GetHostDisk\\(\\) is missing\n"
                          " *\\d+ +-?\\d+ LATER -- faux_opensup.cpp: faos_Rescan\\(\\) is put off\n$";
-  EXPECT_TRUE(std::regex_match(lines(), std::regex(expected))) << lines();
+  EXPECT_TRUE(testsupport::matchesWhole(lines(), expected)) << lines();
 
   // Messages are cut to 1023 characters.
   truncate(debugFile().c_str(), 0);

@@ -4,7 +4,6 @@
 
 #include <future>
 #include <memory>
-#include <regex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "rezapi/FaWideString.h"
 #include "rezapi/FaosSync.h"
 #include "rezapi/RezApiFrame.h"
+#include "support/TextPattern.h"
 
 using namespace qel;
 
@@ -255,7 +255,7 @@ TEST_F(FrameTest, TraceWritesNestedInAndOutLinesWhileTheFileExists) {
                          prefix + "     CT_Helper value=7\n" +   //
                          prefix + "   CT_Helper Out\n" +         //
                          prefix + " RezOuter Out\n$";
-  EXPECT_TRUE(std::regex_match(readFile(trace), std::regex(expected))) << readFile(trace);
+  EXPECT_TRUE(testsupport::matchesWhole(readFile(trace), expected)) << readFile(trace);
 }
 
 TEST_F(FrameTest, DisablingTheLogsStopsTheTraceForGood) {

@@ -4,7 +4,6 @@
 #include <string.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "SimFixture.h"
@@ -16,6 +15,7 @@
 #include "rezapi/RezApiXlate.h"
 #include "rezapi/RezFibTransport.h"
 #include "rezapi/RezLogWatch.h"
+#include "support/TextPattern.h"
 
 namespace transporttest {
 namespace {
@@ -53,9 +53,9 @@ TEST_F(FibTraceTest, OneLinePerFibWithNamesResultAndTimes) {
   sim_.controller(0).engine().script(193, SimScript{});
   uint32_t oem = 0;
   CT_GetOemId(&ctx_, &oem);
-  EXPECT_TRUE(std::regex_match(fibLog(), std::regex(std::string("^") + kTime +
-                                                    " ContainerCommand\\(500\\) - CT_GET_EE_OEM_ID\\(193\\), "
-                                                    "ST_OK\\(0\\) " + kTime + "\n$")))
+  EXPECT_TRUE(testsupport::matchesWhole(fibLog(), std::string("^") + kTime +
+                                                     " ContainerCommand\\(500\\) - CT_GET_EE_OEM_ID\\(193\\), "
+                                                     "ST_OK\\(0\\) " + kTime + "\n$"))
       << fibLog();
 
   struct Case {
@@ -78,7 +78,7 @@ TEST_F(FibTraceTest, OneLinePerFibWithNamesResultAndTimes) {
     SCOPED_TRACE(c.name);
     truncate(root_.file("var/log/rezfibs.txt").c_str(), 0);
     sendFib(c.command, c.word0, c.word1, c.word48);
-    EXPECT_TRUE(std::regex_match(fibLog(), std::regex(std::string("^") + kTime + " " + c.middle + kTime + "\n$")))
+    EXPECT_TRUE(testsupport::matchesWhole(fibLog(), std::string("^") + kTime + " " + c.middle + kTime + "\n$"))
         << fibLog();
   }
 }
@@ -112,7 +112,7 @@ TEST_F(FibTraceTest, DebugPrintfWritesOnlyIntoAnExistingLog) {
   std::ifstream file(root_.file("var/log/rezapi.txt"));
   std::stringstream text;
   text << file.rdbuf();
-  EXPECT_TRUE(std::regex_match(text.str(), std::regex(std::string("^") + kTime + " value 42\n$"))) << text.str();
+  EXPECT_TRUE(testsupport::matchesWhole(text.str(), std::string("^") + kTime + " value 42\n$")) << text.str();
 }
 
 TEST_F(FibTraceTest, TraceFilesCreatedBetweenTwoCallsGetTheSecondCallsLines) {

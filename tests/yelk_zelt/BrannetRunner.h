@@ -32,7 +32,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -41,6 +40,7 @@
 #include "sim/jov/JovSimControl.h"
 #include "support/TempDir.h"
 #include "tiering_requests/JovSimFixture.h"
+#include "support/TextPattern.h"
 
 namespace yelktest {
 
@@ -88,8 +88,8 @@ inline bool fileExistsForRunner(const std::string& path) {
 // Every log entry's time stamp (24 characters of date and time and its two
 // blanks) becomes "<stamp>  ".
 inline std::string maskStamps(const std::string& text) {
-  static const std::regex stamp("(^|\n)[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}  ");
-  return std::regex_replace(text, stamp, "$1<stamp>  ");
+  return testsupport::replaceMatches(
+      text, "(^|\n)[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}  ", "$1<stamp>  ");
 }
 
 // The driver's directory (JovSimTest's) is the program's root.

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -14,6 +13,7 @@
 
 #include "CIM_Providers/framework/KyvOs.h"
 #include "TestClock.h"
+#include "support/TextPattern.h"
 
 namespace {
 
@@ -179,9 +179,9 @@ TEST_F(ModuleLog, LinesOfThreadsNeverInterleave) {
   for (std::thread& th : threads) th.join();
   std::vector<std::string> lines = readLines(logFile("SMIS"));
   ASSERT_EQ(lines.size(), 1u + kThreads * kLines);
-  const std::regex form(
+  const std::string form(
       R"(06/5/2024 14:03:07:42\[SMIS------[ 0-9A-F]{8}\](\t:LOG_DEBUG::thread \d line \d+|  :LOG_INFO :: (ENTER:: worker|######OSLIB Init Suucesazful#####)))");
-  for (const std::string& line : lines) EXPECT_TRUE(std::regex_match(line, form)) << line;
+  for (const std::string& line : lines) EXPECT_TRUE(testsupport::matchesWhole(line, form)) << line;
 }
 
 TEST(LocalTimeStamp, FormsOfTheStamp) {

@@ -9,7 +9,6 @@
 #include <atomic>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "support/TempDir.h"
 #include "support/StorTestRoot.h"
 #include "support/FileText.h"
+#include "support/TextPattern.h"
 
 using namespace STORLIB_NS;
 
@@ -79,7 +79,7 @@ const std::string kDate = " \\| Tue 14Nov2023 \\(tz=0\\)\n";
 const std::string kTime = " \\| 22:13:20\\.123  zelt_ld: ";
 
 void expectMatches(const std::string& text, const std::string& pattern) {
-  EXPECT_TRUE(std::regex_match(text, std::regex(pattern))) << "text:\n" << text << "\npattern:\n" << pattern;
+  EXPECT_TRUE(testsupport::matchesWhole(text, pattern)) << "text:\n" << text << "\npattern:\n" << pattern;
 }
 
 }  // namespace

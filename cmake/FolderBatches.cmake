@@ -1,12 +1,12 @@
-# A library's units compile in batches of up to sixteen units of one folder, so a
-# batch parses the folder's common headers once for all its units. Units of one
-# folder therefore share translation units: two units of a folder must not
+# A library's units compile in batches of up to STOR_UNITY_BATCH_SIZE units
+# of one folder (cmake/UnityBuild.cmake), so a batch parses the folder's
+# common headers once for all its units. Units of one folder therefore share
+# translation units: two units of a folder must not
 # define file-local names alike (give them names of their own). Only folders
 # named with stor_batched_folder join; a unit listed after its folder still
 # defines such a name and compiles on its own until it has names of its own.
 # Batches are cut from the folder's sorted file list, so both flavours of the
 # shared core batch a folder the same way.
-set(STOR_FOLDER_BATCH_SIZE 16)
 
 macro(stor_batched_folder folder)
   list(APPEND STOR_BATCHED_FOLDERS ${folder})
@@ -44,7 +44,7 @@ function(stor_batch_folders target)
       if(unit IN_LIST STOR_UNBATCHED_${folder})
         continue()
       endif()
-      math(EXPR batch "${position} / ${STOR_FOLDER_BATCH_SIZE}")
+      math(EXPR batch "${position} / ${STOR_UNITY_BATCH_SIZE}")
       math(EXPR position "${position} + 1")
       set(path ${PROJECT_SOURCE_DIR}/${unit})
       if(path IN_LIST target_sources)

@@ -21,9 +21,9 @@ endif()
 # its data (the sanitizers' metadata for each global among them, about a
 # million in a program that links the RAID library), and writing those took
 # half of each link. Installed programs stay position-independent.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-no-pie" STOR_HAS_NO_PIE)
 function(stor_link_position_dependent target)
-  include(CheckLinkerFlag)
-  check_linker_flag(CXX "-no-pie" STOR_HAS_NO_PIE)
   if(STOR_HAS_NO_PIE)
     target_link_options(${target} PRIVATE -no-pie)
   endif()

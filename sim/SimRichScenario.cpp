@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "rezapi/ByteRecord.h"
+#include "sim/SimBigEndian.h"
 #include "sim/SimFirmwareCodes.h"
 #include "sim/SimSesSlots.h"
 
@@ -43,10 +44,6 @@ constexpr uint32_t kStandby = 2, kPowerStatesSupported = 3;
 constexpr uint64_t kMemberBlocks = 0x10000;
 
 uint64_t area(uint32_t n) { return kDataStart + n * kMemberBlocks; }
-
-void bigEndian64(uint8_t* at, uint64_t v) {
-  for (size_t i = 0; i < 8; ++i) at[i] = static_cast<uint8_t>(v >> (56 - 8 * i));
-}
 
 SimDrive diskDrive(uint32_t index) {
   SimDrive d;
@@ -173,7 +170,7 @@ class RichBuilder {
     SimSas& sas = c_.firmware.sas;
     SimExpander e;
     e.id = L::kSesTarget;
-    bigEndian64(e.sasAddress.data(), L::kExpanderAddress);
+    simPutBigEndian64(e.sasAddress.data(), L::kExpanderAddress);
     e.vendor = "SIMEXP";
     e.product = "EXPANDER-24";
     e.revision = "0102";

@@ -6,16 +6,13 @@
 #include <algorithm>
 
 #include "rezapi/ByteRecord.h"
+#include "sim/SimBigEndian.h"
 #include "sim/SimScenario.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 namespace {
-
-void putAddress(uint8_t* at, uint64_t address) {
-  for (int i = 0; i < 8; ++i) at[i] = static_cast<uint8_t>(address >> (56 - 8 * i));
-}
 
 constexpr uint32_t kConnectorMapFeature = 1u << 8;
 constexpr uint32_t kSupplementSasPorts = 56;
@@ -32,7 +29,7 @@ SimPhy simControllerPhy(const SimPhyValues& v) {
   uint8_t* e = phy.entity.data();
   e[2] = v.initiatorProtocols;
   e[3] = v.targetProtocols;
-  putAddress(e + 12, v.address);
+  simPutBigEndian64(e + 12, v.address);
   e[20] = v.id;
   e[29] = v.negotiatedRate;
   e[30] = v.hwMinRate;
@@ -41,7 +38,7 @@ SimPhy simControllerPhy(const SimPhyValues& v) {
   e[36] = static_cast<uint8_t>(v.attachedType << 4);  // the firmware sends device types in the upper nibble
   e[38] = v.attachedInitiatorProtocols;
   e[39] = v.attachedTargetProtocols;
-  putAddress(e + 48, v.attachedAddress);
+  simPutBigEndian64(e + 48, v.attachedAddress);
   e[56] = v.attachedPhy;
   for (size_t i = 0; i < 4; ++i) phy.counters[i] = v.counters[i];
   return phy;
@@ -66,7 +63,7 @@ std::vector<uint8_t> simConnectorMap(const std::vector<SimConnectorEntry>& conne
     map[at + 4] = d.connector;
     map[at + 5] = d.lane;
     map[at + 6] = d.phy;
-    putAddress(map.data() + at + 8, d.address);
+    simPutBigEndian64(map.data() + at + 8, d.address);
     at += 16;
   }
   return map;
@@ -106,7 +103,7 @@ void simAddSasTopology(SimControllerSpec& spec, uint32_t expanderTarget) {
 
   SimExpander expander;
   expander.id = expanderTarget;
-  for (int i = 0; i < 8; ++i) expander.sasAddress[i] = static_cast<uint8_t>(kExpanderAddress >> (56 - 8 * i));
+  simPutBigEndian64(expander.sasAddress.data(), kExpanderAddress);
   sas.expanders = {expander};
   sas.addresses[expanderTarget] = std::vector<uint8_t>(expander.sasAddress.begin(), expander.sasAddress.end());
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "sim/SimBigEndian.h"
 #include "sim/SimFirmwareCodes.h"
 #include "sim/SimScenario.h"
 
@@ -25,10 +26,6 @@ constexpr uint32_t kSerialScsiBus = 12;
 constexpr uint8_t kSasWithElementIndex = 0x16;
 constexpr size_t kSesPhyDescriptor = 28;
 
-void putBigEndian64(uint8_t* at, uint64_t v) {
-  for (size_t i = 0; i < 8; ++i) at[i] = static_cast<uint8_t>(v >> (56 - 8 * i));
-}
-
 // A page: its code, byte 1, the body length (big-endian) and the body, whose
 // first four bytes are the generation code.
 Bytes diagnosticPage(uint8_t code, const Bytes& body) {
@@ -45,7 +42,7 @@ Bytes configurationPage(uint64_t logicalId, uint8_t slots) {
   Bytes body = {0, 0, 0, 1};
   Bytes descriptor = {0x11, 0, 2, 44};  // one processor; two type headers
   descriptor.resize(12);
-  putBigEndian64(descriptor.data() + 4, logicalId);
+  simPutBigEndian64(descriptor.data() + 4, logicalId);
   appendPadded(descriptor, "SIMENCL", 8);
   appendPadded(descriptor, "SIM-SES-12", 16);
   appendPadded(descriptor, "0105", 4);
@@ -83,8 +80,8 @@ Bytes additionalStatusPage(uint64_t expanderAddress, const std::vector<uint64_t>
     if (slotAddresses[slot] != 0) {
       phy[0] = 0x10;  // end device
       phy[3] = 0x08;  // SSP target
-      putBigEndian64(phy.data() + 4, expanderAddress);
-      putBigEndian64(phy.data() + 12, slotAddresses[slot]);
+      simPutBigEndian64(phy.data() + 4, expanderAddress);
+      simPutBigEndian64(phy.data() + 12, slotAddresses[slot]);
     }
     phy[20] = index;
     d.insert(d.end(), phy.begin(), phy.end());
@@ -118,8 +115,8 @@ std::array<uint8_t, 48> simDiskSasPhy(uint8_t phy, uint64_t address, uint64_t at
   d[1] = phy;
   d[4] = 0x20;  // attached device: expander
   d[5] = 0x0A;  // negotiated 6 Gbit/s
-  putBigEndian64(d.data() + 8, address);
-  putBigEndian64(d.data() + 16, attached);
+  simPutBigEndian64(d.data() + 8, address);
+  simPutBigEndian64(d.data() + 16, attached);
   return d;
 }
 

@@ -30,7 +30,7 @@ enum : size_t {
 };
 constexpr uint16_t kInfoRequestSize = 4;
 
-void buildLogFib(_FIB* fib, uint16_t command, uint16_t size, unsigned int logID) {
+void buildInternalLogFib(_FIB* fib, uint16_t command, uint16_t size, unsigned int logID) {
   memset(fib->bytes, 0, FIB_SMALL_SIZE);
   setFibCommand(fib, command);
   setFibStructType(fib, FIB_STRUCT_TYPE_FIB);
@@ -73,7 +73,7 @@ REZ_EXPORT unsigned int RezGetControllerInternalLogInfo(void* handle, unsigned i
                         if (info == nullptr) return REZ_STS_BAD_PARAMETER;
                         if (size < REZ_INTERNAL_LOG_INFO_SIZE) return REZ_STS_BUFFER_TOO_SMALL;
                         _FIB fib;
-                        buildLogFib(&fib, FIB_INTERNAL_LOG_INFO, kInfoRequestSize, logID);
+                        buildInternalLogFib(&fib, FIB_INTERNAL_LOG_INFO, kInfoRequestSize, logID);
                         const unsigned int status = RezInternalSendReceiveFib(ctx, &fib, 0, FIB_SMALL_SIZE);
                         if (status == REZ_STS_SUCCESS) memcpy(info, fibData(&fib), REZ_INTERNAL_LOG_INFO_SIZE);
                         return status;
@@ -86,7 +86,7 @@ REZ_EXPORT unsigned int RezGetControllerInternalLogData(void* handle, unsigned i
                       [&](REZAPI_CONTEXT* ctx) -> unsigned int {
                         if (out == nullptr) return REZ_STS_BAD_PARAMETER;
                         _FIB fib;
-                        buildLogFib(&fib, FIB_INTERNAL_LOG_DATA, FIB_SMALL_DATA_SIZE, logID);
+                        buildInternalLogFib(&fib, FIB_INTERNAL_LOG_DATA, FIB_SMALL_DATA_SIZE, logID);
                         const unsigned int status = RezInternalSendReceiveFib(ctx, &fib, 0, FIB_SMALL_SIZE);
                         if (status != REZ_STS_SUCCESS) return status;
                         const unsigned char* payload = fibData(&fib);

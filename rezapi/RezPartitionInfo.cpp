@@ -127,7 +127,7 @@ unsigned int classicSource(REZAPI_CONTEXT* ctx, int walk, const REZ_PARTITION* k
   return REZ_STS_SUCCESS;
 }
 
-unsigned int cachedSource(REZAPI_CONTEXT* ctx, int walk, const REZ_PARTITION* key, unsigned char* info) {
+unsigned int cachedPartitionSource(REZAPI_CONTEXT* ctx, int walk, const REZ_PARTITION* key, unsigned char* info) {
   if (walk != 0) return REZ_STS_NO_MORE_PARTITIONS;
   if (key == nullptr) return REZ_STS_BAD_PARAMETER;
   memset(info, 0, 120);
@@ -172,7 +172,7 @@ extern "C" REZ_EXPORT unsigned int RezGetRezPartitionInfo(void* handle, int walk
                       [&](REZAPI_CONTEXT* ctx) -> unsigned int {
                         if (info == nullptr) return REZ_STS_BAD_PARAMETER;
                         if ((ctx->generalInfo.supportedOptions3() & OPTIONS3_DEVICE_COMMANDS) != 0) {
-                          return cachedSource(ctx, walk, partition, info->bytes);
+                          return cachedPartitionSource(ctx, walk, partition, info->bytes);
                         }
                         return classicSource(ctx, walk, partition, info->bytes);
                       });
@@ -183,6 +183,6 @@ extern "C" REZ_EXPORT unsigned int RezNewGetRezPartitionInfo(void* handle, int w
   return RezRunExport("RezNewGetRezPartitionInfo", handle, RezAccessClass::Query, REZ_FRAME_FULL,
                       [&](REZAPI_CONTEXT* ctx) -> unsigned int {
                         if (info == nullptr) return REZ_STS_BAD_PARAMETER;
-                        return cachedSource(ctx, walk, partition, info->bytes);
+                        return cachedPartitionSource(ctx, walk, partition, info->bytes);
                       });
 }

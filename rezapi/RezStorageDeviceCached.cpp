@@ -84,7 +84,7 @@ uint32_t writeCachePolicy(uint8_t setting) {
   }
 }
 
-uint64_t deviceIdentifier(const unsigned char* c) {
+uint64_t cachedDeviceIdentifier(const unsigned char* c) {
   uint64_t wwn = 0;
   for (size_t i = 0; i < 8; ++i) wwn = wwn << 8 | c[PD_WWN + i];
   return wwn != 0 ? wwn : recordU64(c, PD_DEVICE_ID);
@@ -129,7 +129,7 @@ void copyIdentity(REZAPI_CONTEXT* ctx, const RezQelIoPhyDevInfo& phyDev, unsigne
   setRecordU32(r, SDI_SLICE_LOW, static_cast<uint32_t>(sliceSize));
   setRecordU32(r, SDI_SLICE_HIGH, static_cast<uint32_t>(sliceSize >> 32));
   setRecordU32(r, SDI_WRITE_CACHE, writeCachePolicy(c[PD_WRITE_CACHE]));
-  setRecordU64(r, SDI_DEVICE_ID, deviceIdentifier(c));
+  setRecordU64(r, SDI_DEVICE_ID, cachedDeviceIdentifier(c));
   setRecordU32(r, SDI_ATTRIBUTES, recordU32(c, PD_ATTRIBUTES));
   const bool unusedQualifier = (options3 & OPTIONS3_UNUSED_QUALIFIER) != 0 && partitionState == 0;
   const bool qualifierZero = (options2 & OPTIONS2_QUALIFIER_FLAG) != 0 && (c[PD_PERIPHERAL] >> 5) == 0;

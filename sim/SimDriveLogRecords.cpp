@@ -11,7 +11,7 @@ namespace rezsim {
 
 namespace {
 
-void putText(uint8_t* at, size_t size, const std::string& text, char pad) {
+void putLogText(uint8_t* at, size_t size, const std::string& text, char pad) {
   memset(at, pad, size);
   memcpy(at, text.data(), std::min(size, text.size()));
 }
@@ -82,10 +82,10 @@ std::vector<uint8_t> simDriveErrorTable(uint16_t version, bool full, const std::
       e[13] = static_cast<uint8_t>(d.deviceID >> 16);
       setRecordU16(e, 14, static_cast<uint16_t>(d.deviceID));
     }
-    putText(e + 16, 20, d.serial, ' ');
+    putLogText(e + 16, 20, d.serial, ' ');
     memcpy(e + 36, d.wwn.data(), 8);
-    putText(e + 44, 8, d.vendor, ' ');
-    putText(e + 52, 8, d.product, '\0');
+    putLogText(e + 44, 8, d.vendor, ' ');
+    putLogText(e + 52, 8, d.product, '\0');
   }
   return t;
 }
@@ -104,7 +104,7 @@ std::vector<uint8_t> simDeadDriveEntry(uint16_t version, const SimDeadDrive& d) 
     e[8] = d.day;
     e[9] = d.month;
     setRecordU16(e.data(), 10, d.year);
-    putText(e.data() + 12, 16, d.vendorProduct, '\0');
+    putLogText(e.data() + 12, 16, d.vendorProduct, '\0');
     setRecordU32(e.data(), 36, d.reason);
     setRecordU64(e.data(), 40, d.deviceAddress);
     return e;
@@ -116,10 +116,10 @@ std::vector<uint8_t> simDeadDriveEntry(uint16_t version, const SimDeadDrive& d) 
   e[4] = d.day;
   e[5] = d.month;
   setRecordU16(e.data(), 6, d.year);
-  putText(e.data() + 8, 20, d.serial, ' ');
+  putLogText(e.data() + 8, 20, d.serial, ' ');
   memcpy(e.data() + 28, d.wwn.data(), 8);
-  putText(e.data() + 36, 8, d.vendor, ' ');
-  putText(e.data() + 44, 8, d.product, '\0');
+  putLogText(e.data() + 36, 8, d.vendor, ' ');
+  putLogText(e.data() + 44, 8, d.product, '\0');
   setRecordU32(e.data(), 52, d.reason);
   return e;
 }

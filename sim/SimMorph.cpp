@@ -79,7 +79,7 @@ uint32_t fewestMembers(uint32_t t) {
 }
 
 // Blocks each of n members holds for `usable` blocks of the level.
-uint64_t memberShare(uint32_t t, uint32_t n, uint64_t usable) {
+uint64_t morphMemberShare(uint32_t t, uint32_t n, uint64_t usable) {
   auto ceilDiv = [](uint64_t a, uint64_t b) { return (a + b - 1) / b; };
   switch (t) {
     case kMirror: return usable;
@@ -200,7 +200,7 @@ class Morpher {
     const uint64_t now = usable(*c);
     if (m.sizeBlocks != 0 && m.sizeBlocks < now) return kTooSmall;
     const uint64_t size = m.sizeBlocks != 0 ? m.sizeBlocks : now;
-    const uint64_t share = memberShare(m.type, n, size);
+    const uint64_t share = morphMemberShare(m.type, n, size);
     std::vector<std::pair<uint32_t, uint64_t>> places;
     if (!plan(m.number, slices, share, &places)) return kNoSpace;
 

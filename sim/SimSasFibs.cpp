@@ -33,7 +33,7 @@ struct SmpExchange {
   size_t sent = 0;
 };
 
-void putText(std::vector<uint8_t>& frame, size_t at, const std::string& text, size_t width) {
+void putFrameText(std::vector<uint8_t>& frame, size_t at, const std::string& text, size_t width) {
   memset(frame.data() + at, ' ', width);
   memcpy(frame.data() + at, text.data(), std::min(text.size(), width));
 }
@@ -46,9 +46,9 @@ std::vector<uint8_t> smpResponse(const SimExpander& e, const std::vector<uint8_t
   std::vector<uint8_t> frame(64, 0);
   frame[0] = 0x41;
   frame[1] = function;
-  putText(frame, 12, e.vendor, 8);
-  putText(frame, 20, e.product, 16);
-  putText(frame, 36, e.revision, 4);
+  putFrameText(frame, 12, e.vendor, 8);
+  putFrameText(frame, 20, e.product, 16);
+  putFrameText(frame, 36, e.revision, 4);
   return frame;
 }
 

@@ -38,7 +38,7 @@ class Options {
   size_t from_;
 };
 
-SimSlice& sliceOf(SimContainerSetup& setup, uint32_t number) {
+SimSlice& setupSliceOf(SimContainerSetup& setup, uint32_t number) {
   for (SimSlice& s : setup.slices) {
     if (s.slice == number) return s;
   }
@@ -82,7 +82,7 @@ bool parseContainerLine(const std::string& key, const std::vector<std::string>& 
                  static_cast<uint16_t>(o.value("member", 0)))
         .flags(o.flag("running") ? 1 : 0);
     if (o.flag("on-disk")) {
-      sliceOf(setup, number(args[1])).onDisk.push_back(p);
+      setupSliceOf(setup, number(args[1])).onDisk.push_back(p);
     } else {
       const uint32_t index = number(args[0]);
       if (index == 0 || index >= setup.tableSize) throw std::invalid_argument("index outside the table");

@@ -12,7 +12,7 @@ using namespace STORLIB_NS;
 
 namespace {
 
-std::string attributesOf(const AdapterFeatures& table) {
+std::string featureAttributes(const AdapterFeatures& table) {
   char* text = nullptr;
   XMLWriter writer(&text);
   table.writeTo(&writer);
@@ -49,15 +49,15 @@ TEST(AdapterFeatures, NamesFollowTheFlagOrder) {
 
 TEST(AdapterFeatures, SetGetAndBounds) {
   AdapterFeatures table;
-  EXPECT_EQ("", attributesOf(table));
+  EXPECT_EQ("", featureAttributes(table));
   table.setFeature(featMaxIndex, 1);
   table.setFeature(static_cast<FeatureEnum>(-1), 1);
-  EXPECT_EQ("", attributesOf(table));
+  EXPECT_EQ("", featureAttributes(table));
   EXPECT_EQ(0, table.getFeature(featMaxIndex));
   EXPECT_EQ(0, table.getFeature(static_cast<FeatureEnum>(400)));
   table.setFeature(featDefaultLDTaskPriority, -1);
   table.setFeature(featRaid5, 7);
-  EXPECT_EQ(" featRaid5=\"7\" featDefaultLDTaskPriority=\"-1\"", attributesOf(table));
+  EXPECT_EQ(" featRaid5=\"7\" featDefaultLDTaskPriority=\"-1\"", featureAttributes(table));
   AdapterFeatures copy(table);
   EXPECT_EQ(7, copy.getFeature(featRaid5));
   EXPECT_TRUE(copy.isInstanceOf("AdapterFeatures"));
@@ -78,7 +78,7 @@ TEST(AdapterFeatures, SetAllWritesEveryNamedFlagInOrder) {
   table.setAll(1);
   ASSERT_EQ(static_cast<size_t>(featMaxIndex), table.seen.size());
   for (int f = 0; f < featMaxIndex; ++f) EXPECT_EQ(f, table.seen[f]);
-  const std::string text = attributesOf(table);
+  const std::string text = featureAttributes(table);
   size_t at = 0;
   for (int f = 0; f < featMaxIndex; ++f) {
     if (f == 196) continue;
@@ -94,7 +94,7 @@ TEST(AdapterFeatures, SetAllWritesEveryNamedFlagInOrder) {
 TEST(AdapterFeatures, RoundTripLosesExactlyTheUnreadFlags) {
   AdapterFeatures written;
   for (int f = 0; f < featMaxIndex; ++f) written.setFeature(static_cast<FeatureEnum>(f), f + 2);
-  auto buffer = bufferOf("<Controller" + attributesOf(written) + "/>");
+  auto buffer = bufferOf("<Controller" + featureAttributes(written) + "/>");
   XmlAttributeList_C list(0, 1);
   readAttributes(buffer, list);
   AdapterFeatures read;

@@ -11,8 +11,8 @@
 namespace adaptertest {
 namespace {
 
-constexpr uint32_t kContainer = 3;
-constexpr uint32_t kUid = 0xC0DE0003;
+constexpr uint32_t kListedContainer = 3;
+constexpr uint32_t kListedContainerUid = 0xC0DE0003;
 
 class TaskListTest : public EventTest {
  protected:
@@ -34,7 +34,7 @@ class TaskListTest : public EventTest {
 };
 
 TEST_F(TaskListTest, JobTypesAndStatusesBecomeTaskFunctionsStatesAndProgress) {
-  knowUid(kContainer, kUid);
+  knowUid(kListedContainer, kListedContainerUid);
   const uint32_t serial = ctx_->generalInfo.serialNumber(0);
   struct Case {
     uint32_t type, target, status;
@@ -43,9 +43,9 @@ TEST_F(TaskListTest, JobTypesAndStatusesBecomeTaskFunctionsStatesAndProgress) {
   } cases[] = {
       {3, 0x10000, 102, 3, 1, REZ_TF_SD_VERIFY, 0, 333, 0xFFFFFFFFu},   // device verify
       {400, 0, 101, 0, 0, REZ_TF_ADAPTER_VERIFY, 1, 0, 0xFFFFFFFFu},    // total 0
-      {104, kContainer, 102, 10, 5, REZ_TF_UNKNOWN, 0, 500, 0xFFFFFFFFu},  // outside the table
-      {106, kContainer, 102, 8, 2, 8, 0, 250, kContainer},              // RAID 5 rebuild
-      {112, kContainer, 102, 4, 4, REZ_TF_CTR_COPYBACK, 0, 1000, kContainer},
+      {104, kListedContainer, 102, 10, 5, REZ_TF_UNKNOWN, 0, 500, 0xFFFFFFFFu},  // outside the table
+      {106, kListedContainer, 102, 8, 2, 8, 0, 250, kListedContainer},              // RAID 5 rebuild
+      {112, kListedContainer, 102, 4, 4, REZ_TF_CTR_COPYBACK, 0, 1000, kListedContainer},
   };
   for (const auto& c : cases) {
     const uint32_t id = addJob(c.type, c.target, c.status, c.total, c.done);
@@ -59,7 +59,7 @@ TEST_F(TaskListTest, JobTypesAndStatusesBecomeTaskFunctionsStatesAndProgress) {
     EXPECT_EQ(11u, recordU32(info.bytes, TI_SPECIFIC1));
     EXPECT_EQ(22u, recordU32(info.bytes, TI_SPECIFIC2));
     EXPECT_EQ(serial, recordU32(info.bytes, TI_SERIAL));
-    if (c.container == kContainer) EXPECT_EQ(kUid, recordU32(info.bytes, TD_CONTAINER + 4));
+    if (c.container == kListedContainer) EXPECT_EQ(kListedContainerUid, recordU32(info.bytes, TD_CONTAINER + 4));
     const bool deviceTask = c.function == REZ_TF_SD_VERIFY;
     EXPECT_EQ(deviceTask ? 0u : 1u, recordU32(info.bytes, TD_DEVICE)) << c.type;
   }
@@ -72,18 +72,18 @@ TEST_F(TaskListTest, EndedStatusesForceCompletionAndEndedJobsAreNoLongerReported
   for (const auto& c : cases) {
     unsigned char report[48] = {};
     setRecordU32(report, 4, 101);
-    setRecordU32(report, 8, kContainer);
+    setRecordU32(report, 8, kListedContainer);
     setRecordU32(report, 16, c.status);
     setRecordU64(report, 24, 10);
     setRecordU64(report, 32, 1);
-    knowUid(kContainer, kUid);
+    knowUid(kListedContainer, kListedContainerUid);
     REZ_TASK_INFO info{};
     CB_JobPRToTaskInfo(ctx_, nullptr, report, &info);
     EXPECT_EQ(c.state, recordU32(info.bytes, TI_STATE)) << c.status;
     EXPECT_EQ(c.tenths, recordU32(info.bytes, TI_TENTHS)) << c.status;
   }
 
-  const uint32_t ended = addJob(101, kContainer, 1, 10, 10);
+  const uint32_t ended = addJob(101, kListedContainer, 1, 10, 10);
   REZ_TASK_INFO info;
   memset(info.bytes, 0x77, sizeof info.bytes);
   EXPECT_EQ(111u, RezGetTaskDetails(handle_, ended, &info));
@@ -93,21 +93,21 @@ TEST_F(TaskListTest, EndedStatusesForceCompletionAndEndedJobsAreNoLongerReported
 }
 
 TEST_F(TaskListTest, ListsTellTheFullCountAndFillWhatFits) {
-  knowUid(kContainer, kUid);
-  for (int i = 0; i < 5; ++i) addJob(101 + (i % 2) * 5, kContainer, 102, 10, static_cast<uint64_t>(i));
+  knowUid(kListedContainer, kListedContainerUid);
+  for (int i = 0; i < 5; ++i) addJob(101 + (i % 2) * 5, kListedContainer, 102, 10, static_cast<uint64_t>(i));
   addJob(400, 0, 102, 10, 1);
   const uint32_t serial = ctx_->generalInfo.serialNumber(0);
 
   REZ_TASK_DESCRIPTOR out[3];
   memset(out, 0, sizeof out);
   unsigned int count = 0;
-  unsigned int container = kContainer;
+  unsigned int container = kListedContainer;
   EXPECT_EQ(5u, RezGetTaskList(handle_, nullptr, &container, out, &count, 2 * REZ_TASK_DESCRIPTOR_SIZE + 75));
   EXPECT_EQ(5u, count);
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(serial, recordU32(out[i].bytes, TD_SERIAL));
-    EXPECT_EQ(kContainer, recordU32(out[i].bytes, TD_CONTAINER));
-    EXPECT_EQ(kUid, recordU32(out[i].bytes, TD_CONTAINER + 4));
+    EXPECT_EQ(kListedContainer, recordU32(out[i].bytes, TD_CONTAINER));
+    EXPECT_EQ(kListedContainerUid, recordU32(out[i].bytes, TD_CONTAINER + 4));
   }
   EXPECT_EQ(0u, recordU32(out[2].bytes, TD_TASK_ID));
 

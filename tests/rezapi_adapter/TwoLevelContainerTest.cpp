@@ -7,7 +7,7 @@
 namespace adaptertest {
 namespace {
 
-constexpr uint32_t kCreate64 = 221;
+constexpr uint32_t kCreateCommand64 = 221;
 
 class TwoLevelContainerTest : public CreationTest {
  protected:
@@ -49,7 +49,7 @@ TEST_F(TwoLevelContainerTest, RecordNamesLegsAndMembersPerLeg) {
     forgetContainers();
     sim_.clearFibLog();
     ASSERT_EQ(1u, create(c.raid60Export, c.type, c.perLeg, c.n, c.chunk, c.noBuild)) << c.type;
-    const std::vector<uint8_t> r = lastSent(kCreate64);
+    const std::vector<uint8_t> r = lastSent(kCreateCommand64);
     EXPECT_EQ(c.kind, recordU32(r.data(), 0)) << c.type;
     EXPECT_EQ(c.legs, recordU16(r.data(), 32)) << c.type;
     EXPECT_EQ(c.perLeg, recordU16(r.data(), 34)) << c.type;
@@ -91,7 +91,7 @@ TEST_F(TwoLevelContainerTest, LegGeometryAndTypes) {
   for (const Case& c : cases) {
     sim_.clearFibLog();
     EXPECT_EQ(c.status, create(false, c.type, c.perLeg, c.n)) << c.type << " " << c.perLeg << " " << c.n;
-    EXPECT_EQ(0u, sentCount(kCreate64));
+    EXPECT_EQ(0u, sentCount(kCreateCommand64));
   }
   EXPECT_EQ(7u, RezCreateRAID50(handle_, &id_, 26, nullptr, 3, 6, nullptr, 0, nullptr, 512, 0, 0));
   EXPECT_EQ(7u, RezCreateRAID50(handle_, &id_, 26, nullptr, 3, 6, spaces(6).data(), 0, nullptr, 0, 0, 0));

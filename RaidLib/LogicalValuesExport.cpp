@@ -10,10 +10,10 @@
 #include "RaidLib/StorLibSDK.h"
 #include "RaidLib/Util/Addr.h"
 #include "RaidLib/Util/TVXLogicalValues.h"
-#include "RaidModel/Interface/Adapter.h"
-#include "RaidModel/Interface/FilterCollection.h"
-#include "RaidModel/Interface/LogicalDrive.h"
-#include "RaidModel/Interface/System.h"
+#include "RaidModel/Interface/Adapter/Adapter.h"
+#include "RaidModel/Interface/Tree/FilterCollection.h"
+#include "RaidModel/Interface/Logical/LogicalDrive.h"
+#include "RaidModel/Interface/Tree/System.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "RaidLib/StorLibSDK.h"
 
-#include "RaidModel/Implementation/Qel/QelLib.h"
+#include "RaidModel/Implementation/Qel/System/QelLib.h"
 
 namespace qelSDK {
 

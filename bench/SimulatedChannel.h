@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "RaidLib/Util/SystemPaths.h"
-#include "rezapi/FaosSync.h"
-#include "rezapi/FauxOpenSup.h"
-#include "rezapi/HandleTable.h"
-#include "rezapi/RezApiContext.h"
+#include "rezapi/os/sync/FaosSync.h"
+#include "rezapi/os/driver/FauxOpenSup.h"
+#include "rezapi/exports/frame/HandleTable.h"
+#include "rezapi/vocabulary/RezApiContext.h"
 #include "sim/ControllerSimulator.h"
 
 namespace benchsupport {

@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "RaidLib/Util/SimpleXmlParser.h"
-#include "RaidModel/Interface/Adapter.h"
-#include "RaidModel/Interface/BasicLogicalDrive.h"
-#include "RaidModel/Interface/Chunk.h"
-#include "RaidModel/Interface/FilterCollection.h"
-#include "RaidModel/Interface/HardDrive.h"
-#include "RaidModel/Interface/SASChannel.h"
-#include "RaidModel/Interface/System.h"
+#include "RaidModel/Interface/Adapter/Adapter.h"
+#include "RaidModel/Interface/Logical/BasicLogicalDrive.h"
+#include "RaidModel/Interface/Logical/Chunk.h"
+#include "RaidModel/Interface/Tree/FilterCollection.h"
+#include "RaidModel/Interface/Devices/HardDrive.h"
+#include "RaidModel/Interface/Channels/SASChannel.h"
+#include "RaidModel/Interface/Tree/System.h"
 #include "RaidModel/Serialization/XMLWriter.h"
 
 using namespace STORLIB_NS;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "RaidLib/Util/SimpleXmlParser.h"
-#include "RaidModel/Interface/RaidObject.h"
+#include "RaidModel/Interface/Tree/RaidObject.h"
 #include "RaidModel/Serialization/XMLWriter.h"
 
 using namespace STORLIB_NS;

@@ -14,15 +14,15 @@
 #include <string>
 
 #include "bench/SimulatedChannel.h"
-#include "rezapi/ByteRecord.h"
-#include "rezapi/CtContainerCommands.h"
-#include "rezapi/FaosSync.h"
-#include "rezapi/FauxOpenSup.h"
-#include "rezapi/HandleTable.h"
-#include "rezapi/KernelDriver.h"
-#include "rezapi/RezApiEntryExit.h"
-#include "rezapi/RezApiFrame.h"
-#include "rezapi/RezFib.h"
+#include "rezapi/vocabulary/ByteRecord.h"
+#include "rezapi/commands/containers/CtContainerCommands.h"
+#include "rezapi/os/sync/FaosSync.h"
+#include "rezapi/os/driver/FauxOpenSup.h"
+#include "rezapi/exports/frame/HandleTable.h"
+#include "rezapi/vocabulary/KernelDriver.h"
+#include "rezapi/os/trace/RezApiEntryExit.h"
+#include "rezapi/exports/frame/RezApiFrame.h"
+#include "rezapi/vocabulary/RezFib.h"
 #include "sim/ControllerSimulator.h"
 
 using namespace STORLIB_NS;

@@ -14,16 +14,16 @@
 #include <string>
 
 #include "RaidLib/Util/SystemPaths.h"
-#include "rezapi/ByteRecord.h"
-#include "rezapi/FauxCommContext.h"
-#include "rezapi/HandleTable.h"
-#include "rezapi/KernelDriver.h"
-#include "rezapi/RezApiContext.h"
-#include "rezapi/RezApiEntryExit.h"
-#include "rezapi/RezFib.h"
-#include "rezapi/RezFibTransport.h"
-#include "rezapi/RezGeneralInformation.h"
-#include "rezapi/RezOpenAdapter.h"
+#include "rezapi/vocabulary/ByteRecord.h"
+#include "rezapi/os/driver/FauxCommContext.h"
+#include "rezapi/exports/frame/HandleTable.h"
+#include "rezapi/vocabulary/KernelDriver.h"
+#include "rezapi/vocabulary/RezApiContext.h"
+#include "rezapi/os/trace/RezApiEntryExit.h"
+#include "rezapi/vocabulary/RezFib.h"
+#include "rezapi/transport/RezFibTransport.h"
+#include "rezapi/exports/adapter/RezGeneralInformation.h"
+#include "rezapi/exports/adapter/RezOpenAdapter.h"
 #include "sim/ControllerSimulator.h"
 
 using namespace STORLIB_NS;

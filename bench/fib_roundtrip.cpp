@@ -12,14 +12,14 @@
 #include <string>
 
 #include "bench/SimulatedChannel.h"
-#include "rezapi/ByteRecord.h"
-#include "rezapi/CtControllerCommands.h"
-#include "rezapi/FaosSync.h"
-#include "rezapi/FauxOpenSup.h"
-#include "rezapi/HandleTable.h"
-#include "rezapi/KernelDriver.h"
-#include "rezapi/RezApiFrame.h"
-#include "rezapi/RezFib.h"
+#include "rezapi/vocabulary/ByteRecord.h"
+#include "rezapi/commands/containers/CtControllerCommands.h"
+#include "rezapi/os/sync/FaosSync.h"
+#include "rezapi/os/driver/FauxOpenSup.h"
+#include "rezapi/exports/frame/HandleTable.h"
+#include "rezapi/vocabulary/KernelDriver.h"
+#include "rezapi/exports/frame/RezApiFrame.h"
+#include "rezapi/vocabulary/RezFib.h"
 #include "sim/ControllerSimulator.h"
 
 using namespace STORLIB_NS;

@@ -23,10 +23,10 @@
 #include <vector>
 
 #include "RaidLib/Util/SystemPaths.h"
-#include "RaidModel/Implementation/Qel/QelAdapter.h"
-#include "RaidModel/Implementation/Qel/QelLib.h"
+#include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
+#include "RaidModel/Implementation/Qel/System/QelLib.h"
 #include "sim/ControllerSimulator.h"
-#include "sim/SimBenchScenario.h"
+#include "sim/scenarios/SimBenchScenario.h"
 
 using namespace STORLIB_NS;
 

@@ -21,15 +21,15 @@
 #include <string>
 
 #include "RaidLib/Util/SystemPaths.h"
-#include "RaidModel/Implementation/Qel/QelLib.h"
-#include "rezapi/CtControllerCommands.h"
-#include "rezapi/FaosSync.h"
-#include "rezapi/FauxOpenSup.h"
-#include "rezapi/HandleTable.h"
-#include "rezapi/RezApiContext.h"
-#include "rezapi/RezApiFrame.h"
+#include "RaidModel/Implementation/Qel/System/QelLib.h"
+#include "rezapi/commands/containers/CtControllerCommands.h"
+#include "rezapi/os/sync/FaosSync.h"
+#include "rezapi/os/driver/FauxOpenSup.h"
+#include "rezapi/exports/frame/HandleTable.h"
+#include "rezapi/vocabulary/RezApiContext.h"
+#include "rezapi/exports/frame/RezApiFrame.h"
 #include "sim/ControllerSimulator.h"
-#include "sim/SimBenchScenario.h"
+#include "sim/scenarios/SimBenchScenario.h"
 
 using namespace STORLIB_NS;
 

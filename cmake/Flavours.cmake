@@ -9,17 +9,32 @@ set(STOR_CORE_DIRS
   RaidModel/Serialization
   RaidModel/Interface)
 
-# Collects the .cpp files directly inside each of the given folders.
+# stor_glob_sources(<out> <folder>... [EXCLUDE <folder>...]): the .cpp files
+# inside each folder and the folders below it, less those under a folder
+# named after EXCLUDE (a subfolder that another deliverable builds).
 function(stor_glob_sources out)
+  cmake_parse_arguments(G "" "" "EXCLUDE" ${ARGN})
   set(all)
-  foreach(dir ${ARGN})
-    file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+  foreach(dir ${G_UNPARSED_ARGUMENTS})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
     list(APPEND all ${found})
+  endforeach()
+  list(REMOVE_DUPLICATES all)
+  foreach(dir ${G_EXCLUDE})
+    set(kept)
+    foreach(src ${all})
+      string(FIND "${src}" "${PROJECT_SOURCE_DIR}/${dir}/" at)
+      if(NOT at EQUAL 0)
+        list(APPEND kept ${src})
+      endif()
+    endforeach()
+    set(all ${kept})
   endforeach()
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
-# add_stor_objects(<target> QEL|ZELT <folders...>): one flavour's object files,
+# add_stor_objects(<target> QEL|ZELT <folders...> [EXCLUDE <folders...>]): one
+# flavour's object files from the folders as stor_glob_sources collects them,
 # with <target>_usage carrying what a user of those objects compiles with.
 # A unit whose file name ends in ".qel.cpp" or ".zelt.cpp" is that flavour's
 # own form of a core unit and is compiled into that flavour only.

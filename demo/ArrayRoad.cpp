@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "rezapi/ByteRecord.h"
-#include "rezapi/CtContainerCommands.h"
-#include "rezapi/CtContainerInfoRecord.h"
-#include "rezapi/RezContainerInfo.h"
-#include "rezapi/RezContainerOperation.h"
-#include "rezapi/RezCreation.h"
-#include "rezapi/RezEventDelivery.h"
-#include "rezapi/RezMorphContainer.h"
-#include "rezapi/RezOpenAdapter.h"
-#include "rezapi/RezPhyDevLocation.h"
-#include "rezapi/RezTaskExports.h"
-#include "rezapi/RezTaskRecords.h"
+#include "rezapi/vocabulary/ByteRecord.h"
+#include "rezapi/commands/containers/CtContainerCommands.h"
+#include "rezapi/commands/containers/CtContainerInfoRecord.h"
+#include "rezapi/exports/containers/info/RezContainerInfo.h"
+#include "rezapi/exports/containers/change/RezContainerOperation.h"
+#include "rezapi/exports/containers/create/RezCreation.h"
+#include "rezapi/exports/events_tasks/RezEventDelivery.h"
+#include "rezapi/exports/containers/create/RezMorphContainer.h"
+#include "rezapi/exports/adapter/RezOpenAdapter.h"
+#include "rezapi/exports/devices/RezPhyDevLocation.h"
+#include "rezapi/exports/events_tasks/RezTaskExports.h"
+#include "rezapi/exports/events_tasks/RezTaskRecords.h"
 
 using namespace qel;
 

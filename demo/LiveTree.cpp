@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "RaidLib/Util/SystemPaths.h"
-#include "RaidModel/Implementation/Qel/QelAdapter.h"
-#include "RaidModel/Implementation/Qel/QelLib.h"
-#include "rezapi/RezEnumAdapters.h"
+#include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
+#include "RaidModel/Implementation/Qel/System/QelLib.h"
+#include "rezapi/exports/adapter/RezEnumAdapters.h"
 #include "sim/ControllerSimulator.h"
-#include "sim/SimDemoScenario.h"
+#include "sim/scenarios/SimDemoScenario.h"
 
 using namespace qel;
 

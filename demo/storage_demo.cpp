@@ -17,10 +17,10 @@
 #include "RaidLib/Util/Addr.h"
 #include "RaidLib/Util/Ret.h"
 #include "RaidLib/Util/SystemPaths.h"
-#include "rezapi/ByteRecord.h"
-#include "rezapi/RezEnumAdapters.h"
-#include "rezapi/RezGeneralInformation.h"
-#include "rezapi/RezOpenAdapter.h"
+#include "rezapi/vocabulary/ByteRecord.h"
+#include "rezapi/exports/adapter/RezEnumAdapters.h"
+#include "rezapi/exports/adapter/RezGeneralInformation.h"
+#include "rezapi/exports/adapter/RezOpenAdapter.h"
 #include "sim/ControllerSimulator.h"
 
 using namespace qel;

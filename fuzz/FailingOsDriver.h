@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "rezapi/OsDriver.h"
+#include "rezapi/os/driver/OsDriver.h"
 
 namespace STORLIB_NS {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "fuzz/FailingOsDriver.h"
-#include "rezapi/KernelDriver.h"
+#include "rezapi/vocabulary/KernelDriver.h"
 
 namespace STORLIB_NS {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "RaidLib/Util/SystemPaths.h"
-#include "RaidModel/Implementation/Qel/QelFirmwareImage.h"
+#include "RaidModel/Implementation/Qel/Devices/QelFirmwareImage.h"
 #include "fuzz/FailingOsDriver.h"
 
 using namespace STORLIB_NS;

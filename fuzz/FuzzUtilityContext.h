@@ -11,9 +11,9 @@
 #include "fuzz/FibReplyDriver.h"
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
-#include "rezapi/CtContainerCaches.h"
-#include "rezapi/HandleTable.h"
-#include "rezapi/RezApiContext.h"
+#include "rezapi/commands/containers/CtContainerCaches.h"
+#include "rezapi/exports/frame/HandleTable.h"
+#include "rezapi/vocabulary/RezApiContext.h"
 
 template <typename Configure, typename Run>
 void runOnFuzzedController(const uint8_t* replies, size_t size, Configure configure, Run run) {

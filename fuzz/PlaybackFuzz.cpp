@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "RaidLib/Util/SimpleXmlParser.h"
-#include "RaidModel/Implementation/Qel/QelPlaybackState.h"
-#include "RaidModel/Implementation/Qel/QelSystem.h"
-#include "RaidModel/Interface/Adapter.h"
-#include "RaidModel/Interface/AdapterFeatures.h"
-#include "RaidModel/Interface/Chunk.h"
-#include "RaidModel/Interface/HardDrive.h"
-#include "RaidModel/Interface/SASChannel.h"
+#include "RaidModel/Implementation/Qel/Playback/QelPlaybackState.h"
+#include "RaidModel/Implementation/Qel/System/QelSystem.h"
+#include "RaidModel/Interface/Adapter/Adapter.h"
+#include "RaidModel/Interface/Adapter/AdapterFeatures.h"
+#include "RaidModel/Interface/Logical/Chunk.h"
+#include "RaidModel/Interface/Devices/HardDrive.h"
+#include "RaidModel/Interface/Channels/SASChannel.h"
 
 using namespace STORLIB_NS;
 

@@ -15,16 +15,16 @@
 #include <vector>
 
 #include "RaidLib/Util/LogicalDriveSpec.h"
-#include "RaidModel/Implementation/Qel/QelPlaybackPlanner.h"
-#include "RaidModel/Implementation/Qel/QelPlaybackState.h"
-#include "RaidModel/Interface/Adapter.h"
-#include "RaidModel/Interface/AdapterFeatures.h"
-#include "RaidModel/Interface/AdapterLimit.h"
-#include "RaidModel/Interface/Chunk.h"
-#include "RaidModel/Interface/FeatureEnum.h"
-#include "RaidModel/Interface/HardDrive.h"
-#include "RaidModel/Interface/LogicalDrive.h"
-#include "RaidModel/Interface/SASChannel.h"
+#include "RaidModel/Implementation/Qel/Playback/QelPlaybackPlanner.h"
+#include "RaidModel/Implementation/Qel/Playback/QelPlaybackState.h"
+#include "RaidModel/Interface/Adapter/Adapter.h"
+#include "RaidModel/Interface/Adapter/AdapterFeatures.h"
+#include "RaidModel/Interface/Adapter/AdapterLimit.h"
+#include "RaidModel/Interface/Logical/Chunk.h"
+#include "RaidModel/Interface/Adapter/FeatureEnum.h"
+#include "RaidModel/Interface/Devices/HardDrive.h"
+#include "RaidModel/Interface/Logical/LogicalDrive.h"
+#include "RaidModel/Interface/Channels/SASChannel.h"
 
 using namespace STORLIB_NS;
 

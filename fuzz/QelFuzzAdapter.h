@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "RaidLib/Util/SystemPaths.h"
-#include "RaidModel/Implementation/Qel/QelAdapter.h"
-#include "rezapi/ByteRecord.h"
+#include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
+#include "rezapi/vocabulary/ByteRecord.h"
 
 // A fresh one, for targets whose input adds to the controller.
 inline std::unique_ptr<STORLIB_NS::QelAdapter> newQelFuzzAdapter() {

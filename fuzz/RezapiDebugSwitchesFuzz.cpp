@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "rezapi/FauxAscii.h"
-#include "rezapi/FauxDebugFile.h"
-#include "rezapi/KernelDriver.h"
+#include "rezapi/os/trace/FauxAscii.h"
+#include "rezapi/os/trace/FauxDebugFile.h"
+#include "rezapi/vocabulary/KernelDriver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<char> arg(data, data + size);

@@ -11,14 +11,14 @@
 
 #include "RaidLib/Util/Buffer.h"
 #include "RaidLib/Util/SimpleXmlParser.h"
-#include "RaidModel/Interface/Adapter.h"
-#include "RaidModel/Interface/HardDrive.h"
-#include "RaidModel/Interface/SASChannel.h"
-#include "RaidModel/Interface/SASPhy.h"
-#include "RaidModel/Interface/SES2EnclosureDevice.h"
-#include "RaidModel/Interface/SESElement.h"
-#include "RaidModel/Interface/SafteConfig.h"
-#include "RaidModel/Interface/SafteStatus.h"
+#include "RaidModel/Interface/Adapter/Adapter.h"
+#include "RaidModel/Interface/Devices/HardDrive.h"
+#include "RaidModel/Interface/Channels/SASChannel.h"
+#include "RaidModel/Interface/Channels/SASPhy.h"
+#include "RaidModel/Interface/Enclosures/Ses/SES2EnclosureDevice.h"
+#include "RaidModel/Interface/Enclosures/Ses/SESElement.h"
+#include "RaidModel/Interface/Enclosures/Safte/SafteConfig.h"
+#include "RaidModel/Interface/Enclosures/Safte/SafteStatus.h"
 #include "RaidModel/Serialization/XMLWriter.h"
 
 using namespace STORLIB_NS;

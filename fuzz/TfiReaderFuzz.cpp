@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "RaidModel/Interface/TfiReader.h"
+#include "RaidModel/Interface/Enclosures/Ses/TfiReader.h"
 
 using namespace STORLIB_NS;
 

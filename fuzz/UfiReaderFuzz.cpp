@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "fuzz/FailingOsDriver.h"
-#include "rezapi/RezStatus.h"
-#include "rezapi/RezUfiImage.h"
+#include "rezapi/vocabulary/RezStatus.h"
+#include "rezapi/exports/flash/RezUfiImage.h"
 
 using namespace STORLIB_NS;
 

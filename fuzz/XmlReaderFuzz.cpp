@@ -10,7 +10,7 @@
 
 #include "RaidLib/Util/SimpleXmlParser.h"
 #include "RaidLib/Util/XmlAttributeList.h"
-#include "RaidModel/Interface/System.h"
+#include "RaidModel/Interface/Tree/System.h"
 #include "RaidModel/Serialization/XMLWriter.h"
 
 using namespace STORLIB_NS;

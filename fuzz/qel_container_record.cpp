@@ -14,12 +14,12 @@
 
 #include "fuzz/QelFuzzAdapter.h"
 #include "RaidLib/Util/SystemPaths.h"
-#include "RaidModel/Implementation/Qel/QelAdapter.h"
-#include "RaidModel/Implementation/Qel/QelBasicLogicalDrive.h"
-#include "RaidModel/Implementation/Qel/QelLogicalDriveInfo.h"
+#include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
+#include "RaidModel/Implementation/Qel/Logical/QelBasicLogicalDrive.h"
+#include "RaidModel/Implementation/Qel/Logical/QelLogicalDriveInfo.h"
 #include "RaidModel/Serialization/XMLWriter.h"
-#include "rezapi/ByteRecord.h"
-#include "rezapi/CtContainerInfoRecord.h"
+#include "rezapi/vocabulary/ByteRecord.h"
+#include "rezapi/commands/containers/CtContainerInfoRecord.h"
 
 using namespace STORLIB_NS;
 

@@ -12,11 +12,11 @@
 
 #include "fuzz/QelFuzzAdapter.h"
 #include "RaidLib/Util/SystemPaths.h"
-#include "RaidModel/Implementation/Qel/QelAdapter.h"
-#include "RaidModel/Implementation/Qel/QelHardDrive.h"
-#include "RaidModel/Implementation/Qel/QelInquiryReplies.h"
-#include "RaidModel/Implementation/Qel/QelPhysicalDeviceAttach.h"
-#include "RaidModel/Interface/Channel.h"
+#include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
+#include "RaidModel/Implementation/Qel/Devices/QelHardDrive.h"
+#include "RaidModel/Implementation/Qel/Devices/QelInquiryReplies.h"
+#include "RaidModel/Implementation/Qel/Devices/QelPhysicalDeviceAttach.h"
+#include "RaidModel/Interface/Channels/Channel.h"
 #include "RaidModel/Serialization/XMLWriter.h"
 
 using namespace STORLIB_NS;

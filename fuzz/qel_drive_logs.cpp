@@ -13,9 +13,9 @@
 
 #include "fuzz/FuzzUtilityContext.h"
 #include "RaidLib/Util/VStream.h"
-#include "RaidModel/Implementation/Qel/QelAdapter.h"
-#include "rezapi/ByteRecord.h"
-#include "rezapi/RezGeneralInfo2.h"
+#include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
+#include "rezapi/vocabulary/ByteRecord.h"
+#include "rezapi/vocabulary/RezGeneralInfo2.h"
 
 using namespace STORLIB_NS;
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "RaidLib/Util/SystemPaths.h"
-#include "RaidModel/Implementation/Qel/QelAdapter.h"
-#include "RaidModel/Implementation/Qel/QelHelper.h"
-#include "rezapi/ByteRecord.h"
+#include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
+#include "RaidModel/Implementation/Qel/Common/QelHelper.h"
+#include "rezapi/vocabulary/ByteRecord.h"
 
 using namespace STORLIB_NS;
 

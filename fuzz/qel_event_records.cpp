@@ -13,11 +13,11 @@
 
 #include "fuzz/QelFuzzAdapter.h"
 #include "RaidLib/Util/StorEventCollection.h"
-#include "RaidModel/Implementation/Qel/QelAdapter.h"
-#include "RaidModel/Implementation/Qel/QelEventRecords.h"
-#include "RaidModel/Interface/FeatureEnum.h"
+#include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
+#include "RaidModel/Implementation/Qel/Events/QelEventRecords.h"
+#include "RaidModel/Interface/Adapter/FeatureEnum.h"
 #include "RaidModel/Serialization/XMLWriter.h"
-#include "rezapi/ByteRecord.h"
+#include "rezapi/vocabulary/ByteRecord.h"
 
 using namespace STORLIB_NS;
 

@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "fuzz/QelFuzzAdapter.h"
-#include "RaidModel/Implementation/Qel/QelAdapter.h"
+#include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
 #include "RaidModel/Serialization/XMLWriter.h"
 
 using namespace STORLIB_NS;

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "RaidModel/Implementation/Qel/QelHistoryDictionary.h"
-#include "RaidModel/Implementation/Qel/QelHistoryFormat.h"
-#include "RaidModel/Implementation/Qel/QelHistoryRows.h"
+#include "RaidModel/Implementation/Qel/Logs/QelHistoryDictionary.h"
+#include "RaidModel/Implementation/Qel/Logs/QelHistoryFormat.h"
+#include "RaidModel/Implementation/Qel/Logs/QelHistoryRows.h"
 
 using namespace STORLIB_NS;
 

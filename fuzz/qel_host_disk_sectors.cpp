@@ -5,7 +5,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "RaidModel/Implementation/Qel/HostDiskPartitions.h"
+#include "RaidModel/Implementation/Qel/Logical/HostDiskPartitions.h"
 
 using namespace STORLIB_NS;
 

@@ -11,7 +11,7 @@
 
 #include "RaidLib/Util/Buffer.h"
 #include "RaidLib/Util/SystemPaths.h"
-#include "RaidModel/Implementation/Qel/QelEnclosure.h"
+#include "RaidModel/Implementation/Qel/Enclosures/QelEnclosure.h"
 #include "RaidModel/Serialization/XMLWriter.h"
 
 using namespace STORLIB_NS;

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "fuzz/QelFuzzAdapter.h"
-#include "RaidModel/Implementation/Qel/QelHardDrive.h"
-#include "RaidModel/Interface/SCSIChannel.h"
+#include "RaidModel/Implementation/Qel/Devices/QelHardDrive.h"
+#include "RaidModel/Interface/Channels/SCSIChannel.h"
 
 using namespace STORLIB_NS;
 

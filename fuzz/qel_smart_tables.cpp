@@ -11,11 +11,11 @@
 #include <string>
 
 #include "fuzz/QelFuzzAdapter.h"
-#include "RaidModel/Implementation/Qel/QelAdapter.h"
-#include "RaidModel/Implementation/Qel/QelSmartAttributeTable.h"
-#include "RaidModel/Implementation/Qel/QelSmartLogPages.h"
+#include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
+#include "RaidModel/Implementation/Qel/Stats/QelSmartAttributeTable.h"
+#include "RaidModel/Implementation/Qel/Stats/QelSmartLogPages.h"
 #include "RaidModel/Serialization/XMLWriter.h"
-#include "rezapi/ByteRecord.h"
+#include "rezapi/vocabulary/ByteRecord.h"
 
 using namespace STORLIB_NS;
 

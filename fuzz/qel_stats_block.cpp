@@ -10,7 +10,7 @@
 #include <string>
 
 #include "fuzz/QelFuzzAdapter.h"
-#include "RaidModel/Implementation/Qel/QelAdapter.h"
+#include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
 #include "RaidModel/Serialization/CSVWriter.h"
 #include "RaidModel/Serialization/XMLWriter.h"
 

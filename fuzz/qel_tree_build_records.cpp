@@ -13,9 +13,9 @@
 
 #include "fuzz/QelFuzzAdapter.h"
 #include "RaidLib/Util/Buffer.h"
-#include "RaidModel/Implementation/Qel/QelAdapter.h"
-#include "RaidModel/Implementation/Qel/QelExpanderInfo.h"
-#include "RaidModel/Implementation/Qel/QelTreeBuild.h"
+#include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
+#include "RaidModel/Implementation/Qel/Channels/QelExpanderInfo.h"
+#include "RaidModel/Implementation/Qel/Adapter/QelTreeBuild.h"
 
 using namespace STORLIB_NS;
 

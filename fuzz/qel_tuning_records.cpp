@@ -10,8 +10,8 @@
 
 #include <algorithm>
 
-#include "RaidModel/Implementation/Qel/QelAdapter.h"
-#include "RaidModel/Implementation/Qel/QelAdapterRecords.h"
+#include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
+#include "RaidModel/Implementation/Qel/Adapter/QelAdapterRecords.h"
 
 using namespace STORLIB_NS;
 

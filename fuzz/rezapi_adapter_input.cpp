@@ -9,13 +9,13 @@
 
 #include <string>
 
-#include "rezapi/AifThread.h"
-#include "rezapi/ByteRecord.h"
-#include "rezapi/RezApiContext.h"
-#include "rezapi/RezEnumAdapters.h"
-#include "rezapi/RezEvent.h"
-#include "rezapi/RezStatus.h"
-#include "rezapi/RezTaskRecords.h"
+#include "rezapi/transport/AifThread.h"
+#include "rezapi/vocabulary/ByteRecord.h"
+#include "rezapi/vocabulary/RezApiContext.h"
+#include "rezapi/exports/adapter/RezEnumAdapters.h"
+#include "rezapi/exports/events_tasks/RezEvent.h"
+#include "rezapi/vocabulary/RezStatus.h"
+#include "rezapi/exports/events_tasks/RezTaskRecords.h"
 
 using namespace STORLIB_NS;
 

@@ -10,14 +10,14 @@
 #include <stdint.h>
 
 #include "fuzz/FuzzUtilityContext.h"
-#include "rezapi/CtContainerCaches.h"
-#include "rezapi/CtDeviceCachePolicy.h"
-#include "rezapi/CtFailoverMarks.h"
-#include "rezapi/HandleTable.h"
-#include "rezapi/RezApiContext.h"
-#include "rezapi/RezContainerCacheSettings.h"
-#include "rezapi/RezEvent.h"
-#include "rezapi/RezStatus.h"
+#include "rezapi/commands/containers/CtContainerCaches.h"
+#include "rezapi/commands/devices/CtDeviceCachePolicy.h"
+#include "rezapi/commands/devices/CtFailoverMarks.h"
+#include "rezapi/exports/frame/HandleTable.h"
+#include "rezapi/vocabulary/RezApiContext.h"
+#include "rezapi/exports/containers/change/RezContainerCacheSettings.h"
+#include "rezapi/exports/events_tasks/RezEvent.h"
+#include "rezapi/vocabulary/RezStatus.h"
 
 using namespace STORLIB_NS;
 

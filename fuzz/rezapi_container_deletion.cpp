@@ -11,12 +11,12 @@
 #include "fuzz/FibReplyDriver.h"
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
-#include "rezapi/CtContainerCaches.h"
-#include "rezapi/CtDeletionHelpers.h"
-#include "rezapi/RezApiContext.h"
-#include "rezapi/RezEvent.h"
-#include "rezapi/RezMultipleDelete.h"
-#include "rezapi/RezStatus.h"
+#include "rezapi/commands/containers/CtContainerCaches.h"
+#include "rezapi/commands/containers/CtDeletionHelpers.h"
+#include "rezapi/vocabulary/RezApiContext.h"
+#include "rezapi/exports/events_tasks/RezEvent.h"
+#include "rezapi/exports/containers/change/RezMultipleDelete.h"
+#include "rezapi/vocabulary/RezStatus.h"
 
 using namespace STORLIB_NS;
 

@@ -15,12 +15,12 @@
 #include "fuzz/FibReplyDriver.h"
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
-#include "rezapi/CtContainerCaches.h"
-#include "rezapi/CtContainerInfoRecord.h"
-#include "rezapi/KernelDriver.h"
-#include "rezapi/RezApiContext.h"
-#include "rezapi/RezContainerInfo.h"
-#include "rezapi/RezStatus.h"
+#include "rezapi/commands/containers/CtContainerCaches.h"
+#include "rezapi/commands/containers/CtContainerInfoRecord.h"
+#include "rezapi/vocabulary/KernelDriver.h"
+#include "rezapi/vocabulary/RezApiContext.h"
+#include "rezapi/exports/containers/info/RezContainerInfo.h"
+#include "rezapi/vocabulary/RezStatus.h"
 
 using namespace STORLIB_NS;
 

@@ -13,10 +13,10 @@
 
 #include "fuzz/FibReplyDriver.h"
 #include "RaidLib/Util/SystemPaths.h"
-#include "rezapi/KernelDriver.h"
-#include "rezapi/RezApiContext.h"
-#include "rezapi/RezStatus.h"
-#include "rezapi/ScsiDeviceTasks.h"
+#include "rezapi/vocabulary/KernelDriver.h"
+#include "rezapi/vocabulary/RezApiContext.h"
+#include "rezapi/vocabulary/RezStatus.h"
+#include "rezapi/commands/devices/ScsiDeviceTasks.h"
 
 using namespace STORLIB_NS;
 

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "fuzz/FuzzUtilityContext.h"
-#include "rezapi/CtContainerCaches.h"
-#include "rezapi/CtContainerRecords.h"
-#include "rezapi/CtVandrellCommands.h"
-#include "rezapi/HandleTable.h"
-#include "rezapi/RezApiContext.h"
-#include "rezapi/RezInitStorageDevice.h"
-#include "rezapi/RezStatus.h"
+#include "rezapi/commands/containers/CtContainerCaches.h"
+#include "rezapi/commands/containers/CtContainerRecords.h"
+#include "rezapi/commands/containers/CtVandrellCommands.h"
+#include "rezapi/exports/frame/HandleTable.h"
+#include "rezapi/vocabulary/RezApiContext.h"
+#include "rezapi/exports/devices/RezInitStorageDevice.h"
+#include "rezapi/vocabulary/RezStatus.h"
 
 using namespace STORLIB_NS;
 

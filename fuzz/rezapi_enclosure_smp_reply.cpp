@@ -16,12 +16,12 @@
 #include "fuzz/FibReplyDriver.h"
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
-#include "rezapi/ByteRecord.h"
-#include "rezapi/HandleTable.h"
-#include "rezapi/KernelDriver.h"
-#include "rezapi/RezApiContext.h"
-#include "rezapi/RezEnclosureMgt.h"
-#include "rezapi/RezSas.h"
+#include "rezapi/vocabulary/ByteRecord.h"
+#include "rezapi/exports/frame/HandleTable.h"
+#include "rezapi/vocabulary/KernelDriver.h"
+#include "rezapi/vocabulary/RezApiContext.h"
+#include "rezapi/exports/enclosures_sas/RezEnclosureMgt.h"
+#include "rezapi/exports/enclosures_sas/RezSas.h"
 
 using namespace STORLIB_NS;
 

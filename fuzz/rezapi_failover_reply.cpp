@@ -10,13 +10,13 @@
 #include <stdint.h>
 
 #include "fuzz/FuzzUtilityContext.h"
-#include "rezapi/CtContainerCaches.h"
-#include "rezapi/CtFailoverCommands.h"
-#include "rezapi/HandleTable.h"
-#include "rezapi/RezApiContext.h"
-#include "rezapi/RezFailoverSpace.h"
-#include "rezapi/RezGeneralInfo2.h"
-#include "rezapi/RezStatus.h"
+#include "rezapi/commands/containers/CtContainerCaches.h"
+#include "rezapi/commands/devices/CtFailoverCommands.h"
+#include "rezapi/exports/frame/HandleTable.h"
+#include "rezapi/vocabulary/RezApiContext.h"
+#include "rezapi/exports/devices/RezFailoverSpace.h"
+#include "rezapi/vocabulary/RezGeneralInfo2.h"
+#include "rezapi/vocabulary/RezStatus.h"
 
 using namespace STORLIB_NS;
 

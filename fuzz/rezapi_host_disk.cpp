@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "rezapi/FauxHostDisk.h"
-#include "rezapi/FauxMountTable.h"
-#include "rezapi/KernelDriver.h"
+#include "rezapi/os/host/FauxHostDisk.h"
+#include "rezapi/os/host/FauxMountTable.h"
+#include "rezapi/vocabulary/KernelDriver.h"
 
 using namespace STORLIB_NS;
 

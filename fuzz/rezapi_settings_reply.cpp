@@ -16,13 +16,13 @@
 #include "fuzz/FibReplyDriver.h"
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
-#include "rezapi/HandleTable.h"
-#include "rezapi/KernelDriver.h"
-#include "rezapi/RezApiContext.h"
-#include "rezapi/RezControllerCommands.h"
-#include "rezapi/RezDynamicProperties.h"
-#include "rezapi/RezMaintenance.h"
-#include "rezapi/RezTuning.h"
+#include "rezapi/exports/frame/HandleTable.h"
+#include "rezapi/vocabulary/KernelDriver.h"
+#include "rezapi/vocabulary/RezApiContext.h"
+#include "rezapi/exports/settings/RezControllerCommands.h"
+#include "rezapi/exports/settings/RezDynamicProperties.h"
+#include "rezapi/exports/settings/RezMaintenance.h"
+#include "rezapi/exports/settings/RezTuning.h"
 
 using namespace STORLIB_NS;
 

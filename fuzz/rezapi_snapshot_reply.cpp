@@ -8,9 +8,9 @@
 
 #include <algorithm>
 
-#include "rezapi/CtContainerCommands.h"
-#include "rezapi/RezContainerOperation.h"
-#include "rezapi/RezSnapshot.h"
+#include "rezapi/commands/containers/CtContainerCommands.h"
+#include "rezapi/exports/containers/change/RezContainerOperation.h"
+#include "rezapi/exports/containers/change/RezSnapshot.h"
 
 using namespace STORLIB_NS;
 

@@ -16,13 +16,13 @@
 
 #include "fuzz/FibReplyDriver.h"
 #include "RaidLib/Util/SystemPaths.h"
-#include "rezapi/HandleTable.h"
-#include "rezapi/KernelDriver.h"
-#include "rezapi/RezApiContext.h"
-#include "rezapi/RezControllerLogs.h"
-#include "rezapi/RezControllerStats.h"
-#include "rezapi/RezControllerStatsBlock.h"
-#include "rezapi/RezSmartHistory.h"
+#include "rezapi/exports/frame/HandleTable.h"
+#include "rezapi/vocabulary/KernelDriver.h"
+#include "rezapi/vocabulary/RezApiContext.h"
+#include "rezapi/exports/logs_stats/RezControllerLogs.h"
+#include "rezapi/exports/logs_stats/RezControllerStats.h"
+#include "rezapi/exports/logs_stats/RezControllerStatsBlock.h"
+#include "rezapi/exports/logs_stats/RezSmartHistory.h"
 
 using namespace STORLIB_NS;
 

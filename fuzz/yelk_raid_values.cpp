@@ -13,7 +13,7 @@
 
 #include "RaidModel/Implementation/Harnoke/ZeltAdapter.h"
 #include "RaidModel/Implementation/Harnoke/ZeltLogicalDevice.h"
-#include "RaidModel/Interface/FilterCollection.h"
+#include "RaidModel/Interface/Tree/FilterCollection.h"
 #include "yelk_zelt/ConfigOut.h"
 #include "yelk_zelt/ConfigPrinters.h"
 #include "yelk_zelt/LogicalValuesFromQel.h"

@@ -14,7 +14,7 @@ if cmake --build "$build" -j "$(nproc)" --target zelt_java_reader >/dev/null 2>&
   driver=$(mktemp -d)
   echo "== Tiering configuration read by the Java reader =="
   java -Djava.library.path="$build/RaidLib:$build/javaclient" -cp "$build/javaclient/classes" \
-    com.wox.sysmgt.raidmgr.dataproc.ZeltConfigReader "$driver" tests/tiering_library/seeded_tree.seed
+    com.wox.sysmgt.raidmgr.dataproc.ZeltConfigReader "$driver" tests/RaidLib/JavaInterface/seeded_tree.seed
   rm -rf "$driver"
 else
   echo "(no JDK: the Java reader of the tiering configuration is not built)"
@@ -28,7 +28,7 @@ mkdir -p "$root/dev/mapper" "$root/var/log" "$root/etc/init.d"
 touch "$root/dev/mapper/jov_dev"
 printf '#!/bin/sh\nexit 0\n' >"$root/etc/init.d/kyv_wem_service"
 chmod 755 "$root/etc/init.d/kyv_wem_service"
-cp tests/tiering_library/seeded_tree.seed "$root/jovsim.state"
+cp tests/RaidLib/JavaInterface/seeded_tree.seed "$root/jovsim.state"
 for line in "GETCONFIG ALL" "GETCONFG ALL"; do
   echo "== brannet $line =="
   status=0

@@ -13,9 +13,9 @@
 
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
-#include "rezapi/ByteRecord.h"
-#include "rezapi/KernelDriver.h"
-#include "sim/SimFibRules.h"
+#include "rezapi/vocabulary/ByteRecord.h"
+#include "rezapi/vocabulary/KernelDriver.h"
+#include "sim/machine/SimFibRules.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {

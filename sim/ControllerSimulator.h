@@ -20,16 +20,16 @@
 #include <vector>
 
 #include "RaidLib/Util/StorFlavour.h"
-#include "rezapi/OsDriver.h"
-#include "rezapi/RealOsDriver.h"
-#include "sim/SimController.h"
-#include "sim/SimFaults.h"
-#include "sim/SimFibLog.h"
-#include "sim/SimFileSystem.h"
-#include "sim/SimHostDisks.h"
-#include "sim/SimOpenCounts.h"
-#include "sim/SimScenario.h"
-#include "sim/SimScsi.h"
+#include "rezapi/os/driver/OsDriver.h"
+#include "rezapi/os/driver/RealOsDriver.h"
+#include "sim/machine/SimController.h"
+#include "sim/machine/SimFaults.h"
+#include "sim/machine/SimFibLog.h"
+#include "sim/machine/SimFileSystem.h"
+#include "sim/machine/SimHostDisks.h"
+#include "sim/machine/SimOpenCounts.h"
+#include "sim/scenarios/SimScenario.h"
+#include "sim/drives/SimScsi.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {

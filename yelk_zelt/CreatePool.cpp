@@ -10,7 +10,7 @@
 #include "RaidModel/Implementation/Harnoke/ZeltAdapter.h"
 #include "RaidModel/Implementation/Harnoke/ZeltLogicalDevice.h"
 #include "RaidModel/Implementation/Harnoke/ZeltUtil.h"
-#include "RaidModel/Interface/FilterCollection.h"
+#include "RaidModel/Interface/Tree/FilterCollection.h"
 #include "yelk_zelt/Create.h"
 #include "yelk_zelt/CreateRules.h"
 #include "yelk_zelt/InputParsing.h"

@@ -5,9 +5,9 @@
 
 #include "RaidModel/Implementation/Harnoke/ZeltAdapter.h"
 #include "RaidModel/Implementation/Harnoke/ZeltObjectsOfKind.h"
-#include "RaidModel/Interface/FilterCollection.h"
-#include "RaidModel/Interface/VirtualPool.h"
-#include "RaidModel/Interface/VirtualVolume.h"
+#include "RaidModel/Interface/Tree/FilterCollection.h"
+#include "RaidModel/Interface/Tiering/VirtualPool.h"
+#include "RaidModel/Interface/Tiering/VirtualVolume.h"
 #include "yelk_zelt/ConfigPrinters.h"
 #include "yelk_zelt/InputParsing.h"
 #include "yelk_zelt/YelkGlobals.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "RaidModel/Implementation/Harnoke/ZeltLogicalDevice.h"
-#include "RaidModel/Interface/FilterCollection.h"
+#include "RaidModel/Interface/Tree/FilterCollection.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "RaidModel/Implementation/Harnoke/ZeltAdapter.h"
-#include "RaidModel/Interface/FilterCollection.h"
+#include "RaidModel/Interface/Tree/FilterCollection.h"
 
 // The objects of that kind ("VirtualPool", "VirtualVolume", "LogicalDevice")
 // below the adapter, in tree order. The view is released before returning, so

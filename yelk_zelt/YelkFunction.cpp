@@ -3,7 +3,7 @@
 #include <strings.h>
 
 #include "RaidModel/Implementation/Harnoke/ZeltAdapter.h"
-#include "RaidModel/Interface/System.h"
+#include "RaidModel/Interface/Tree/System.h"
 
 unsigned YelkFunction::loadArguments(char**, int, zelt::StorLibPlugin*) { return YELK_INVALID_ARGUMENTS; }
 

@@ -2,7 +2,7 @@
 
 #include "RaidLib/Util/StorDebugTracer.h"
 #include "RaidLib/Util/osThreadLockerGrabber.h"
-#include "RaidModel/Interface/System.h"
+#include "RaidModel/Interface/Tree/System.h"
 
 STOR_NAMESPACE_BEGIN
 

@@ -5,7 +5,7 @@
 #include "RaidLib/Util/StorDebug.h"
 #include "RaidLib/Util/StorLibGlobals.h"
 #include "RaidLib/Util/osThreadLocker.h"
-#include "RaidModel/Interface/System.h"
+#include "RaidModel/Interface/Tree/System.h"
 
 STOR_NAMESPACE_BEGIN
 

@@ -1,7 +1,7 @@
 #include "RaidLib/Util/StorLibPlugin.h"
 
 #include "RaidLib/Util/StorDebugTracer.h"
-#include "RaidModel/Interface/System.h"
+#include "RaidModel/Interface/Tree/System.h"
 
 STOR_NAMESPACE_BEGIN
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "RaidLib/Util/Addr.h"
-#include "RaidModel/Interface/RaidObject.h"
+#include "RaidModel/Interface/Tree/RaidObject.h"
 #include "RaidModel/Serialization/DecimalText.h"
 #include "RaidModel/Serialization/TextAppend.h"
 

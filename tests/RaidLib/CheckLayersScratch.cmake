@@ -29,37 +29,41 @@ macro(expect text)
 endmacro()
 
 # A transport file includes an export header.
-add_include(rezapi/RezFibTransport.cpp rezapi/RezOpenAdapter.h)
-expect("rezapi/RezFibTransport.cpp includes rezapi/RezOpenAdapter.h: in rezapi, layer transport may not include layer exports, which sits above it")
+add_include(rezapi/transport/RezFibTransport.cpp rezapi/exports/adapter/RezOpenAdapter.h)
+expect("rezapi/transport/RezFibTransport.cpp includes rezapi/exports/adapter/RezOpenAdapter.h: rezapi/transport may not include rezapi/exports")
 
 # A foundation file includes a new model header; its listed exception covers
 # only the one edge it names.
-file(WRITE "${SCRATCH}/RaidModel/Interface/StoragePool.h" "#pragma once\n")
-add_include(RaidLib/Util/StorLib.cpp RaidModel/Interface/StoragePool.h)
-expect("RaidLib/Util/StorLib.cpp includes RaidModel/Interface/StoragePool.h: RaidLib/Util may not include RaidModel/Interface")
+file(WRITE "${SCRATCH}/RaidModel/Interface/Tree/StoragePool.h" "#pragma once\n")
+add_include(RaidLib/Util/StorLib.cpp RaidModel/Interface/Tree/StoragePool.h)
+expect("RaidLib/Util/StorLib.cpp includes RaidModel/Interface/Tree/StoragePool.h: RaidLib/Util may not include RaidModel/Interface")
 
-# A file named in a lower layer is held to it, although its prefix belongs
-# to the exports.
-add_include(rezapi/RezThrow.cpp rezapi/RezOpenAdapter.h)
-expect("rezapi/RezThrow.cpp includes rezapi/RezOpenAdapter.h: in rezapi, layer os may not include layer exports, which sits above it")
+# A file of a subfolder is held to the layer of the folder it lies in.
+add_include(rezapi/os/trace/RezThrow.cpp rezapi/exports/adapter/RezOpenAdapter.h)
+expect("rezapi/os/trace/RezThrow.cpp includes rezapi/exports/adapter/RezOpenAdapter.h: rezapi/os may not include rezapi/exports")
 
-# A new command file gets its layer from its prefix and may use the transport.
-file(WRITE "${SCRATCH}/rezapi/CtScratchNewCommand.cpp" "#include \"rezapi/RezFibTransport.h\"\n")
+# A subfolder with a line of its own sits above its parent: the object
+# families may not include the library object's operations.
+add_include(RaidModel/Interface/Tree/System.cpp RaidModel/Interface/Library/PlaybackEntryLog.h)
+expect("RaidModel/Interface/Tree/System.cpp includes RaidModel/Interface/Library/PlaybackEntryLog.h: RaidModel/Interface may not include RaidModel/Interface/Library")
+
+# A new folder below a layer belongs to it and may use the layers below, and
+# a folder named in a line admits its subfolders.
+file(WRITE "${SCRATCH}/rezapi/commands/scratch/CtScratchNewCommand.cpp" "#include \"rezapi/transport/RezFibTransport.h\"\n")
+add_include(sim/drives/SimScsi.cpp rezapi/exports/adapter/RezOpenAdapter.h)
 
 # Files the map does not place, and an include the check cannot follow.
-file(WRITE "${SCRATCH}/rezapi/scratch_unnamed_layer.cpp" "")
-expect("rezapi/scratch_unnamed_layer.cpp matches no layer pattern of rezapi")
 file(WRITE "${SCRATCH}/tools/Dump.cpp" "")
 expect("tools/Dump.cpp lies in no folder of the layer map")
-add_include(sim/SimScsi.cpp ScsiDevice.h)
-expect("sim/SimScsi.cpp includes \"ScsiDevice.h\", which is no file of the tree (include from the root or the file's own folder)")
+add_include(sim/drives/SimScsi.cpp ScsiDevice.h)
+expect("sim/drives/SimScsi.cpp includes \"ScsiDevice.h\", which is no file of the tree (include from the root or the file's own folder)")
 
 # An upward edge that is gone leaves its exception stale.
 file(STRINGS "${SCRATCH}/RaidModel/Serialization/XMLWriter.cpp" lines)
-list(FILTER lines EXCLUDE REGEX "RaidModel/Interface/RaidObject.h")
+list(FILTER lines EXCLUDE REGEX "RaidModel/Interface/Tree/RaidObject.h")
 list(JOIN lines "\n" text)
 file(WRITE "${SCRATCH}/RaidModel/Serialization/XMLWriter.cpp" "${text}\n")
-expect("exception \"RaidModel/Serialization/XMLWriter.cpp -> RaidModel/Interface/RaidObject.h\" is not needed any more: remove it from the map")
+expect("exception \"RaidModel/Serialization/XMLWriter.cpp -> RaidModel/Interface/Tree/RaidObject.h\" is not needed any more: remove it from the map")
 
 execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${SCRATCH} -DMAP=${MAP} -P ${CHECK}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "RaidLib/Util/SimpleXmlParser.h"
-#include "RaidModel/Interface/System.h"
+#include "RaidModel/Interface/Tree/System.h"
 
 namespace testsupport {
 

@@ -39,7 +39,7 @@
 
 #include "sim/jov/JovSimControl.h"
 #include "support/TempDir.h"
-#include "tiering_requests/JovSimFixture.h"
+#include "tests/RaidModel/Implementation/Harnoke/JovSimFixture.h"
 #include "support/TextPattern.h"
 
 namespace yelktest {

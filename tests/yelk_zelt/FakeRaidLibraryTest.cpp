@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "RaidLib/Util/TVXLogicalValues.h"
-#include "fake_qel/FakeLogicalValues.h"
+#include "tests/yelk_zelt/fakes/FakeLogicalValues.h"
 
 namespace {
 

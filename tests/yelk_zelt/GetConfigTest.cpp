@@ -1,6 +1,6 @@
 // GETCONFIG as a whole run: the five group words on three driver
 // configurations, with the stand-in RAID library present and absent, against
-// golden texts in getconfig/. Set BRANNET_WRITE_GOLDEN=1 to write what a run
+// golden texts in golden/. Set BRANNET_WRITE_GOLDEN=1 to write what a run
 // prints beside a golden file (".actual") for review.
 #include <gtest/gtest.h>
 

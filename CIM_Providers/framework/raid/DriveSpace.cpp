@@ -5,8 +5,8 @@
 #include "CIM_Providers/framework/KyvOs.h"
 #include "RaidLib/Util/Addr.h"
 #include "RaidLib/Util/LogicalDriveSpec.h"
-#include "RaidModel/Interface/Adapter.h"
-#include "RaidModel/Interface/HardDrive.h"
+#include "RaidModel/Interface/Adapter/Adapter.h"
+#include "RaidModel/Interface/Devices/HardDrive.h"
 
 CIM_FWF_NAMESPACE_BEGIN
 

@@ -2,8 +2,8 @@
 // counts of each level.
 #include "CIM_Providers/framework/CommonFunctions.h"
 #include "RaidLib/Util/RaidLevelMinimums.h"
-#include "RaidModel/Interface/Adapter.h"
-#include "RaidModel/Interface/FeatureEnum.h"
+#include "RaidModel/Interface/Adapter/Adapter.h"
+#include "RaidModel/Interface/Adapter/FeatureEnum.h"
 
 CIM_FWF_NAMESPACE_BEGIN
 

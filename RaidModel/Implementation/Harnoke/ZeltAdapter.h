@@ -9,7 +9,7 @@
 #include "RaidLib/Util/StorEventCollection.h"
 #include "RaidModel/Implementation/Harnoke/JovUserStat.h"
 #include "RaidModel/Implementation/Harnoke/ZeltAdapterTables.h"
-#include "RaidModel/Interface/Adapter.h"
+#include "RaidModel/Interface/Adapter/Adapter.h"
 
 STOR_NAMESPACE_BEGIN
 

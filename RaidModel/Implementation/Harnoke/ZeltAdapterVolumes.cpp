@@ -7,8 +7,8 @@
 #include "RaidModel/Implementation/Harnoke/ZeltAdapterRequest.h"
 #include "RaidModel/Implementation/Harnoke/ZeltVirtualPool.h"
 #include "RaidModel/Implementation/Harnoke/ZeltVirtualVolume.h"
-#include "RaidModel/Interface/Chunk.h"
-#include "RaidModel/Interface/FilterCollection.h"
+#include "RaidModel/Interface/Logical/Chunk.h"
+#include "RaidModel/Interface/Tree/FilterCollection.h"
 
 STOR_NAMESPACE_BEGIN
 

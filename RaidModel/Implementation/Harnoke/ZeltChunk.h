@@ -2,7 +2,7 @@
 // The tiering tree's chunk: a Chunk under its own type name, written to the
 // configuration as a Chunk.
 
-#include "RaidModel/Interface/Chunk.h"
+#include "RaidModel/Interface/Logical/Chunk.h"
 
 STOR_NAMESPACE_BEGIN
 

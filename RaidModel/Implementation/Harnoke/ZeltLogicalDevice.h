@@ -5,7 +5,7 @@
 #include <stdint.h>
 
 #include "RaidModel/Implementation/Harnoke/JovIoctlRecords.h"
-#include "RaidModel/Interface/LogicalDevice.h"
+#include "RaidModel/Interface/Tiering/LogicalDevice.h"
 
 STOR_NAMESPACE_BEGIN
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "RaidModel/Interface/FilterCollection.h"
+#include "RaidModel/Interface/Tree/FilterCollection.h"
 
 STOR_NAMESPACE_BEGIN
 

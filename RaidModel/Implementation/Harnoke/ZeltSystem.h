@@ -2,7 +2,7 @@
 // The tiering library's System: its one child is the tiering adapter, built
 // when the tiering driver's device node is there.
 
-#include "RaidModel/Interface/System.h"
+#include "RaidModel/Interface/Tree/System.h"
 
 STOR_NAMESPACE_BEGIN
 

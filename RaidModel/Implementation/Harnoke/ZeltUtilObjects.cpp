@@ -12,7 +12,7 @@
 #include "RaidModel/Implementation/Harnoke/ZeltUtil.h"
 #include "RaidModel/Implementation/Harnoke/ZeltVirtualPool.h"
 #include "RaidModel/Implementation/Harnoke/ZeltVirtualVolume.h"
-#include "RaidModel/Interface/Adapter.h"
+#include "RaidModel/Interface/Adapter/Adapter.h"
 
 STOR_NAMESPACE_BEGIN
 

@@ -5,7 +5,7 @@
 #include <stdint.h>
 
 #include "RaidModel/Implementation/Harnoke/JovIoctlRecords.h"
-#include "RaidModel/Interface/VirtualPool.h"
+#include "RaidModel/Interface/Tiering/VirtualPool.h"
 
 STOR_NAMESPACE_BEGIN
 

@@ -5,7 +5,7 @@
 #include <stdint.h>
 
 #include "RaidModel/Implementation/Harnoke/JovIoctlRecords.h"
-#include "RaidModel/Interface/VirtualVolume.h"
+#include "RaidModel/Interface/Tiering/VirtualVolume.h"
 
 STOR_NAMESPACE_BEGIN
 

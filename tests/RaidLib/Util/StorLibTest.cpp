@@ -11,7 +11,7 @@
 #include "RaidLib/Util/StorDebugInfo.h"
 #include "RaidLib/Util/StorLibInit.h"
 #include "RaidLib/Util/SystemPaths.h"
-#include "RaidModel/Interface/System.h"
+#include "RaidModel/Interface/Tree/System.h"
 #include "support/TempDir.h"
 #include "support/StorTestRoot.h"
 #include "support/FileText.h"

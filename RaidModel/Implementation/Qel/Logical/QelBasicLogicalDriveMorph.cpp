@@ -1,0 +1,254 @@
+// Changing a logical drive's shape on the controller: a morph to another
+// level, member set or size, a stripe-size change, a capacity increase, and
+// a snapshot relation with another drive. Each only starts the change; the
+// next tree build shows the new shape.
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RaidLib/Util/ByteRecord.h"
+#include "RaidLib/Util/LogicalDriveSpec.h"
+#include "RaidLib/Util/StorDebug.h"
+#include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
+#include "RaidModel/Implementation/Qel/Logical/QelBasicLogicalDrive.h"
+#include "RaidModel/Implementation/Qel/Common/QelErrorLines.h"
+#include "RaidModel/Implementation/Qel/Devices/QelHardDrive.h"
+#include "RaidModel/Implementation/Qel/Common/QelHelper.h"
+#include "RaidModel/Implementation/Qel/Common/QelHolders.h"
+#include "RaidModel/Implementation/Qel/Logical/QelLogicalDriveInfo.h"
+#include "RaidModel/Implementation/Qel/Logical/QelMorphPartners.h"
+#include "RaidModel/Implementation/Qel/Common/QelOperationFrame.h"
+#include "RaidModel/Implementation/Qel/Devices/QelPhysicalDeviceAttach.h"
+#include "RaidModel/Interface/Logical/Chunk.h"
+#include "RaidModel/Interface/Tree/FilterCollection.h"
+#include "RaidModel/Interface/Devices/HardDrive.h"
+#include "rezapi/exports/containers/info/RezContainerInfo.h"
+#include "rezapi/exports/containers/change/RezContainerOperation.h"
+#include "rezapi/exports/containers/create/RezMorphContainer.h"
+#include "rezapi/exports/containers/change/RezSnapshot.h"
+
+STOR_NAMESPACE_BEGIN
+
+namespace {
+
+constexpr unsigned int kTreeMismatch = 6;
+constexpr size_t kMaxMorphMembers = 256;
+constexpr unsigned int kRezMirror = 1, kRezVolume = 3;
+constexpr int kSnapshotNone = 0, kSnapshotCopy = 2;
+constexpr unsigned int kSnapshotCreate = 0, kSnapshotCreateAlternate = 8, kSnapshotRemove = 2;
+constexpr size_t kSnapshotParameters = 40;
+constexpr uint64_t kUnsetId = 0x7fffffff;
+
+// The devices of the chunks, in order. A chunk list that cannot be sent
+// (none, too many, a member that is not a hard drive of this controller)
+// is refused and nothing goes to the controller.
+bool morphDevices(QelAdapter& adapter, const std::vector<ChunkSpec>& chunks, std::vector<REZ_STORAGE_DEVICE>& out,
+                  Ret& ret) {
+  if (chunks.empty()) {
+    QEL_BAD_PARAMETER(ret, "no chunks specified", 0);
+    return false;
+  }
+  if (chunks.size() > kMaxMorphMembers) {
+    QEL_BAD_PARAMETER(ret, "too many chunks specified", static_cast<int>(chunks.size()));
+    return false;
+  }
+  for (size_t i = 0; i < chunks.size(); ++i) {
+    Addr at(adapter.getAddr2().getAdapterID());
+    at.setChannelID(chunks[i].channelID);
+    at.setDeviceID(chunks[i].deviceID);
+    RaidObject* found = adapter.getObject(at);
+    if (found == nullptr) {
+      QEL_BAD_PARAMETER(ret, "member not found", static_cast<int>(i));
+      return false;
+    }
+    if (!found->isInstanceOf("QelHardDrive")) {
+      QEL_BAD_PARAMETER(ret, "member not a HardDrive", static_cast<int>(i));
+      return false;
+    }
+    QelPhysicalDeviceAttach* attach = static_cast<QelHardDrive*>(found)->attachment();
+    if (attach == nullptr) {
+      QEL_BAD_PARAMETER(ret, "bad member attachment", static_cast<int>(i));
+      return false;
+    }
+    out.push_back(*attach->rezDevice());
+  }
+  return true;
+}
+
+void treeMismatch(Ret& ret, const char* text) { QEL_API_ERROR(ret, text, kTreeMismatch); }
+
+// Whether the requested member fits the drive: an existing member of the
+// logical drive, or a new one that starts at the drive's largest free
+// extent and does not outgrow it.
+bool memberFits(const ChunkSpec& spec, HardDrive& drive, const std::vector<RaidObject*>& ownChunks) {
+  for (RaidObject* node : ownChunks) {
+    const Addr2& at = node->getAddr2();
+    if (at.deviceID != kUnsetId && at.channelID == spec.channelID && at.deviceID == spec.deviceID) return true;
+  }
+  drive.InitFreeSpace(0);
+  std::unique_ptr<Chunk> hole(drive.getLargestHole());
+  return hole != nullptr && spec.start == hole->getStartSector() && spec.count <= hole->getNumSector();
+}
+
+void traceDelayFailure(const char* role, unsigned int status) {
+  QelTracePrintf("RezContainer(x,x,REZ_CO_SET_DELAY,x,x) - %s, rezStatus=%d", role, static_cast<int>(status));
+}
+
+}  // namespace
+
+Ret QelBasicLogicalDrive::modify(const LogicalDriveSpec& spec) {
+  return qelRunOperation("QelBasicLogicalDrive::modify()", [&](Ret& ret) {
+    const STORID_T adapterID = qelAdapter->getAddr2().getAdapterID();
+    Addr self(adapterID);
+    self.setLogicalDriveID(getAddr2().logicalDriveID);
+    if (qelAdapter->getObject(self) == nullptr) {
+      treeMismatch(ret, "RezMorphContainer()");
+      return;
+    }
+    FilterCollection chunks(this);
+    chunks.apply("Chunk", false);
+    const std::vector<RaidObject*> ownChunks = chunks.resultSet;
+    for (const ChunkSpec& chunk : spec.chunks) {
+      Addr at(adapterID);
+      at.setChannelID(chunk.channelID);
+      at.setDeviceID(chunk.deviceID);
+      RaidObject* found = qelAdapter->getObject(at);
+      if (found == nullptr || !found->isInstanceOf("HardDrive")) {
+        treeMismatch(ret, "RezMorphContainer()");
+        return;
+      }
+      if (!memberFits(chunk, *static_cast<HardDrive*>(found), ownChunks)) {
+        treeMismatch(ret, "RezMorphContainer(): Mismatch in scheduled configuration spec and the current configuration");
+        return;
+      }
+    }
+    const unsigned int newType = getRezRaidLevel(spec.raidLevel, EnumInitMethod(0));
+    if (newType == 0) {
+      QEL_BAD_PARAMETER(ret, "invalid RAID level", spec.raidLevel);
+      return;
+    }
+    if (spec.chunks.empty()) {
+      QEL_BAD_PARAMETER(ret, "no members specified", 0);
+      return;
+    }
+    qelWithWriteHandle(this, ret, [&](void* handle) {
+      std::vector<REZ_STORAGE_DEVICE> devices;
+      if (!morphDevices(*qelAdapter, spec.chunks, devices, ret)) return;
+      const uint64_t sizeInBytes = spec.chunks.front().count * (spec.blockSize == 4096 ? 4096u : 512u);
+      const unsigned int stripe =
+          newType == kRezMirror || newType == kRezVolume ? 0 : getRezStripeSize(spec.stripeSize);
+      const tag_REZ_CONTAINER container = info->containerRef();
+      const unsigned int status = RezMorphContainer(handle, &container, newType, static_cast<unsigned int>(devices.size()),
+                                                    devices.data(), stripe, sizeInBytes, 0, spec.blockSize);
+      if (!QEL_CALL_SUCCEEDED(ret, "RezMorphContainer()", status)) return;
+      unsigned int delay = getRezDelay(spec.taskPriority);
+      RezContainerInfoGrabber fresh;
+      const unsigned int read = RezGetContainerInfo2(qelAdapter->getHandle(), 0, &container,
+                                                     fresh.pContainerInfoExtnd, RezContainerInfoGrabber::kSize);
+      if (read != REZ_STS_SUCCESS) {
+        QelErrorPrintf(__FILE__, __LINE__, "RezGetContainerInfo2(), rezStatus=%d", static_cast<int>(read));
+        return;
+      }
+      auto setDelay = [&](const tag_REZ_CONTAINER& c, const char* role) {
+        const unsigned int s = RezContainer(handle, &c, REZ_CO_SET_DELAY, &delay);
+        if (s != REZ_STS_SUCCESS) traceDelayFailure(role, s);
+      };
+      setDelay(container, "Pre-MorphOriginal");
+      qelForEachMorphPartner(reinterpret_cast<const unsigned char*>(fresh.pContainerInfoExtnd), setDelay);
+    });
+  });
+}
+
+Ret QelBasicLogicalDrive::setStripeSize(EnumStripeSize stripe) {
+  return qelRunOperation("QelBasicLogicalDrive::setStripeSize()", [&](Ret& ret) {
+    qelWithWriteHandle(this, ret, [&](void* handle) {
+      const tag_REZ_CONTAINER container = info->containerRef();
+      const unsigned int status = RezMorphContainer(handle, &container, info->u32(CI_EXTENDED_TYPE), 0, nullptr,
+                                                    getRezStripeSize(stripe), 0, 0, info->u32(LDI_BLOCK_SIZE));
+      QEL_CALL_SUCCEEDED(ret, "RezMorphContainer()", status);
+    });
+  });
+}
+
+Ret QelBasicLogicalDrive::increaseSize(const std::vector<ChunkSpec>& chunks, EnumPriorityLevel priority) {
+  return qelRunOperation("QelBasicLogicalDrive::increaseSize()", [&](Ret& ret) {
+    qelWithWriteHandle(this, ret, [&](void* handle) {
+      std::vector<REZ_STORAGE_DEVICE> devices;
+      if (!morphDevices(*qelAdapter, chunks, devices, ret)) return;
+      // Sectors are the container's own blocks.
+      const uint32_t blockSize = info->u32(LDI_BLOCK_SIZE);
+      const tag_REZ_CONTAINER container = info->containerRef();
+      const unsigned int status =
+          RezMorphContainer(handle, &container, info->u32(CI_EXTENDED_TYPE), static_cast<unsigned int>(devices.size()),
+                            devices.data(), 0, chunks.front().count * (blockSize == 0 ? 512u : blockSize), 0, blockSize);
+      if (!QEL_CALL_SUCCEEDED(ret, "RezMorphContainer()", status)) return;
+      unsigned int delay = getRezDelay(priority);
+      const unsigned int delayStatus = RezContainer(handle, &container, REZ_CO_SET_DELAY, &delay);
+      if (delayStatus != REZ_STS_SUCCESS) {
+        QelErrorPrintf(__FILE__, __LINE__, "RezContainer(x, x, REZ_CO_SET_DELAY, x), rezStatus=%d",
+                       static_cast<int>(delayStatus));
+      }
+    });
+  });
+}
+
+Ret QelBasicLogicalDrive::createSnapshot(const Addr& target, bool flag) {
+  return qelRunOperation("QelBasicLogicalDrive::createSnapshot()", [&](Ret& ret) {
+    RaidObject* found = qelAdapter->getChild(target, true);
+    if (getAdapter()->getFeature(featSnapshot) == 0) {
+      QEL_NOT_SUPPORTED(ret, "FeatSnapshot");
+      return;
+    }
+    if (found == nullptr || strcmp(found->typeName(), "QelBasicLogicalDrive") != 0) {
+      QEL_BAD_PARAMETER(ret, "invalid target Addr", 0);
+      return;
+    }
+    auto* targetDrive = static_cast<QelBasicLogicalDrive*>(found);
+    if (targetDrive->snapshotType != kSnapshotNone) {
+      QEL_BAD_PARAMETER(ret, "target logical drive is already in a snapshot relationship", 0);
+      return;
+    }
+    if (snapshotType != kSnapshotNone) {
+      QEL_BAD_PARAMETER(ret, "source logical drive is already in a snapshot relationship", 0);
+      return;
+    }
+    qelWithWriteHandle(this, ret, [&](void* handle) {
+      unsigned char parameters[kSnapshotParameters] = {};
+      const tag_REZ_CONTAINER source = info->containerRef();
+      const tag_REZ_CONTAINER copy = targetDrive->info->containerRef();
+      const unsigned int status =
+          RezSnapshot(handle, flag ? kSnapshotCreateAlternate : kSnapshotCreate, &source, &copy, parameters, 0);
+      QEL_CALL_SUCCEEDED(ret, "RezSnapshot(x, REZ_SO_CREATE, x, x, x)", status);
+    });
+  });
+}
+
+Ret QelBasicLogicalDrive::removeSnapshot() {
+  return qelRunOperation("QelBasicLogicalDrive::removeSnapshot()", [&](Ret& ret) {
+    if (snapshotType == kSnapshotNone) {
+      QEL_BAD_PARAMETER(ret, "specified logical drive is not in a snapshot relationship", 0);
+      return;
+    }
+    QelBasicLogicalDrive* chosen = this;
+    if (snapshotType == kSnapshotCopy) {
+      Addr at(qelAdapter->getAddr2().getAdapterID());
+      at.setLogicalDriveID(snapshotPartnerID);
+      RaidObject* partner = qelAdapter->getChild(at, true);
+      if (partner == nullptr || strcmp(partner->typeName(), "QelBasicLogicalDrive") != 0) {
+        QEL_BAD_PARAMETER(ret, "could not find snapshot source logical drive", 0);
+        return;
+      }
+      auto* source = static_cast<QelBasicLogicalDrive*>(partner);
+      if (static_cast<int>(source->getState()) != 1) chosen = source;
+    }
+    qelWithWriteHandle(this, ret, [&](void* handle) {
+      const tag_REZ_CONTAINER container = chosen->info->containerRef();
+      const unsigned int status = RezSnapshot(handle, kSnapshotRemove, &container, nullptr, nullptr, 0);
+      QEL_CALL_SUCCEEDED(ret, "RezSnapshot(x, REZ_SO_REMOVE, x, x, x)", status);
+    });
+  });
+}
+
+STOR_NAMESPACE_END

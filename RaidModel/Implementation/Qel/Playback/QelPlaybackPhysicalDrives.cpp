@@ -1,0 +1,114 @@
+#include "RaidModel/Implementation/Qel/System/QelSystem.h"
+
+// The physical-drive phase of a playback: every input drive paired with the
+// live drives of its device ID, which take over its write-cache setting,
+// JBOD, hot-spare role and SSD-cache pool membership, in that order. A role
+// is only ever added: a live drive that already has it is left alone.
+
+#include "RaidLib/Util/Addr.h"
+#include "RaidLib/Util/StorDebug.h"
+#include "RaidModel/Implementation/Qel/Playback/QelPlaybackState.h"
+#include "RaidModel/Implementation/Qel/Common/QelRecordValues.h"
+#include "RaidModel/Interface/Adapter/Adapter.h"
+#include "RaidModel/Interface/Devices/HardDrive.h"
+#include "RaidModel/Interface/Logical/LogicalDrive.h"
+
+STOR_NAMESPACE_BEGIN
+
+namespace {
+
+int deviceOf(const HardDrive* drive) { return static_cast<int>(drive->getAddr2().getDeviceID()); }
+
+bool forcedForDrives() { return qelPlaybackState().force == FORCE_ALL; }
+
+}  // namespace
+
+bool QelSystem::playPhysicalDrives(Adapter* input, Adapter* live, Ret& ret) {
+  const int controllerID = static_cast<int>(live->getAddr2().getAdapterID());
+  if (input->hardDriveList.size() != live->hardDriveList.size()) {
+    logUnequalDrives(controllerID);
+    ret.setReturn(-1);
+    return tolerated(forcedForDrives());
+  }
+  for (HardDrive* drive : input->hardDriveList) {
+    bool paired = false;
+    for (HardDrive* partner : live->hardDriveList) {
+      if (partner->getAddr2().getDeviceID() != drive->getAddr2().getDeviceID()) continue;
+      paired = true;
+      if (!playDriveSettings(drive, partner, live, ret)) return false;
+    }
+    if (paired) continue;
+    StorErrorPrintf(STORLIB_QEL, __FILE__, __LINE__, "Could not find The Hard drive");
+    logLine("%s %d   %s %d.\n", "Controller", controllerID, "Could not find The Hard drive with device ID",
+            deviceOf(drive));
+    ret.setReturn(-1);
+    if (!tolerated(forcedForDrives())) return false;
+  }
+  return true;
+}
+
+bool QelSystem::playDriveSettings(HardDrive* input, HardDrive* live, Adapter* liveController, Ret& ret) {
+  const int controllerID = static_cast<int>(liveController->getAddr2().getAdapterID());
+  // Logs the outcome of the operation whose result ret holds; false when the
+  // playback stops. bodyEnd is ". \n" (format C) or ".\n" (format B2).
+  auto outcome = [&](const char* success, const char* failure, const char* bodyEnd) {
+    const bool ok = ret.getReturn() == 0;
+    const char* text = ok ? success : failure;
+    StorErrorPrintf(STORLIB_QEL, __FILE__, __LINE__, "%s", text);
+    logLine("%s %d   %s %d   %s%s", "Controller", controllerID, "Physical Drive", deviceOf(live), text, bodyEnd);
+    return ok || tolerated(forcedForDrives());
+  };
+
+  if (input->getWriteCacheEnableSupported() && live->getWriteCacheEnableSupported() &&
+      input->getWriteCacheEnable() != live->getWriteCacheEnable()) {
+    // Cache mode 0 is "write cache on".
+    ret = live->setWriteCacheEnable(static_cast<int>(input->getWriteCacheEnable()) == 0);
+    if (!outcome("Physical drive write cache has been enabled successfully",
+                 "Error in enabling physical drive write cache", ". \n"))
+      return false;
+  }
+  if (input->jbod && !live->jbod) {
+    ret = live->createJBOD();
+    if (!outcome("JBOD has been created successfully", "Error in JBOD creation", ". \n")) return false;
+  }
+  if (live->getSpareType() == SPARE_TYPE_NONE) {
+    live->setSpareTypeProperty(input->getSpareType());
+    if (static_cast<int>(input->getSpareType()) == kSpareGlobal) {
+      ret = live->createGlobalHotSpare();
+      if (!outcome("Global hotspare has been created successfully", "Error in creating global hot spare", ". \n"))
+        return false;
+    } else if (input->getSpareType() == SPARE_TYPE_DEDICATED) {
+      for (unsigned long i = 0; i < input->getAssignedLogicalDriveCount(); ++i) {
+        LogicalDrive* target = liveTargetOf(input->getAssignedLogicalDrive(i), liveController);
+        if (target == nullptr || !target->isInstanceOf("QelBasicLogicalDrive")) continue;
+        ret = live->createAssignedHotSpare(target);
+        if (!outcome("Dedicated hot spare has been created successfully", "Error in creating dedicated hot spare",
+                     ".\n"))
+          return false;
+      }
+    }
+  }
+  if (input->nonSpinning && live->nonSpinning && input->VandrellCapable && live->VandrellCapable &&
+      input->VandrellAssigned && !live->VandrellAssigned) {
+    AddrCollection drives;
+    drives.addAddr(live->getAddr2());
+    ret = liveController->addDriveToVandrellPool(drives);
+    if (!outcome("Adding drive(s) to Vandrell poolhas been created successfully",
+                 "Error in adding drives to Vandrell pool", ".\n"))
+      return false;
+  }
+  return true;
+}
+
+LogicalDrive* QelSystem::liveTargetOf(const LogicalDrive* inputTarget, Adapter* liveController) const {
+  if (inputTarget == nullptr) return nullptr;
+  const unsigned long id = inputTarget->getAddr2().getLogicalDriveID();
+  for (size_t position = 0; position < createdLogicalDrives.size(); ++position) {
+    if (createdLogicalDrives[position] == id) return liveController->getLogicalDrive(position);
+  }
+  // A drive this playback did not create (the logical-drive phase was
+  // skipped): the live drive at the position of the saved ID.
+  return createdLogicalDrives.empty() ? liveController->getLogicalDrive(id) : nullptr;
+}
+
+STOR_NAMESPACE_END

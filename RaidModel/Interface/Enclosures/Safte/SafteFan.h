@@ -1,0 +1,31 @@
+#pragma once
+// SafteFan: a fan of a SAF-TE enclosure with its SAF-TE status byte.
+
+#include "RaidModel/Interface/Enclosures/Safte/EnclosureItem.h"
+
+STOR_NAMESPACE_BEGIN
+
+class SimpleXmlParser;
+
+class SafteFan : public EnclosureItem {
+ public:
+  // The SAF-TE status byte, stored as the enclosure reports it.
+  enum STATUS : int {};
+
+  SafteFan(Enclosure* enclosure, STATUS status, unsigned long number);
+  SafteFan(Enclosure* enclosure, unsigned long number, SimpleXmlParser& parser);
+  ~SafteFan() override;
+
+  bool isInstanceOf(const char* name) const override;
+  const char* typeName() const override;
+  const char* serializedName() const override;
+  void writeTo(Writer* writer) const override;
+  void writeToXML(Writer* writer) const override;
+  using EnclosureItem::build;
+  // Collects the element's attributes and reads them.
+  virtual void build(SimpleXmlParser& parser);
+
+  STATUS fanStatus;
+};
+
+STOR_NAMESPACE_END

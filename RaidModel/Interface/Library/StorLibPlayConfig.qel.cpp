@@ -1,0 +1,89 @@
+#include "RaidLib/Util/StorLib.h"
+
+// The RAID library's configuration playback entry: the saved text read into
+// the parsed tree, the live tree built from the controllers, then the live
+// tree's compareConfig plays the one onto the other.
+
+#include <cstdio>
+#include <mutex>
+
+#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/StorDebug.h"
+#include "RaidModel/Interface/Library/PlaybackEntryLog.h"
+#include "RaidModel/Interface/Tree/System.h"
+
+STOR_NAMESPACE_BEGIN
+
+namespace {
+
+const char* const kEntryLineFormat = "%s   %s. \n";
+
+// The playback keeps library-wide state (time stamp, force option, flags,
+// the RAID-volume member list); one playback runs at a time in a process.
+std::mutex& playbackMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+}  // namespace
+
+Ret StorLib::playConfig(char** pXmlIN, long buffersize, EnumForceOption force, char* logFile, bool slotIDFlag) {
+  std::lock_guard<std::mutex> onePlayback(playbackMutex());
+  Ret ret(0);
+  PlaybackEntryLog log(logFile);
+  if (!log.isOpen()) {
+    std::printf("\n %s \n", "Unable to find log file");
+    ret.setResource();
+    return ret;
+  }
+  if (pXmlIN == nullptr || *pXmlIN == nullptr) {
+    StorErrorPrintf(storlibType, __FILE__, __LINE__, "NULL Input XML file");
+    log.line(*this, "%s   %s.\n", "NULL Input XML file");
+    ret.setBadParam(0);
+    StorErrorPrintf(storlibType, __FILE__, __LINE__, "*** Bad Parameter: %s, paramValue=%d ***", "pXmlIN==NULL", 0);
+    return ret;
+  }
+  try {
+    SimpleXmlParser parser(*pXmlIN, playbackTextLength(*pXmlIN, buffersize));
+    // Each tree is held as soon as it is made: a family may let the system
+    // it made before go when it makes the next one. Held, both are released
+    // on every path.
+    RefSystem parsedTree;
+    RefSystem currentTree;
+    System* parsed = nullptr;
+    System* current = nullptr;
+    try {
+      parsed = newSystem();
+      parsedTree.Set(parsed);
+      current = newSystem();
+      currentTree.Set(current);
+    } catch (...) {
+      StorErrorPrintf(storlibType, __FILE__, __LINE__, "Exception in creating newSystem()");
+      log.line(*this, kEntryLineFormat, "Exception in creating newSystem()");
+      parsed = nullptr;
+      current = nullptr;
+    }
+    if (parsed != nullptr) parsed->buildChildren(parser);
+    if (current != nullptr) current->buildChildren(this, ret);
+    if (parsed != nullptr) parsedSystem.Set(parsedTree);
+    if (current != nullptr) curSystem.Set(currentTree);
+    // Without a live tree there is nothing to play onto either.
+    const char* missing = parsed == nullptr ? "NULL newParsedSystem" : current == nullptr ? "NULL currentSystem" : nullptr;
+    if (missing != nullptr) {
+      StorErrorPrintf(storlibType, __FILE__, __LINE__, "%s", missing);
+      log.line(*this, kEntryLineFormat, missing);
+      ret.setResource();
+      StorErrorPrintf(storlibType, __FILE__, __LINE__, "*** Resource Error: %s ***", missing);
+      return ret;
+    }
+    ret = current->compareConfig(this, *parsed, *current, logFile, force, slotIDFlag);
+  } catch (...) {
+    StorErrorPrintf(storlibType, __FILE__, __LINE__, "Exception Captured");
+    log.line(*this, kEntryLineFormat, "Exception Captured");
+    ret.setException();
+    StorErrorPrintf(storlibType, __FILE__, __LINE__, "*** Exception Caught ***");
+  }
+  return ret;
+}
+
+STOR_NAMESPACE_END

@@ -1,0 +1,215 @@
+// Spares as the controller keeps them. A dedicated spare is named by the
+// container's unique identifier (third word 2); the global spares by
+// 0x80000000, or by 99 on controllers that do not announce the global word
+// (supplement feature bit 4), with a third word of 0. Each assignment leaves
+// a failover entry in block 2 of the spare's drive (0x92755 dedicated,
+// 0x1FA11FA1 global) and each removal takes it away. The global listing
+// sets bit 31 of every slice it names; unused slots hold -1.
+
+#include "sim/containers/SimFailover.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "rezapi/vocabulary/ByteRecord.h"
+#include "sim/machine/SimController.h"
+#include "sim/machine/SimFirmwareCodes.h"
+
+STOR_NAMESPACE_BEGIN
+namespace rezsim {
+
+namespace {
+
+constexpr uint32_t kAssign = 41, kClear = 42, kList = 43, kSetDead = 72;
+constexpr uint32_t kSpareDone = 82, kSpareData = 86, kSpareMarkedDead = 190;
+// The controller's answer to a request it does not carry out; the library
+// takes every word but the success words as a refusal.
+constexpr uint32_t kSpareRefused = 83;
+constexpr uint32_t kGlobalWord = 0x80000000u, kOldGlobalWord = 99;
+constexpr uint32_t kDedicated = 2;
+constexpr uint32_t kGlobalFeature = 1u << 4;
+constexpr uint32_t kDedicatedMarker = 0x92755, kGlobalMarker = 0x1FA11FA1;
+constexpr size_t kListSize = 4 + 4 * SimFailoverSets::kSlots;
+
+class Failover {
+ public:
+  explicit Failover(SimController& controller) : controller_(controller) {}
+
+  // The set a request names, or null when the words name none.
+  std::vector<uint32_t>* setOf(uint32_t container, uint32_t kind, uint32_t* marker) {
+    if (container == (knowsGlobalWord() ? kGlobalWord : kOldGlobalWord)) {
+      *marker = kGlobalMarker;
+      return kind == 0 ? &sets().global : nullptr;
+    }
+    if (kind != kDedicated || container == 0 || containerOfUid(container) == nullptr) return nullptr;
+    *marker = kDedicatedMarker;
+    return &sets().dedicated[container];
+  }
+
+  void assign(const SimCtRequest& request, SimCtReply& reply) {
+    uint32_t marker = 0;
+    std::vector<uint32_t>* set = setOf(request.p[0], request.p[2], &marker);
+    const uint32_t slice = request.p[1];
+    SimDrive* drive = driveOfSlice(slice);
+    reply.r[0] = kSpareRefused;
+    if (set == nullptr || drive == nullptr || isMemberOf(request.p[0], slice)) return;
+    if (std::find(set->begin(), set->end(), slice) == set->end()) {
+      if (set->size() >= SimFailoverSets::kSlots) return;
+      set->push_back(slice);
+      drive->metadata.addFailoverEntry(marker);
+      controller_.containers().changed();
+    }
+    reply.r[0] = kSpareDone;
+  }
+
+  void clear(const SimCtRequest& request, SimCtReply& reply) {
+    uint32_t marker = 0;
+    std::vector<uint32_t>* set = setOf(request.p[0], request.p[2], &marker);
+    reply.r[0] = kSpareRefused;
+    if (set == nullptr) return;
+    auto at = std::find(set->begin(), set->end(), request.p[1]);
+    if (at == set->end()) return;
+    set->erase(at);
+    removeFailoverEntry(request.p[1], marker);
+    controller_.containers().changed();
+    reply.r[0] = kSpareDone;
+  }
+
+  void list(const SimCtRequest& request, SimCtReply& reply) {
+    uint32_t marker = 0;
+    const std::vector<uint32_t>* set = setOf(request.p[0], request.p[1], &marker);
+    if (set == nullptr) {
+      reply.r[0] = kSpareRefused;
+      return;
+    }
+    const uint32_t topBit = marker == kGlobalMarker ? kGlobalWord : 0;
+    reply.r[0] = kSpareData;
+    reply.data.assign(kListSize, 0xFF);
+    setRecordU32(reply.data.data(), 0, static_cast<uint32_t>(set->size()));
+    for (size_t i = 0; i < set->size(); ++i) setRecordU32(reply.data.data(), 4 + 4 * i, (*set)[i] | topBit);
+  }
+
+  // After the partitions of a member were marked dead: with automatic
+  // failover on, each dead partition of a redundant container moves onto
+  // a spare, which leaves the spare sets.
+  void failOver(uint32_t containerNumber, uint32_t key) {
+    SimContainerSetup& setup = controller_.spec().containers;
+    SimContainer* c = controller_.containers().container(containerNumber);
+    if (setup.autoFailover == 0 || c == nullptr || !c->present || !isRedundant(*c)) return;
+    for (SimPartition& p : setup.table) {
+      if (p.ownerId() == 0 || p.primaryContainer() != containerNumber || (p.word(112) & 1u) != 0 ||
+          recordU16(p.bytes.data(), 88) != key) {
+        continue;
+      }
+      uint32_t marker = 0;
+      const int64_t spare = takeSpare(*c, &marker);
+      if (spare < 0) return;
+      removeFailoverEntry(static_cast<uint32_t>(spare), marker);
+      p.at(static_cast<uint32_t>(spare), p.quad(256), p.quad(264));
+      p.flags(p.word(112) | 1u);
+      controller_.containers().changed();
+    }
+  }
+
+ private:
+  SimFailoverSets& sets() { return controller_.spec().failover; }
+
+  bool knowsGlobalWord() const {
+    const SimIdentity& id = controller_.spec().identity;
+    return id.supplement && (id.supplementFeatures & kGlobalFeature) != 0;
+  }
+
+  SimContainer* containerOfUid(uint32_t uid) {
+    for (SimContainer& c : controller_.spec().containers.containers) {
+      if (c.present && c.uid == uid) return &c;
+    }
+    return nullptr;
+  }
+
+  SimDrive* driveOfSlice(uint32_t slice) {
+    for (SimDrive& d : controller_.spec().drives) {
+      if (d.slice == slice) return &d;
+    }
+    return nullptr;
+  }
+
+  // Whether the slice already holds a partition of the container of this uid.
+  bool isMemberOf(uint32_t uid, uint32_t slice) {
+    const SimContainer* c = containerOfUid(uid);
+    if (c == nullptr) return false;
+    for (const SimPartition& p : controller_.spec().containers.table) {
+      if (p.ownerId() != 0 && p.primaryContainer() == c->number && p.slice() == slice) return true;
+    }
+    return false;
+  }
+
+  static bool isRedundant(const SimContainer& c) { return c.type != 1 && c.type != 3; }
+
+  // A dedicated spare of the container first, else a global one; -1 when
+  // there is none that is not already a member.
+  int64_t takeSpare(const SimContainer& c, uint32_t* marker) {
+    auto take = [&](std::vector<uint32_t>& set, uint32_t kind) -> int64_t {
+      for (auto at = set.begin(); at != set.end(); ++at) {
+        if (isMemberOf(c.uid, *at)) continue;
+        const uint32_t slice = *at;
+        set.erase(at);
+        *marker = kind;
+        return slice;
+      }
+      return -1;
+    };
+    auto dedicated = sets().dedicated.find(c.uid);
+    if (dedicated != sets().dedicated.end()) {
+      const int64_t slice = take(dedicated->second, kDedicatedMarker);
+      if (slice >= 0) return slice;
+    }
+    return take(sets().global, kGlobalMarker);
+  }
+
+  void removeFailoverEntry(uint32_t slice, uint32_t marker) {
+    SimDrive* drive = driveOfSlice(slice);
+    if (drive == nullptr) return;
+    auto block = drive->metadata.blocks.find(2);
+    if (block == drive->metadata.blocks.end()) return;
+    for (size_t at = 0; at + 8 <= block->second.size(); at += 8) {
+      if (recordU32(block->second.data(), at) != marker) continue;
+      std::fill(block->second.begin() + at, block->second.begin() + at + 8, 0);
+      return;
+    }
+  }
+
+  SimController& controller_;
+};
+
+}  // namespace
+
+bool SimFailoverSets::isGlobal(uint32_t slice) const {
+  return std::find(global.begin(), global.end(), slice) != global.end();
+}
+
+bool SimFailoverSets::isSpare(uint32_t slice) const {
+  if (isGlobal(slice)) return true;
+  for (const auto& set : dedicated) {
+    if (std::find(set.second.begin(), set.second.end(), slice) != set.second.end()) return true;
+  }
+  return false;
+}
+
+void installFailoverCommands(SimController& controller) {
+  SimContainerEngine& e = controller.engine();
+  auto failover = std::make_shared<Failover>(controller);
+  e.addHandler(kContainerConfig, kAssign,
+               [failover](const SimCtRequest& request, SimCtReply& reply) { failover->assign(request, reply); });
+  e.addHandler(kContainerConfig, kClear,
+               [failover](const SimCtRequest& request, SimCtReply& reply) { failover->clear(request, reply); });
+  e.addHandler(kContainerConfig, kList,
+               [failover](const SimCtRequest& request, SimCtReply& reply) { failover->list(request, reply); });
+  SimContainerEngine::Handler markDead = e.handler(kContainerConfig, kSetDead);
+  e.addHandler(kContainerConfig, kSetDead, [failover, markDead](const SimCtRequest& request, SimCtReply& reply) {
+    if (markDead) markDead(request, reply);
+    if (reply.r[0] == kSpareMarkedDead) failover->failOver(request.p[0], request.p[1]);
+  });
+}
+
+}  // namespace rezsim
+STOR_NAMESPACE_END

@@ -1,0 +1,25 @@
+// Which drives the controller passes to the host. A controller that hides
+// its array drives answers INQUIRY for them with peripheral qualifier 1 (a
+// device it supports but does not connect to the host); a drive made a JBOD
+// is passed through and reports qualifier 0.
+
+#include "sim/machine/SimController.h"
+#include "sim/drives/SimDriveOperations.h"
+
+STOR_NAMESPACE_BEGIN
+namespace rezsim {
+
+namespace {
+
+constexpr uint8_t kPeripheralTypeBits = 0x1F;
+constexpr uint8_t kQualifierNotConnected = 1u << 5;
+
+}  // namespace
+
+uint8_t simReportedPeripheral(SimController& controller, const SimDrive& d) {
+  if (!controller.spec().firmware.deviceOperations.hidesNonJbodDrives || d.operations.jbod) return d.identity.peripheral;
+  return static_cast<uint8_t>((d.identity.peripheral & kPeripheralTypeBits) | kQualifierNotConnected);
+}
+
+}  // namespace rezsim
+STOR_NAMESPACE_END

@@ -1,0 +1,87 @@
+// The policy-engine check through the service script, and the builder's
+// sleep through the clock.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "RaidLib/Util/SystemClock.h"
+#include "RaidModel/Implementation/Harnoke/ZeltConfigBuilder.h"
+#include "RaidModel/Implementation/Harnoke/ZeltSystem.h"
+#include "tests/support/StorTestRoot.h"
+
+using namespace zelt;
+
+namespace {
+
+std::string rootedPath(const std::string& path) { return testsupport::processTestRoot() + path; }
+
+// Writes the service script: it records its arguments, prints on both
+// outputs, and exits with the given status.
+void writeScript(int exitStatus) {
+  mkdir(rootedPath("/etc").c_str(), 0700);
+  mkdir(rootedPath("/etc/init.d").c_str(), 0700);
+  const std::string script = rootedPath("/etc/init.d/kyv_wem_service");
+  std::ofstream(script) << "#!/bin/sh\n"
+                        << "echo \"$#:$1\" > \"" << rootedPath("/etc/arguments") << "\"\n"
+                        << "echo running; echo noise >&2\n"
+                        << "exit " << exitStatus << "\n";
+  chmod(script.c_str(), 0700);
+}
+
+void removeScript() {
+  unlink(rootedPath("/etc/init.d/kyv_wem_service").c_str());
+  unlink(rootedPath("/etc/arguments").c_str());
+  rmdir(rootedPath("/etc/init.d").c_str());
+  rmdir(rootedPath("/etc").c_str());
+}
+
+TEST(TieringServiceStatus, ScriptExitStatusDecides) {
+  struct Case {
+    int exitStatus;
+    bool running;
+  };
+  for (const Case& c : {Case{0, true}, Case{3, false}, Case{1, false}}) {
+    SCOPED_TRACE(c.exitStatus);
+    writeScript(c.exitStatus);
+    ZeltSystem system;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    bool running = system.isPolicyEngineRunning();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // the script's output is discarded
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(running, c.running);
+    // One argument, "status", and no shell between.
+    std::string arguments;
+    std::getline(std::ifstream(rootedPath("/etc/arguments")), arguments);
+    EXPECT_EQ(arguments, "1:status");
+    removeScript();
+  }
+}
+
+TEST(TieringServiceStatus, MissingOrUnrunnableScriptMeansStopped) {
+  ZeltSystem system;
+  EXPECT_FALSE(system.isPolicyEngineRunning());
+  writeScript(0);
+  chmod(rootedPath("/etc/init.d/kyv_wem_service").c_str(), 0600);
+  EXPECT_FALSE(system.isPolicyEngineRunning());
+  removeScript();
+}
+
+TEST(TieringBuilderSleep, RoundsUpToWholeSecondsOnTheClock) {
+  ManualClock clock;
+  setSystemClock(&clock);
+  const struct {
+    unsigned long msec;
+    uint64_t slept;
+  } cases[] = {{0, 0}, {1, 1000}, {1000, 1000}, {1001, 2000}, {2500, 3000}};
+  for (const auto& c : cases) {
+    uint64_t before = clock.monotonicMs();
+    ZeltConfigBuilder::threadSleep(c.msec);
+    EXPECT_EQ(clock.monotonicMs() - before, c.slept) << c.msec;
+  }
+  setSystemClock(nullptr);
+}
+
+}  // namespace

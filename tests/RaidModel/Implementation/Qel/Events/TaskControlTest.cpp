@@ -1,0 +1,183 @@
+// The controller's tasks as a whole: the progress of every running task,
+// stopping a task with its companions, a task's priority (on every
+// container a migration ties together) and the read of each hot spare.
+
+#include <set>
+
+#include "tests/RaidModel/Implementation/Qel/ConfigChangeFixture.h"
+#include "RaidLib/Util/ProgressCollection.h"
+#include "rezapi/exports/events_tasks/RezTaskExports.h"
+#include "sim/scenarios/SimRichScenario.h"
+
+namespace qeltest {
+namespace {
+
+constexpr uint32_t kMorphJob = 108, kRebuildJob = 106, kDeviceVerifyJob = 3;
+constexpr uint32_t kAborted = 4;  // the controller's state of a terminated job
+
+class QelTaskControlTest : public ConfigChangeTest {
+ protected:
+  uint32_t addJob(uint32_t type, uint32_t target) {
+    uint32_t id = 0;
+    sim_.locked([&] {
+      SimJob job;
+      job.type = type;
+      job.target = target;
+      job.total = 10;
+      job.done = 4;
+      id = sim_.controller(0).jobs().add(job);
+    });
+    return id;
+  }
+  uint32_t jobStatus(uint32_t id) {
+    uint32_t status = 0;
+    sim_.locked([&] {
+      const SimJob* job = sim_.controller(0).jobs().find(id);
+      status = job != nullptr ? job->status : 0;
+    });
+    return status;
+  }
+  uint32_t mirror(uint32_t first) {
+    LogicalDriveSpec spec = request(1, {{first, 0}, {first + 1, 0}});
+    spec.initMethod = 4;  // no build task of its own
+    return created(spec);
+  }
+};
+
+TEST_F(QelTaskControlTest, ProgressListsContainerAndDeviceTasks) {
+  Progress untouched;
+  untouched.setTaskID(77);
+  EXPECT_EQ(0, adapter_->getProgress(untouched).getReturn());
+  EXPECT_EQ(77u, untouched.getTaskID());
+
+  const uint32_t number = mirror(0);
+  rebuild();
+  const uint32_t onContainer = addJob(kRebuildJob, number);
+  const uint32_t onDevice = addJob(kDeviceVerifyJob, 2);  // bus 0, lun 0, target 2
+  ProgressCollection all;
+  ASSERT_EQ(0, adapter_->getProgress(all).getReturn()) << errorLog();
+  std::set<unsigned long> seen;
+  for (Progress p : all.getCollection()) {
+    if (p.getTaskID() != onContainer && p.getTaskID() != onDevice) continue;  // the mirror's own tasks
+    SCOPED_TRACE(p.getTaskID());
+    seen.insert(p.getTaskID());
+    EXPECT_NE(0, static_cast<int>(p.getType()));
+    EXPECT_EQ(40u, p.getPercent());
+    const Addr* at = p.getDeviceAddr();
+    if (p.getTaskID() == onContainer) {
+      EXPECT_EQ(number, at->getLogicalDriveID());
+      EXPECT_EQ(Addr().getChannelID(), at->getChannelID());
+    } else {
+      EXPECT_EQ(onDevice, p.getTaskID());
+      EXPECT_EQ(Addr().getLogicalDriveID(), at->getLogicalDriveID());
+      EXPECT_EQ(0u, at->getChannelID());
+      EXPECT_EQ(2u, at->getDeviceID());
+    }
+  }
+  EXPECT_EQ((std::set<unsigned long>{onContainer, onDevice}), seen);
+  Progress first;
+  EXPECT_EQ(0, adapter_->getProgress(first).getReturn());
+  EXPECT_EQ(all.getCollection().front().getTaskID(), first.getTaskID());
+}
+
+TEST_F(QelTaskControlTest, AbortStopsTheCompanionTaskOnTheDrivesOtherContainer) {
+  const uint32_t a = mirror(0), b = mirror(2), c = mirror(4);
+  rebuild();
+  // Drive a also holds container b (as a drive of two containers does).
+  logicalDrive(a)->secondLevel.push_back(adapter_->getLogicalInfoByContainerNum(b));
+  const uint32_t onA = addJob(kRebuildJob, a), onB = addJob(kRebuildJob, b), onC = addJob(kRebuildJob, c);
+  EXPECT_EQ(0, adapter_->abortTask(onA).getReturn()) << errorLog();
+  logicalDrive(a)->secondLevel.clear();
+  EXPECT_EQ(kAborted, jobStatus(onA));
+  EXPECT_EQ(kAborted, jobStatus(onB));
+  EXPECT_NE(kAborted, jobStatus(onC));
+
+  const Ret unknown = adapter_->abortTask(0xBAD);
+  EXPECT_EQ(-5, unknown.getReturn());
+  EXPECT_EQ(100, unknown.getAPIReturn());
+}
+
+TEST_F(QelTaskControlTest, PriorityBecomesTheContainersDelay) {
+  const uint32_t number = mirror(0);
+  rebuild();
+  const uint32_t task = addJob(kRebuildJob, number);
+  struct Case {
+    int priority;
+    uint32_t delay;
+  };
+  // Any other priority than 0, 1 and 2 takes the middle delay.
+  for (const Case& c : {Case{0, 100}, Case{2, 0}, Case{7, 50}}) {
+    SCOPED_TRACE(c.priority);
+    EXPECT_EQ(0, adapter_->setTaskPriority(task, EnumPriorityLevel(c.priority)).getReturn()) << errorLog();
+    EXPECT_EQ(c.delay, simContainer(number)->mirrorDelay);
+  }
+  // A device verify has no priority to set.
+  const uint32_t verify = addJob(kDeviceVerifyJob, 2);
+  EXPECT_EQ(-1, adapter_->setTaskPriority(verify, EnumPriorityLevel(0)).getReturn());
+}
+
+TEST_F(QelTaskControlTest, SparesAreReadOnceEachAndNoSpareMeansNothingSent) {
+  const size_t before = sim_.scsi().log.size();
+  EXPECT_EQ(0, adapter_->testAllSpares().getReturn());
+  EXPECT_EQ(before, sim_.scsi().log.size());
+
+  hardDrive(3)->spareType = EnumSpareType(1);
+  hardDrive(5)->spareType = EnumSpareType(2);
+  adapter_->testAllSpares();
+  std::set<uint32_t> read;
+  for (size_t i = before; i < sim_.scsi().log.size(); ++i) {
+    const SimScsiRecord& r = sim_.scsi().log[i];
+    ASSERT_GE(r.cdb.size(), 10u);
+    EXPECT_EQ(0x28, r.cdb[0]);                              // READ(10)
+    EXPECT_EQ(0u, recordU32(r.cdb.data(), 2));              // block 0
+    EXPECT_EQ(100, (r.cdb[7] << 8) | r.cdb[8]);             // 100 blocks
+    read.insert(r.target);
+  }
+  EXPECT_EQ((std::set<uint32_t>{3, 5}), read);
+}
+
+// A running migration on the rich controller: its priority reaches the
+// container and every partner its record names.
+class QelMigrationPriorityTest : public QelTest {
+ protected:
+  QelMigrationPriorityTest() : QelTest(simRichScenario(SimRichProfile::Classic)) {}
+};
+
+TEST_F(QelMigrationPriorityTest, MorphPriorityReachesEveryPartner) {
+  using L = SimRichLayout;
+  auto adapter = make(0);
+  uint32_t task = 0;
+  sim_.locked([&] {
+    SimJob job;
+    job.type = kMorphJob;
+    job.target = L::kMigration;
+    job.total = 10;
+    task = sim_.controller(0).jobs().add(job);
+  });
+  std::vector<unsigned char> record(CI_FULL_SIZE, 0);
+  const tag_REZ_CONTAINER migration{L::kMigration, L::uidOf(L::kMigration), 0};
+  ASSERT_EQ(1u, RezGetContainerInfo2(adapter->getHandle(), 0, &migration,
+                                     reinterpret_cast<REZ_CONTAINER_INFO_EXTND*>(record.data()), CI_FULL_SIZE));
+  std::set<uint32_t> partners{L::kMigration};
+  for (size_t at : {108, 120, 132, 144, 156}) {
+    const uint32_t n = recordU32(record.data(), at);
+    if (n < 256) partners.insert(n);
+  }
+  ASSERT_GE(partners.size(), 3u);  // the migration, its source and its destination
+
+  EXPECT_EQ(0, adapter->setTaskPriority(task, EnumPriorityLevel(0)).getReturn()) << errorLog();
+  for (uint32_t n : partners) {
+    SCOPED_TRACE(n);
+    uint32_t delay = 0;
+    sim_.locked([&] {
+      for (const SimContainer& c : sim_.controller(0).spec().containers.containers) {
+        if (c.number == n) delay = c.mirrorDelay;
+      }
+    });
+    EXPECT_EQ(100u, delay);
+  }
+  adapter->deleteAllChildren();
+}
+
+}  // namespace
+}  // namespace qeltest

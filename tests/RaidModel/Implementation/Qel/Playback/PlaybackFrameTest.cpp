@@ -1,0 +1,106 @@
+// The frame of a playback: the entry's failures, the controller settings
+// and version lines, the force option against failures at a setting, a
+// logical drive and a drive, the NCQ result and the flags of a second
+// playback.
+
+#include <dirent.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/RaidModel/Implementation/Qel/Playback/PlaybackFixture.h"
+
+namespace qeltest {
+namespace {
+
+
+
+size_t openDescriptors() {
+  size_t n = 0;
+  if (DIR* dir = ::opendir("/proc/self/fd")) {
+    while (::readdir(dir) != nullptr) ++n;
+    ::closedir(dir);
+  }
+  return n;
+}
+
+bool hasLine(const std::vector<std::string>& lines, const std::string& line) {
+  for (const std::string& l : lines) {
+    if (l == line) return true;
+  }
+  return false;
+}
+
+class PlaybackFrameTest : public PlaybackTest {};
+
+TEST_F(PlaybackFrameTest, TheEntryRefusesWhatItCannotPlay) {
+  struct Case {
+    const char* name;
+    bool logOpens;
+    bool nullText;
+    const char* text;
+    int code;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"unopenable log", false, false, "<System/>", -3, {}},
+      {"no text", true, true, nullptr, -2, {"NULL Input XML file."}},
+      {"malformed text", true, false, "<System><Controller controllerID=0></Controller></System>", -13, {"Exception Captured. "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::remove(logPath().c_str());
+    const size_t descriptors = openDescriptors();
+    QelLib lib;
+    std::string text = c.text != nullptr ? c.text : "";
+    char* xml = &text[0];
+    std::string path = c.logOpens ? logPath() : root_.file("missing/playback.log");
+    const Ret ret = lib.playConfig(c.nullText ? nullptr : &xml, static_cast<long>(text.size()), FORCE_NONE, &path[0],
+                                   false);
+    EXPECT_EQ(c.code, ret.getReturn());
+    EXPECT_EQ(c.lines, logLines());
+    EXPECT_EQ(descriptors, openDescriptors()) << "every log handle is closed";
+  }
+  EXPECT_NE(std::string::npos, errorLog().find("*** Bad Parameter: pXmlIN==NULL, paramValue=0 ***"));
+  EXPECT_NE(std::string::npos, errorLog().find("*** Exception Caught ***"));
+}
+
+TEST_F(PlaybackFrameTest, EqualSettingsWriteOnlyTheSameValueLinesAndTheAlwaysRows) {
+  const std::string saved = savedConfig();
+  EXPECT_EQ(0, play(saved, FORCE_NONE).getReturn()) << logText() << errorLog();
+  for (const std::string& line : logLines()) {
+    const bool expected = line.find("is same as in the input XML") != std::string::npos ||
+                          line.find("copy back") != std::string::npos ||
+                          line.find("Data Scrubbing rate") != std::string::npos;
+    EXPECT_TRUE(expected) << line;
+  }
+  EXPECT_TRUE(hasLine(logLines(), "Controller 0   Controller Functional Mode is same as in the input XML."));
+  EXPECT_TRUE(hasLine(logLines(), "Controller 0   Automatic failover Value is same as in the input XML."));
+}
+
+TEST_F(PlaybackFrameTest, AVersionMismatchIsLoggedAndChangesNothing) {
+  const std::string saved = savedConfig();
+  const std::string current = attribute(saved, "Controller", "biosVersion");
+  EXPECT_EQ(0, play(withAttribute(saved, "Controller", "biosVersion", "9.9.9"), FORCE_NONE).getReturn()) << logText();
+  EXPECT_EQ("Controller 0   bios version mismatch. Current bios version :  " + current +
+                "  XML bios version :  9.9.9 ",
+            logLines().at(0));
+}
+
+TEST_F(PlaybackFrameTest, AnNcqChangeGivesItsOwnResultAndTheNextPlaybackStartsClear) {
+  announceNcq();
+  const std::string saved = savedConfig();
+  ASSERT_EQ("true", attribute(saved, "Controller", "sataNCQSupported"));
+  const bool on = attribute(saved, "Controller", "sataNCQEnabled") == "true";
+  const std::string changed = withAttribute(saved, "Controller", "sataNCQEnabled", on ? "false" : "true");
+  EXPECT_EQ(-200, play(changed, FORCE_NONE).getReturn()) << logText();
+  EXPECT_TRUE(hasLine(logLines(), "Controller 0   NCQ state has been applied successfully.")) << logText();
+  EXPECT_EQ(on ? "false" : "true", attribute(savedConfig(), "Controller", "sataNCQEnabled"));
+  // Now equal: the same-value line, and no flag left over from before.
+  std::remove(logPath().c_str());
+  EXPECT_EQ(0, play(changed, FORCE_NONE).getReturn()) << logText();
+  EXPECT_TRUE(hasLine(logLines(), "Controller 0   NCQ state is same as in the input XML.")) << logText();
+}
+
+}  // namespace
+}  // namespace qeltest

@@ -1,4 +1,4 @@
-#include "ArrayRoad.h"
+#include "demo/ArrayRoad.h"
 
 #include <string.h>
 #include <unistd.h>
@@ -51,25 +51,6 @@ const char* levelName(uint32_t type) {
   }
 }
 
-const char* eventName(uint32_t type) {
-  switch (type) {
-    case REZ_EM_CONTAINER_ADD:
-      return "logical drive added";
-    case REZ_EM_CONTAINER_DELETE:
-      return "logical drive deleted";
-    case REZ_EM_JOB_PROGRESS:
-      return "task progress";
-    case REZ_EM_CONFIG_CHANGE:
-      return "configuration changed";
-    case REZ_EM_CONTAINER_CHANGE:
-      return "logical drive changed";
-    case REZ_EM_FILE_SYSTEM_CHANGE:
-      return "file system changed";
-    default:
-      return "other";
-  }
-}
-
 const char* taskName(uint32_t function) {
   switch (function) {
     case REZ_TF_CTR_R5SCRUB:
@@ -90,6 +71,8 @@ REZ_STORAGE_DEVICE drive(uint32_t target) {
   return d;
 }
 
+const char* outcome(unsigned status) { return status == 1 ? "done" : "failed"; }
+
 class Road {
  public:
   explicit Road(void* handle) : handle_(handle) {}
@@ -100,18 +83,19 @@ class Road {
       tag_REZ_EVENT event;
       memset(event.bytes, 0, sizeof event.bytes);
       if (RezPollForEvent(handle_, sizeof event.bytes, &event) != 1) return;
-      events_.push_back({recordU32(event.bytes, 0), recordU32(event.bytes, REZ_EVENT_DETAILS_OFFSET)});
+      events_.push_back(recordU32(event.bytes, 0));
     }
   }
 
   bool readInfo(const tag_REZ_CONTAINER& id, std::vector<unsigned char>& record) {
     record.assign(CI_FULL_SIZE, 0);
+    RezStartGetConfig(handle_);
     return RezGetContainerInfo2(handle_, 0, &id, reinterpret_cast<REZ_CONTAINER_INFO_EXTND*>(record.data()),
                                 static_cast<unsigned>(record.size())) == 1;
   }
 
-  // The running task of a container: its function, task number and tenths
-  // of a percent done; false when none runs.
+  // The running task of a container: its function and tenths of a percent
+  // done; false when none runs.
   bool runningTask(uint32_t container, uint32_t* function, uint32_t* tenths) {
     REZ_TASK_DESCRIPTOR tasks[8] = {};
     unsigned count = 0;
@@ -125,56 +109,48 @@ class Road {
     return true;
   }
 
-  void showList() {
-    RezStartGetConfig(handle_);
-    std::printf("  %-3s %-16s %-8s %10s  %-9s %s\n", "no", "name", "level", "size", "state", "members (channel:device)");
-    std::vector<unsigned char> record(CI_FULL_SIZE, 0);
-    auto* r = reinterpret_cast<REZ_CONTAINER_INFO_EXTND*>(record.data());
-    unsigned status = RezGetContainerInfo2(handle_, 1, nullptr, r, static_cast<unsigned>(record.size()));
-    int shown = 0;
-    while (status == 1 && shown < 64) {
-      const unsigned char* b = record.data();
-      char name[CI_NAME_SIZE + 1] = {};
-      memcpy(name, b + CI_NAME, CI_NAME_SIZE);
-      uint32_t function = 0, tenths = 0;
-      const bool busy = runningTask(recordU32(b, CI_NUMBER), &function, &tenths);
-      std::string members;
-      const uint32_t count = recordU32(b, CI_MEMBER_COUNT);
-      for (uint32_t i = 0; i < count && i < CI_MemberRoom(record.size()); ++i) {
-        const unsigned char* m = b + CI_MEMBERS + static_cast<size_t>(i) * CI_MEMBER_SIZE;
-        members += (i == 0 ? "" : " ") + std::to_string(recordU32(m, 8)) + ":" + std::to_string(recordU32(m, 12));
-      }
-      std::printf("  %-3u %-16s %-8s %6llu MiB  %-9s %s\n", recordU32(b, CI_NUMBER), name,
-                  levelName(recordU32(b, CI_TYPE)), static_cast<unsigned long long>(recordU64(b, CI_SIZE) / kMiB),
-                  busy ? "busy" : "ok", members.c_str());
-      if (busy) std::printf("      %s running: %u.%u%%\n", taskName(function), tenths / 10, tenths % 10);
-      ++shown;
-      const tag_REZ_CONTAINER id{recordU32(b, CI_NUMBER), recordU32(b, CI_UID), recordU32(b, CI_SERIAL)};
-      status = RezGetContainerInfo2(handle_, 1, &id, r, static_cast<unsigned>(record.size()));
-    }
-    if (shown == 0) std::printf("  (no logical drives)\n");
-    collectEvents();
-  }
-
-  // Prints the task's progress every so often until it ends.
+  // One line: the task's progress every quarter until it ends.
   void follow(uint32_t container) {
-    uint32_t last = 0xFFFFFFFFu;
+    uint32_t shownQuarter = 5;
+    bool started = false;
     for (int i = 0; i < 400; ++i) {
       uint32_t function = 0, tenths = 0;
       if (!runningTask(container, &function, &tenths)) break;
-      if (tenths / 200 != last / 200 || last == 0xFFFFFFFFu) {
-        std::printf("    %s: %u.%u%%\n", taskName(function), tenths / 10, tenths % 10);
-        last = tenths;
+      if (!started) {
+        std::printf("    %s:", taskName(function));
+        started = true;
       }
-      collectEvents();
+      if (tenths / 250 != shownQuarter) {
+        shownQuarter = tenths / 250;
+        std::printf(" %u%%", tenths / 10);
+        std::fflush(stdout);
+      }
       usleep(20000);
     }
-    std::printf("    done\n");
+    std::printf("%s done\n", started ? "" : "    task");
     collectEvents();
   }
 
+  // "RAID 5, 128 MB, members 0:0 0:1 0:2" of the logical drive as it is now.
+  std::string describe(const tag_REZ_CONTAINER& id) {
+    std::vector<unsigned char> record;
+    if (!readInfo(id, record)) return "(not readable)";
+    const unsigned char* b = record.data();
+    std::string members;
+    const uint32_t count = recordU32(b, CI_MEMBER_COUNT);
+    for (uint32_t i = 0; i < count && i < CI_MemberRoom(record.size()); ++i) {
+      const unsigned char* m = b + CI_MEMBERS + static_cast<size_t>(i) * CI_MEMBER_SIZE;
+      members += " " + std::to_string(recordU32(m, 8)) + ":" + std::to_string(recordU32(m, 12));
+    }
+    char name[CI_NAME_SIZE + 1] = {};
+    memcpy(name, b + CI_NAME, CI_NAME_SIZE);
+    char text[160];
+    std::snprintf(text, sizeof text, "\"%s\" %s, %llu MB, members%s", name, levelName(recordU32(b, CI_TYPE)),
+                  static_cast<unsigned long long>(recordU64(b, CI_SIZE) / kMiB), members.c_str());
+    return text;
+  }
+
   void run() {
-    std::printf("\nA logical drive from creation to deletion on kes0:\n");
     tag_REZ_EVENT none;
     RezPollForEvent(handle_, sizeof none.bytes, &none);  // registers for events
 
@@ -187,53 +163,48 @@ class Road {
     tag_REZ_CONTAINER made{};
     unsigned status = RezCreatePrimaryContainer(handle_, &made, kRaid5, "data", 3, members, 0, nullptr, 512, 0, 1);
     if (status != 1) {
-      std::printf("  creation failed: %u\n", status);
+      std::printf("  creating a RAID 5 over drives 0:0-0:2 failed (status %u); the drives may be in use\n", status);
       return;
     }
-    RezStartGetConfig(handle_);
-    std::vector<unsigned char> record;
-    const uint64_t size = readInfo(made, record) ? recordU64(record.data(), CI_SIZE) : 0;
-    std::printf("  created logical drive %u: RAID 5, 3 drives, %llu MiB (uid %08X)\n", made.container,
-                static_cast<unsigned long long>(size / kMiB), made.uid);
-    showList();
-
-    std::printf("  waiting for the build\n");
+    std::printf("  created logical drive %u: %s\n", made.container, describe(made).c_str());
     follow(made.container);
 
-    char name[CONTAINER_NAME_SIZE] = "renamed";
+    char name[CONTAINER_NAME_SIZE] = "payroll";
     status = RezContainer(handle_, &made, REZ_CO_SET_LABEL, name);
-    std::printf("  renamed logical drive %u to \"%s\": %u\n", made.container, name, status);
+    std::printf("  renamed to \"%s\": %s\n", name, outcome(status));
 
     REZ_STORAGE_DEVICE four[4] = {drive(0), drive(1), drive(2), drive(3)};
     RezStartGetConfig(handle_);
     status = RezMorphContainer(handle_, &made, kRaid6, 4, four, 0, 0, 0, 512);
-    std::printf("  migration to RAID 6 on 4 drives: %u\n", status);
+    std::printf("  migration to RAID 6 over four drives: %s\n", outcome(status));
     if (status == 1) follow(made.container);
-    showList();
+    std::printf("  now: %s\n", describe(made).c_str());
 
     RezStartGetConfig(handle_);
     status = RezContainer(handle_, &made, REZ_CO_DELETE_UNCONDITIONAL, nullptr);
-    std::printf("  deleted logical drive %u: %u\n", made.container, status);
-    usleep(100000);
-    showList();
-
-    std::printf("  events received:\n");
-    for (const Event& e : events_) {
-      if (e.type == REZ_EM_JOB_PROGRESS) continue;
-      std::printf("    0x%06X %-22s logical drive %u\n", e.type, eventName(e.type), e.container);
-    }
-    size_t progress = 0;
-    for (const Event& e : events_) progress += e.type == REZ_EM_JOB_PROGRESS ? 1 : 0;
-    std::printf("    and %zu task progress reports\n", progress);
+    std::printf("  deleted logical drive %u: %s\n", made.container, outcome(status));
+    collectEvents();
+    showEventSummary();
   }
 
  private:
-  struct Event {
-    uint32_t type;
-    uint32_t container;
-  };
+  void showEventSummary() const {
+    size_t added = 0, changed = 0, deleted = 0, progress = 0, other = 0;
+    for (uint32_t type : events_) {
+      switch (type) {
+        case REZ_EM_CONTAINER_ADD: ++added; break;
+        case REZ_EM_CONTAINER_DELETE: ++deleted; break;
+        case REZ_EM_CONTAINER_CHANGE: case REZ_EM_CONFIG_CHANGE: ++changed; break;
+        case REZ_EM_JOB_PROGRESS: ++progress; break;
+        default: ++other; break;
+      }
+    }
+    std::printf("  events received: %zu added, %zu changed, %zu deleted, %zu task progress, %zu other\n", added,
+                changed, deleted, progress, other);
+  }
+
   void* handle_;
-  std::vector<Event> events_;
+  std::vector<uint32_t> events_;
 };
 
 }  // namespace
@@ -241,8 +212,10 @@ class Road {
 void showArrayRoad() {
   void* handle = nullptr;
   const unsigned status = RezOpenAdapterA("kes0", nullptr, kApiBuild, REZ_ACC_READ_WRITE, &handle, nullptr);
-  std::printf("\nkes0 opened read-write: %u\n", status);
-  if (status != 1) return;
+  if (status != 1) {
+    std::printf("  kes0 could not be opened for changes (status %u); another program may hold it\n", status);
+    return;
+  }
   Road(handle).run();
-  std::printf("  closed: %u\n", RezCloseAdapter(handle));
+  RezCloseAdapter(handle);
 }

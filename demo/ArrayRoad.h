@@ -1,6 +1,7 @@
 #pragma once
-// The life of one logical drive on the simulated kes0, as a management
-// program shows it: created, built, renamed, migrated, deleted.
+// The life of one logical drive on the lab machine's kes0, as a management
+// program shows it: a RAID 5 created and built, renamed, migrated to RAID 6
+// over one more drive, then deleted.
 
-// Runs against the controllers already installed.
+// Runs against the simulated machine already installed.
 void showArrayRoad();

@@ -1,60 +1,75 @@
 #!/usr/bin/env bash
-# Builds the demo program and runs it: it shows the furthest step that works.
+# Builds the demo quietly (the build log goes to a file, shown only when the
+# build fails) and runs it: an administrator's session with the RAID library
+# on simulated controllers, then the tiering configuration read by a Java
+# application and brannet on the simulated tiering driver. The files of the
+# run (configurations, logs, full outputs) go to one folder, named at the top.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
 build=${BUILD_DIR:-build/demo}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTOR_TESTS=OFF -DSTOR_DEMO=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target storage_demo
-"$build/demo/storage_demo"
+jobs=${JOBS:-$(nproc)}
+files=$(mktemp -d /tmp/storage_demo_files.XXXXXX)
+log="$files/build.log"
 
-# The tiering configuration XML that a Java application reads through
-# libDRAVEL's entry points from the simulated tiering driver (needs a JDK).
-if cmake --build "$build" -j "$(nproc)" --target zelt_java_reader >/dev/null 2>&1; then
+quietly() {
+  if ! "$@" >>"$log" 2>&1; then
+    echo "The demo's build failed; the last lines of its log ($log):"
+    tail -n 30 "$log"
+    exit 1
+  fi
+}
+
+echo "Building the demo (build log: $log) ..."
+quietly bash scripts/install-deps.sh
+quietly cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTOR_TESTS=OFF -DSTOR_DEMO=ON
+quietly cmake --build "$build" -j "$jobs" --target storage_demo brannet
+java_reader=1
+cmake --build "$build" -j "$jobs" --target zelt_java_reader >>"$log" 2>&1 || java_reader=0
+
+"$build/demo/storage_demo" "$files"
+
+# A directory standing for a host with the simulated tiering driver, its
+# device node, log folder and policy-engine service script, seeded with `seed`.
+tiering_host() {
+  local root seed=$1
+  root=$(mktemp -d)
+  mkdir -p "$root/dev/mapper" "$root/var/log" "$root/etc/init.d"
+  touch "$root/dev/mapper/jov_dev"
+  printf '#!/bin/sh\nexit 0\n' >"$root/etc/init.d/kyv_wem_service"
+  chmod 755 "$root/etc/init.d/kyv_wem_service"
+  cp "$seed" "$root/jovsim.state"
+  echo "$root"
+}
+
+echo
+echo "== 5. The tiering configuration read by a Java application"
+if [ "$java_reader" = 1 ]; then
   driver=$(mktemp -d)
-  echo "== Tiering configuration read by the Java reader =="
   java -Djava.library.path="$build/RaidLib:$build/javaclient" -cp "$build/javaclient/classes" \
-    com.wox.sysmgt.raidmgr.dataproc.ZeltConfigReader "$driver" tests/RaidLib/JavaInterface/seeded_tree.seed
+    com.wox.sysmgt.raidmgr.dataproc.ZeltConfigReader "$driver" scripts/brannet-demo.seed >"$files/tiering-java.xml" 2>&1 || true
   rm -rf "$driver"
+  echo "  $(grep -c '<' "$files/tiering-java.xml") XML elements: $files/tiering-java.xml"
+  echo "  structure only: the Java entry point hands out the tree's element names, without names or sizes,"
+  echo "  and every index is 0"
 else
-  echo "(no JDK: the Java reader of the tiering configuration is not built)"
+  echo "  skipped: no JDK here, so the Java reader was not built (see $log)"
 fi
 
-# brannet on the simulated tiering driver: the whole configuration, then a
-# line with a word that names no command, each with its exit status.
-cmake --build "$build" -j "$(nproc)" --target brannet >/dev/null
-root=$(mktemp -d)
-mkdir -p "$root/dev/mapper" "$root/var/log" "$root/etc/init.d"
-touch "$root/dev/mapper/jov_dev"
-printf '#!/bin/sh\nexit 0\n' >"$root/etc/init.d/kyv_wem_service"
-chmod 755 "$root/etc/init.d/kyv_wem_service"
-cp tests/RaidLib/JavaInterface/seeded_tree.seed "$root/jovsim.state"
-for line in "GETCONFIG ALL" "GETCONFG ALL"; do
-  echo "== brannet $line =="
+echo
+echo "== 6. brannet on the simulated tiering driver (three free logical devices)"
+root=$(tiering_host scripts/brannet-demo.seed)
+for line in "GETCONFIG ALL" "CREATE VIRTUALPOOL LEVEL 0 5 2 noprompt" "CREATE VIRTUALVOLUME CACHEDLD 4 0 20 noprompt" \
+  "GETCONFIG VIRTUALVOLUME" "DELETE VIRTUALVOLUME ALL noprompt" "DELETE VIRTUALPOOL ALL noprompt"; do
   status=0
   # shellcheck disable=SC2086
-  JOVSIM_ROOT="$root" "$build/yelk_zelt/brannet" $line || status=$?
-  echo "(exit status $status)"
+  JOVSIM_ROOT="$root" "$build/yelk_zelt/brannet" $line </dev/null >"$files/brannet.out" 2>&1 || status=$?
+  { echo "\$ brannet $line"; cat "$files/brannet.out"; echo "(exit status $status)"; } >>"$files/brannet.txt"
+  echo "  \$ brannet $line  -> exit status $status"
+  case $line in
+    GETCONFIG*) sed -e '/^[[:space:]]*$/d' -e 's/^/      /' "$files/brannet.out" | head -n 14 ;;
+    *) grep -v '^[[:space:]]*$' "$files/brannet.out" | tail -n 1 | sed 's/^/      /' ;;
+  esac
 done
+rm -f "$files/brannet.out"
 rm -rf "$root"
-
-# A short series of changes with brannet on a simulated driver with three
-# free logical devices: a Tier 0 pool, a cached volume over a logical device,
-# the configuration and statistics, then the volume (its internal pool goes
-# with it) and the pool deleted again.
-root=$(mktemp -d)
-mkdir -p "$root/dev/mapper" "$root/var/log" "$root/etc/init.d"
-touch "$root/dev/mapper/jov_dev"
-printf '#!/bin/sh\nexit 0\n' >"$root/etc/init.d/kyv_wem_service"
-chmod 755 "$root/etc/init.d/kyv_wem_service"
-cp scripts/brannet-demo.seed "$root/jovsim.state"
-for line in "CREATE VIRTUALPOOL LEVEL 0 5 2 noprompt" "CREATE VIRTUALVOLUME CACHEDLD 4 0 20 noprompt" \
-  "GETCONFIG ALL" "GETSTATS VIRTUALVOLUME ALL" "DELETE VIRTUALVOLUME ALL noprompt" \
-  "DELETE VIRTUALPOOL ALL noprompt" "GETCONFIG VIRTUALPOOL"; do
-  echo "== brannet $line =="
-  status=0
-  # shellcheck disable=SC2086
-  JOVSIM_ROOT="$root" "$build/yelk_zelt/brannet" $line </dev/null || status=$?
-  echo "(exit status $status)"
-done
-rm -rf "$root"
+echo "  every brannet output in full: $files/brannet.txt"

@@ -33,6 +33,7 @@ ControllerSimulator::ControllerSimulator(const SimScenario& scenario) : scenario
 ControllerSimulator::~ControllerSimulator() { uninstall(); }
 
 void ControllerSimulator::install() {
+  hostDisksStale_.store(true);
   setOsDriver(this);
   installed_ = true;
 }
@@ -115,34 +116,55 @@ bool numbersAscend(const std::vector<SimContainer>& containers) {
 
 }  // namespace
 
-// Runs before every host request, so it avoids driverKnows' search per
-// container: with each number once (the usual table) an entry decides for
-// itself; otherwise per number the first entry not offline decides, as in
-// driverKnows, and disks are made in the order the numbers first appear.
+ControllerSimulator::HostDiskKey ControllerSimulator::hostDiskKeyOf(size_t controller) const {
+  SimController& c = *controllers_[controller];
+  const SimControllerSpec& setup = c.spec();
+  HostDiskKey key;
+  key.configAge = c.engine().configAge;
+  key.table = setup.containers.containers.data();
+  key.containers = setup.containers.containers.size();
+  key.containerLimit = setup.firmware.containerLimit;
+  return key;
+}
+
 void ControllerSimulator::syncHostDisks() {
+  if (hostDisksStale_.exchange(false) || hostDiskKeys_.size() != controllers_.size()) {
+    hostDiskKeys_.assign(controllers_.size(), HostDiskKey{});
+    for (size_t i = 0; i < controllers_.size(); ++i) syncHostDisksOf(i);
+    return;
+  }
   for (size_t i = 0; i < controllers_.size(); ++i) {
-    const SimControllerSpec& setup = controllers_[i]->spec();
-    const std::vector<SimContainer>& containers = setup.containers.containers;
-    auto know = [&](const SimContainer& deciding, uint32_t number) {
-      if (deciding.present && number < setup.firmware.containerLimit) {
-        hostDisks_.know(static_cast<int>(i), hostNumbers_[i], number);
-      }
-    };
-    if (numbersAscend(containers)) {
-      for (const SimContainer& c : containers) {
-        if (!c.offline) know(c, c.number);
-      }
-      continue;
+    if (!(hostDiskKeyOf(i) == hostDiskKeys_[i])) syncHostDisksOf(i);
+  }
+}
+
+// With each number once (the usual table) an entry decides for itself and
+// avoids driverKnows' search per container; otherwise per number the first
+// entry not offline decides, as in driverKnows, and disks are made in the
+// order the numbers first appear.
+void ControllerSimulator::syncHostDisksOf(size_t i) {
+  hostDiskKeys_[i] = hostDiskKeyOf(i);
+  const SimControllerSpec& setup = controllers_[i]->spec();
+  const std::vector<SimContainer>& containers = setup.containers.containers;
+  auto know = [&](const SimContainer& deciding, uint32_t number) {
+    if (deciding.present && number < setup.firmware.containerLimit) {
+      hostDisks_.know(static_cast<int>(i), hostNumbers_[i], number);
     }
-    std::map<uint32_t, const SimContainer*> deciding;
+  };
+  if (numbersAscend(containers)) {
     for (const SimContainer& c : containers) {
-      if (!c.offline) deciding.emplace(c.number, &c);
+      if (!c.offline) know(c, c.number);
     }
-    std::set<uint32_t> done;
-    for (const SimContainer& c : containers) {
-      const auto known = deciding.find(c.number);
-      if (done.insert(c.number).second && known != deciding.end()) know(*known->second, c.number);
-    }
+    return;
+  }
+  std::map<uint32_t, const SimContainer*> deciding;
+  for (const SimContainer& c : containers) {
+    if (!c.offline) deciding.emplace(c.number, &c);
+  }
+  std::set<uint32_t> done;
+  for (const SimContainer& c : containers) {
+    const auto known = deciding.find(c.number);
+    if (done.insert(c.number).second && known != deciding.end()) know(*known->second, c.number);
   }
 }
 
@@ -163,6 +185,7 @@ void ControllerSimulator::addFault(const SimFault& fault) {
 void ControllerSimulator::locked(const std::function<void()>& change) {
   std::lock_guard<std::recursive_mutex> guard(mutex_);
   change();
+  hostDisksStale_.store(true);
 }
 
 void ControllerSimulator::failContainerCommand(int ctCode, uint32_t transportStatus, int count) {
@@ -390,6 +413,7 @@ int ControllerSimulator::controllerIoctl(int controller, unsigned long request, 
     case REZCTL_DELETE_DISK: {
       syncHostDisks();
       int rc = hostDisks_.deleteDisk(controller, record);
+      hostDisksStale_.store(true);
       return rc == 0 ? 0 : fail(rc);
     }
     case REZCTL_SEND_RAW_SRB: {
@@ -479,6 +503,7 @@ ssize_t ControllerSimulator::write(int fd, const void* buffer, size_t size) {
   if (SimHostDisks::isHostControlFile(it->second.path)) {
     syncHostDisks();
     int rc = hostDisks_.hostWrite(it->second.path, node->writes.back());
+    hostDisksStale_.store(true);
     if (rc != 0) return fail(rc);
   }
   return static_cast<ssize_t>(size);

@@ -50,14 +50,20 @@ class ControllerSimulator : public OsDriver {
 
   // The model. Tests change it between calls of the library.
   SimFileSystem& fileSystem() { return fs_; }
-  SimController& controller(int index) { return *controllers_.at(static_cast<size_t>(index)); }
+  SimController& controller(int index) {
+    hostDisksStale_.store(true);
+    return *controllers_.at(static_cast<size_t>(index));
+  }
   int controllerCount() const { return static_cast<int>(controllers_.size()); }
   int hostNumberOf(int index) const { return hostNumbers_.at(static_cast<size_t>(index)); }
   const SimScenario& scenario() const { return scenario_; }
   SimScsi& scsi() { return scsi_; }
   // The host's disks of the containers (SimHostDisks.h). Tests change them
   // through locked() once library threads run.
-  SimHostDisks& hostDisks() { return hostDisks_; }
+  SimHostDisks& hostDisks() {
+    hostDisksStale_.store(true);
+    return hostDisks_;
+  }
   // Every file-system flush the library asked for.
   unsigned syncs() const { return syncs_; }
   // Creates the device node of every controller (as a previous run would).
@@ -141,8 +147,24 @@ class ControllerSimulator : public OsDriver {
   int ioctlLocked(int fd, unsigned long request, void* arg);
   int controllerIoctl(int controller, unsigned long request, void* arg);
   int logAndAnswerFib(int controller, unsigned long request, unsigned char* fib);
-  // Tells the host disks which containers each driver knows now.
+  // Tells the host disks which containers each driver knows now. It runs
+  // before every host request, so it passes over a controller whose
+  // containers are as they were at the last sync (same configuration age,
+  // table and limit): a request then costs a comparison per controller, not
+  // a look at every container of the machine.
   void syncHostDisks();
+  void syncHostDisksOf(size_t controller);
+  struct HostDiskKey {
+    uint32_t configAge = 0;
+    const void* table = nullptr;
+    size_t containers = 0;
+    uint32_t containerLimit = 0;
+    bool operator==(const HostDiskKey& other) const {
+      return configAge == other.configAge && table == other.table && containers == other.containers &&
+             containerLimit == other.containerLimit;
+    }
+  };
+  HostDiskKey hostDiskKeyOf(size_t controller) const;
   bool driverKnows(int controller, uint32_t container);
 
   SimScenario scenario_;
@@ -153,6 +175,11 @@ class ControllerSimulator : public OsDriver {
   SimScsi scsi_;
   SimHostDisks hostDisks_{fs_};
   unsigned syncs_ = 0;
+  std::vector<HostDiskKey> hostDiskKeys_;  // per controller, at its last sync
+  // Set where the model can change outside the requests (the accessors
+  // above, locked(), a disk deleted or detached): every controller is synced
+  // at the next request.
+  std::atomic<bool> hostDisksStale_{true};
   std::vector<SimFibRecord> fibLog_;
   std::vector<std::string> nodeLog_;
   bool logging_ = true;

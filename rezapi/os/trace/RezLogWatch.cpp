@@ -35,10 +35,13 @@ class LogDirectoryWatch {
     if (readChanges) directory = systemPath("/var/log");
     std::lock_guard<std::mutex> lock(mutex_);
     if (readChanges) {
-      if (directory != directory_ || forkedSinceArmed.load() || wd_ < 0) arm(directory);
-      if (wd_ >= 0) drain();
+      // The queued changes first: the directory may have gone since, and is
+      // then looked for again at once.
+      const bool sameWatch = directory == directory_ && !forkedSinceArmed.load();
+      if (sameWatch && wd_ >= 0) drain();
+      if (!sameWatch || wd_ < 0) arm(directory);
     }
-    if (wd_ < 0) return true;
+    if (wd_ < 0) return !directoryMissing_;
     FileState& state = files_[static_cast<int>(which)];
     if (state.knownMissing) return false;
     return checkFile(state);
@@ -69,7 +72,10 @@ class LogDirectoryWatch {
       static std::once_flag registered;
       std::call_once(registered, [] { pthread_atfork(nullptr, nullptr, noteFork); });
       fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-      if (fd_ < 0) return;
+      if (fd_ < 0) {
+        directoryMissing_ = false;
+        return;
+      }
     }
     if (wd_ >= 0 && directory != directory_) inotify_rm_watch(fd_, wd_);
     directory_ = directory;
@@ -77,6 +83,9 @@ class LogDirectoryWatch {
     // The watch is in place before any file is checked, so no change between
     // the two is missed.
     wd_ = inotify_add_watch(fd_, directory.c_str(), kDirectoryEvents);
+    // No directory, no file in it: the failed watch answers for both files
+    // until the next reading, instead of a failing open per line.
+    directoryMissing_ = wd_ < 0 && (errno == ENOENT || errno == ENOTDIR);
   }
 
   // Reads every queued event; a change of a file's name makes it unknown
@@ -128,6 +137,7 @@ class LogDirectoryWatch {
   std::string directory_;
   int fd_ = -1;
   int wd_ = -1;
+  bool directoryMissing_ = false;
   FileState files_[2] = {{"rezapi.txt", false}, {"rezfibs.txt", false}};
 };
 

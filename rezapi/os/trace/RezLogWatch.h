@@ -5,9 +5,11 @@
 // stays missing until the directory reports a change of that name. The kernel
 // queues the event before the creating call returns, and every question reads
 // the queue first, so the answer is exactly as fresh as a check of the file:
-// a file created between two calls gets the second call's lines. Where no
-// watch can be set (no directory, no inotify), every question says "may
-// exist" and the caller's own check decides, as without the watch.
+// a file created between two calls gets the second call's lines. Where the
+// directory is missing, the failed watch is the answer: both files are
+// missing, one failing call per reading. Where no watch can be set for
+// another reason (no inotify), every question says "may exist" and the
+// caller's own check decides, as without the watch.
 
 #include "RaidLib/Util/StorFlavour.h"
 

@@ -1,7 +1,11 @@
 // The FIB log "/var/log/rezfibs.txt", the API debug lines and the name tables.
 
+#include <errno.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -142,6 +146,34 @@ TEST_F(FibTraceTest, TraceFilesCreatedBetweenTwoCallsGetTheSecondCallsLines) {
     unlink(api.c_str());
     unlink(fibs.c_str());
   }
+}
+
+// Without the log directory a traced call looks once: the files count as
+// missing for the rest of the call, even when the directory and the files
+// appear meanwhile; the next call finds them and writes its lines.
+TEST_F(FibTraceTest, MissingLogDirectoryIsLookedForOncePerCall) {
+  const std::string directory = root_.file("var/log");
+  const std::string api = root_.file("var/log/rezapi.txt");
+  const std::string fibs = root_.file("var/log/rezfibs.txt");
+  unlink(fibs.c_str());
+  ASSERT_EQ(0, rename(directory.c_str(), (directory + ".away").c_str())) << strerror(errno);
+  {
+    RezApiEntryExit trace("FirstCall");
+    EXPECT_FALSE(rezLogFileMayExist(RezLogFile::Api));
+    ASSERT_EQ(0, mkdir(directory.c_str(), 0755));
+    std::ofstream(api).flush();
+    std::ofstream(fibs).flush();
+    EXPECT_FALSE(rezLogFileMayExist(RezLogFile::Api));
+    EXPECT_FALSE(rezLogFileMayExist(RezLogFile::Fib));
+    sendFib(704, 0, 0, 0);
+  }
+  EXPECT_EQ("", fibLog());
+  {
+    RezApiEntryExit trace("SecondCall");
+    EXPECT_TRUE(rezLogFileMayExist(RezLogFile::Fib));
+    sendFib(704, 0, 0, 0);
+  }
+  EXPECT_NE(std::string::npos, fibLog().find("IsAdapterPaused(704)")) << fibLog();
 }
 
 TEST_F(FibTraceTest, DisabledLogsStayDisabled) {

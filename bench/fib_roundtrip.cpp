@@ -1,9 +1,13 @@
 // Round trip of a container command (configuration age) through the export
 // frame, the container-command and FIB senders and the controller simulator,
 // in calls per second; beside it the simulator's own cost for the same FIB,
-// so that the library's overhead per call is the difference of the two.
+// so that the library's overhead per call is the difference of the two. The
+// round trip runs twice: on the common path (the log directory present and
+// watched, the trace files absent) and on the fallback path (no log
+// directory, which costs one failing system call per export).
 
 #include <benchmark/benchmark.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,11 +33,11 @@ namespace {
 using benchsupport::SimulatedChannel;
 
 SimulatedChannel& bench() {
-  static SimulatedChannel b("/tmp/benchfib.XXXXXX", {"/var", "/var/lock"});
+  static SimulatedChannel b("/tmp/benchfib.XXXXXX", {"/var", "/var/lock", "/var/log"});
   return b;
 }
 
-void BM_ContainerCommandThroughLibrary(benchmark::State& state) {
+void throughLibrary(benchmark::State& state) {
   SimulatedChannel& b = bench();
   for (auto _ : state) {
     uint32_t age = 0;
@@ -47,7 +51,21 @@ void BM_ContainerCommandThroughLibrary(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ContainerCommandThroughLibrary);
+
+void BM_ContainerCommandThroughLibrary_LogDirectoryWatched(benchmark::State& state) { throughLibrary(state); }
+BENCHMARK(BM_ContainerCommandThroughLibrary_LogDirectoryWatched);
+
+// The log directory moved away for the run and put back after it.
+void BM_ContainerCommandThroughLibrary_NoLogDirectory(benchmark::State& state) {
+  const std::string directory = bench().root + "/var/log";
+  if (rename(directory.c_str(), (directory + ".away").c_str()) != 0) {
+    state.SkipWithError("the log directory could not be moved away");
+    return;
+  }
+  throughLibrary(state);
+  rename((directory + ".away").c_str(), directory.c_str());
+}
+BENCHMARK(BM_ContainerCommandThroughLibrary_NoLogDirectory);
 
 void BM_SimulatorAnswerOnly(benchmark::State& state) {
   SimulatedChannel& b = bench();

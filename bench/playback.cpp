@@ -6,8 +6,14 @@
 // where they happen (QelAdapter::treeBuildCount). In the same run one build
 // of controller B is timed before the playback (no logical drives) and one
 // after it (all 32), and the playback is set against the builds it made,
-// each at the mean of those two. The program asserts nothing; it prints the
-// figures and whether the goal is met. The FIB log is off.
+// each at the mean of those two. Per logical drive the playback's wall time,
+// the calling thread's CPU and its waits (its sleeps through the clock seam:
+// the Parts' 50 ms polls, mostly the AIF thread's start and stop at each
+// read-write open and close) are set beside the CPU of the FIBs it sent (the
+// simulator's count times one container round trip's CPU, measured on
+// controller B in the same run). Each figure is the median of three
+// repetitions with its spread. The program asserts nothing; it prints the
+// figures and whether each goal is met. The FIB log is off.
 
 #include <benchmark/benchmark.h>
 #include <ftw.h>
@@ -27,6 +33,9 @@
 #include "RaidModel/Implementation/Qel/System/QelLib.h"
 #include "sim/ControllerSimulator.h"
 #include "sim/scenarios/SimBenchScenario.h"
+#include "bench/Figures.h"
+#include "bench/RoundTrip.h"
+#include "bench/WaitLedger.h"
 
 using namespace STORLIB_NS;
 
@@ -42,14 +51,6 @@ constexpr uint32_t kMostChunks = 16;  // of one logical drive of the bench machi
 constexpr double kGoalFactor = 1.5;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-// CPU time of the calling thread: the playback's own work, without the time
-// it spends waiting (sleeps, the event thread's hand-over on close).
-double threadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
 
 rezsim::SimScenario oneController(uint32_t logicalDrives) {
   rezsim::SimBenchShape shape;
@@ -94,6 +95,7 @@ class Bench {
     sim_->install();
     sim_->setFibLogging(false);
   }
+  uint64_t fibs() const { return sim_ ? sim_->fibCount() : 0; }
   std::string logPath() const { return root_ + "/playback.log"; }
   // The last line the playback wrote to its log.
   std::string lastLogLine() const {
@@ -128,10 +130,17 @@ double oneBuildSeconds() {
   return secondsSince(start);
 }
 
+using benchsupport::Figure;
+
+constexpr int kRepetitions = 3;
+constexpr int kRoundTripsPerFigure = 2000;
+
+benchsupport::WaitLedger* ledger = nullptr;
+
+// Per repetition; playback figures per logical drive.
 struct Figures {
-  double playbackMs = 0, playbackCpuMs = 0;
-  double builds = 0;
-  double emptyBuildMs = 0, fullBuildMs = 0;
+  Figure playbackMs, cpuMs, waitMs, waits, fibs, roundTripCpuUs;
+  Figure builds, emptyBuildMs, fullBuildMs;
   long result = 0;
   size_t textBytes = 0;
   std::string lastLogLine;
@@ -153,68 +162,76 @@ void BM_Playback(benchmark::State& state) {
     state.SkipWithError("controller A's configuration could not be saved");
     return;
   }
-  double playbackSeconds = 0, playbackCpu = 0, emptyBuild = 0, fullBuild = 0;
-  uint64_t builds = 0;
-  long result = 0;
   for (auto _ : state) {
     bench.use(&fresh);
-    emptyBuild += oneBuildSeconds();
+    const double emptyBuild = oneBuildSeconds();
     std::vector<char> bytes(text.begin(), text.end());
     bytes.push_back('\0');
     char* xml = bytes.data();
     std::string log = bench.logPath();
     QelLib lib;
     const uint64_t buildsBefore = QelAdapter::treeBuildCount();
-    const double cpuStart = threadCpuSeconds();
+    const uint64_t fibsBefore = bench.fibs();
+    const benchsupport::WaitLedger::Totals waitsBefore = ledger->own();
+    const double cpuStart = benchsupport::threadCpuSeconds();
     const Clock::time_point start = Clock::now();
     const Ret ret = lib.playConfig(&xml, static_cast<long>(bytes.size()), FORCE_NONE, &log[0], false);
     const double seconds = secondsSince(start);
-    playbackCpu += threadCpuSeconds() - cpuStart;
-    builds += QelAdapter::treeBuildCount() - buildsBefore;
-    result = ret.getReturn();
+    const double perDrive = 1000.0 / kLogicalDrives;
+    figures.playbackMs.add(seconds * perDrive);
+    figures.cpuMs.add((benchsupport::threadCpuSeconds() - cpuStart) * perDrive);
+    figures.waitMs.add((ledger->own().seconds - waitsBefore.seconds) * perDrive);
+    figures.waits.add(static_cast<double>(ledger->own().sleeps - waitsBefore.sleeps) / kLogicalDrives);
+    figures.fibs.add(static_cast<double>(bench.fibs() - fibsBefore) / kLogicalDrives);
+    figures.builds.add(static_cast<double>(QelAdapter::treeBuildCount() - buildsBefore));
+    figures.result = ret.getReturn();
     figures.lastLogLine = bench.lastLogLine();
     state.SetIterationTime(seconds);
-    playbackSeconds += seconds;
-    fullBuild += oneBuildSeconds();
+    figures.emptyBuildMs.add(emptyBuild * 1000);
+    figures.fullBuildMs.add(oneBuildSeconds() * 1000);
+    benchsupport::RoundTrip roundTrip;
+    figures.roundTripCpuUs.add(roundTrip.cpuMicroseconds(kRoundTripsPerFigure));
   }
-  const double n = static_cast<double>(state.iterations());
-  if (n == 0) return;
-  figures.playbackMs = playbackSeconds * 1000 / n;
-  figures.playbackCpuMs = playbackCpu * 1000 / n;
-  figures.builds = static_cast<double>(builds) / n;
-  figures.emptyBuildMs = emptyBuild * 1000 / n;
-  figures.fullBuildMs = fullBuild * 1000 / n;
-  figures.result = result;
   figures.textBytes = text.size();
-  state.counters["builds"] = figures.builds;
-  state.counters["result"] = static_cast<double>(result);
+  state.counters["result"] = static_cast<double>(figures.result);
 }
-BENCHMARK(BM_Playback)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Playback)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 
 void printGoal() {
   const Figures& f = figures;
-  if (f.builds == 0) return;
-  const double perBuild = (f.emptyBuildMs + f.fullBuildMs) / 2;
-  const double budget = kGoalFactor * f.builds * perBuild;
+  if (f.builds.empty()) return;
+  const double perBuild = (f.emptyBuildMs.median() + f.fullBuildMs.median()) / 2;
+  const double builds = f.builds.median();
   std::printf("\nPlayback of 1 controller, %u drives, %u logical drives (saved text %zu bytes), force 0: result %ld\n",
               kDrives, kLogicalDrives, f.textBytes, f.result);
-  std::printf("  playback                 %10.2f ms (CPU of the calling thread %.2f ms)\n", f.playbackMs,
-              f.playbackCpuMs);
-  std::printf("  live builds it made      %10.0f\n", f.builds);
-  std::printf("  one build                %10.2f ms (empty controller %.2f ms, after the playback %.2f ms)\n",
-              perBuild, f.emptyBuildMs, f.fullBuildMs);
-  std::printf("  builds x one build       %10.2f ms\n", f.builds * perBuild);
-  std::printf("  ratio                    %10.2f\n", f.playbackMs / (f.builds * perBuild));
+  std::printf("Figures: median (lowest-highest, runs).\n");
+  std::printf("  per logical drive: wall %s ms\n", f.playbackMs.text().c_str());
+  std::printf("                     CPU  %s ms\n", f.cpuMs.text().c_str());
+  std::printf("                     waits %s ms in %.1f sleeps\n", f.waitMs.text().c_str(), f.waits.median());
+  std::printf("                     FIBs %.0f; one container round trip: CPU %s us\n", f.fibs.median(),
+              f.roundTripCpuUs.text().c_str());
+  std::printf("  live builds it made %.0f; one build %.2f ms (empty controller %s ms, after the playback %s ms)\n",
+              builds, perBuild, f.emptyBuildMs.text().c_str(), f.fullBuildMs.text().c_str());
   if (f.result != 0) {
-    // A playback that stopped early made fewer builds than a whole one would;
-    // its figures are shown, the goal is not judged on them.
-    std::printf("  goal: playback <= %.1f x (builds x one build): not judged, the playback stopped with result %ld "
-                "after\n    %s\n",
-                kGoalFactor, f.result, f.lastLogLine.c_str());
+    // A playback that stopped early made less than a whole one would; its
+    // figures are shown, the goals are not judged on them.
+    std::printf("  goals not judged: the playback stopped with result %ld after\n    %s\n", f.result,
+                f.lastLogLine.c_str());
     return;
   }
-  std::printf("  goal: playback <= %.1f x (%.0f builds x %.2f ms) = %.2f ms: %s\n", kGoalFactor, f.builds, perBuild,
-              budget, f.playbackMs <= budget ? "met" : "MISSED");
+  const double fibCpuMs = f.fibs.median() * f.roundTripCpuUs.median() / 1000;
+  std::printf("Goals:\n");
+  std::printf("  CPU per logical drive %.2f ms <= 2 x (%.0f FIBs x %.2f us) = %.2f ms: %s\n", f.cpuMs.median(),
+              f.fibs.median(), f.roundTripCpuUs.median(), 2 * fibCpuMs,
+              benchsupport::verdict(f.cpuMs.median() <= 2 * fibCpuMs));
+  const double accounted = f.cpuMs.median() + f.waitMs.median();
+  const double off = accounted > 0 ? (f.playbackMs.median() - accounted) / accounted * 100 : 0;
+  std::printf("  wall per logical drive %.2f ms within 20 %% of CPU + waits = %.2f ms (%+.0f %%): %s\n",
+              f.playbackMs.median(), accounted, off, benchsupport::verdict(off <= 20 && off >= -20));
+  const double whole = f.playbackMs.median() * kLogicalDrives;
+  std::printf("  playback %.2f ms <= %.1f x (%.0f builds x %.2f ms) = %.2f ms: %s\n", whole, kGoalFactor, builds,
+              perBuild, kGoalFactor * builds * perBuild, benchsupport::verdict(whole <= kGoalFactor * builds * perBuild));
 }
 
 }  // namespace
@@ -222,8 +239,11 @@ void printGoal() {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchsupport::WaitLedger waits;
+  ledger = &waits;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   printGoal();
+  ledger = nullptr;
   return 0;
 }

@@ -1,12 +1,15 @@
-// getSystemConfig(char**) over 8 simulated controllers of 64 and of 256
-// drives, each with 64 logical drives of 4 to 16 chunks: the first build
-// (a new library object, which opens every controller) and the rebuild (the
-// same object again, which takes the open handles over), in ms per call,
-// FIBs per call and XML MB/s. Beside them one container-command round trip
-// through the export frame on the same simulated machine. After the runs
-// the goals are printed with their figures and whether each is met; the
-// program asserts nothing. The FIB log is off; FIBs are counted by the
-// simulator.
+// getSystemConfig(char**) over simulated machines of the benchmark kind (64
+// logical drives of 4 to 16 chunks per controller): the first build (a new
+// library object, which opens every controller) and the rebuild (the same
+// object again, which takes the open handles over). Per call: wall time, the
+// calling thread's CPU, the calling thread's waits (its sleeps through the
+// clock seam: the Parts' 50 ms polls of semaphores and mutexes) and the FIBs
+// the simulator answered. Beside them the CPU of one container round trip on
+// the same machine. Machines: 8 controllers of 64 and of 256 drives, and 1,
+// 2 and 4 controllers of 64 drives, so that the CPU per controller shows
+// whether it stays flat as controllers are added. Each figure is the median
+// of its repetitions with the spread; after the runs the goals are printed
+// with their figures and references. The program asserts nothing.
 
 #include <benchmark/benchmark.h>
 #include <ftw.h>
@@ -19,47 +22,48 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "RaidLib/Util/SystemPaths.h"
 #include "RaidModel/Implementation/Qel/System/QelLib.h"
-#include "rezapi/commands/containers/CtControllerCommands.h"
-#include "rezapi/os/sync/FaosSync.h"
-#include "rezapi/os/driver/FauxOpenSup.h"
-#include "rezapi/exports/frame/HandleTable.h"
-#include "rezapi/vocabulary/RezApiContext.h"
-#include "rezapi/exports/frame/RezApiFrame.h"
+#include "bench/Figures.h"
+#include "bench/RoundTrip.h"
+#include "bench/WaitLedger.h"
 #include "sim/ControllerSimulator.h"
 #include "sim/scenarios/SimBenchScenario.h"
 
 using namespace STORLIB_NS;
+using benchsupport::Figure;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using Shape = std::pair<uint32_t, uint32_t>;  // controllers, drives per controller
+
+constexpr int kRepetitions = 5;
+constexpr int kRoundTripsPerFigure = 2000;
+
+benchsupport::WaitLedger* ledger = nullptr;
 
 // The simulated machine under a scratch root, with a channel of its own to
-// the first controller for the round trip.
+// the first controller for the round trips.
 class Machine {
  public:
-  explicit Machine(const rezsim::SimBenchShape& shape) : drives_(shape.drives) {
+  explicit Machine(const Shape& shape) : shape_(shape) {
     char pattern[] = "/tmp/benchsyscfg.XXXXXX";
     root_ = mkdtemp(pattern);
     for (const char* dir : {"/var", "/var/lock", "/var/log", "/tmp"}) mkdir((root_ + dir).c_str(), 0755);
     setSystemRoot(root_);
-    sim_ = std::make_unique<rezsim::ControllerSimulator>(rezsim::simBenchMachine(shape));
+    rezsim::SimBenchShape bench;
+    bench.controllers = shape.first;
+    bench.drives = shape.second;
+    sim_ = std::make_unique<rezsim::ControllerSimulator>(rezsim::simBenchMachine(bench));
     sim_->install();
     sim_->setFibLogging(false);
-    ctx_.accessMode = 0;
-    ctx_.generalInfo.setFibSizes(true);
-    faos_OpenChannelToAdapter(&ctx_, L"kes0");
-    ctx_.hApiMutex = faos_CreateMutex("api");
-    handle_ = UtilCreateHandle(&ctx_);
+    roundTrip_ = std::make_unique<benchsupport::RoundTrip>();
   }
   ~Machine() {
-    UtilDeleteHandle(handle_);
-    faos_CloseChannelToAdapter(&ctx_);
-    faos_DestroyMutex(ctx_.hApiMutex);
-    ctx_.hApiMutex = nullptr;
+    roundTrip_.reset();
     sim_->uninstall();
     sim_.reset();
     setSystemRoot("");
@@ -69,171 +73,212 @@ class Machine {
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
-  uint32_t drives() const { return drives_; }
+  const Shape& shape() const { return shape_; }
   uint64_t fibs() const { return sim_->fibCount(); }
-  void* handle() const { return handle_; }
+  benchsupport::RoundTrip& roundTrip() { return *roundTrip_; }
 
  private:
-  uint32_t drives_;
+  Shape shape_;
   std::string root_;
   std::unique_ptr<rezsim::ControllerSimulator> sim_;
-  REZAPI_CONTEXT ctx_;
-  void* handle_ = nullptr;
+  std::unique_ptr<benchsupport::RoundTrip> roundTrip_;
 };
 
 // One machine at a time: the simulator takes the process's driver seam.
 std::unique_ptr<Machine> current;
-Machine& machineWith(uint32_t drives) {
-  if (!current || current->drives() != drives) {
+Machine& machineFor(benchmark::State& state) {
+  const Shape shape(static_cast<uint32_t>(state.range(0)), static_cast<uint32_t>(state.range(1)));
+  if (!current || current->shape() != shape) {
     current.reset();
-    rezsim::SimBenchShape shape;
-    shape.drives = drives;
     current = std::make_unique<Machine>(shape);
   }
   return *current;
 }
 
-struct Figures {
-  double buildMs = 0, rebuildMs = 0;
-  double buildFibs = 0, rebuildFibs = 0;
-  double xmlBytes = 0;
-  double roundTripUs = 0;
+// Per call, one figure per repetition.
+struct CallFigures {
+  Figure wallMs, cpuMs, waitMs, waits, fibs, xmlBytes;
 };
-std::map<uint32_t, Figures> figures;  // by drives per controller
+struct ShapeFigures {
+  CallFigures build, rebuild;
+  Figure roundTripCpuUs;
+};
+std::map<Shape, ShapeFigures> figures;
 
-struct CallCost {
-  double seconds = 0;
-  uint64_t fibs = 0;
-  size_t xmlBytes = 0;
-
-  void add(const CallCost& other) {
-    seconds += other.seconds;
-    fibs += other.fibs;
-    xmlBytes += other.xmlBytes;
+// What the calling thread spent on `call`.
+struct Cost {
+  double wall = 0, cpu = 0, wait = 0, waits = 0, fibs = 0, xml = 0;
+  void add(const Cost& other) {
+    wall += other.wall, cpu += other.cpu, wait += other.wait;
+    waits += other.waits, fibs += other.fibs, xml += other.xml;
   }
 };
 
-CallCost timedBuild(Machine& machine, QelLib& lib, char*& text) {
+Cost timedBuild(Machine& machine, QelLib& lib, char*& text) {
   const uint64_t fibsBefore = machine.fibs();
+  const benchsupport::WaitLedger::Totals waitsBefore = ledger->own();
+  const double cpuBefore = benchsupport::threadCpuSeconds();
   const Clock::time_point start = Clock::now();
-  Ret ret = lib.getSystemConfig(&text);
-  CallCost cost;
-  cost.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  cost.fibs = machine.fibs() - fibsBefore;
-  cost.xmlBytes = text != nullptr && ret.getReturn() == 0 ? std::strlen(text) : 0;
+  const Ret ret = lib.getSystemConfig(&text);
+  Cost cost;
+  cost.wall = std::chrono::duration<double>(Clock::now() - start).count();
+  cost.cpu = benchsupport::threadCpuSeconds() - cpuBefore;
+  cost.wait = ledger->own().seconds - waitsBefore.seconds;
+  cost.waits = static_cast<double>(ledger->own().sleeps - waitsBefore.sleeps);
+  cost.fibs = static_cast<double>(machine.fibs() - fibsBefore);
+  cost.xml = text != nullptr && ret.getReturn() == 0 ? static_cast<double>(std::strlen(text)) : 0;
   return cost;
 }
 
-void report(benchmark::State& state, const CallCost& total, double& ms, double& fibs, double* xmlBytes) {
+void record(benchmark::State& state, const Cost& total, CallFigures& out) {
   const double n = static_cast<double>(state.iterations());
   if (n == 0) return;
-  ms = total.seconds * 1000 / n;
-  fibs = static_cast<double>(total.fibs) / n;
-  state.counters["FIBs"] = fibs;
-  if (xmlBytes != nullptr) *xmlBytes = static_cast<double>(total.xmlBytes) / n;
-  state.counters["XML_MB/s"] = static_cast<double>(total.xmlBytes) / total.seconds / 1e6;
+  out.wallMs.add(total.wall * 1000 / n);
+  out.cpuMs.add(total.cpu * 1000 / n);
+  out.waitMs.add(total.wait * 1000 / n);
+  out.waits.add(total.waits / n);
+  out.fibs.add(total.fibs / n);
+  out.xmlBytes.add(total.xml / n);
+  state.counters["CPU_ms"] = total.cpu * 1000 / n;
+  state.counters["wait_ms"] = total.wait * 1000 / n;
+  state.counters["FIBs"] = total.fibs / n;
 }
 
 // A new library object each time: every controller is opened and read.
 void BM_FirstBuild(benchmark::State& state) {
-  const uint32_t drives = static_cast<uint32_t>(state.range(0));
-  Machine& machine = machineWith(drives);
-  CallCost total;
+  Machine& machine = machineFor(state);
+  Cost total;
   for (auto _ : state) {
     QelLib lib;
     char* text = nullptr;
-    const CallCost cost = timedBuild(machine, lib, text);
-    state.SetIterationTime(cost.seconds);
+    const Cost cost = timedBuild(machine, lib, text);
+    state.SetIterationTime(cost.wall);
     total.add(cost);
     lib.freeBuffer(text);
   }
-  Figures& f = figures[drives];
-  report(state, total, f.buildMs, f.buildFibs, &f.xmlBytes);
+  record(state, total, figures[machine.shape()].build);
 }
 
 // The same library object again: the handles of the previous tree are
 // taken over, nothing is opened.
 void BM_Rebuild(benchmark::State& state) {
-  const uint32_t drives = static_cast<uint32_t>(state.range(0));
-  Machine& machine = machineWith(drives);
+  Machine& machine = machineFor(state);
   QelLib lib;
   char* text = nullptr;
   lib.getSystemConfig(&text);
-  CallCost total;
+  Cost total;
   for (auto _ : state) {
-    const CallCost cost = timedBuild(machine, lib, text);
-    state.SetIterationTime(cost.seconds);
+    const Cost cost = timedBuild(machine, lib, text);
+    state.SetIterationTime(cost.wall);
     total.add(cost);
   }
   lib.freeBuffer(text);
-  Figures& f = figures[drives];
-  report(state, total, f.rebuildMs, f.rebuildFibs, nullptr);
+  record(state, total, figures[machine.shape()].rebuild);
 }
 
-// One container command (configuration age) through the export frame, the
+// The CPU of one container round trip through the export frame, the
 // container-command and FIB senders and the simulator.
 void BM_ContainerRoundTrip(benchmark::State& state) {
-  const uint32_t drives = static_cast<uint32_t>(state.range(0));
-  Machine& machine = machineWith(drives);
-  const Clock::time_point start = Clock::now();
-  for (auto _ : state) {
-    uint32_t age = 0;
-    unsigned int status = RezRunExport("BenchGetConfigAge", machine.handle(), RezAccessClass::Query, REZ_FRAME_FULL,
-                                       [&age](REZAPI_CONTEXT* ctx) -> unsigned int {
-                                         age = CT_GetConfigAge(ctx);
-                                         return 1;
-                                       });
-    benchmark::DoNotOptimize(status);
-    benchmark::DoNotOptimize(age);
-  }
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  if (state.iterations() > 0) figures[drives].roundTripUs = seconds * 1e6 / static_cast<double>(state.iterations());
+  Machine& machine = machineFor(state);
+  double cpuUs = 0;
+  for (auto _ : state) cpuUs = machine.roundTrip().cpuMicroseconds(kRoundTripsPerFigure);
+  figures[machine.shape()].roundTripCpuUs.add(cpuUs);
+  state.counters["CPU_us"] = cpuUs;
 }
 
-void registerFor(uint32_t drives) {
-  benchmark::RegisterBenchmark("BM_ContainerRoundTrip", BM_ContainerRoundTrip)->Arg(drives);
-  benchmark::RegisterBenchmark("BM_FirstBuild", BM_FirstBuild)->Arg(drives)->UseManualTime()->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_Rebuild", BM_Rebuild)->Arg(drives)->UseManualTime()->Unit(benchmark::kMillisecond);
+void registerFor(uint32_t controllers, uint32_t drives) {
+  const std::vector<int64_t> args{controllers, drives};
+  benchmark::RegisterBenchmark("BM_ContainerRoundTrip", BM_ContainerRoundTrip)
+      ->Args(args)->Iterations(1)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+  benchmark::RegisterBenchmark("BM_FirstBuild", BM_FirstBuild)
+      ->Args(args)->Iterations(2)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)
+      ->UseManualTime()->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_Rebuild", BM_Rebuild)
+      ->Args(args)->Iterations(2)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)
+      ->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
-void goal(const char* what, double figure, double limit, const char* unit, const std::string& reference) {
-  std::printf("  %-44s %10.2f %s  goal <= %10.2f %s (%s): %s\n", what, figure, unit, limit, unit, reference.c_str(),
-              figure <= limit ? "met" : "MISSED");
+void goal(const std::string& what, double figure, double limit, const char* unit, const std::string& reference) {
+  std::printf("  %-46s %9.2f %-2s goal <= %9.2f %-2s (%s): %s\n", what.c_str(), figure, unit, limit, unit,
+              reference.c_str(), benchsupport::verdict(figure <= limit));
+}
+
+std::string shapeName(const Shape& shape) {
+  return std::to_string(shape.first) + " x " + std::to_string(shape.second) + " drives";
+}
+
+void printCall(const char* what, const CallFigures& f) {
+  std::printf("   %-11s wall %s ms\n", what, f.wallMs.text().c_str());
+  std::printf("   %-11s CPU  %s ms, waits %s ms in %.0f sleeps, FIBs %.0f\n", "", f.cpuMs.text().c_str(),
+              f.waitMs.text().c_str(), f.waits.median(), f.fibs.median());
+}
+
+// Wall time accounted for by CPU and waits, within 20 %.
+void accountedGoal(const std::string& what, const CallFigures& f) {
+  const double accounted = f.cpuMs.median() + f.waitMs.median();
+  const double wall = f.wallMs.median();
+  const double off = accounted > 0 ? (wall - accounted) / accounted * 100 : 0;
+  char reference[96];
+  std::snprintf(reference, sizeof reference, "CPU %.2f + waits %.2f = %.2f ms; wall is %+.0f %%", f.cpuMs.median(),
+                f.waitMs.median(), accounted, off);
+  std::printf("  %-46s %9.2f ms goal within 20 %% of %9.2f ms (%s): %s\n", (what + ": wall").c_str(), wall,
+              accounted, reference, benchsupport::verdict(off <= 20 && off >= -20));
 }
 
 void printGoals() {
-  std::printf("\nGoals (8 controllers, 64 logical drives of 4-16 chunks each):\n");
+  std::printf("\nFigures: median (lowest-highest, runs); per call of getSystemConfig.\n");
   for (const auto& entry : figures) {
-    const Figures& f = entry.second;
-    const std::string shape = "8 x " + std::to_string(entry.first);
-    std::printf(" %s drives: build %.2f ms, %.0f FIBs; rebuild %.2f ms, %.0f FIBs; XML %.0f bytes, %.1f MB/s; "
-                "round trip %.2f us\n",
-                shape.c_str(), f.buildMs, f.buildFibs, f.rebuildMs, f.rebuildFibs, f.xmlBytes,
-                f.buildMs > 0 ? f.xmlBytes / (f.buildMs * 1000) : 0.0, f.roundTripUs);
-    char reference[96];
-    std::snprintf(reference, sizeof reference, "2 x %.0f FIBs x %.2f us", f.buildFibs, f.roundTripUs);
-    goal((shape + ": first build").c_str(), f.buildMs, 2 * f.buildFibs * f.roundTripUs / 1000, "ms", reference);
-    std::snprintf(reference, sizeof reference, "the first build");
-    goal((shape + ": rebuild").c_str(), f.rebuildMs, f.buildMs, "ms", reference);
+    const ShapeFigures& f = entry.second;
+    if (f.build.wallMs.empty()) continue;
+    const std::string shape = shapeName(entry.first);
+    std::printf(" %s: XML %.0f bytes; one container round trip: CPU %s us\n", shape.c_str(), f.build.xmlBytes.median(),
+                f.roundTripCpuUs.text().c_str());
+    printCall("first build", f.build);
+    printCall("rebuild", f.rebuild);
   }
-  const auto small = figures.find(64), large = figures.find(256);
-  if (small != figures.end() && large != figures.end()) {
+  std::printf("\nGoals:\n");
+  for (const auto& entry : figures) {
+    const ShapeFigures& f = entry.second;
+    if (f.build.wallMs.empty()) continue;
+    const std::string shape = shapeName(entry.first);
+    const double fibCpuMs = f.build.fibs.median() * f.roundTripCpuUs.median() / 1000;
     char reference[96];
-    std::snprintf(reference, sizeof reference, "4.5 x the 8 x 64 build of %.2f ms", small->second.buildMs);
-    goal("8 x 256 build against 8 x 64", large->second.buildMs, 4.5 * small->second.buildMs, "ms", reference);
+    std::snprintf(reference, sizeof reference, "2 x %.0f FIBs x %.2f us", f.build.fibs.median(),
+                  f.roundTripCpuUs.median());
+    goal(shape + ": first build CPU", f.build.cpuMs.median(), 2 * fibCpuMs, "ms", reference);
+    accountedGoal(shape + ": first build", f.build);
+    accountedGoal(shape + ": rebuild", f.rebuild);
+  }
+  const auto one = figures.find(Shape(1, 64)), eight = figures.find(Shape(8, 64));
+  if (one != figures.end() && eight != figures.end() && !one->second.build.cpuMs.empty()) {
+    std::printf(" CPU of a first build per controller (64 drives each):");
+    for (const auto& entry : figures) {
+      if (entry.first.second == 64 && !entry.second.build.cpuMs.empty()) {
+        std::printf(" %u: %.2f ms", entry.first.first, entry.second.build.cpuMs.median() / entry.first.first);
+      }
+    }
+    std::printf("\n");
+    const double perOne = one->second.build.cpuMs.median();
+    char reference[96];
+    std::snprintf(reference, sizeof reference, "1.2 x the %.2f ms of one controller", perOne);
+    goal("CPU per controller with 8 controllers", eight->second.build.cpuMs.median() / 8, 1.2 * perOne, "ms",
+         reference);
   }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  registerFor(64);
-  registerFor(256);
+  for (uint32_t controllers : {1u, 2u, 4u, 8u}) registerFor(controllers, 64);
+  registerFor(8, 256);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchsupport::WaitLedger waits;
+  ledger = &waits;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   current.reset();
   printGoals();
+  ledger = nullptr;
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidModel/Implementation/Qel/System/QelLib.h"
 #include "demo/LiveConfiguration.h"
 #include "sim/scenarios/SimDemoScenario.h"
 #include "tests/RaidModel/Implementation/Qel/QelFixture.h"

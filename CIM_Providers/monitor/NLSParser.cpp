@@ -78,13 +78,15 @@ std::string NLSParser::get(std::string key, const std::vector<int>& arguments) {
 // start of the inserted value, so phrases inside it expand in turn. Each
 // inserted value is a region one level deeper than the region it was placed
 // in; a phrase inside a value kMaxPhraseDepth levels deep stays as written,
-// and a text that would outgrow kMaxExpandedSize stops expanding there.
+// and expansion stops where the text would outgrow kMaxExpandedSize or the
+// lookups reach kMaxPhraseLookups.
 bool NLSParser::replacePhraseStrings(std::string& text) {
   struct Region {
     size_t end;
   };
   std::vector<Region> open;  // regions of inserted text that enclose the scan position
   size_t position = 0;
+  int lookups = 0;
   for (;;) {
     while (!open.empty() && position >= open.back().end) open.pop_back();
     const size_t opening = text.find('%', position);
@@ -103,6 +105,7 @@ bool NLSParser::replacePhraseStrings(std::string& text) {
       position = closing + 1;  // a phrase this deep stays as written
       continue;
     }
+    if (++lookups > kMaxPhraseLookups) return true;
     const std::string name = text.substr(opening + 1, closing - opening - 1);
     std::string value;
     if (lookup(name, value) == Lookup::exactKeyLine) return false;

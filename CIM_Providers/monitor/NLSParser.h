@@ -14,10 +14,12 @@ CIM_NAMESPACE_BEGIN
 
 class NLSParser {
  public:
-  // Phrase expansion gives up on phrases nested deeper than this, and on a
-  // text that would grow past kMaxExpandedSize bytes (catalogue cycles).
+  // Phrase expansion gives up on phrases nested deeper than this, on a text
+  // that would grow past kMaxExpandedSize bytes (catalogue cycles), and
+  // after kMaxPhraseLookups phrases (each lookup reads the file again).
   static constexpr int kMaxPhraseDepth = 8;
   static constexpr size_t kMaxExpandedSize = 64 * 1024;
+  static constexpr int kMaxPhraseLookups = 1024;
 
   NLSParser();
   explicit NLSParser(std::string fileName);

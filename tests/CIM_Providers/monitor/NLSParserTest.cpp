@@ -125,6 +125,22 @@ TEST_F(NLSParserTest, PhraseExpansionStopsAtTheSizeBound) {
   EXPECT_EQ(text.compare(0, piece.size(), piece), 0);
 }
 
+TEST_F(NLSParserTest, PhraseExpansionStopsAfterItsLookupBound) {
+  // Ten empty phrases per level, five levels deep: 111,110 lookups unbounded.
+  std::string catalogue;
+  for (char level = 'a'; level < 'f'; ++level) {
+    catalogue += std::string(1, level) + " =";
+    for (int i = 0; i < 10; ++i) catalogue += std::string(" %") + static_cast<char>(level + 1) + "%";
+    catalogue += "\n";
+  }
+  catalogue += "f = \n";
+  writeFile(root_.install("wide.properties"), catalogue);
+  NLSParser wide(root_.install("wide.properties"));
+  const std::string text = wide.get("a", std::vector<std::string>{});
+  EXPECT_NE(text.find("%"), std::string::npos);  // the phrases past the bound stay as written
+  EXPECT_EQ(text.find_first_not_of(" %abcdef"), std::string::npos);
+}
+
 TEST_F(NLSParserTest, DamagedFilesGiveValuesOrTheEmptyText) {
   writeFile(root_.install("crlf.conf"), "key = value\r\nother = 2\r\n");
   NLSParser crlf(root_.install("crlf.conf"));

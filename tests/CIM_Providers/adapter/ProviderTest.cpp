@@ -26,6 +26,9 @@ class Provider : public ::testing::Test {
     p->broker.addClass("QEL_HostPhysicalPackage", "CIM_PhysicalPackage");
     p->broker.addClass("QEL_HostComputerSystem", "CIM_ComputerSystem");
     p->broker.addClass("QEL_RegisteredProfile", "CIM_RegisteredProfile");
+    p->broker.addClass("QEL_HostComputerSystemPackage", "CIM_SystemPackaging");
+    p->broker.addClass("CIM_SystemPackaging", "CIM_Dependency");
+    p->broker.addClass("QEL_HostComputerSystemConformsToProfile", "CIM_ElementConformsToProfile");
     p->createAll();
   }
   static void TearDownTestSuite() {
@@ -585,6 +588,71 @@ TEST_F(Provider, ReferencesAndTheirNames) {
   EXPECT_EQ(status.rc, CMPI_RC_ERR_NOT_FOUND);
   EXPECT_EQ(messageOf(status), "gone");
   EXPECT_EQ(failed->doneCount(), 0);
+}
+
+// A request that names a superclass of a registered association class, passed
+// on unsplit as sfcb passes it, answers what the class itself answers: the
+// registered classes below the named one are walked.
+TEST_F(Provider, AssociationRequestsNamingASuperclass) {
+  CMPIAssociationMI* am = p->association;
+  struct Operation {
+    const char* name;
+    std::function<CMPIStatus(SimResult*, const char*)> request;
+    const char* kind;
+  } operations[] = {
+      {"associators",
+       [&](SimResult* r, const char* c) {
+         return am->ft->associators(am, broker().newContext(), &r->face, system("host1"), c, nullptr, nullptr,
+                                    nullptr, nullptr);
+       },
+       "instance"},
+      {"associator names",
+       [&](SimResult* r, const char* c) {
+         return am->ft->associatorNames(am, broker().newContext(), &r->face, system("host1"), c, nullptr, nullptr,
+                                        nullptr);
+       },
+       "path"},
+      {"references",
+       [&](SimResult* r, const char* c) {
+         return am->ft->references(am, broker().newContext(), &r->face, system("host1"), c, nullptr, nullptr);
+       },
+       "instance"},
+      {"reference names",
+       [&](SimResult* r, const char* c) {
+         return am->ft->referenceNames(am, broker().newContext(), &r->face, system("host1"), c, nullptr);
+       },
+       "path"},
+  };
+  struct Answer {
+    CMPIrc rc;
+    std::vector<std::string> items;
+    int done;
+  };
+  auto ask = [&](const Operation& operation, const char* assocClass) {
+    SimResult* result = broker().newResult();
+    const CMPIrc rc = operation.request(result, assocClass).rc;
+    return Answer{rc, result->ofKind(operation.kind), result->doneCount()};
+  };
+  const std::pair<const char*, const char*> classes[] = {
+      {"QEL_HostComputerSystemPackage", "CIM_SystemPackaging"},
+      {"QEL_HostComputerSystemPackage", "CIM_Dependency"},
+      {"QEL_HostComputerSystemConformsToProfile", "CIM_ElementConformsToProfile"},
+  };
+  for (const Operation& operation : operations) {
+    for (const auto& names : classes) {
+      const Answer itself = ask(operation, names.first);
+      const Answer bySuperclass = ask(operation, names.second);
+      const std::string row = std::string(operation.name) + " " + names.second;
+      EXPECT_EQ(bySuperclass.rc, CMPI_RC_OK) << row;
+      EXPECT_FALSE(bySuperclass.items.empty()) << row;
+      EXPECT_EQ(bySuperclass.items, itself.items) << row;
+      EXPECT_EQ(bySuperclass.done, itself.done) << row;
+    }
+    // A class that nothing registered is below: no items.
+    const Answer none = ask(operation, "CIM_Component");
+    EXPECT_EQ(none.rc, CMPI_RC_OK) << operation.name;
+    EXPECT_TRUE(none.items.empty()) << operation.name;
+  }
 }
 
 TEST_F(Provider, IndicationsAreDeliveredOnlyWhileSubscribed) {

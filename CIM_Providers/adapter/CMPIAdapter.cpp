@@ -11,6 +11,7 @@ CIM_ADAPTER_NAMESPACE_BEGIN
 using fwf::FrameworkFacade;
 
 std::atomic<CMPIAdapter*> CMPIAdapter::m_adapins{nullptr};
+std::atomic<CMPIAdapter*> CMPIAdapter::m_leftToHeldDelivery{nullptr};
 std::atomic<bool> CMPIAdapter::m_tornDown{false};
 // Made when the module is loaded and kept for its lifetime, so it is never
 // destroyed while held.
@@ -64,11 +65,20 @@ CMPIAdapter* CMPIAdapter::getInstance() {
 void CMPIAdapter::deleteInstance() {
   // First no delivery may be inside the callback: one that runs holds the
   // published adapter.
-  FrameworkFacade::deRegisterForEvent();
+  const bool drained = FrameworkFacade::deRegisterForEvent();
   if (KyvMutexLock(m_mutexObject) != KYV_SUCCESS) return;
   m_tornDown.store(true);
   CMPIAdapter* adapter = m_adapins.exchange(nullptr);
   KyvMutexUnlock(m_mutexObject);
+  if (!drained) {
+    // The destructor would join the event thread that the object manager
+    // holds, and free what that thread returns into.
+    m_leftToHeldDelivery.store(adapter);
+    KyvLogMsg(KYV_LOG_ERROR,
+              "CMPIAdapter::deleteInstance - An indication delivery is still held by the CIM server; the provider's "
+              "objects stay until the process ends");
+    return;
+  }
   // Outside the lock: the destructor joins the event threads.
   delete adapter;
 }

@@ -36,9 +36,12 @@ class CMPIAdapter {
   // one: what entries and deliveries use.
   static CMPIAdapter* published() { return m_adapins.load(std::memory_order_acquire); }
   // Tears the provider down: removes the indication callback and waits for
-  // the deliveries inside it, unpublishes the adapter so that nothing creates
-  // another, and then destroys it (joining the event threads). Call it with
-  // no lock that a delivery or an event thread may wait for.
+  // the deliveries inside it (a bounded time), unpublishes the adapter so
+  // that nothing creates another, and then destroys it (joining the event
+  // threads). While the object manager still holds a delivery, the adapter
+  // and the framework are left in place for the process's end instead: the
+  // held thread returns into them, and joining it would never end. Call it
+  // with no lock that a delivery or an event thread may wait for.
   static void deleteInstance();
 
   void setContext(const CMPIContext* context);
@@ -150,6 +153,9 @@ class CMPIAdapter {
   bool m_threadContextPrepared = false;
 
   static std::atomic<CMPIAdapter*> m_adapins;
+  // The adapter that a teardown left to a delivery the object manager holds;
+  // never freed, and kept here so that it stays reachable.
+  static std::atomic<CMPIAdapter*> m_leftToHeldDelivery;
   // Set once by the teardown, under m_mutexObject; no adapter is made after.
   static std::atomic<bool> m_tornDown;
   static KyvMutexHandle m_mutexObject;

@@ -59,6 +59,25 @@ void sourceOrThrow(const char* routine, const char* line, const CMPIObjectPath* 
   }
 }
 
+// The association classes that a request walks when it names no class with a
+// plug-in of its own: without a name (null), every registered class that
+// concerns the source; with a name, the registered classes that the object
+// manager says are that class or below it, so a request that names a
+// superclass (as some object managers pass it on) reaches them.
+std::vector<std::string> walkedClasses(const char* routine, CIMObjectPath& request, const char* assocClass,
+                                       const CMPIBroker* broker) {
+  if (assocClass == nullptr || *assocClass == '\0') {
+    KyvLogMsg(KYV_LOG_INFO, "%s: AssocClass is Empty, hence looking into all Association classes", routine);
+  } else {
+    KyvLogMsg(KYV_LOG_INFO, "%s: No plugin for %s, hence looking into the Association classes below it", routine,
+              assocClass);
+  }
+  std::vector<std::string> classes;
+  CMPIHelper::GetAssociationClasses(request, assocClass, broker, classes);
+  KyvLogMsg(KYV_LOG_INFO, "%s: Found %d Association classes", routine, static_cast<int>(classes.size()));
+  return classes;
+}
+
 }  // namespace
 
 void CMPIAdapter::Associators(CMPIAssociationMI* mi, const CMPIContext* context, const CMPIResult* result,
@@ -258,16 +277,16 @@ void CMPIAdapter::GetAssociationObjects(int outputType, CMPIAssociationMI*, cons
       return true;
     };
     if (outputType != CIM_OUTPUT_PATHS && outputType != CIM_OUTPUT_INSTANCES) return;
-    if (!assocClassText.empty()) {
+    const bool named = !assocClassText.empty();
+    if (named && facade.getPlugIn(assocClassText) != nullptr) {
       if (!collect(assocClassText)) return;
     } else {
-      // Without an association class every association class that concerns
-      // the source is walked, as the reference operations do; the answers go
-      // out as one result.
-      KyvLogMsg(KYV_LOG_INFO, "%s: AssocClass is Empty, hence looking into all Association classes", routine);
-      std::vector<std::string> classes;
-      CMPIHelper::GetAssociationClasses(request, nullptr, broker, classes);
-      for (const std::string& className : classes) {
+      // Without an association class, or with one that has no plug-in of
+      // its own, the association classes that concern the source are
+      // walked, as the reference operations do; the answers go out as one
+      // result.
+      if (named) KyvLogMsg(KYV_LOG_ERROR, "%s: Failed to get plugin for association class", routine);
+      for (const std::string& className : walkedClasses(routine, request, named ? assocClass : nullptr, broker)) {
         if (isAssociatedWithObjPath(broker, request, className)) collect(className);
       }
     }
@@ -328,17 +347,16 @@ void CMPIAdapter::GetReferenceObjects(int outputType, CMPIAssociationMI*, const 
       if (outputType == CIM_OUTPUT_PATHS) ReturnObjectPaths(broker, result, paths, status);
       if (outputType == CIM_OUTPUT_INSTANCES) ReturnInstances(broker, result, properties, instances, status);
     };
-    if (!assocClassText.empty()) {
+    if (!assocClassText.empty() && facade.getPlugIn(assocClassText) != nullptr) {
       if (isAssociatedWithObjPath(broker, request, assocClassText)) {
         fetch(assocClassText, -1);
         answer();
       }
       return;
     }
-    KyvLogMsg(KYV_LOG_INFO, "%s: AssocClass is Empty, hence looking into all Association classes", routine);
-    std::vector<std::string> classes;
-    CMPIHelper::GetAssociationClasses(request, assocClass, broker, classes);
-    KyvLogMsg(KYV_LOG_INFO, "%s: Found %d Association classes", routine, static_cast<int>(classes.size()));
+    // No association class, or one without a plug-in of its own (a
+    // superclass of registered ones): the classes it stands for are walked.
+    const std::vector<std::string> classes = walkedClasses(routine, request, assocClass, broker);
     bool matched = false;
     for (uint32_t i = 0; i < classes.size(); ++i) {
       if (!isAssociatedWithObjPath(broker, request, classes[i])) continue;

@@ -48,11 +48,13 @@ void CMPIAdapter::ActivateFilter(CMPIIndicationMI*, const CMPIContext* context, 
 }
 
 // Deliveries stop with the last active filter, whether or not the object
-// manager disables indications afterwards.
+// manager disables indications afterwards. lastActivation is not a count:
+// object managers set it on every deactivation or on the last class of one
+// filter, with other filters still active.
 void CMPIAdapter::DeActivateFilter(CMPIIndicationMI*, const CMPIContext*, const CMPISelectExp*, const char*,
-                                   const CMPIObjectPath*, CMPIBoolean lastActivation, const CMPIBroker*, CMPIStatus*) {
+                                   const CMPIObjectPath*, CMPIBoolean, const CMPIBroker*, CMPIStatus*) {
   KyvTrace("Entering CMPIAdapter::DeActivateFilter");
-  m_subscriptions.filterDeactivated(lastActivation != 0);
+  m_subscriptions.filterDeactivated();
   KyvTrace("Exiting CMPIAdapter::DeActivateFilter");
 }
 
@@ -82,7 +84,7 @@ bool CMPIAdapter::DeliverIndication(CIMInstance& indication) {
       KyvTrace("Exiting CMPIAdapter::DeliverIndication()");
       return false;
     }
-    if (m_subscriptions.count() <= 0) {
+    if (!m_subscriptions.delivering()) {
       KyvLogMsg(KYV_LOG_INFO, "No subscription to service indications");
       KyvTrace("Exiting CMPIAdapter::DeliverIndication()");
       return true;

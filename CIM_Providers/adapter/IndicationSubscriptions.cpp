@@ -8,11 +8,11 @@ bool IndicationSubscriptions::enable() {
   std::lock_guard<std::mutex> lock(m_lock);
   ++m_count;
   publish();
-  return m_count > 0;
+  return deliveringLocked();
 }
 
-// The count never goes below 0: an unmatched disable must not make a later
-// enable leave the flag clear.
+// The counts never go below 0: an unmatched disable or deactivation must not
+// make a later enable or activation leave the flag clear.
 void IndicationSubscriptions::disable() {
   std::lock_guard<std::mutex> lock(m_lock);
   if (m_count > 0) --m_count;
@@ -22,13 +22,12 @@ void IndicationSubscriptions::disable() {
 void IndicationSubscriptions::filterActivated() {
   std::lock_guard<std::mutex> lock(m_lock);
   ++m_activeFilters;
+  publish();
 }
 
-void IndicationSubscriptions::filterDeactivated(bool last) {
+void IndicationSubscriptions::filterDeactivated() {
   std::lock_guard<std::mutex> lock(m_lock);
   if (m_activeFilters > 0) --m_activeFilters;
-  if (last) m_activeFilters = 0;
-  if (m_activeFilters == 0) m_count = 0;
   publish();
 }
 
@@ -37,6 +36,11 @@ int32_t IndicationSubscriptions::count() {
   return m_count;
 }
 
-void IndicationSubscriptions::publish() { fwf::m_subscription = m_count > 0; }
+bool IndicationSubscriptions::delivering() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return deliveringLocked();
+}
+
+void IndicationSubscriptions::publish() { fwf::m_subscription = deliveringLocked(); }
 
 CIM_ADAPTER_NAMESPACE_END

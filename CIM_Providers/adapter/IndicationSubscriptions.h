@@ -1,11 +1,14 @@
 #pragma once
-// The provider's indication subscriptions: the count of enable requests not
-// matched by disable requests, and the active filters. The framework's
-// delivery flag is derived from the count under the same lock as every change
-// of it, so concurrent enables and disables always leave the two agreeing.
-// Deactivating the last active filter ends the subscriptions: object managers
-// in use may deactivate a subscription's filter without disabling
-// indications.
+// The provider's indication subscriptions: the enable state that
+// EnableIndications and DisableIndications set (a count of enables not
+// matched by disables) and the number of active filters (activations not
+// matched by deactivations). Indications are delivered while both hold. The
+// framework's delivery flag is derived from them under the same lock as every
+// change, so concurrent requests always leave the flag agreeing with them.
+//
+// A filter's lastActivation flag does not count: object managers differ in
+// what it means (one sets it on every deactivation, another on the last class
+// of one filter), and neither means that no other filter stays active.
 #include <cstdint>
 #include <mutex>
 
@@ -19,14 +22,17 @@ class IndicationSubscriptions {
   bool enable();
   void disable();
   void filterActivated();
-  // `last` is the object manager's word that no filter stays active.
-  void filterDeactivated(bool last);
+  void filterDeactivated();
 
+  // Enables not matched by disables.
   int32_t count();
+  // Enabled and at least one filter active.
+  bool delivering();
 
  private:
-  // Sets the framework's flag from the count; the lock is held.
+  // Sets the framework's flag; the lock is held.
   void publish();
+  bool deliveringLocked() const { return m_count > 0 && m_activeFilters > 0; }
 
   std::mutex m_lock;
   int32_t m_count = 0;          // guarded by m_lock; never below 0

@@ -19,7 +19,8 @@ StorageGateway* FrameworkFacade::m_pREZInterface = nullptr;
 
 namespace {
 
-// Lives as long as the module: event threads may notify at any time.
+// Lives as long as the module: event threads may notify at any time. Its
+// destructor is trivial, so the process may end while it is in use.
 IndicationCallback& indicationCallback() {
   static IndicationCallback slot;
   return slot;
@@ -165,10 +166,17 @@ bool FrameworkFacade::registerForEvent(DeliverIndication callback) {
   return registered;
 }
 
-void FrameworkFacade::deRegisterForEvent() {
+bool FrameworkFacade::deRegisterForEvent() {
   KyvTrace("Entering FrameworkFacade deRegisterForEvent()");
-  indicationCallback().clear();
+  const bool idle = indicationCallback().clear(static_cast<uint64_t>(kDeliveryDrainSeconds) * 1000u);
+  if (!idle) {
+    KyvLogMsg(KYV_LOG_ERROR,
+              "FrameworkFacade::deRegisterForEvent -> Indication deliveries still held by the CIM server after %u "
+              "seconds",
+              static_cast<unsigned>(kDeliveryDrainSeconds));
+  }
   KyvTrace("Exiting FrameworkFacade deRegisterForEvent()");
+  return idle;
 }
 
 bool FrameworkFacade::notify(CIMInstance indication) {

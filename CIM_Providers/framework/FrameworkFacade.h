@@ -32,11 +32,18 @@ class FrameworkFacade {
   // were found, else the reduced set). True when plug-ins were registered.
   bool initialize();
 
+  // How long a teardown waits for deliveries inside the callback. An object
+  // manager that is shutting down may hold a delivery for as long as it
+  // shuts down, and stops the provider soon after asking it to clean up.
+  static constexpr uint32_t kDeliveryDrainSeconds = 2;
+
   // Indication hand-off. These touch no facade object, so the event threads
   // may call them while the facade is being torn down. deRegisterForEvent
-  // returns only when no delivery is inside the callback any more.
+  // removes the callback and waits up to kDeliveryDrainSeconds (clock seam)
+  // for the deliveries inside it: true when none is inside any more, false
+  // when some are still held, in which case nothing they use may be freed.
   static bool registerForEvent(DeliverIndication callback);
-  static void deRegisterForEvent();
+  static bool deRegisterForEvent();
   // Calls the callback only while a subscription is open; true when it
   // delivered the indication.
   static bool notify(CIMInstance indication);

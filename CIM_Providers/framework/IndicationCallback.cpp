@@ -1,16 +1,44 @@
 #include "CIM_Providers/framework/IndicationCallback.h"
 
+#include <type_traits>
+
+#include "RaidLib/Util/SystemClock.h"
+
 CIM_FWF_NAMESPACE_BEGIN
+
+static_assert(std::is_trivially_destructible<IndicationCallback>::value,
+              "the slot must outlive static destruction: the process may end while it is in use");
+
+namespace {
+// How often a teardown looks whether the deliveries have left.
+constexpr uint64_t kIdlePollMs = 10;
+}  // namespace
 
 void IndicationCallback::set(Callback callback) {
   std::lock_guard<std::mutex> lock(m_lock);
   m_callback = callback;
 }
 
-void IndicationCallback::clear() {
-  std::unique_lock<std::mutex> lock(m_lock);
-  m_callback = nullptr;
-  m_idle.wait(lock, [this] { return m_inFlight == 0; });
+bool IndicationCallback::idle() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_inFlight == 0;
+}
+
+// Polls on the clock seam rather than waiting on a condition variable: a
+// test clock then runs the limit out at once, and nothing here needs a
+// destructor (see the header).
+bool IndicationCallback::clear(uint64_t limitMs) {
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_callback = nullptr;
+    if (m_inFlight == 0) return true;
+  }
+  const uint64_t start = clockMonotonicMs();
+  for (;;) {
+    if (idle()) return true;
+    if (clockMonotonicMs() - start >= limitMs) return false;
+    clockSleepMs(kIdlePollMs);
+  }
 }
 
 bool IndicationCallback::deliver(CIMInstance& indication, bool& called) {
@@ -27,7 +55,7 @@ bool IndicationCallback::deliver(CIMInstance& indication, bool& called) {
     IndicationCallback& slot;
     ~Leave() {
       std::lock_guard<std::mutex> lock(slot.m_lock);
-      if (--slot.m_inFlight == 0) slot.m_idle.notify_all();
+      --slot.m_inFlight;
     }
   } leave{*this};
   return callback(indication);

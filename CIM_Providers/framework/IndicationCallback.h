@@ -1,10 +1,16 @@
 #pragma once
 // The slot that holds the entry layer's indication callback, shared by the
 // event threads that deliver and the teardown that removes it. Clearing the
-// slot waits until no delivery is inside the callback any more, so whatever
-// the callback reaches may be destroyed once clear() returns.
+// slot waits, for a bounded time, until no delivery is inside the callback
+// any more, so whatever the callback reaches may be destroyed once clear()
+// reports the slot idle.
+//
+// The slot has a trivial destructor: an object manager may end the process
+// (running static destructors) while a teardown still waits here or a
+// delivery is held inside the object manager, and neither may find the slot
+// destroyed under it.
 
-#include <condition_variable>
+#include <cstdint>
 #include <mutex>
 
 #include "CIM_Providers/framework/CimNamespace.h"
@@ -18,16 +24,19 @@ class IndicationCallback {
   using Callback = bool (*)(CIMInstance&);
 
   void set(Callback callback);
-  // Removes the callback, then waits for the deliveries already inside it.
-  // Must not be called from inside the callback.
-  void clear();
+  // Removes the callback, then waits up to `limitMs` on the clock seam for
+  // the deliveries already inside it. True when none is inside any more;
+  // false when the limit ran out first. Must not be called from inside the
+  // callback.
+  bool clear(uint64_t limitMs);
   // Runs the callback outside the lock. False without calling anything when
   // no callback is set (`called` tells the two cases apart).
   bool deliver(CIMInstance& indication, bool& called);
 
  private:
+  bool idle();
+
   std::mutex m_lock;
-  std::condition_variable m_idle;
   Callback m_callback = nullptr;  // guarded by m_lock
   int m_inFlight = 0;             // guarded by m_lock
 };

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <new>
 
 SEAM_NAMESPACE_BEGIN
 
@@ -37,14 +38,23 @@ class RealClock : public ClockSource {
   }
 };
 
-RealClock realClock;
+// Made in static storage and never destroyed: threads may still read the
+// clock while the process ends (a provider's teardown waiting on it when the
+// object manager calls exit()), and a destroyed clock answers through its
+// base's pure functions, which aborts.
+RealClock& realClock() {
+  alignas(RealClock) static unsigned char storage[sizeof(RealClock)];
+  static RealClock* const clock = new (storage) RealClock();
+  return *clock;
+}
+
 std::atomic<ClockSource*> installed{nullptr};
 
 }  // namespace
 
 ClockSource& systemClock() {
   ClockSource* clock = installed.load();
-  return clock != nullptr ? *clock : realClock;
+  return clock != nullptr ? *clock : realClock();
 }
 
 void setSystemClock(ClockSource* clock) { installed.store(clock); }

@@ -42,6 +42,7 @@ CMPIStatus deliverIndication(const CMPIBroker* mb, const CMPIContext* ctx, const
   CMPIStatus status{CMPI_RC_OK, nullptr};
   if (broker->injected("deliverIndication", &status)) return status;
   if (objectOf<SimInstance>(ind) == nullptr) return CMPIStatus{CMPI_RC_ERR_INVALID_HANDLE, nullptr};
+  broker->passHold();
   broker->recordIndication({ns == nullptr ? "<null>" : ns, renderInstance(ind), std::this_thread::get_id(), ctx});
   return status;
 }
@@ -158,7 +159,37 @@ const CMPIBrokerEncFT kBrokerEncFT = {CMPICurrentVersion,
 
 SimBroker::SimBroker() { face_ = CMPIBroker{this, &kBrokerFT, &kBrokerEncFT, nullptr, nullptr}; }
 
-SimBroker::~SimBroker() = default;
+SimBroker::~SimBroker() {
+  releaseDeliveries();
+  std::unique_lock<std::mutex> lock(holdMutex_);
+  holdChanged_.wait(lock, [this] { return held_ == 0; });
+}
+
+void SimBroker::holdDeliveries() {
+  std::lock_guard<std::mutex> lock(holdMutex_);
+  holding_ = true;
+}
+
+void SimBroker::releaseDeliveries() {
+  std::lock_guard<std::mutex> lock(holdMutex_);
+  holding_ = false;
+  holdChanged_.notify_all();
+}
+
+bool SimBroker::awaitHeldDeliveries(int count, std::chrono::milliseconds limit) {
+  std::unique_lock<std::mutex> lock(holdMutex_);
+  return holdChanged_.wait_for(lock, limit, [&] { return held_ >= count; });
+}
+
+void SimBroker::passHold() {
+  std::unique_lock<std::mutex> lock(holdMutex_);
+  if (!holding_) return;
+  ++held_;
+  holdChanged_.notify_all();
+  holdChanged_.wait(lock, [this] { return !holding_; });
+  --held_;
+  holdChanged_.notify_all();
+}
 
 SimBroker* SimBroker::of(const CMPIBroker* broker) { return static_cast<SimBroker*>(broker->hdl); }
 

@@ -12,6 +12,8 @@
 // unwritten, values are copied when set, a released object is poisoned, the
 // objects of a request are freed at its end, and a second "done" is a fault.
 // Faults of the provider are collected in faults(); tests expect none.
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -84,6 +86,17 @@ class SimBroker {
   bool injected(const char* call, CMPIStatus* status);
   bool injectedFlag(const std::string& name);
 
+  // Deliveries held as an object manager that shuts down holds them:
+  // deliverIndication blocks until they are released, while every other
+  // broker call goes on. The destructor releases them and waits until they
+  // have left.
+  void holdDeliveries();
+  void releaseDeliveries();
+  // Waits (real time, at most `limit`) until `count` deliveries are held.
+  bool awaitHeldDeliveries(int count, std::chrono::milliseconds limit);
+  // Blocks the calling delivery while deliveries are held.
+  void passHold();
+
   // Records.
   struct Indication {
     std::string nameSpace;
@@ -151,6 +164,11 @@ class SimBroker {
   std::map<std::string, std::vector<std::string>> classKeys_;  // lower-case class -> key names
   bool lenient_ = false;
   std::vector<std::string> faults_;
+  // The hold has a lock of its own: a held delivery must not stop other calls.
+  std::mutex holdMutex_;
+  std::condition_variable holdChanged_;
+  bool holding_ = false;  // guarded by holdMutex_
+  int held_ = 0;          // guarded by holdMutex_
 };
 
 }  // namespace cmpisim

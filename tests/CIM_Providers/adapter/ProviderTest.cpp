@@ -26,14 +26,13 @@ class Provider : public ::testing::Test {
     p->broker.addClass("QEL_HostPhysicalPackage", "CIM_PhysicalPackage");
     p->broker.addClass("QEL_HostComputerSystem", "CIM_ComputerSystem");
     p->broker.addClass("QEL_RegisteredProfile", "CIM_RegisteredProfile");
+    p->broker.addClass("QEL_HostComputerSystemPackage", "CIM_SystemPackaging");
+    p->broker.addClass("CIM_SystemPackaging", "CIM_Dependency");
+    p->broker.addClass("QEL_HostComputerSystemConformsToProfile", "CIM_ElementConformsToProfile");
     p->createAll();
   }
   static void TearDownTestSuite() {
-    // The object manager shuts down: one terminating cleanup per factory call.
-    p->instance->ft->cleanup(p->instance, p->broker.newContext(), 1);
-    p->association->ft->cleanup(p->association, p->broker.newContext(), 1);
-    p->method->ft->cleanup(p->method, p->broker.newContext(), 1);
-    p->indication->ft->cleanup(p->indication, p->broker.newContext(), 1);
+    p->cleanUpEveryMI();
     p->setRoot("");
     delete p;
     delete root;
@@ -587,6 +586,71 @@ TEST_F(Provider, ReferencesAndTheirNames) {
   EXPECT_EQ(failed->doneCount(), 0);
 }
 
+// A request that names a superclass of a registered association class, passed
+// on unsplit as sfcb passes it, answers what the class itself answers: the
+// registered classes below the named one are walked.
+TEST_F(Provider, AssociationRequestsNamingASuperclass) {
+  CMPIAssociationMI* am = p->association;
+  struct Operation {
+    const char* name;
+    std::function<CMPIStatus(SimResult*, const char*)> request;
+    const char* kind;
+  } operations[] = {
+      {"associators",
+       [&](SimResult* r, const char* c) {
+         return am->ft->associators(am, broker().newContext(), &r->face, system("host1"), c, nullptr, nullptr,
+                                    nullptr, nullptr);
+       },
+       "instance"},
+      {"associator names",
+       [&](SimResult* r, const char* c) {
+         return am->ft->associatorNames(am, broker().newContext(), &r->face, system("host1"), c, nullptr, nullptr,
+                                        nullptr);
+       },
+       "path"},
+      {"references",
+       [&](SimResult* r, const char* c) {
+         return am->ft->references(am, broker().newContext(), &r->face, system("host1"), c, nullptr, nullptr);
+       },
+       "instance"},
+      {"reference names",
+       [&](SimResult* r, const char* c) {
+         return am->ft->referenceNames(am, broker().newContext(), &r->face, system("host1"), c, nullptr);
+       },
+       "path"},
+  };
+  struct Answer {
+    CMPIrc rc;
+    std::vector<std::string> items;
+    int done;
+  };
+  auto ask = [&](const Operation& operation, const char* assocClass) {
+    SimResult* result = broker().newResult();
+    const CMPIrc rc = operation.request(result, assocClass).rc;
+    return Answer{rc, result->ofKind(operation.kind), result->doneCount()};
+  };
+  const std::pair<const char*, const char*> classes[] = {
+      {"QEL_HostComputerSystemPackage", "CIM_SystemPackaging"},
+      {"QEL_HostComputerSystemPackage", "CIM_Dependency"},
+      {"QEL_HostComputerSystemConformsToProfile", "CIM_ElementConformsToProfile"},
+  };
+  for (const Operation& operation : operations) {
+    for (const auto& names : classes) {
+      const Answer itself = ask(operation, names.first);
+      const Answer bySuperclass = ask(operation, names.second);
+      const std::string row = std::string(operation.name) + " " + names.second;
+      EXPECT_EQ(bySuperclass.rc, CMPI_RC_OK) << row;
+      EXPECT_FALSE(bySuperclass.items.empty()) << row;
+      EXPECT_EQ(bySuperclass.items, itself.items) << row;
+      EXPECT_EQ(bySuperclass.done, itself.done) << row;
+    }
+    // A class that nothing registered is below: no items.
+    const Answer none = ask(operation, "CIM_Component");
+    EXPECT_EQ(none.rc, CMPI_RC_OK) << operation.name;
+    EXPECT_TRUE(none.items.empty()) << operation.name;
+  }
+}
+
 TEST_F(Provider, IndicationsAreDeliveredOnlyWhileSubscribed) {
   CMPIIndicationMI* xm = p->indication;
   auto deliverFromThread = [&](const char* ns) {
@@ -640,6 +704,9 @@ TEST_F(Provider, IndicationsAreDeliveredOnlyWhileSubscribed) {
   EXPECT_EQ(broker().indications().size(), 2u);
   xm->ft->disableIndications(xm, broker().newContext());
   EXPECT_EQ(p->subscriptions(), 0);
+  for (int filters = 0; filters < 2; ++filters) {
+    xm->ft->deActivateFilter(xm, broker().newContext(), filter, "QEL_AlertIndication", classPath, 1);
+  }
 }
 
 TEST_F(Provider, ConcurrentRequestsFromSeveralThreads) {
@@ -670,61 +737,15 @@ TEST_F(Provider, ConcurrentRequestsFromSeveralThreads) {
   }
 }
 
-// One object manager removes a subscription with DeActivateFilter alone.
-// Each request's objects are freed at its end; deliveries use only the
-// context prepared for other threads.
-TEST_F(Provider, DeliveriesStopWithTheLastDeactivatedFilter) {
-  CMPIIndicationMI* xm = p->indication;
-  auto deliveredFromThread = [&] {
-    bool delivered = false;
-    std::thread([&] { delivered = p->notify(kNs); }).join();
-    return delivered;
-  };
-  auto filterRequest = [&](bool activation, CMPIBoolean flag) {
-    CMPIObjectPath* classPath = broker().newPath(kNs, "QEL_AlertIndication");
-    const CMPISelectExp* filter = reinterpret_cast<const CMPISelectExp*>(classPath);
-    CMPIContext* context = broker().newContext("root");
-    const CMPIrc rc =
-        activation ? xm->ft->activateFilter(xm, context, filter, "QEL_AlertIndication", classPath, flag).rc
-                   : xm->ft->deActivateFilter(xm, context, filter, "QEL_AlertIndication", classPath, flag).rc;
-    broker().endCall();
-    return rc;
-  };
-  auto subscription = [&](bool enable) {
-    CMPIContext* context = broker().newContext();
-    const CMPIrc rc = enable ? xm->ft->enableIndications(xm, context).rc : xm->ft->disableIndications(xm, context).rc;
-    broker().endCall();
-    return rc;
-  };
-  ASSERT_EQ(filterRequest(true, 1), CMPI_RC_OK);
-  ASSERT_EQ(filterRequest(true, 0), CMPI_RC_OK);
-  ASSERT_EQ(subscription(true), CMPI_RC_OK);
-  EXPECT_TRUE(deliveredFromThread());
-  EXPECT_EQ(filterRequest(false, 0), CMPI_RC_OK);
-  EXPECT_TRUE(deliveredFromThread());
-  const size_t before = broker().indications().size();
-  EXPECT_EQ(filterRequest(false, 1), CMPI_RC_OK);
-  EXPECT_FALSE(deliveredFromThread());
-  EXPECT_FALSE(p->subscribed());
-  EXPECT_EQ(broker().indications().size(), before);
-  // A new subscription delivers again; a late DisableIndications of the old
-  // one changes nothing.
-  subscription(false);
-  ASSERT_EQ(filterRequest(true, 1), CMPI_RC_OK);
-  ASSERT_EQ(subscription(true), CMPI_RC_OK);
-  EXPECT_TRUE(deliveredFromThread());
-  filterRequest(false, 1);
-  subscription(false);
-  EXPECT_EQ(p->subscriptions(), 0);
-  EXPECT_FALSE(p->subscribed());
-}
-
-// Enables and disables from several threads at once: the delivery flag always
-// agrees with the count at the end.
+// Enables and disables from several threads at once, with a filter active:
+// the delivery flag always agrees with the count at the end.
 TEST_F(Provider, ConcurrentEnableAndDisable) {
   CMPIIndicationMI* xm = p->indication;
   constexpr int kThreads = 6;
   constexpr int kPairs = 150;
+  CMPIObjectPath* classPath = broker().newPath(kNs, "QEL_AlertIndication");
+  const CMPISelectExp* filter = reinterpret_cast<const CMPISelectExp*>(classPath);
+  xm->ft->activateFilter(xm, broker().newContext("root"), filter, "QEL_AlertIndication", classPath, 1);
   std::vector<CMPIContext*> contexts;
   for (int t = 0; t < kThreads; ++t) contexts.push_back(broker().newContext());
   for (int leftOver : {0, 1}) {
@@ -746,6 +767,7 @@ TEST_F(Provider, ConcurrentEnableAndDisable) {
   for (int t = 0; t < kThreads / 2; ++t) xm->ft->disableIndications(xm, contexts[t]);
   EXPECT_EQ(p->subscriptions(), 0);
   EXPECT_FALSE(p->subscribed());
+  xm->ft->deActivateFilter(xm, broker().newContext("root"), filter, "QEL_AlertIndication", classPath, 1);
 }
 
 }  // namespace

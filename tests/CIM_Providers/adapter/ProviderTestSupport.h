@@ -25,12 +25,21 @@ struct LoadedProvider {
     adapterPublished = reinterpret_cast<CmpiTestAdapterPublishedFn>(host.symbol("cmpiTestAdapterPublished"));
     setRoot = reinterpret_cast<void (*)(const char*)>(host.symbol("cmpiTestSetRoot"));
     profilePaths = reinterpret_cast<void (*)(std::string*)>(host.symbol("cmpiTestProfilePaths"));
+    useManualClock = reinterpret_cast<CmpiTestUseManualClockFn>(host.symbol("cmpiTestUseManualClock"));
+    clockMs = reinterpret_cast<CmpiTestClockMsFn>(host.symbol("cmpiTestClockMs"));
   }
   void createAll() {
     instance = host.createInstanceMI();
     association = host.createAssociationMI();
     method = host.createMethodMI();
     indication = host.createIndicationMI();
+  }
+  // The object manager's shutdown: one terminating cleanup per MI.
+  void cleanUpEveryMI() {
+    instance->ft->cleanup(instance, broker.newContext(), 1);
+    association->ft->cleanup(association, broker.newContext(), 1);
+    method->ft->cleanup(method, broker.newContext(), 1);
+    indication->ft->cleanup(indication, broker.newContext(), 1);
   }
   std::string profiles() {
     std::string out;
@@ -47,6 +56,8 @@ struct LoadedProvider {
   CmpiTestAdapterPublishedFn adapterPublished = nullptr;
   void (*setRoot)(const char*) = nullptr;
   void (*profilePaths)(std::string*) = nullptr;
+  CmpiTestUseManualClockFn useManualClock = nullptr;
+  CmpiTestClockMsFn clockMs = nullptr;
   CMPIInstanceMI* instance = nullptr;
   CMPIAssociationMI* association = nullptr;
   CMPIMethodMI* method = nullptr;

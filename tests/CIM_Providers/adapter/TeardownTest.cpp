@@ -1,13 +1,15 @@
 // The last terminating cleanup while the storage side's event thread hands
-// indications to the framework in a loop. Each round loads the library
-// afresh in a process of its own and must end within its time limit; after
-// the cleanup no adapter exists, a late delivery creates none, and (under
+// indications to the framework in a loop, and while the object manager holds
+// one of those deliveries. Each round loads the library afresh in a process
+// of its own and must end within its time limit; after the cleanup no
+// adapter exists, a late delivery creates none, and (under
 // AddressSanitizer) nothing leaks at the child's exit.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -17,12 +19,26 @@
 namespace cmpitest {
 namespace {
 
-enum RoundResult { kPassed = 0, kNotLoaded = 10, kNothingDelivered, kAdapterAfterTeardown, kDeliveredAfterTeardown };
+enum RoundResult {
+  kPassed = 0,
+  kNotLoaded = 10,
+  kNothingDelivered,
+  kAdapterAfterTeardown,
+  kDeliveredAfterTeardown,
+  kNothingHeld,
+  kCleanupNotBounded,
+  kHeldThreadNotBack,
+};
 
-// One round, in the child; its result is the exit code.
-int teardownRound(int round) {
-  LoadedProvider p;
-  if (!p.host.loaded()) return kNotLoaded;
+// The object manager's shutdown as sfcb makes it: DisableIndications, then
+// one terminating cleanup per MI.
+void shutDownAsSfcb(LoadedProvider& p) {
+  p.indication->ft->disableIndications(p.indication, p.broker.newContext());
+  p.cleanUpEveryMI();
+}
+
+// Starts the event thread and subscribes, as the object manager does.
+void subscribeWithEventThread(LoadedProvider& p) {
   p.script->eventThread = true;
   p.createAll();
   CMPIIndicationMI* xm = p.indication;
@@ -30,20 +46,59 @@ int teardownRound(int round) {
   const CMPISelectExp* filter = reinterpret_cast<const CMPISelectExp*>(classPath);
   xm->ft->activateFilter(xm, p.broker.newContext("root"), filter, "QEL_AlertIndication", classPath, 1);
   xm->ft->enableIndications(xm, p.broker.newContext());
+}
+
+// One round, in the child; its result is the exit code.
+int teardownRound(int round) {
+  LoadedProvider p;
+  if (!p.host.loaded()) return kNotLoaded;
+  subscribeWithEventThread(p);
   // Deliveries run before the cleanup starts.
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (p.script->delivered.load() == 0 && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
   if (p.script->delivered.load() == 0) return kNothingDelivered;
   // Varied timing: the cleanup meets the delivery at different points.
   for (int spin = 0; spin < (round % 8) * 500; ++spin) std::this_thread::yield();
-  p.instance->ft->cleanup(p.instance, p.broker.newContext(), 1);
-  p.association->ft->cleanup(p.association, p.broker.newContext(), 1);
-  p.method->ft->cleanup(p.method, p.broker.newContext(), 1);
-  p.indication->ft->cleanup(p.indication, p.broker.newContext(), 1);
+  p.cleanUpEveryMI();
   if (p.adapterPublished()) return kAdapterAfterTeardown;
   if (p.notify(kNs)) return kDeliveredAfterTeardown;
   if (p.adapterPublished()) return kAdapterAfterTeardown;
   return kPassed;
+}
+
+// The bound the provider states for waiting on deliveries
+// (FrameworkFacade::kDeliveryDrainSeconds).
+constexpr uint64_t kDeliveryDrainMs = 2000;
+
+// One round with a delivery held inside the object manager (as sfcb holds it
+// while it shuts down), in the child: the cleanups return after the bound
+// (the provider's manual clock runs it out at once), and the process ends
+// with exit() as sfcb ends it, with the delivery still held or after it was
+// released and its thread came back through the provider (and goes on
+// running). The process ends from here: the object manager outlives the
+// held thread.
+[[noreturn]] void heldDeliveryRound(bool releaseAfterCleanup) {
+  LoadedProvider p;
+  if (!p.host.loaded()) std::exit(kNotLoaded);
+  p.useManualClock();
+  p.broker.holdDeliveries();
+  subscribeWithEventThread(p);
+  if (!p.broker.awaitHeldDeliveries(1, std::chrono::seconds(10))) std::exit(kNothingHeld);
+  const uint64_t before = p.clockMs();
+  shutDownAsSfcb(p);
+  if (p.clockMs() - before < kDeliveryDrainMs) std::exit(kCleanupNotBounded);
+  if (p.adapterPublished()) std::exit(kAdapterAfterTeardown);
+  if (releaseAfterCleanup) {
+    const int notified = p.script->notified.load();
+    p.broker.releaseDeliveries();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (p.script->notified.load() == notified && std::chrono::steady_clock::now() < limit) {
+      std::this_thread::yield();
+    }
+    if (p.script->notified.load() == notified) std::exit(kHeldThreadNotBack);
+  }
+  if (p.adapterPublished()) std::exit(kAdapterAfterTeardown);
+  std::exit(kPassed);
 }
 
 // Waits for the child up to the limit; a child still running is killed and
@@ -76,6 +131,18 @@ TEST(Teardown, LastCleanupWhileTheEventThreadDelivers) {
     failed += result.empty() ? 0 : 1;
   }
   EXPECT_EQ(failed, 0);
+}
+
+// The teardown never hangs on a delivery that the object manager holds, and
+// the process then ends with status 0: no joinable thread is destroyed and
+// nothing the held thread returns into was freed.
+TEST(Teardown, CleanupWhileTheObjectManagerHoldsADelivery) {
+  for (bool releaseAfterCleanup : {false, true}) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) heldDeliveryRound(releaseAfterCleanup);
+    EXPECT_EQ(outcome(child, std::chrono::seconds(30)), "") << "released after the cleanup: " << releaseAfterCleanup;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // The test object manager behaves as the object managers in use do, so that
 // provider tests meet their rules: strict by default, lenient on request.
+#include <thread>
+
+#include "sim/cmpi/SimIndicationRequests.h"
 #include "tests/CIM_Providers/adapter/HelperTestSupport.h"
 
 namespace cmpitest {
@@ -116,6 +119,97 @@ TEST(TestObjectManager, FreesTheObjectsOfARequestAtItsEnd) {
   EXPECT_EQ(broker.broker()->bft->attachThread(broker.broker(), prepared).rc, CMPI_RC_OK);
   const CMPIData principal = prepared->ft->getEntry(prepared, CMPIPrincipal, nullptr);
   EXPECT_STREQ(CMGetCharsPtr(principal.value.string, nullptr), "root");
+}
+
+// A held delivery blocks its caller until released, as an object manager that
+// shuts down holds it; every other broker call goes on meanwhile.
+TEST(TestObjectManager, HoldsDeliveriesUntilReleased) {
+  SimBroker broker;
+  const CMPIBroker* face = broker.broker();
+  CMPIContext* prepared = face->bft->prepareAttachThread(face, broker.newContext());
+  CMPIInstance* indication = broker.newInstance(broker.newPath("root/a", "QEL_AlertIndication"), {});
+  broker.holdDeliveries();
+  CMPIrc delivered = CMPI_RC_ERR_FAILED;
+  std::thread deliverer([&] { delivered = face->bft->deliverIndication(face, prepared, "root/a", indication).rc; });
+  ASSERT_TRUE(broker.awaitHeldDeliveries(1, std::chrono::seconds(10)));
+  EXPECT_STREQ(CMGetCharsPtr(face->eft->newString(face, "meanwhile", nullptr), nullptr), "meanwhile");
+  EXPECT_TRUE(broker.indications().empty());
+  broker.releaseDeliveries();
+  deliverer.join();
+  EXPECT_EQ(delivered, CMPI_RC_OK);
+  EXPECT_EQ(broker.indications().size(), 1u);
+}
+
+// The indication requests of each object manager kind, as a recording MI
+// receives them.
+std::vector<std::string> g_indicationRequests;
+void noteRequest(const std::string& line) { g_indicationRequests.push_back(line); }
+CMPIStatus okStatus() { return CMPIStatus{CMPI_RC_OK, nullptr}; }
+const CMPIIndicationMIFT kRecordingIndicationFT = {
+    CMPICurrentVersion,
+    CMPICurrentVersion,
+    "recording",
+    [](CMPIIndicationMI*, const CMPIContext*, CMPIBoolean) { return okStatus(); },
+    [](CMPIIndicationMI*, const CMPIContext*, const CMPISelectExp*, const char* cn, const CMPIObjectPath*,
+       const char*) {
+      noteRequest(std::string("authorize ") + cn);
+      return okStatus();
+    },
+    [](CMPIIndicationMI*, const CMPIContext*, const CMPISelectExp*, const char* cn, const CMPIObjectPath*) {
+      noteRequest(std::string("mustPoll ") + cn);
+      return okStatus();
+    },
+    [](CMPIIndicationMI*, const CMPIContext*, const CMPISelectExp*, const char* cn, const CMPIObjectPath*,
+       CMPIBoolean first) {
+      noteRequest(std::string("activate ") + cn + " first=" + std::to_string(first));
+      return okStatus();
+    },
+    [](CMPIIndicationMI*, const CMPIContext*, const CMPISelectExp*, const char* cn, const CMPIObjectPath*,
+       CMPIBoolean last) {
+      noteRequest(std::string("deactivate ") + cn + " last=" + std::to_string(last));
+      return okStatus();
+    },
+    [](CMPIIndicationMI*, const CMPIContext*) {
+      noteRequest("enable");
+      return okStatus();
+    },
+    [](CMPIIndicationMI*, const CMPIContext*) {
+      noteRequest("disable");
+      return okStatus();
+    },
+};
+
+TEST(TestObjectManager, SendsSubscriptionsAsEachObjectManagerDoes) {
+  struct Row {
+    ObjectManagerKind kind;
+    std::vector<std::string> requests;
+  } rows[] = {
+      {ObjectManagerKind::Sfcb,
+       {"authorize QEL_A", "mustPoll QEL_A", "activate QEL_A first=1", "enable",  // subscribe S
+        "authorize QEL_A", "mustPoll QEL_A", "activate QEL_A first=1",            // subscribe T
+        "deactivate QEL_A last=1",                                                // remove S
+        "deactivate QEL_A last=1",                                                // remove T
+        "authorize QEL_A", "mustPoll QEL_A", "activate QEL_A first=1"}},          // subscribe U
+      {ObjectManagerKind::Pegasus,
+       {"activate QEL_A first=1", "activate QEL_B first=0", "enable",      // subscribe S
+        "activate QEL_A first=1", "activate QEL_B first=0",                // subscribe T
+        "deactivate QEL_A last=0", "deactivate QEL_B last=1",              // remove S
+        "deactivate QEL_A last=0", "deactivate QEL_B last=1", "disable",   // remove T
+        "activate QEL_A first=1", "activate QEL_B first=0", "enable"}},    // subscribe U
+  };
+  for (const Row& row : rows) {
+    SimBroker broker;
+    CMPIIndicationMI mi{nullptr, &kRecordingIndicationFT};
+    SimIndicationRequests objectManager(broker, &mi, row.kind, "root/a");
+    g_indicationRequests.clear();
+    const std::vector<std::string> classes{"QEL_A", "QEL_B"};
+    EXPECT_EQ(objectManager.subscribe("S", classes), CMPI_RC_OK);
+    EXPECT_EQ(objectManager.subscribe("T", classes), CMPI_RC_OK);
+    EXPECT_EQ(objectManager.unsubscribe("S"), CMPI_RC_OK);
+    EXPECT_EQ(objectManager.unsubscribe("T"), CMPI_RC_OK);
+    EXPECT_EQ(objectManager.subscribe("U", classes), CMPI_RC_OK);
+    EXPECT_EQ(g_indicationRequests, row.requests) << (row.kind == ObjectManagerKind::Sfcb ? "sfcb" : "pegasus");
+  }
 }
 
 }  // namespace

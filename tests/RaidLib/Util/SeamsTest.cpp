@@ -1,4 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
 
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
@@ -50,4 +56,28 @@ TEST(SystemClock, RealSleepWaitsAtLeastTheTime) {
   uint64_t before = clockMonotonicMs();
   clockSleepMs(20);
   EXPECT_GE(clockMonotonicMs() - before, 20u);
+}
+
+// A thread may read the real clock while another ends the process with
+// exit(): the clock is never destroyed under it. Five children race the
+// two; every exit must be clean.
+TEST(SystemClock, RealClockServesThreadsWhileTheProcessEnds) {
+  for (int child = 0; child < 5; ++child) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      static std::atomic<bool> reading{false};
+      std::thread([] {
+        for (;;) {
+          clockMonotonicMs();
+          reading = true;
+        }
+      }).detach();
+      while (!reading.load()) std::this_thread::yield();
+      std::exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child " << child << " status " << status;
+  }
 }

@@ -15,6 +15,7 @@
 #include "CIM_Providers/framework/PluginRegistrationTable.h"
 #include "CIM_Providers/framework/StorageSide.h"
 #include "CIM_Providers/framework/Subscription.h"
+#include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
 #include "tests/CIM_Providers/adapter/provider/FrameworkText.h"
 #include "tests/CIM_Providers/adapter/provider/TestProviderScript.h"
@@ -217,8 +218,9 @@ CIMInstance alert(const char* nameSpace) {
 }
 
 // The storage side; with the script's event thread it delivers as the
-// provider's event listener does, from a thread that terminate() stops and
-// joins.
+// provider's event listener does, from a thread of the OS layer that
+// terminate() stops and joins. Like the listener's, the thread may still run
+// (or be held inside the object manager) when the process ends.
 struct Gateway : StorageGateway {
   Gateway() : guard(KyvMutexInit()) {}
   KyvMutexHandle getStorlibGuard() override { return guard; }
@@ -228,28 +230,34 @@ struct Gateway : StorageGateway {
       std::lock_guard<std::mutex> lock(script().lock);
       wanted = script().eventThread;
     }
-    if (wanted && !events.joinable()) {
+    if (wanted && events == nullptr) {
       stopping = false;
-      events = std::thread([this] {
-        while (!stopping.load()) {
-          const bool delivered = FrameworkFacade::notify(alert(kNs));
-          script().notified.fetch_add(1);
-          if (delivered) script().delivered.fetch_add(1);
-          std::this_thread::yield();
-        }
-      });
+      events = KyvThreadCreate(&Gateway::deliverInALoop, this);
     }
     return 0;
   }
   uint32_t terminate() override {
     stopping = true;
-    if (events.joinable()) events.join();
+    KyvWaitForThreadTerminate(events);
+    events = nullptr;
     return 0;
   }
   uint32_t modifyInstance(_eQELObjectType, std::vector<CIMProperty>&, std::vector<CIMProperty>&) override { return 0; }
+
+  static void* deliverInALoop(void* self) {
+    Gateway& gateway = *static_cast<Gateway*>(self);
+    while (!gateway.stopping.load()) {
+      const bool delivered = FrameworkFacade::notify(alert(kNs));
+      script().notified.fetch_add(1);
+      if (delivered) script().delivered.fetch_add(1);
+      std::this_thread::yield();
+    }
+    return nullptr;
+  }
+
   KyvMutexHandle guard;
   std::atomic<bool> stopping{false};
-  std::thread events;
+  KyvThreadHandle events = nullptr;
 };
 struct Monitor : RaidMonitorService {
   void start() override {}
@@ -304,6 +312,16 @@ extern "C" __attribute__((visibility("default"))) bool cmpiTestAdapterPublished(
 extern "C" __attribute__((visibility("default"))) int cmpiTestSubscriptions() {
   return CIM_NS::adap::cmpi::CMPIAdapter::subscriptionCount();
 }
+
+// Installs a manual clock in the provider's clock seam, so its long waits run
+// out at once; the clock's milliseconds so far. The clock is never destroyed:
+// threads may read it while the process ends.
+extern "C" __attribute__((visibility("default"))) void cmpiTestUseManualClock() {
+  static CIM_NS::ManualClock* clock = new CIM_NS::ManualClock();
+  CIM_NS::setSystemClock(clock);
+}
+
+extern "C" __attribute__((visibility("default"))) uint64_t cmpiTestClockMs() { return CIM_NS::clockMonotonicMs(); }
 
 extern "C" __attribute__((visibility("default"))) void cmpiTestSetRoot(const char* root) {
   CIM_NS::setSystemRoot(root);

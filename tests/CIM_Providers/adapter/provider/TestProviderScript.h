@@ -51,4 +51,7 @@ typedef int (*CmpiTestSubscriptionsFn)();
 typedef bool (*CmpiTestSubscribedFn)();
 // Whether an adapter object is published.
 typedef bool (*CmpiTestAdapterPublishedFn)();
+// The provider's clock seam: a manual clock, and its milliseconds so far.
+typedef void (*CmpiTestUseManualClockFn)();
+typedef uint64_t (*CmpiTestClockMsFn)();
 }

@@ -31,6 +31,15 @@ bool countDelivery(CIMInstance&) {
   return true;
 }
 
+// A delivery that the object manager holds until released.
+std::atomic<bool> g_heldInside{false};
+std::atomic<bool> g_heldRelease{false};
+bool holdDelivery(CIMInstance&) {
+  g_heldInside = true;
+  while (!g_heldRelease.load()) std::this_thread::yield();
+  return true;
+}
+
 class Concurrency : public FrameworkTest {};
 
 // An instance plug-in with one object, for concurrent reads.
@@ -107,4 +116,27 @@ TEST_F(Concurrency, NotifyDuringTeardownNeverDeliversAfterDeregistration) {
   for (std::thread& t : notifiers) t.join();
   EXPECT_EQ(lateDeliveries.load(), 0);
   EXPECT_GT(g_delivered.load(), 0);
+}
+
+// The teardown while the object manager holds a delivery: it stops waiting
+// after the bound (a manual clock runs it out at once), no delivery enters
+// the removed callback, and the held one still leaves through the slot.
+TEST_F(Concurrency, DeregistrationStopsWaitingForAHeldDelivery) {
+  cimtest::PinnedClock clock(1700000000);
+  g_heldInside = false;
+  g_heldRelease = false;
+  FrameworkFacade::registerForEvent(holdDelivery);
+  m_subscription = true;
+  std::thread held([] { FrameworkFacade::notify(CIMInstance("CIM_InstModification")); });
+  while (!g_heldInside.load()) std::this_thread::yield();
+  const uint64_t before = clock.clock().monotonicMs();
+  EXPECT_FALSE(FrameworkFacade::deRegisterForEvent());
+  EXPECT_GE(clock.clock().monotonicMs() - before, FrameworkFacade::kDeliveryDrainSeconds * 1000u);
+  EXPECT_FALSE(FrameworkFacade::notify(CIMInstance("CIM_InstModification")));
+  g_heldRelease = true;
+  held.join();
+  // Nothing inside any more: the next teardown ends at once.
+  const uint64_t drained = clock.clock().monotonicMs();
+  EXPECT_TRUE(FrameworkFacade::deRegisterForEvent());
+  EXPECT_EQ(clock.clock().monotonicMs(), drained);
 }

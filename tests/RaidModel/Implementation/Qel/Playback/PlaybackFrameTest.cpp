@@ -45,7 +45,10 @@ TEST_F(PlaybackFrameTest, TheEntryRefusesWhatItCannotPlay) {
   const Case cases[] = {
       {"unopenable log", false, false, "<System/>", -3, {}},
       {"no text", true, true, nullptr, -2, {"NULL Input XML file."}},
-      {"malformed text", true, false, "<System><Controller controllerID=0></Controller></System>", -13, {"Exception Captured. "}},
+      {"malformed text", true, false, "<System><Controller controllerID=0></Controller></System>", -13,
+       {"The input XML is not a whole configuration: the value of attribute controllerID of <Controller> is not "
+        "quoted (byte 33); no controller was changed. ",
+        "Exception Captured. "}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

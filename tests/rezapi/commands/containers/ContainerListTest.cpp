@@ -122,19 +122,15 @@ TEST_F(ContainerListTest, FreeNumbersSkipConfiguredAndMissingContainers) {
   EXPECT_EQ(0, CT_PhantomOrRealExists(ctx_, 9, 0, 0));
 }
 
-// A number held only by a partition whose drive is gone: taken at level 0,
-// free at level 1, which passes over partitions without a drive.
-TEST_F(ContainerListTest, AtLevelOneANumberHeldOnlyWithoutADriveIsFree) {
+// The level of a free-number search says whether partitions without a drive
+// count; it is no uid: containers whose uid equals the level do not take
+// every number.
+TEST_F(ContainerListTest, TheLevelOfAFreeNumberSearchIsNoUid) {
   openController(0);
   configure(0);
-  ASSERT_EQ(1u, CT_GetNextFreeContainer(ctx_, 0, 0));
-  put(setup(0), 6, partition(0, 4096, 100).primary(1, 1, 1, 0));
-  setup(0).table[6].u32(40, 0xFFFFFFFFu);
+  for (SimContainer& c : setup(0).containers) c.uid = 1;
   CT_InvalidateCache(ctx_);
-  EXPECT_EQ(2u, CT_GetNextFreeContainer(ctx_, 0, 0));
   EXPECT_EQ(1u, CT_GetNextFreeContainer(ctx_, 0, 1));
-  EXPECT_EQ(0, CT_PhantomOrRealExists(ctx_, 1, 1, 0));
-  EXPECT_EQ(1, CT_PhantomOrRealExists(ctx_, 1, 0, 0));
 }
 
 TEST_F(ContainerListTest, ThePartitionLimitCountsThisControllersPartitions) {

@@ -3,13 +3,15 @@
 // converted to numbers and collected into attribute lists. The same bytes are
 // then read as a whole configuration document into a tree (controllers,
 // channels, devices, logical drives, chunks, PHYs and connectors), which is
-// written back out and released.
+// written back out and released. The whole-document check that playback
+// runs first reads the same bytes; its verdict's offset stays in the text.
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "RaidLib/Util/SimpleXmlParser.h"
 #include "RaidLib/Util/XmlAttributeList.h"
+#include "RaidLib/Util/XmlDocumentCheck.h"
 #include "RaidModel/Interface/Tree/System.h"
 #include "RaidModel/Serialization/XMLWriter.h"
 
@@ -62,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (unsigned long i = 0; i < attributes.NumEntries(); ++i) {
     total += attributes.GetU64(i) + attributes.GetULong(attributes.GetName(i)) + attributes.GetBool(i);
   }
+  const XmlDocumentVerdict verdict = checkXmlDocument(text.data(), text.size());
+  if (verdict.offset > size || verdict.whole != verdict.reason.empty()) __builtin_trap();
   total += readTree(data, size);
   return total == 0xdeadbeef ? 0 : 0;
 }

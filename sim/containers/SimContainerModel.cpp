@@ -40,6 +40,26 @@ uint32_t logDevRaidCode(uint32_t firmwareType) {
   }
 }
 
+// The logical-device RAID code of a stripe over legs of a firmware type
+// (RAID 10, 50, 50 over RAID 5EE legs, 60); 0 when the firmware has none.
+uint32_t twoLevelRaidCode(uint32_t legType) {
+  switch (legType) {
+    case 2:
+      return 4;
+    case 4:
+      return 8;
+    case 15:
+      return 10;
+    case 18:
+      return 12;
+    default:
+      return 0;
+  }
+}
+
+// A segment that places a device on another logical device names no drive.
+constexpr uint32_t kLogicalSegment = 0xFFFFFFFFu;
+
 std::vector<uint8_t> firstBytes(const SimPartition& p, uint32_t size) {
   return std::vector<uint8_t>(p.bytes.begin(), p.bytes.begin() + size);
 }
@@ -101,6 +121,37 @@ SimContainer* SimContainerModel::container(uint32_t number) {
 SimContainer* SimContainerModel::present(uint32_t number) {
   SimContainer* c = container(number);
   return c != nullptr && c->present ? c : nullptr;
+}
+
+// A leg of a two-level container is a container of its own: its owner's
+// partition for it starts at block 0 of the "slice" numbered as the leg.
+const SimContainer* SimContainerModel::legUnder(const SimPartition& p) const {
+  if (p.ownerId() == 0 || p.quad(256) != 0) return nullptr;
+  for (const SimContainer& c : controller_.spec().containers.containers) {
+    if (c.present && !c.offline && c.number == p.slice()) return &c;
+  }
+  return nullptr;
+}
+
+const SimContainer* SimContainerModel::parentOf(const SimContainer& leg) const {
+  for (const SimPartition& p : controller_.spec().containers.table) {
+    if (legUnder(p) != &leg) continue;
+    for (const SimContainer& c : controller_.spec().containers.containers) {
+      if (c.present && !c.offline && c.number == p.primaryContainer()) return &c;
+    }
+  }
+  return nullptr;
+}
+
+uint32_t SimContainerModel::onlineRaidCode(const SimContainer& c) const {
+  for (const SimPartition& p : controller_.spec().containers.table) {
+    if (p.primaryContainer() != c.number) continue;
+    const SimContainer* leg = legUnder(p);
+    if (leg == nullptr) continue;
+    const uint32_t code = c.type == 3 ? twoLevelRaidCode(leg->type) : 0;
+    return code != 0 ? code : logDevRaidCode(c.type);
+  }
+  return logDevRaidCode(c.type);
 }
 
 SimSlice* SimContainerModel::slice(uint32_t number) {
@@ -184,8 +235,10 @@ std::vector<uint8_t> SimContainerModel::logDevRecord(const SimContainer& c) cons
   setRecordU32(r.data(), 24, c.uid);
   // Offline records carry the container type; online ones the firmware's
   // logical-device RAID code.
-  setRecordU32(r.data(), 48, c.offline ? c.type : logDevRaidCode(c.type));
-  setRecordU32(r.data(), 52, kNoContainer);
+  setRecordU32(r.data(), 48, c.offline ? c.type : onlineRaidCode(c));
+  // A leg names the two-level device it belongs to.
+  const SimContainer* parent = c.offline ? nullptr : parentOf(c);
+  setRecordU32(r.data(), 52, parent != nullptr ? parent->uid : kNoContainer);
   uint32_t segments = 0;
   uint64_t blocks = 0;
   const SimPartition* first = nullptr;
@@ -326,8 +379,10 @@ void SimContainerModel::installDeviceCommands(SimContainerEngine& e) {
       if (p.ownerId() == 0 || p.primaryContainer() != c->number) continue;
       if (c->offline && c->faultState != kStorageMissing) continue;
       std::vector<uint8_t> segment(32, 0);
-      setRecordU32(segment.data(), 0, deviceHandleOfSlice(p.slice()));
-      setRecordU32(segment.data(), 4, c->uid);
+      // A two-level device lies on its legs, the others on drives.
+      const SimContainer* leg = legUnder(p);
+      setRecordU32(segment.data(), 0, leg != nullptr ? kLogicalSegment : deviceHandleOfSlice(p.slice()));
+      setRecordU32(segment.data(), 4, leg != nullptr ? leg->uid : c->uid);
       setRecordU16(segment.data(), 10, recordU16(p.bytes.data(), 60));
       // Segment state: bit 1 rebuilding, bit 2 dead.
       if ((p.word(112) & 0x1000) != 0) setRecordU32(segment.data(), 12, 2);

@@ -46,6 +46,13 @@ class SimContainerModel {
   // The container a command names, if it is configured.
   SimContainer* present(uint32_t number);
   uint32_t uidForSlot(const SimPartition& p, uint32_t slot);
+  // The leg container a partition of a two-level container lies on, if any.
+  const SimContainer* legUnder(const SimPartition& p) const;
+  // The two-level container a leg belongs to, if any.
+  const SimContainer* parentOf(const SimContainer& leg) const;
+  // The RAID code of an online logical-device record: a stripe over legs
+  // reports the two-level level.
+  uint32_t onlineRaidCode(const SimContainer& c) const;
   std::vector<uint8_t> containerRecord(const SimContainer* c, bool oldForm) const;
   std::vector<uint8_t> logDevRecord(const SimContainer& c) const;
 

@@ -209,7 +209,7 @@ void SimController::installLogCommands() {
     if (found == logs.internalLogs.end()) return;
     const SimInternalLog& log = found->second;
     if (!log.continued && log.data.size() <= room - kInlineLogData) {
-      setRecordU32(data, 2, static_cast<uint32_t>(log.data.size()));
+      setRecordU32(data, 2, log.claimedLength != 0 ? log.claimedLength : static_cast<uint32_t>(log.data.size()));
       if (!log.data.empty()) memcpy(data + kInlineLogData, log.data.data(), log.data.size());
       return;
     }

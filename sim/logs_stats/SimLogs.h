@@ -80,6 +80,9 @@ struct SimInternalLog {
   std::string name;
   std::vector<uint8_t> data;
   bool continued = false;
+  // A faulty firmware's length word for data sent in the reply; 0: the
+  // data's own length.
+  uint32_t claimedLength = 0;
 };
 
 struct SimLogs {

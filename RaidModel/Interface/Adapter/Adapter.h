@@ -339,6 +339,10 @@ class Adapter : public RaidObject {
   uint64_t maxNumVandrellAssignedDrives = 0;
   uint64_t vandrellFlushAndFetchRate = 0;
   uint64_t dirtyPageThresholdValue = 0;
+  // Whether a saved configuration read into this object carried the
+  // dirty-page threshold and the SSD-cache background check.
+  bool dirtyPageThresholdSaved = false;
+  bool vandrellBgCheckSaved = false;
   bool sataNCQSupported = false;
   bool sataNCQEnabled = false;
   // Controller-family values: held with their defaults and copied as stated.

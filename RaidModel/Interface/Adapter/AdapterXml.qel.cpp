@@ -168,7 +168,8 @@ constexpr const char* kControllerNames[] = {
     "pmStayAwakeMainEnabled", "pmStayAwakeDays", "StatisticDataCollectionEnabled", "copyBackEnabled",
     "versionMatchStatus", "maxNumPhy", "maxSasPorts", "serialNum0", "serialNum1", "serialNumber",
     "heatSensorTemperature", "heatSensorThresholdLo", "heatSensorThresholdHi", "longSerialNum", "rezLongSerialNum",
-    "maxSimpleVolumes", "onBoardExpanders", "maxDedicatedSparesPerLogicalDrive",
+    "maxSimpleVolumes", "onBoardExpanders", "maxDedicatedSparesPerLogicalDrive", "dirtyPageThresholdValue",
+    "vandrellBgCheckEnabled",
 };
 constexpr unsigned int kControllerNameCount = sizeof(kControllerNames) / sizeof(kControllerNames[0]);
 
@@ -438,6 +439,10 @@ void Adapter::applyAttributes(const XmlAttributeValues& v) {
   u32(pciBus, CONTROLLER_SLOT("pciBus"));
   u32(pciFunction, CONTROLLER_SLOT("pciFunction"));
   u64(vandrellFlushAndFetchRate, CONTROLLER_SLOT("vandrellFlushAndFetchRate"));
+  dirtyPageThresholdSaved = has(CONTROLLER_SLOT("dirtyPageThresholdValue"));
+  u64(dirtyPageThresholdValue, CONTROLLER_SLOT("dirtyPageThresholdValue"));
+  vandrellBgCheckSaved = has(CONTROLLER_SLOT("vandrellBgCheckEnabled"));
+  flag(vandrellBgCheckEnabled, CONTROLLER_SLOT("vandrellBgCheckEnabled"));
   flag(sataNCQSupported, CONTROLLER_SLOT("sataNCQSupported"));
   flag(sataNCQEnabled, CONTROLLER_SLOT("sataNCQEnabled"));
   flag(vandrellDirty, CONTROLLER_SLOT("vandrellDirty"));

@@ -5,10 +5,12 @@
 // tree's compareConfig plays the one onto the other.
 
 #include <cstdio>
+#include <string>
 #include <mutex>
 
 #include "RaidLib/Util/SimpleXmlParser.h"
 #include "RaidLib/Util/StorDebug.h"
+#include "RaidLib/Util/XmlDocumentCheck.h"
 #include "RaidModel/Interface/Library/PlaybackEntryLog.h"
 #include "RaidModel/Interface/Tree/System.h"
 
@@ -43,8 +45,28 @@ Ret StorLib::playConfig(char** pXmlIN, long buffersize, EnumForceOption force, c
     StorErrorPrintf(storlibType, __FILE__, __LINE__, "*** Bad Parameter: %s, paramValue=%d ***", "pXmlIN==NULL", 0);
     return ret;
   }
+  // How a playback that cannot go on ends: -13 and these lines.
+  auto captured = [&] {
+    StorErrorPrintf(storlibType, __FILE__, __LINE__, "Exception Captured");
+    log.line(*this, kEntryLineFormat, "Exception Captured");
+    ret.setException();
+    StorErrorPrintf(storlibType, __FILE__, __LINE__, "*** Exception Caught ***");
+  };
+  const unsigned long length = playbackTextLength(*pXmlIN, buffersize);
+  // A text cut off, malformed or empty would be read as a smaller
+  // configuration and played as far as it goes: nothing is changed unless
+  // the whole text reads as one document.
+  const XmlDocumentVerdict verdict = checkXmlDocument(*pXmlIN, length);
+  if (!verdict.whole) {
+    const std::string why = "The input XML is not a whole configuration: " + verdict.reason + " (byte " +
+                            std::to_string(verdict.offset) + "); no controller was changed";
+    StorErrorPrintf(storlibType, __FILE__, __LINE__, "%s", why.c_str());
+    log.line(*this, kEntryLineFormat, why.c_str());
+    captured();
+    return ret;
+  }
   try {
-    SimpleXmlParser parser(*pXmlIN, playbackTextLength(*pXmlIN, buffersize));
+    SimpleXmlParser parser(*pXmlIN, length);
     // Each tree is held as soon as it is made: a family may let the system
     // it made before go when it makes the next one. Held, both are released
     // on every path.
@@ -78,10 +100,7 @@ Ret StorLib::playConfig(char** pXmlIN, long buffersize, EnumForceOption force, c
     }
     ret = current->compareConfig(this, *parsed, *current, logFile, force, slotIDFlag);
   } catch (...) {
-    StorErrorPrintf(storlibType, __FILE__, __LINE__, "Exception Captured");
-    log.line(*this, kEntryLineFormat, "Exception Captured");
-    ret.setException();
-    StorErrorPrintf(storlibType, __FILE__, __LINE__, "*** Exception Caught ***");
+    captured();
   }
   return ret;
 }

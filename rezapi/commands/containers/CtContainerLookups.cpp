@@ -162,6 +162,7 @@ unsigned int CT_GetNextFreeContainer(REZAPI_CONTEXT* ctx, int fromTop, int level
   const uint32_t top = ctx->generalInfo.maxContainerNumber();
   for (uint32_t i = 0; i <= top && i < MAX_CONTAINER_NUMBERS; ++i) {
     const uint32_t number = fromTop != 0 ? top - i : i;
+    // The level says whether partitions without a drive keep a number taken.
     if (CT_PhantomOrRealExists(ctx, number, level, 0) == 0) return number;
   }
   faos_Throw(REZ_STS_NO_FREE_CONTAINER, "CT_GetNextFreeContainer");

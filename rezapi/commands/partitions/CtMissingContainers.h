@@ -16,8 +16,9 @@ constexpr uint32_t CONTAINER_INFO_MEMBERS_OFFSET = 584;
 constexpr uint32_t CONTAINER_INFO_MEMBER_SIZE = 72;
 constexpr uint32_t CONTAINER_INFO_HEADER_SIZE = 488;
 
-// 1 when a configured container or a missing one uses the number.
-int CT_PhantomOrRealExists(REZAPI_CONTEXT* ctx, unsigned int container, unsigned int uid, int skipNoDevice);
+// 1 when a configured container or a missing one uses the number (or the
+// uid, when not 0); skipNoDevice: partitions without a drive do not count.
+int CT_PhantomOrRealExists(REZAPI_CONTEXT* ctx, unsigned int container, int skipNoDevice, unsigned int uid);
 // 1 and the record when the cache holds partitions of the container, else 0
 // (record zeroed, number 0xFFFFFFFF). info is a REZ_CONTAINER_INFO_EXTND of
 // infoSize bytes.

@@ -112,8 +112,13 @@ REZ_PARTITION_CACHE* CT_PartitionCacheOf(REZAPI_CONTEXT* ctx) {
 
 void CT_InvalidateCache(REZAPI_CONTEXT* ctx) {
   RezApiEntryExit trace("CT_InvalidateCache");
-  if (ctx->pPartitionCache != nullptr) ctx->pPartitionCache->valid = 0;
+  if (ctx->pPartitionCache != nullptr) CT_MarkCacheStale(ctx->pPartitionCache);
   if (ctx->bConfigChangeCallback != 0 && ctx->fnConfigChange != nullptr) ctx->fnConfigChange(ctx->pConfigChangeContext);
+}
+
+void CT_MarkCacheStale(REZ_PARTITION_CACHE* cache) {
+  cache->generation.fetch_add(1);
+  cache->valid = 0;
 }
 
 unsigned int CT_UpdateCache(REZAPI_CONTEXT* ctx) {
@@ -127,9 +132,11 @@ unsigned int CT_UpdateCache(REZAPI_CONTEXT* ctx) {
   cache->count = 0;
   cache->cursor = 0xFFFFFFFFu;
   unsigned int count = 0;
+  const uint32_t generation = cache->generation.load();
   cache->elements = CT_GetSortedPartitionList(ctx, &count, 0);
   cache->count = count;
-  cache->valid = 1;
+  // A change announced while the list was read may be missing from it.
+  cache->valid = cache->generation.load() == generation ? 1 : 0;
   refillUidCache(ctx, *cache);
   return REZ_STS_SUCCESS;
 }

@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include <atomic>
+
 #include "RaidLib/Util/StorFlavour.h"
 #include "rezapi/os/sync/CMutexHandle.h"
 #include "rezapi/commands/partitions/CtPartition.h"
@@ -14,7 +16,11 @@ STOR_NAMESPACE_BEGIN
 class REZAPI_CONTEXT;
 
 struct REZ_PARTITION_CACHE {
-  uint32_t valid = 0;
+  // Stale marks come from the event thread while a rebuild may run: each
+  // bumps the generation, and a rebuild marks the cache current only when
+  // no mark came since it began reading.
+  std::atomic<uint32_t> valid{0};
+  std::atomic<uint32_t> generation{0};
   uint32_t count = 0;
   REZ_PARTITION_CACHE_ELEMENT* elements = nullptr;  // malloc'ed
   uint32_t cursor = 0xFFFFFFFFu;
@@ -47,6 +53,8 @@ class CMutexHold {
 // Marks the cache stale and runs the context's configuration-change
 // notification, if one is registered.
 void CT_InvalidateCache(REZAPI_CONTEXT* ctx);
+// Marks the cache stale, also for a rebuild running now.
+void CT_MarkCacheStale(REZ_PARTITION_CACHE* cache);
 // Rebuilds the cache when stale; 1. Serialises on the context like an export.
 unsigned int CT_UpdateCache(REZAPI_CONTEXT* ctx);
 // A new sorted list (free it with free) and its count.

@@ -10,7 +10,7 @@
 
 STOR_NAMESPACE_BEGIN
 
-int CT_PhantomOrRealExists(REZAPI_CONTEXT* ctx, unsigned int container, unsigned int uid, int skipNoDevice) {
+int CT_PhantomOrRealExists(REZAPI_CONTEXT* ctx, unsigned int container, int skipNoDevice, unsigned int uid) {
   RezApiEntryExit trace("CT_PhantomOrRealExists");
   if (CT_CheckConflicts(ctx, container) != 0) return 1;
   CT_UpdateCache(ctx);

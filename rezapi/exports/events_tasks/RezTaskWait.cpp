@@ -23,6 +23,7 @@ bool taskIsGone(unsigned int status, const REZ_TASK_INFO& info) {
 }  // namespace
 
 void CTaskCallbackManager::WaitForTaskFinish(REZAPI_CONTEXT* context, unsigned int task) {
+  if (closing) faos_Throw(REZ_STS_INVALID_HANDLE, "CTaskCallbackManager::WaitForTaskFinish");
   faos_ResetSemaphore(hSema);
   SetWaitedTask(task);
   REZ_TASK_INFO info{};
@@ -40,6 +41,8 @@ void CTaskCallbackManager::WaitForTaskFinish(REZAPI_CONTEXT* context, unsigned i
       waited = thrown;
     }
     rezReturnToApiAfterWait(context);
+    // A close of the handle ends the wait: the task may never end.
+    if (closing) faos_Throw(REZ_STS_INVALID_HANDLE, "CTaskCallbackManager::WaitForTaskFinish");
     if (waited != REZ_STS_SUCCESS && waited != REZ_STS_UX_SEMA_WAIT) faos_Throw(waited, "CTaskCallbackManager::WaitForTaskFinish");
     status = AIF_GetTaskDetails(context, task, &info);
   }

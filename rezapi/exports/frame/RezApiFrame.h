@@ -141,6 +141,9 @@ unsigned int RezRunCloseExport(const char* name, void* handle, Body&& body) {
   try {
     REZAPI_CONTEXT* context = UtilBeginClose(handle);
     if (context == nullptr) return REZ_STS_INVALID_HANDLE;
+    // A call waiting for a task holds the context until the task ends,
+    // which may be never: the close ends its wait.
+    context->taskCallbackManager.EndWaits();
     UtilWaitUntilUnheld(context);
     return body(context);
   } catch (REZ_STATUS thrown) {

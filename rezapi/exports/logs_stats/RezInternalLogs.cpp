@@ -56,9 +56,11 @@ unsigned int readContinued(REZAPI_CONTEXT* ctx, const unsigned char* payload, un
 unsigned int readInline(const unsigned char* payload, unsigned char* out, unsigned int outSize) {
   const uint32_t length = recordU32(payload, LOG_INLINE_LENGTH);
   if (length == 0) return REZ_STS_GENERAL_FAILURE;
-  if (outSize < length) return REZ_STS_BUFFER_TOO_SMALL;
+  // A reply that claims more than it carries is malformed, not a short log.
   const uint32_t held = static_cast<uint32_t>(FIB_SMALL_DATA_SIZE - LOG_INLINE_DATA);
-  memcpy(out, payload + LOG_INLINE_DATA, length < held ? length : held);
+  if (length > held) return REZ_STS_INTERNAL_LOG_MALFORMED;
+  if (outSize < length) return REZ_STS_BUFFER_TOO_SMALL;
+  memcpy(out, payload + LOG_INLINE_DATA, length);
   return REZ_STS_SUCCESS;
 }
 

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include <new>
+#include <vector>
 
 #include "rezapi/vocabulary/ByteRecord.h"
 #include "rezapi/os/sync/FaosSync.h"
@@ -84,33 +85,49 @@ void CTaskCallbackManager::SetWaitedTask(unsigned int task) {
   waitedTask = task;
 }
 
+void CTaskCallbackManager::EndWaits() {
+  closing = true;
+  faos_SetSemaphore(hSema);
+}
+
 uint32_t CTaskCallbackManager::DoCallback(unsigned char* taskInfo) {
   if (taskInfo == nullptr) return 0;
   const uint32_t task = recordU32(taskInfo, PROGRESS_INFO_TASK);
   const uint32_t progress = recordU32(taskInfo, PROGRESS_INFO_TENTHS);
   const bool ended = recordU32(taskInfo, PROGRESS_INFO_STATE) >= kFirstEndedState;
-  uint32_t called = 0;
+  // The registrations due, copied under the mutex and called without it.
+  std::vector<ProgressCallbackInfo> due;
+  {
+    FaosMutexLock lock(hMutex);
+    if (ended && task == waitedTask) faos_SetSemaphore(hSema);
+    for (uint32_t i = 0; i < nEntries; ++i) {
+      const ProgressCallbackInfo& entry = pEntries[i];
+      if (entry.task != 0 && entry.task != task) continue;
+      if (entry.task != 0 && !ended && progress < entry.lastProgress + entry.step) continue;
+      due.push_back(entry);
+    }
+  }
   bool removeTask = false;
-  FaosMutexLock lock(hMutex);
-  if (ended && task == waitedTask) faos_SetSemaphore(hSema);
-  for (uint32_t i = 0; i < nEntries; ++i) {
-    ProgressCallbackInfo& entry = pEntries[i];
-    if (entry.task != 0 && entry.task != task) continue;
+  for (const ProgressCallbackInfo& entry : due) {
     const bool own = entry.task != 0;
     const unsigned int code = ended && own ? REZ_PROGRESS_CODE_ENDED : REZ_PROGRESS_CODE_UPDATE;
-    if (own && !ended && progress < entry.lastProgress + entry.step) continue;
-    {
-      RezApiEntryExit trace("callback-from-RezGetTaskProgress");
-      entry.function(code, taskInfo, entry.context);
-    }
-    entry.lastProgress = progress;
-    called = 1;
+    RezApiEntryExit trace("callback-from-RezGetTaskProgress");
+    entry.function(code, taskInfo, entry.context);
     if (code == REZ_PROGRESS_CODE_ENDED) removeTask = true;
   }
-  // Removed after the pass, so every-task registrations behind the task's
-  // own still see its final report.
+  if (due.empty()) return 0;
+  FaosMutexLock lock(hMutex);
+  // The registrations served and still there note the progress reported.
+  for (uint32_t i = 0; i < nEntries; ++i) {
+    ProgressCallbackInfo& entry = pEntries[i];
+    for (const ProgressCallbackInfo& served : due) {
+      if (entry.task == served.task && entry.function == served.function && entry.context == served.context) {
+        entry.lastProgress = progress;
+      }
+    }
+  }
   if (removeTask) removeLocked(task);
-  return called;
+  return 1;
 }
 
 STOR_NAMESPACE_END

@@ -5,6 +5,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <atomic>
+
 #include "RaidLib/Util/StorFlavour.h"
 
 STOR_NAMESPACE_BEGIN
@@ -52,11 +54,16 @@ class CTaskCallbackManager {
   // Removes every registered callback.
   void RemoveAllCallbacks();
   // Serves one task information record (96 bytes) to the registrations of
-  // its task and the every-task ones, with the mutex held; 1 when a function
-  // was called. A task that has ended gets 99 and loses its own registrations
-  // once all have been served; when it is the waited task, the waiter is
-  // woken whatever the registrations.
+  // its task and the every-task ones; 1 when a function was called. The
+  // functions are called without the mutex, so one may register or remove
+  // callbacks of its own handle. A task that has ended gets 99 and loses its
+  // own registrations once all have been served (every-task registrations
+  // after an own one still see the final report); when it is the waited
+  // task, the waiter is woken whatever the registrations.
   uint32_t DoCallback(unsigned char* taskInfo);
+  // The handle closes: a waiter of WaitForTaskFinish returns at once with
+  // the closed handle's status, and later waits do not begin.
+  void EndWaits();
   // Records the task a waiter of this context waits for.
   void SetWaitedTask(unsigned int task);
   // Waits, with the context's API serialisation given up meanwhile, until
@@ -72,6 +79,7 @@ class CTaskCallbackManager {
   void* hSema = nullptr;
   uint32_t waitedTask = 0;
   void* hMutex = nullptr;
+  std::atomic<bool> closing{false};
 
  private:
   void removeLocked(unsigned int task);

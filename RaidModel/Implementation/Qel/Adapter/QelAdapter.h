@@ -357,8 +357,14 @@ class QelAdapter : public Adapter {
   void closeSavedWriteHandle();
 
   // A newer tree's object of the same controller takes the read-only handle
-  // over: this object no longer closes it.
-  void handOverHandle() { handleHandedOver = true; }
+  // over: this object gives it up (one owner per handle) and answers it; a
+  // later use of this object opens a handle of its own.
+  void* handOverHandle() {
+    void* handle = hAdapter;
+    hAdapter = nullptr;
+    hAdapterExtra = 0;
+    return handle;
+  }
   void* getHandle() const { return hAdapter; }
   const char* getAdapterName() const { return adapterName.c_str(); }
   const REZ_GENERAL_INFO2& getRezGeneralInfo() const { return rezGeneralInfo; }
@@ -413,7 +419,6 @@ class QelAdapter : public Adapter {
   uint32_t containerOptions[kContainerOptionsSize / 4] = {};
   uint8_t raid6Options[kRaid6OptionsSize] = {};
   bool firstEventPoll = true;
-  bool handleHandedOver = false;
   bool hasFilterDriver = false;
   RezWriteHandleGrabber* pSavedWriteHandle = nullptr;
   // versionMatchStatus: the base's field of that name.

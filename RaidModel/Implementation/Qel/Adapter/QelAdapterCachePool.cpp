@@ -106,6 +106,8 @@ Ret QelAdapter::getVandrellContainerList(int* list, int* count) {
     unsigned int room = count != nullptr && *count > 0 ? static_cast<unsigned int>(*count) : 0;
     const unsigned int status = RezGetVandrellIndexList(hAdapter, list, count != nullptr ? &room : nullptr);
     if (count != nullptr && status == REZ_STS_SUCCESS) *count = static_cast<int>(room);
+    // An empty list is an answer: no entries, not the caller's capacity.
+    if (count != nullptr && status == REZ_STS_VANDRELL_LIST_EMPTY) *count = 0;
     if (status == REZ_STS_SUCCESS || status == REZ_STS_VANDRELL_LIST_EMPTY) return;
     QEL_API_ERROR(ret,
                   status == REZ_STS_VANDRELL_LIST_OVERFLOW ? "RezGetVandrellIndexList():REZ_VANDRELL_LIST_OVERFLOW"

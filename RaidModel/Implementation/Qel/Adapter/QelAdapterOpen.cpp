@@ -142,7 +142,7 @@ bool QelAdapter::isRezOpen(Ret* ret) {
 
 void QelAdapter::rezClose() {
   if (hAdapter == nullptr) return;
-  if (!handleHandedOver) RezCloseAdapter(hAdapter);
+  RezCloseAdapter(hAdapter);
   hAdapter = nullptr;
   hAdapterExtra = 0;
   setAdapterStatus(EnumControllerStatus(kControllerClosed));

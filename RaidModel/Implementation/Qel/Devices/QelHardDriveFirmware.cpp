@@ -38,6 +38,13 @@ constexpr unsigned long kIdentifyWords = 256;
 
 Ret refused() { return Ret(kPacketRefused); }
 
+// Traces the command bytes a download loop set, first to last.
+void traceCommandBytes(SCSICommand& command, int first, int last) {
+  for (int i = first; i <= last; ++i) {
+    QelTracePrintf("Value of scsi.scsiCmd[%d] = %x", i, static_cast<unsigned>(command.cdb.Ptr()[i]));
+  }
+}
+
 // -1 with the value in the signed field and in the line.
 Ret notOfType(const char* text, int value) {
   Ret ret(RETURN_NOT_SUPPORTED);
@@ -145,7 +152,9 @@ Ret QelHardDrive::flashSasHarddrive(const char* fileName, unsigned long packetSi
     const unsigned long piece = std::min(packetSize, size - offset);
     SCSICommand command;
     command.initWriteBuffer(mode, piece);
+    if (packetSize > size - offset) traceCommandBytes(command, 6, 8);
     putBigEndian(command.cdb, 3, 3, offset);
+    traceCommandBytes(command, 3, 5);
     command.setWriteData(Buffer(piece, imageBuffer.CPtr() + offset));
     ret = sendPacket(*this, command, counters, false);
     if (ret.getReturn() != RETURN_SUCCESS) return ret;
@@ -169,8 +178,10 @@ Ret QelHardDrive::flashSataHarddrive(const char* fileName, unsigned long packetS
     const unsigned long count = std::min(blocksPerPacket, blocks - block);
     SCSICommand command;
     command.initAtaPassthrough12DownloadMicrocode(mode, count);
+    if (blocksPerPacket > blocks - block) traceCommandBytes(command, 4, 5);
     command.cdb.Ptr()[6] = static_cast<unsigned char>(block);
     command.cdb.Ptr()[7] = static_cast<unsigned char>(block >> 8);
+    traceCommandBytes(command, 6, 7);
     command.setWriteData(Buffer(count * kBlock, imageBuffer.CPtr() + block * kBlock));
     StorDebugTracer sendTracer(STORLIB_QEL, STOR_DEBUG_TRACE,
                                "QelHardDrive::flashSataHarddrive()calling scsiPassThruCommand() ");

@@ -191,7 +191,10 @@ Ret QelAdapter::getControllerLog(EnumLogTypeRequest type, char* xml, unsigned lo
     if (xmlSize != 0 && csvSize == 0) return getControllerLog(type, xml, xmlSize, localTime, 0);
     if (xmlSize != 0) {
       if (t == kStatsLog) return getAdapterStatsLog(&xmlStream, &csvStream, 2, &xmlSize, &csvSize);
-      return writeLog(t, &xmlStream, &xmlSize, localTime, 0);
+      ret = writeLog(t, &xmlStream, &xmlSize, localTime, 0);
+      // The CSV part holds only its heading: terminated, with its length.
+      closeLogStream(csvStream, &csvSize);
+      return ret;
     }
     ret = getAdapterStatsLog(nullptr, &csvStream, 1, nullptr, &csvSize);
   } catch (...) {

@@ -38,13 +38,24 @@ bool QelSystem::playPhysicalDrives(Adapter* input, Adapter* live, Ret& ret) {
       if (!playDriveSettings(drive, partner, live, ret)) return false;
     }
     if (paired) continue;
-    StorErrorPrintf(STORLIB_QEL, __FILE__, __LINE__, "Could not find The Hard drive");
-    logLine("%s %d   %s %d.\n", "Controller", controllerID, "Could not find The Hard drive with device ID",
-            deviceOf(drive));
+    logMissingDrive(controllerID, drive);
     ret.setReturn(-1);
     if (!tolerated(forcedForDrives())) return false;
   }
   return true;
+}
+
+void QelSystem::logMissingDrive(int controllerID, const HardDrive* drive) {
+  StorErrorPrintf(STORLIB_QEL, __FILE__, __LINE__, "Could not find The Hard drive");
+  logLine("%s %d   %s %d.\n", "Controller", controllerID, "Could not find The Hard drive with device ID",
+          deviceOf(drive));
+}
+
+HardDrive* QelSystem::liveDriveWithID(const Adapter* live, unsigned long deviceID) {
+  for (HardDrive* drive : live->hardDriveList) {
+    if (drive->getAddr2().getDeviceID() == deviceID) return drive;
+  }
+  return nullptr;
 }
 
 bool QelSystem::playDriveSettings(HardDrive* input, HardDrive* live, Adapter* liveController, Ret& ret) {

@@ -154,7 +154,14 @@ bool QelSystem::isSafeConfig(System& pNewSystemIN, System& curSystemIN) {
     Adapter* input = pNewSystemIN.getAdapter(i);
     if (input == nullptr) continue;
     Adapter* live = lastAdapterWithID(curSystemIN, input->getAddr2().getAdapterID());
-    if (live != nullptr && !isSafeController(input, live)) return false;
+    // Every controller is checked before any is changed: a controller that
+    // is gone would otherwise stop the playback after earlier ones changed.
+    if (live == nullptr) {
+      logMissingController(input);
+      qelPlaybackState().retFlagSafeConfig = true;
+      return false;
+    }
+    if (!isSafeController(input, live)) return false;
   }
   return true;
 }
@@ -203,6 +210,12 @@ bool QelSystem::isSafeController(Adapter* input, Adapter* live) {
   }
   if (input->hardDriveList.size() != live->hardDriveList.size()) {
     logUnequalDrives(controllerID);
+    state.retFlagSafeConfig = true;
+    return false;
+  }
+  for (HardDrive* drive : input->hardDriveList) {
+    if (liveDriveWithID(live, drive->getAddr2().getDeviceID()) != nullptr) continue;
+    logMissingDrive(controllerID, drive);
     state.retFlagSafeConfig = true;
     return false;
   }

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "RaidLib/Util/StorDebug.h"
 #include "RaidLib/Util/StorDebugTracer.h"
@@ -74,6 +76,10 @@ struct SettingRow {
   std::function<bool(Adapter& in, Adapter& live)> applies;
   std::function<bool(Adapter& in, Adapter& live)> same;
   std::function<Ret(Adapter& in, Adapter& live)> apply;
+  // Rows whose value a saved configuration may lack: whether it has it, and
+  // the line that says it was not restored.
+  std::function<bool(const Adapter& in)> saved = nullptr;
+  const char* notSavedText = nullptr;
 };
 
 bool always(Adapter&, Adapter&) { return true; }
@@ -81,9 +87,9 @@ std::function<bool(Adapter&, Adapter&)> feature(FeatureEnum f) {
   return [f](Adapter&, Adapter& live) { return live.getFeature(f) != 0; };
 }
 
-// The dirty-page threshold and the SSD-cache background check have no
-// attribute in a saved configuration, so their rows never run: a playback
-// must not reset them to a new object's values.
+// The dirty-page threshold and the SSD-cache background check run only when
+// the saved controller carries them: an older saved configuration must not
+// reset them to a new object's values.
 const std::vector<SettingRow>& settingRows() {
   static const std::vector<SettingRow> rows = {
       {"alarm state has been applied successfully", "alarm state apply action failed", nullptr, true, true, true,
@@ -145,6 +151,15 @@ const std::vector<SettingRow>& settingRows() {
        false, false, true, nullptr, true, [](Adapter&, Adapter& live) { return live.sataNCQSupported; },
        [](Adapter& in, Adapter& live) { return in.sataNCQEnabled == live.sataNCQEnabled; },
        [](Adapter& in, Adapter& live) { return live.setSataNCQ(in.sataNCQEnabled); }},
+      {"Dirty Page Threshold Value has been applied successfully", "Dirty Page Threshold Value apply action failed",
+       "Dirty Page Threshhold Value is same as in the input XML", false, false, false, nullptr, false,
+       feature(featQV3Supported),
+       [](Adapter& in, Adapter& live) { return in.dirtyPageThresholdValue == live.dirtyPageThresholdValue; },
+       [](Adapter& in, Adapter& live) {
+         return live.setDirtyPageThresholdValue(static_cast<unsigned long>(in.dirtyPageThresholdValue));
+       },
+       [](const Adapter& in) { return in.dirtyPageThresholdSaved; },
+       "Dirty Page Threshold Value is not in the input XML and was not restored"},
       {"Vandrell Flush and Fetch Rate has been applied successfully", "Vandrell Flush and Fetch Rate apply action failed",
        "Vandrell Flush and Fetch Rate is same as in the input XML", false, false, false, nullptr, false,
        [](Adapter&, Adapter& live) {
@@ -161,6 +176,13 @@ const std::vector<SettingRow>& settingRows() {
        feature(featAdapterStatsDataCollectionMode),
        [](Adapter& in, Adapter& live) { return in.StatisticDataCollectionEnabled == live.StatisticDataCollectionEnabled; },
        [](Adapter& in, Adapter& live) { return live.setStatisticDataCollectionMode(in.StatisticDataCollectionEnabled); }},
+      {"VandrellBgCheckEnabled Value  has been applied successfully", "VandrellBgCheckEnabled Value apply action failed",
+       "VandrellBgCheckEnabled Value is same as in the input XML", false, false, false, nullptr, false,
+       feature(featQV3Supported),
+       [](Adapter& in, Adapter& live) { return in.vandrellBgCheckEnabled == live.vandrellBgCheckEnabled; },
+       [](Adapter& in, Adapter& live) { return live.setVandrellBgCheck(in.vandrellBgCheckEnabled); },
+       [](const Adapter& in) { return in.vandrellBgCheckSaved; },
+       "VandrellBgCheckEnabled Value is not in the input XML and was not restored"},
       {"Automatic failover Value  has been applied successfully", "Automatic failover Value apply action failed",
        "Automatic failover Value is same as in the input XML", false, false, false, nullptr, false, always,
        [](Adapter& in, Adapter& live) { return in.automaticFailOver == live.automaticFailOver; },
@@ -272,9 +294,15 @@ Ret QelSystem::compareConfig(StorLib* storLibIN, System& pNewSystemIN, System& c
     ret.setReturn(-1);
     return ret;
   }
+  std::vector<unsigned long> begun;
   for (unsigned long i = 0; i < pNewSystemIN.getNumAdapters(); ++i) {
     Adapter* input = pNewSystemIN.getAdapter(i);
-    if (input != nullptr && !playController(input, ret)) return ret;
+    if (input == nullptr) continue;
+    begun.push_back(input->getAddr2().getAdapterID());
+    if (!playController(input, ret)) {
+      logChangedControllers(begun);
+      return ret;
+    }
   }
   ret.setReturn(state.retFlag ? -9 : state.ncqFlag ? -200 : 0);
   return ret;
@@ -285,9 +313,7 @@ bool QelSystem::playController(Adapter* input, Ret& ret) {
   const unsigned long controllerID = input->getAddr2().getAdapterID();
   Adapter* live = lastAdapterWithID(*this, controllerID);
   if (live == nullptr) {
-    StorErrorPrintf(STORLIB_QEL, __FILE__, __LINE__, "Controller %d is not present in the current system",
-                    controllerIdOf(input));
-    logLine(kFormatB, "Controller", controllerIdOf(input), "Controller is not present in the current system");
+    logMissingController(input);
     ret.setReturn(-1);
     return tolerated(state.force == FORCE_ALL);
   }
@@ -314,6 +340,21 @@ bool QelSystem::playController(Adapter* input, Ret& ret) {
   return playPhysicalDrives(input, live, ret);
 }
 
+void QelSystem::logMissingController(const Adapter* input) {
+  StorErrorPrintf(STORLIB_QEL, __FILE__, __LINE__, "Controller %d is not present in the current system",
+                  controllerIdOf(input));
+  logLine(kFormatB, "Controller", controllerIdOf(input), "Controller is not present in the current system");
+}
+
+// Every played controller had its settings applied (copy back is always
+// set), so each one begun may have been changed.
+void QelSystem::logChangedControllers(const std::vector<unsigned long>& controllerIDs) {
+  std::string ids;
+  for (unsigned long id : controllerIDs) ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+  StorErrorPrintf(STORLIB_QEL, __FILE__, __LINE__, "Playback stopped; controllers already changed: %s", ids.c_str());
+  logLine("%s %s.\n", "Playback stopped; controllers already changed:", ids.c_str());
+}
+
 void QelSystem::logVersionMismatches(Adapter* input, Adapter* live) {
   for (const VersionCheck& check : kVersionChecks) {
     const char* current = textOf((live->*check.read)());
@@ -328,6 +369,11 @@ bool QelSystem::applyControllerSettings(Adapter* input, Adapter* live, Ret& ret)
   QelPlaybackState& state = qelPlaybackState();
   for (const SettingRow& row : settingRows()) {
     if (!row.applies(*input, *live)) continue;
+    if (row.saved && !row.saved(*input)) {
+      StorErrorPrintf(STORLIB_QEL, __FILE__, __LINE__, "%s", row.notSavedText);
+      logLine(kFormatB, "Controller", controllerIdOf(live), row.notSavedText);
+      continue;
+    }
     if (row.same && row.same(*input, *live)) {
       StorErrorPrintf(STORLIB_QEL, __FILE__, __LINE__, "%s", row.sameText);
       logLine(kFormatB, "Controller", controllerIdOf(live), row.sameText);

@@ -98,15 +98,17 @@ unsigned int QelSystem::enumerate(std::vector<_tagREZ_ADAPTER_ENUM_INFO>& record
 
 void* QelSystem::takeOverHandle(StorLib* storLib, const _tagREZ_ADAPTER_ENUM_INFO& record) {
   if (storLib == nullptr) return nullptr;
+  // Rebuilds leave earlier objects of a controller in the tree: the handle
+  // is with the newest one that still holds it.
+  QelAdapter* holder = nullptr;
   const unsigned long count = storLib->getNumAdapters();
   for (unsigned long i = 0; i < count; ++i) {
     Adapter* candidate = storLib->getAdapter(i);
     if (!isSameController(candidate, record)) continue;
     QelAdapter* previous = static_cast<QelAdapter*>(candidate);
-    previous->handOverHandle();
-    return previous->getHandle();
+    if (previous->getHandle() != nullptr) holder = previous;
   }
-  return nullptr;
+  return holder != nullptr ? holder->handOverHandle() : nullptr;
 }
 
 bool QelSystem::addController(StorLib* storLib, _tagREZ_ADAPTER_ENUM_INFO& record, unsigned long index, Ret& ret) {

@@ -100,6 +100,11 @@ class QelSystem : public System, public QelPlaybackPlanner {
   // lists of unequal length.
   void logSlotNotPresent(unsigned long enclosureID, unsigned long slotID, const char* slotLabel);
   void logUnequalDrives(int controllerID);
+  void logMissingDrive(int controllerID, const HardDrive* drive);
+  void logMissingController(const Adapter* input);
+  // The playback stopped: the controllers it had begun to change, by ID.
+  void logChangedControllers(const std::vector<unsigned long>& controllerIDs);
+  static HardDrive* liveDriveWithID(const Adapter* live, unsigned long deviceID);
   bool mapDrivesBySlot(Adapter* input, Adapter* live);
   bool mapChunksBySlot(Adapter* input, Adapter* live);
   bool isSafeController(Adapter* input, Adapter* live);

@@ -133,7 +133,7 @@ class ContainerDeletion {
     if (isConfigured(target_.container)) {
       prepareConfigured();
       phantom_ = false;
-    } else if (confirmed_ || CT_PhantomOrRealExists(ctx_, target_.container, target_.uid, 1) != 0) {
+    } else if (confirmed_ || CT_PhantomOrRealExists(ctx_, target_.container, 1, target_.uid) != 0) {
       prepareMissing();
       phantom_ = true;
     } else if (isOfflineLogicalDevice(target_.container)) {
@@ -377,6 +377,9 @@ class ContainerDeletion {
     REZ_STORAGE_DEVICE_INFO drive;
     memset(&drive, 0, sizeof drive);
     if (RezGetStorageDeviceInfo(ctx_->hAdapter, 0, &device, &drive) != REZ_STS_SUCCESS) return false;
+    // The drive's state here is its partition-state (usage) word: the word
+    // at 368 is the drive's power-management state, not whether it holds
+    // the controller's partitions.
     if (recordU32(drive.bytes, SDI_PARTITION_STATE) != kDriveWithPartitions) return false;
     const uint64_t blockSize = recordU32(drive.bytes, SDI_BLOCK_SIZE);
     if (blockSize == 0) return false;

@@ -210,7 +210,7 @@ class ContainerOperation {
     uint32_t target = 0;
     memcpy(&target, argument_, sizeof target);
     check(ctx_, number_, kMoveCheck);
-    if (CT_PhantomOrRealExists(ctx_, target, 0, 1) != 0) return REZ_STS_MOVE_TARGET_IN_USE;
+    if (CT_PhantomOrRealExists(ctx_, target, 1, 0) != 0) return REZ_STS_MOVE_TARGET_IN_USE;
     records_.prepareRemoval(ContainerRemoval::Renumbering, 0, 0, number_);
     CT_MoveContainer(ctx_, number_, target);
     if (!records_.removalOutstanding(ContainerRemoval::Renumbering)) return REZ_STS_SUCCESS;

@@ -13,7 +13,7 @@ using namespace STORLIB_NS;
 extern "C" REZ_EXPORT unsigned int RezForcePartitionCacheUpdate(void* handle) {
   return RezRunExport("RezForcePartitionCacheUpdate", handle, RezAccessClass::Query, REZ_FRAME_FULL,
                       [](REZAPI_CONTEXT* ctx) {
-                        CT_PartitionCacheOf(ctx)->valid = 0;
+                        CT_MarkCacheStale(CT_PartitionCacheOf(ctx));
                         return CT_UpdateCache(ctx);
                       });
 }

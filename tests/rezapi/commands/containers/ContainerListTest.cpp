@@ -122,6 +122,17 @@ TEST_F(ContainerListTest, FreeNumbersSkipConfiguredAndMissingContainers) {
   EXPECT_EQ(0, CT_PhantomOrRealExists(ctx_, 9, 0, 0));
 }
 
+// The level of a free-number search says whether partitions without a drive
+// count; it is no uid: containers whose uid equals the level do not take
+// every number.
+TEST_F(ContainerListTest, TheLevelOfAFreeNumberSearchIsNoUid) {
+  openController(0);
+  configure(0);
+  for (SimContainer& c : setup(0).containers) c.uid = 1;
+  CT_InvalidateCache(ctx_);
+  EXPECT_EQ(1u, CT_GetNextFreeContainer(ctx_, 0, 1));
+}
+
 TEST_F(ContainerListTest, ThePartitionLimitCountsThisControllersPartitions) {
   openController(0);
   configure(0);

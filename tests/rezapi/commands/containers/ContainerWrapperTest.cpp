@@ -177,7 +177,7 @@ TEST_F(ContainerWrapperTest, EveryRowJudgesItsReplyAndMarksTheCacheOnlyOnSuccess
     answer(row.code, row.r0, row.r1);
     EXPECT_EQ(row.expected, run(row.call));
     EXPECT_EQ(row.code, last().ctCode);
-    EXPECT_EQ(row.invalidates ? 0u : 1u, cache->valid);
+    EXPECT_EQ(row.invalidates ? 0u : 1u, cache->valid.load());
   }
   delete ctx_.pPartitionCache;
   ctx_.pPartitionCache = nullptr;

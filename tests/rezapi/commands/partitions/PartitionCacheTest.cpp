@@ -137,7 +137,7 @@ TEST_F(PartitionCacheTest, AFailedReadLeavesTheCacheStaleAndEmpty) {
   refuse.once = true;
   sim_.controller(0).engine().script(212, refuse);
   EXPECT_EQ(39u, RezForcePartitionCacheUpdate(handle_));
-  EXPECT_EQ(0u, ctx_->pPartitionCache->valid);
+  EXPECT_EQ(0u, ctx_->pPartitionCache->valid.load());
   EXPECT_EQ(nullptr, ctx_->pPartitionCache->elements);
   EXPECT_EQ(1u, RezForcePartitionCacheUpdate(handle_));
   EXPECT_EQ(expected(0).size(), ctx_->pPartitionCache->count);

@@ -207,6 +207,10 @@ TEST_F(ControllerLogsTest, InternalLogsInlineAndContinued) {
   EXPECT_EQ(5u, RezGetControllerInternalLogData(rw_, 4, out.data(), 999));
 
   EXPECT_EQ(6u, RezGetControllerInternalLogData(rw_, 99, out.data(), 1000)) << "an empty log";
+
+  // A reply whose length word claims more than the reply can carry.
+  logs().internalLogs[5] = SimInternalLog{1, 1, "claims more", filled(10, 4), false, 900};
+  EXPECT_EQ(668u, RezGetControllerInternalLogData(rw_, 5, out.data(), 1000));
 }
 
 }  // namespace

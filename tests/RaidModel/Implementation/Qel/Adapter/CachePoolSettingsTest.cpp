@@ -146,6 +146,7 @@ TEST_F(CachePoolSettingsTest, AnEmptyContainerListIsNoError) {
   int list[8] = {};
   int count = 8;
   EXPECT_EQ(adapter_->getVandrellContainerList(list, &count).getReturn(), 0) << errorLog();
+  EXPECT_EQ(0, count) << "no entries, not the room the caller gave";
 }
 
 TEST_F(CachePoolSettingsTest, DriveCacheModesAreSentSwapped) {

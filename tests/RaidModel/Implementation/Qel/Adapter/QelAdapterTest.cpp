@@ -63,7 +63,8 @@ TEST_F(QelTest, AnObjectGivenAnothersHandleSendsNoOpenAndOutlivesTheGiver) {
   void* handle = giver->getHandle();
   ASSERT_NE(handle, nullptr) << opened.getReturn() << " " << opened.getAPIReturn() << "\n" << errorLog();
   const SimOpenCounts before = sim_.openCounts(0);
-  giver->handOverHandle();
+  EXPECT_EQ(handle, giver->handOverHandle());
+  EXPECT_EQ(nullptr, giver->getHandle()) << "one owner per handle";
   Ret ret;
   auto taker = make(0, &ret, handle);
   EXPECT_EQ(ret.getReturn(), 0);

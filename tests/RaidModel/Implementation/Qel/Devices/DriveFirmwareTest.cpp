@@ -90,6 +90,40 @@ TEST_F(DriveFirmwareTest, SataImageGoesInWholeBlocksWithBlockOffsets) {
   EXPECT_EQ(downloads()[1].bytes, slice(bytes, 2048, 512));
 }
 
+// The command bytes each packet's loop sets are traced: the offset of every
+// WRITE BUFFER and the length of a shorter last one; the LBA of every
+// DOWNLOAD MICROCODE and the count of a shorter last one.
+TEST_F(DriveFirmwareTest, TheCommandBytesOfEachPacketAreTraced) {
+  struct Case {
+    const char* what;
+    bool sata;
+    size_t imageSize;
+    unsigned long packetSize;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"SAS", false, 5000, 4096,
+       {"[3] = 0", "[4] = 0", "[5] = 0", "[6] = 0", "[7] = 3", "[8] = 88", "[3] = 0", "[4] = 10", "[5] = 0"}},
+      {"SATA", true, 3 * 512, 1024, {"[6] = 0", "[7] = 0", "[4] = 1", "[5] = 0", "[6] = 2", "[7] = 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.sata) makeSata();
+    std::ofstream(root_.file("var/log/qeltrace.txt"), std::ios::trunc).flush();
+    const std::string path = image(std::string(c.what) + ".bin", imageBytes(c.imageSize, 1));
+    const Ret ret = c.sata ? drive_->upgradeSATADriveFirmware(path.c_str(), c.packetSize, 3)
+                           : drive_->upgradeSASDriveFirmware(path.c_str(), c.packetSize, 7);
+    ASSERT_EQ(ret.getReturn(), 0);
+    std::vector<std::string> traced;
+    const std::string trace = fileText(root_.file("var/log/qeltrace.txt"));
+    const std::string mark = "Value of scsi.scsiCmd";
+    for (size_t at = trace.find(mark); at != std::string::npos; at = trace.find(mark, at + 1)) {
+      traced.push_back(trace.substr(at + mark.size(), trace.find('\n', at) - at - mark.size()));
+    }
+    EXPECT_EQ(c.lines, traced) << trace;
+    ::unlink(root_.file("var/log/qeltrace.txt").c_str());
+  }
+}
+
 TEST_F(DriveFirmwareTest, ImagesAndPacketSizesThatCannotBeSentAreRefusedBeforeSending) {
   struct Case {
     const char* what;

@@ -152,8 +152,8 @@ TEST_F(QelLogTest, TwoBuffersGiveTheLogAndTheStatisticsCsvByWhatIsGiven) {
                 .getReturn(),
             0);
   EXPECT_EQ(std::string(xml.data(), xmlSize).substr(0, 14), "<ControllerLog");
-  EXPECT_EQ(std::string(csv.data(), 15), "ControllerLog \n");
-  EXPECT_EQ(csvSize, csv.size()) << "the CSV size is left as it was";
+  EXPECT_STREQ(csv.data(), "ControllerLog \n") << "a terminated text";
+  EXPECT_EQ(csvSize, 15u) << "the CSV size is its length";
 
   xmlSize = 0;
   csvSize = csv.size();

@@ -50,6 +50,17 @@ class PlaybackTest : public QelTest {
  protected:
   explicit PlaybackTest(uint32_t drives = 6, bool jbods = false, const std::vector<uint32_t>& slotTargets = {})
       : QelTest(emptyDrives(drives, jbods, slotTargets)), jbods_(jbods) {}
+  explicit PlaybackTest(const SimScenario& scenario) : QelTest(scenario) {}
+
+  // Two full controllers side by side, each with `drives` empty drives.
+  static SimScenario twoControllers(uint32_t drives) {
+    SimScenario scenario = emptyDrives(drives);
+    SimControllerSpec second = scenario.controllers.at(0);
+    second.identity.serial[0] += 1;
+    second.identity.mfgSerial[2] += 1;
+    scenario.controllers.push_back(second);
+    return scenario;
+  }
 
   // The full controller alone, with `drives` empty drives on its first SAS
   // channel; with `jbods` it makes JBODs and keeps every other drive from
@@ -96,6 +107,13 @@ class PlaybackTest : public QelTest {
   void useFreshController(uint32_t drives = 6, const std::vector<uint32_t>& slotTargets = {}) {
     sim_.uninstall();
     fresh_ = std::make_unique<ControllerSimulator>(emptyDrives(drives, jbods_, slotTargets));
+    fresh_->install();
+  }
+
+  // Replaces the controllers by fresh ones of the scenario.
+  void useFreshControllers(const SimScenario& scenario) {
+    sim_.uninstall();
+    fresh_ = std::make_unique<ControllerSimulator>(scenario);
     fresh_->install();
   }
 
@@ -203,6 +221,22 @@ class PlaybackTest : public QelTest {
   }
 
  public:
+  // The text with the values of the controllers' serial attributes masked.
+  static std::string withoutSerials(const std::string& text) {
+    return testsupport::replaceMatches(
+        text, "(serialNum0|serialNum1|serialNumber|longSerialNum|rezLongSerialNum)=\"[^\"]*\"", "$1=\"*\"");
+  }
+  // The saved text with every logical drive's size grown by the 10 MB that a
+  // playback requests beyond it: the simulated controller keeps none of a
+  // logical drive's chunks for itself, so the margin shows in the new drives.
+  static std::string withPlaybackMargin(std::string text) {
+    for (int n = 0;; ++n) {
+      const std::string size = attribute(text, "LogicalDrive", "size", n);
+      if (size.empty()) return text;
+      text = withAttribute(text, "LogicalDrive", "size", std::to_string(std::stoul(size) + 10), n);
+    }
+  }
+
   // The text with the value of attribute `name` of the n-th element whose
   // start tag begins with `element` replaced (or the attribute added).
   static std::string withAttribute(std::string text, const std::string& element, const std::string& name,

@@ -84,7 +84,13 @@ TEST_F(PlaybackForceTest, ASavedJbodIsAskedOfTheLiveDriveAndItsRefusalFollowsThe
     std::remove(logPath().c_str());
     const Ret ret = play(text, EnumForceOption(force));
     EXPECT_EQ(force == 1 ? -9 : -5, ret.getReturn()) << logText();
-    EXPECT_EQ("Controller 0   Physical Drive 5   Error in JBOD creation. ", logLines().back()) << logText();
+    std::vector<std::string> lines = logLines();
+    // A playback that stops names the controllers it had changed.
+    if (force == 0) {
+      EXPECT_EQ("Playback stopped; controllers already changed: 0.", lines.back()) << logText();
+      lines.pop_back();
+    }
+    EXPECT_EQ("Controller 0   Physical Drive 5   Error in JBOD creation. ", lines.back()) << logText();
   }
 }
 

@@ -45,7 +45,10 @@ TEST_F(PlaybackFrameTest, TheEntryRefusesWhatItCannotPlay) {
   const Case cases[] = {
       {"unopenable log", false, false, "<System/>", -3, {}},
       {"no text", true, true, nullptr, -2, {"NULL Input XML file."}},
-      {"malformed text", true, false, "<System><Controller controllerID=0></Controller></System>", -13, {"Exception Captured. "}},
+      {"malformed text", true, false, "<System><Controller controllerID=0></Controller></System>", -13,
+       {"The input XML is not a whole configuration: the value of attribute controllerID of <Controller> is not "
+        "quoted (byte 33); no controller was changed. ",
+        "Exception Captured. "}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -100,6 +103,33 @@ TEST_F(PlaybackFrameTest, AnNcqChangeGivesItsOwnResultAndTheNextPlaybackStartsCl
   std::remove(logPath().c_str());
   EXPECT_EQ(0, play(changed, FORCE_NONE).getReturn()) << logText();
   EXPECT_TRUE(hasLine(logLines(), "Controller 0   NCQ state is same as in the input XML.")) << logText();
+}
+
+// The dirty-page threshold and the SSD-cache background check play back on
+// a controller of the third SSD-cache generation when the saved controller
+// carries them; an older text without them restores neither and says so.
+TEST_F(PlaybackFrameTest, TheThresholdAndBackgroundCheckPlayBackOnlyWhenSaved) {
+  constexpr uint32_t kSsdCacheGeneration3 = 1u << 17;
+  controller().locked(
+      [&] { controller().controller(0).spec().firmware.supplementWords[kOptions3Offset] |= kSsdCacheGeneration3; });
+  const std::string saved = savedConfig();
+  ASSERT_NE("", attribute(saved, "Controller", "vandrellBgCheckEnabled")) << saved;
+  ASSERT_NE("", attribute(saved, "Controller", "dirtyPageThresholdValue")) << saved;
+
+  EXPECT_EQ(0, play(saved, FORCE_NONE).getReturn()) << logText();
+  EXPECT_TRUE(hasLine(logLines(), "Controller 0   Dirty Page Threshhold Value is same as in the input XML.")) << logText();
+  EXPECT_TRUE(hasLine(logLines(), "Controller 0   VandrellBgCheckEnabled Value is same as in the input XML.")) << logText();
+
+  std::remove(logPath().c_str());
+  const std::string older = testsupport::replaceMatches(
+      saved, " (dirtyPageThresholdValue|vandrellBgCheckEnabled)=\"[^\"]*\"", "");
+  EXPECT_EQ(0, play(older, FORCE_NONE).getReturn()) << logText();
+  EXPECT_TRUE(hasLine(logLines(),
+                      "Controller 0   Dirty Page Threshold Value is not in the input XML and was not restored."))
+      << logText();
+  EXPECT_TRUE(hasLine(logLines(),
+                      "Controller 0   VandrellBgCheckEnabled Value is not in the input XML and was not restored."))
+      << logText();
 }
 
 }  // namespace

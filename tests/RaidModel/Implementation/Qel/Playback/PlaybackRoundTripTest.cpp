@@ -13,23 +13,6 @@
 namespace qeltest {
 namespace {
 
-// The text with the values of the controller's serial attributes masked.
-std::string withoutSerials(const std::string& text) {
-  return testsupport::replaceMatches(
-      text, "(serialNum0|serialNum1|serialNumber|longSerialNum|rezLongSerialNum)=\"[^\"]*\"", "$1=\"*\"");
-}
-
-// The saved text with every logical drive's size grown by the 10 MB that a
-// playback requests beyond it: the simulated controller keeps none of a
-// logical drive's chunks for itself, so the margin shows in the new drives.
-std::string withPlaybackMargin(std::string text) {
-  for (int n = 0;; ++n) {
-    const std::string size = PlaybackTest::attribute(text, "LogicalDrive", "size", n);
-    if (size.empty()) return text;
-    text = PlaybackTest::withAttribute(text, "LogicalDrive", "size", std::to_string(std::stoul(size) + 10), n);
-  }
-}
-
 // The saved text with every device ID d replaced by target[d] and the
 // drives listed in the order of their new IDs, as the controller lists them.
 std::string withDrivesMoved(const std::string& text, const std::vector<uint32_t>& target) {
@@ -202,7 +185,8 @@ TEST_F(PlaybackRoundTripTest, ARaidVolumeIsAskedForAfterItsSecondLevelDrives) {
   EXPECT_EQ("Controller 0   RAID Volume 2  Second level logical drive 1   Logical drive has been applied successfully. ",
             *(at + 1));
   EXPECT_EQ("Controller 0   RaidVolume 2   Error in Raid Volume creation. ", *(at + 2)) << errorLog();
-  EXPECT_EQ(at + 3, lines.end()) << logText();
+  ASSERT_EQ(at + 4, lines.end()) << logText();
+  EXPECT_EQ("Playback stopped; controllers already changed: 0.", *(at + 3));
   EXPECT_EQ(-1, ret.getReturn()) << logText();
   EXPECT_NE(std::string::npos, errorLog().find("RAID level not supported by adapter: FeatRaidVolume"));
 }

@@ -133,7 +133,7 @@ TEST_F(DispatcherTest, RestoreNeedsDeadPartitionsAndTheMapListsUsedSlots) {
   EXPECT_EQ(0u, sentCount(61) + sentCount(67));
   EXPECT_EQ(1u, run(2, REZ_CO_RESTORE_CONTAINER));
   EXPECT_EQ(1u, sentCount(120));
-  EXPECT_EQ(0u, CT_PartitionCacheOf(ctx_)->valid);
+  EXPECT_EQ(0u, CT_PartitionCacheOf(ctx_)->valid.load());
 
   SimContainer& raid5 = *simContainer(2);
   setRecordU32(raid5.snapshotMap.data(), 0 * 16 + 4, 7);

@@ -1,0 +1,24 @@
+#pragma once
+// Reads a whole XML text once, before anything acts on it, and tells
+// whether it is one complete document: a single root element, every tag
+// well-formed and closed in order, attribute values quoted, nothing but
+// blanks after the root. The in-place parser is lenient (a text cut after
+// a complete element, or a stray '<' in a tag, reads as fewer elements), so
+// a caller that must not act on half a document asks this first.
+
+#include <cstddef>
+#include <string>
+
+#include "RaidLib/Util/StorFlavour.h"
+
+STOR_NAMESPACE_BEGIN
+
+struct XmlDocumentVerdict {
+  bool whole = false;
+  size_t offset = 0;   // where the first fault was found
+  std::string reason;  // what is wrong, for a log line; empty when whole
+};
+
+XmlDocumentVerdict checkXmlDocument(const char* text, size_t length);
+
+STOR_NAMESPACE_END

@@ -12,6 +12,13 @@ unsigned short readyDrives(QelCacheManager& side, unsigned controller) {
   return out[0].getPropertyByName("CSNoOfReadyDrives")->getUint16Value().m_data.at(0);
 }
 
+void addControllers(std::initializer_list<unsigned> controllers) {
+  for (unsigned n : controllers) {
+    rezCIMInstanceWrapper controller = controllerInstance(n);
+    ASSERT_EQ(readingSide().addObjInstance(QEL_OBJ_CONTROLLER, controller), 0u);
+  }
+}
+
 CIMProperty readyDrivesValue(unsigned short value) {
   return CIMProperty("CSNoOfReadyDrives", CIMValue<unsigned short>(value, false, false), false, PDT_UINT16, false);
 }
@@ -27,10 +34,7 @@ TEST_F(CacheTest, DuplicateAddIsRefused) {
 }
 
 TEST_F(CacheTest, KeyedDeleteRemovesTheFirstMatchAndAnEmptyListTheType) {
-  for (unsigned n : {1u, 2u}) {
-    rezCIMInstanceWrapper controller = controllerInstance(n);
-    ASSERT_EQ(readingSide().addObjInstance(QEL_OBJ_CONTROLLER, controller), 0u);
-  }
+  addControllers({1, 2});
   std::vector<CIMProperty> bothMatch = {keyOf("CSCreationClassName", "QEL_ControllerComputerSystem")};
   EXPECT_EQ(readingSide().deleteObjectInstance(QEL_OBJ_CONTROLLER, bothMatch), 0u);
   std::vector<CIMInstance> out;
@@ -49,10 +53,7 @@ TEST_F(CacheTest, KeyedDeleteRemovesTheFirstMatchAndAnEmptyListTheType) {
 }
 
 TEST_F(CacheTest, ModifyChangesMatchingInstancesAndStopsAtAMissingProperty) {
-  for (unsigned n : {1u, 2u}) {
-    rezCIMInstanceWrapper controller = controllerInstance(n);
-    ASSERT_EQ(readingSide().addObjInstance(QEL_OBJ_CONTROLLER, controller), 0u);
-  }
+  addControllers({1, 2});
   std::vector<CIMProperty> first = {keyOf("CSName", "qelController_1")};
   std::vector<CIMProperty> values = {readyDrivesValue(9)};
   EXPECT_EQ(readingSide().modifyObjectInstance(QEL_OBJ_CONTROLLER, first, values), 0u);

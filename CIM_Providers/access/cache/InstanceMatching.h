@@ -1,0 +1,27 @@
+#pragma once
+// The rules by which the cache matches instances: against a key list (every
+// key found by name and equal), and against another instance (a duplicate
+// carries equal values for all of the new instance's key properties).
+
+#include <string>
+#include <vector>
+
+#include "CIM_Providers/access/AccessNamespace.h"
+#include "CIM_Providers/framework/CIMInstance.h"
+
+ACCESS_NAMESPACE_BEGIN
+
+// Every key is found by name in the instance and equals it (name, type, key
+// flag, values). An empty key list matches every instance.
+bool matchesKeys(CIMInstance& instance, const std::vector<CIMProperty>& keys);
+
+// Every key found as prefix + its name in the instance with an equal value
+// (values compared by the key's type; names and flags are not compared).
+bool matchesViewKeys(CIMInstance& instance, const std::string& prefix, const std::vector<CIMProperty>& keys);
+
+// The stored instance already holds the new one: each key-flag property of
+// the new instance is found by name in it and equal. A new instance without
+// key properties duplicates any stored one.
+bool isDuplicateOf(CIMInstance& stored, const CIMInstance& candidate);
+
+ACCESS_NAMESPACE_END

@@ -1,0 +1,307 @@
+#include "CIM_Providers/access/cache/QelCacheManager.h"
+
+#include <atomic>
+#include <new>
+
+#include "CIM_Providers/access/cache/InstanceMatching.h"
+#include "CIM_Providers/access/cache/RepositoryLock.h"
+#include "CIM_Providers/access/cache/RepositoryView.h"
+#include "CIM_Providers/access/trace/RezMethodTrace.h"
+
+ACCESS_NAMESPACE_BEGIN
+
+namespace {
+
+constexpr uint64_t kNoThread = static_cast<uint64_t>(-1);
+
+// The two repositories and the side state. Any thread reads them while the
+// updating thread changes them, so each is an atomic.
+std::atomic<QelCacheManager*> sQelCacheRepoNew{nullptr};
+std::atomic<QelCacheManager*> sQelCacheRepoOld{nullptr};
+std::atomic<bool> flagSwapped{false};
+std::atomic<bool> sQelCacheRepoNewIsLatest{true};
+std::atomic<bool> sQelCacheRepoOldIsLatest{false};
+std::atomic<uint64_t> threadId{kNoThread};
+
+// Made at load: the creation mutex first, then no repositories; at unload it
+// closes the module log and deletes the mutex and both repositories.
+class QelCacheManagerCleanUp {
+ public:
+  QelCacheManagerCleanUp() : m_createMutex(KyvMutexInit()) {}
+  ~QelCacheManagerCleanUp() {
+    KyvLogUninit();
+    KyvMutexDelete(&m_createMutex);
+    sQelCacheRepoNew.store(nullptr);
+    sQelCacheRepoOld.store(nullptr);
+    delete m_new;
+    delete m_old;
+  }
+  QelCacheManagerCleanUp(const QelCacheManagerCleanUp&) = delete;
+  QelCacheManagerCleanUp& operator=(const QelCacheManagerCleanUp&) = delete;
+
+  KyvMutexHandle createMutex() const { return m_createMutex; }
+  void SetInstance(QelCacheManager* newRepo, QelCacheManager* oldRepo) {
+    if (m_new == nullptr) m_new = newRepo;
+    if (m_old == nullptr) m_old = oldRepo;
+  }
+
+ private:
+  KyvMutexHandle m_createMutex;
+  QelCacheManager* m_new = nullptr;
+  QelCacheManager* m_old = nullptr;
+};
+
+QelCacheManagerCleanUp qelCleanup;
+
+uint64_t currentThreadId() {
+  uint64_t id = kNoThread;
+  if (KyvGetCurrentThreadId(&id) != KYV_SUCCESS) {
+    KyvLogMsg(KYV_LOG_ERROR, "Exception...Failed to get threadid from oslib");
+    return kNoThread;
+  }
+  return id;
+}
+
+bool isUpdatingThread() {
+  const uint64_t self = currentThreadId();
+  return self != kNoThread && self == threadId.load();
+}
+
+// Appends a copy unless it duplicates a stored instance of the type.
+bool insertUnlessDuplicate(QelCacheManager::Repository& repository, _eQELObjectType type,
+                           const CIMInstance& instance) {
+  auto found = repository.find(type);
+  if (found == repository.end()) {
+    repository[type].push_back(instance);
+    return true;
+  }
+  for (CIMInstance& stored : found->second) {
+    if (isDuplicateOf(stored, instance)) return false;
+  }
+  found->second.push_back(instance);
+  return true;
+}
+
+void logDuplicate(_eQELObjectType type) {
+  KyvLogMsg(KYV_LOG_ERROR, "QEL_CM_ENTRY_ALREADY_EXIST--Device Type:: %d", static_cast<int>(type));
+}
+
+void logTypeMissing(_eQELObjectType type) {
+  KyvLogMsg(KYV_LOG_ERROR, "QEL_CM_DEVTYPE_NOT_EXIST--Device Type:: %d", static_cast<int>(type));
+}
+
+}  // namespace
+
+QelCacheManager::QelCacheManager() {
+  if (KyvReadWriteLockInit(&m_lock) != KYV_SUCCESS) m_lock = nullptr;
+}
+
+QelCacheManager::~QelCacheManager() { KyvReadWriteLockDestroy(&m_lock); }
+
+bool QelCacheManager::createRepositories() {
+  if (sQelCacheRepoNew.load() != nullptr && sQelCacheRepoOld.load() != nullptr) return true;
+  if (KyvMutexLock(qelCleanup.createMutex()) != KYV_SUCCESS) return false;
+  if (sQelCacheRepoNew.load() == nullptr && sQelCacheRepoOld.load() == nullptr) {
+    QelCacheManager* newRepo = new (std::nothrow) QelCacheManager();
+    QelCacheManager* oldRepo = new (std::nothrow) QelCacheManager();
+    if (newRepo != nullptr && oldRepo != nullptr) {
+      qelCleanup.SetInstance(newRepo, oldRepo);
+      sQelCacheRepoOld.store(oldRepo);
+      sQelCacheRepoNew.store(newRepo);
+      KyvLogInit("QelCache");
+    } else {
+      delete newRepo;
+      delete oldRepo;
+    }
+  }
+  KyvMutexUnlock(qelCleanup.createMutex());
+  return sQelCacheRepoNew.load() != nullptr && sQelCacheRepoOld.load() != nullptr;
+}
+
+QelCacheManager* QelCacheManager::getInstance(bool readers) {
+  if (!createRepositories()) return nullptr;
+  if (readers && isUpdatingThread()) readers = false;
+  const bool swapped = flagSwapped.load();
+  if (readers) return swapped ? sQelCacheRepoOld.load() : sQelCacheRepoNew.load();
+  // The building side becomes the latest, the direction of the next copy.
+  sQelCacheRepoNewIsLatest.store(swapped);
+  sQelCacheRepoOldIsLatest.store(!swapped);
+  return swapped ? sQelCacheRepoNew.load() : sQelCacheRepoOld.load();
+}
+
+InstanceCacheService* QelCacheManager::cacheService(bool readers) { return getInstance(readers); }
+
+void QelCacheManager::initCacheUpdate() {
+  traceLine(kTraceEnter, "initCacheUpdate");
+  threadId.store(currentThreadId());
+  traceLine(kTraceExit, "initCacheUpdate");
+}
+
+void QelCacheManager::exitCacheUpdate() {
+  traceLine(kTraceEnter, "exitCacheUpdate");
+  threadId.store(kNoThread);
+  traceLine(kTraceExit, "exitCacheUpdate");
+}
+
+void QelCacheManager::reverseCacheSwapFlag() {
+  flagSwapped.store(!flagSwapped.load());
+  traceLine(kTraceExit, "reverseCacheSwapFlag");
+}
+
+void QelCacheManager::setSQelCacheRepoNewIsLatest(bool latest) { sQelCacheRepoNewIsLatest.store(latest); }
+
+void QelCacheManager::setSQelCacheRepoOldIsLatest(bool latest) { sQelCacheRepoOldIsLatest.store(latest); }
+
+void QelCacheManager::copyNewCachetoOldCache() {
+  QelCacheManager* source = nullptr;
+  QelCacheManager* target = nullptr;
+  if (sQelCacheRepoNewIsLatest.load()) {
+    source = sQelCacheRepoNew.load();
+    target = sQelCacheRepoOld.load();
+  } else if (sQelCacheRepoOldIsLatest.load()) {
+    source = sQelCacheRepoOld.load();
+    target = sQelCacheRepoNew.load();
+  }
+  if (source == nullptr || target == nullptr || source == target) return;
+  Repository copy = source->copyWithoutDuplicates();
+  target->replaceRepository(copy);
+}
+
+QelCacheManager::Repository QelCacheManager::copyWithoutDuplicates() {
+  Repository copy;
+  RepositoryLock lock(m_lock, RepositoryLock::Mode::Read);
+  if (!lock.held()) return copy;
+  for (const auto& [type, instances] : m_repository) {
+    for (const CIMInstance& instance : instances) {
+      if (!insertUnlessDuplicate(copy, type, instance)) logDuplicate(type);
+    }
+  }
+  return copy;
+}
+
+bool QelCacheManager::replaceRepository(Repository& contents) {
+  traceLine(kTraceEnter, "flushCache");
+  RepositoryLock lock(m_lock, RepositoryLock::Mode::Write);
+  if (!lock.held()) return false;
+  m_repository.swap(contents);
+  const bool released = lock.release();
+  traceLine(kTraceExit, "flushCache");
+  // The former contents are freed here, after the lock.
+  return released;
+}
+
+uint32_t QelCacheManager::addObjInstance(_eQELObjectType type, CIMInstance& instance) {
+  RepositoryLock lock(m_lock, RepositoryLock::Mode::Write);
+  if (!lock.held()) return QEL_CM_SYSTEM_ERROR;
+  if (!insertUnlessDuplicate(m_repository, type, instance)) {
+    if (!lock.release()) return QEL_CM_SYSTEM_ERROR;
+    logDuplicate(type);
+    return QEL_CM_ENTRY_ALREADY_EXIST;
+  }
+  return lock.release() ? QEL_CM_SUCCESS : QEL_CM_SYSTEM_ERROR;
+}
+
+uint32_t QelCacheManager::swapObjectInstance(_eQELObjectType type, std::vector<CIMInstance>& instances) {
+  traceLine(kTraceEnter, "swapObjectInstance");
+  RepositoryLock lock(m_lock, RepositoryLock::Mode::Write);
+  if (!lock.held()) return QEL_CM_SYSTEM_ERROR;
+  auto found = m_repository.find(type);
+  if (found == m_repository.end()) {
+    m_repository[type] = instances;
+  } else {
+    found->second.swap(instances);
+  }
+  if (!lock.release()) return QEL_CM_SYSTEM_ERROR;
+  traceLine(kTraceExit, "swapObjectInstance");
+  return QEL_CM_SUCCESS;
+}
+
+uint32_t QelCacheManager::modifyObjectInstance(_eQELObjectType type, std::vector<CIMProperty>& keys,
+                                               std::vector<CIMProperty>& values) {
+  RepositoryLock lock(m_lock, RepositoryLock::Mode::Write);
+  if (!lock.held()) return QEL_CM_SYSTEM_ERROR;
+  uint32_t result = QEL_CM_SUCCESS;
+  auto found = m_repository.find(type);
+  if (found == m_repository.end()) {
+    logTypeMissing(type);
+    result = QEL_CM_DEVTYPE_NOT_EXIST;
+  } else if (!found->second.empty()) {
+    bool matched = false;
+    for (CIMInstance& instance : found->second) {
+      if (!matchesKeys(instance, keys)) continue;
+      matched = true;
+      for (const CIMProperty& value : values) {
+        CIMProperty* property = instance.getPropertyByName(value.m_name);
+        if (property == nullptr) {
+          KyvLogMsg(KYV_LOG_ERROR, "QEL_CM_ENTRY_NOT_EXISTS mod prop not found");
+          return lock.release() ? QEL_CM_ENTRY_NOT_EXISTS : QEL_CM_SYSTEM_ERROR;
+        }
+        property->setPropValue(property->getType(), value);
+      }
+    }
+    if (!matched) {
+      KyvLogMsg(KYV_LOG_ERROR, "QEL_CM_ENTRY_NOT_EXISTS Key don't matched");
+      result = QEL_CM_ENTRY_NOT_EXISTS;
+    }
+  }
+  return lock.release() ? result : QEL_CM_SYSTEM_ERROR;
+}
+
+uint32_t QelCacheManager::deleteObjectInstance(_eQELObjectType type, std::vector<CIMProperty>& keys) {
+  RepositoryLock lock(m_lock, RepositoryLock::Mode::Write);
+  if (!lock.held()) return QEL_CM_SYSTEM_ERROR;
+  auto found = m_repository.find(type);
+  if (found == m_repository.end()) {
+    if (!lock.release()) return QEL_CM_SYSTEM_ERROR;
+    logTypeMissing(type);
+    return QEL_CM_DEVTYPE_NOT_EXIST;
+  }
+  if (keys.empty()) {
+    m_repository.erase(found);
+    return lock.release() ? QEL_CM_SUCCESS : QEL_CM_SYSTEM_ERROR;
+  }
+  std::vector<CIMInstance>& instances = found->second;
+  if (instances.empty()) return lock.release() ? QEL_CM_SUCCESS : QEL_CM_SYSTEM_ERROR;
+  for (auto it = instances.begin(); it != instances.end(); ++it) {
+    if (!matchesKeys(*it, keys)) continue;
+    instances.erase(it);
+    if (instances.empty()) m_repository.erase(found);
+    return lock.release() ? QEL_CM_SUCCESS : QEL_CM_SYSTEM_ERROR;
+  }
+  if (!lock.release()) return QEL_CM_SYSTEM_ERROR;
+  KyvLogMsg(KYV_LOG_ERROR, "QEL_CM_ENTRY_NOT_EXISTS--Device Type:: %d", static_cast<int>(type));
+  return QEL_CM_ENTRY_NOT_EXISTS;
+}
+
+uint32_t QelCacheManager::getRepositoryObject(_eQELObjectType type, std::string prefix, std::vector<CIMProperty> keys,
+                                              bool keysOnly, std::vector<CIMInstance>& out) {
+  RepositoryLock lock(m_lock, RepositoryLock::Mode::Read);
+  if (!lock.held()) return QEL_CM_SYSTEM_ERROR;
+  auto found = m_repository.find(type);
+  if (found == m_repository.end()) {
+    if (!lock.release()) {
+      KyvLogMsg(KYV_LOG_FATAL, "QEL_CM_SYSTEM_ERROR:: KyvReadWriteLock_ReadUnLock");
+      return QEL_CM_SYSTEM_ERROR;
+    }
+    logTypeMissing(type);
+    return QEL_CM_DEVTYPE_NOT_EXIST;
+  }
+  const bool found_any = appendView(found->second, ViewRequest{prefix, keys, keysOnly}, out);
+  uint32_t result = QEL_CM_SUCCESS;
+  if (!found_any) {
+    result = QEL_CM_ENTRY_NOT_EXISTS;
+    if (prefix.empty()) {
+      KyvLogMsg(KYV_LOG_ERROR, "QEL_CM_ENTRY_NOT_EXISTS--View CLass--Device Type:: %d", static_cast<int>(type));
+    } else {
+      KyvLogMsg(KYV_LOG_ERROR, "QEL_CM_ENTRY_NOT_EXISTS--SubView Class--Device Type:: %d", static_cast<int>(type));
+    }
+  }
+  return lock.release() ? result : QEL_CM_SYSTEM_ERROR;
+}
+
+uint32_t QelCacheManager::flushCache() {
+  Repository empty;
+  return replaceRepository(empty) ? QEL_CM_SUCCESS : QEL_CM_SYSTEM_ERROR;
+}
+
+ACCESS_NAMESPACE_END

@@ -1,0 +1,98 @@
+#pragma once
+// QelCacheManager: one repository of fat CIM instances per object type. The
+// provider keeps two of them: the reading side, from which every provider
+// class answers, and the building side, into which a rebuild writes. The
+// thread between initCacheUpdate and exitCacheUpdate (the updating thread)
+// gets the building side even when it asks for readers; a rebuild ends by
+// copying the building side over the reading side and flipping the two.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "CIM_Providers/access/AccessNamespace.h"
+#include "CIM_Providers/framework/CIMInstance.h"
+#include "CIM_Providers/framework/InstanceCacheService.h"
+#include "CIM_Providers/framework/KyvOs.h"
+
+ACCESS_NAMESPACE_BEGIN
+
+// Results of the repository operations.
+enum QelCacheResult : uint32_t {
+  QEL_CM_SUCCESS = 0,
+  QEL_CM_ENTRY_NOT_EXISTS = 1,
+  QEL_CM_ENTRY_ALREADY_EXIST = 2,
+  QEL_CM_DEVTYPE_NOT_EXIST = 3,
+  QEL_CM_SYSTEM_ERROR = 8,
+};
+
+class QelCacheManager : public InstanceCacheService {
+ public:
+  using Repository = std::map<_eQELObjectType, std::vector<CIMInstance>>;
+
+  virtual ~QelCacheManager();
+  QelCacheManager(const QelCacheManager&) = delete;
+  QelCacheManager& operator=(const QelCacheManager&) = delete;
+
+  // true: the reading side (the building side on the updating thread);
+  // false: the building side, which becomes the latest. Null when the
+  // repositories cannot be created.
+  static QelCacheManager* getInstance(bool readers);
+  // getInstance as the framework's storage side reaches it
+  // (StorageSide::Accessors::cacheManager).
+  static InstanceCacheService* cacheService(bool readers);
+
+  static void initCacheUpdate();
+  static void exitCacheUpdate();
+  static void reverseCacheSwapFlag();
+  static void setSQelCacheRepoNewIsLatest(bool latest);
+  static void setSQelCacheRepoOldIsLatest(bool latest);
+  // Replaces the other repository by a copy of the latest one; duplicates
+  // are dropped and types without instances are not carried. The copy is
+  // built aside and exchanged under one write lock, so readers of the target
+  // see the old or the new contents, never a partial one.
+  static void copyNewCachetoOldCache();
+
+  // 0, 2 when an instance with equal key properties is stored, 8.
+  uint32_t addObjInstance(_eQELObjectType type, CIMInstance& instance);
+  // Exchanges the type's list with the caller's (a copy when the type is
+  // absent). 0, 8.
+  uint32_t swapObjectInstance(_eQELObjectType type, std::vector<CIMInstance>& instances);
+  // Sets the values of the named properties in every instance matching the
+  // keys. 0, 1 (no match, or a property missing: earlier changes stay), 3, 8.
+  uint32_t modifyObjectInstance(_eQELObjectType type, std::vector<CIMProperty>& keys,
+                                std::vector<CIMProperty>& values);
+  // Removes the first instance matching the keys, or the whole type for an
+  // empty key list. 0, 1, 3, 8.
+  uint32_t deleteObjectInstance(_eQELObjectType type, std::vector<CIMProperty>& keys);
+  // The instances of a class view (see RepositoryView.h). 0, 1 (keys given,
+  // nothing in `out`), 3 (type absent), 8.
+  uint32_t getRepositoryObject(_eQELObjectType type, std::string prefix, std::vector<CIMProperty> keys, bool keysOnly,
+                               std::vector<CIMInstance>& out) override;
+  // Removes every type. 0, 8.
+  uint32_t flushCache();
+
+ private:
+  QelCacheManager();
+
+  static bool createRepositories();
+  // Copies of the instances, each kept unless it duplicates one before it.
+  Repository copyWithoutDuplicates();
+  // Exchanges the whole repository under one write lock. False when the lock
+  // cannot be taken or released.
+  bool replaceRepository(Repository& contents);
+
+  Repository m_repository;
+  KyvReadWriteLockHandle m_lock = nullptr;
+};
+
+// Compares an old and a new instance property by property: `changed`
+// receives copies of the new instance's properties that the old one lacks or
+// holds otherwise (all of them when the old one is empty). True when any.
+bool ComapreObjectInstance(CIMInstance& oldInstance, CIMInstance& newInstance, std::vector<CIMProperty>& changed);
+
+// Removes leading and trailing blanks (0x20) in place; inner blanks stay.
+char* remWhiteSpaces(char* text);
+
+ACCESS_NAMESPACE_END

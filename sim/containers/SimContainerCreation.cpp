@@ -6,6 +6,7 @@
 
 #include "rezapi/vocabulary/ByteRecord.h"
 #include "sim/containers/SimContainerBuilds.h"
+#include "sim/containers/SimContainerRequestChecks.h"
 #include "sim/machine/SimController.h"
 #include "sim/machine/SimFirmwareCodes.h"
 
@@ -512,6 +513,7 @@ bool fromRecord(SimController& c, const std::vector<uint8_t>& r, bool old, SimNe
 }  // namespace
 
 bool simCreateContainer(SimController& controller, const SimNewContainer& plan) {
+  if (simRefusesNewContainer(controller, plan)) return false;
   return Creator(controller).create(plan);
 }
 

@@ -25,6 +25,7 @@ struct SimCtRequest {
   uint32_t packet = 0;
   uint32_t replySize = 0;
   uint32_t fibSize = 0;
+  uint32_t sizeWord = 0;  // the FIB's Size: its whole data area, or the payload it carries
   std::vector<uint8_t> payload;  // the request's bytes from offset 64 on
 };
 

@@ -28,7 +28,7 @@ struct JovSimJournalEntry {
   uint32_t declaredLength;
   uint32_t status; /* the status word after the request */
   int result;      /* what jov_ioctl returned */
-  size_t length;   /* bytes of the request kept in the journal */
+  size_t length;   /* bytes of the request */
 };
 
 /* Every function answers 0 on success and -1 on failure. */
@@ -42,9 +42,11 @@ int jovsim_push_event(uint64_t time, uint16_t code, const char* text, uint32_t e
                       uint8_t value);
 /* A fault for the next request of the code, or for every one (always != 0). */
 int jovsim_fault(uint32_t code, int kind, uint32_t value, int always);
-/* Number of journal rows, -1 on failure. */
+/* Requests journalled since the last reset, -1 on failure. The journal keeps
+   the latest ones within a bounded space; older rows are gone. */
 long jovsim_journal_count(void);
-/* Row index; copies at most capacity bytes of the request into bytes. */
+/* Row index (0 the first request after the reset); copies at most capacity
+   bytes of the request into bytes. -1 for a row that is gone. */
 int jovsim_journal_entry(size_t index, struct JovSimJournalEntry* entry, void* bytes, size_t capacity);
 
 #ifdef __cplusplus

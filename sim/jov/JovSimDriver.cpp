@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "RaidLib/Util/ByteRecord.h"
+#include "sim/jov/JovSimRequestChecks.h"
 
 namespace jovsim {
 
@@ -38,7 +39,6 @@ const RequestShape kRequests[] = {
     {0x1031, 56, 0},        // reset volume statistics
 };
 
-constexpr uint32_t kStatusFailed = 1, kStatusBadParameters = 3, kStatusInvalidDevice = 5;
 constexpr size_t kObjectId = 0x10;
 
 // Writes a reply text: NUL-terminated inside its field, or, under the
@@ -219,26 +219,17 @@ void drainEvents(State& state, uint8_t* b, const ReplyFaults& faults) {
 
 // ---- changes ----
 
-// The driver has two pool levels: 1 (fast) and 3 (slow).
-bool isPoolLevel(uint8_t level) { return level == 1 || level == 3; }
-
 uint32_t createPool(State& state, uint8_t* b) {
-  size_t count = recordU8(b, 0x1B8);
-  if (count > kMaxPoolMembers || state.pools.size() >= kMaxPools) return kStatusBadParameters;
-  if (!isPoolLevel(recordU8(b, 0x1C9))) return kStatusBadParameters;
+  if (uint32_t refused = poolCreationRefusal(state, b)) return refused;
   Pool pool;
+  const size_t count = recordU8(b, 0x1B8);
   for (size_t i = 0; i < count; ++i) {
     Device* device = findDevice(state, recordU16(b, 0x98 + i * 36));
-    if (device == nullptr) return kStatusInvalidDevice;
     PoolMember member;
     member.serial = device->serial;
     member.firstEnd = device->capacity == 0 ? 0 : device->capacity - 1;
     pool.members.push_back(member);
-  }
-  for (const PoolMember& member : pool.members) {
-    for (Device& d : state.devices) {
-      if (d.serial == member.serial) d.properties |= kDeviceInPool;
-    }
+    device->properties |= kDeviceInPool;
   }
   pool.id = state.nextId++;
   pool.name = recordText(b, 0x38, 32);
@@ -267,9 +258,8 @@ uint32_t deletePool(State& state, uint32_t id) {
 }
 
 uint32_t modifyPool(State& state, const uint8_t* b, uint32_t id) {
+  if (uint32_t refused = poolChangeRefusal(state, b, id)) return refused;
   Pool* pool = findPool(state, id);
-  if (pool == nullptr) return kStatusInvalidDevice;
-  if (!isPoolLevel(recordU8(b, 0x99))) return kStatusBadParameters;
   pool->name = recordText(b, 0x39, 32);
   pool->description = recordText(b, 0x59, 64);
   pool->level = recordU8(b, 0x99);
@@ -301,20 +291,19 @@ void startCounters(State& state, Volume& volume) {
 }
 
 uint32_t createVolume(State& state, uint8_t* b) {
-  size_t count = recordU8(b, 0x100);
-  if (count > kMaxVolumeMembers || state.volumes.size() >= kMaxVolumes) return kStatusBadParameters;
+  if (uint32_t refused = volumeCreationRefusal(state, b)) return refused;
   Volume volume;
+  const size_t count = recordU8(b, 0x100);
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* m = b + 0xA0 + i * 48;
     VolumeMember member;
     member.poolId = recordU32(m, 0x00);
     member.usedSize = recordU64(m, 0x24);
     Pool* pool = findPool(state, member.poolId);
-    if (pool == nullptr) return kStatusInvalidDevice;
     member.maxChunks = pool->chunkSize == 0 ? 0 : member.usedSize / pool->chunkSize;
+    pool->used += member.usedSize;
     volume.members.push_back(member);
   }
-  for (const VolumeMember& member : volume.members) findPool(state, member.poolId)->used += member.usedSize;
   volume.id = state.nextId++;
   volume.name = recordText(b, 0x38, 32);
   volume.description = recordText(b, 0x58, 64);
@@ -387,7 +376,7 @@ uint32_t applyRequest(State& state, uint8_t* b, const RequestShape& shape, const
     case 0x1024: drainEvents(state, b, faults); return 0;
     case 0x1025: return clearMetadata(state, id);
     case 0x1031: return onVolume(state, id, resetCounters);
-    default: return 2;
+    default: return kStatusUnsupportedCode;
   }
 }
 

@@ -2,7 +2,7 @@
 // driver's state is the text file "jovsim.state" in the driver's directory;
 // every request and every control call takes the lock file "jovsim.lock" in
 // that directory, loads the state, applies itself, saves the state and, for a
-// request, appends a row to the journal "jovsim.journal". So separate
+// request, appends a row to the journal (JovSimJournal.h). So separate
 // processes that use one directory see one driver.
 
 #include <errno.h>
@@ -23,6 +23,8 @@
 #include "RaidLib/Util/ByteRecord.h"
 #include "sim/jov/JovSimControl.h"
 #include "sim/jov/JovSimDriver.h"
+#include "sim/jov/JovSimJournal.h"
+#include "sim/jov/JovSimRequestChecks.h"
 #include "sim/jov/JovSimState.h"
 
 // The tiering library's path seam, when the process holds one (the tiering
@@ -34,8 +36,6 @@ __attribute__((weak, visibility("default"))) void setSystemRoot(const std::strin
 namespace jovsim {
 
 namespace {
-
-constexpr uint32_t kStatusUnsupportedCode = 2, kStatusBadParameters = 3;
 
 std::mutex& directoryMutex() {
   static std::mutex mutex;
@@ -103,47 +103,6 @@ bool saveState(const std::string& directory, const State& state) {
     if (!file) return false;
   }
   return rename(temporary.c_str(), path.c_str()) == 0;
-}
-
-// Journal rows: u32 length, i32 result, u32 status, then the request bytes.
-constexpr size_t kRowHeader = 12;
-
-void appendJournal(const std::string& directory, const std::vector<uint8_t>& request, int result,
-                   uint32_t status) {
-  std::ofstream file(directory + "/jovsim.journal", std::ios::binary | std::ios::app);
-  uint8_t head[kRowHeader];
-  zelt::setRecordU32(head, 0, static_cast<uint32_t>(request.size()));
-  zelt::setRecordU32(head, 4, static_cast<uint32_t>(result));
-  zelt::setRecordU32(head, 8, status);
-  file.write(reinterpret_cast<const char*>(head), sizeof head);
-  file.write(reinterpret_cast<const char*>(request.data()), static_cast<std::streamsize>(request.size()));
-}
-
-struct JournalRow {
-  JovSimJournalEntry entry{};
-  std::vector<uint8_t> bytes;
-};
-
-bool readJournal(const std::string& directory, std::vector<JournalRow>& rows) {
-  std::ifstream file(directory + "/jovsim.journal", std::ios::binary);
-  if (!file) return true;
-  uint8_t head[kRowHeader];
-  while (file.read(reinterpret_cast<char*>(head), sizeof head)) {
-    JournalRow row;
-    row.entry.length = zelt::recordU32(head, 0);
-    row.entry.result = static_cast<int32_t>(zelt::recordU32(head, 4));
-    row.entry.status = zelt::recordU32(head, 8);
-    if (row.entry.length < kHeaderSize || row.entry.length > 1u << 20) return false;
-    row.bytes.resize(row.entry.length);
-    if (!file.read(reinterpret_cast<char*>(row.bytes.data()), static_cast<std::streamsize>(row.bytes.size()))) {
-      return false;
-    }
-    row.entry.code = zelt::recordU32(row.bytes.data(), 0x08);
-    row.entry.objectId = zelt::recordU32(row.bytes.data(), 0x10);
-    row.entry.declaredLength = zelt::recordU32(row.bytes.data(), 0x14);
-    rows.push_back(std::move(row));
-  }
-  return true;
 }
 
 // Takes the fault that applies to this request on this object, if any; a
@@ -243,7 +202,7 @@ extern "C" __attribute__((visibility("default"))) short jov_ioctl(void* request)
   std::vector<uint8_t> journalBytes(b, b + kHeaderSize);
   uint32_t status = 0;
   short result = memcmp(b, "Zelt", 5) == 0 ? handleRequest(directory, b, journalBytes, status) : -1;
-  appendJournal(directory, journalBytes, result, status);
+  JovSimJournal(directory).append(journalBytes, result, status);
   return result;
 }
 
@@ -265,8 +224,7 @@ __attribute__((visibility("default"))) int jovsim_reset(void) {
     return -1;
   }
   DriverLock lock(directory);
-  std::ofstream journal(directory + "/jovsim.journal", std::ios::binary | std::ios::trunc);
-  return journal ? 0 : -1;
+  return lock.held() && JovSimJournal(directory).clear() ? 0 : -1;
 }
 
 __attribute__((visibility("default"))) int jovsim_seed_text(const char* text, char* error, size_t errorSize) {
@@ -316,9 +274,9 @@ __attribute__((visibility("default"))) long jovsim_journal_count(void) {
   std::string directory = currentDirectory();
   if (directory.empty()) return -1;
   DriverLock lock(directory);
-  std::vector<JournalRow> rows;
-  if (!lock.held() || !readJournal(directory, rows)) return -1;
-  return static_cast<long>(rows.size());
+  long rows = 0;
+  if (!lock.held() || !JovSimJournal(directory).count(rows)) return -1;
+  return rows;
 }
 
 __attribute__((visibility("default"))) int jovsim_journal_entry(size_t index, JovSimJournalEntry* entry, void* bytes,
@@ -326,10 +284,10 @@ __attribute__((visibility("default"))) int jovsim_journal_entry(size_t index, Jo
   std::string directory = currentDirectory();
   if (directory.empty()) return -1;
   DriverLock lock(directory);
-  std::vector<JournalRow> rows;
-  if (!lock.held() || !readJournal(directory, rows) || index >= rows.size()) return -1;
-  if (entry != nullptr) *entry = rows[index].entry;
-  if (bytes != nullptr) memcpy(bytes, rows[index].bytes.data(), std::min(capacity, rows[index].bytes.size()));
+  JournalRow row;
+  if (!lock.held() || !JovSimJournal(directory).row(index, row)) return -1;
+  if (entry != nullptr) *entry = row.entry;
+  if (bytes != nullptr) memcpy(bytes, row.bytes.data(), std::min(capacity, row.bytes.size()));
   return 0;
 }
 

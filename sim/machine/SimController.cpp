@@ -7,6 +7,7 @@
 #include "rezapi/vocabulary/ByteRecord.h"
 #include "sim/containers/SimContainerBuilds.h"
 #include "sim/containers/SimContainerCreation.h"
+#include "sim/containers/SimContainerRequestChecks.h"
 #include "sim/containers/SimFailover.h"
 #include "sim/containers/SimDrivePreparation.h"
 #include "sim/drives/SimDriveOperations.h"
@@ -47,6 +48,8 @@ SimController::SimController(int index, const SimControllerSpec& spec) : index_(
   installContainerChangeCommands();
   installMorphCommands(*this);
   installFailoverCommands(*this);
+  // In front of the creation and migration handlers registered above.
+  installContainerRequestChecks(*this);
   installSsdCachePool(*this);
   installPhysicalDeviceOperations(*this);
   installDriveOperationCommands(*this);
@@ -97,6 +100,7 @@ void SimController::answerContainerCommand(unsigned char* fib, uint32_t fibSize,
   request.packet = recordU32(fib, 56);
   request.replySize = recordU32(fib, 60);
   request.fibSize = fibSize;
+  request.sizeWord = recordU16(fib, 8);
   request.payload.assign(fib + kCtPayload, fib + fibSize);
 
   SimCtReply reply = engine_.answer(request);

@@ -202,6 +202,25 @@ TEST_F(BrannetEntryTest, TrailingOptionsOnWholeRuns) {
   }
 }
 
+TEST_F(BrannetEntryTest, NologsAsTheLastWordSwitchesOffTheLibrarysDebugLogs) {
+  // The library traces into its trace file whenever that file exists.
+  const std::string trace = rooted("var/log/zelttrace.txt");
+  for (bool nologs : {false, true}) {
+    SCOPED_TRACE(nologs ? "nologs last" : "without nologs");
+    std::ofstream(trace, std::ios::trunc).close();
+    std::vector<std::string> words{"GETCONFIG", "ALL"};
+    if (nologs) words.push_back("nologs");
+    yelktest::BrannetRun run = brannet(words);
+    EXPECT_EQ(run.status, 0);
+    const std::string written = yelktest::readWholeFile(trace);
+    if (nologs) {
+      EXPECT_EQ(written, "");
+    } else {
+      EXPECT_NE(written.find("ZeltAdapter"), std::string::npos) << written;
+    }
+  }
+}
+
 TEST_F(BrannetEntryTest, HiddenCommandWithInvalidArguments) {
   const std::string help = helpOf(ClearMetaData());
   {

@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -62,6 +63,11 @@ struct BrannetRunOptions {
   // typed into it. Without a terminal, `input` is the program's standard input.
   bool terminal = false;
   std::string input;
+  // On a terminal: `input` is typed only once the program's output shows
+  // this text, and `beforeAnswer` runs just before (another administrator
+  // changing the driver while the program waits for its answer).
+  std::string answerAfter;
+  std::function<void()> beforeAnswer;
   // Run as this user and group instead of the test's own (0: unchanged).
   uid_t uid = 0;
   // The program name (argv[0]) is a link of this name to the program, in the
@@ -179,6 +185,19 @@ class BrannetTest : public JovSimTest {
     }
   }
 
+  // Reads the terminal until its output holds the text (or a minute passes).
+  static void waitForText(int fd, const std::string& text, std::string& into) {
+    bool open = true;
+    while (open && into.find(text) == std::string::npos) {
+      pollfd ready = {fd, POLLIN, 0};
+      if (poll(&ready, 1, 60000) <= 0) {
+        ADD_FAILURE() << "no \"" << text << "\" in " << into;
+        return;
+      }
+      drain(fd, into, open);
+    }
+  }
+
   static int statusOf(pid_t pid) {
     int raw = 0;
     while (waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
@@ -231,8 +250,10 @@ class BrannetTest : public JovSimTest {
       execProgram(words, options);
     }
     close(err[1]);
-    if (!options.input.empty() && write(master, options.input.data(), options.input.size()) < 0) ADD_FAILURE();
     BrannetRun run;
+    if (!options.answerAfter.empty()) waitForText(master, options.answerAfter, run.out);
+    if (options.beforeAnswer) options.beforeAnswer();
+    if (!options.input.empty() && write(master, options.input.data(), options.input.size()) < 0) ADD_FAILURE();
     collect(master, err[0], run);
     close(master);
     close(err[0]);

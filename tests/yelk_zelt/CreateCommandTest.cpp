@@ -205,4 +205,44 @@ TEST_F(CreateCommandTest, DriverRefusalsPrintTheLibraryTextAndLogTheRecord) {
   }
 }
 
+TEST_F(CreateCommandTest, TheDriversOwnRefusalOfAConfigurationChangedMeanwhileReachesTheUser) {
+  // brannet checks the configuration it read at start-up. When another
+  // administrator changes the driver while brannet waits for its answer, the
+  // driver's refusal is what the user sees.
+  std::string fastPoolFull = createSeed();
+  const std::string fastPool = "name=\"fast\" status=1";
+  fastPoolFull.replace(fastPoolFull.find(fastPool), fastPool.size(), fastPool + " used=209715200");
+  struct Race {
+    const char* what;
+    std::vector<std::string> args;
+    std::string meanwhile;  // the driver when the answer is typed
+    uint32_t refused;
+  };
+  const Race rows[] = {
+      {"a device that joined a pool meanwhile", {"CREATE", "VIRTUALPOOL", "NAME", "p", "LEVEL", "1", "4"},
+       createSeed() + "member pool=6 serial=\"S4\" first=0 last=629145599 ranges=1\n", kPoolCreation},
+      {"a volume larger than what its pool has left meanwhile",
+       {"CREATE", "VIRTUALVOLUME", "TIER", "0", "10", "1", "10"}, fastPoolFull, kVolumeCreation},
+  };
+  for (const Race& row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_EQ(jovsim_reset(), 0);
+    seed(createSeed());
+    yelktest::BrannetRunOptions options = typed("y\n");
+    options.answerAfter = "Press y, then ENTER";
+    options.beforeAnswer = [&] { seed(row.meanwhile); };
+    yelktest::BrannetRun run = brannet(row.args, options);
+    EXPECT_EQ(run.status, 1);
+    const std::string tail = "The requested action failed to execute from driver\n" + std::string(kFailed);
+    ASSERT_GE(run.out.size(), tail.size());
+    EXPECT_EQ(run.out.substr(run.out.size() - tail.size()), tail) << run.out;
+    EXPECT_EQ(codesOf(changes()), std::vector<uint32_t>{row.refused});
+    for (long i = 0; i < jovsim_journal_count(); ++i) {
+      JovSimJournalEntry sent{};
+      ASSERT_EQ(jovsim_journal_entry(static_cast<size_t>(i), &sent, nullptr, 0), 0);
+      if (sent.code == row.refused) EXPECT_EQ(sent.status, 1u) << "the driver refused it";
+    }
+  }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // The simulated tiering driver's replies read through the library's reply
 // readers, its refusals, and replies spoilt by injected faults.
+#include <stdio.h>
 #include <string.h>
 
 #include <functional>
@@ -168,16 +169,22 @@ TEST_F(JovSimTest, RequestsChangeTheDriverAsADriverWould) {
 }
 
 TEST_F(JovSimTest, DriverRefusesWhatADriverWould) {
-  seed(kSeededDriver);
+  // Two more free devices, so that pools two to four each have one.
+  seed(std::string(kSeededDriver) + "device number=9 name=\"sdf\" serial=\"SER-9\" capacity=4096 status=1\n" +
+       "device number=11 name=\"sdg\" serial=\"SER-11\" capacity=4096 status=1\n");
   ZeltLinuxIoctlCommand command;
   auto removePool = [&](unsigned id) {
     auto b = std::make_unique<_JOV_TIER_IOCTL_REMOVE_BUFFER>();
     return command.deleteTier(b.get(), id);
   };
+  // A pool named after its device, of that device's first 1024 sectors.
   auto createPool = [&](unsigned count, unsigned device, uint32_t level = 1) {
     VirtualPoolSpec params;
+    snprintf(params.name, sizeof params.name, "pool %u", device);
     params.tierLevel = level;
     params.NumValidLds = count;
+    params.totalCapacity = 1024;
+    params.chunkSize = 2048;
     for (auto& ld : params.Lds) ld.LdIndex = device;
     auto b = std::make_unique<_JOV_TIER_IOCTL_CREATE_BUFFER>();
     return command.createTier(b.get(), params);
@@ -186,6 +193,7 @@ TEST_F(JovSimTest, DriverRefusesWhatADriverWould) {
     VirtualVolumeSpec params = volumeSpec();
     params.numValidPools = pools;
     params.vdSources[0].tierID = params.vdSources[1].tierID = poolId;
+    params.vdSources[0].usedSize = params.vdSources[1].usedSize = 2048;
     auto b = std::make_unique<_JOV_VD_IOCTL_CREATE_BUFFER>();
     return command.createVD(b.get(), params);
   };
@@ -215,8 +223,8 @@ TEST_F(JovSimTest, DriverRefusesWhatADriverWould) {
       {"statistics of an unknown volume", [&] { return ZeltLinuxIoctlCommand().resetVDStats(21); }, 5},
       {"a second volume fits", [&] { return createVolume(1, 10); }, 0},
       {"a third volume does not", [&] { return createVolume(1, 10); }, 3},
-      {"pools two to four fit", [&] { return createPool(1, 8) | createPool(0, 0) | createPool(0, 0); }, 0},
-      {"a fifth pool does not", [&] { return createPool(0, 0); }, 3},
+      {"pools two to four fit", [&] { return createPool(1, 8) | createPool(1, 9) | createPool(1, 11); }, 0},
+      {"a fifth pool does not", [&] { return createPool(1, 7); }, 3},
   };
   for (const Row& row : rows) EXPECT_EQ(row.send(), row.status) << row.what;
 }

@@ -51,8 +51,15 @@ TEST_F(JovSimTest, EveryRequestCarriesItsHeaderSizeAndDeclaredLength) {
   VirtualPoolSpec newPool = poolSpec("p");
   newPool.NumValidLds = 1;
   newPool.Lds[0].LdIndex = 7;
+  newPool.totalCapacity = 1024;
   newPool.tierLevel = 1;
+  VirtualPoolSpec renamed = poolSpec("renamed");
+  renamed.tierLevel = 1;
+  // A volume over the new pool (id 30), sent once the seeded ones are gone.
   VirtualVolumeSpec volume = volumeSpec();
+  volume.numValidPools = 1;
+  volume.vdSources[0].tierID = 30;
+  volume.vdSources[0].usedSize = 1024;
   const RequestRow rows[] = {
       {"daemon info", [] { return send(&ZeltLinuxIoctlCommand::getJovDaemonInfo); }, 0x1011, 272, 216, 0},
       {"logical devices", [] { return send(&ZeltLinuxIoctlCommand::getLogicalDeviceInfo); }, 0x1002, 47164, 47164, 0},
@@ -62,7 +69,7 @@ TEST_F(JovSimTest, EveryRequestCarriesItsHeaderSizeAndDeclaredLength) {
                                 &ZeltLinuxIoctlCommand::createTier, newPool); },
        0x1006, 467, 411, 0},
       {"modify pool", [&] { return send<_JOV_IOCTL_TIER_MOD_PROP_BUFFER, unsigned, const VirtualPoolSpec&>(
-                                &ZeltLinuxIoctlCommand::modifyTier, 10u, newPool); },
+                                &ZeltLinuxIoctlCommand::modifyTier, 10u, renamed); },
        0x100E, 154, 98, 10},
       {"modify volume", [&] { return send<_JOV_IOCTL_VD_MOD_PROP_BUFFER, unsigned, VirtualVolumeSpec&>(
                                   &ZeltLinuxIoctlCommand::modifyVD, 20u, volume); },
@@ -130,6 +137,8 @@ TEST_F(JovSimTest, CreatePoolRecordCutsTheNameAndCarriesMembersAtTheirOffsets) {
   EXPECT_EQ(result, 5u) << "device number 3 is not in the driver";
 
   params.NumValidLds = 1;
+  params.totalCapacity = 1024;  // within device 7, at a chunk size the driver announces
+  params.chunkSize = 2048;
   ASSERT_EQ(command.createTier(buffer.get(), params), 0u);
   EXPECT_EQ(recordU32(buffer->bytes, 0x10), 30u) << "the new pool's id comes back in the header";
 }
@@ -159,7 +168,8 @@ TEST_F(JovSimTest, CreateVolumeNamesItsKindAsText) {
                           {VD_TYPE_AUTOCACHE, "", 0},           {VD_TYPE_THINP, "", 0}};
   for (const KindRow& row : rows) {
     SCOPED_TRACE(row.type);
-    seed("device number=1 serial=\"S\" capacity=100\npool id=4 capacity=100 chunk=8\n"
+    // A pool as large as the volume takes, so that the size shows every byte.
+    seed("device number=1 serial=\"S\" capacity=100\npool id=4 capacity=72623859790382856 chunk=8\n"
          "member pool=4 serial=\"S\" last=99\nnext id=5\n");
     VirtualVolumeSpec params = volumeSpec();
     strcpy(params.name, "volume");

@@ -203,6 +203,8 @@ TEST_F(ZeltAdapterOpsTest, CachedDriveRollsBackItsInternalPool) {
     std::vector<std::array<uint32_t, 3>> faults;  // code, kind, status
     std::vector<uint32_t> sent;
     bool internalPoolLeft;
+    // A request the driver refuses by its own rules (no fault injected).
+    std::function<void(VirtualPoolSpec& internal, VirtualPoolSpec& ssd)> change = nullptr;
   };
   const RollBackRow rows[] = {
       {"pool refused", {{0x1006, JOVSIM_FAULT_STATUS, 3}}, {0x1006}, false},
@@ -212,6 +214,13 @@ TEST_F(ZeltAdapterOpsTest, CachedDriveRollsBackItsInternalPool) {
        {{0x1009, JOVSIM_FAULT_STATUS, 1}, {0x1008, JOVSIM_FAULT_STATUS, 1}},
        {0x1006, 0x1009, 0x1008},
        true},
+      {"the SSD pool has not that much left", {}, {0x1006, 0x1009, 0x1008}, false,
+       [](VirtualPoolSpec&, VirtualPoolSpec& ssd) { ssd.totalCapacity = 6291456; }},
+      {"the device already in a pool", {}, {0x1006}, false,
+       [](VirtualPoolSpec& internal, VirtualPoolSpec&) {
+         internal.Lds[0].LdIndex = 1;
+         internal.totalCapacity = 1024;
+       }},
   };
   for (const RollBackRow& row : rows) {
     SCOPED_TRACE(row.name);
@@ -222,6 +231,7 @@ TEST_F(ZeltAdapterOpsTest, CachedDriveRollsBackItsInternalPool) {
     ssd.poolID = kSsdPoolId;
     ssd.totalCapacity = 1048576;
     VirtualVolumeSpec cached = volumeSpec();
+    if (row.change) row.change(internal, ssd);
     ZeltAdapter adapter;
     long mark = journalRows();
     EXPECT_EQ(adapter.createCachedLD(internal, ssd, cached).getReturn(), 1);
@@ -231,6 +241,54 @@ TEST_F(ZeltAdapterOpsTest, CachedDriveRollsBackItsInternalPool) {
       EXPECT_EQ(sent[2].entry.objectId, 30u) << "the pool just made is the one deleted";
     }
     EXPECT_EQ(driverHasPool(30), row.internalPoolLeft);
+  }
+}
+
+TEST_F(ZeltAdapterOpsTest, TheDriversOwnRefusalsReachTheCaller) {
+  // A pool creation folds every refusal into 1; a volume creation answers the
+  // driver's status. Either way the driver holds nothing new.
+  struct PoolRow {
+    const char* what;
+    VirtualPoolSpec spec;
+  };
+  VirtualPoolSpec smallChunk = adapterPoolSpec("p", {7}, 1024);
+  smallChunk.chunkSize = 3;
+  const PoolRow pools[] = {
+      {"a device already in a pool", adapterPoolSpec("p", {1}, 1024)},
+      {"the same device twice", adapterPoolSpec("p", {7, 7}, 1024)},
+      {"no device and a huge capacity", adapterPoolSpec("p", {}, 1000000000000000ull)},
+      {"a 3-sector chunk", smallChunk},
+      {"another pool's name", adapterPoolSpec("fast", {7}, 1024)},
+  };
+  for (const PoolRow& row : pools) {
+    SCOPED_TRACE(row.what);
+    seed(kSeededDriver);
+    VirtualPoolSpec spec = row.spec;
+    EXPECT_EQ(ZeltAdapter().createVirtualPool(spec).getReturn(), 1);
+    EXPECT_EQ(driverPools().size(), 1u);
+  }
+
+  struct VolumeRow {
+    const char* what;
+    VirtualVolumeSpec spec;
+    int result;
+  };
+  VirtualVolumeSpec samePoolTwice = tieredVolumeOver(kSsdPoolId, 2048);
+  samePoolTwice.numValidPools = 2;
+  samePoolTwice.vdSources[1] = samePoolTwice.vdSources[0];
+  VirtualVolumeSpec noPool = tieredVolumeOver(kSsdPoolId, 2048);
+  noPool.numValidPools = 0;
+  const VolumeRow volumes[] = {
+      {"more than the pool has left", tieredVolumeOver(kSsdPoolId, 6291456), JOV_STATUS_FAILED},
+      {"the same pool twice", samePoolTwice, JOV_STATUS_BAD_PARAMETERS},
+      {"no pool", noPool, JOV_STATUS_BAD_PARAMETERS},
+  };
+  for (const VolumeRow& row : volumes) {
+    SCOPED_TRACE(row.what);
+    seed(kSeededDriver);
+    VirtualVolumeSpec spec = row.spec;
+    EXPECT_EQ(ZeltAdapter().createVirtualVolume(spec).getReturn(), row.result);
+    EXPECT_EQ(lastRequest().size(), 336u) << "the request reached the driver";
   }
 }
 
@@ -266,13 +324,13 @@ TEST_F(ZeltAdapterOpsTest, NewVolumeStatisticsStartFromItsChunks) {
   seed(kSeededDriver);
   ZeltAdapter adapter;
   VirtualPoolSpec slow = adapterPoolSpec("slow", {7}, 8388608);
-  slow.chunkSize = 4096;
+  slow.chunkSize = 128;  // 64 KB, a chunk size the driver announces
   slow.tierLevel = 1;
   ASSERT_EQ(adapter.createVirtualPool(slow).getReturn(), 0);
   VirtualVolumeSpec volume = tieredVolumeOver(kSsdPoolId, 4 * 2048);
   volume.numValidPools = 2;
   volume.vdSources[1].tierID = 30;
-  volume.vdSources[1].usedSize = 3 * 4096;
+  volume.vdSources[1].usedSize = 3 * 128;
   ASSERT_EQ(adapter.createVirtualVolume(volume).getReturn(), 0);
 
   d_ioctl_user_stat stats{};

@@ -4,6 +4,8 @@
 
 #include <string.h>
 
+#include <functional>
+
 #include "tests/rezapi/exports/containers/create/CreationFixture.h"
 #include "rezapi/exports/events_tasks/RezTaskExports.h"
 #include "sim/machine/SimHostDisks.h"
@@ -254,6 +256,45 @@ TEST_F(CreateLogicalDriveTest, OnlyTheControllersSuccessWordsCount) {
     if (c.status != 1) {
       EXPECT_EQ(0u, sentCount(165)) << (&c - cases);
     }
+  }
+}
+
+TEST_F(CreateLogicalDriveTest, AControllerRefusalThatTheLibraryDoesNotForeseeReachesTheCaller) {
+  // The library checks neither the controller's top-level logical-drive limit
+  // nor its hot spares before sending: the controller's own refusal is the
+  // answer, and the controller holds nothing new.
+  struct Case {
+    const char* what;
+    std::function<void(SimControllerSpec&)> arrange;
+    int drivesBefore;  // RAID 0 drives made first, on drives 3 to 6
+  };
+  const Case cases[] = {
+      {"the lowest free number above the top-level limit",
+       [](SimControllerSpec& s) {
+         s.firmware.containerCountBlock.assign(46, 0);
+         setRecordU16(s.firmware.containerCountBlock.data(), 0, 1);   // extended limits
+         setRecordU16(s.firmware.containerCountBlock.data(), 30, 1);  // logical drives 0 and 1
+       },
+       2},
+      {"a member that is a global hot spare", [](SimControllerSpec& s) { s.failover.global = {1}; }, 0},
+  };
+  const SimFirmware firmware = sim_.controller(0).spec().firmware;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    forgetContainers();
+    sim_.controller(0).spec().firmware = firmware;
+    sim_.controller(0).spec().failover = SimFailoverSets();
+    c.arrange(sim_.controller(0).spec());
+    for (int i = 0; i < c.drivesBefore; ++i) {
+      ASSERT_EQ(1u, create(2, {space(3 + 2 * i), space(4 + 2 * i)}));
+    }
+    const size_t containers = setup(0).containers.size();
+    const size_t refusals = sim_.controller(0).refusals().size();
+    sim_.clearFibLog();
+    EXPECT_EQ(522u, create(7, spaces(3)));
+    EXPECT_EQ(1u, sentCount(kCreateLogicalDrive));
+    EXPECT_EQ(refusals + 1, sim_.controller(0).refusals().size());
+    EXPECT_EQ(containers, setup(0).containers.size());
   }
 }
 

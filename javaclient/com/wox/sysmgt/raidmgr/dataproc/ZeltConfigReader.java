@@ -11,7 +11,8 @@ import java.nio.file.Path;
  * Usage: ZeltConfigReader driverDir seedFile [goldenXml]
  * Without goldenXml it prints the XML; with it, it checks that a read without
  * a library object gives "", that two reads after constructDLL both give the
- * golden XML and that destructDLL leaves reads empty again.
+ * golden XML, that a second constructDLL (which replaces the library object)
+ * still reads it, and that destructDLL leaves reads empty again.
  */
 public final class ZeltConfigReader {
     private ZeltConfigReader() {}
@@ -44,6 +45,10 @@ public final class ZeltConfigReader {
             proc.xmlConfigBuffer = null;
             failures += check("read " + read, proc.getSystemConfig() != null, proc.xmlConfigBuffer, golden);
         }
+        failures += check("second construct", proc.constructDLL() != null, "", "");
+        proc.xmlConfigBuffer = null;
+        failures += check("read after the second construct", proc.getSystemConfig() != null, proc.xmlConfigBuffer,
+                golden);
         proc.destructDLL();
         proc.xmlConfigBuffer = null;
         failures += check("read after destruct", proc.getSystemConfig() != null, proc.xmlConfigBuffer, "");

@@ -30,10 +30,14 @@ mkdir -p "$cache" "$build"
 
 # One sfcbd per installation: its semaphores are keyed by the binary's path.
 # Runs on one machine (another clone, CI) wait for each other here.
-exec 9>"$cache/sfcb-$key.lock"
-if ! flock -w 1800 9; then
-  echo "realom: another run held $cache/sfcb-$key.lock for 30 minutes; giving up"
-  exit 1
+lock="$cache/sfcb-$key.lock"
+exec 9>"$lock"
+if ! flock -n 9; then
+  echo "realom: waiting for another run on this machine to release $lock"
+  if ! flock -w 1800 9; then
+    echo "realom: $lock still held after 30 minutes; giving up"
+    exit 1
+  fi
 fi
 
 build_sfcb() {
@@ -55,16 +59,33 @@ install_client() {
 
 phase sfcb build_sfcb
 phase client install_client
-phase "provider configure" cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+phase "provider configure" cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DSTOR_SANITIZE=OFF -DSTOR_TESTS=ON -DSTOR_FUZZ=OFF -DSTOR_DEBUG_LINES_ONLY="${STOR_DEBUG_LINES_ONLY:-OFF}"
 phase "provider build" cmake --build "$build" -j "${JOBS:-$(nproc)}" --target cmpi_test_provider realom_basic_auth
 
 # The provider and the authentication exit, where sfcb is told to look.
 providers="$(cd "$build" && pwd)/tests/CIM_Providers/adapter"
 
+# The checks stop sfcb themselves on SIGTERM or SIGINT; a signal to this
+# script is handed on to them.
+run_checks() {
+  python3 tests/CIM_Providers/adapter/realom/realom_checks.py --prefix "$prefix" \
+    --providers "$providers" --run-dir "$build/run" --summary "$build/summary.txt" &
+  checks_pid=$!
+  trap 'kill -TERM "$checks_pid" 2>/dev/null' INT TERM
+  local status=0
+  wait "$checks_pid" || status=$?
+  # A trapped signal ends the first wait early; the checks still stop sfcb.
+  if [ "$status" -gt 128 ]; then
+    status=0
+    wait "$checks_pid" || status=$?
+  fi
+  trap - INT TERM
+  return "$status"
+}
+
 status=0
-phase checks python3 tests/CIM_Providers/adapter/realom/realom_checks.py --prefix "$prefix" \
-  --providers "$providers" --run-dir "$build/run" --summary "$build/summary.txt" || status=$?
+phase checks run_checks || status=$?
 # The closing line last, after the phase line.
 cat "$build/summary.txt" 2>/dev/null || echo "realom: 0 passed, 1 failed"
 exit "$status"

@@ -17,8 +17,9 @@ import subprocess
 import sys
 import time
 
-import cimxml
-from sfcb_run import SfcbRun
+sys.dont_write_bytecode = True  # no cache files in the source tree
+import cimxml  # noqa: E402
+from sfcb_run import SfcbRun  # noqa: E402
 
 NAMESPACE = "root/kyv/qel/smi_15"
 INTEROP = "root/interop"
@@ -134,6 +135,18 @@ def enumerate_class(cls, count):
     return check
 
 
+def wrong_password_refused(c):
+    stranger = cimxml.Client(c.run.port, "root", "not-" + c.run.password)
+    try:
+        stranger.enumerate_instance_names(NAMESPACE, HOST_SYSTEM)
+    except cimxml.CimError as refusal:
+        expect("HTTP 401" in str(refusal), f"refused with {refusal}, expected HTTP 401")
+        return
+    finally:
+        stranger.close()
+    raise CheckFailed("answered a request without the run's password")
+
+
 def get_by_enumerated_path(c):
     first = c.wbemcli_ok("ein", f"{NAMESPACE}:{HOST_SYSTEM}")[0]
     path = first.split("/", 1)[1]
@@ -185,17 +198,17 @@ def association(operation, association_class):
 
 def sequential_requests(c):
     host = cimxml.instance_name(HOST_SYSTEM, {"Name": "host1"})
-    for i in range(SEQUENTIAL_REQUESTS):
-        try:
-            if i % 2:
-                c.client.enumerate_instance_names(NAMESPACE, HOST_SYSTEM)
-            else:
-                c.client.get_instance(NAMESPACE, host)
-        except (cimxml.CimError, OSError) as error:
-            raise CheckFailed(f"request {i + 1} of {SEQUENTIAL_REQUESTS}: {error}")
-        finally:
-            if i == SEQUENTIAL_REQUESTS - 1:
-                c.client.close()
+    try:
+        for i in range(SEQUENTIAL_REQUESTS):
+            try:
+                if i % 2:
+                    c.client.enumerate_instance_names(NAMESPACE, HOST_SYSTEM)
+                else:
+                    c.client.get_instance(NAMESPACE, host)
+            except (cimxml.CimError, OSError) as error:
+                raise CheckFailed(f"request {i + 1} of {SEQUENTIAL_REQUESTS}: {error}")
+    finally:
+        c.client.close()
     same_provider_process(c)
 
 
@@ -228,14 +241,20 @@ def new_subscription_after_removal(c):
 def stop_while_delivering(c):
     c.client.close()
     expect(c.run.provider_pids() == [c.provider_pid], "the provider process is not running before the stop")
+    # The stop goes ahead without deliveries too, so that its own faults show.
+    problems = [] if c.wait_for_more("third") else ["no indications flowing before the stop"]
     left = c.run.terminate(15)
+    if left:
+        problems.append(f"processes {left} still running 15 s after TERM")
     crashes = c.run.crash_lines()
-    expect(not left, f"processes {left} still running 15 s after TERM")
-    expect(not crashes, f"the log shows {crashes[:2]}")
+    if crashes:
+        problems.append(f"the log shows {crashes[:2]}")
+    expect(not problems, "; ".join(problems))
 
 
 CHECKS = [
     *[(f"enumerate names and instances of {cls}", enumerate_class(cls, n)) for cls, n in SERVED_CLASSES],
+    ("a wrong password is refused", wrong_password_refused),
     ("get an instance by an enumerated key path", get_by_enumerated_path),
     ("method as root answers 0", method_as("root", 0, "")),
     ("method as a plain user is refused", method_as(PLAIN_USER, 2, "is not a member of Administrator/root")),
@@ -252,19 +271,17 @@ CHECKS = [
 ]
 
 
-def run_checks(context):
-    passed = failed = 0
+def run_checks(context, tally):
     for name, check in CHECKS:
         started = time.monotonic()
         try:
             check(context)
             verdict = f"PASS {name}"
-            passed += 1
+            tally["passed"] += 1
         except (CheckFailed, cimxml.CimError, OSError) as failure:
             verdict = f"FAIL {name}: {failure}"
-            failed += 1
+            tally["failed"] += 1
         print(f"{verdict} ({time.monotonic() - started:.1f} s)", flush=True)
-    return passed, failed
 
 
 def main():
@@ -282,29 +299,31 @@ def main():
 
     fixtures = os.path.dirname(os.path.abspath(__file__))
     run = SfcbRun(args.prefix, os.path.abspath(args.run_dir), os.path.abspath(args.providers), fixtures, NAMESPACE)
-    passed = failed = 0
+    tally = {"passed": 0, "failed": 0}
     try:
         run.prepare()
         run.start(ALERT_INTERVAL_MS)
         context = Context(run)
         try:
-            passed, failed = run_checks(context)
+            run_checks(context, tally)
         finally:
             context.listener.close()
     except (RuntimeError, OSError, subprocess.SubprocessError) as error:
         print(f"FAIL sfcb run: {error}", flush=True)
-        failed += 1
+        tally["failed"] += 1
     except KeyboardInterrupt as interruption:
-        print(f"FAIL interrupted ({interruption}); sfcb stopped", flush=True)
-        failed += 1
+        print(f"FAIL interrupted ({interruption}), stopping sfcb", flush=True)
+        tally["failed"] += 1
     finally:
+        signal.signal(signal.SIGTERM, signal.SIG_IGN)
+        signal.signal(signal.SIGINT, signal.SIG_IGN)
         run.stop()
-    summary = f"realom: {passed} passed, {failed} failed"
+    summary = f"realom: {tally['passed']} passed, {tally['failed']} failed"
     print(summary, flush=True)
     if args.summary:
         with open(args.summary, "w") as out:
             out.write(summary + "\n")
-    return 1 if failed else 0
+    return 1 if tally["failed"] else 0
 
 
 if __name__ == "__main__":

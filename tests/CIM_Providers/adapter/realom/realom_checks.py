@@ -74,7 +74,7 @@ class Context:
         return f'{NAMESPACE}:{cls}.Name="{name}"'
 
     def full_instance_path(self, cls, name):
-        # wbemcli's cm takes no path with a single key ("Bad key specification").
+        # wbemcli's cm refuses a path with a single key.
         return f'{NAMESPACE}:{cls}.CreationClassName="{cls}",Name="{name}"'
 
     # --- indications -------------------------------------------------------

@@ -23,7 +23,7 @@ if [ ! -f "$realom/build-sfcb.sh" ]; then
   exit 0
 fi
 realom=$(cd "$realom" && pwd)
-cache=${STOR_REALOM_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/stor-realom}
+cache=${STOR_REALOM_CACHE:-${XDG_CACHE_HOME:-${HOME:-/var/tmp}/.cache}/stor-realom}
 key=$(cat "$realom/sfcb-1.3.18.tar.gz" "$realom/cim-schema-2.41.tar.gz" "$realom/build-sfcb.sh" | sha256sum | cut -c1-16)
 prefix="$cache/sfcb-$key"
 mkdir -p "$cache" "$build"

@@ -9,8 +9,9 @@ cmake_minimum_required(VERSION 3.20)
 
 # Folders that hold what tests use rather than tests of a source folder:
 # shared helpers, data and golden texts, programs and libraries that a test
-# starts or loads, and programs of their own for threads or lifetimes.
-set(helper_names support data golden probe child provider fakes concurrency lifetime)
+# starts or loads, programs of their own for threads or lifetimes, and the
+# fixtures and checks of the run under a real object manager (realom).
+set(helper_names support data golden probe child provider fakes concurrency lifetime realom)
 
 function(stray_test_folders root out)
   file(GLOB_RECURSE dirs LIST_DIRECTORIES true RELATIVE "${root}/tests" "${root}/tests/*")

@@ -3,6 +3,7 @@
 // when the library is loaded. Tests steer the plug-ins through
 // cmpiTestScript().
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -123,9 +124,13 @@ struct HostSystemPlugin : ReadOnlyPlugin {
   }
 };
 
+// The one package; its name answers as its instance does.
 struct PackagePlugin : ReadOnlyPlugin {
   void enumerateInstances(CIMObjectPath&, std::vector<CIMInstance>& out, bool) override {
     out.push_back(instanceOf("QEL_HostPhysicalPackage", "Tag", "pkg"));
+  }
+  void enumerateInstanceNames(CIMObjectPath&, std::vector<CIMObjectPath>& out) override {
+    out.push_back(pathOf("QEL_HostPhysicalPackage", "Tag", "pkg"));
   }
 };
 
@@ -217,6 +222,17 @@ CIMInstance alert(const char* nameSpace) {
   return indication;
 }
 
+// The event thread's pause after each indication: the script's interval, or
+// only a yield.
+void pauseBetweenIndications() {
+  const int intervalMs = script().eventIntervalMs.load();
+  if (intervalMs > 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(intervalMs));
+  } else {
+    std::this_thread::yield();
+  }
+}
+
 // The storage side; with the script's event thread it delivers as the
 // provider's event listener does, from a thread of the OS layer that
 // terminate() stops and joins. Like the listener's, the thread may still run
@@ -250,7 +266,7 @@ struct Gateway : StorageGateway {
       const bool delivered = FrameworkFacade::notify(alert(kNs));
       script().notified.fetch_add(1);
       if (delivered) script().delivered.fetch_add(1);
-      std::this_thread::yield();
+      pauseBetweenIndications();
     }
     return nullptr;
   }

@@ -24,6 +24,8 @@ struct TestProviderScript {
   // The storage side runs an event thread that hands indications to the
   // framework in a loop from its start until it is terminated.
   bool eventThread = false;
+  // Milliseconds the event thread waits between indications; 0 only yields.
+  std::atomic<int> eventIntervalMs{0};
   std::atomic<int> notified{0};   // indications the event thread handed over
   std::atomic<int> delivered{0};  // of which the framework delivered
   // Calls seen by the plug-ins, one line each.

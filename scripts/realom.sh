@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Loads the provider's test build into a real CIM object manager (sfcb) on
+# loopback and drives it with a real CIM client (wbemcli), printing one line
+# per check and "realom: N passed, N failed" last.
+#
+# sfcb is built once per machine into a cache folder keyed by the checksums of
+# its sources (../shared/realom), the provider without sanitizers into
+# build/realom. Where ../shared/realom is absent (a user's clone) it says so
+# and exits 0.
+#
+#   REALOM_DIR          sfcb's source folder (default ../shared/realom)
+#   STOR_REALOM_CACHE   the cache folder (default ~/.cache/stor-realom)
+#   JOBS                build jobs (default 2 for sfcb, all cores for the provider)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/phases.sh
+
+build=${REALOM_BUILD_DIR:-build/realom}
+rm -f "$build/summary.txt"
+realom=${REALOM_DIR:-../shared/realom}
+if [ ! -f "$realom/build-sfcb.sh" ]; then
+  echo "realom: skipped, no sfcb sources in $realom (the real object manager run needs ../shared/realom)"
+  exit 0
+fi
+realom=$(cd "$realom" && pwd)
+cache=${STOR_REALOM_CACHE:-${XDG_CACHE_HOME:-${HOME:-/var/tmp}/.cache}/stor-realom}
+key=$(cat "$realom/sfcb-1.3.18.tar.gz" "$realom/cim-schema-2.41.tar.gz" "$realom/build-sfcb.sh" | sha256sum | cut -c1-16)
+prefix="$cache/sfcb-$key"
+mkdir -p "$cache" "$build"
+
+# One sfcbd per installation: its semaphores are keyed by the binary's path.
+# Runs on one machine (another clone, CI) wait for each other here.
+lock="$cache/sfcb-$key.lock"
+exec 9>"$lock"
+if ! flock -n 9; then
+  echo "realom: waiting for another run on this machine to release $lock"
+  if ! flock -w 1800 9; then
+    echo "realom: $lock still held after 30 minutes; giving up"
+    exit 1
+  fi
+fi
+
+build_sfcb() {
+  if [ -f "$prefix/.complete" ]; then
+    echo "sfcb: reusing $prefix"
+    return 0
+  fi
+  rm -rf "$prefix"
+  bash "$realom/build-sfcb.sh" "$prefix" "${JOBS:-2}"
+  touch "$prefix/.complete"
+}
+
+# The client, which the sfcb build installs; a kept cache may outlive it.
+install_client() {
+  command -v wbemcli >/dev/null && return 0
+  apt-get update -o DPkg::Lock::Timeout=300 >/dev/null
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -o DPkg::Lock::Timeout=600 sblim-wbemcli >/dev/null
+}
+
+phase sfcb build_sfcb
+phase client install_client
+phase "provider configure" cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DSTOR_SANITIZE=OFF -DSTOR_TESTS=ON -DSTOR_FUZZ=OFF -DSTOR_DEBUG_LINES_ONLY="${STOR_DEBUG_LINES_ONLY:-OFF}"
+phase "provider build" cmake --build "$build" -j "${JOBS:-$(nproc)}" --target cmpi_test_provider realom_basic_auth
+
+# The provider and the authentication exit, where sfcb is told to look.
+providers="$(cd "$build" && pwd)/tests/CIM_Providers/adapter"
+
+# The checks stop sfcb themselves on SIGTERM or SIGINT; a signal to this
+# script is handed on to them.
+run_checks() {
+  python3 tests/CIM_Providers/adapter/realom/realom_checks.py --prefix "$prefix" \
+    --providers "$providers" --run-dir "$build/run" --summary "$build/summary.txt" &
+  checks_pid=$!
+  trap 'kill -TERM "$checks_pid" 2>/dev/null' INT TERM
+  local status=0
+  wait "$checks_pid" || status=$?
+  # A trapped signal ends the first wait early; the checks still stop sfcb.
+  if [ "$status" -gt 128 ]; then
+    status=0
+    wait "$checks_pid" || status=$?
+  fi
+  trap - INT TERM
+  return "$status"
+}
+
+status=0
+phase checks run_checks || status=$?
+# The closing line last, after the phase line.
+cat "$build/summary.txt" 2>/dev/null || echo "realom: 0 passed, 1 failed"
+exit "$status"

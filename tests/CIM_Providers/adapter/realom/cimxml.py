@@ -1,0 +1,187 @@
+"""CIM-XML over HTTP on loopback, for what wbemcli cannot send.
+
+wbemcli refuses to create instances that hold references, so subscriptions
+are made here; its start-up (about 50 ms a call) would also make the long
+request series slow. The listener side receives the indications that the
+object manager exports to a CIMXML handler.
+"""
+import base64
+import http.client
+import http.server
+import re
+import threading
+from xml.sax.saxutils import escape
+
+_ERROR = re.compile(r'<ERROR\s+CODE="(\d+)"(?:\s+DESCRIPTION="([^"]*)")?')
+_INSTANCENAME = re.compile(r'<INSTANCENAME\b.*?</INSTANCENAME>', re.S)
+
+
+class CimError(Exception):
+    def __init__(self, code, message):
+        super().__init__(f"CIM error {code}: {message}")
+        self.code = code
+
+
+def _namespace_xml(namespace):
+    parts = "".join(f'<NAMESPACE NAME="{escape(p)}"/>' for p in namespace.split("/"))
+    return f"<LOCALNAMESPACEPATH>{parts}</LOCALNAMESPACEPATH>"
+
+
+def instance_name(class_name, keys):
+    """An INSTANCENAME with string keys."""
+    bindings = "".join(
+        f'<KEYBINDING NAME="{escape(k)}"><KEYVALUE VALUETYPE="string">{escape(v)}</KEYVALUE></KEYBINDING>'
+        for k, v in keys.items())
+    return f'<INSTANCENAME CLASSNAME="{escape(class_name)}">{bindings}</INSTANCENAME>'
+
+
+def reference_instance_name(class_name, references):
+    """An INSTANCENAME whose keys are references, given as INSTANCENAMEs."""
+    bindings = "".join(f'<KEYBINDING NAME="{escape(k)}"><VALUE.REFERENCE>{v}</VALUE.REFERENCE></KEYBINDING>'
+                       for k, v in references.items())
+    return f'<INSTANCENAME CLASSNAME="{escape(class_name)}">{bindings}</INSTANCENAME>'
+
+
+def string_property(name, value):
+    return f'<PROPERTY NAME="{escape(name)}" TYPE="string"><VALUE>{escape(value)}</VALUE></PROPERTY>'
+
+
+def uint16_property(name, value):
+    return f'<PROPERTY NAME="{escape(name)}" TYPE="uint16"><VALUE>{int(value)}</VALUE></PROPERTY>'
+
+
+def reference_property(name, reference_class, name_xml):
+    return (f'<PROPERTY.REFERENCE NAME="{escape(name)}" REFERENCECLASS="{escape(reference_class)}">'
+            f'<VALUE.REFERENCE>{name_xml}</VALUE.REFERENCE></PROPERTY.REFERENCE>')
+
+
+class Client:
+    """Requests over one kept-alive connection, opened anew when the object
+    manager has closed it."""
+
+    def __init__(self, port, user, password, timeout=30):
+        self.port = port
+        self.timeout = timeout
+        token = base64.b64encode(f"{user}:{password}".encode()).decode()
+        self.auth = f"Basic {token}"
+        self._connection = None
+
+    def close(self):
+        if self._connection is not None:
+            self._connection.close()
+        self._connection = None
+
+    def call(self, namespace, method, params_xml):
+        body = ('<?xml version="1.0" encoding="utf-8"?>'
+                '<CIM CIMVERSION="2.0" DTDVERSION="2.0"><MESSAGE ID="1" PROTOCOLVERSION="1.0"><SIMPLEREQ>'
+                f'<IMETHODCALL NAME="{method}">{_namespace_xml(namespace)}{params_xml}</IMETHODCALL>'
+                '</SIMPLEREQ></MESSAGE></CIM>').encode()
+        headers = {
+            "Content-Type": 'application/xml; charset="utf-8"',
+            "CIMOperation": "MethodCall",
+            "CIMMethod": method,
+            "CIMObject": namespace,
+            "Authorization": self.auth,
+        }
+        reused = self._connection is not None
+        try:
+            status, reason, text = self._post(body, headers)
+        except (http.client.RemoteDisconnected, ConnectionResetError, BrokenPipeError):
+            # A kept connection may have been closed by the object manager's
+            # keep-alive limits; on a fresh one it is a failure.
+            self.close()
+            if not reused:
+                raise
+            status, reason, text = self._post(body, headers)
+        except OSError:
+            self.close()
+            raise
+        if status != 200:
+            raise CimError(-1, f"HTTP {status} {reason}")
+        error = _ERROR.search(text)
+        if error:
+            raise CimError(int(error.group(1)), error.group(2) or "")
+        return text
+
+    def _post(self, body, headers):
+        if self._connection is None:
+            self._connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=self.timeout)
+        self._connection.request("POST", "/cimom", body, headers)
+        response = self._connection.getresponse()
+        text = response.read().decode("utf-8", "replace")
+        if response.will_close:
+            self.close()
+        return response.status, response.reason, text
+
+    def get_instance(self, namespace, name_xml):
+        return self.call(namespace, "GetInstance", f'<IPARAMVALUE NAME="InstanceName">{name_xml}</IPARAMVALUE>')
+
+    def enumerate_instance_names(self, namespace, class_name):
+        text = self.call(namespace, "EnumerateInstanceNames",
+                         f'<IPARAMVALUE NAME="ClassName"><CLASSNAME NAME="{escape(class_name)}"/></IPARAMVALUE>')
+        return _INSTANCENAME.findall(text)
+
+    def create_instance(self, namespace, class_name, properties_xml):
+        """The INSTANCENAME of the new instance, as the object manager wrote it."""
+        text = self.call(namespace, "CreateInstance",
+                         f'<IPARAMVALUE NAME="NewInstance"><INSTANCE CLASSNAME="{escape(class_name)}">'
+                         f'{properties_xml}</INSTANCE></IPARAMVALUE>')
+        found = _INSTANCENAME.search(text)
+        if not found:
+            raise CimError(-1, "CreateInstance answered no instance name")
+        return found.group(0)
+
+    def delete_instance(self, namespace, name_xml):
+        self.call(namespace, "DeleteInstance", f'<IPARAMVALUE NAME="InstanceName">{name_xml}</IPARAMVALUE>')
+
+
+class Listener:
+    """A CIM-XML listener on loopback: counts ExportIndication requests per
+    path and indication class."""
+
+    def __init__(self):
+        self._lock = threading.Lock()
+        self._counts = {}
+        listener = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_POST(self):
+                length = int(self.headers.get("Content-Length") or 0)
+                body = self.rfile.read(length).decode("utf-8", "replace")
+                found = re.search(r'<INSTANCE\s+CLASSNAME="([^"]+)"', body)
+                if "ExportIndication" in body and found:
+                    listener._count(self.path, found.group(1))
+                reply = (b'<?xml version="1.0" encoding="utf-8"?><CIM CIMVERSION="2.0" DTDVERSION="2.0">'
+                         b'<MESSAGE ID="1" PROTOCOLVERSION="1.0"><SIMPLEEXPRSP>'
+                         b'<EXPMETHODRESPONSE NAME="ExportIndication"/></SIMPLEEXPRSP></MESSAGE></CIM>')
+                self.send_response(200)
+                self.send_header("Content-Type", 'application/xml; charset="utf-8"')
+                self.send_header("CIMExport", "MethodResponse")
+                self.send_header("Content-Length", str(len(reply)))
+                self.end_headers()
+                self.wfile.write(reply)
+
+            def log_message(self, *args):
+                pass
+
+        self._server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self._server.daemon_threads = True
+        self.port = self._server.server_address[1]
+        self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
+        self._thread.start()
+
+    def _count(self, path, class_name):
+        with self._lock:
+            key = (path, class_name)
+            self._counts[key] = self._counts.get(key, 0) + 1
+
+    def received(self, path, class_name):
+        with self._lock:
+            return self._counts.get((path, class_name), 0)
+
+    def destination(self, path):
+        return f"http://127.0.0.1:{self.port}{path}"
+
+    def close(self):
+        self._server.shutdown()
+        self._server.server_close()

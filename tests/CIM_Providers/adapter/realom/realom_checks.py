@@ -1,0 +1,330 @@
+#!/usr/bin/env python3
+"""The provider's test build under a real CIM object manager (sfcb), driven
+by a real CIM client (wbemcli) on loopback.
+
+    realom_checks.py --prefix SFCB_PREFIX --providers DIR --run-dir DIR
+
+Stages the provider's classes, starts sfcbd, runs the checks of the table
+(one line each), stops sfcbd also when a check fails or the run is
+interrupted, and ends with "realom: N passed, N failed". Exits 1 when a
+check failed.
+"""
+import argparse
+import os
+import re
+import signal
+import subprocess
+import sys
+import time
+
+sys.dont_write_bytecode = True  # no cache files in the source tree
+import cimxml  # noqa: E402
+from sfcb_run import SfcbRun  # noqa: E402
+
+NAMESPACE = "root/kyv/qel/smi_15"
+INTEROP = "root/interop"
+HOST_SYSTEM = "QEL_HostComputerSystem"
+ALERT = "QEL_AlertIndication"
+# The served classes and the instances the test provider answers for each.
+SERVED_CLASSES = [(HOST_SYSTEM, 3), ("QEL_HostPhysicalPackage", 1), ("QEL_HostComputerSystemPackage", 0)]
+ASSOCIATION = "QEL_HostComputerSystemPackage"
+ASSOCIATION_SUPERCLASS = "CIM_SystemPackaging"
+PLAIN_USER = "realom"
+ALERT_INTERVAL_MS = 50
+WAIT_SECONDS = 10
+SEQUENTIAL_REQUESTS = 2000
+
+
+class CheckFailed(Exception):
+    pass
+
+
+def expect(condition, reason):
+    if not condition:
+        raise CheckFailed(reason)
+
+
+class Context:
+    """What the checks share: the run, the clients and the subscriptions."""
+
+    def __init__(self, run):
+        self.run = run
+        self.client = cimxml.Client(run.port, "root", run.password)
+        self.listener = cimxml.Listener()
+        self.subscriptions = {}
+        self.provider_pid = None
+
+    # wbemcli, with a time limit: a provider process that died leaves sfcb's
+    # HTTP process waiting for its answer.
+    def wbemcli(self, operation, target, *args, user="root", options=()):
+        url = f"http://{user}:{self.run.password}@127.0.0.1:{self.run.port}/{target}"
+        try:
+            done = subprocess.run(["wbemcli", operation, *options, url, *args], capture_output=True, text=True,
+                                  timeout=30)
+        except subprocess.TimeoutExpired:
+            raise CheckFailed(f"wbemcli {operation} got no answer within 30 s")
+        return done.returncode, done.stdout.strip(), " ".join(done.stderr.replace("*", " ").split())
+
+    def wbemcli_ok(self, operation, target, *args, **kwargs):
+        rc, out, err = self.wbemcli(operation, target, *args, **kwargs)
+        expect(rc == 0, f"wbemcli {operation} failed: {err or rc}")
+        return [line for line in out.splitlines() if line.strip()]
+
+    def instance_path(self, cls, name):
+        return f'{NAMESPACE}:{cls}.Name="{name}"'
+
+    def full_instance_path(self, cls, name):
+        # wbemcli's cm refuses a path with a single key.
+        return f'{NAMESPACE}:{cls}.CreationClassName="{cls}",Name="{name}"'
+
+    # --- indications -------------------------------------------------------
+
+    def subscribe(self, label):
+        client = self.client
+        filter_name = client.create_instance(
+            INTEROP, "CIM_IndicationFilter",
+            cimxml.string_property("Name", f"realom-{label}") +
+            cimxml.string_property("Query", f"SELECT * FROM {ALERT}") +
+            cimxml.string_property("QueryLanguage", "WQL") + cimxml.string_property("SourceNamespace", NAMESPACE))
+        handler_name = client.create_instance(
+            INTEROP, "CIM_ListenerDestinationCIMXML",
+            cimxml.string_property("Name", f"realom-{label}") +
+            cimxml.string_property("Destination", self.listener.destination(f"/{label}")))
+        client.create_instance(
+            INTEROP, "CIM_IndicationSubscription",
+            cimxml.reference_property("Filter", "CIM_IndicationFilter", filter_name) +
+            cimxml.reference_property("Handler", "CIM_ListenerDestinationCIMXML", handler_name) +
+            cimxml.uint16_property("SubscriptionState", 2))
+        # sfcb refuses the name it answered (its references carry host and
+        # namespace) in a DeleteInstance: the keys name filter and handler.
+        self.subscriptions[label] = cimxml.reference_instance_name(
+            "CIM_IndicationSubscription", {"Filter": filter_name, "Handler": handler_name})
+
+    def unsubscribe(self, label):
+        expect(label in self.subscriptions, f"no subscription {label} to remove")
+        self.client.delete_instance(INTEROP, self.subscriptions.pop(label))
+
+    def received(self, label):
+        return self.listener.received(f"/{label}", ALERT)
+
+    def wait_for_more(self, label, more=1):
+        """Whether `more` indications beyond the present count reach the
+        subscription's listener in time."""
+        target = self.received(label) + more
+        deadline = time.monotonic() + WAIT_SECONDS
+        while time.monotonic() < deadline:
+            if self.received(label) >= target:
+                return True
+            time.sleep(0.05)
+        return False
+
+
+# --- the checks ----------------------------------------------------------------
+
+
+def enumerate_class(cls, count):
+    def check(c):
+        names = c.wbemcli_ok("ein", f"{NAMESPACE}:{cls}")
+        instances = c.wbemcli_ok("ei", f"{NAMESPACE}:{cls}")
+        expect(len(names) == count and len(instances) == count,
+               f"{len(names)} names and {len(instances)} instances, expected {count}")
+        if c.provider_pid is None:
+            pids = c.run.provider_pids()
+            expect(len(pids) == 1, f"{len(pids)} provider processes after the first request")
+            c.provider_pid = pids[0]
+    return check
+
+
+def wrong_password_refused(c):
+    stranger = cimxml.Client(c.run.port, "root", "not-" + c.run.password)
+    try:
+        stranger.enumerate_instance_names(NAMESPACE, HOST_SYSTEM)
+    except cimxml.CimError as refusal:
+        expect("HTTP 401" in str(refusal), f"refused with {refusal}, expected HTTP 401")
+        return
+    finally:
+        stranger.close()
+    raise CheckFailed("answered a request without the run's password")
+
+
+def get_by_enumerated_path(c):
+    first = c.wbemcli_ok("ein", f"{NAMESPACE}:{HOST_SYSTEM}")[0]
+    path = first.split("/", 1)[1]
+    found = c.wbemcli_ok("gi", path)
+    key = re.search(r'Name="[^"]*"', first).group(0)
+    expect(len(found) == 1 and key in found[0], f"gi {path} answered {found}")
+
+
+def method_as(user, expected_rc, expected_text):
+    def check(c):
+        rc, out, err = c.wbemcli("cm", c.full_instance_path(HOST_SYSTEM, "host0"), "RequestStateChange", user=user)
+        if expected_rc == 0:
+            expect(rc == 0, f"failed: {err or rc}")
+            expect(re.search(r"RequestStateChange:\s*0\b", out) is not None, f"answered {out!r}")
+        else:
+            expect(rc != 0 and f"({expected_rc})" in err and expected_text in err, f"answered rc {rc}: {err or out}")
+    return check
+
+
+def modify_without_property_list(c):
+    c.wbemcli_ok("mi", c.instance_path(HOST_SYSTEM, "host1"), 'Label="changed"')
+
+
+# The far ends (ain) or the association paths (rin) of the source, each once
+# (the test provider's two association classes answer the same far ends).
+def association(operation, association_class):
+    # References name the association class as their result class.
+    class_option = "-ac" if operation == "ain" else "-arc"
+
+    def ends(c, cls):
+        source = c.instance_path(HOST_SYSTEM, "host0")
+        return sorted(set(c.wbemcli_ok(operation, source, options=(class_option, cls) if cls else ())))
+
+    def check(c):
+        baseline = ends(c, ASSOCIATION)
+        expect(baseline, f"{operation} with {ASSOCIATION} answered nothing")
+        if association_class == ASSOCIATION:
+            return
+        answered = ends(c, association_class)
+        if association_class:
+            expect(answered == baseline, f"answered {answered}, with the class itself {baseline}")
+        else:
+            # Every association class of the source answers, the test
+            # provider's other one included.
+            missing = sorted(set(baseline) - set(answered))
+            expect(not missing, f"answered {answered}, without {missing}")
+    return check
+
+
+def sequential_requests(c):
+    host = cimxml.instance_name(HOST_SYSTEM, {"Name": "host1"})
+    try:
+        for i in range(SEQUENTIAL_REQUESTS):
+            try:
+                if i % 2:
+                    c.client.enumerate_instance_names(NAMESPACE, HOST_SYSTEM)
+                else:
+                    c.client.get_instance(NAMESPACE, host)
+            except (cimxml.CimError, OSError) as error:
+                raise CheckFailed(f"request {i + 1} of {SEQUENTIAL_REQUESTS}: {error}")
+    finally:
+        c.client.close()
+    same_provider_process(c)
+
+
+def same_provider_process(c):
+    pids = c.run.provider_pids()
+    expect(pids == [c.provider_pid], f"provider processes {pids}, at the first request {c.provider_pid}")
+
+
+def one_subscription(c):
+    c.subscribe("first")
+    expect(c.wait_for_more("first"), f"no {ALERT} within {WAIT_SECONDS} s")
+
+
+def two_subscriptions(c):
+    c.subscribe("second")
+    expect(c.wait_for_more("first") and c.wait_for_more("second"), "not both subscriptions receive")
+
+
+def other_subscription_after_removal(c):
+    c.unsubscribe("first")
+    time.sleep(0.5)
+    expect(c.wait_for_more("second", 3), f"the remaining subscription stopped receiving at {c.received('second')}")
+
+
+def new_subscription_after_removal(c):
+    c.subscribe("third")
+    expect(c.wait_for_more("third"), f"no {ALERT} within {WAIT_SECONDS} s")
+
+
+def stop_while_delivering(c):
+    c.client.close()
+    expect(c.run.provider_pids() == [c.provider_pid], "the provider process is not running before the stop")
+    # The stop goes ahead without deliveries too, so that its own faults show.
+    problems = [] if c.wait_for_more("third") else ["no indications flowing before the stop"]
+    left = c.run.terminate(15)
+    if left:
+        problems.append(f"processes {left} still running 15 s after TERM")
+    crashes = c.run.crash_lines()
+    if crashes:
+        problems.append(f"the log shows {crashes[:2]}")
+    expect(not problems, "; ".join(problems))
+
+
+CHECKS = [
+    *[(f"enumerate names and instances of {cls}", enumerate_class(cls, n)) for cls, n in SERVED_CLASSES],
+    ("a wrong password is refused", wrong_password_refused),
+    ("get an instance by an enumerated key path", get_by_enumerated_path),
+    ("method as root answers 0", method_as("root", 0, "")),
+    ("method as a plain user is refused", method_as(PLAIN_USER, 2, "is not a member of Administrator/root")),
+    ("modify without a property list", modify_without_property_list),
+    *[(f"{op} {'with ' + cls if cls else 'without an association class'}", association(op, cls))
+      for op in ("ain", "rin") for cls in (ASSOCIATION, None, ASSOCIATION_SUPERCLASS)],
+    (f"{SEQUENTIAL_REQUESTS} sequential requests, one provider process", sequential_requests),
+    ("a subscription receives an indication", one_subscription),
+    ("two subscriptions both receive", two_subscriptions),
+    ("one removed, the other still receives", other_subscription_after_removal),
+    ("a new subscription receives after a removal", new_subscription_after_removal),
+    ("the same provider process throughout", same_provider_process),
+    ("stop while delivering: no hang, no crash", stop_while_delivering),
+]
+
+
+def run_checks(context, tally):
+    for name, check in CHECKS:
+        started = time.monotonic()
+        try:
+            check(context)
+            verdict = f"PASS {name}"
+            tally["passed"] += 1
+        except (CheckFailed, cimxml.CimError, OSError) as failure:
+            verdict = f"FAIL {name}: {failure}"
+            tally["failed"] += 1
+        print(f"{verdict} ({time.monotonic() - started:.1f} s)", flush=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--prefix", required=True, help="the sfcb installation")
+    parser.add_argument("--providers", required=True, help="folder of the provider and the authentication exit")
+    parser.add_argument("--run-dir", required=True, help="folder for this run (emptied first)")
+    parser.add_argument("--summary", help="file to write the closing line to")
+    args = parser.parse_args()
+
+    # An interruption ends the run through the same stop as a failure.
+    def interrupted(signum, _frame):
+        raise KeyboardInterrupt(f"signal {signum}")
+    signal.signal(signal.SIGTERM, interrupted)
+
+    fixtures = os.path.dirname(os.path.abspath(__file__))
+    run = SfcbRun(args.prefix, os.path.abspath(args.run_dir), os.path.abspath(args.providers), fixtures, NAMESPACE)
+    tally = {"passed": 0, "failed": 0}
+    try:
+        run.prepare()
+        run.start(ALERT_INTERVAL_MS)
+        context = Context(run)
+        try:
+            run_checks(context, tally)
+        finally:
+            context.listener.close()
+    except (RuntimeError, OSError, subprocess.SubprocessError) as error:
+        print(f"FAIL sfcb run: {error}", flush=True)
+        tally["failed"] += 1
+    except KeyboardInterrupt as interruption:
+        print(f"FAIL interrupted ({interruption}), stopping sfcb", flush=True)
+        tally["failed"] += 1
+    finally:
+        signal.signal(signal.SIGTERM, signal.SIG_IGN)
+        signal.signal(signal.SIGINT, signal.SIG_IGN)
+        run.stop()
+    summary = f"realom: {tally['passed']} passed, {tally['failed']} failed"
+    print(summary, flush=True)
+    if args.summary:
+        with open(args.summary, "w") as out:
+            out.write(summary + "\n")
+    return 1 if tally["failed"] else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,199 @@
+"""One sfcb run on loopback: its folder, configuration, class repository,
+start and stop.
+
+Everything of a run lives in its own folder (configuration, staging area,
+registration and class repository, sockets, log), so the installation in
+the cache is only read. sfcbd is started in a session of its own; the stop
+ends that session's processes by their ids, and nothing else.
+"""
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import time
+
+PROVIDER_LIBRARY = "libcmpi_test_provider.so"
+# What sfcb, the C++ runtime or the kernel write when a process of the run
+# crashes or aborts.
+CRASH_SIGNS = ("SIGSEGV", "SIGABRT", "terminate called", "Aborted", "Segmentation fault")
+
+
+def free_loopback_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def session_members(session_id):
+    """The processes whose session is `session_id` (sfcbd leads its own)."""
+    members = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        # After the command: state, ppid, pgrp, session; a zombie has ended.
+        if int(fields[3]) == session_id and fields[0] != "Z":
+            members.append(int(entry))
+    return members
+
+
+def maps_library(pid, library):
+    try:
+        with open(f"/proc/{pid}/maps") as maps:
+            return library in maps.read()
+    except OSError:
+        return False
+
+
+class SfcbRun:
+    def __init__(self, prefix, run_dir, providers_dir, fixtures_dir, namespace):
+        self.prefix = prefix
+        self.run_dir = run_dir
+        self.providers_dir = providers_dir
+        self.fixtures_dir = fixtures_dir
+        self.namespace = namespace
+        self.port = free_loopback_port()
+        self.password = os.urandom(12).hex()
+        self.log_path = os.path.join(run_dir, "sfcbd.log")
+        self.process = None
+
+    # --- preparation -------------------------------------------------------
+
+    def prepare(self):
+        shutil.rmtree(self.run_dir, ignore_errors=True)
+        os.makedirs(self.run_dir)
+        self._stage_classes()
+        self._write_test_root()
+        self._write_config()
+
+    def _tool(self, *args):
+        env = dict(os.environ, PATH=os.path.join(self.prefix, "bin") + os.pathsep + os.environ["PATH"])
+        done = subprocess.run(args, cwd=self.run_dir, env=env, capture_output=True, text=True, timeout=300)
+        if done.returncode != 0:
+            raise RuntimeError(f"{os.path.basename(args[0])} failed: {(done.stderr or done.stdout).strip()[-400:]}")
+
+    def _stage_classes(self):
+        stage = os.path.join(self.run_dir, "stage")
+        shutil.copytree(os.path.join(self.prefix, "var/lib/sfcb/stage"), stage)
+        self._tool(os.path.join(self.prefix, "bin/sfcbstage"), "-s", stage, "-n", self.namespace,
+                   "-r", os.path.join(self.fixtures_dir, "TestProvider.reg"),
+                   os.path.join(self.fixtures_dir, "TestProvider.mof"))
+        self._tool(os.path.join(self.prefix, "bin/sfcbrepos"), "-f", "-i", "-s", stage,
+                   "-r", os.path.join(self.run_dir, "registration"),
+                   "-c", os.path.join(self.prefix, "share/sfcb/CIM"))
+
+    def _write_test_root(self):
+        # The provider's fixed paths (user database, logs) point here.
+        self.test_root = os.path.join(self.run_dir, "root")
+        os.makedirs(os.path.join(self.test_root, "etc"))
+        os.makedirs(os.path.join(self.test_root, "var/log"))
+        with open(os.path.join(self.test_root, "etc/passwd"), "w") as passwd:
+            passwd.write("root:x:0:0:root:/root:/bin/sh\nrealom:x:1000:1000:plain user:/:/bin/sh\n")
+
+    def _write_config(self):
+        self.config_path = os.path.join(self.run_dir, "sfcb.cfg")
+        settings = {
+            "enableHttp": "true",
+            "httpPort": self.port,
+            "httpLocalOnly": "true",
+            "httpProcs": 8,
+            "enableHttps": "false",
+            "enableUds": "false",
+            "doBasicAuth": "true",
+            "basicAuthLib": "realomauth",
+            "basicAuthEntry": "_sfcBasicAuthenticate",
+            "registrationDir": os.path.join(self.run_dir, "registration"),
+            "providerDirs": f"{self.providers_dir} {os.path.join(self.prefix, 'lib/sfcb')}",
+            "localSocketPath": os.path.join(self.run_dir, "local.socket"),
+            "httpSocketPath": os.path.join(self.run_dir, "http.socket"),
+            "enableInterOp": "true",
+            "sfcbCustomLib": "sfcCustomLib",
+            # The provider stays loaded for the whole run: the checks compare
+            # its process at the start and the end.
+            "providerTimeoutInterval": 3600,
+            "keepaliveTimeout": 1,
+        }
+        with open(self.config_path, "w") as config:
+            for key, value in settings.items():
+                config.write(f"{key}: {value}\n")
+
+    # --- start and stop ----------------------------------------------------
+
+    def start(self, alert_interval_ms):
+        env = dict(os.environ)
+        env.update({
+            # sfcb opens the authentication exit by its plain library name.
+            "LD_LIBRARY_PATH": self.providers_dir,
+            "REALOM_PASSWORD": self.password,
+            "CMPI_TEST_ROOT": self.test_root,
+            "CMPI_TEST_ALERT_INTERVAL_MS": str(alert_interval_ms),
+        })
+        log = open(self.log_path, "wb")
+        self.process = subprocess.Popen([os.path.join(self.prefix, "sbin/sfcbd"), "-c", self.config_path],
+                                        cwd=self.run_dir, env=env, stdin=subprocess.DEVNULL, stdout=log,
+                                        stderr=subprocess.STDOUT, start_new_session=True)
+        log.close()
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            if self.process.poll() is not None:
+                raise RuntimeError(f"sfcbd ended at start (status {self.process.returncode}): {self.log_tail()}")
+            try:
+                with socket.create_connection(("127.0.0.1", self.port), timeout=1):
+                    return
+            except OSError:
+                time.sleep(0.1)
+        raise RuntimeError(f"sfcbd did not accept on port {self.port} within 60 s: {self.log_tail()}")
+
+    def members(self):
+        return session_members(self.process.pid) if self.process else []
+
+    def provider_pids(self):
+        return [pid for pid in self.members() if maps_library(pid, PROVIDER_LIBRARY)]
+
+    def terminate(self, grace_seconds):
+        """TERM to sfcbd; the processes of its session still there after the
+        grace time (none when it stopped cleanly)."""
+        if self.process is None or self.process.poll() is not None:
+            return self.members()
+        self.process.send_signal(signal.SIGTERM)
+        deadline = time.monotonic() + grace_seconds
+        while time.monotonic() < deadline:
+            self.process.poll()
+            left = self.members()
+            if not left:
+                return []
+            time.sleep(0.1)
+        return self.members()
+
+    def stop(self):
+        """Ends the run whatever state it is in: TERM, then KILL to what is
+        left of sfcbd's session."""
+        if self.process is None:
+            return
+        for pid in self.terminate(10):
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            pass
+
+    def log_text(self):
+        try:
+            with open(self.log_path, errors="replace") as log:
+                return log.read()
+        except OSError:
+            return ""
+
+    def log_tail(self, lines=5):
+        return " | ".join(self.log_text().strip().splitlines()[-lines:])
+
+    def crash_lines(self):
+        return [line for line in self.log_text().splitlines() if any(sign in line for sign in CRASH_SIGNS)]

@@ -80,7 +80,7 @@ void cachedContainerWalk(void* handle) {
 }
 
 void containerChanges(void* handle, uint8_t op) {
-  tag_REZ_CONTAINER container{op >> 4, 0x100, 0};
+  tag_REZ_CONTAINER container{static_cast<uint32_t>(op >> 4), 0x100, 0};
   tag_REZ_CONTAINER other{};
   REZ_STORAGE_DEVICE devices[2]{};
   unsigned char result[64] = {};

@@ -59,7 +59,7 @@ endfunction()
 function(stor_shared_link_options target version_script)
   target_link_options(${target} PRIVATE
     -Wl,-Bsymbolic
-    -Wl,--no-undefined
+    ${STOR_NO_UNDEFINED}
     -Wl,--version-script=${version_script})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${version_script})
 endfunction()

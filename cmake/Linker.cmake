@@ -28,3 +28,14 @@ function(stor_link_position_dependent target)
     target_link_options(${target} PRIVATE -no-pie)
   endif()
 endfunction()
+
+# STOR_NO_UNDEFINED: the undefined-symbol check for shared libraries, so that
+# a missing definition fails the link and not the load. clang links its
+# sanitizer and coverage runtimes statically into the program alone, so a
+# shared library built with them resolves their symbols only when a program
+# loads it: there the check is left out (GCC's runtimes are shared libraries
+# the library itself links, and keep it).
+set(STOR_NO_UNDEFINED -Wl,--no-undefined)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND (STOR_SANITIZE OR STOR_LIBFUZZER))
+  set(STOR_NO_UNDEFINED)
+endif()

@@ -3,7 +3,8 @@
 // ioctl is answered with the next bytes of the fuzzer's input, the clock is
 // a manual one and system paths point nowhere. configure(ctx) sets the
 // controller's options before a handle is made; run(ctx, handle) drives the
-// code under test.
+// code under test. The context's caches are released after each input.
+// keepSentCode: see FibReplyDriver.
 
 #include <stddef.h>
 #include <stdint.h>
@@ -16,10 +17,11 @@
 #include "rezapi/vocabulary/RezApiContext.h"
 
 template <typename Configure, typename Run>
-void runOnFuzzedController(const uint8_t* replies, size_t size, Configure configure, Run run) {
+void runOnFuzzedController(const uint8_t* replies, size_t size, Configure configure, Run run,
+                           bool keepSentCode = true) {
   using namespace STORLIB_NS;
   setSystemRoot("/nonexistent-rezapi-fuzz-root");
-  FibReplyDriver driver(replies, size, true);
+  FibReplyDriver driver(replies, size, keepSentCode);
   setOsDriver(&driver);
   ManualClock clock;
   setSystemClock(&clock);

@@ -32,11 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size -= 2;
   std::vector<unsigned char> bytes(CI_FULL_SIZE, 0);
   memcpy(bytes.data(), data, std::min(size, bytes.size()));
-  const auto* record = reinterpret_cast<const REZ_CONTAINER_INFO_EXTND*>(bytes.data());
 
   auto ownedAdapter = newQelFuzzAdapter();
   QelAdapter& adapter = *ownedAdapter;
-  auto* info = new QelLogicalDriveInfo(record);
+  auto* info = new QelLogicalDriveInfo(bytes.data(), bytes.size());
   adapter.ldInfoList.push_back(info);
   auto* drive = new QelBasicLogicalDrive(info, &adapter, info->containerNumber(), EnumRaidLevel(level),
                                          recordU64(info->bytes(), CI_SIZE) / 512, 0, EnumLogicalDeviceState(2),
@@ -47,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   writer.writeTree(&adapter);
 
   setRecordU32(bytes.data(), CI_MEMBER_COUNT, members);
-  info->setRezInfo(record, nullptr, nullptr);
+  info->setRezInfo(bytes.data(), bytes.size(), nullptr, nullptr);
   if (info->componentCount() > CI_MemberRoom(info->record.size())) __builtin_trap();
   char* again = nullptr;
   XMLWriter second(&again);

@@ -14,8 +14,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "fuzz/FibReplyDriver.h"
-#include "RaidLib/Util/SystemPaths.h"
+#include "fuzz/FuzzUtilityContext.h"
 #include "rezapi/exports/frame/HandleTable.h"
 #include "rezapi/vocabulary/KernelDriver.h"
 #include "rezapi/vocabulary/RezApiContext.h"
@@ -111,22 +110,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     walkStatsBlock(block.data(), block.size());
     return 0;
   }
-  setSystemRoot("/nonexistent-rezapi-fuzz-root");
-  FibReplyDriver driver(data + 1, size - 1);
-  setOsDriver(&driver);
-  {
-    REZAPI_CONTEXT ctx;
-    ctx.accessMode = 6;  // utility: every request, no API mutex
-    ctx.nRelatedHandles = 1;
-    ctx.generalInfo.setFibSizes(data[0] & 0x80);
-    ctx.generalInfo.setSupportedOptions(1u << 26);
-    ctx.generalInfo.setSupportedOptions2(1u << 4);
-    void* handle = UtilCreateHandle(&ctx);
-    ctx.relatedHandles[0].handle = handle;
-    runExport(handle, data[0]);
-    UtilDeleteHandle(handle);
-  }
-  setOsDriver(nullptr);
-  setSystemRoot("");
+  const uint8_t which = data[0];
+  runOnFuzzedController(
+      data + 1, size - 1,
+      [which](REZAPI_CONTEXT& ctx) {
+        ctx.nRelatedHandles = 1;
+        ctx.generalInfo.setFibSizes(which & 0x80);
+        ctx.generalInfo.setSupportedOptions(1u << 26);
+        ctx.generalInfo.setSupportedOptions2(1u << 4);
+      },
+      [which](REZAPI_CONTEXT* ctx, void* handle) {
+        ctx->relatedHandles[0].handle = handle;
+        runExport(handle, which);
+      },
+      false);
   return 0;
 }

@@ -56,9 +56,10 @@ zelt::ZeltLib* library() {
     if (jovsim_set_directory(g_root) != 0 || jovsim_reset() != 0 ||
         jovsim_seed_text(kConfiguration, error, sizeof error) != 0)
       abort();
-    // The checks' messages are not what this target looks at.
-    if (std::freopen("/dev/null", "w", stdout) == nullptr || std::freopen("/dev/null", "w", stderr) == nullptr)
-      abort();
+    // The checks' messages are not what this target looks at. Those on
+    // stderr stay: the fuzzer's and the sanitizers' reports go there too
+    // (libFuzzer's -close_fd_mask=2 quiets them and keeps the reports).
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) abort();
     auto* made = new zelt::ZeltLib();
     made->getSystemConfig();
     return made;

@@ -35,16 +35,20 @@ Ret StorLib::playConfig(char** pXmlIN, long buffersize, EnumForceOption, char* l
     }
     System* parsed = nullptr;
     System* current = nullptr;
+    // Each tree is held as soon as it is made, so that both are released on
+    // every path: a family's newSystem() lets the system it made last go, so
+    // the parsed tree must be held before the live one is made.
+    RefSystem parsedTree;
+    RefSystem currentTree;
     try {
       parsed = newSystem();
+      parsedTree.Set(parsed);
       current = newSystem();
+      currentTree.Set(current);
     } catch (...) {
       StorErrorPrintf(storlibType, __FILE__, __LINE__, "Exception in creating newSystem()");
       log.line(*this, kLineFormat, "Exception in creating newSystem()");
     }
-    // Held from here on, so that both trees are released on every path.
-    RefSystem parsedTree(parsed);
-    RefSystem currentTree(current);
     if (parsed != nullptr) {
       SimpleXmlParser parser(*pXmlIN, playbackTextLength(*pXmlIN, buffersize));
       parsed->buildChildren(parser);

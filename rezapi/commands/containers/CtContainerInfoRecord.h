@@ -111,6 +111,8 @@ enum : size_t {
 };
 
 constexpr uint32_t CI_NONE = 0xFFFFFFFFu;
+// The members of the largest record: no container has more.
+constexpr uint32_t CI_MAX_MEMBERS = (CI_FULL_SIZE - CI_MEMBERS) / CI_MEMBER_SIZE;
 
 // Members a record of `size` bytes has room for (0 below the fixed part).
 inline uint32_t CI_MemberRoom(size_t size) {

@@ -192,9 +192,13 @@ void driveMemberFromHandle(unsigned char* member, uint32_t handle, uint32_t seri
 
 void readMembers(REZAPI_CONTEXT* ctx, const LogDev& d, unsigned char* info, uint32_t members) {
   const uint32_t serial = serialWord(ctx);
+  // The list is sized for the children the record names, but no record
+  // holds more members than the largest one: a larger count is the
+  // controller's fault and must not size the buffer.
+  const uint32_t listed = std::min(d.numChildren(), CI_MAX_MEMBERS);
   std::vector<unsigned char> buffer;
   try {
-    buffer.assign(static_cast<size_t>(d.numChildren()) * 32 + 8, 0);
+    buffer.assign(static_cast<size_t>(listed) * 32 + 8, 0);
   } catch (const std::bad_alloc&) {
     return;
   }
@@ -205,8 +209,8 @@ void readMembers(REZAPI_CONTEXT* ctx, const LogDev& d, unsigned char* info, uint
                                                 buffer.data(), static_cast<unsigned int>(buffer.size()), 0);
   RezDebugPrintf("CT_GET_LOGDEV_SEGMENT64_LIST  rezStatus:%d  status:%d", status, w0);
   if (status != REZ_STS_SUCCESS || w0 != 218) return;
-  // The reply's count is the controller's; the buffer holds numChildren.
-  const uint32_t count = std::min(recordU32(buffer.data(), 4), d.numChildren());
+  // The reply's count is the controller's; the buffer holds `listed`.
+  const uint32_t count = std::min(recordU32(buffer.data(), 4), listed);
   RezDebugPrintf("number of segments:%d", count);
   memset(CI_Member(info, 0), 0xFF, static_cast<size_t>(members) * CI_MEMBER_SIZE);
   for (uint32_t i = 0; i < count; ++i) {

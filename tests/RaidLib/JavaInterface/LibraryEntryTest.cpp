@@ -59,6 +59,23 @@ TEST_F(ZeltLibraryTest, OwnerObjectsLibraryHandsOutTheSeededTreeAsXml) {
   EXPECT_EQ(count, 1UL);
 }
 
+// The playback reads the saved text into one tree and builds the live tree
+// beside it; it changes nothing and answers 1. The family's newSystem() lets
+// the system it made before go, so the parsed tree must already be held when
+// the live one is made (it was freed and then used).
+TEST_F(ZeltLibraryTest, PlaybackKeepsTheParsedTreeWhileTheLiveTreeIsBuilt) {
+  zeltSDK::StorLibSDK owner;
+  StorLib* lib = owner.getLibHandle();
+  ASSERT_NE(lib, nullptr);
+  std::string logPath = rooted("/playback.log");
+  char text[] = "<System typeName=\"ZeltSystem\" site=\"lab\"><Adapter typeName=\"Adapter\"/></System>";
+  char* xml = text;
+  EXPECT_EQ(lib->playConfig(&xml, sizeof text, FORCE_NONE, &logPath[0], false).getReturn(), 1);
+  EXPECT_NE(tieringFileText(logPath).find("The Adapter is not QEL type"), std::string::npos);
+  EXPECT_NE(dynamic_cast<ZeltSystem*>(lib->getSystem()), nullptr);
+  unlink(logPath.c_str());
+}
+
 TEST_F(ZeltLibraryTest, ProcessWideObjectIsOneAndNamesTheApplication) {
   struct NameCase {
     const char* appName;

@@ -277,10 +277,10 @@ Ret QelAdapter::updateLogicalDeviceProperties(Addr& address) {
     // list.
     QelLogicalDriveInfo* existing = getLogicalInfoByContainerNum(recordU32(record->bytes, 0));
     if (existing != nullptr) {
-      existing->setRezInfo(record, &params, &mode);
+      existing->setRezInfo(bytes.data(), bytes.size(), &params, &mode);
       return ret;
     }
-    auto* info = new (std::nothrow) QelLogicalDriveInfo(record, &params, &mode);
+    auto* info = new (std::nothrow) QelLogicalDriveInfo(bytes.data(), bytes.size(), &params, &mode);
     if (info == nullptr) {
       QEL_RESOURCE_ERROR(ret, "new QelLogicalDriveInfo()");
       return ret;

@@ -195,7 +195,7 @@ bool QelAdapter::readContainerInfos(Ret& ret) {
       }
       QelTracePrintf("ctr:%d  cacheParams r:%x  w:%x   cacheMode r:%x  w:%x", previous.container, params.readFlags,
                      params.writeFlags, mode.readFlags, mode.writeFlags);
-      auto* info = new (std::nothrow) QelLogicalDriveInfo(buffer, &params, &mode);
+      auto* info = new (std::nothrow) QelLogicalDriveInfo(bytes, RezContainerInfoGrabber::kSize, &params, &mode);
       if (info == nullptr) {
         QEL_RESOURCE_ERROR(ret, "new QelLogicalDriveInfo()");
         return false;

@@ -37,6 +37,13 @@ QelBasicLogicalDrive::QelBasicLogicalDrive(QelLogicalDriveInfo* infoIN, QelAdapt
                                            EnumRaidLevel raidLevelIN, unsigned long long dataSpaceIN,
                                            unsigned long long paritySpaceIN, EnumLogicalDeviceState stateIN,
                                            bool blockedAccessIN)
+    : QelBasicLogicalDrive(infoIN, adapterIN, id, raidLevelIN, dataSpaceIN, paritySpaceIN, stateIN, blockedAccessIN,
+                           nullptr) {}
+
+QelBasicLogicalDrive::QelBasicLogicalDrive(QelLogicalDriveInfo* infoIN, QelAdapter* adapterIN, unsigned long id,
+                                           EnumRaidLevel raidLevelIN, unsigned long long dataSpaceIN,
+                                           unsigned long long paritySpaceIN, EnumLogicalDeviceState stateIN,
+                                           bool blockedAccessIN, QelMemberVisits* outerVisits)
     : BasicLogicalDrive(adapterIN, nullptr, id, stateIN, raidLevelIN, dataSpaceIN, paritySpaceIN, blockedAccessIN,
                         EnumLogicalDriveCacheMode(0), false, false),
       qelAdapter(adapterIN),
@@ -44,11 +51,19 @@ QelBasicLogicalDrive::QelBasicLogicalDrive(QelLogicalDriveInfo* infoIN, QelAdapt
   StorDebugTracer tracer(STORLIB_QEL, kTraceConstruct, "QelBasicLogicalDrive::QelBasicLogicalDrive()");
   subState = 0x7fffffff;
   if (info == nullptr) return;
+  // A top-level drive's own record counts as visited, so that a member
+  // naming it is skipped; a nested drive's was visited by the outer build.
+  if (outerVisits != nullptr) {
+    memberVisits = outerVisits;
+  } else {
+    ownVisits.firstVisit(info);
+  }
   if (info->u32(CI_DEVICE_MEMBERS) != 0) {
     createChunks(info, 0, 0);
   } else {
     addMembers();
   }
+  memberVisits = &ownVisits;
   const uint32_t flags = info->u32(LDI_FLAGS);
   if (raidLevelIN == RAID5EE) raid5EEState = raid5EEStateFrom(flags);
   forceOnlineFlags = info->u32(LDI_FORCE_ONLINE);

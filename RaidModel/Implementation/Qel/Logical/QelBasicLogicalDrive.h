@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "RaidModel/Implementation/Qel/Logical/QelMemberVisits.h"
 #include "RaidModel/Interface/Logical/BasicLogicalDrive.h"
 
 STOR_NAMESPACE_BEGIN
@@ -85,6 +86,14 @@ class QelBasicLogicalDrive : public BasicLogicalDrive {
   std::vector<QelLogicalDriveInfo*> secondLevel;
 
  private:
+  // The build of a nested member drive, which shares the outer build's
+  // visited member records (null: a top-level drive, its own).
+  QelBasicLogicalDrive(QelLogicalDriveInfo* info, QelAdapter* adapter, unsigned long id, EnumRaidLevel raidLevel,
+                       unsigned long long dataSpace, unsigned long long paritySpace, EnumLogicalDeviceState state,
+                       bool blockedAccess, QelMemberVisits* outerVisits);
+  // False, with an error line, when the build has met the member record
+  // before (a self-reference or cycle of the records): it is skipped.
+  bool firstMemberVisit(const QelLogicalDriveInfo* member);
   // A nested member drive for a component record, added below this drive
   // with its chunk group and the two chunks that tie it to this drive.
   QelBasicLogicalDrive* addNestedDrive(QelLogicalDriveInfo* member, unsigned long group, unsigned long position,
@@ -94,6 +103,8 @@ class QelBasicLogicalDrive : public BasicLogicalDrive {
   void replicateChunks(QelBasicLogicalDrive* source);
   void replicateSpares(QelBasicLogicalDrive* source);
   bool ownedSecondLevel = false;
+  QelMemberVisits ownVisits;
+  QelMemberVisits* memberVisits = &ownVisits;  // the outer drive's while a nested drive is built
 };
 
 STOR_NAMESPACE_END

@@ -94,7 +94,7 @@ void QelBasicLogicalDrive::createChunks(QelLogicalDriveInfo* r, unsigned long gr
     }
     for (uint32_t k = 0; k < n; ++k) {
       QelLogicalDriveInfo* member = qelAdapter->getLogicalInfoByContainerNum(recordU32(r->component(k), 0));
-      if (member == nullptr) continue;
+      if (member == nullptr || !firstMemberVisit(member)) continue;
       addRedundancyWords(*info, *member);
       secondLevel.push_back(member);
       createChunks(member, k, recursionLevel + 1);
@@ -172,6 +172,13 @@ void QelBasicLogicalDrive::createChunks(QelLogicalDriveInfo* r, unsigned long gr
   if (deadCount != 0) mergeDeadMembers(*r, deadCount);
 }
 
+bool QelBasicLogicalDrive::firstMemberVisit(const QelLogicalDriveInfo* member) {
+  if (memberVisits->firstVisit(member)) return true;
+  QelErrorPrintf(__FILE__, __LINE__, "container %u named again as a member of container %u: skipped",
+                 static_cast<unsigned>(member->containerNumber()), static_cast<unsigned>(info->containerNumber()));
+  return false;
+}
+
 void QelBasicLogicalDrive::addParitySpace(EnumRaidLevel level, uint32_t n, unsigned long long chunkSize) {
   switch (static_cast<int>(level)) {
     case 1:
@@ -247,7 +254,7 @@ QelBasicLogicalDrive* QelBasicLogicalDrive::addNestedDrive(QelLogicalDriveInfo* 
   memcpy(head.bytes, member->bytes(), sizeof head.bytes);
   auto* nested = new QelBasicLogicalDrive(member, qelAdapter, member->containerNumber(), getRaidLevelFromRez(&head),
                                           recordU64(member->bytes(), CI_SIZE) / 512, 0, EnumLogicalDeviceState(2),
-                                          false);
+                                          false, memberVisits);
   for (RaidObject* child : nested->children) {
     if (child->isInstanceOf("Chunk")) static_cast<Chunk*>(child)->setGroup(group);
   }
@@ -270,7 +277,7 @@ void QelBasicLogicalDrive::addMembers() {
   const uint32_t ownType = info->u32(CI_TYPE);
   for (uint32_t i = 0; i < n; ++i) {
     QelLogicalDriveInfo* s = qelAdapter->getLogicalInfoByContainerNum(recordU32(info->component(i), 0));
-    if (s == nullptr) continue;
+    if (s == nullptr || !firstMemberVisit(s)) continue;
     if (raidLevel != EnumRaidLevel(14)) {
       secondLevel.push_back(s);
       addRedundancyWords(*info, *s);
@@ -282,7 +289,7 @@ void QelBasicLogicalDrive::addMembers() {
       const uint32_t sn = s->componentCount();
       for (uint32_t j = 0; j < sn; ++j) {
         QelLogicalDriveInfo* t = qelAdapter->getLogicalInfoByContainerNum(recordU32(s->component(j), 0));
-        if (t == nullptr) continue;
+        if (t == nullptr || !firstMemberVisit(t)) continue;
         total += addNestedDrive(t, i, j, sn)->badBlockCount;
       }
       memcpy(info->bytes() + CI_NAME, s->bytes() + CI_NAME, CI_NAME_SIZE);

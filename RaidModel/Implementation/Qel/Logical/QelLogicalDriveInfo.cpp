@@ -9,29 +9,28 @@
 
 STOR_NAMESPACE_BEGIN
 
-namespace {
-constexpr uint64_t kMaxMembers = (CI_FULL_SIZE - CI_MEMBERS) / CI_MEMBER_SIZE;
-}
-
-QelLogicalDriveInfo::QelLogicalDriveInfo(const REZ_CONTAINER_INFO_EXTND* info, const tag_REZ_CONTAINER_PARAMS* params,
+QelLogicalDriveInfo::QelLogicalDriveInfo(const unsigned char* info, size_t size, const tag_REZ_CONTAINER_PARAMS* params,
                                          const tag_REZ_CONTAINER_PARAMS* mode)
     : record(CI_MIN_SIZE, 0) {
-  setRezInfo(info, params, mode);
+  setRezInfo(info, size, params, mode);
 }
 
-void QelLogicalDriveInfo::copyRecord(const REZ_CONTAINER_INFO_EXTND* info) {
+void QelLogicalDriveInfo::copyRecord(const unsigned char* info, size_t size) {
   // The members the record announces, bounded by the largest record a
-  // controller gives.
-  const uint64_t members = std::min<uint64_t>(recordU32(info->bytes, CI_MEMBER_COUNT), kMaxMembers);
-  const size_t size = std::max<size_t>(CI_MIN_SIZE, CI_MEMBERS + CI_MEMBER_SIZE * members);
-  record.assign(info->bytes, info->bytes + size);
+  // controller gives and by what the caller's buffer holds; a buffer shorter
+  // than the fixed part leaves the rest zero.
+  const uint64_t announced = size >= CI_MEMBER_COUNT + 4 ? recordU32(info, CI_MEMBER_COUNT) : 0;
+  const uint64_t members = std::min<uint64_t>({announced, CI_MAX_MEMBERS, CI_MemberRoom(size)});
+  const size_t wanted = std::max<size_t>(CI_MIN_SIZE, CI_MEMBERS + CI_MEMBER_SIZE * members);
+  record.assign(info, info + std::min(wanted, size));
+  if (record.size() < CI_MIN_SIZE) record.resize(CI_MIN_SIZE, 0);
 }
 
-void QelLogicalDriveInfo::setRezInfo(const REZ_CONTAINER_INFO_EXTND* info, const tag_REZ_CONTAINER_PARAMS* params,
+void QelLogicalDriveInfo::setRezInfo(const unsigned char* info, size_t size, const tag_REZ_CONTAINER_PARAMS* params,
                                      const tag_REZ_CONTAINER_PARAMS* mode) {
   if (params != nullptr) cacheParams = *params;
   if (mode != nullptr) cacheMode = *mode;
-  if (info != nullptr) copyRecord(info);
+  if (info != nullptr) copyRecord(info, size);
   UpdateLogicalDrive();
 }
 

@@ -29,15 +29,17 @@ static_assert(sizeof(tag_REZ_CONTAINER_PARAMS) == 16, "two words and eight bytes
 
 struct QelLogicalDriveInfo {
   // Copies of what is given (null: zero parameters, an all-zero record).
-  explicit QelLogicalDriveInfo(const REZ_CONTAINER_INFO_EXTND* info, const tag_REZ_CONTAINER_PARAMS* params = nullptr,
-                               const tag_REZ_CONTAINER_PARAMS* mode = nullptr);
+  // The record is read from the caller's buffer of `size` bytes, as far as
+  // its member count reaches within them.
+  QelLogicalDriveInfo(const unsigned char* info, size_t size, const tag_REZ_CONTAINER_PARAMS* params = nullptr,
+                      const tag_REZ_CONTAINER_PARAMS* mode = nullptr);
   // Keeps the drive link and copies the rest; a replica relinks with
   // relink().
   QelLogicalDriveInfo(const QelLogicalDriveInfo& other) = default;
   QelLogicalDriveInfo& operator=(const QelLogicalDriveInfo&) = delete;
 
   // Replaces what is given and refreshes the linked drive.
-  void setRezInfo(const REZ_CONTAINER_INFO_EXTND* info, const tag_REZ_CONTAINER_PARAMS* params,
+  void setRezInfo(const unsigned char* info, size_t size, const tag_REZ_CONTAINER_PARAMS* params,
                   const tag_REZ_CONTAINER_PARAMS* mode);
   // Links the drive and derives its state from the record.
   void setLogicalDrive(QelBasicLogicalDrive* drive);
@@ -76,7 +78,7 @@ struct QelLogicalDriveInfo {
   std::vector<unsigned char> record;
 
  private:
-  void copyRecord(const REZ_CONTAINER_INFO_EXTND* info);
+  void copyRecord(const unsigned char* info, size_t size);
 };
 
 EnumPriorityLevel QelGetTaskPriority(const QelLogicalDriveInfo* info);

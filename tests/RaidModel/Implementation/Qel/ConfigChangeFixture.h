@@ -77,7 +77,7 @@ class ConfigChangeTest : public QelTest {
     auto* record = reinterpret_cast<REZ_CONTAINER_INFO_EXTND*>(bytes.data());
     status = RezGetContainerInfo2(adapter_->getHandle(), 1, nullptr, record, CI_FULL_SIZE);
     for (int guard = 0; status == 1 && guard < 64; ++guard) {
-      auto* kept = new QelLogicalDriveInfo(record);
+      auto* kept = new QelLogicalDriveInfo(bytes.data(), bytes.size());
       adapter_->ldInfoList.push_back(kept);
       const uint32_t number = kept->containerNumber();
       auto* drive = new QelBasicLogicalDrive(kept, adapter_.get(), number, getRaidLevelFromRez(record),

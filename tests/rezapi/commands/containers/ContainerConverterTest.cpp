@@ -145,6 +145,22 @@ TEST_F(ContainerConverterTest, DriveMembersComeFromTheHandleAndStayWithinTheRoom
   EXPECT_EQ(0u, recordU32(member(untouched, 0), 8));
 }
 
+// A children count no record can hold (a malformed record): the member list
+// is asked for, and its buffer allocated, for the largest record's members.
+TEST_F(ContainerConverterTest, AChildrenCountBeyondAnyRecordAsksForTheLargestList) {
+  const uint32_t drive = (2u << 24) | 5u;
+  segments({{drive, 0x900, 0, 10, 100}, {drive, 0x900, CI_MAX_MEMBERS - 1, 110, 100}});
+  sim_.clearFibLog();
+  const auto info = convert(record(4, 0xFFFFFFFF));
+  EXPECT_EQ(CI_MAX_MEMBERS, u32(info, CI_MEMBER_COUNT));
+  EXPECT_EQ(110u * 512, recordU64(member(info, CI_MAX_MEMBERS - 1), CI_MEMBER_OFFSET));
+  uint32_t asked = 0;
+  for (const auto& r : sim_.fibLog()) {
+    if (r.ctCode == 249) asked = r.replySize & ~CT_REPLY_SIZE_DATA_FLAG;
+  }
+  EXPECT_EQ(CI_MAX_MEMBERS * 32 + 8, asked);
+}
+
 TEST_F(ContainerConverterTest, ACachedDeviceTakesItsMorphStateFromItsPartner) {
   useCachedSource();
   RezQelIoAdapterConfig* config = ctx_->pQelIoConfig;

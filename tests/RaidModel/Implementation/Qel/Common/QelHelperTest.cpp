@@ -76,7 +76,7 @@ TEST(QelConversions, DelaysStripesDeviceTypesAndTaskFunctions) {
   for (const auto& d : delays) {
     REZ_CONTAINER_INFO_EXTND info{};
     setRecordU32(info.bytes, CI_DELAY, d.first);
-    QelLogicalDriveInfo ld(&info);
+    QelLogicalDriveInfo ld(info.bytes, sizeof info.bytes);
     EXPECT_EQ(QelGetTaskPriority(&ld), d.second) << d.first;
   }
   EXPECT_EQ(getRezStripeSize(EnumStripeSize(3)), 0u);

@@ -75,7 +75,7 @@ class LiveUpdatesTest : public QelTest {
     RezContainerGetCacheParams(adapter_->getHandle(), &ref, params, 512);
     RezContainerGetCacheMode(adapter_->getHandle(), &ref, mode);
     const tag_REZ_CONTAINER_PARAMS p{params[0], params[1], {}}, m{mode[0], mode[1], {}};
-    auto* info = new QelLogicalDriveInfo(r.info(), &p, &m);
+    auto* info = new QelLogicalDriveInfo(r.bytes, sizeof r.bytes, &p, &m);
     adapter_->ldInfoList.push_back(info);
     auto* drive =
         new QelBasicLogicalDrive(info, adapter_.get(), number, getRaidLevelFromRez(r.info()),

@@ -23,9 +23,9 @@
 
 namespace qeltest {
 
-// A container record with room for 40 components.
+// A container record with room for the most components a record holds.
 struct ContainerRecord {
-  static constexpr size_t kSize = CI_MEMBERS + 40 * CI_MEMBER_SIZE;
+  static constexpr size_t kSize = CI_FULL_SIZE;
   unsigned char bytes[kSize] = {};
 
   explicit ContainerRecord(uint32_t number = 1) {
@@ -73,7 +73,7 @@ class LogicalDriveTest : public QelTest {
   // The record joins the controller's list (which owns it).
   QelLogicalDriveInfo* keep(const ContainerRecord& record, const tag_REZ_CONTAINER_PARAMS* params = nullptr,
                             const tag_REZ_CONTAINER_PARAMS* mode = nullptr) {
-    auto* info = new QelLogicalDriveInfo(record.info(), params, mode);
+    auto* info = new QelLogicalDriveInfo(record.bytes, sizeof record.bytes, params, mode);
     adapter_->ldInfoList.push_back(info);
     return info;
   }

@@ -290,10 +290,40 @@ TEST_F(LogicalDriveInfoTest, TheRecordWritesItsAttributesInOrderAndARefreshRepla
 
   // A fresh record refreshes the linked drive.
   r.text(CI_NAME, "RENAMED         ").u32(CI_STRIPE, 8192);
-  info->setRezInfo(r.info(), nullptr, nullptr);
+  info->setRezInfo(r.bytes, sizeof r.bytes, nullptr, nullptr);
   EXPECT_STREQ(d->getName(), "RENAMED");
   EXPECT_EQ(d->getStripeSize(), 8);
   EXPECT_EQ(info->cacheParams.writeFlags, 2u);
+}
+
+// The record is copied from the caller's buffer as far as its member count
+// reaches within it: a record claiming every member in a buffer of the
+// smallest size reads only its own bytes (each buffer is an exact-size heap
+// block, so that a read past it is caught).
+TEST_F(LogicalDriveInfoTest, TheRecordIsReadWithinTheCallersBuffer) {
+  struct Case {
+    size_t size;
+    uint32_t claimed;
+    uint32_t components;
+  };
+  const Case cases[] = {
+      {CI_MIN_SIZE, CI_MAX_MEMBERS, 1},
+      {CI_MIN_SIZE + 3 * CI_MEMBER_SIZE, CI_MAX_MEMBERS, 4},
+      {CI_FULL_SIZE, 0xFFFFFFFF, CI_MAX_MEMBERS},
+      {CI_FULL_SIZE, 2, 2},
+      {100, 0, 0},  // shorter than the fixed part: the rest reads as zero
+  };
+  for (const Case& c : cases) {
+    std::vector<unsigned char> bytes(c.size, 0xA5);
+    setRecordU32(bytes.data(), CI_NUMBER, 7);
+    if (c.size >= CI_MEMBER_COUNT + 4) setRecordU32(bytes.data(), CI_MEMBER_COUNT, c.claimed);
+    QelLogicalDriveInfo info(bytes.data(), bytes.size());
+    EXPECT_EQ(info.componentCount(), c.components) << c.size;
+    EXPECT_EQ(info.containerNumber(), 7u) << c.size;
+    EXPECT_GE(info.record.size(), CI_MIN_SIZE) << c.size;
+    info.setRezInfo(bytes.data(), bytes.size(), nullptr, nullptr);
+    EXPECT_EQ(info.componentCount(), c.components) << c.size;
+  }
 }
 
 }  // namespace

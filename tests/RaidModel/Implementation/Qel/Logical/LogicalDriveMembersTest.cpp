@@ -322,6 +322,48 @@ TEST_F(LogicalDriveMembersTest, NestingStopsBelowDepthFourAndCyclesEnd) {
   EXPECT_TRUE(chunksOf(cycle).empty());
 }
 
+// Records that name themselves or each other, as only a malformed reply
+// would: each member record is expanded once per drive and then skipped with
+// an error line. The nesting used to multiply (n^4 records for n
+// self-references) or, through RAID volumes, never end.
+TEST_F(LogicalDriveMembersTest, AMemberRecordIsExpandedOncePerDrive) {
+  keep(onDrives(69, 2));
+  struct Record {
+    uint32_t number;
+    uint32_t type;
+    std::vector<uint32_t> members;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Record> kept;
+    Record top;
+    int level;
+    size_t secondLevel;
+    size_t nestedDrives;  // at any depth
+    size_t chunks;        // the drive's own
+  };
+  const std::vector<uint32_t> selfNamed(CI_MAX_MEMBERS, 60);
+  const std::vector<uint32_t> selfNamedVolume(CI_MAX_MEMBERS, 61);
+  const Case cases[] = {
+      {"a container of containers naming itself 129 times", {}, {60, 3, selfNamed}, 9, 0, 0, 0},
+      {"a RAID volume naming itself 129 times", {}, {61, 15, selfNamedVolume}, 14, 0, 0, 0},
+      {"RAID volumes naming each other", {{63, 15, {62, 69}}}, {62, 15, {63}}, 14, 0, 2, 1},
+      {"a member named twice", {}, {64, 3, {69, 69}}, 9, 1, 0, 2},
+      {"a member's member named again", {{66, 3, {69, 65}}}, {65, 3, {66, 69}}, 9, 2, 0, 2},
+  };
+  for (const Case& c : cases) {
+    for (const Record& r : c.kept) keep(ofContainers(r.number, r.type, r.members));
+    const size_t logBefore = errorLog().size();
+    QelBasicLogicalDrive* drive = build(ofContainers(c.top.number, c.top.type, c.top.members), c.level);
+    std::vector<RaidObject*> nested;
+    drive->getChildren(nested, "QelBasicLogicalDrive", true, true);
+    EXPECT_EQ(drive->secondLevel.size(), c.secondLevel) << c.what;
+    EXPECT_EQ(nested.size(), c.nestedDrives) << c.what;
+    EXPECT_EQ(chunksOf(drive).size(), c.chunks) << c.what;
+    EXPECT_NE(errorLog().substr(logBefore).find("named again as a member"), std::string::npos) << c.what;
+  }
+}
+
 TEST_F(LogicalDriveMembersTest, AReplicaOwnsItsCopiesAndOutlivesItsSource) {
   for (bool sourceFirst : {true, false}) {
     SCOPED_TRACE(sourceFirst ? "source deleted first" : "replica deleted first");

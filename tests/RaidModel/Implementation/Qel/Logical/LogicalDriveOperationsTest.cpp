@@ -56,7 +56,7 @@ TEST_F(LogicalDriveOperationsTest, CacheSettingsAreSentAsTheTableSays) {
   feature(featCacheSupport, true);
   tag_REZ_CONTAINER_PARAMS current{0, 1, {}};  // write-back when protected
   QelLogicalDriveInfo* info = controllerRecord(0);
-  info->setRezInfo(nullptr, &current, nullptr);
+  info->setRezInfo(nullptr, 0, &current, nullptr);
   QelBasicLogicalDrive* d = build(info, 0);
   ASSERT_EQ(d->getWriteCacheSetting(), 3);
   struct Case {

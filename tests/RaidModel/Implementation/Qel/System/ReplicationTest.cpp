@@ -45,7 +45,7 @@ class ReplicationTest : public LibraryTest {
   // controller.
   QelBasicLogicalDrive* addDrive(QelAdapter* adapter, RaidObject* parent, uint32_t number) {
     const Record record(number);
-    auto* info = new QelLogicalDriveInfo(record.info());
+    auto* info = new QelLogicalDriveInfo(record.bytes, sizeof record.bytes);
     adapter->ldInfoList.push_back(info);
     auto* drive = new QelBasicLogicalDrive(info, adapter, number, EnumRaidLevel(1), 2048, 0,
                                            EnumLogicalDeviceState(2), false);

@@ -25,25 +25,13 @@
 
 namespace {
 
-char g_root[40];
-
-void removeRoot() {
-  jovsim_set_directory("");
-  std::error_code ignored;
-  std::filesystem::remove_all(g_root, ignored);
-}
+const char* g_root = "";
 
 zelt::ZeltLib& library() {
   static zelt::ZeltLib* lib = [] {
-    std::snprintf(g_root, sizeof g_root, "/tmp/tieringplay.XXXXXX");
-    if (mkdtemp(g_root) == nullptr) std::abort();
-    std::atexit(removeRoot);
-    std::filesystem::create_directories(std::string(g_root) + "/dev/mapper");
-    std::filesystem::create_directories(std::string(g_root) + "/tmp");
-    std::ofstream(std::string(g_root) + "/dev/mapper/jov_dev").close();
-    zelt::setSystemRoot(g_root);
+    g_root = makeTieringDriverRoot("tieringplay", {"/tmp"});
     char error[128] = "";
-    if (jovsim_set_directory(g_root) != 0 || jovsim_seed_text(kFuzzDriver, error, sizeof error) != 0) std::abort();
+    if (jovsim_seed_text(kFuzzDriver, error, sizeof error) != 0) std::abort();
     // The playback's notes on stdout are not what this target looks at.
     if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
     return new zelt::ZeltLib();

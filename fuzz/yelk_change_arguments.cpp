@@ -32,26 +32,13 @@ void check(bool holds) {
   if (!holds) std::abort();
 }
 
-char g_root[40];
-
-void removeRoot() {
-  jovsim_set_directory("");
-  std::error_code ignored;
-  std::filesystem::remove_all(g_root, ignored);
-}
-
 // The library object over the simulated driver in a folder of the run, made
 // once.
 zelt::ZeltLib& library() {
   static zelt::ZeltLib* lib = [] {
-    std::snprintf(g_root, sizeof g_root, "/tmp/yelkfuzz.XXXXXX");
-    if (mkdtemp(g_root) == nullptr) std::abort();
-    std::atexit(removeRoot);
-    std::filesystem::create_directories(std::string(g_root) + "/dev/mapper");
-    std::ofstream(std::string(g_root) + "/dev/mapper/jov_dev").close();
-    zelt::setSystemRoot(g_root);
+    makeTieringDriverRoot("yelkfuzz", {});
     char error[128] = "";
-    if (jovsim_set_directory(g_root) != 0 || jovsim_seed_text(kFuzzDriver, error, sizeof error) != 0) std::abort();
+    if (jovsim_seed_text(kFuzzDriver, error, sizeof error) != 0) std::abort();
     auto* made = new zelt::ZeltLib();
     made->getSystemConfig();
     check(YelkFunction::tieringAdapter(made) != nullptr);

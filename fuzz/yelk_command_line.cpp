@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fuzz/FuzzCommandWords.h"
+#include "fuzz/YelkRunChoices.h"
 #include "yelk_zelt/FunctionResolver.h"
 #include "yelk_zelt/TrailingOptions.h"
 #include "yelk_zelt/YelkGlobals.h"
@@ -33,13 +34,6 @@ bool isOneOf(const char* word, const std::vector<const char*>& choices) {
 const std::vector<const char*> kCommandWords = {"CREATE",     "DELETE", "GETCONFIG",    "GETSTATS",
                                                 "RESETSTATS", "MODIFY", "CLEARMETADATA"};
 
-void resetRunChoices() {
-  prompt = 1;
-  disableYelkLog = false;
-  useUserEventLog = useUserErrorLog = false;
-  userEventLog = userErrorLog = nullptr;
-}
-
 }  // namespace
 
 // The input is a list of words separated by zero bytes; the first is the
@@ -53,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   argv.push_back(nullptr);
   const int argc = static_cast<int>(words.size());
 
-  resetRunChoices();
+  resetYelkRunChoices();
   buildEchoText(argc, argv.data());
   std::string joined;
   for (const std::string& word : words) joined += word + " ";

@@ -21,6 +21,7 @@
 
 #include "RaidLib/Util/SystemPaths.h"
 #include "fuzz/FuzzCommandWords.h"
+#include "fuzz/YelkRunChoices.h"
 #include "fuzz/TieringDriverSeed.h"
 #include "sim/jov/JovSimControl.h"
 #include "yelk_zelt/YelkGlobals.h"
@@ -28,40 +29,19 @@
 
 namespace {
 
-char g_root[40];
-
-void removeRoot() {
-  jovsim_set_directory("");
-  std::error_code ignored;
-  std::filesystem::remove_all(g_root, ignored);
-}
+const char* g_root = "";
 
 std::string rootFile(const char* path) { return std::string(g_root) + path; }
 
 void prepareOnce() {
   static const bool prepared = [] {
-    std::snprintf(g_root, sizeof g_root, "/tmp/brannetfuzz.XXXXXX");
-    if (mkdtemp(g_root) == nullptr) std::abort();
-    std::atexit(removeRoot);
-    for (const char* dir : {"/dev/mapper", "/var/log", "/var/lock", "/tmp"}) {
-      std::filesystem::create_directories(rootFile(dir));
-    }
-    std::ofstream(rootFile("/dev/mapper/jov_dev")).close();
-    zelt::setSystemRoot(g_root);
-    if (jovsim_set_directory(g_root) != 0) std::abort();
+    g_root = makeTieringDriverRoot("brannetfuzz", {"/var/log", "/var/lock", "/tmp"});
     // The tool's messages are not what this target looks at; stderr stays
     // for the fuzzer's and the sanitizers' reports.
     if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
     return true;
   }();
   (void)prepared;
-}
-
-void resetRunChoices() {
-  prompt = 1;
-  disableYelkLog = false;
-  useUserEventLog = useUserErrorLog = false;
-  userEventLog = userErrorLog = nullptr;
 }
 
 }  // namespace
@@ -81,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   line.insert(line.end(), words.begin() + 2, words.end());
   std::vector<char*> argv = argvOf(line);
   argv.push_back(nullptr);
-  resetRunChoices();
+  resetYelkRunChoices();
   yelkMain(static_cast<int>(line.size()), argv.data());
   std::fflush(stdout);
   for (const char* log : {"/var/log/YelkEvt.log", "/var/log/YelkErr.log"}) unlink(rootFile(log).c_str());

@@ -46,25 +46,10 @@ using Clock = std::chrono::steady_clock;
 constexpr uint32_t kDrives = 256;
 constexpr uint32_t kLogicalDrives = 32;
 constexpr uint64_t kChunkBlocks = 0x8000;  // 16 MB: every logical drive above the smallest a playback asks for
-constexpr uint32_t kChannelModeOptions = (1u << 13) | (1u << 14);
-constexpr uint32_t kMostChunks = 16;  // of one logical drive of the bench machine
 constexpr double kGoalFactor = 1.5;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-rezsim::SimScenario oneController(uint32_t logicalDrives) {
-  rezsim::SimBenchShape shape;
-  shape.controllers = 1;
-  shape.drives = kDrives;
-  shape.logicalDrives = logicalDrives;
-  shape.chunkBlocks = kChunkBlocks;
-  rezsim::SimScenario scenario = rezsim::simBenchMachine(shape);
-  // Both buses in RAID mode: without the two channel-mode options the
-  // controller puts no bus in the other mode, so all 256 drives are RAID
-  // drives of the tree.
-  for (rezsim::SimControllerSpec& c : scenario.controllers) c.identity.adapterOptions &= ~kChannelModeOptions;
-  return scenario;
-}
 
 // A scratch root for the simulated machine and the playback log, and the
 // simulated controller in use.
@@ -149,13 +134,8 @@ Figures figures;
 
 void BM_Playback(benchmark::State& state) {
   Bench bench;
-  const rezsim::SimScenario source = oneController(kLogicalDrives);
-  rezsim::SimScenario fresh = oneController(0);
-  // B's partition table has room for A's partitions, and its container limit
-  // (against which the host checks the table before each creation) is above it.
-  rezsim::SimControllerSpec& b = fresh.controllers.at(0);
-  b.containers.tableSize = source.controllers.at(0).containers.tableSize;
-  b.firmware.containerLimit = b.containers.tableSize + kMostChunks;
+  const rezsim::SimScenario source = rezsim::simBenchPlaybackSource(kDrives, kLogicalDrives, kChunkBlocks);
+  const rezsim::SimScenario fresh = rezsim::simBenchPlaybackTarget(source, kDrives, kChunkBlocks);
   bench.use(&source);
   const std::string text = savedConfig();
   if (text.empty()) {

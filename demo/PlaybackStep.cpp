@@ -20,30 +20,6 @@ namespace {
 constexpr uint32_t kDrives = 16;
 constexpr uint32_t kLogicalDrives = 2;
 constexpr uint64_t kChunkBlocks = 0x8000;  // 16 MB: above the smallest logical drive a playback asks for
-constexpr uint32_t kChannelModeOptions = (1u << 13) | (1u << 14);
-constexpr uint32_t kMostChunks = 16;
-
-// One controller of the benchmark machine's kind with the given logical
-// drives; both buses in RAID mode, so all its drives are RAID drives.
-rezsim::SimScenario oneController(uint32_t logicalDrives) {
-  rezsim::SimBenchShape shape;
-  shape.controllers = 1;
-  shape.drives = kDrives;
-  shape.logicalDrives = logicalDrives;
-  shape.chunkBlocks = kChunkBlocks;
-  rezsim::SimScenario scenario = rezsim::simBenchMachine(shape);
-  for (rezsim::SimControllerSpec& c : scenario.controllers) c.identity.adapterOptions &= ~kChannelModeOptions;
-  return scenario;
-}
-
-// Controller B: A's drives, empty, with room for A's partitions.
-rezsim::SimScenario freshController(const rezsim::SimScenario& source) {
-  rezsim::SimScenario fresh = oneController(0);
-  rezsim::SimControllerSpec& b = fresh.controllers.at(0);
-  b.containers.tableSize = source.controllers.at(0).containers.tableSize;
-  b.firmware.containerLimit = b.containers.tableSize + kMostChunks;
-  return fresh;
-}
 
 std::string lastLine(const std::string& path) {
   std::ifstream in(path);
@@ -100,7 +76,7 @@ void playBack(const std::string& savedPath, const std::string& logPath) {
 }  // namespace
 
 void showPlayback(const std::string& files) {
-  const rezsim::SimScenario source = oneController(kLogicalDrives);
+  const rezsim::SimScenario source = rezsim::simBenchPlaybackSource(kDrives, kLogicalDrives, kChunkBlocks);
   const std::string saved = files + "/controller-a-config.xml";
   bool wasSaved = false;
   demo::onMachine("controller_a", source, [&] {
@@ -109,5 +85,5 @@ void showPlayback(const std::string& files) {
     std::printf("  its configuration saved: %s\n", wasSaved ? saved.c_str() : "failed");
   });
   if (!wasSaved) return;
-  demo::onMachine("controller_b", freshController(source), [&] { playBack(saved, files + "/playback.log"); });
+  demo::onMachine("controller_b", rezsim::simBenchPlaybackTarget(source, kDrives, kChunkBlocks), [&] { playBack(saved, files + "/playback.log"); });
 }

@@ -121,5 +121,26 @@ SimScenario simBenchMachine(const SimBenchShape& shape) {
   return scenario;
 }
 
+SimScenario simBenchPlaybackSource(uint32_t drives, uint32_t logicalDrives, uint64_t chunkBlocks) {
+  constexpr uint32_t kChannelModeOptions = (1u << 13) | (1u << 14);
+  SimBenchShape shape;
+  shape.controllers = 1;
+  shape.drives = drives;
+  shape.logicalDrives = logicalDrives;
+  shape.chunkBlocks = chunkBlocks;
+  SimScenario scenario = simBenchMachine(shape);
+  for (SimControllerSpec& c : scenario.controllers) c.identity.adapterOptions &= ~kChannelModeOptions;
+  return scenario;
+}
+
+SimScenario simBenchPlaybackTarget(const SimScenario& source, uint32_t drives, uint64_t chunkBlocks) {
+  constexpr uint32_t kMostChunks = 16;  // the most chunks of one logical drive (simBenchChunksOf)
+  SimScenario target = simBenchPlaybackSource(drives, 0, chunkBlocks);
+  SimControllerSpec& b = target.controllers.at(0);
+  b.containers.tableSize = source.controllers.at(0).containers.tableSize;
+  b.firmware.containerLimit = b.containers.tableSize + kMostChunks;
+  return target;
+}
+
 }  // namespace rezsim
 STOR_NAMESPACE_END

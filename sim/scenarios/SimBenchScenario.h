@@ -24,5 +24,15 @@ SimScenario simBenchMachine(const SimBenchShape& shape);
 // Chunks of logical drive `n`: 4 to 16, spread over the numbers.
 constexpr uint32_t simBenchChunksOf(uint32_t n) { return 4 + (n * 7) % 13; }
 
+// A playback pair of the benchmark machine's kind. The source: one controller
+// with `drives` drives and `logicalDrives` logical drives of `chunkBlocks`
+// blocks a chunk, both buses in RAID mode (without the two channel-mode
+// options no bus is in the other mode, so every drive is a RAID drive).
+SimScenario simBenchPlaybackSource(uint32_t drives, uint32_t logicalDrives, uint64_t chunkBlocks);
+// The target: the source's drives, empty; its partition table has room for
+// the source's partitions, and its container limit (against which the host
+// checks the table before each creation) is above it.
+SimScenario simBenchPlaybackTarget(const SimScenario& source, uint32_t drives, uint64_t chunkBlocks);
+
 }  // namespace rezsim
 STOR_NAMESPACE_END

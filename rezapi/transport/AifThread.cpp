@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include <atomic>
+#include <mutex>
 
 #include "rezapi/os/driver/FauxAifChannel.h"
 #include "rezapi/os/sync/FaosSync.h"
@@ -59,11 +60,16 @@ unsigned int AIF_StartThreadProcessing(REZAPI_CONTEXT* ctx) {
 
 void AIF_StopThreadProcessing(REZAPI_CONTEXT* ctx) {
   RezApiEntryExit trace("AIF_StopThreadProcessing");
-  __atomic_store_n(&ctx->bAifStopRequested, 1u, __ATOMIC_RELEASE);
+  void* channel = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(ctx->aifChannelMutex);
+    __atomic_store_n(&ctx->bAifStopRequested, 1u, __ATOMIC_RELEASE);
+    channel = ctx->pAifThreadChannel;
+  }
   unsigned int closeFailure = 0;
-  if (ctx->bNoHostDriver == 0 && ctx->pAifThreadChannel != nullptr) {
+  if (ctx->bNoHostDriver == 0 && channel != nullptr) {
     try {
-      faos_CloseAIFReceiveChannel(ctx, ctx->pAifThreadChannel);
+      faos_CloseAIFReceiveChannel(ctx, channel);
     } catch (REZ_STATUS status) {
       // The fetch has been released by the handshake; the thread still has
       // to be waited for before the context may go.
@@ -122,9 +128,12 @@ unsigned int InternalWaitAndGetAsyncFib(REZAPI_CONTEXT* ctx, _FIB* fib) {
 }
 
 unsigned int AdapterWaitAndGetAsyncFib(REZAPI_CONTEXT* ctx, _FIB* fib) {
-  if (stopRequested(ctx) || ctx->bAifThreadStarted == 0) return 0;
-  __atomic_store_n(&ctx->bAifThreadInDriver, 1u, __ATOMIC_RELEASE);
-  if (ctx->pAifThreadChannel == nullptr) ctx->pAifThreadChannel = faos_OpenAIFReceiveChannel(ctx);
+  {
+    std::lock_guard<std::mutex> guard(ctx->aifChannelMutex);
+    if (stopRequested(ctx) || ctx->bAifThreadStarted == 0) return 0;
+    __atomic_store_n(&ctx->bAifThreadInDriver, 1u, __ATOMIC_RELEASE);
+    if (ctx->pAifThreadChannel == nullptr) ctx->pAifThreadChannel = faos_OpenAIFReceiveChannel(ctx);
+  }
   if (ctx->bNoAifThread == 0) faos_SetSemaphore(ctx->hAifStartSema);
   int result = faos_GetAIF(ctx, ctx->pAifThreadChannel, 1, fib);
   __atomic_store_n(&ctx->bAifThreadInDriver, 0u, __ATOMIC_RELEASE);

@@ -96,6 +96,10 @@ class REZAPI_CONTEXT {
   uint32_t bAifThreadInDriver = 0;
   pthread_t hAifThread = 0;
   uint32_t bAifStopRequested = 0;
+  // Held while the thread checks for a stop and opens its slot, and while
+  // the stop is requested and the slot read: so a stop either finds the slot
+  // to close or the thread finds the stop before it opens one.
+  std::mutex aifChannelMutex;
   void* hAifExitSema = nullptr;
   void* hAifStartSema = nullptr;
   // Set by an AIF thread that could not get ready (the status that ended it).

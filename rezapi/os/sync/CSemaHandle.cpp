@@ -3,6 +3,8 @@
 #include <errno.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "RaidLib/Util/SystemClock.h"
 #include "rezapi/os/trace/FauxDebugFile.h"
@@ -23,6 +25,11 @@ unsigned nextSemaId() {
   return id;
 }
 
+uint64_t realMsSince(std::chrono::steady_clock::time_point start) {
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+}
+
 }  // namespace
 
 CSemaHandle::CSemaHandle() : id_(nextSemaId()), semaAlive_(false), reserved_(0) {
@@ -40,13 +47,19 @@ void CSemaHandle::Post() {
 }
 
 void CSemaHandle::Wait(int ms) {
-  uint64_t limit = ms == -1 ? kEndlessMs : kBoundedMs;
+  const bool endless = ms == -1;
+  const uint64_t limit = endless ? kEndlessMs : kBoundedMs;
+  const auto realStart = std::chrono::steady_clock::now();
   uint64_t elapsed = 0;
   for (;;) {
     if (sem_trywait(&sema_) == 0) return;
     clockSleepMs(kPollMs);
+    // A test clock sleeps in no time; the thread that posts still needs the CPU.
+    std::this_thread::yield();
     elapsed += kPollMs;
-    if (elapsed >= limit) {
+    // An endless wait also lets the real time pass: whoever waits for a
+    // thread to end must not give up because a test clock ran ahead.
+    if (elapsed >= limit && (!endless || realMsSince(realStart) >= limit)) {
       RezUxDbgFilePrintf(FAUX_SEMA, 1, "-- waitSema %d: gave up after %lu ms\n", id_, static_cast<unsigned long>(elapsed));
       faos_Throw(REZ_STS_UX_SEMA_WAIT, "faos_WaitForSemaphore");
     }

@@ -12,7 +12,8 @@ STOR_NAMESPACE_BEGIN
 class CSemaHandle {
  public:
   static constexpr unsigned kPollMs = 50;
-  // A wait of -1 ms means this limit; every other wait is cut to 5000 ms.
+  // A wait of -1 ms means this limit, in the clock in use and in real time
+  // alike; every other wait is cut to 5000 ms of the clock in use.
   static constexpr uint32_t kEndlessMs = 0xFFFFFFFFu;
   static constexpr uint32_t kBoundedMs = 5000;
 

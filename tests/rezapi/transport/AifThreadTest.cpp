@@ -4,7 +4,11 @@
 
 #include <string.h>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "tests/rezapi/AdapterFixture.h"
@@ -12,6 +16,7 @@
 #include "rezapi/os/sync/CAdapterLockHandler.h"
 #include "rezapi/os/driver/FauxAifChannel.h"
 #include "rezapi/os/driver/FauxCommContext.h"
+#include "rezapi/os/sync/FaosSync.h"
 #include "rezapi/vocabulary/RezStatus.h"
 #include "rezapi/vocabulary/KernelDriver.h"
 
@@ -118,6 +123,50 @@ TEST_P(AifThreadTest, AThreadWhoseRegistrationTheDriverForgotEndsAndTheCloseStil
   EXPECT_EQ(9u, RezCloseAdapter(handle));
   EXPECT_EQ(0u, clsALH.holders(name()));
   ASSERT_EQ(1u, open(name(), REZ_ACC_READ_WRITE, &handle));
+  EXPECT_EQ(1u, RezCloseAdapter(handle));
+}
+
+// A thread slow to open its slot makes the start give up (the open then
+// fails and the context is released): the stop that follows must still find
+// the slot and end the thread, or the thread would fetch from a freed context.
+TEST_P(AifThreadTest, AStopWhileTheThreadIsStillOpeningItsSlotEndsTheThread) {
+  void* handle = nullptr;
+  ASSERT_EQ(1u, open(name(), REZ_ACC_READ_WRITE, &handle));
+  REZAPI_CONTEXT* ctx = context(handle);
+  AIF_StopThreadProcessing(ctx);
+  ASSERT_EQ(0u, sim_.aifRegistrations(GetParam()));
+
+  std::atomic<unsigned> startStatus{0};
+  std::atomic<bool> stopped{false};
+  std::thread opener;
+  {
+    // The slot table's mutex held here keeps the new thread inside its open.
+    FaosMutexLock slotTable(ctx->pCommContext->hAifMutex);
+    opener = std::thread([&] {
+      try {
+        AIF_StartThreadProcessing(ctx);
+        startStatus = 1;
+      } catch (REZ_STATUS status) {
+        startStatus = status;
+      }
+      AIF_StopThreadProcessing(ctx);
+      stopped = true;
+    });
+    ASSERT_TRUE(eventually([&] { return startStatus.load() != 0; }));
+    EXPECT_EQ(490u, startStatus.load());
+    usleep(100000);  // the stop is now requested and waiting
+  }
+  bool ended = false;
+  for (int i = 0; i < 30000 && !ended; ++i) {
+    ended = stopped.load();
+    if (!ended) usleep(1000);
+  }
+  if (!ended) {
+    opener.detach();
+    FAIL() << "the stop never ended the thread";
+  }
+  opener.join();
+  EXPECT_EQ(0u, sim_.aifRegistrations(GetParam()));
   EXPECT_EQ(1u, RezCloseAdapter(handle));
 }
 

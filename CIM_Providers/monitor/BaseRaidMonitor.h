@@ -20,14 +20,19 @@
 #include "CIM_Providers/monitor/NRMEvent.h"
 #include "CIM_Providers/monitor/NRMEventCollection.h"
 #include "CIM_Providers/monitor/ReportTimer.h"
+#include "CIM_Providers/monitor/snapshot/NRMConfigBuilder.h"
+#include "CIM_Providers/monitor/snapshot/NRMProgressCollection.h"
 #include "RaidLib/Util/StorFlavour.h"
 
 namespace STORLIB_NS {
 class Adapter;
 class Channel;
+class Enclosure;
 class HardDrive;
 class LogicalDrive;
 class PhysicalDevice;
+class RaidObject;
+class SESElement;
 class StorLibPlugin;
 }  // namespace STORLIB_NS
 
@@ -132,6 +137,34 @@ class BaseRaidMonitor {
   std::string doubleToString(double value);
   std::string trim(std::string& text);
 
+  // Reads the snapshot file into configBuilder's stored tree; a malformed
+  // file leaves it empty and writes an error line.
+  void readStoredConfig();
+
+  // Validity filters: false drops a spurious object from a comparison.
+  bool isValidLogicalDrive(Adapter* adapter, LogicalDrive* drive);
+  bool isValidPhysicalDrive(Adapter* adapter, HardDrive* drive);
+  // Whether the storage library reports a task on the drive. The caller
+  // holds the storage library's guard.
+  bool isTaskRunning(LogicalDrive* drive);
+  bool isTaskRunning(PhysicalDevice* device);
+  bool checkBadStripes(Adapter* adapter);
+  bool isBatteryCacheInstalled(Adapter* adapter);
+  bool batteryStatusChangedToNormal(int oldStatus, int newStatus);
+  bool isAdapterOverTemparature(Adapter* adapter);
+  // The mask that groups RAID levels for the task events; 0 for null.
+  uint32_t getRaidFamily(LogicalDrive* drive);
+  // Enclosure item states: 1 working, 2 failed, 3 not installed.
+  int getFanStatus(int sesStatus);
+  int getPowerSupplyStatus(int sesStatus);
+  unsigned short getFanCount(STORLIB_NS::Enclosure* enclosure);
+  unsigned short getPowerSupplyCount(STORLIB_NS::Enclosure* enclosure);
+  int getFanStatus(STORLIB_NS::Enclosure* enclosure, int i);
+  int getPowerSupplyStatus(STORLIB_NS::Enclosure* enclosure, int i);
+  bool isSafteDataValid(STORLIB_NS::Enclosure* enclosure);
+  STORLIB_NS::SESElement* getSESElement(std::vector<STORLIB_NS::RaidObject*> elements, STORLIB_NS::SESElement* wanted);
+  bool isVendorSupported(STORLIB_NS::RaidObject* object);
+
   // Names other monitor code uses for three members.
   NLSParser& messageCatalogue() { return nlsParser; }
   int32_t& currentEventCode() { return lastEventCode; }
@@ -161,6 +194,9 @@ class BaseRaidMonitor {
   NLSParser nlsParser;
   uint32_t uniqueEventCode;
   int32_t lastEventCode;
+  // The snapshot file and the task progress written with it.
+  std::unique_ptr<NRMConfigBuilder> configBuilder;
+  std::unique_ptr<NRMProgressCollection> progressCollection;
 
  private:
   // The full path of a file of the installation directory.

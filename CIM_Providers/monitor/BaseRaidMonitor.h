@@ -141,6 +141,16 @@ class BaseRaidMonitor {
   // file leaves it empty and writes an error line.
   void readStoredConfig();
 
+  // The events one controller's present state calls for (a controller
+  // without a predecessor, or a replaced one).
+  void checkAdapter(NRMEventCollection& ecIN, Adapter* adapterIN);
+  // One information event per hard drive of the controller's SAS channels.
+  void logSASDriveMap(NRMEventCollection& ecIN, Adapter* adapter);
+  // Compares a controller with its predecessor and raises an event per
+  // difference: 10 without a predecessor, 11 replaced, 12 compared with the
+  // controller optimal, 13 otherwise (failed, missing, or not optimal).
+  int compareAdapter(NRMEventCollection& ecIN, Adapter* newAdapterIN, Adapter* oldAdapterIN);
+
   // Validity filters: false drops a spurious object from a comparison.
   bool isValidLogicalDrive(Adapter* adapter, LogicalDrive* drive);
   bool isValidPhysicalDrive(Adapter* adapter, HardDrive* drive);
@@ -199,6 +209,27 @@ class BaseRaidMonitor {
   std::unique_ptr<NRMProgressCollection> progressCollection;
 
  private:
+  struct AdapterComparison;
+  struct SwitchRowsRef {
+    const EventRow* on;
+    const EventRow* off;
+  };
+  // The steps of compareAdapter, in their order.
+  void compareModesAndAlarm(AdapterComparison& c);
+  void compareSettings(AdapterComparison& c);
+  void compareDirtyPageThreshold(AdapterComparison& c);
+  void compareCacheProtection(AdapterComparison& c);
+  void compareFlashBackupUnit(AdapterComparison& c);
+  void compareSSDCacheAndBadStripes(AdapterComparison& c);
+  void compareReportedValues(AdapterComparison& c);
+  // Whether the predecessor holds the value: one read from an older
+  // snapshot may lack it, and its check is then skipped.
+  static bool previousHolds(AdapterComparison& c, const char* attribute);
+  void raise(AdapterComparison& c, const EventRow& row);
+  void raise(AdapterComparison& c, const EventRow& row, const std::vector<std::string>& arguments);
+  // The on or off event of a setting that changed.
+  void raiseSwitch(AdapterComparison& c, const SwitchRowsRef& rows, bool oldValue, bool newValue);
+
   // The full path of a file of the installation directory.
   std::string installedFile(const std::string& name) const;
   bool isDueFor(std::map<std::string, ReportTimer>& timers, const ReportTimer& shared,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CIM_Providers/framework/CimNamespace.h"
+#include "RaidLib/Util/StorFlavour.h"
 #include "CIM_Providers/monitor/intake/RezEventNRM.h"
 
 namespace STORLIB_NS {

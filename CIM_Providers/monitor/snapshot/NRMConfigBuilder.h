@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CIM_Providers/framework/CimNamespace.h"
+#include "RaidLib/Util/StorFlavour.h"
 
 namespace STORLIB_NS {
 class System;

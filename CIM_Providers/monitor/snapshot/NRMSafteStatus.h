@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "CIM_Providers/framework/CimNamespace.h"
+#include "RaidLib/Util/StorFlavour.h"
 #include "RaidModel/Interface/Tree/RaidObject.h"
 
 namespace STORLIB_NS {

@@ -17,6 +17,7 @@ class SimpleXmlParser;
 
 
 #include "CIM_Providers/framework/CimNamespace.h"
+#include "RaidLib/Util/StorFlavour.h"
 
 CIM_NAMESPACE_BEGIN
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CIM_Providers/framework/CimNamespace.h"
+#include "RaidLib/Util/StorFlavour.h"
 #include "CIM_Providers/monitor/intake/RezEventNRM.h"
 #include "CIM_Providers/monitor/tasks/HashTable.h"
 #include "CIM_Providers/monitor/tasks/TaskKey.h"

@@ -29,6 +29,7 @@ class Adapter;
 class Channel;
 class Enclosure;
 class HardDrive;
+class SES2EnclosureDevice;
 class LogicalDrive;
 class PhysicalDevice;
 class RaidObject;
@@ -150,6 +151,11 @@ class BaseRaidMonitor {
   // difference: 10 without a predecessor, 11 replaced, 12 compared with the
   // controller optimal, 13 otherwise (failed, missing, or not optimal).
   int compareAdapter(NRMEventCollection& ecIN, Adapter* newAdapterIN, Adapter* oldAdapterIN);
+  // Failed or missing fans and power supplies and temperatures out of range:
+  // of every enclosure of a controller (SAF-TE ones first), or of one.
+  void checkSafte(NRMEventCollection& ecIN, Adapter* adapterIN);
+  void checkSafte(NRMEventCollection& ecIN, Adapter* adapter, STORLIB_NS::Enclosure* enclosure);
+  void checkSafte(NRMEventCollection& ecIN, Adapter* adapter, STORLIB_NS::SES2EnclosureDevice* enclosure);
 
   // Validity filters: false drops a spurious object from a comparison.
   bool isValidLogicalDrive(Adapter* adapter, LogicalDrive* drive);
@@ -229,6 +235,13 @@ class BaseRaidMonitor {
   void raise(AdapterComparison& c, const EventRow& row, const std::vector<std::string>& arguments);
   // The on or off event of a setting that changed.
   void raiseSwitch(AdapterComparison& c, const SwitchRowsRef& rows, bool oldValue, bool newValue);
+
+  // "<channel phrase>, enclosure <device>".
+  std::string enclosureLocation(PhysicalDevice* enclosure);
+  // The events of one enclosure: fans, power supplies, temperature.
+  void raiseItemStates(NRMEventCollection& ecIN, Adapter* adapter, PhysicalDevice* enclosure,
+                       const std::vector<int>& fanStates, const std::vector<int>& powerStates,
+                       bool temperatureOutOfRange);
 
   // The full path of a file of the installation directory.
   std::string installedFile(const std::string& name) const;

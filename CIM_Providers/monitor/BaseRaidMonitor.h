@@ -156,6 +156,9 @@ class BaseRaidMonitor {
   void checkSafte(NRMEventCollection& ecIN, Adapter* adapterIN);
   void checkSafte(NRMEventCollection& ecIN, Adapter* adapter, STORLIB_NS::Enclosure* enclosure);
   void checkSafte(NRMEventCollection& ecIN, Adapter* adapter, STORLIB_NS::SES2EnclosureDevice* enclosure);
+  // Compares the controller's enclosures with its predecessor's: found and
+  // vanished enclosures, fan, power-supply, temperature and speaker changes.
+  void compareSafte(NRMEventCollection& ecIN, Adapter* newAdapterIN, Adapter* oldAdapterIN);
 
   // Validity filters: false drops a spurious object from a comparison.
   bool isValidLogicalDrive(Adapter* adapter, LogicalDrive* drive);
@@ -242,6 +245,14 @@ class BaseRaidMonitor {
   void raiseItemStates(NRMEventCollection& ecIN, Adapter* adapter, PhysicalDevice* enclosure,
                        const std::vector<int>& fanStates, const std::vector<int>& powerStates,
                        bool temperatureOutOfRange);
+
+  struct EnclosurePairReading;
+  void compareSafteEnclosures(NRMEventCollection& ecIN, Adapter* newAdapter, Adapter* oldAdapter);
+  void compareSesEnclosures(NRMEventCollection& ecIN, Adapter* newAdapter, Adapter* oldAdapter);
+  void comparePairItems(NRMEventCollection& ecIN, Adapter* adapter, PhysicalDevice* now, PhysicalDevice* before,
+                        const EnclosurePairReading& reading);
+  void raiseEnclosurePresence(NRMEventCollection& ecIN, Adapter* adapter, PhysicalDevice* enclosure,
+                              const EventRow& row);
 
   // The full path of a file of the installation directory.
   std::string installedFile(const std::string& name) const;

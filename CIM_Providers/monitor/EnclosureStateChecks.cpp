@@ -6,6 +6,7 @@
 
 #include "CIM_Providers/monitor/AdapterEventRows.h"
 #include "CIM_Providers/monitor/BaseRaidMonitor.h"
+#include "CIM_Providers/monitor/EnclosureEventRows.h"
 #include "CIM_Providers/monitor/snapshot/NRMEnclosure.h"
 #include "RaidModel/Interface/Adapter/Adapter.h"
 #include "RaidModel/Interface/Channels/Channel.h"
@@ -16,38 +17,19 @@ CIM_NAMESPACE_BEGIN
 
 namespace {
 
-// An enclosure item event: the controller's serial, the enclosure's
-// address, and its FRU number (fans, power supplies) or model (temperature).
-constexpr EventRow enclosureItemRow(int32_t code, const char* shortName, const char* key, const char* eventName,
-                                    EnumObjectType type) {
-  return EventRow{1,       code,  false, shortName, key, nullptr, -1, eventName, type, true, false, false,
-                  nullptr, false, type != OBJECT_TYPE_ENCLOSURE,   false, type == OBJECT_TYPE_ENCLOSURE};
-}
-
-constexpr EventRow kFanFail =
-    enclosureItemRow(504, "FAN_FAIL", "agentEventErrFanFail", "EVENT_GORVANTER_ENC_FAN_FAILURE", OBJECT_TYPE_FAN);
-constexpr EventRow kFanRemoved =
-    enclosureItemRow(506, "FAN_REMOVED", "agentEventWrnFanRemoved", "EVENT_GORVANTER_ENC_FAN_REMOVED", OBJECT_TYPE_FAN);
-constexpr EventRow kPowerFail = enclosureItemRow(510, "POWER_SUPPLY_FAIL", "agentEventErrPowerFail",
-                                                 "EVENT_GORVANTER_ENC_PS_FAILURE", OBJECT_TYPE_POWER_SUPPLY);
-constexpr EventRow kPowerRemoved = enclosureItemRow(512, "POWER_SUPPLY_REMOVED", "agentEventWrnPowerRemoved",
-                                                    "EVENT_GORVANTER_ENC_PS_REMOVED", OBJECT_TYPE_POWER_SUPPLY);
-constexpr EventRow kTemperatureFail = enclosureItemRow(508, "TEMP_FAIL", "agentEventErrTempFail",
-                                                       "EVENT_GORVANTER_ENC_TEMP_FAILURE", OBJECT_TYPE_ENCLOSURE);
+using namespace enclosure_rows;
 
 constexpr int kItemFailed = 2;
 constexpr int kItemNotInstalled = 3;
-// The SAF-TE status record holds 32 fans and 32 power supplies.
-constexpr int kSafteItems = 32;
 
-int32_t channelNumberOf(const STORLIB_NS::PhysicalDevice* enclosure) {
-  const STORLIB_NS::Channel* channel = enclosure->getChannel();
-  return channel != nullptr ? static_cast<int32_t>(channel->getChannelID()) : kUnsetNumber;
-}
 
 }  // namespace
 
-std::vector<EventRow> enclosureStateRows() { return {kFanFail, kFanRemoved, kPowerFail, kPowerRemoved, kTemperatureFail}; }
+std::vector<EventRow> enclosureStateRows() {
+  return {kEnclosureFound, kEnclosureVanished, kFanOk,      kFanFail,        kFanInstalled,       kFanRemoved,
+          kTemperatureOk,  kTemperatureFail,   kPowerOk,    kPowerFail,      kPowerInstalled,     kPowerRemoved,
+          kSpeakerOn,      kSpeakerOff,        kSpeakerNotAvailable};
+}
 
 std::string BaseRaidMonitor::enclosureLocation(PhysicalDevice* enclosure) {
   Channel* channel = enclosure->getChannel();
@@ -83,12 +65,12 @@ void BaseRaidMonitor::raiseItemStates(NRMEventCollection& ecIN, Adapter* adapter
 void BaseRaidMonitor::checkSafte(NRMEventCollection& ecIN, Adapter* adapter, STORLIB_NS::Enclosure* enclosure) {
   if (enclosure == nullptr || adapter == nullptr) return;
   if (isDebugEnabled(kDebugMonitorSteps))
-    logDebugMsg("\t\tEntering checkSafte with Enclosure(&ecIN, CH: %d, PD: %d)\n", channelNumberOf(enclosure),
+    logDebugMsg("\t\tEntering checkSafte with Enclosure(&ecIN, CH: %d, PD: %d)\n", enclosureChannelNumber(enclosure),
                 static_cast<int>(enclosure->getAddr2().deviceID));
   // Items past the 32 the status record holds have no state to report.
-  std::vector<int> fans(std::min<int>(getFanCount(enclosure), kSafteItems));
+  std::vector<int> fans(std::min<int>(getFanCount(enclosure), kSafteItemLimit));
   for (size_t i = 0; i < fans.size(); ++i) fans[i] = getFanStatus(enclosure, static_cast<int>(i));
-  std::vector<int> supplies(std::min<int>(getPowerSupplyCount(enclosure), kSafteItems));
+  std::vector<int> supplies(std::min<int>(getPowerSupplyCount(enclosure), kSafteItemLimit));
   for (size_t i = 0; i < supplies.size(); ++i) supplies[i] = getPowerSupplyStatus(enclosure, static_cast<int>(i));
   // A stored enclosure answers from the temperature flags it stored.
   auto* stored = enclosure->isInstanceOf("NRMEnclosure") ? static_cast<NRMEnclosure*>(enclosure) : nullptr;
@@ -100,7 +82,7 @@ void BaseRaidMonitor::checkSafte(NRMEventCollection& ecIN, Adapter* adapter,
                                  STORLIB_NS::SES2EnclosureDevice* enclosure) {
   if (enclosure == nullptr || adapter == nullptr) return;
   if (isDebugEnabled(kDebugMonitorSteps))
-    logDebugMsg("\t\tEntering checkSafte with SES2Enclosure(&ecIN, CH: %d, PD: %d)\n", channelNumberOf(enclosure),
+    logDebugMsg("\t\tEntering checkSafte with SES2Enclosure(&ecIN, CH: %d, PD: %d)\n", enclosureChannelNumber(enclosure),
                 static_cast<int>(enclosure->getAddr2().deviceID));
   std::vector<int> fans(enclosure->getFanCount());
   for (size_t i = 0; i < fans.size(); ++i)

@@ -82,7 +82,10 @@ BaseRaidMonitor::BaseRaidMonitor(STORLIB_NS::StorLibPlugin* lib, std::string deb
       systemPath(std::string(kLogDirectory) + (eventsLogName.empty() ? "NRMEvents.log" : eventsLogName));
   eventCollection = new NRMEventCollection(eventsLogPath, eventQueueSize, static_cast<EnumEventType>(5));
 
-  snapshotMissing = !isReadable(installedFile(snapshotName.empty() ? "NRMConfig.xml" : snapshotName));
+  const std::string snapshotPath = installedFile(snapshotName.empty() ? "NRMConfig.xml" : snapshotName);
+  snapshotMissing = !isReadable(snapshotPath);
+  configBuilder = std::make_unique<NRMConfigBuilder>(snapshotPath);
+  progressCollection = std::make_unique<NRMProgressCollection>();
 
   setDebugFlag(static_cast<EnumDebugNRM>(debugMask));
 
@@ -105,6 +108,13 @@ bool BaseRaidMonitor::compareRelativeChanges(HardDrive*, HardDrive*) { return fa
 bool BaseRaidMonitor::compareRelativeChanges(LogicalDrive*, LogicalDrive*) { return false; }
 void BaseRaidMonitor::setProgress() {}
 std::string BaseRaidMonitor::getLogicalName(LogicalDrive*) { return std::string(); }
+
+void BaseRaidMonitor::readStoredConfig() {
+  if (configBuilder->readXML()) return;
+  if (isDebugEnabled(kDebugErrorLines))
+    logDebugMsg("ERROR: BaseRaidMonitor::readStoredConfig() snapshot %s unreadable (%s); comparing without it.\n",
+                configBuilder->fileName().c_str(), configBuilder->readError().c_str());
+}
 
 void BaseRaidMonitor::setNRMPath() { nrmPath = kInstallDirectory; }
 

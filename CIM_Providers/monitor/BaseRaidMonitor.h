@@ -20,14 +20,20 @@
 #include "CIM_Providers/monitor/NRMEvent.h"
 #include "CIM_Providers/monitor/NRMEventCollection.h"
 #include "CIM_Providers/monitor/ReportTimer.h"
+#include "CIM_Providers/monitor/snapshot/NRMConfigBuilder.h"
+#include "CIM_Providers/monitor/snapshot/NRMProgressCollection.h"
 #include "RaidLib/Util/StorFlavour.h"
 
 namespace STORLIB_NS {
 class Adapter;
 class Channel;
+class Enclosure;
 class HardDrive;
+class SES2EnclosureDevice;
 class LogicalDrive;
 class PhysicalDevice;
+class RaidObject;
+class SESElement;
 class StorLibPlugin;
 }  // namespace STORLIB_NS
 
@@ -132,6 +138,52 @@ class BaseRaidMonitor {
   std::string doubleToString(double value);
   std::string trim(std::string& text);
 
+  // Reads the snapshot file into configBuilder's stored tree; a malformed
+  // file leaves it empty and writes an error line.
+  void readStoredConfig();
+
+  // The events one controller's present state calls for (a controller
+  // without a predecessor, or a replaced one).
+  void checkAdapter(NRMEventCollection& ecIN, Adapter* adapterIN);
+  // One information event per hard drive of the controller's SAS channels.
+  void logSASDriveMap(NRMEventCollection& ecIN, Adapter* adapter);
+  // Compares a controller with its predecessor and raises an event per
+  // difference: 10 without a predecessor, 11 replaced, 12 compared with the
+  // controller optimal, 13 otherwise (failed, missing, or not optimal).
+  int compareAdapter(NRMEventCollection& ecIN, Adapter* newAdapterIN, Adapter* oldAdapterIN);
+  // Failed or missing fans and power supplies and temperatures out of range:
+  // of every enclosure of a controller (SAF-TE ones first), or of one.
+  void checkSafte(NRMEventCollection& ecIN, Adapter* adapterIN);
+  void checkSafte(NRMEventCollection& ecIN, Adapter* adapter, STORLIB_NS::Enclosure* enclosure);
+  void checkSafte(NRMEventCollection& ecIN, Adapter* adapter, STORLIB_NS::SES2EnclosureDevice* enclosure);
+  // Compares the controller's enclosures with its predecessor's: found and
+  // vanished enclosures, fan, power-supply, temperature and speaker changes.
+  void compareSafte(NRMEventCollection& ecIN, Adapter* newAdapterIN, Adapter* oldAdapterIN);
+
+  // Validity filters: false drops a spurious object from a comparison.
+  bool isValidLogicalDrive(Adapter* adapter, LogicalDrive* drive);
+  bool isValidPhysicalDrive(Adapter* adapter, HardDrive* drive);
+  // Whether the storage library reports a task on the drive. The caller
+  // holds the storage library's guard.
+  bool isTaskRunning(LogicalDrive* drive);
+  bool isTaskRunning(PhysicalDevice* device);
+  bool checkBadStripes(Adapter* adapter);
+  bool isBatteryCacheInstalled(Adapter* adapter);
+  bool batteryStatusChangedToNormal(int oldStatus, int newStatus);
+  bool isAdapterOverTemparature(Adapter* adapter);
+  // The mask that groups RAID levels for the task events; 0 for null.
+  uint32_t getRaidFamily(LogicalDrive* drive);
+  // Enclosure item states: 1 working, 2 failed, 3 not installed.
+  int getFanStatus(int sesStatus);
+  int getPowerSupplyStatus(int sesStatus);
+  unsigned short getFanCount(STORLIB_NS::Enclosure* enclosure);
+  unsigned short getPowerSupplyCount(STORLIB_NS::Enclosure* enclosure);
+  int getFanStatus(STORLIB_NS::Enclosure* enclosure, int i);
+  int getPowerSupplyStatus(STORLIB_NS::Enclosure* enclosure, int i);
+  bool isSafteDataValid(STORLIB_NS::Enclosure* enclosure);
+  STORLIB_NS::SESElement* getSESElement(std::vector<STORLIB_NS::RaidObject*> elements, STORLIB_NS::SESElement* wanted);
+  bool isVendorSupported(STORLIB_NS::RaidObject* object);
+
   // Names other monitor code uses for three members.
   NLSParser& messageCatalogue() { return nlsParser; }
   int32_t& currentEventCode() { return lastEventCode; }
@@ -161,8 +213,47 @@ class BaseRaidMonitor {
   NLSParser nlsParser;
   uint32_t uniqueEventCode;
   int32_t lastEventCode;
+  // The snapshot file and the task progress written with it.
+  std::unique_ptr<NRMConfigBuilder> configBuilder;
+  std::unique_ptr<NRMProgressCollection> progressCollection;
 
  private:
+  struct AdapterComparison;
+  struct SwitchRowsRef {
+    const EventRow* on;
+    const EventRow* off;
+  };
+  // The steps of compareAdapter, in their order.
+  void compareModesAndAlarm(AdapterComparison& c);
+  void compareSettings(AdapterComparison& c);
+  void compareDirtyPageThreshold(AdapterComparison& c);
+  void compareCacheProtection(AdapterComparison& c);
+  void compareFlashBackupUnit(AdapterComparison& c);
+  void compareSSDCacheAndBadStripes(AdapterComparison& c);
+  void compareReportedValues(AdapterComparison& c);
+  // Whether the predecessor holds the value: one read from an older
+  // snapshot may lack it, and its check is then skipped.
+  static bool previousHolds(AdapterComparison& c, const char* attribute);
+  void raise(AdapterComparison& c, const EventRow& row);
+  void raise(AdapterComparison& c, const EventRow& row, const std::vector<std::string>& arguments);
+  // The on or off event of a setting that changed.
+  void raiseSwitch(AdapterComparison& c, const SwitchRowsRef& rows, bool oldValue, bool newValue);
+
+  // "<channel phrase>, enclosure <device>".
+  std::string enclosureLocation(PhysicalDevice* enclosure);
+  // The events of one enclosure: fans, power supplies, temperature.
+  void raiseItemStates(NRMEventCollection& ecIN, Adapter* adapter, PhysicalDevice* enclosure,
+                       const std::vector<int>& fanStates, const std::vector<int>& powerStates,
+                       bool temperatureOutOfRange);
+
+  struct EnclosurePairReading;
+  void compareSafteEnclosures(NRMEventCollection& ecIN, Adapter* newAdapter, Adapter* oldAdapter);
+  void compareSesEnclosures(NRMEventCollection& ecIN, Adapter* newAdapter, Adapter* oldAdapter);
+  void comparePairItems(NRMEventCollection& ecIN, Adapter* adapter, PhysicalDevice* now, PhysicalDevice* before,
+                        const EnclosurePairReading& reading);
+  void raiseEnclosurePresence(NRMEventCollection& ecIN, Adapter* adapter, PhysicalDevice* enclosure,
+                              const EventRow& row);
+
   // The full path of a file of the installation directory.
   std::string installedFile(const std::string& name) const;
   bool isDueFor(std::map<std::string, ReportTimer>& timers, const ReportTimer& shared,

@@ -20,10 +20,11 @@ bool isDeviceEvent(EnumObjectType type) {
 // device event.
 STORLIB_NS::Addr eventAddress(const EventRow& row, const EventSubject& subject) {
   STORLIB_NS::Addr address;
+  if (row.leavesAddressUnset) return address;
   if (subject.adapter != nullptr) address.adapterID = subject.adapter->getAddr2().adapterID;
   if (row.objectType == OBJECT_TYPE_LOGICAL_DRIVE && subject.logicalDrive != nullptr)
     address.logicalDriveID = subject.logicalDrive->getAddr2().logicalDriveID;
-  if (isDeviceEvent(row.objectType) && subject.device != nullptr) {
+  if ((isDeviceEvent(row.objectType) || row.addressesDevice) && subject.device != nullptr) {
     const STORLIB_NS::Channel* channel = subject.device->getChannel();
     if (channel != nullptr) address.channelID = channel->getChannelID();
     address.deviceID = subject.device->getAddr2().deviceID;
@@ -66,10 +67,10 @@ void BaseRaidMonitor::raiseEvent(NRMEventCollection& ecIN, const EventRow& row,
   if (row.callsSerial) event.setAdapterSerial(subject.adapter);
   if (row.callsSource) event.setSource(subject.adapter);
   if (row.callsComponent) {
-    LogicalDrive* drive = row.objectType == OBJECT_TYPE_LOGICAL_DRIVE ? subject.logicalDrive : nullptr;
-    const bool namesDevice =
-        row.objectType == OBJECT_TYPE_PHYSICAL_DRIVE || row.objectType == OBJECT_TYPE_ENCLOSURE;
-    event.setComponent(row.objectType, subject.adapter, drive, namesDevice ? subject.device : nullptr);
+    const EnumObjectType componentType = row.componentType != OBJECT_TYPE_NONE ? row.componentType : row.objectType;
+    LogicalDrive* drive = componentType == OBJECT_TYPE_LOGICAL_DRIVE ? subject.logicalDrive : nullptr;
+    const bool namesDevice = componentType == OBJECT_TYPE_PHYSICAL_DRIVE || componentType == OBJECT_TYPE_ENCLOSURE;
+    event.setComponent(componentType, subject.adapter, drive, namesDevice ? subject.device : nullptr);
   }
 
   if (row.actionKey != nullptr)

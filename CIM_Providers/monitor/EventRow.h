@@ -35,7 +35,27 @@ struct EventRow {
   bool setsFruNumber;              // from the subject's device
   bool setsSerialNumber;           // from the subject's device
   bool setsModel;                  // from the subject's device
+  // Rows of a few controller events differ from the common form:
+  bool addressesDevice = false;    // the subject device's channel and device IDs, whatever the object type
+  bool leavesAddressUnset = false;  // no ID at all, not even the controller's
+  EnumObjectType componentType = OBJECT_TYPE_NONE;  // when set, the component is named as this type
 };
+
+// A controller event with the common controller fields: object type ADPT,
+// the controller's number, serial, source and component.
+constexpr EventRow adapterEventRow(int32_t type, int32_t code, const char* shortName, const char* key,
+                                   const char* eventName, const char* actionKey = nullptr,
+                                   bool actionWithArguments = false) {
+  return EventRow{type, code, false, shortName, key, nullptr, -1, eventName, OBJECT_TYPE_ADAPTER,
+                  true, true, true, actionKey, actionWithArguments, false, false, false};
+}
+
+// The same event with a code that never comes from the catalogue.
+constexpr EventRow fixedCodeAdapterEventRow(int32_t type, int32_t code, const char* key, const char* eventName,
+                                            const char* actionKey = nullptr, bool actionWithArguments = false) {
+  return EventRow{type, code, true, nullptr, key, nullptr, -1, eventName, OBJECT_TYPE_ADAPTER,
+                  true, true, true, actionKey, actionWithArguments, false, false, false};
+}
 
 struct EventSubject {
   STORLIB_NS::Adapter* adapter = nullptr;

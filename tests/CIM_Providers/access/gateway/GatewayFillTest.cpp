@@ -2,6 +2,8 @@
 // controllers, and its stop. The first suite must run first in this program:
 // nothing ever sets the not-initialized flag again once a fill found a
 // controller.
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "CIM_Providers/access/builders/ControllerBuilders.h"
@@ -87,6 +89,28 @@ TEST_F(GatewayTest, AfterTerminateAFillAnswers21AndTheGuardIsFreeForAnotherThrea
   rezCIMInstanceWrapper instance;
   EXPECT_THROW(updateAdapterinfo(0, instance, false, false, false), _REZIF_Return);
   EXPECT_EQ(instance.getPropertyCount(), 18u);
+}
+
+// A rebuild holds the guard; terminate waits for it, so the rebuild never
+// loses its library half-way, and no rebuild after the stop reaches one.
+TEST_F(GatewayTest, TerminateWaitsForARebuildThatHoldsTheGuard) {
+  ASSERT_EQ(gateway().initialize(true, true, false, false), 0u);
+  ASSERT_EQ(KyvMutexLock(QelREZInterface::storlibGuardHandle()), KYV_SUCCESS);
+  std::atomic<bool> stopped{false};
+  std::thread stopper([&] {
+    gateway().terminate();
+    stopped = true;
+  });
+  // The rebuild (this thread) still has its library while it holds the guard.
+  for (int i = 0; i < 50 && !stopped.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_FALSE(stopped.load());
+  EXPECT_NE(gateway().library(), nullptr);
+  EXPECT_EQ(gateway().initialize(false, false, true, false), 0u);  // the guard is recursive
+  KyvMutexUnlock(QelREZInterface::storlibGuardHandle());
+  stopper.join();
+  EXPECT_TRUE(stopped.load());
+  EXPECT_EQ(gateway().library(), nullptr);
+  EXPECT_EQ(gateway().initialize(false, false, true, false), static_cast<uint32_t>(REZIF_NO_LIBRARY));
 }
 
 TEST_F(GatewayTest, RoutineNamesAndObserverRegistrationAnswerZero) {

@@ -76,12 +76,18 @@ std::string fruPartNumber(STORLIB_NS::Adapter* controller) {
 }
 
 Raid6Tables raid6Tables(STORLIB_NS::Adapter* controller) {
-  Raid6Tables tables;
   STORLIB_NS::QelAdapter* qel = asQelAdapter(controller);
-  if (qel == nullptr) return tables;
-  const uint8_t* record = qel->raid6Options;
+  if (qel == nullptr) return Raid6Tables();
+  static_assert(sizeof qel->raid6Options == kRaid6RecordSize, "the RAID-6 options record is 340 bytes");
+  return raid6TablesOf(qel->raid6Options, sizeof qel->raid6Options);
+}
+
+Raid6Tables raid6TablesOf(const uint8_t* record, size_t size) {
+  Raid6Tables tables;
+  if (record == nullptr || size < kRaid6RecordSize) return tables;
   tables.majorCycle = STORLIB_NS::recordU32(record, kRaid6MajorCycle);
   tables.announcedEntries = STORLIB_NS::recordU32(record, kRaid6EntryCount);
+  // The count comes from the controller; each table has room for 32.
   const size_t entries = tables.announcedEntries < kRaid6TableEntries ? tables.announcedEntries : kRaid6TableEntries;
   tables.driveCounts = driveCountTexts(record, kRaid6Table, entries);
   tables.rsDriveCounts = driveCountTexts(record, kRaid6RsTable, entries);

@@ -40,6 +40,10 @@ struct Raid6Tables {
   std::vector<std::string> rsDriveCounts;
 };
 Raid6Tables raid6Tables(STORLIB_NS::Adapter* controller);
+// The same from the record's bytes as the controller returned them; a record
+// shorter than the layout gives no entries.
+constexpr size_t kRaid6RecordSize = 340;
+Raid6Tables raid6TablesOf(const uint8_t* record, size_t size);
 // The container options' member limit of the nested levels (16-bit word at
 // byte 228).
 uint16_t nestedMemberLimit(STORLIB_NS::Adapter* controller);

@@ -1,0 +1,70 @@
+#pragma once
+// The builders of a controller's fat cache instance: the spine that loads
+// one controller (its own instance, then the walks over its devices and
+// logical drives), and the builders of the identity, port controller, alarm,
+// battery, host bus, general information, capabilities, options, versions
+// and SAS arrays. Each appends its properties in a fixed order; prefixes tell
+// the views apart (CS, DA, PC, AD, CD, PRD, B, SI, SP, IP; none for the host
+// bus). They run on one thread at a time, under the gateway's guard.
+
+#include <cstdint>
+
+#include "CIM_Providers/access/AccessNamespace.h"
+#include "CIM_Providers/access/instances/RezCIMInstanceWrapper.h"
+#include "RaidLib/Util/StorFlavour.h"
+
+STOR_NAMESPACE_BEGIN
+class Adapter;
+STOR_NAMESPACE_END
+
+ACCESS_NAMESPACE_BEGIN
+
+// Fills the controller's instance (unless jobsOnly) and stores the
+// instances of its devices, enclosures and logical drives. update: a
+// refresh (the settings of the first fill stay); refreshDeviceProperties:
+// with the Pallex flag set, the library refreshes the HBA-mode device
+// properties first. Throws REZIF_NO_LIBRARY (21) without a library.
+void updateAdapterinfo(unsigned long index, rezCIMInstanceWrapper& instance, bool update, bool jobsOnly,
+                       bool refreshDeviceProperties);
+// The device walk (types 0 and 7); diskCount: the disk drives built. 1.
+int updatePhysicalDevice(STORLIB_NS::Adapter* controller, int& diskCount);
+// The logical-drive walk (types 4 and 5). 1.
+int updateVirtualDisk(STORLIB_NS::Adapter* controller);
+// Whether the controller of that index reports Pallex support (306); false
+// when the tree has no such controller. Throws 21 without a library.
+bool getFeatPallex(unsigned long index);
+
+// OperationalStatus and HealthState of a controller status.
+struct CimStatus {
+  uint16_t operational;
+  uint16_t health;
+};
+CimStatus controllerCimStatus(uint16_t status);
+
+// The backup unit's BatteryStatus, OperationalStatus and HealthState, or
+// none (present false) when no battery properties are written.
+struct BatteryDecision {
+  bool present;
+  uint16_t batteryStatus;
+  uint16_t operational;
+  uint16_t health;
+};
+BatteryDecision decideBatteryStatus(STORLIB_NS::Adapter* controller);
+
+void setInfoFromRezEnum(unsigned long index, rezCIMInstanceWrapper& instance);
+void updatePortControllerDetails(STORLIB_NS::Adapter* controller, rezCIMInstanceWrapper& instance);
+void updateAlarmDetails(STORLIB_NS::Adapter* controller, rezCIMInstanceWrapper& instance);
+void updateBatteryProperties(STORLIB_NS::Adapter* controller, rezCIMInstanceWrapper& instance);
+void readHostBusInfo(STORLIB_NS::Adapter* controller, rezCIMInstanceWrapper& instance);
+
+void readRezGeneralInfo(STORLIB_NS::Adapter* controller, rezCIMInstanceWrapper& instance);
+void readAdapterPCIIds(STORLIB_NS::Adapter* controller, rezCIMInstanceWrapper& instance);
+void insertFeatInfo(STORLIB_NS::Adapter* controller, rezCIMInstanceWrapper& instance);
+
+void readAdapterOptions(STORLIB_NS::Adapter* controller, rezCIMInstanceWrapper& instance);
+void updateVersionInfo(STORLIB_NS::Adapter* controller, rezCIMInstanceWrapper& instance);
+
+void updateSASPhyInfo(STORLIB_NS::Adapter* controller, rezCIMInstanceWrapper& instance);
+void updateSasConnectorInformation(STORLIB_NS::Adapter* controller, rezCIMInstanceWrapper& instance);
+
+ACCESS_NAMESPACE_END

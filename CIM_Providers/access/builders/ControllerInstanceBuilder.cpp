@@ -1,0 +1,155 @@
+// The spine of a controller's load: its own instance in build order, then
+// the walks that store its devices, enclosures and logical drives.
+#include <cstring>
+
+#include "CIM_Providers/access/builders/BuilderSupport.h"
+#include "CIM_Providers/access/builders/ControllerBuilders.h"
+#include "CIM_Providers/access/builders/StorageObjectBuilders.h"
+#include "CIM_Providers/access/cache/QelCacheManager.h"
+#include "CIM_Providers/access/gateway/QelREZInterface.h"
+#include "CIM_Providers/framework/KyvOs.h"
+#include "RaidLib/Util/StorLibPlugin.h"
+#include "RaidModel/Interface/Adapter/Adapter.h"
+#include "RaidModel/Interface/Devices/HardDrive.h"
+#include "RaidModel/Interface/Devices/PhysicalDevice.h"
+#include "RaidModel/Interface/Enclosures/Ses/SES2EnclosureDevice.h"
+#include "RaidModel/Interface/Logical/LogicalDrive.h"
+#include "RaidModel/Interface/Tree/FilterCollection.h"
+
+ACCESS_NAMESPACE_BEGIN
+
+namespace {
+
+using STORLIB_NS::Adapter;
+using STORLIB_NS::FilterCollection;
+
+constexpr int kDirectAccessDevice = 0;
+constexpr int kTapeDevice = 1;
+
+// An instance to which no builder added anything has no key: stored, it
+// would match every later instance of its type and hide them.
+void storeWhenFilled(_eQELObjectType type, rezCIMInstanceWrapper& instance) {
+  if (instance.getPropertyCount() == 0) return;
+  QelCacheManager* cache = QelCacheManager::getInstance(true);
+  if (cache == nullptr) return;
+  CIMInstance copy = instance;
+  cache->addObjInstance(type, copy);
+}
+
+bool isBuildableDisk(STORLIB_NS::PhysicalDevice* device) {
+  if (device->getAddr2().getDeviceID() == kUnaddressableDeviceId) return false;
+  return std::strcmp(device->getVendor(), "*MISSING*") != 0;
+}
+
+uint16_t countHardDrives(Adapter* controller) {
+  FilterCollection drives(controller);
+  drives.apply("HardDrive", false);
+  return static_cast<uint16_t>(drives.size());
+}
+
+// Controller names follow the library index; drive and battery names the
+// adapter ID of the object's own address. Both agree on every controller the
+// library builds; a difference is worth a line in the log.
+void noteIndexMismatch(Adapter* controller, unsigned long index) {
+  const unsigned long adapterId = controller->getAddr2().getAdapterID();
+  if (adapterId == index) return;
+  KyvLogMsg(KYV_LOG_ERROR, "[ORUIF] Controller index %lu differs from its adapter ID %lu", index, adapterId);
+}
+
+}  // namespace
+
+void updateAdapterinfo(unsigned long index, rezCIMInstanceWrapper& instance, bool update, bool jobsOnly,
+                       bool refreshDeviceProperties) {
+  if (!jobsOnly) setInfoFromRezEnum(index, instance);
+  g_AdapterIndex = static_cast<int32_t>(index);
+  const STORLIB_NS::Addr address = controllerAddress(index);
+
+  Adapter* controller = controllerOnTree(gatewayLibrary(), index);
+  if (controller == nullptr) return;
+  noteIndexMismatch(controller, index);
+
+  QelREZInterface* gateway = QelREZInterface::getInstance();
+  if (gateway != nullptr && gateway->pallexFlag() && refreshDeviceProperties) {
+    gatewayLibrary()->updatePallexDeviceProperties(address);
+    // The refresh may have rebuilt the controller's subtree.
+    controller = controllerOnTree(gatewayLibrary(), index);
+    if (controller == nullptr) return;
+  }
+  if (controller->getAdapterStatus() != 0) return;
+
+  if (!jobsOnly) {
+    updatePortControllerDetails(controller, instance);
+    readRezGeneralInfo(controller, instance);
+    updateAlarmDetails(controller, instance);
+    readAdapterOptions(controller, instance);
+    updateVersionInfo(controller, instance);
+    updateBatteryProperties(controller, instance);
+    readHostBusInfo(controller, instance);
+    instance.rezAddProp<unsigned short>("CSNoOfReadyDrives", countHardDrives(controller), false, false);
+    if (!update) updateAssociatedStorageSettings(controller, index);
+    int diskCount = 0;
+    updatePhysicalDevice(controller, diskCount);
+    updateVirtualDisk(controller);
+  }
+  updateLrcInformation(controller);
+}
+
+int updatePhysicalDevice(Adapter* controller, int& diskCount) {
+  diskCount = 0;
+  rezCIMInstanceWrapper instance;
+  FilterCollection devices(controller);
+  devices.apply("PhysicalDevice", true);
+  for (unsigned long i = 0; i < devices.size(); ++i) {
+    auto* device = static_cast<STORLIB_NS::PhysicalDevice*>(devices.elementAt(static_cast<int>(i)));
+    instance.removeAllProperties();
+    const int type = static_cast<int>(device->getDeviceType());
+    if (type == kDirectAccessDevice && isBuildableDisk(device)) {
+      insertPhyInfo(device, instance);
+      if (device->isInstanceOf("HardDrive")) {
+        insertDiskSmartDetails(static_cast<STORLIB_NS::HardDrive*>(device), instance);
+      }
+      insertStorageDevInfoDetails(device, instance);
+      ++diskCount;
+    } else if (type == kTapeDevice) {
+      insertPhyInfo(device, instance);
+      insertStorageDevInfoDetails(device, instance);
+    }
+    storeWhenFilled(QEL_OBJ_PHYSICAL_DEVICE, instance);
+  }
+
+  FilterCollection enclosures(controller);
+  enclosures.apply("SES2EnclosureDevice", false);
+  for (unsigned long i = 0; i < enclosures.size(); ++i) {
+    instance.removeAllProperties();
+    updateEnclosureInformation(static_cast<STORLIB_NS::SES2EnclosureDevice*>(enclosures.elementAt(static_cast<int>(i))),
+                               instance);
+    storeWhenFilled(QEL_OBJ_ENCLOSURE, instance);
+  }
+  return 1;
+}
+
+int updateVirtualDisk(Adapter* controller) {
+  const bool simpleVolumeMode = controller->getFeature(STORLIB_NS::featSimpleVolumeMode) != 0 &&
+                                (controller->functionalMode == 1 || controller->functionalMode == 4);
+  const uint64_t limit = simpleVolumeMode ? controller->maxSimpleVolumes : controller->maxTopLevelLogicalDrives;
+
+  rezCIMInstanceWrapper instance;
+  FilterCollection logicalDrives(controller);
+  logicalDrives.apply("LogicalDrive", false);
+  for (unsigned long i = 0; i < logicalDrives.size(); ++i) {
+    auto* logicalDrive = static_cast<STORLIB_NS::LogicalDrive*>(logicalDrives.elementAt(static_cast<int>(i)));
+    instance.removeAllProperties();
+    insertPoolDetails(logicalDrive, instance);
+    const uint64_t id = logicalDrive->getAddr2().getLogicalDriveID();
+    const bool upper = id > limit && !logicalDrive->isVandrell;
+    storeWhenFilled(upper ? QEL_OBJ_UPPER_LOGICAL_DRIVE : QEL_OBJ_CONCRETE_POOL, instance);
+  }
+  return 1;
+}
+
+bool getFeatPallex(unsigned long index) {
+  Adapter* controller = controllerOnTree(gatewayLibrary(), index);
+  return controller != nullptr && controller->getFeature(STORLIB_NS::featPallexSupport) != 0;
+}
+
+ACCESS_NAMESPACE_END

@@ -1,0 +1,16 @@
+// The storage-object builders are filled in with the drive, enclosure,
+// logical-drive, job and setting instances; until then they add nothing,
+// and the walks store no instance that holds no property.
+#include "CIM_Providers/access/builders/StorageObjectBuilders.h"
+
+ACCESS_NAMESPACE_BEGIN
+
+void insertPhyInfo(STORLIB_NS::PhysicalDevice*, rezCIMInstanceWrapper&) {}
+void insertDiskSmartDetails(STORLIB_NS::HardDrive*, rezCIMInstanceWrapper&) {}
+void insertStorageDevInfoDetails(STORLIB_NS::PhysicalDevice*, rezCIMInstanceWrapper&) {}
+void updateEnclosureInformation(STORLIB_NS::SES2EnclosureDevice*, rezCIMInstanceWrapper&) {}
+void insertPoolDetails(STORLIB_NS::LogicalDrive*, rezCIMInstanceWrapper&) {}
+void updateAssociatedStorageSettings(STORLIB_NS::Adapter*, unsigned long) {}
+void updateLrcInformation(STORLIB_NS::Adapter*) {}
+
+ACCESS_NAMESPACE_END

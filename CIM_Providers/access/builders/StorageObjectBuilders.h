@@ -1,0 +1,29 @@
+#pragma once
+// The builders that the controller walks call for the controller's storage
+// objects: drives and their PHYs and SMART details, enclosures, logical
+// drives as pools (and their volumes), storage settings and jobs. Each fills
+// the instance it is given, or stores instances of its own.
+
+#include "CIM_Providers/access/AccessNamespace.h"
+#include "CIM_Providers/access/instances/RezCIMInstanceWrapper.h"
+#include "RaidLib/Util/StorFlavour.h"
+
+STOR_NAMESPACE_BEGIN
+class Adapter;
+class HardDrive;
+class LogicalDrive;
+class PhysicalDevice;
+class SES2EnclosureDevice;
+STOR_NAMESPACE_END
+
+ACCESS_NAMESPACE_BEGIN
+
+void insertPhyInfo(STORLIB_NS::PhysicalDevice* device, rezCIMInstanceWrapper& instance);
+void insertDiskSmartDetails(STORLIB_NS::HardDrive* drive, rezCIMInstanceWrapper& instance);
+void insertStorageDevInfoDetails(STORLIB_NS::PhysicalDevice* device, rezCIMInstanceWrapper& instance);
+void updateEnclosureInformation(STORLIB_NS::SES2EnclosureDevice* enclosure, rezCIMInstanceWrapper& instance);
+void insertPoolDetails(STORLIB_NS::LogicalDrive* logicalDrive, rezCIMInstanceWrapper& instance);
+void updateAssociatedStorageSettings(STORLIB_NS::Adapter* controller, unsigned long index);
+void updateLrcInformation(STORLIB_NS::Adapter* controller);
+
+ACCESS_NAMESPACE_END

@@ -1,0 +1,30 @@
+#pragma once
+// Simulated controllers under a temporary root of the storage library (its
+// own path and clock seams, which this program's framework build does not
+// reach), with a RAID library object whose live tree is built over them.
+
+#include <memory>
+#include <string>
+
+#include "RaidModel/Implementation/Qel/System/QelLib.h"
+#include "sim/scenarios/SimScenario.h"
+
+namespace accesstest {
+
+class SimulatedControllers {
+ public:
+  explicit SimulatedControllers(const STORLIB_NS::rezsim::SimScenario& scenario);
+  ~SimulatedControllers();
+  SimulatedControllers(const SimulatedControllers&) = delete;
+  SimulatedControllers& operator=(const SimulatedControllers&) = delete;
+
+  STORLIB_NS::QelLib& library();
+  // The storage library's error log, for failure messages.
+  std::string errorLog() const;
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace accesstest

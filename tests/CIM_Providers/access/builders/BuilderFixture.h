@@ -1,0 +1,51 @@
+#pragma once
+// The controller builders over the simulated controllers through the real
+// library: the gateway holds the library (its first fill ran), and a test
+// changes the live tree's controller before it builds that controller's
+// instance again.
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CIM_Providers/access/builders/ControllerBuilders.h"
+#include "CIM_Providers/access/builders/InstanceDump.h"
+#include "tests/CIM_Providers/access/GatewayFixture.h"
+
+namespace accesstest {
+
+class BuilderTest : public GatewayTest {
+ protected:
+  BuilderTest() { EXPECT_EQ(gateway().initialize(true, true, false, false), 0u) << errorLog(); }
+
+  static rezCIMInstanceWrapper build(unsigned long index) {
+    rezCIMInstanceWrapper instance;
+    updateAdapterinfo(index, instance, false, false, false);
+    return instance;
+  }
+  // The dump line of the first property of that name, or "" when absent.
+  static std::string row(const CIMInstance& instance, const std::string& name) {
+    for (const CIMProperty& property : instance.getPropertyList()) {
+      if (property.getName() == name) return dumpProperty(property);
+    }
+    return "";
+  }
+  static size_t countNamed(const CIMInstance& instance, const std::string& name) {
+    size_t n = 0;
+    for (const CIMProperty& property : instance.getPropertyList()) n += property.getName() == name ? 1 : 0;
+    return n;
+  }
+  // The reviewed golden text; STOR_GOLDEN_OUT names a directory that gets
+  // the new text under the same name, for review after an intended change.
+  static std::string golden(const std::string& name, const std::string& text) {
+    if (const char* out = std::getenv("STOR_GOLDEN_OUT")) std::ofstream(std::string(out) + "/" + name) << text;
+    std::ifstream in(std::string(BUILDER_GOLDEN_DIR) + "/" + name);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+  }
+};
+
+}  // namespace accesstest

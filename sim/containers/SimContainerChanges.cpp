@@ -26,7 +26,6 @@ namespace {
 constexpr uint32_t kChangeRefused = 0;
 
 constexpr uint32_t kSnapshotRw = 5, kSnapshotRo = 6;
-constexpr uint32_t kMirrorInUse = 2;  // mirror state word of a partition (offset 100)
 
 // Job types of a scrub or check.
 constexpr uint32_t kMirrorScrubJob = 105, kRaid5ScrubJob = 107, kRaid6ScrubJob = 116;
@@ -122,7 +121,7 @@ void SimController::installContainerChangeCommands() {
       reply.r[0] = kChangeRefused;
       return;
     }
-    first.u32(48, kMirror).u16(56, 2).u32(100, kMirrorInUse);
+    first.u32(48, kMirror).u16(56, 2).mirrorInUse();
     SimPartition copy = first;
     copy.at(request.p[1], start, first.quad(264)).u16(60, 1);
     placeEntry(copy);

@@ -103,6 +103,8 @@ class Creator {
         p.primary(plan.firmwareType, static_cast<uint16_t>(plan.number), static_cast<uint16_t>(perLeg),
                   static_cast<uint16_t>(i));
       }
+      // The halves of a new mirror (or RAID 10 leg) are in use at once.
+      if ((twoLevel ? plan.innerType : plan.firmwareType) == T_MIRROR) p.mirrorInUse();
       place(p);
     }
     for (uint32_t leg = 0; leg < inner.size(); ++leg) {

@@ -100,6 +100,7 @@ SimPartition& SimPartition::secondary(uint32_t type, uint16_t container, uint16_
   return u32(68, type).u16(72, container).u16(76, members).u16(80, index);
 }
 SimPartition& SimPartition::flags(uint32_t f) { return u32(112, f); }
+SimPartition& SimPartition::mirrorInUse() { return u32(100, 2); }
 SimPartition& SimPartition::age(uint32_t a) { return u32(20, a); }
 SimPartition& SimPartition::created(uint8_t year, uint32_t dateTime, uint32_t id0, uint32_t id1) {
   return u8(7, year).u32(8, dateTime).u32(12, id0).u32(16, id1);

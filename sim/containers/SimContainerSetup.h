@@ -36,6 +36,9 @@ struct SimPartition {
   SimPartition& primary(uint32_t type, uint16_t container, uint16_t members = 1, uint16_t index = 0);
   SimPartition& secondary(uint32_t type, uint16_t container, uint16_t members, uint16_t index);
   SimPartition& flags(uint32_t f);
+  // A mirror half in use (mirror state word 2): a mirror whose halves carry
+  // no state is one the firmware does not describe.
+  SimPartition& mirrorInUse();
   SimPartition& age(uint32_t a);
   // Creation stamp: years since 1900, packed date and time, identity words.
   SimPartition& created(uint8_t year, uint32_t dateTime, uint32_t id0, uint32_t id1);

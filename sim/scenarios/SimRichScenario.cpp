@@ -130,7 +130,7 @@ class RichBuilder {
 
     SimContainer raid1 = container(L::kRaid1, kMirror);
     raid1.name = "mirror";
-    for (uint16_t m = 0; m < 2; ++m) add(mirrored(partition(1 + m, area(1)).primary(kMirror, L::kRaid1, 2, m)));
+    for (uint16_t m = 0; m < 2; ++m) add(partition(1 + m, area(1)).primary(kMirror, L::kRaid1, 2, m).mirrorInUse());
     s_.containers.push_back(raid1);
 
     migration();
@@ -252,7 +252,7 @@ class RichBuilder {
     for (uint16_t m = 0; m < 2; ++m) {
       // The migrating container's members are the source's partitions.
       migrating.slots.push_back(static_cast<uint32_t>(s_.table.size()));
-      add(halfOfMigration(mirrored(partition(slices[m], area(2)).primary(kMirror, L::kMigrationSource, 2, m))));
+      add(halfOfMigration(partition(slices[m], area(2)).primary(kMirror, L::kMigrationSource, 2, m).mirrorInUse()));
     }
     s_.containers.push_back(migrating);
     for (uint16_t m = 0; m < 2; ++m) {
@@ -270,8 +270,6 @@ class RichBuilder {
     p.created(126, 0x02473900, 1, 2);
     return p;
   }
-  // A mirror half in its normal state.
-  static SimPartition mirrored(SimPartition p) { return p.u32(100, 2); }
   // Morph bytes: the migrating container, the source and the destination.
   static SimPartition halfOfMigration(SimPartition p) {
     return p.u8(79, L::kMigration).u8(90, L::kMigrationSource).u8(91, L::kMigrationDestination);
@@ -292,6 +290,8 @@ SimScenario simRichScenario(SimRichProfile profile) {
   // Both buses run in RAID mode (the full kind runs its second bus as a
   // plain SCSI channel).
   c.identity.adapterOptions &= ~kSecondChannelMode;
+  // It stripes RAID 5 legs into RAID 50.
+  c.identity.adapterOptions |= kSimAdapterOptionRaid50;
   c.firmware.buses = 2;
   c.firmware.busTypes = {kSerialScsiBus, kSerialScsiBus};
   uint32_t& options = c.firmware.supplementWords[kSecondOptionsWord];

@@ -4,7 +4,7 @@
 // and a SAF-TE enclosure, a global spare whose drive has gone and a
 // dedicated spare, a RAID 5 and a RAID 1, a level migration under way, an
 // SSD-cache volume, preserved cache data, controller PHYs and a connector
-// map with a device entry on no connector.
+// map with a device entry on no connector. It offers RAID 50.
 //
 // The same layout comes in two forms: the classic one, whose firmware is
 // asked container by container and device by device, and the cached one,

@@ -76,6 +76,9 @@ struct SimRawAnswer {
   std::vector<uint8_t> data;      // copied into the caller's buffer on reads
 };
 
+// Adapter option bit 5: the controller builds RAID 50 (given RAID 5).
+constexpr uint32_t kSimAdapterOptionRaid50 = 1u << 5;
+
 struct SimIdentity {
   uint32_t platform = 1;
   uint8_t kernelMajor = 7;

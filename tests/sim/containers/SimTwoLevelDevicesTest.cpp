@@ -139,5 +139,35 @@ TEST_F(SimTwoLevelDevicesTest, ATwoLevelDeviceLiesOnItsLegsAndEachLegOnItsDrives
   }
 }
 
+// Asked entry by entry (CT 213), as on controllers of the classic form:
+// every half of a new mirror, alone or a RAID 10 leg, carries the mirror
+// state of a mirror in use; a mirror whose halves carry none is not one the
+// firmware describes.
+TEST_F(SimTwoLevelDevicesTest, TheHalvesOfANewMirrorAreInUse) {
+  constexpr uint32_t kMirrorType = 2, kPartitionEntryAnswered = 68, kEntrySize = 420;
+  ASSERT_TRUE(create(3, kMirrorType, 2, 2)) << "a RAID 10 of two mirror legs";
+  SimNewContainer mirror;
+  mirror.number = 1;
+  mirror.firmwareType = kMirrorType;
+  mirror.blocks = kMemberBlocks;
+  mirror.build = false;
+  for (uint32_t slice : {4u, 5u}) mirror.members.push_back(SimNewMember{slice, kDataStart, kMemberBlocks});
+  bool made = false;
+  sim_.locked([&] { made = simCreateContainer(sim_.controller(0), mirror); });
+  ASSERT_TRUE(made);
+
+  size_t halves = 0;
+  for (uint32_t index = 1;; ++index) {
+    std::vector<uint8_t> entry(kEntrySize, 0);
+    uint32_t w0 = 0, w1 = index;
+    CT_SendReceiveFIB(&ctx_, 213, &w0, &w1, nullptr, nullptr, 0, entry.data(), kEntrySize, 0);
+    if (w0 != kPartitionEntryAnswered) break;
+    if (recordU32(entry.data(), 48) != kMirrorType) continue;
+    ++halves;
+    EXPECT_EQ(2u, recordU32(entry.data(), 100)) << "entry " << index;
+  }
+  EXPECT_EQ(6u, halves) << "two legs and a mirror, two halves each";
+}
+
 }  // namespace
 }  // namespace transporttest

@@ -29,6 +29,8 @@ constexpr uint32_t kDriveWriteCache = 1u << 2;
 constexpr uint32_t kJbods = 1u << 27;
 constexpr uint32_t kOptions3Offset = 144;
 constexpr uint32_t kPowerManagement = 1u << 2;
+// The cached device configuration and the slice lookups made in it.
+constexpr uint32_t kCachedConfiguration = 1u << 3 | 1u << 4;
 
 // Controller commands a test tells the simulator to refuse, and the
 // transport status it refuses them with.
@@ -59,6 +61,15 @@ class PlaybackTest : public QelTest {
     second.identity.serial[0] += 1;
     second.identity.mfgSerial[2] += 1;
     scenario.controllers.push_back(second);
+    return scenario;
+  }
+
+  // The scenario with every controller of the classic firmware form, asked
+  // container by container (no cached device configuration).
+  static SimScenario classicForm(SimScenario scenario) {
+    for (SimControllerSpec& c : scenario.controllers) {
+      c.firmware.supplementWords[kOptions3Offset] &= ~kCachedConfiguration;
+    }
     return scenario;
   }
 
@@ -152,12 +163,15 @@ class PlaybackTest : public QelTest {
     return nullptr;
   }
   // Creates a logical drive of level over count blocks of each target (from
-  // block 128) and answers its container number.
+  // block 128) and answers its container number. The targets form `legs`
+  // groups of equal size, in order (the legs of a two-level drive).
   uint32_t createOn(QelAdapter* adapter, int level, const std::vector<uint32_t>& targets,
-                    unsigned long long count = 0x8000, const char* name = "") {
+                    unsigned long long count = 0x8000, const char* name = "", uint32_t legs = 1) {
     LogicalDriveSpec spec(EnumRaidLevel(level), EnumStripeSize(0), name);
     spec.blockSize = 512;
-    for (uint32_t t : targets) spec.addChunk(0, t, 128, count, 0, EnumChunkType(0));
+    for (size_t i = 0; i < targets.size(); ++i) {
+      spec.addChunk(0, targets[i], 128, count, i * legs / targets.size(), EnumChunkType(0));
+    }
     const Ret ret = adapter->createLogicalDrive(spec, false);
     EXPECT_EQ(0, ret.getReturn()) << errorLog();
     return ret.getUnsignedReturn();

@@ -1,8 +1,11 @@
-// Logical drives of one and two levels (RAID 1, 5 and 10) created through
-// the library on two controllers: the live tree reads each back at its level
-// over its real drives, the saved text plays back onto two fresh controllers,
-// and those then save the same text. Each controller object hands its handle
-// on to the object that replaces it, so one object holds each handle.
+// Logical drives of one and two levels (RAID 1, 5, 10 and 50) created
+// through the library on two controllers that offer RAID 50, in both
+// firmware forms (the cached device configuration, and the classic one asked
+// container by container): the live tree reads each back at its level over
+// its real drives, each with its chunk, the saved text plays back onto two
+// fresh controllers, and those then save the same text. Each controller
+// object hands its handle on to the object that replaces it, so one object
+// holds each handle.
 
 #include <algorithm>
 #include <map>
@@ -14,24 +17,35 @@
 namespace qeltest {
 namespace {
 
-constexpr uint32_t kTwoLevelDrives = 9;
+constexpr uint32_t kTwoLevelDrives = 12;
+
+enum class FirmwareForm { Cached, Classic };
 
 struct BuiltDrive {
   EnumRaidLevel level;
   std::vector<uint32_t> targets;
+  uint32_t legs;
 };
 
-class TwoLevelRoundTripTest : public PlaybackTest {
+class TwoLevelRoundTripTest : public PlaybackTest, public ::testing::WithParamInterface<FirmwareForm> {
  protected:
-  TwoLevelRoundTripTest() : PlaybackTest(twoControllers(kTwoLevelDrives)) {}
+  TwoLevelRoundTripTest() : PlaybackTest(raid50Controllers(GetParam())) {}
+
+  // Two controllers with empty drives that offer RAID 50, in the form given.
+  static SimScenario raid50Controllers(FirmwareForm form) {
+    SimScenario scenario = twoControllers(kTwoLevelDrives);
+    for (SimControllerSpec& c : scenario.controllers) c.identity.adapterOptions |= kSimAdapterOptionRaid50;
+    return form == FirmwareForm::Classic ? classicForm(scenario) : scenario;
+  }
 
   const std::vector<std::vector<BuiltDrive>> layout_ = {
-      {{RAID1, {0, 1}}, {RAID5, {2, 3, 4}}, {RAID10, {5, 6, 7, 8}}},
-      {{RAID10, {0, 1, 2, 3}}, {RAID1, {4, 5}}},
+      {{RAID1, {0, 1}, 1}, {RAID5, {2, 3, 4}, 1}, {RAID10, {5, 6, 7, 8}, 2}},
+      {{RAID10, {0, 1, 2, 3}, 2}, {RAID1, {4, 5}, 1}, {RAID50, {6, 7, 8, 9, 10, 11}, 2}},
   };
 
-  // Each controller's logical drives as the live tree reads them: level and
-  // member drive targets.
+  // Each controller's logical drives as the live tree reads them: level,
+  // member drive targets, one chunk of the drive on each of them, and the
+  // legs of a two-level drive.
   void expectReadAsBuilt(QelLib& lib) {
     ASSERT_EQ(2u, lib.getNumAdapters());
     for (size_t c = 0; c < layout_.size(); ++c) {
@@ -48,18 +62,24 @@ class TwoLevelRoundTripTest : public PlaybackTest {
         }
         std::sort(targets.begin(), targets.end());
         EXPECT_EQ(layout_[c][i].targets, targets) << "its real drives, no placeholders";
+        std::vector<RaidObject*> chunks;
+        drive->getChildren(chunks, "Chunk", false, true);
+        EXPECT_EQ(layout_[c][i].targets.size(), chunks.size()) << "a chunk on each drive";
+        std::vector<QelLogicalDriveInfo*> legs;
+        drive->getSecondLevelVectorInfo(legs);
+        EXPECT_EQ(layout_[c][i].legs > 1 ? layout_[c][i].legs : 0, legs.size()) << "the legs of a two-level drive";
       }
     }
   }
 };
 
-TEST_F(TwoLevelRoundTripTest, TwoLevelDrivesReadBackAsBuiltAndPlayBackOntoFreshControllers) {
+TEST_P(TwoLevelRoundTripTest, DrivesReadBackAsBuiltAndPlayBackOntoFreshControllers) {
   {
     QelLib lib;
     ASSERT_EQ(0, lib.getSystemConfig().getReturn());
     for (size_t c = 0; c < layout_.size(); ++c) {
       auto* adapter = static_cast<QelAdapter*>(lib.getAdapter(c));
-      for (const BuiltDrive& made : layout_[c]) createOn(adapter, made.level, made.targets);
+      for (const BuiltDrive& made : layout_[c]) createOn(adapter, made.level, made.targets, 0x8000, "", made.legs);
     }
   }
   {
@@ -70,8 +90,9 @@ TEST_F(TwoLevelRoundTripTest, TwoLevelDrivesReadBackAsBuiltAndPlayBackOntoFreshC
   const std::string saved = savedConfig();
   EXPECT_EQ(std::string::npos, saved.find("*MISSING*")) << saved;
   EXPECT_EQ("9", attribute(saved, "LogicalDrive", "raidLevel", 2));
+  EXPECT_EQ("11", attribute(saved, "LogicalDrive", "raidLevel", 5));
 
-  useFreshControllers(twoControllers(kTwoLevelDrives));
+  useFreshControllers(raid50Controllers(GetParam()));
   QelLib player;
   EXPECT_EQ(0, play(saved, FORCE_NONE, false, &player).getReturn()) << logText() << errorLog();
   // The playback rebuilt the live tree after each drive: one object of each
@@ -89,6 +110,12 @@ TEST_F(TwoLevelRoundTripTest, TwoLevelDrivesReadBackAsBuiltAndPlayBackOntoFreshC
   expectReadAsBuilt(reader);
   EXPECT_EQ(withoutSerials(withPlaybackMargin(saved)), withoutSerials(savedConfig())) << logText();
 }
+
+INSTANTIATE_TEST_SUITE_P(BothFirmwareForms, TwoLevelRoundTripTest,
+                         ::testing::Values(FirmwareForm::Cached, FirmwareForm::Classic),
+                         [](const ::testing::TestParamInfo<FirmwareForm>& info) {
+                           return info.param == FirmwareForm::Cached ? "Cached" : "Classic";
+                         });
 
 }  // namespace
 }  // namespace qeltest

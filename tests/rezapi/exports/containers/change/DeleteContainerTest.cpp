@@ -12,6 +12,7 @@
 #include "rezapi/commands/partitions/CtPartitionCache.h"
 #include "rezapi/exports/containers/checks/PckChecks.h"
 #include "rezapi/exports/containers/change/RezContainerOperation.h"
+#include "rezapi/exports/devices/RezStorageDeviceInfo.h"
 #include "rezapi/exports/events_tasks/RezEventDelivery.h"
 
 namespace adaptertest {
@@ -214,6 +215,43 @@ TEST_F(MissingDeletionTest, WithoutSegmentDeletionEachDeadPartitionIsClearedAlon
   EXPECT_EQ(4u, sent(14).size());
   EXPECT_EQ(0u, partitionsOf(9));
   EXPECT_EQ(1u, partitionsOf(0));
+}
+
+// A missing volume whose partitions are dead (no flag) is removed drive by
+// drive, and only from the drives that carry the controller's partitions
+// (partition state 1): the one on slice 0 goes, the one on slice 1, whose
+// drive holds no controller boot record, stays. Both drives report device
+// state word 0 here, so reading that word instead would clear neither.
+TEST_F(MissingDeletionTest, DeadPartitionsGoOnlyFromDrivesThatCarryTheControllersPartitions) {
+  openClassic();
+  SimContainerSetup& s = setup(0);
+  fourSlices(s);
+  s.slices[1].mbr = SimMbr::NoCookie;
+  s.tableSize = 4;
+  put(s, 1, partition(0, 128, 16).primary(1, 9, 2, 0));
+  put(s, 2, partition(1, 128, 16).primary(1, 9, 2, 1));
+  SimContainer gone = container(9, 0x900, 1);
+  gone.present = false;
+  s.containers = {gone};
+  // The member drives as the deletion asks for them: partition states 1
+  // and 0, device state words 0 and 0.
+  std::vector<unsigned char> record(CI_FULL_SIZE);
+  ASSERT_EQ(1u, queryNumber(9, record));
+  ASSERT_EQ(2u, recordU32(record.data(), CI_MEMBER_COUNT));
+  const uint32_t partitionStates[] = {1, 0};
+  for (uint32_t k = 0; k < 2; ++k) {
+    REZ_STORAGE_DEVICE address;
+    memcpy(&address, record.data() + CI_MEMBERS + CI_MEMBER_SIZE * k, sizeof address);
+    REZ_STORAGE_DEVICE_INFO info{};
+    ASSERT_EQ(1u, RezGetStorageDeviceInfo(handle_, 0, &address, &info)) << "member " << k;
+    EXPECT_EQ(partitionStates[k], recordU32(info.bytes, SDI_PARTITION_STATE)) << "member " << k;
+    EXPECT_EQ(0u, recordU32(info.bytes, SDI_DEVICE_STATE)) << "member " << k;
+  }
+  sim_.clearFibLog();
+  ASSERT_EQ(1u, remove(9));
+  EXPECT_EQ(1u, sent(14).size());
+  EXPECT_EQ(1u, partitionsOf(9));
+  EXPECT_EQ(1u, setup(0).table[2].slice()) << "the partition on the drive without the controller's boot record";
 }
 
 // Three volumes on slice 0, one on slice 1.

@@ -26,7 +26,7 @@ bool dedicatedSparesChanged(const STORLIB_NS::HardDrive* previous, const STORLIB
   return equalPairs != now.size();
 }
 
-// Table 4: the first transition that applies.
+// The first state transition that applies.
 void reportStateChange(const DriveComparison& comparison, STORLIB_NS::HardDrive* previous,
                        STORLIB_NS::HardDrive* live) {
   BaseRaidMonitor& monitor = comparison.monitor;
@@ -52,8 +52,8 @@ void reportStateChange(const DriveComparison& comparison, STORLIB_NS::HardDrive*
   }
 }
 
-// Table 5, rows a to c: only where the controller does not report hot-spare
-// changes as events of its own.
+// Hot spares made, removed or reassigned: only where the controller does
+// not report hot-spare changes as events of its own.
 void reportHotSpareChange(const DriveComparison& comparison, STORLIB_NS::HardDrive* previous,
                           STORLIB_NS::HardDrive* live) {
   const int before = stateOf(previous);
@@ -67,15 +67,15 @@ void reportHotSpareChange(const DriveComparison& comparison, STORLIB_NS::HardDri
     comparison.raise(driverows::kHotSpareModified, arguments, live);
 }
 
-// Table 5, rows d to h, each on its own.
+// Power state, write cache, predicted failure and JBOD, each on its own.
 void reportSettingChanges(const DriveComparison& comparison, STORLIB_NS::HardDrive* previous,
                           STORLIB_NS::HardDrive* live) {
   BaseRaidMonitor& monitor = comparison.monitor;
   if (previous->pmState != live->pmState) {
     STORLIB_NS::HardDrive* described = stateOf(live) == kDriveDead ? previous : live;
-    comparison.raise(driverows::kPowerStateChanged,
-                     {comparison.detailPhrase(comparison.adapter, described), monitor.getPowerMgtStateString(live->pmState)},
-                     live);
+    comparison.raise(
+        driverows::kPowerStateChanged,
+        {comparison.detailPhrase(comparison.adapter, described), monitor.getPowerMgtStateString(live->pmState)}, live);
   }
   if (live->getWriteCacheEnableSupported() && previous->getWriteCacheEnable() != live->getWriteCacheEnable())
     comparison.raise(driverows::kCacheModeChanged,
@@ -83,10 +83,10 @@ void reportSettingChanges(const DriveComparison& comparison, STORLIB_NS::HardDri
   if (previous->getPfaSupported() && live->getPfaSupported() && previous->getPfaError() != live->getPfaError() &&
       live->getPfaError()) {
     const std::string replacement = monitor.getReplacementID(live);
-    comparison.raise(driverows::pfaRow(!replacement.empty(), !fruText(live).empty()),
-                     {comparison.detailPhrase(comparison.adapter, live), replacement,
-                      NLSParser::itoa(live->getPfaWarn(), 10)},
-                     live);
+    comparison.raise(
+        driverows::pfaRow(!replacement.empty(), !fruText(live).empty()),
+        {comparison.detailPhrase(comparison.adapter, live), replacement, NLSParser::itoa(live->getPfaWarn(), 10)},
+        live);
   }
   if (live->jbod && !previous->jbod) comparison.raise(driverows::kJbodCreated, {monitor.getEventID(live)}, live);
   if (!live->jbod && previous->jbod) comparison.raise(driverows::kJbodDeleted, {monitor.getEventID(live)}, live);

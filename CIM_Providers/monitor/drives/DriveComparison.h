@@ -40,14 +40,14 @@ struct DriveComparison {
 int stateOf(const STORLIB_NS::HardDrive* drive);
 std::string fruText(const STORLIB_NS::HardDrive* drive);
 
-// A drive of the previous tree without a counterpart (rows 2a to 2e).
+// A drive of the previous tree without a counterpart.
 void reportDriveGone(const DriveComparison& comparison, STORLIB_NS::HardDrive* previous);
-// A drive whose counterpart became empty or ready (rows 2d to 2f).
+// A drive whose counterpart became empty or ready.
 void reportDriveGoneAway(const DriveComparison& comparison, STORLIB_NS::HardDrive* previous,
                          STORLIB_NS::HardDrive* live);
-// A drive of the live tree without a counterpart (rows 3a, 3b) and its checks.
+// A drive of the live tree without a counterpart, and its checks.
 void reportDriveAdded(const DriveComparison& comparison, STORLIB_NS::HardDrive* live);
-// A drive found in both trees (rows 3c, table 4, table 5).
+// A drive found in both trees: pool membership, state, hot spare, settings.
 void reportDriveChanges(const DriveComparison& comparison, STORLIB_NS::HardDrive* previous,
                         STORLIB_NS::HardDrive* live);
 

@@ -18,8 +18,7 @@ STORLIB_NS::HardDrive* asHardDrive(STORLIB_NS::RaidObject* object) {
 }  // namespace
 
 void BaseRaidMonitor::comparePhysicalDrives(NRMEventCollection& ecIN, Adapter* newAdapter, Adapter* oldAdapter,
-                                            STORLIB_NS::AddrCollection& addresses,
-                                            NRM_EVENT_REFRESH_TYPE refreshType) {
+                                            STORLIB_NS::AddrCollection& addresses, NRM_EVENT_REFRESH_TYPE refreshType) {
   if (newAdapter == nullptr || oldAdapter == nullptr) {
     if (isDebugEnabled(kDebugErrorLines))
       logDebugMsg("ERROR: BaseRaidMonitor::comparePhysicalDrives adapter is NULL!!!\n");
@@ -41,8 +40,10 @@ void BaseRaidMonitor::comparePhysicalDrives(NRMEventCollection& ecIN, Adapter* n
     }
     if (!isValidPhysicalDrive(oldAdapter, previous)) continue;
     HardDrive* live = asHardDrive(findPD(previous, newAdapter));
-    if (live == nullptr) reportDriveGone(comparison, previous);
-    else if (stateOf(live) != stateOf(previous)) reportDriveGoneAway(comparison, previous, live);
+    if (live == nullptr)
+      reportDriveGone(comparison, previous);
+    else if (stateOf(live) != stateOf(previous))
+      reportDriveGoneAway(comparison, previous, live);
   }
 
   for (STORLIB_NS::RaidObject* entry : lists.live) {
@@ -54,8 +55,10 @@ void BaseRaidMonitor::comparePhysicalDrives(NRMEventCollection& ecIN, Adapter* n
     }
     if (!isValidPhysicalDrive(newAdapter, live)) continue;
     HardDrive* previous = asHardDrive(findPD(live, oldAdapter));
-    if (previous == nullptr) reportDriveAdded(comparison, live);
-    else reportDriveChanges(comparison, previous, live);
+    if (previous == nullptr)
+      reportDriveAdded(comparison, live);
+    else
+      reportDriveChanges(comparison, previous, live);
   }
 }
 

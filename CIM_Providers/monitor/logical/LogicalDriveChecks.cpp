@@ -10,7 +10,8 @@ CIM_NAMESPACE_BEGIN
 
 void BaseRaidMonitor::checkLogicalDrives(NRMEventCollection& ecIN, Adapter* adapterIN) {
   if (adapterIN == nullptr) {
-    if (isDebugEnabled(kDebugErrorLines)) logDebugMsg("ERROR: BaseRaidMonitor::checkLogicalDrives adapterIN is NULL!!!\n");
+    if (isDebugEnabled(kDebugErrorLines))
+      logDebugMsg("ERROR: BaseRaidMonitor::checkLogicalDrives adapterIN is NULL!!!\n");
     return;
   }
   if (isDebugEnabled(kDebugMonitorSteps))

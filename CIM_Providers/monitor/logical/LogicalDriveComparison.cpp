@@ -39,8 +39,7 @@ bool startsLogicalDriveComparison(BaseRaidMonitor& monitor, STORLIB_NS::Adapter*
 }
 
 void BaseRaidMonitor::compareLogicalDrives(NRMEventCollection& ecIN, Adapter* newAdapter, Adapter* oldAdapter,
-                                           STORLIB_NS::AddrCollection& addresses,
-                                           NRM_EVENT_REFRESH_TYPE refreshType) {
+                                           STORLIB_NS::AddrCollection& addresses, NRM_EVENT_REFRESH_TYPE refreshType) {
   if (!startsLogicalDriveComparison(*this, newAdapter, oldAdapter)) return;
   const ComparisonLists lists = comparisonLists(newAdapter, oldAdapter, addresses, refreshType, "LogicalDrive");
 
@@ -57,8 +56,10 @@ void BaseRaidMonitor::compareLogicalDrives(NRMEventCollection& ecIN, Adapter* ne
     const LogicalDrivePair pair{*this, ecIN, newAdapter, oldLD, newLD};
     if (newLD == nullptr) {
       if (isUnreportedState(logicalState(oldLD))) continue;
-      if (oldLD->isVandrell) pair.raise(logicalrows::kContainerRemoved, {getEventID(oldAdapter)}, oldLD);
-      else pair.raise(logicalrows::kRemoved, {getEventID(oldLD)}, oldLD);
+      if (oldLD->isVandrell)
+        pair.raise(logicalrows::kContainerRemoved, {getEventID(oldAdapter)}, oldLD);
+      else
+        pair.raise(logicalrows::kRemoved, {getEventID(oldLD)}, oldLD);
       continue;
     }
     compareLayout(pair);

@@ -63,10 +63,10 @@ void compareCachesAndName(const LogicalDrivePair& pair) {
                previous);
 
   if (previous->getWriteCacheSetting() != live->getWriteCacheSetting())
-    pair.raise(logicalrows::kWriteCacheSettingChanged,
-               {monitor.getEventID(previous), monitor.getLDWriteCacheSetting(previous),
-                monitor.getLDWriteCacheSetting(live)},
-               previous);
+    pair.raise(
+        logicalrows::kWriteCacheSettingChanged,
+        {monitor.getEventID(previous), monitor.getLDWriteCacheSetting(previous), monitor.getLDWriteCacheSetting(live)},
+        previous);
 
   if (previous->getReadCacheMode() != live->getReadCacheMode())
     pair.raise(logicalrows::kReadCacheModeChanged,

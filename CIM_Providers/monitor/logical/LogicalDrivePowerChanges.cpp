@@ -39,8 +39,7 @@ void comparePowerManagement(const LogicalDrivePair& pair) {
   for (const auto& timer : timers) {
     const uint64_t before = previous->*timer.timer;
     const uint64_t now = live->*timer.timer;
-    if (before != now)
-      pair.raise(timer.row, {timeText(monitor, before), timeText(monitor, now), livePhrase}, previous);
+    if (before != now) pair.raise(timer.row, {timeText(monitor, before), timeText(monitor, now), livePhrase}, previous);
   }
 
   if (previous->pmState != live->pmState)

@@ -25,7 +25,8 @@ bool cachesWritesOnSsd(STORLIB_NS::Adapter* adapter) {
 // than disabled or enabled has no row.
 const EventRow* readCacheRow(STORLIB_NS::Adapter* adapter, int setting) {
   const bool ssdFamily = cachesWritesOnSsd(adapter) || adapter->getFeature(STORLIB_NS::featQV3Supported) != 0;
-  if (setting == kDisabled) return ssdFamily ? &logicalrows::kSsdReadCacheDisabled : &logicalrows::kWemReadCacheDisabled;
+  if (setting == kDisabled)
+    return ssdFamily ? &logicalrows::kSsdReadCacheDisabled : &logicalrows::kWemReadCacheDisabled;
   if (setting == kEnabled) return ssdFamily ? &logicalrows::kSsdReadCacheEnabled : &logicalrows::kWemReadCacheEnabled;
   return nullptr;
 }

@@ -17,8 +17,7 @@ constexpr uint64_t kFull = 100;
 }  // namespace
 
 void RezRaidMonitor::compareLogicalDrives(NRMEventCollection& events, Adapter* newAdapter, Adapter* oldAdapter,
-                                          STORLIB_NS::AddrCollection& addresses,
-                                          NRM_EVENT_REFRESH_TYPE refreshType) {
+                                          STORLIB_NS::AddrCollection& addresses, NRM_EVENT_REFRESH_TYPE refreshType) {
   BaseRaidMonitor::compareLogicalDrives(events, newAdapter, oldAdapter, addresses, refreshType);
   if (!startsLogicalDriveComparison(*this, newAdapter, oldAdapter)) return;
 
@@ -39,7 +38,8 @@ void RezRaidMonitor::compareLogicalDrives(NRMEventCollection& events, Adapter* n
     const uint64_t before = previous->snapshotCapacityUsed;
     const uint64_t now = live->snapshotCapacityUsed;
     const LogicalDrivePair pair{*this, events, newAdapter, previous, live};
-    if (before < kMostlyFull && now >= kMostlyFull) pair.raise(logicalrows::kSnapshotMostlyFull, {getEventID(live)}, live);
+    if (before < kMostlyFull && now >= kMostlyFull)
+      pair.raise(logicalrows::kSnapshotMostlyFull, {getEventID(live)}, live);
     if (before < kFull && now >= kFull) pair.raise(logicalrows::kSnapshotFull, {getEventID(live)}, live);
   }
 }

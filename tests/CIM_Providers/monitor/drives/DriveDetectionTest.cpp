@@ -140,10 +140,13 @@ TEST_F(DriveDetectionTest, ComparisonRows) {
     std::function<void(DriveDetectionTest&)> build;
     std::vector<std::string> keys;
   } cases[] = {
-      {"unplugged", [](DriveDetectionTest& t) { setState(t.before_.addDrive(t.previous_, t.previousChannel_, 1, "S"), 1); },
+      {"unplugged",
+       [](DriveDetectionTest& t) { setState(t.before_.addDrive(t.previous_, t.previousChannel_, 1, "S"), 1); },
        {"agentEventInfDeleteDiskDrive"}},
       {"a slot reported missing",
-       [](DriveDetectionTest& t) { t.before_.addDrive(t.previous_, t.previousChannel_, 1, "S")->setVendor("*Missing*"); },
+       [](DriveDetectionTest& t) {
+         t.before_.addDrive(t.previous_, t.previousChannel_, 1, "S")->setVendor("*Missing*");
+       },
        {}},
       {"unplugged with logical drives on it",
        [](DriveDetectionTest& t) {
@@ -171,14 +174,15 @@ TEST_F(DriveDetectionTest, ComparisonRows) {
          setState(after, 7);
        },
        {"agentEventInfAllRemoveFromWEMPool", "agentEventInfDeleteDiskDrive"}},
-      {"pool drive left the pool, ready", 
+      {"pool drive left the pool, ready",
        [](DriveDetectionTest& t) {
          auto [before, after] = t.addPair(1);
          before->VandrellAssigned = true;
          setState(before, 1);
        },
        {"agentEventInfAllRemoveFromWEMPool"}},
-      {"plugged", [](DriveDetectionTest& t) { t.after_.addDrive(t.live_, t.liveChannel_, 1, "S"); },
+      {"plugged",
+       [](DriveDetectionTest& t) { t.after_.addDrive(t.live_, t.liveChannel_, 1, "S"); },
        {"agentEventInfAddDiskDrive"}},
       {"plugged into the pool",
        [](DriveDetectionTest& t) { t.after_.addDrive(t.live_, t.liveChannel_, 1, "S")->VandrellAssigned = true; },
@@ -189,7 +193,8 @@ TEST_F(DriveDetectionTest, ComparisonRows) {
          t.after_.addDrive(t.live_, t.liveChannel_, 1, "S")->VandrellAssigned = true;
        },
        {"agentEventInfAddDiskDrive"}},
-      {"joined the pool", [](DriveDetectionTest& t) { t.addPair(1).second->VandrellAssigned = true; },
+      {"joined the pool",
+       [](DriveDetectionTest& t) { t.addPair(1).second->VandrellAssigned = true; },
        {"agentEventInfAddToWEMPool"}},
       {"joined the pool, third generation",
        [](DriveDetectionTest& t) {
@@ -197,10 +202,14 @@ TEST_F(DriveDetectionTest, ComparisonRows) {
          t.addPair(1).second->VandrellAssigned = true;
        },
        {}},
-      {"failed drive replaced", [](DriveDetectionTest& t) { setState(t.addPair(1).first, 2); },
+      {"failed drive replaced",
+       [](DriveDetectionTest& t) { setState(t.addPair(1).first, 2); },
        {"agentEventInfDefunctReplace"}},
-      {"initialized", [](DriveDetectionTest& t) { setState(t.addPair(1).first, 10); }, {"agentEventInfDriveInitialized"}},
-      {"uninitialized", [](DriveDetectionTest& t) { setState(t.addPair(1).second, 10); },
+      {"initialized",
+       [](DriveDetectionTest& t) { setState(t.addPair(1).first, 10); },
+       {"agentEventInfDriveInitialized"}},
+      {"uninitialized",
+       [](DriveDetectionTest& t) { setState(t.addPair(1).second, 10); },
        {"agentEventInfDriveUnInitialized"}},
       {"back from empty, then its checks",
        [](DriveDetectionTest& t) {
@@ -217,30 +226,35 @@ TEST_F(DriveDetectionTest, ComparisonRows) {
        },
        {}},
       {"hot spare removed", [](DriveDetectionTest& t) { setState(t.addPair(1).first, 4); }, {"guiEventInfRemoveHSP"}},
-      {"write cache", [](DriveDetectionTest& t) {
+      {"write cache",
+       [](DriveDetectionTest& t) {
          auto [before, after] = t.addPair(1);
          after->writeCacheEnableSupported = true;
          before->writeCacheEnable = STORLIB_NS::EnumHardDriveCacheMode(0);
          after->writeCacheEnable = STORLIB_NS::EnumHardDriveCacheMode(1);
        },
        {"agentEventInfPDCacheModeChanged"}},
-      {"write cache not changeable", [](DriveDetectionTest& t) {
+      {"write cache not changeable",
+       [](DriveDetectionTest& t) {
          auto [before, after] = t.addPair(1);
          after->writeCacheEnable = STORLIB_NS::EnumHardDriveCacheMode(1);
          before->writeCacheEnable = STORLIB_NS::EnumHardDriveCacheMode(0);
        },
        {}},
-      {"predicted failure", [](DriveDetectionTest& t) {
+      {"predicted failure",
+       [](DriveDetectionTest& t) {
          auto [before, after] = t.addPair(1);
          before->pfaSupported = after->pfaSupported = after->pfaError = true;
        },
        {"agentEventWrnPFADriveRepl"}},
-      {"predicted failure gone", [](DriveDetectionTest& t) {
+      {"predicted failure gone",
+       [](DriveDetectionTest& t) {
          auto [before, after] = t.addPair(1);
          before->pfaSupported = after->pfaSupported = before->pfaError = true;
        },
        {}},
-      {"JBOD made and undone", [](DriveDetectionTest& t) {
+      {"JBOD made and undone",
+       [](DriveDetectionTest& t) {
          t.addPair(1).second->jbod = true;
          t.addPair(2).first->jbod = true;
        },
@@ -326,11 +340,8 @@ TEST_F(DriveDetectionTest, DedicatedSpareLists) {
     std::vector<int32_t> live, previous;
     bool modified;
   } cases[] = {
-      {{3, 5}, {5, 3}, false},
-      {{3, 5}, {3, 7}, true},
-      {{3, 3}, {3, 7}, false},  // two equal pairs for a count of two
-      {{3}, {3, 5}, true},
-      {{}, {3}, false},
+      {{3, 5}, {5, 3}, false}, {{3, 5}, {3, 7}, true}, {{3, 3}, {3, 7}, false},  // two equal pairs for a count of two
+      {{3}, {3, 5}, true},     {{}, {3}, false},
   };
   for (const Case& c : cases) {
     auto [before, after] = addPair(1);
@@ -339,8 +350,8 @@ TEST_F(DriveDetectionTest, DedicatedSpareLists) {
     before->assignedTo = c.previous;
     after->assignedTo = c.live;
     const std::vector<NRMEvent> events = compare();
-    EXPECT_EQ(keysOf(events), c.modified ? std::vector<std::string>{"guiEventInfModifyToHotSpare"}
-                                          : std::vector<std::string>{});
+    EXPECT_EQ(keysOf(events),
+              c.modified ? std::vector<std::string>{"guiEventInfModifyToHotSpare"} : std::vector<std::string>{});
     clearTrees();
   }
 }

@@ -33,8 +33,7 @@ void setState(LogicalDrive* drive, int state, int subState = 0) {
 class LogicalDriveDetectionTest : public ::testing::Test {
  protected:
   LogicalDriveDetectionTest() {
-    writeFile(root_.install("RaidNLS.properties"),
-              echoCatalogue(rows::kAll) + "LOGICAL_DRIVE_ADDED = 7001\n");
+    writeFile(root_.install("RaidNLS.properties"), echoCatalogue(rows::kAll) + "LOGICAL_DRIVE_ADDED = 7001\n");
     monitor_ = std::make_unique<FamilyMonitor>();
     previous_ = before_.addController(0, "SER-A");
     live_ = after_.addController(0, "SER-A");
@@ -168,8 +167,8 @@ TEST_F(LogicalDriveDetectionTest, DrivesAddedAndRemoved) {
 
   const std::vector<NRMEvent> events = compare();
   ASSERT_EQ(keysOf(events), (std::vector<std::string>{"agentEventInfDeleteLogDrive", "agentEventInfDeleteVandrell",
-                                                        "agentEventInfAddLogDrive", "agentEventWrnLogicalCritical",
-                                                        "agentEventInfAddVandrell"}));
+                                                      "agentEventInfAddLogDrive", "agentEventWrnLogicalCritical",
+                                                      "agentEventInfAddVandrell"}));
   EXPECT_EQ(events[0].code, 347);
   EXPECT_EQ(events[0].description, echo("agentEventInfDeleteLogDrive", {phrase(gone)}));
   EXPECT_EQ(events[0].address.logicalDriveID, 1u);
@@ -267,13 +266,13 @@ TEST_F(LogicalDriveDetectionTest, PairSequenceOrder) {
   after->setName("Renamed");
   setState(after, 0);
   EXPECT_EQ(keysOf(compare()),
-            (std::vector<std::string>{
-                "agentEventInfLDRaidlevelChange", "agentEventInfLDSizeChange", "agentEventInfLDHasPartition",
-                "agentEventInfLDUnixMountPointCreated", "agentEventInfLDPowerSettingEnabled",
-                "agentEventInfPMStandbyTimerChanged", "agentEventInfEnVandrellReadCache",
-                "agentEventInfEnVandrellWriteCache", "agentEventInfVandrellWriteCachePolicyWT",
-                "agentEventInfLDWriteCacheModeChanged", "agentEventInfLDWriteCacheSettingChanged",
-                "agentEventInfLDReadCacheModeChanged", "agentEventInfLDNameChanged", "agentEventInfDeleteLogDrive"}));
+            (std::vector<std::string>{"agentEventInfLDRaidlevelChange", "agentEventInfLDSizeChange",
+                                      "agentEventInfLDHasPartition", "agentEventInfLDUnixMountPointCreated",
+                                      "agentEventInfLDPowerSettingEnabled", "agentEventInfPMStandbyTimerChanged",
+                                      "agentEventInfEnVandrellReadCache", "agentEventInfEnVandrellWriteCache",
+                                      "agentEventInfVandrellWriteCachePolicyWT", "agentEventInfLDWriteCacheModeChanged",
+                                      "agentEventInfLDWriteCacheSettingChanged", "agentEventInfLDReadCacheModeChanged",
+                                      "agentEventInfLDNameChanged", "agentEventInfDeleteLogDrive"}));
 }
 
 TEST_F(LogicalDriveDetectionTest, ConfigurationChanges) {
@@ -285,45 +284,57 @@ TEST_F(LogicalDriveDetectionTest, ConfigurationChanges) {
   };
   const Case cases[] = {
       {"RAID 5 to 6", [](LogicalDrive*, LogicalDrive* n) { n->raidLevel = STORLIB_NS::EnumRaidLevel(16); },
-       [&](LogicalDrive* o, LogicalDrive*) { return echo("agentEventInfLDRaidlevelChange", {phrase(o), "5", "6"}); }},
-      {"RAID 6 to RAID 6 read twice", [](LogicalDrive* o, LogicalDrive* n) {
+       [&](LogicalDrive* o, LogicalDrive*) {
+         return echo("agentEventInfLDRaidlevelChange", {phrase(o), "5", "6"});
+       }},
+      {"RAID 6 to RAID 6 read twice",
+       [](LogicalDrive* o, LogicalDrive* n) {
          o->raidLevel = STORLIB_NS::EnumRaidLevel(16);
          n->raidLevel = STORLIB_NS::EnumRaidLevel(18);
        },
-       [&](LogicalDrive* o, LogicalDrive*) { return echo("agentEventInfLDRaidlevelChange", {phrase(o), "6", "6"}); }},
+       [&](LogicalDrive* o, LogicalDrive*) {
+         return echo("agentEventInfLDRaidlevelChange", {phrase(o), "6", "6"});
+       }},
       {"size", [](LogicalDrive*, LogicalDrive* n) { n->dataSpace = 2097152; },
        [&](LogicalDrive* o, LogicalDrive*) {
          return echo("agentEventInfLDSizeChange", {phrase(o), "0.002 GB", "1.000 GB"});
        }},
-      {"partition 2 to 1", [](LogicalDrive* o, LogicalDrive* n) {
+      {"partition 2 to 1",
+       [](LogicalDrive* o, LogicalDrive* n) {
          o->hasPartition = STORLIB_NS::EnumLogicalDriveHasPartition(2);
          n->hasPartition = STORLIB_NS::EnumLogicalDriveHasPartition(1);
        },
        [&](LogicalDrive*, LogicalDrive* n) { return echo("agentEventInfLDHasPartition", {phrase(n)}); }},
-      {"partition 1 to 0", [](LogicalDrive* o, LogicalDrive*) { o->hasPartition = STORLIB_NS::EnumLogicalDriveHasPartition(1); },
+      {"partition 1 to 0",
+       [](LogicalDrive* o, LogicalDrive*) { o->hasPartition = STORLIB_NS::EnumLogicalDriveHasPartition(1); },
        [&](LogicalDrive*, LogicalDrive* n) { return echo("agentEventInfLDPartitionRemoved", {phrase(n)}); }},
-      {"partition 0 to 2", [](LogicalDrive*, LogicalDrive* n) { n->hasPartition = STORLIB_NS::EnumLogicalDriveHasPartition(2); },
+      {"partition 0 to 2",
+       [](LogicalDrive*, LogicalDrive* n) { n->hasPartition = STORLIB_NS::EnumLogicalDriveHasPartition(2); },
        [&](LogicalDrive*, LogicalDrive* n) { return echo("agentEventInfLDHasUnknownPartition", {phrase(n)}); }},
-      {"partition of an offline drive", [](LogicalDrive* o, LogicalDrive* n) {
+      {"partition of an offline drive",
+       [](LogicalDrive* o, LogicalDrive* n) {
          o->state = n->state = STORLIB_NS::EnumLogicalDeviceState(1);
          n->hasPartition = STORLIB_NS::EnumLogicalDriveHasPartition(1);
        },
        nullptr},
       {"mounted", [](LogicalDrive*, LogicalDrive* n) { setMountPoint(n, "/mnt/a"); },
        [&](LogicalDrive*, LogicalDrive* n) { return echo("agentEventInfLDUnixMountPointCreated", {phrase(n)}); }},
-      {"mount point in another case", [](LogicalDrive* o, LogicalDrive* n) {
+      {"mount point in another case",
+       [](LogicalDrive* o, LogicalDrive* n) {
          setMountPoint(o, "/mnt/a");
          setMountPoint(n, "/mnt/A");
        },
        [&](LogicalDrive*, LogicalDrive* n) { return echo("agentEventInfLDUnixMountPointCreated", {phrase(n)}); }},
-      {"unmounted", [](LogicalDrive* o, LogicalDrive* n) {
+      {"unmounted",
+       [](LogicalDrive* o, LogicalDrive* n) {
          setMountPoint(o, "/mnt/a");
          setMountPoint(n, "unknown");
        },
        [&](LogicalDrive*, LogicalDrive* n) { return echo("agentEventInfLDUnixMountPointRemoved", {phrase(n)}); }},
       {"none to unknown", [](LogicalDrive*, LogicalDrive* n) { setMountPoint(n, "unknown"); },
        [&](LogicalDrive*, LogicalDrive* n) { return echo("agentEventInfLDUnixMountPointRemoved", {phrase(n)}); }},
-      {"write-cache mode", [](LogicalDrive* o, LogicalDrive* n) {
+      {"write-cache mode",
+       [](LogicalDrive* o, LogicalDrive* n) {
          o->writeCacheMode = STORLIB_NS::EnumLogicalDriveCacheMode(1);
          n->writeCacheMode = STORLIB_NS::EnumLogicalDriveCacheMode(3);
        },
@@ -331,14 +342,16 @@ TEST_F(LogicalDriveDetectionTest, ConfigurationChanges) {
          return echo("agentEventInfLDWriteCacheModeChanged",
                      {phrase(o), "Disabled(Write-through)", "Enabled(With Battery Backup)"});
        }},
-      {"write-cache mode unknown both", [](LogicalDrive* o, LogicalDrive* n) {
+      {"write-cache mode unknown both",
+       [](LogicalDrive* o, LogicalDrive* n) {
          o->writeCacheMode = STORLIB_NS::EnumLogicalDriveCacheMode(0);
          n->writeCacheMode = STORLIB_NS::EnumLogicalDriveCacheMode(4);
        },
        [&](LogicalDrive* o, LogicalDrive*) {
          return echo("agentEventInfLDWriteCacheModeChanged", {phrase(o), "Unknown", "Unknown"});
        }},
-      {"write-cache setting", [](LogicalDrive* o, LogicalDrive* n) {
+      {"write-cache setting",
+       [](LogicalDrive* o, LogicalDrive* n) {
          o->writeCacheSetting = 2;
          n->writeCacheSetting = 1;
        },
@@ -346,12 +359,15 @@ TEST_F(LogicalDriveDetectionTest, ConfigurationChanges) {
          return echo("agentEventInfLDWriteCacheSettingChanged",
                      {phrase(o), "Enabled(Write-back)", "Disabled(Write-through)"});
        }},
-      {"read cache 0 to 1", [](LogicalDrive*, LogicalDrive* n) { n->readCacheMode = STORLIB_NS::EnumLogicalDriveCacheMode(1); },
+      {"read cache 0 to 1",
+       [](LogicalDrive*, LogicalDrive* n) { n->readCacheMode = STORLIB_NS::EnumLogicalDriveCacheMode(1); },
        [&](LogicalDrive* o, LogicalDrive*) {
          return echo("agentEventInfLDReadCacheModeChanged", {phrase(o), "Disabled", "Disabled"});
        }},
       {"name in another case", [](LogicalDrive*, LogicalDrive* n) { n->setName("data"); },
-       [&](LogicalDrive* o, LogicalDrive*) { return echo("agentEventInfLDNameChanged", {phrase(o), "Data", "data"}); }},
+       [&](LogicalDrive* o, LogicalDrive*) {
+         return echo("agentEventInfLDNameChanged", {phrase(o), "Data", "data"});
+       }},
   };
   for (const Case& c : cases) {
     auto [before, after] = addPair(0);
@@ -379,11 +395,41 @@ TEST_F(LogicalDriveDetectionTest, PowerManagementChanges) {
     std::vector<std::vector<std::string>> expected;  // key, then the arguments but the drive phrase
   } cases[] = {
       {"switched off", true, false, 10, 20, 0, 0, 0, 0, 1, 2, {{"agentEventInfLDPowerSettingDisabled"}}},
-      {"switched on", false, true, 10, 20, 0, 0, 0, 0, 1, 1,
+      {"switched on",
+       false,
+       true,
+       10,
+       20,
+       0,
+       0,
+       0,
+       0,
+       1,
+       1,
        {{"agentEventInfLDPowerSettingEnabled"}, {"agentEventInfPMStandbyTimerChanged", "10 minutes", "20 minutes"}}},
-      {"standby to never", true, true, 10, 0, 0, 0, 0, 0, 1, 1,
+      {"standby to never",
+       true,
+       true,
+       10,
+       0,
+       0,
+       0,
+       0,
+       0,
+       1,
+       1,
        {{"agentEventInfPMStandbyTimerChanged", "10 minutes", "never"}}},
-      {"off timer texts", true, true, 0, 0, 60, 90, 45, 180, 1, 1,
+      {"off timer texts",
+       true,
+       true,
+       0,
+       0,
+       60,
+       90,
+       45,
+       180,
+       1,
+       1,
        {{"agentEventInfPMOffTimerChanged", "1 hours", "1 hours,30 minutes"},
         {"agentEventInfPMVerifyTimerChanged", "45 minutes", "3 hours"}}},
       {"state to active", true, true, 0, 0, 0, 0, 0, 0, 2, 1, {{"agentEventInfLDPMStateChanged", "Active "}}},
@@ -435,9 +481,25 @@ TEST_F(LogicalDriveDetectionTest, SsdCacheSettingChanges) {
       {"neither: WEM family", 0, 0, 2, 1, 1, 2, 1, 3, {"agentEventInfDisWEMReadCache"}},
       {"read 2 to 0", 1, 0, 2, 0, 1, 1, 1, 1, {}},
       {"read 0 to 2", 1, 0, 0, 2, 1, 1, 1, 1, {"agentEventInfEnVandrellReadCache"}},
-      {"write and policy", 1, 0, 1, 1, 1, 2, 1, 3,
+      {"write and policy",
+       1,
+       0,
+       1,
+       1,
+       1,
+       2,
+       1,
+       3,
        {"agentEventInfEnVandrellWriteCache", "agentEventInfVandrellWriteCachePolicyWT"}},
-      {"all three", 1, 0, 1, 2, 2, 1, 3, 2,
+      {"all three",
+       1,
+       0,
+       1,
+       2,
+       2,
+       1,
+       3,
+       2,
        {"agentEventInfEnVandrellReadCache", "agentEventInfDisVandrellWriteCache",
         "agentEventInfVandrellWriteCachePolicyInstWB"}},
       {"policy from the default", 1, 0, 1, 1, 1, 1, 0, 3, {}},
@@ -591,12 +653,18 @@ TEST_F(LogicalDriveDetectionTest, SnapshotFillLevel) {
   added->snapshotCapacityUsed = 100;
   const std::vector<NRMEvent> events = compare();
   ASSERT_EQ(keysOf(events), (std::vector<std::string>{"agentEventInfLDNameChanged", "agentEventInfAddLogDrive",
-                                                        "agentEventWrnSnapshotMostlyFull"}));
+                                                      "agentEventWrnSnapshotMostlyFull"}));
   EXPECT_EQ(events[2].code, 361);
   EXPECT_EQ(events[2].type, 2);
   EXPECT_EQ(events[2].description, echo("agentEventWrnSnapshotMostlyFull", {phrase(after)}));
   EXPECT_EQ(events[2].eventName, "EVENT_GORVANTER_LD_SNAPSHOT_MOSTLY_FULL");
   EXPECT_EQ(events[2].component, "Renamed");
+
+  // A targeted comparison that lists nothing still checks every drive.
+  after->snapshotCapacityUsed = 100;
+  after->setName("Data");
+  EXPECT_EQ(keysOf(compare(NRM_EVENT_REFRESH_LISTED)),
+            (std::vector<std::string>{"agentEventWrnSnapshotMostlyFull", "agentEventErrSnapshotFull"}));
 }
 
 // Pairing by the 64-bit unique identifier: a drive renumbered is the same

@@ -8,6 +8,8 @@
 
 #include "CIM_Providers/monitor/PhraseKeys.h"
 #include "CIM_Providers/monitor/RezRaidMonitor.h"
+#include "CIM_Providers/monitor/snapshot/NRMConfigBuilder.h"
+#include "CIM_Providers/monitor/snapshot/NRMSystem.h"
 #include "MonitorTestSupport.h"
 #include "RaidModel/Interface/Adapter/Adapter.h"
 #include "RaidModel/Interface/Adapter/AdapterFeatures.h"
@@ -53,6 +55,22 @@ inline std::vector<std::string> keysOf(const std::vector<NRMEvent>& events) {
   std::vector<std::string> keys;
   for (const NRMEvent& event : events) keys.push_back(keyOf(event));
   return keys;
+}
+
+// The snapshot file read back: its first stored controller, or null.
+inline STORLIB_NS::Adapter* readBackController(CIM_NS::NRMConfigBuilder& builder) {
+  EXPECT_TRUE(builder.readXML()) << builder.readError();
+  std::vector<STORLIB_NS::RaidObject*> controllers;
+  builder.nrmSystem->getChildren(controllers, "Adapter", false, false);
+  return controllers.empty() ? nullptr : static_cast<STORLIB_NS::Adapter*>(controllers.front());
+}
+
+// A snapshot text without any attribute of that name, as an older file.
+inline std::string withoutAttribute(std::string text, const std::string& name) {
+  const std::string start = " " + name + "=\"";
+  for (size_t at = text.find(start); at != std::string::npos; at = text.find(start))
+    text.erase(at, text.find('"', at + start.size()) - at + 1);
+  return text;
 }
 
 // Every description, action key and short name of the rows is in the

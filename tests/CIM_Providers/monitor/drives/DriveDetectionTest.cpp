@@ -8,8 +8,6 @@
 #include <functional>
 
 #include "CIM_Providers/monitor/drives/DriveEventRows.h"
-#include "CIM_Providers/monitor/snapshot/NRMConfigBuilder.h"
-#include "CIM_Providers/monitor/snapshot/NRMSystem.h"
 #include "DetectionTestSupport.h"
 #include "MonitorTreeBuilder.h"
 #include "RaidModel/Interface/Logical/Chunk.h"
@@ -430,23 +428,18 @@ TEST_F(DriveDetectionTest, StoredDrivesAgainstTheirLiveOriginals) {
   builder.build(&after_.system, nullptr);
   ASSERT_TRUE(builder.writeXML());
   const auto compareWithStored = [&]() {
-    EXPECT_TRUE(builder.readXML()) << builder.readError();
-    std::vector<STORLIB_NS::RaidObject*> controllers;
-    builder.nrmSystem->getChildren(controllers, "Adapter", false, false);
-    EXPECT_EQ(controllers.size(), 1u);
-    if (controllers.empty()) return std::vector<std::string>{"no stored controller"};
-    monitor_->comparePhysicalDrives(*monitor_->eventCollection, live_, static_cast<Adapter*>(controllers[0]),
-                                    addresses_, NRM_EVENT_REFRESH_FULL);
+    monitor_->comparePhysicalDrives(*monitor_->eventCollection, live_, readBackController(builder), addresses_,
+                                    NRM_EVENT_REFRESH_FULL);
     return keysOf(monitor_->getEvents(0));
   };
   EXPECT_EQ(compareWithStored(), std::vector<std::string>{});
 
   // An older file does not tell pool membership: joining the pool is not
   // reported against it.
-  std::string text = readFile(file);
-  for (size_t at = text.find(" VandrellAssigned=\""); at != std::string::npos; at = text.find(" VandrellAssigned=\""))
-    text.erase(at, text.find('"', text.find('"', at) + 1) - at + 1);
-  writeFile(file, text);
+  const std::string text = readFile(file);
+  const std::string older = withoutAttribute(text, "VandrellAssigned");
+  ASSERT_LT(older.size(), text.size());
+  writeFile(file, older);
   EXPECT_EQ(compareWithStored(), std::vector<std::string>{});
 }
 

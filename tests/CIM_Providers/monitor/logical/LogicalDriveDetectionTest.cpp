@@ -9,8 +9,6 @@
 #include <functional>
 
 #include "CIM_Providers/monitor/logical/LogicalDriveEventRows.h"
-#include "CIM_Providers/monitor/snapshot/NRMConfigBuilder.h"
-#include "CIM_Providers/monitor/snapshot/NRMSystem.h"
 #include "DetectionTestSupport.h"
 #include "MonitorTreeBuilder.h"
 
@@ -763,27 +761,18 @@ TEST_F(LogicalDriveDetectionTest, StoredDrivesAgainstTheirLiveOriginals) {
   CIM_NS::NRMConfigBuilder builder(file);
   builder.build(&after_.system, nullptr);
   ASSERT_TRUE(builder.writeXML());
-  const auto storedController = [&]() -> Adapter* {
-    std::vector<STORLIB_NS::RaidObject*> controllers;
-    builder.nrmSystem->getChildren(controllers, "Adapter", false, false);
-    return controllers.empty() ? nullptr : static_cast<Adapter*>(controllers.front());
-  };
   const auto compareWithStored = [&]() {
-    EXPECT_TRUE(builder.readXML()) << builder.readError();
-    Adapter* stored = storedController();
-    monitor_->compareLogicalDrives(*monitor_->eventCollection, live_, stored, addresses_, NRM_EVENT_REFRESH_FULL);
+    monitor_->compareLogicalDrives(*monitor_->eventCollection, live_, readBackController(builder), addresses_,
+                                   NRM_EVENT_REFRESH_FULL);
     return monitor_->getEvents(0);
   };
   EXPECT_TRUE(compareWithStored().empty());
 
   // An older file: no mount point, no block size.
-  std::string text = readFile(file);
-  for (const char* attribute : {" unixmountpoint=\"", " BlockSize=\""}) {
-    const size_t start = text.find(attribute);
-    ASSERT_NE(start, std::string::npos) << attribute;
-    text.erase(start, text.find('"', text.find('"', start) + 1) - start + 1);
-  }
-  writeFile(file, text);
+  const std::string text = readFile(file);
+  const std::string older = withoutAttribute(withoutAttribute(text, "unixmountpoint"), "BlockSize");
+  ASSERT_LT(older.size(), text.size());
+  writeFile(file, older);
   setMountPoint(drive, "/mnt/other");
   drive->dataSpace *= 2;
   drive->setName("Renamed");

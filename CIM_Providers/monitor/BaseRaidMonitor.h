@@ -26,6 +26,7 @@
 
 namespace STORLIB_NS {
 class Adapter;
+class AddrCollection;
 class Channel;
 class Enclosure;
 class HardDrive;
@@ -111,6 +112,21 @@ class BaseRaidMonitor {
   // record fields, finishing calls, recommended action.
   void raiseEvent(NRMEventCollection& ecIN, const EventRow& row, const std::vector<std::string>& arguments,
                   const EventSubject& subject);
+  // The same with the recommended action worded over its own arguments.
+  void raiseEvent(NRMEventCollection& ecIN, const EventRow& row, const std::vector<std::string>& arguments,
+                  const EventSubject& subject, const std::vector<std::string>& actionArguments);
+
+  // Logical drives and drives of a controller: the single-state checks of
+  // one seen first, and the comparison with its previous tree (the live
+  // controller first).
+  void checkLogicalDrives(NRMEventCollection& ecIN, Adapter* adapterIN);
+  void checkLogicalDrive(NRMEventCollection& ecIN, Adapter* adapterIN, LogicalDrive* drive);
+  void compareLogicalDrives(NRMEventCollection& ecIN, Adapter* newAdapter, Adapter* oldAdapter,
+                            STORLIB_NS::AddrCollection& addresses, NRM_EVENT_REFRESH_TYPE refreshType);
+  void checkPhysicalDrives(NRMEventCollection& ecIN, Adapter* adapterIN);
+  void checkPhysicalDrive(NRMEventCollection& ecIN, Adapter* adapterIN, HardDrive* drive);
+  void comparePhysicalDrives(NRMEventCollection& ecIN, Adapter* newAdapter, Adapter* oldAdapter,
+                             STORLIB_NS::AddrCollection& addresses, NRM_EVENT_REFRESH_TYPE refreshType);
 
   // Argument phrases.
   std::string getDetailedAdapterID(Adapter* adapter);

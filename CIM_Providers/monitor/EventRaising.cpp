@@ -42,6 +42,12 @@ bool isReplacementChosen(const EventRow& row, const std::vector<std::string>& ar
 
 void BaseRaidMonitor::raiseEvent(NRMEventCollection& ecIN, const EventRow& row,
                                  const std::vector<std::string>& arguments, const EventSubject& subject) {
+  raiseEvent(ecIN, row, arguments, subject, arguments);
+}
+
+void BaseRaidMonitor::raiseEvent(NRMEventCollection& ecIN, const EventRow& row,
+                                 const std::vector<std::string>& arguments, const EventSubject& subject,
+                                 const std::vector<std::string>& actionArguments) {
   const char* key = isReplacementChosen(row, arguments) ? row.replacementKey : row.key;
 
   int32_t code = row.defaultCode;
@@ -75,7 +81,7 @@ void BaseRaidMonitor::raiseEvent(NRMEventCollection& ecIN, const EventRow& row,
 
   if (row.actionKey != nullptr)
     event.recommendedAction =
-        row.actionWithArguments ? nlsParser.get(row.actionKey, arguments) : nlsParser.get(row.actionKey);
+        row.actionWithArguments ? nlsParser.get(row.actionKey, actionArguments) : nlsParser.get(row.actionKey);
 
   ecIN.addEvent(event);
 }

@@ -48,4 +48,8 @@ enum EnumEventType : int32_t {
 // An event number, a record field, or an address identifier that is not set.
 constexpr int32_t kUnsetNumber = 0x7fffffff;
 
+// Which logical drives and drives a comparison looks at: all of the
+// controller's, or those at the listed addresses.
+enum NRM_EVENT_REFRESH_TYPE : int32_t { NRM_EVENT_REFRESH_FULL = 1, NRM_EVENT_REFRESH_LISTED = 2 };
+
 CIM_NAMESPACE_END

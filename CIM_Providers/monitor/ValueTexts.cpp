@@ -170,7 +170,8 @@ void BaseRaidMonitor::getTimeString(unsigned long minutes, char* out) {
 std::string BaseRaidMonitor::getSize(LogicalDrive* drive) {
   if (drive == nullptr || drive->getAdapter() == nullptr) return "0 GB";
   double gigabytes = 0;
-  if (drive->getAdapter()->isInstanceOf("QelAdapter")) {
+  // A drive of the stored snapshot keeps the block size it had.
+  if (drive->getAdapter()->isInstanceOf("QelAdapter") || drive->isInstanceOf("NRMLogicalDrive")) {
     const uint64_t bytes = drive->getDataSpace64() * static_cast<uint32_t>(drive->blockSize);
     gigabytes = static_cast<double>(bytes) * std::ldexp(1.0, -30);
   }

@@ -1,5 +1,6 @@
 #include "CIM_Providers/monitor/snapshot/NRMHardDrive.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "CIM_Providers/monitor/snapshot/NRMSASPhy.h"
@@ -10,6 +11,25 @@
 #include "RaidModel/Serialization/Writer.h"
 
 CIM_NAMESPACE_BEGIN
+
+namespace {
+
+// The logical-drive numbers of "assignedTo": decimal numbers separated by
+// commas; the list ends at the first text that is no number.
+std::vector<int32_t> logicalDriveIds(const char* text) {
+  std::vector<int32_t> ids;
+  for (const char* p = text; p != nullptr && *p != '\0';) {
+    char* end = nullptr;
+    const long id = std::strtol(p, &end, 10);
+    if (end == p) break;
+    ids.push_back(static_cast<int32_t>(id));
+    p = std::strchr(end, ',');
+    if (p != nullptr) ++p;
+  }
+  return ids;
+}
+
+}  // namespace
 
 NRMHardDrive::NRMHardDrive(STORLIB_NS::Adapter* owner, STORLIB_NS::Channel* on) {
   setAdapter(owner);
@@ -30,6 +50,7 @@ void NRMHardDrive::writeTo(STORLIB_NS::Writer* writer) const {
   writer->writeASCIIString("LDPath", path.data());
   // Read by the drive comparisons, left out by the attributes above.
   writer->writeBool("taskInProgress", taskInProgress);
+  writer->writeBool("VandrellAssigned", VandrellAssigned);
 }
 
 void NRMHardDrive::build(STORLIB_NS::HardDrive* live) {
@@ -43,6 +64,11 @@ void NRMHardDrive::build(STORLIB_NS::HardDrive* live) {
   pmState = live->pmState;
   writeCacheEnable = live->writeCacheEnable;
   writeCacheEnableSupported = live->writeCacheEnableSupported;
+  // What the drive comparisons also read: pool membership, JBOD and the
+  // logical drives a dedicated spare serves.
+  VandrellAssigned = live->VandrellAssigned;
+  jbod = live->jbod;
+  assignedTo = live->getAssignedTo();
   for (STORLIB_NS::RaidObject* child : live->getChildren()) {
     if (child == nullptr || !child->isInstanceOf("SASPhy")) continue;
     auto* phy = new NRMSASPhy();
@@ -69,6 +95,9 @@ void NRMHardDrive::build(STORLIB_NS::SimpleXmlParser& parser) {
   writeCacheEnableSupported = list.GetBool("writeCacheEnableSupported");
   LDPath = snapshot::textValue(list, "LDPath");
   taskInProgress = list.GetBool("taskInProgress");
+  VandrellAssigned = list.GetBool("VandrellAssigned");
+  jbod = list.GetBool("jbod");
+  assignedTo = logicalDriveIds(list.GetValue("assignedTo"));
 }
 
 CIM_NAMESPACE_END

@@ -65,6 +65,7 @@ void NRMLogicalDrive::build(STORLIB_NS::LogicalDrive* live) {
   badBlockCount = live->badBlockCount;
   snapshotType = live->snapshotType;
   snapshotPartnerID = live->snapshotPartnerID;
+  snapshotCapacityUsed = live->snapshotCapacityUsed;
   vandrellPreferredSetting = live->vandrellPreferredSetting;
   vandrellWriteCachePreferredSetting = live->vandrellWriteCachePreferredSetting;
   writeCacheSetting = live->writeCacheSetting;
@@ -147,6 +148,7 @@ void NRMLogicalDrive::takeAttributes() {
   // The writer's values the specified reader left out.
   takeLongIfPresent(list, "badBlockCount", badBlockCount);
   takeULongIfPresent(list, "BlockSize", blockSize);
+  takeULongIfPresent(list, "snapshotCapacityUsed", snapshotCapacityUsed);
   takeTestedFlag(list, "isVandrell", isVandrell);
   if (list.Exists("unixmountpoint") && unixmountpoint)
     takeText(list, "unixmountpoint", unixmountpoint.get(), kUnixMountPointSize);

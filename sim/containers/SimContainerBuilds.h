@@ -29,9 +29,9 @@ bool isMemberOfMultilevel(const SimContainerSetup& s, uint32_t number);
 // single-level again, and snapshots paired with it see their partner
 // released.
 void simDestroyContainer(SimContainerSetup& s, SimContainer& c);
-// Tells every AIF receiver that a container was added (firmware event 15)
-// or deleted (16).
-enum : uint32_t { SIM_EVENT_CONTAINER_ADDED = 15, SIM_EVENT_CONTAINER_DELETED = 16 };
+// Tells every AIF receiver that a container changed (firmware event 4: a
+// member failed), was added (15) or deleted (16).
+enum : uint32_t { SIM_EVENT_CONTAINER_CHANGED = 4, SIM_EVENT_CONTAINER_ADDED = 15, SIM_EVENT_CONTAINER_DELETED = 16 };
 void simAnnounceContainer(SimController& controller, uint32_t event, uint32_t number);
 // Marks the snapshots that name `number` as their partner released (the
 // first snapshot flag, byte 557 of their record).

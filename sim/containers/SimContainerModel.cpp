@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "rezapi/vocabulary/ByteRecord.h"
+#include "sim/containers/SimContainerBuilds.h"
 #include "sim/machine/SimController.h"
 #include "sim/machine/SimFirmwareCodes.h"
 
@@ -68,6 +69,11 @@ std::vector<uint8_t> firstBytes(const SimPartition& p, uint32_t size) {
 // slice number.
 constexpr uint32_t kUndrivenSliceHandles = 0x7000u;
 
+constexpr size_t kDeadKeyAt = 88, kDeadMembersAt = 64;
+constexpr uint32_t kLiveFlag = 1u;
+constexpr uint32_t kMarkedDead = 190, kNoSuchPartition = 191;
+uint16_t deadKeyOf(uint16_t memberIndex) { return static_cast<uint16_t>(memberIndex + 1); }
+
 }  // namespace
 
 SimPartition& SimPartition::u8(size_t offset, uint8_t v) {
@@ -94,7 +100,7 @@ SimPartition& SimPartition::at(uint32_t slice, uint64_t start, uint64_t count) {
 }
 SimPartition& SimPartition::owner(uint32_t serial0, uint32_t serial1) { return u32(32, serial0).u32(36, serial1); }
 SimPartition& SimPartition::primary(uint32_t type, uint16_t container, uint16_t members, uint16_t index) {
-  return u32(48, type).u16(52, container).u16(56, members).u16(60, index);
+  return u32(48, type).u16(52, container).u16(56, members).u16(60, index).u16(kDeadKeyAt, deadKeyOf(index));
 }
 SimPartition& SimPartition::secondary(uint32_t type, uint16_t container, uint16_t members, uint16_t index) {
   return u32(68, type).u16(72, container).u16(76, members).u16(80, index);
@@ -107,6 +113,8 @@ SimPartition& SimPartition::created(uint8_t year, uint32_t dateTime, uint32_t id
 }
 uint16_t SimPartition::primaryContainer() const { return recordU16(bytes.data(), 52); }
 uint16_t SimPartition::secondaryContainer() const { return recordU16(bytes.data(), 72); }
+uint16_t SimPartition::memberIndex() const { return recordU16(bytes.data(), 60); }
+uint16_t SimPartition::deadKey() const { return recordU16(bytes.data(), kDeadKeyAt); }
 
 SimContainerModel::SimContainerModel(SimController& controller) : controller_(controller) {}
 
@@ -174,6 +182,14 @@ uint32_t SimContainerModel::deviceHandleOfSlice(uint32_t number) const {
     return controller_.handleOf(last);
   }
   return kUndrivenSliceHandles + number;
+}
+
+void SimContainerModel::setDeadMember(uint32_t container, uint16_t memberIndex, bool dead) {
+  const uint32_t bit = 1u << memberIndex;
+  for (SimPartition& p : setup().table) {
+    if (p.ownerId() == 0 || p.primaryContainer() != container) continue;
+    p.u32(kDeadMembersAt, dead ? p.deadMembers() | bit : p.deadMembers() & ~bit);
+  }
 }
 
 void SimContainerModel::changed() {
@@ -387,7 +403,7 @@ void SimContainerModel::installDeviceCommands(SimContainerEngine& e) {
       setRecordU16(segment.data(), 10, recordU16(p.bytes.data(), 60));
       // Segment state: bit 1 rebuilding, bit 2 dead.
       if ((p.word(112) & 0x1000) != 0) setRecordU32(segment.data(), 12, 2);
-      if (p.word(64) != 0) setRecordU32(segment.data(), 12, 4);
+      if (p.isDeadMember()) setRecordU32(segment.data(), 12, 4);
       setRecordU64(segment.data(), 16, p.quad(256));
       setRecordU64(segment.data(), 24, p.quad(264));
       data.insert(data.end(), segment.begin(), segment.end());
@@ -646,17 +662,21 @@ void SimContainerModel::installStateCommands(SimContainerEngine& e) {
   onContainer(25, 0, 1, false, false, [](SimContainer& c, const SimCtRequest& r) { c.mirrorDelay = r.p[1]; });
   onContainer(105, 234, 0, true, true, nullptr);
   onContainer(120, 287, 0, false, true, nullptr);
+  // Set dead: the words name one partition, by its container and its dead
+  // key. The partition leaves the running set, every partition of the
+  // container records the member as dead, and the controller announces the
+  // container's change to every event receiver.
   e.addHandler(kContainerConfig, 72, [this](const SimCtRequest& request, SimCtReply& reply) {
-    bool marked = false;
+    SimPartition* marked = nullptr;
     for (SimPartition& p : setup().table) {
-      if (p.ownerId() == 0 || p.primaryContainer() != request.p[0] || recordU16(p.bytes.data(), 88) != request.p[1]) {
-        continue;
-      }
-      p.flags(p.word(112) & ~1u);
-      marked = true;
+      if (p.ownerId() != 0 && p.primaryContainer() == request.p[0] && p.deadKey() == request.p[1]) marked = &p;
     }
-    reply.r[0] = marked ? 190 : 191;
-    if (marked) changed();
+    reply.r[0] = marked != nullptr ? kMarkedDead : kNoSuchPartition;
+    if (marked == nullptr) return;
+    marked->flags(marked->word(112) & ~kLiveFlag);
+    if (marked->memberIndex() < 32) setDeadMember(marked->primaryContainer(), marked->memberIndex(), true);
+    changed();
+    simAnnounceContainer(controller_, SIM_EVENT_CONTAINER_CHANGED, marked->primaryContainer());
   });
   e.addHandler(kContainerConfig, 34, [this](const SimCtRequest&, SimCtReply& reply) {
     reply.r[0] = 0;

@@ -30,6 +30,9 @@ class SimContainerModel {
   uint32_t deviceHandleOfSlice(uint32_t slice) const;
   // Bumps the configuration age (every change does).
   void changed();
+  // Records member `memberIndex` of a container as dead, or as live again,
+  // in the dead-member mask of every partition of the container.
+  void setDeadMember(uint32_t container, uint16_t memberIndex, bool dead);
 
  private:
   void installPartitionCommands(SimContainerEngine& e);

@@ -32,7 +32,9 @@ struct SimPartition {
   // Place on a slice: start and count in sectors (both the 32- and 64-bit forms).
   SimPartition& at(uint32_t slice, uint64_t start, uint64_t count);
   SimPartition& owner(uint32_t serial0, uint32_t serial1 = 0);
-  // Member `index` of a one-level container of `members` members.
+  // Member `index` of a one-level container of `members` members. The
+  // controller also gives the member its own dead key (index + 1), the word
+  // that names this one partition of the container in the set-dead command.
   SimPartition& primary(uint32_t type, uint16_t container, uint16_t members = 1, uint16_t index = 0);
   SimPartition& secondary(uint32_t type, uint16_t container, uint16_t members, uint16_t index);
   SimPartition& flags(uint32_t f);
@@ -47,6 +49,12 @@ struct SimPartition {
   uint16_t primaryContainer() const;
   uint16_t secondaryContainer() const;
   uint32_t ownerId() const { return word(32); }
+  uint16_t memberIndex() const;
+  uint16_t deadKey() const;
+  // Bit n: member n of the primary container is dead (the same mask on every
+  // partition of the container).
+  uint32_t deadMembers() const { return word(64); }
+  bool isDeadMember() const { return memberIndex() < 32 && ((deadMembers() >> memberIndex()) & 1u) != 0; }
 };
 static_assert(sizeof(SimPartition) == 420, "the controller's partition entry");
 

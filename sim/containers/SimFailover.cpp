@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "rezapi/vocabulary/ByteRecord.h"
+#include "sim/containers/SimFreeSpace.h"
 #include "sim/machine/SimController.h"
 #include "sim/machine/SimFirmwareCodes.h"
 
@@ -89,24 +90,26 @@ class Failover {
     for (size_t i = 0; i < set->size(); ++i) setRecordU32(reply.data.data(), 4 + 4 * i, (*set)[i] | topBit);
   }
 
-  // After the partitions of a member were marked dead: with automatic
-  // failover on, each dead partition of a redundant container moves onto
-  // a spare, which leaves the spare sets.
+  // After a member's partition was marked dead: with automatic failover
+  // on, the dead partition of a redundant container moves onto a spare,
+  // which leaves the spare sets.
   void failOver(uint32_t containerNumber, uint32_t key) {
     SimContainerSetup& setup = controller_.spec().containers;
     SimContainer* c = controller_.containers().container(containerNumber);
     if (setup.autoFailover == 0 || c == nullptr || !c->present || !isRedundant(*c)) return;
     for (SimPartition& p : setup.table) {
       if (p.ownerId() == 0 || p.primaryContainer() != containerNumber || (p.word(112) & 1u) != 0 ||
-          recordU16(p.bytes.data(), 88) != key) {
+          p.deadKey() != key) {
         continue;
       }
       uint32_t marker = 0;
-      const int64_t spare = takeSpare(*c, &marker);
+      uint64_t start = 0;
+      const int64_t spare = takeSpare(*c, p.quad(264), &marker, &start);
       if (spare < 0) return;
       removeFailoverEntry(static_cast<uint32_t>(spare), marker);
-      p.at(static_cast<uint32_t>(spare), p.quad(256), p.quad(264));
+      p.at(static_cast<uint32_t>(spare), start, p.quad(264));
       p.flags(p.word(112) | 1u);
+      if (p.memberIndex() < 32) controller_.containers().setDeadMember(containerNumber, p.memberIndex(), false);
       controller_.containers().changed();
     }
   }
@@ -145,15 +148,22 @@ class Failover {
 
   static bool isRedundant(const SimContainer& c) { return c.type != 1 && c.type != 3; }
 
-  // A dedicated spare of the container first, else a global one; -1 when
-  // there is none that is not already a member.
-  int64_t takeSpare(const SimContainer& c, uint32_t* marker) {
+  // A dedicated spare of the container first, else a global one, and where
+  // on it the rebuilt member goes; -1 when there is none. A spare is failover
+  // space: it may hold partitions of other containers, and the rebuilt member
+  // takes free space beside them. A spare that already holds a member of
+  // the container, whose drive is gone, or without the room is passed over
+  // and stays a spare.
+  int64_t takeSpare(const SimContainer& c, uint64_t blocks, uint32_t* marker, uint64_t* start) {
     auto take = [&](std::vector<uint32_t>& set, uint32_t kind) -> int64_t {
       for (auto at = set.begin(); at != set.end(); ++at) {
-        if (isMemberOf(c.uid, *at)) continue;
         const uint32_t slice = *at;
+        if (isMemberOf(c.uid, slice) || driveOfSlice(slice) == nullptr) continue;
+        const int64_t room = roomOn(slice, blocks);
+        if (room < 0) continue;
         set.erase(at);
         *marker = kind;
+        *start = static_cast<uint64_t>(room);
         return slice;
       }
       return -1;
@@ -164,6 +174,15 @@ class Failover {
       if (slice >= 0) return slice;
     }
     return take(sets().global, kGlobalMarker);
+  }
+
+  // The first free start for `blocks` sectors on a slice; -1 when none.
+  int64_t roomOn(uint32_t slice, uint64_t blocks) {
+    const SimContainerSetup& setup = controller_.spec().containers;
+    for (const SimSlice& s : setup.slices) {
+      if (s.slice == slice) return simFirstFit(s.size, simTakenOn(setup, slice), blocks);
+    }
+    return -1;
   }
 
   void removeFailoverEntry(uint32_t slice, uint32_t marker) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "rezapi/vocabulary/ByteRecord.h"
+#include "sim/containers/SimFreeSpace.h"
 #include "sim/machine/SimController.h"
 #include "sim/machine/SimFirmwareCodes.h"
 
@@ -150,19 +151,15 @@ class Morpher {
         if (candidate.slice == slice) s = &candidate;
       }
       if (s == nullptr) return false;
-      std::vector<std::pair<uint64_t, uint64_t>> taken;
+      SimTakenSectors taken;
       for (const auto& u : used) {
         if (u.first == slice) taken.push_back(u.second);
       }
-      std::sort(taken.begin(), taken.end());
-      uint64_t start = kDataStart;
-      for (const auto& extent : taken) {
-        if (extent.first >= start + share) break;
-        start = std::max(start, extent.second);
-      }
-      if (start + share > kDataStart + s->size) return false;
-      places->push_back({slice, start});
-      used.push_back({slice, {start, start + share}});
+      const int64_t start = simFirstFit(s->size, taken, share);
+      if (start < 0) return false;
+      const uint64_t at = static_cast<uint64_t>(start);
+      places->push_back({slice, at});
+      used.push_back({slice, {at, at + share}});
     }
     return true;
   }

@@ -115,6 +115,8 @@ std::array<uint8_t, 48> simDiskSasPhy(uint8_t phy, uint64_t address, uint64_t at
   d[1] = phy;
   d[4] = 0x20;  // attached device: expander
   d[5] = 0x0A;  // negotiated 6 Gbit/s
+  d[32] = 0x88;  // programmed and hardware minimum: 1.5 Gbit/s
+  d[33] = 0xAA;  // programmed and hardware maximum: 6 Gbit/s
   simPutBigEndian64(d.data() + 8, address);
   simPutBigEndian64(d.data() + 16, attached);
   return d;

@@ -58,6 +58,8 @@ SimControllerSpec benchController(uint32_t index, const SimBenchShape& shape) {
   SimControllerSpec c = SimScenario::fullController();
   c.identity.serial[0] = 0x00B0E000u + index;
   c.identity.serial[1] = 0x0000B2u;
+  // Each controller has serial-number words of its own.
+  c.identity.mfgSerial[1] += index;
   c.identity.mfgSerial[2] = 0x42300000u + index;
   c.firmware.buses = 2;
   c.firmware.busTypes = {kSerialScsiBusType, kSerialScsiBusType};
@@ -86,10 +88,12 @@ SimControllerSpec benchController(uint32_t index, const SimBenchShape& shape) {
     const uint32_t type = n % 2 == 0 ? kRaid5Type : kStripeType;
     SimContainer container;
     container.number = n;
-    container.uid = 0x1000u + n;
+    container.uid = 0x1000u + (index << 8) + n;  // unique across the controllers
     container.type = type;
     container.name = "ld" + std::to_string(n);
     container.stripeBlocks = 128;
+    // A RAID 5 keeps one chunk's worth of parity.
+    container.blocks = (type == kRaid5Type ? chunks - 1u : chunks) * shape.chunkBlocks;
     for (uint16_t m = 0; m < chunks; ++m) {
       SimPartition p;
       p.at(drive, kChunkAreaStart + used[drive] * shape.chunkBlocks, shape.chunkBlocks)

@@ -39,9 +39,15 @@ constexpr uint32_t kSsdCacheRaidCode = 15, kMorphTask = 3;
 constexpr size_t kCachedFlags = 68, kCachedPowerState = 368, kCachedPowerStates = 372;
 constexpr uint32_t kMediumReady = 0x10, kControllerMbr = 0x40, kSolidState = 0x80;
 constexpr uint32_t kStandby = 2, kPowerStatesSupported = 3;
+// Controller PHYs: SSP and SMP initiator; link rates 1.5 and 6 Gbit/s; the
+// ones linked to the expander.
+constexpr uint8_t kSspSmpInitiator = 0x0A, kRate1G5 = 8, kRate6G = 10;
+constexpr uint32_t kExpanderLinks = 4;
 // Enclosure slot entry: bus << 24 | lun << 16 | target; an empty slot.
 
 constexpr uint64_t kMemberBlocks = 0x10000;
+// Sectors the controller keeps for its metadata at the end of a drive.
+constexpr uint64_t kMetadataAtEnd = 2048;
 
 uint64_t area(uint32_t n) { return kDataStart + n * kMemberBlocks; }
 
@@ -105,11 +111,13 @@ class RichBuilder {
     c_.drives.push_back(simEnclosureProcessor(L::kSesBus, L::kSesTarget, 13));
     c_.drives.push_back(simEnclosureProcessor(L::kSafteBus, L::kSafteTarget, 3));
     s_.slices.clear();
-    // The vanished spare's slice is still in the firmware's tables.
+    // The vanished spare's slice is still in the firmware's tables. Every
+    // drive has the same capacity; its slice is what the controller's
+    // metadata at either end leaves.
     for (uint32_t i = 0; i <= L::kVanishedSlice; ++i) {
       SimSlice slice;
       slice.slice = i;
-      slice.size = 0x100000;
+      slice.size = c_.drives.front().capacity - kDataStart - kMetadataAtEnd;
       s_.slices.push_back(slice);
     }
     s_.slices.back().vanished = true;
@@ -130,6 +138,7 @@ class RichBuilder {
 
     SimContainer raid1 = container(L::kRaid1, kMirror);
     raid1.name = "mirror";
+    raid1.blocks = kMemberBlocks;  // a mirror holds one member's data
     for (uint16_t m = 0; m < 2; ++m) add(partition(1 + m, area(1)).primary(kMirror, L::kRaid1, 2, m).mirrorInUse());
     s_.containers.push_back(raid1);
 
@@ -178,15 +187,27 @@ class RichBuilder {
     sas.addresses[L::kSesTarget] = std::vector<uint8_t>(e.sasAddress.begin(), e.sasAddress.end());
   }
 
-  // One PHY entity per controller port.
+  // One PHY entity per controller port, all with the controller's SAS
+  // address; the first four are linked at 6 Gbit/s to the expander's PHYs
+  // 0-3, the others have nothing attached.
   void phys() {
     SimSas& sas = c_.firmware.sas;
     sas.phys.assign(L::kPhys, SimPhy{});
     for (uint32_t i = 0; i < L::kPhys; ++i) {
       SimPhy& phy = sas.phys[i];
+      const bool linked = i < kExpanderLinks;
       phy.entity[0] = 0x10;  // end device, in the upper nibble
+      phy.entity[2] = kSspSmpInitiator;
+      simPutBigEndian64(phy.entity.data() + 12, L::kControllerAddress);
       phy.entity[20] = static_cast<uint8_t>(i);
-      phy.entity[36] = i < 4 ? 0x20 : 0x00;  // the first four attached to the expander
+      phy.entity[29] = linked ? kRate6G : 0;
+      phy.entity[30] = kRate1G5;
+      phy.entity[31] = kRate6G;
+      phy.entity[36] = linked ? 0x20 : 0x00;  // an expander attached
+      if (linked) {
+        simPutBigEndian64(phy.entity.data() + 48, L::kExpanderAddress);
+        phy.entity[56] = static_cast<uint8_t>(i);
+      }
       phy.counters = {i, 0, 0, i == 0 ? 1u : 0u};
     }
   }
@@ -215,8 +236,7 @@ class RichBuilder {
       entry[4] = static_cast<uint8_t>(i + 1 == L::kConnectorDevices ? L::kOrphanConnector : L::busOf(drive));
       entry[5] = static_cast<uint8_t>(L::targetOf(drive));
       entry[6] = static_cast<uint8_t>(i);
-      entry[8] = 0x50;
-      entry[15] = static_cast<uint8_t>(0x10 + i);
+      simPutBigEndian64(entry + 8, L::wwnOf(drive));
     }
   }
 
@@ -237,13 +257,15 @@ class RichBuilder {
   }
 
  private:
-  // The level migration: container 2 moves from a mirror (source 5) to a
-  // stripe (destination 4), both on slices 0 and 2. The controller names
+  // The level migration: container 2 moves from a mirror (source 7) to a
+  // stripe (destination 6), both on slices 0 and 2. The controller names
   // the pair in the migrating container's related words and in the
-  // partitions of both halves.
+  // partitions of both halves. Until it ends, the migrating container holds
+  // the mirror's data: one member's size.
   void migration() {
     SimContainer migrating = container(L::kMigration, kMorph);
     migrating.name = "moving";
+    migrating.blocks = kMemberBlocks;
     migrating.related = {L::kMigrationSource, L::kMigrationDestination, 0, 0, 0};
     migrating.logDevWords[kLogDevTask] = kMorphTask;
     migrating.logDevWords[kLogDevMorphSource] = L::uidOf(L::kMigrationSource);
@@ -261,7 +283,9 @@ class RichBuilder {
     SimContainer destination = container(L::kMigrationDestination, kStripe);
     destination.stripeBlocks = 128;
     s_.containers.push_back(destination);
-    s_.containers.push_back(container(L::kMigrationSource, kMirror));
+    SimContainer source = container(L::kMigrationSource, kMirror);
+    source.blocks = kMemberBlocks;
+    s_.containers.push_back(source);
   }
 
   SimPartition partition(uint32_t slice, uint64_t start) const {
@@ -298,8 +322,8 @@ SimScenario simRichScenario(SimRichProfile profile) {
   options = profile == SimRichProfile::Cached ? options | kCachedConfiguration : options & ~kCachedConfiguration;
   options |= kSmpPassThrough;
 
-  // The extended limits: up to four top-level logical drives (numbers 0 to
-  // 3), so the migration's halves (4 and 5) are hidden containers above them.
+  // The extended limits: top-level logical drives numbered up to the limit,
+  // so the migration's halves are hidden containers above them.
   std::vector<uint8_t>& limits = c.firmware.containerCountBlock;
   limits.assign(46, 0);
   const std::pair<size_t, uint16_t> kLimits[] = {

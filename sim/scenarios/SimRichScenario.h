@@ -27,11 +27,12 @@ struct SimRichLayout {
   static constexpr uint32_t kRaid1 = 1;
   static constexpr uint32_t kMigration = 2;  // the container under migration
   static constexpr uint32_t kSsdCache = 3;
-  static constexpr uint32_t kMigrationDestination = 4;
-  static constexpr uint32_t kMigrationSource = 5;
-  // The highest top-level logical-drive number (extended limits); the
-  // halves are numbered above it.
-  static constexpr uint16_t kTopLevelLimit = 3;
+  static constexpr uint32_t kMigrationDestination = 6;
+  static constexpr uint32_t kMigrationSource = 7;
+  // The highest top-level logical-drive number (extended limits): numbers 0
+  // to 3 are taken, 4 and 5 are free for new logical drives, and the
+  // migration's halves are numbered above it.
+  static constexpr uint16_t kTopLevelLimit = 5;
   // Unique identifiers: 0x100 + the container number.
   static constexpr uint32_t uidOf(uint32_t container) { return 0x100u + container; }
 
@@ -44,10 +45,11 @@ struct SimRichLayout {
   static constexpr uint32_t busOf(uint32_t drive) { return drive < 3 ? 0 : 1; }
   static constexpr uint32_t targetOf(uint32_t drive) { return drive < 3 ? drive : drive - 3; }
 
-  // World-wide names (SAS addresses) of the drives; the expander's address;
-  // the SES-2 enclosure's logical identifier.
+  // World-wide names (SAS addresses) of the drives; the expander's and the
+  // controller's addresses; the SES-2 enclosure's logical identifier.
   static constexpr uint64_t wwnOf(uint32_t drive) { return 0x5000C50000A00000ull + drive; }
   static constexpr uint64_t kExpanderAddress = 0x500605B000C74300ull;
+  static constexpr uint64_t kControllerAddress = 0x500605B000C74000ull;
   static constexpr uint64_t kEnclosureLogicalId = 0x500605B000C7437Eull;
 
   // Enclosure processors: the SES-2 one (enclosure index 0; four slots with

@@ -11,16 +11,15 @@
 #include <vector>
 
 #include "tests/support/SimFixture.h"
+#include "tests/sim/containers/SimRawContainerCommand.h"
 #include "rezapi/vocabulary/ByteRecord.h"
-#include "rezapi/vocabulary/KernelDriver.h"
-#include "rezapi/vocabulary/RezFib.h"
 
 namespace transporttest {
 namespace creationrefusal {
 
 constexpr uint32_t kCreate = 237, kMorph64 = 252;
 constexpr uint32_t kCreated = 112, kCreationRefused = 219, kMorphRefused = 0;
-constexpr uint16_t kWholeArea = 2016;  // Size of a 2048-byte FIB's whole data area
+constexpr uint16_t kWholeArea = RawContainerCommand::kWholeArea;
 constexpr uint16_t kPayloadFormExtra = 48;
 
 // RAID codes of the creation request.
@@ -64,19 +63,11 @@ class SimCreationRefusalTest : public SimTest {
   // Sends a container command in a 2048-byte FIB: Size covers the whole data
   // area, or (sizeWord given) the payload form. Answers result word 0.
   uint32_t send(uint32_t code, const std::vector<uint8_t>& payload, uint16_t sizeWord = kWholeArea) {
-    _FIB fib;
-    memset(fib.bytes, 0, sizeof fib.bytes);
-    setFibStateFlags(fib.bytes, FIB_STATE_FLAGS_SEND);
-    setFibCommand(fib.bytes, 500);
-    setFibStructType(fib.bytes, FIB_STRUCT_TYPE_FIB);
-    setFibSize(fib.bytes, sizeWord);
-    setFibFibSize(fib.bytes, 2048);
-    setRecordU32(fib.bytes, 32, 2);
-    setRecordU32(fib.bytes, 36, code);
-    setRecordU32(fib.bytes, 52, 0xFFFFFFFFu);
-    if (!payload.empty()) memcpy(fib.bytes + 64, payload.data(), std::min<size_t>(payload.size(), 1984));
-    EXPECT_EQ(0, sim_.ioctl(ctx_.pCommContext->fd, REZCTL_SEND_LARGE_FIB, &fib));
-    return recordU32(fib.bytes, 40);
+    RawContainerCommand command;
+    command.code = code;
+    command.payload = payload;
+    command.sizeWord = sizeWord;
+    return command.send(sim_, ctx_.pCommContext->fd);
   }
   static uint16_t payloadForm(size_t length) { return static_cast<uint16_t>(((length + 7) & ~size_t{7}) + 48); }
 };

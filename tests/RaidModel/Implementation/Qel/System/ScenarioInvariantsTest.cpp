@@ -1,0 +1,292 @@
+// Every simulated machine reads back as hardware an administrator could own:
+// the live tree of the demo's machine and of every scenario profile is
+// checked for what real controllers never report (members on drives that
+// are not there, sizes that do not add up for the level, spares that are
+// members of what they protect, more logical drives than the controller's
+// limit, serial numbers and unique ids that repeat), and on the profiles
+// whose controllers take one, a new logical drive is created and found in
+// the next tree.
+
+#include "tests/RaidModel/Implementation/Qel/System/LibraryFixture.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "RaidLib/Util/LogicalDriveSpec.h"
+#include "RaidModel/Interface/Devices/HardDrive.h"
+#include "RaidModel/Interface/Logical/Chunk.h"
+#include "RaidModel/Interface/Logical/LogicalDrive.h"
+#include "sim/scenarios/SimBenchScenario.h"
+#include "sim/scenarios/SimDemoScenario.h"
+#include "sim/scenarios/SimRichScenario.h"
+
+namespace qeltest {
+namespace {
+
+struct Profile {
+  const char* name;
+  std::function<SimScenario()> make;
+};
+
+rezsim::SimBenchShape smallBench() {
+  rezsim::SimBenchShape shape;
+  shape.controllers = 2;
+  shape.drives = 12;
+  shape.logicalDrives = 4;
+  return shape;
+}
+
+const Profile kProfiles[] = {
+    {"DemoMachine", [] { return rezsim::simTwoRichControllers(); }},
+    {"RichClassic", [] { return simRichScenario(SimRichProfile::Classic); }},
+    {"RichCached", [] { return simRichScenario(SimRichProfile::Cached); }},
+    {"BothKinds", [] { return SimScenario::bothProfiles(); }},
+    {"ArrayDrives", [] { return SimScenario::arrayDrives(); }},
+    {"BenchMachine", [] { return rezsim::simBenchMachine(smallBench()); }},
+};
+
+template <class T>
+std::vector<T*> nodesOf(const RaidObject& root, const char* kind, bool recursive) {
+  std::vector<RaidObject*> found;
+  root.getChildren(found, kind, recursive, true);
+  std::vector<T*> out;
+  for (RaidObject* o : found) out.push_back(static_cast<T*>(o));
+  return out;
+}
+
+bool isPlaceholder(const HardDrive& d) { return std::string(d.getVendor() != nullptr ? d.getVendor() : "") == "*MISSING*"; }
+
+constexpr int kMorphDestination = 4, kMorphSource = 5;
+constexpr int kSpareChunk = 3;
+
+bool isMigrationHalf(const LogicalDrive& ld) {
+  return ld.getState() == kMorphDestination || ld.getState() == kMorphSource;
+}
+// A spare's chunk stands for the failover space it offers a logical drive:
+// it is no member and may lie beside other logical drives' members.
+bool isSpareChunk(const Chunk& chunk) { return chunk.getChunkType() == kSpareChunk; }
+
+std::vector<Chunk*> membersOf(const LogicalDrive& ld) {
+  std::vector<Chunk*> members;
+  for (Chunk* chunk : ld.getHardDriveChunkVector()) {
+    if (!isSpareChunk(*chunk)) members.push_back(chunk);
+  }
+  return members;
+}
+
+// The data a logical drive of the level holds over n members of `chunk`
+// sectors; 0 for levels whose capacity this check leaves alone.
+unsigned long long expectedDataSpace(int level, unsigned long long n, unsigned long long chunk) {
+  switch (level) {
+    case 0:  // stripe
+      return n * chunk;
+    case 1:  // mirror
+      return chunk;
+    case 5:
+      return (n - 1) * chunk;
+    default:
+      return 0;
+  }
+}
+
+class ScenarioInvariantsTest : public LibraryTest, public ::testing::WithParamInterface<Profile> {
+ protected:
+  ScenarioInvariantsTest() : LibraryTest(GetParam().make()) {}
+
+  // What one controller's tree breaks; empty when it holds together.
+  static std::vector<std::string> brokenOn(QelAdapter& adapter) {
+    std::vector<std::string> broken;
+    const std::string at = "controller " + std::to_string(adapter.getAddr2().getAdapterID()) + ": ";
+    auto say = [&](const std::string& what) { broken.push_back(at + what); };
+
+    const auto drives = nodesOf<HardDrive>(adapter, "HardDrive", true);
+    // The halves of a level migration are hidden containers, numbered above
+    // the limit by the controller; the tree shows them beside the others.
+    std::vector<LogicalDrive*> topLevel;
+    for (LogicalDrive* ld : nodesOf<LogicalDrive>(adapter, "LogicalDrive", false)) {
+      if (!isMigrationHalf(*ld)) topLevel.push_back(ld);
+    }
+    if (adapter.maxLogicalDrives > 0 && topLevel.size() > static_cast<size_t>(adapter.maxLogicalDrives)) {
+      say(std::to_string(topLevel.size()) + " top-level logical drives, limit " + std::to_string(adapter.maxLogicalDrives));
+    }
+    for (LogicalDrive* ld : topLevel) {
+      const unsigned long id = ld->getAddr2().getLogicalDriveID();
+      if (adapter.maxTopLevelLogicalDrives > 0 && id > adapter.maxTopLevelLogicalDrives) {
+        say("logical drive " + std::to_string(id) + " above the top-level limit");
+      }
+    }
+
+    for (LogicalDrive* ld : nodesOf<LogicalDrive>(adapter, "LogicalDrive", true)) {
+      const std::string name = "logical drive " + std::to_string(ld->getAddr2().getLogicalDriveID());
+      const std::vector<Chunk*> chunks = membersOf(*ld);
+      std::set<unsigned long long> sizes;
+      for (Chunk* chunk : chunks) {
+        HardDrive* drive = chunk->getProviderHardDrive();
+        if (drive == nullptr || isPlaceholder(*drive) ||
+            std::find(drives.begin(), drives.end(), drive) == drives.end()) {
+          say(name + ": a member on no drive of the controller");
+          continue;
+        }
+        sizes.insert(chunk->getNumSector());
+        if (chunk->getStartSector() + chunk->getNumSector() > drive->getSize()) say(name + ": a member past its drive's end");
+      }
+      if (sizes.size() == 1 && ld->getSecondLevelLogicalVector().empty()) {
+        const unsigned long long want = expectedDataSpace(ld->getRaidLevel(), chunks.size(), *sizes.begin());
+        if (want != 0 && ld->getDataSpace() != want) {
+          say(name + ": data space " + std::to_string(ld->getDataSpace()) + " where its level holds " +
+              std::to_string(want));
+        }
+      }
+      for (HardDrive* spare : ld->getAssignedSpareVector()) {
+        for (Chunk* chunk : chunks) {
+          if (chunk->getProviderHardDrive() == spare) say(name + ": its dedicated spare is one of its members");
+        }
+      }
+    }
+
+    for (HardDrive* drive : drives) {
+      std::vector<std::pair<unsigned long long, unsigned long long>> used;
+      for (Chunk* chunk : nodesOf<Chunk>(*drive, "Chunk", false)) {
+        if (chunk->getConsumer() != nullptr && !isSpareChunk(*chunk)) {
+          used.push_back({chunk->getStartSector(), chunk->getNumSector()});
+        }
+      }
+      std::sort(used.begin(), used.end());
+      for (size_t i = 1; i < used.size(); ++i) {
+        if (used[i - 1].first + used[i - 1].second > used[i].first) {
+          say(std::string("drive ") + drive->getSerialNumber() + ": two logical drives on the same sectors");
+        }
+      }
+    }
+    return broken;
+  }
+};
+
+TEST_P(ScenarioInvariantsTest, TheLiveTreeReadsAsRealHardware) {
+  QelLib lib;
+  char* text = nullptr;
+  ASSERT_EQ(lib.getSystemConfig(&text).getReturn(), 0) << errorLog();
+  lib.freeBuffer(text);
+  ASSERT_GT(lib.getNumAdapters(), 0u);
+
+  std::vector<std::string> broken;
+  std::set<std::string> controllerSerials;
+  std::set<std::pair<uint64_t, uint64_t>> serialWords;
+  std::set<uint64_t> uniqueIds;
+  std::set<std::string> driveSerials;
+  for (unsigned long i = 0; i < lib.getNumAdapters(); ++i) {
+    auto& adapter = *static_cast<QelAdapter*>(lib.getAdapter(i));
+    const auto found = brokenOn(adapter);
+    broken.insert(broken.end(), found.begin(), found.end());
+    const std::string at = "controller " + std::to_string(i) + ": ";
+    if (adapter.serialNumber[0] != '\0' && !controllerSerials.insert(adapter.serialNumber).second) {
+      broken.push_back(at + "serial number " + adapter.serialNumber + " repeats");
+    }
+    if (!serialWords.insert({adapter.serialNum0, adapter.serialNum1}).second) {
+      broken.push_back(at + "serial-number words repeat");
+    }
+    for (LogicalDrive* ld : nodesOf<LogicalDrive>(adapter, "LogicalDrive", true)) {
+      if (!uniqueIds.insert(ld->getUniqueID()).second) {
+        broken.push_back(at + "unique id " + std::to_string(ld->getUniqueID()) + " repeats");
+      }
+    }
+    for (HardDrive* drive : nodesOf<HardDrive>(adapter, "HardDrive", true)) {
+      const std::string serial = drive->getSerialNumber() != nullptr ? drive->getSerialNumber() : "";
+      if (!serial.empty() && !isPlaceholder(*drive) && !driveSerials.insert(serial).second) {
+        broken.push_back(at + "drive serial number " + serial + " repeats");
+      }
+    }
+  }
+  std::string all;
+  for (const std::string& line : broken) all += line + "\n";
+  EXPECT_TRUE(broken.empty()) << all;
+}
+
+// Where a new member of `blocks` sectors fits on a drive: after the last
+// stretch a logical drive uses, before the controller's reserve at the end;
+// -1 when it does not fit.
+long long freeStartOn(const HardDrive& drive, const QelAdapter& adapter, unsigned long long blocks) {
+  unsigned long long start = static_cast<unsigned long long>(adapter.reservedInBeginning);
+  for (Chunk* chunk : nodesOf<Chunk>(drive, "Chunk", false)) {
+    if (chunk->getConsumer() != nullptr) start = std::max(start, chunk->getStartSector() + chunk->getNumSector());
+  }
+  const unsigned long long end = drive.getSize() - static_cast<unsigned long long>(adapter.reservedInEnd);
+  return start + blocks <= end ? static_cast<long long>(start) : -1;
+}
+
+// The profiles whose controllers take a new logical drive through the
+// library as it builds its tree, and those controllers.
+struct CreationProfile {
+  Profile profile;
+  std::vector<unsigned long> controllers;
+};
+
+class ScenarioCreationTest : public LibraryTest, public ::testing::WithParamInterface<CreationProfile> {
+ protected:
+  ScenarioCreationTest() : LibraryTest(GetParam().profile.make()) {}
+};
+
+TEST_P(ScenarioCreationTest, AMirrorCreatedOnTheControllerIsInTheNextTree) {
+  constexpr unsigned long long kBlocks = 0x8000;
+  std::vector<std::pair<unsigned long, uint32_t>> made;  // controller, number
+  {
+    QelLib lib;
+    char* text = nullptr;
+    ASSERT_EQ(lib.getSystemConfig(&text).getReturn(), 0) << errorLog();
+    lib.freeBuffer(text);
+    for (unsigned long i : GetParam().controllers) {
+      SCOPED_TRACE(i);
+      ASSERT_LT(i, lib.getNumAdapters());
+      auto& adapter = *static_cast<QelAdapter*>(lib.getAdapter(i));
+      LogicalDriveSpec spec(EnumRaidLevel(1), EnumStripeSize(0), "fresh");
+      for (HardDrive* drive : nodesOf<HardDrive>(adapter, "HardDrive", true)) {
+        if (spec.chunks.size() == 2 || isPlaceholder(*drive) || drive->getSpareType() != 0) continue;
+        const long long start = freeStartOn(*drive, adapter, kBlocks);
+        if (start < 0) continue;
+        spec.addChunk(drive->getAddr2().getChannelID(), drive->getAddr2().getDeviceID(),
+                      static_cast<unsigned long long>(start), kBlocks, 0, EnumChunkType(0));
+      }
+      ASSERT_EQ(spec.chunks.size(), 2u) << "two drives with room for a mirror";
+      const Ret ret = adapter.createLogicalDrive(spec, false);
+      ASSERT_EQ(ret.getReturn(), 0) << errorLog();
+      made.push_back({i, ret.getUnsignedReturn()});
+    }
+  }
+  QelLib again;
+  char* text = nullptr;
+  ASSERT_EQ(again.getSystemConfig(&text).getReturn(), 0) << errorLog();
+  again.freeBuffer(text);
+  for (const auto& m : made) {
+    auto& adapter = *static_cast<QelAdapter*>(again.getAdapter(m.first));
+    bool found = false;
+    for (LogicalDrive* ld : nodesOf<LogicalDrive>(adapter, "LogicalDrive", false)) {
+      if (ld->getAddr2().getLogicalDriveID() != m.second) continue;
+      found = true;
+      EXPECT_EQ(ld->getRaidLevel(), 1);
+      EXPECT_EQ(ld->getDataSpace(), kBlocks);
+    }
+    EXPECT_TRUE(found) << "controller " << m.first << ", logical drive " << m.second;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProfile, ScenarioInvariantsTest, ::testing::ValuesIn(kProfiles),
+                         [](const ::testing::TestParamInfo<Profile>& info) { return std::string(info.param.name); });
+
+// The array machine's second controller (the older kind) has drives the
+// controller has not set up, which the library refuses as members.
+const CreationProfile kCreationProfiles[] = {
+    {kProfiles[2], {0}},
+    {kProfiles[4], {0}},
+};
+INSTANTIATE_TEST_SUITE_P(CreatingProfiles, ScenarioCreationTest, ::testing::ValuesIn(kCreationProfiles),
+                         [](const ::testing::TestParamInfo<CreationProfile>& info) {
+                           return std::string(info.param.profile.name);
+                         });
+
+}  // namespace
+}  // namespace qeltest

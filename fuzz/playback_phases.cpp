@@ -20,6 +20,7 @@
 #include "RaidModel/Implementation/Qel/System/QelLib.h"
 #include "fuzz/FuzzScratchRoot.h"
 #include "sim/ControllerSimulator.h"
+#include "tests/support/ScaledClock.h"
 
 using namespace STORLIB_NS;
 using namespace STORLIB_NS::rezsim;
@@ -43,7 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const char* root = fuzzroot::scratchRoot("playbackfuzz");
   setSystemRoot(root);
-  ManualClock clock;
+  // The write operations open the controller with its event thread, whose
+  // start and stop wait on semaphores: a clock that stands still would give
+  // those waits up at once and free the channel under the running thread.
+  testsupport::ScaledClock clock(50);
   setSystemClock(&clock);
   StorDebugResetRegistry();
   doStorDebugInitialization(STORLIB_QEL);

@@ -12,7 +12,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 #include "RaidLib/Util/SystemClock.h"
@@ -55,17 +54,17 @@ void create(void* handle, uint8_t choice, uint8_t kind, const std::vector<REZ_ST
   tag_REZ_CONTAINER made{};
   switch (choice & 3) {
     case 0:
-      fprintf(stderr, "%s %u\n", "RezCreatePrimaryContainer(", RezCreatePrimaryContainer(handle, &made, kind, "fuzz", count, spaces.data(), stripe, options, 512, 0, 1));
+      RezCreatePrimaryContainer(handle, &made, kind, "fuzz", count, spaces.data(), stripe, options, 512, 0, 1);
       break;
     case 1:
-      fprintf(stderr, "%s %u\n", "RezCreateRAID50(", RezCreateRAID50(handle, &made, kind, "fuzz", 2, count, spaces.data(), stripe, options, 512, 0, 1));
+      RezCreateRAID50(handle, &made, kind, "fuzz", 2, count, spaces.data(), stripe, options, 512, 0, 1);
       break;
     case 2:
-      fprintf(stderr, "%s %u\n", "RezCreateRAID60(", RezCreateRAID60(handle, &made, kind, "fuzz", 2, count, spaces.data(), stripe, options, 512, 0, 1));
+      RezCreateRAID60(handle, &made, kind, "fuzz", 2, count, spaces.data(), stripe, options, 512, 0, 1);
       break;
     default:
-      fprintf(stderr, "%s %u\n", "RezCreateLogicalDrive(", RezCreateLogicalDrive(handle, &made, kind, "fuzz", 1, count, spaces.data(), stripe, options, 0, 1, 1, 0, 512,
-                            1));
+      RezCreateLogicalDrive(handle, &made, kind, "fuzz", 1, count, spaces.data(), stripe, options, 0, 1, 1, 0, 512,
+                            1);
       break;
   }
 }

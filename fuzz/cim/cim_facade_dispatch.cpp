@@ -26,6 +26,7 @@
 #include "CIM_Providers/framework/FrameworkFacade.h"
 #include "CIM_Providers/framework/PluginRegistrationTable.h"
 #include "CIM_Providers/framework/PluginsManager.h"
+#include "fuzz/LengthPrefixedInput.h"
 
 using namespace qel::cim::fwf;
 
@@ -107,25 +108,7 @@ bool registerEveryRow() {
   return registry != nullptr && registry->initialize(false);
 }
 
-class Input {
- public:
-  Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool empty() const { return at_ >= size_; }
-  uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
-  std::string word() {
-    const size_t length = byte();
-    std::string out;
-    while (out.size() < length && !empty()) out += static_cast<char>(byte());
-    return out;
-  }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t at_ = 0;
-};
-
-std::string className(uint8_t choice, Input& in) {
+std::string className(uint8_t choice, LengthPrefixedInput& in) {
   const size_t row = choice & 0x7F;
   if (row >= PluginRegistrationTable::kRowCount) return in.word();
   std::string name = PluginRegistrationTable::row(row).key;
@@ -135,7 +118,7 @@ std::string className(uint8_t choice, Input& in) {
   return name;
 }
 
-void dispatch(FrameworkFacade& facade, uint8_t operation, const std::string& cls, Input& in) {
+void dispatch(FrameworkFacade& facade, uint8_t operation, const std::string& cls, LengthPrefixedInput& in) {
   std::string assocClass = in.word();
   std::string role = in.word();
   std::string resultRole = in.word();
@@ -206,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool registered = registerEveryRow();
   static FrameworkFacade* facade = FrameworkFacade::getInstance();
   if (!registered || facade == nullptr || size < 2) return 0;
-  Input in(data + 2, size - 2);
+  LengthPrefixedInput in(data + 2, size - 2);
   const std::string cls = className(data[1], in);
   try {
     dispatch(*facade, data[0], cls, in);

@@ -24,6 +24,7 @@
 
 #include "CIM_Providers/adapter/CMPIHelper.h"
 #include "CIM_Providers/framework/CIMException.h"
+#include "fuzz/LengthPrefixedInput.h"
 #include "sim/cmpi/SimBroker.h"
 
 using namespace cmpisim;
@@ -35,39 +36,16 @@ using CIM_NS::fwf::CIMObjectPath;
 
 namespace {
 
-class Input {
- public:
-  Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool empty() const { return at_ >= size_; }
-  uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
-  uint64_t number() {
-    uint64_t value = 0;
-    for (int i = 0; i < 8; ++i) value |= static_cast<uint64_t>(byte()) << (8 * i);
-    return value;
-  }
-  std::string word() {
-    const size_t length = byte();
-    std::string text;
-    while (text.size() < length && !empty()) text += static_cast<char>(byte());
-    return text;
-  }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t at_ = 0;
-};
-
 const CMPIType kScalarTypes[] = {CMPI_boolean, CMPI_char16, CMPI_real32, CMPI_real64, CMPI_uint8,  CMPI_uint16,
                                  CMPI_uint32,  CMPI_uint64, CMPI_sint8,  CMPI_sint16, CMPI_sint32, CMPI_sint64};
 const CMPIValueState kStates[] = {CMPI_goodValue, CMPI_nullValue, CMPI_keyValue, CMPI_badValue, CMPI_notFound};
 constexpr size_t kScalarCount = sizeof kScalarTypes / sizeof kScalarTypes[0];
 constexpr unsigned kDepthLimit = 3;
 
-CMPIData valueOf(SimBroker& broker, Input& in, unsigned depth);
+CMPIData valueOf(SimBroker& broker, LengthPrefixedInput& in, unsigned depth);
 
 // A path of the same namespace with one key (a reference value).
-CMPIObjectPath* referencedPath(SimBroker& broker, Input& in, unsigned depth) {
+CMPIObjectPath* referencedPath(SimBroker& broker, LengthPrefixedInput& in, unsigned depth) {
   const std::string className = in.word();
   const std::string keyName = in.word();
   if (depth >= kDepthLimit) return broker.newPath("root/fuzz", className);
@@ -76,7 +54,7 @@ CMPIObjectPath* referencedPath(SimBroker& broker, Input& in, unsigned depth) {
 
 // Kinds: the scalars, then string, date-time, reference, an array of a
 // scalar type or of strings, and a value of an unknown type.
-CMPIData valueOf(SimBroker& broker, Input& in, unsigned depth) {
+CMPIData valueOf(SimBroker& broker, LengthPrefixedInput& in, unsigned depth) {
   const uint8_t kind = in.byte();
   const CMPIValueState state = kStates[in.byte() % (sizeof kStates / sizeof kStates[0])];
   const size_t choice = kind % (kScalarCount + 5);
@@ -121,7 +99,7 @@ void convert(Convert conversion) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static SimBroker broker;
-  Input in(data, size);
+  LengthPrefixedInput in(data, size);
   const std::string nameSpace = in.word();
   const std::string className = in.word();
   std::vector<std::pair<std::string, CMPIData>> keys, properties, arguments;

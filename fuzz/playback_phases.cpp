@@ -7,14 +7,10 @@
 // Input: a flags byte (bit 0: force every step, bit 1: map drives by their
 // slots), then the saved configuration text.
 
-#include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,34 +18,14 @@
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
 #include "RaidModel/Implementation/Qel/System/QelLib.h"
+#include "fuzz/FuzzScratchRoot.h"
 #include "sim/ControllerSimulator.h"
+#include "tests/support/ScaledClock.h"
 
 using namespace STORLIB_NS;
 using namespace STORLIB_NS::rezsim;
 
 namespace {
-
-// The process's own root for the library's logs and lock files, kept as
-// plain characters so that it outlives the destructors that run before the
-// exit handler removes it.
-char g_root[40];
-
-void removeRoot() {
-  std::error_code ignored;
-  std::filesystem::remove_all(g_root, ignored);
-}
-
-const char* fuzzRoot() {
-  if (g_root[0] == '\0') {
-    std::snprintf(g_root, sizeof g_root, "/tmp/playbackfuzz.XXXXXX");
-    if (mkdtemp(g_root) == nullptr) abort();
-    std::atexit(removeRoot);
-    for (const char* dir : {"/var/log", "/var/lock", "/tmp", "/etc"}) {
-      std::filesystem::create_directories(std::string(g_root) + dir);
-    }
-  }
-  return g_root;
-}
 
 SimScenario oneControllerWithEmptyDrives() {
   SimScenario scenario = SimScenario::arrayDrives();
@@ -66,8 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<char> text(data + 1, data + size);
   text.push_back('\0');
 
-  setSystemRoot(fuzzRoot());
-  ManualClock clock;
+  const char* root = fuzzroot::scratchRoot("playbackfuzz");
+  setSystemRoot(root);
+  // The write operations open the controller with its event thread, whose
+  // start and stop wait on semaphores: a clock that stands still would give
+  // those waits up at once and free the channel under the running thread.
+  testsupport::ScaledClock clock(50);
   setSystemClock(&clock);
   StorDebugResetRegistry();
   doStorDebugInitialization(STORLIB_QEL);
@@ -76,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     simulator.install();
     {
       QelLib lib;
-      std::string logFile = std::string(fuzzRoot()) + "/playback.log";
+      std::string logFile = std::string(root) + "/playback.log";
       char* xml = text.data();
       lib.playConfig(&xml, static_cast<long>(text.size()), force, &logFile[0], slotIDs);
       unlink(logFile.c_str());

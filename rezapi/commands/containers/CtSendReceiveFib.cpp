@@ -16,6 +16,8 @@ namespace {
 class ReplySink {
  public:
   ReplySink(void* buffer, unsigned int size) : buffer_(static_cast<unsigned char*>(buffer)), size_(buffer ? size : 0) {}
+  // Bytes of a reply of `total` bytes that can land here.
+  uint64_t usable(uint32_t total) const { return total < size_ ? total : size_; }
   void put(uint64_t offset, const unsigned char* data, uint64_t length) const {
     if (buffer_ == nullptr || offset >= size_) return;
     uint64_t room = size_ - offset;
@@ -134,8 +136,14 @@ unsigned int CT_SendReceiveFIB(REZAPI_CONTEXT* ctx, unsigned int subCommand, uns
         next = 1;
       }
       const uint64_t packets = (static_cast<uint64_t>(total) + s - 1) / s;
+      // Packets past the caller's buffer would be dropped, and a controller
+      // announcing 4 GiB in 1-byte packets would draw four billion requests:
+      // fetch only what fits, and end the transfer early with a stop.
+      uint64_t wanted = (sink.usable(total) + s - 1) / s;
+      if (wanted < next) wanted = next;
+      const bool cutShort = wanted < packets;
       const uint32_t followWord = replySizeWord | (withData ? static_cast<uint32_t>(CT_REPLY_SIZE_DATA_FLAG) : 0u);
-      for (uint64_t i = next; i < packets; ++i) {
+      for (uint64_t i = next; i < wanted; ++i) {
         unsigned int status = sendFollowUp(ctx, &fib, CT_CONTINUE_DATA, handle, static_cast<uint32_t>(i), followWord);
         if (status != REZ_STS_SUCCESS) return fail(status, bThrow);
         uint64_t offset = i * s;
@@ -143,6 +151,10 @@ unsigned int CT_SendReceiveFIB(REZAPI_CONTEXT* ctx, unsigned int subCommand, uns
         sink.put(offset, f + CT_FIB_OFFSET_PAYLOAD, remaining < s ? remaining : s);
       }
       if (withData) {
+        if (cutShort) {
+          unsigned int status = sendFollowUp(ctx, &fib, CT_STOP_DATA, handle, 0, replySizeWord);
+          if (status != REZ_STS_SUCCESS) return fail(status, bThrow);
+        }
         storeWord(word0, final);
         return REZ_STS_SUCCESS;
       }

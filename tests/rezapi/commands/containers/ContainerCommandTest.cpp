@@ -144,8 +144,10 @@ TEST_F(ContainerCommandTest, MultiPacketReplies) {
       {"one packet", true, SimScript::Packets::WithData, 300, 500, 57, 198, 300, {}, {}, 57},
       {"two packets", false, SimScript::Packets::NoData, 800, 0, 58, 198, 800, {83, 83, 84}, {0, 1}, 58},
       {"packet size 0 is the largest payload", true, SimScript::Packets::WithData, 3000, 0, 59, 198, 3000, {83}, {1}, 59},
-      {"reply longer than the buffer", true, SimScript::Packets::WithData, 1200, 500, 60, 198, 700, {83, 83}, {1, 2}, 60},
-      {"no buffer", false, SimScript::Packets::NoData, 500, 0, 61, 198, 0, {83, 83, 84}, {0, 1}, 61},
+      // Packets past the caller's buffer are not fetched: a stop ends the transfer.
+      {"reply longer than the buffer", true, SimScript::Packets::WithData, 1200, 500, 60, 198, 700, {83, 84}, {1}, 60},
+      {"no buffer", false, SimScript::Packets::NoData, 500, 0, 61, 198, 0, {84}, {}, 61},
+      {"no buffer, data first", true, SimScript::Packets::WithData, 1200, 500, 63, 198, 0, {84}, {}, 63},
       {"final 226 stops at once", false, SimScript::Packets::NoData, 5000, 0, 226, 198, 5000, {84}, {}, 226},
       {"stop not acknowledged", false, SimScript::Packets::NoData, 100, 0, 62, 77, 100, {83, 84}, {0}, 77},
   };
@@ -228,6 +230,67 @@ TEST_F(ContainerCommandTest, ManyPacketsAndFailingContinuations) {
   continuationFails.value = EIO;
   sim_.faults().add(continuationFails);
   EXPECT_THROW(CT_SendReceiveFIB(&ctx_, 229, &w0, nullptr, nullptr, nullptr, 0, buffer.data(), 20000, 0), REZ_STATUS);
+}
+
+// A controller that announces 0xFFFFFFFF bytes draws only the requests that
+// fill the caller's buffer, then one stop with the transfer's handle.
+TEST_F(ContainerCommandTest, AnAnnouncedLengthBeyondTheBufferIsFetchedOnlyToTheBufferEnd) {
+  constexpr uint32_t kHandle = 0x77;
+  constexpr unsigned int kBuffer = 1000;
+  struct Case {
+    const char* name;
+    uint32_t firstR0;    // 200: data in the first reply, 201: none
+    uint32_t packet;     // the first reply's packet size word
+    bool largeFibs;
+    uint32_t perPacket;  // bytes each reply carries
+    size_t continuations;
+  } cases[] = {
+      {"1-byte packets after data", 200, 1, true, 1, kBuffer - 1},
+      {"no data first, largest packets", 201, 0, false, 432, (kBuffer + 431) / 432},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimContainerEngine& engine = sim_.controller(0).engine();
+    std::vector<uint32_t> indexes;
+    size_t stops = 0;
+    auto packetAt = [&](uint32_t index) {
+      std::vector<uint8_t> bytes(c.perPacket);
+      for (uint32_t i = 0; i < c.perPacket; ++i) bytes[i] = static_cast<uint8_t>(index * c.perPacket + i);
+      return bytes;
+    };
+    engine.addHandler(2, 229, [&](const SimCtRequest&, SimCtReply& reply) {
+      reply.r[0] = c.firstR0;
+      reply.r[1] = 0xFFFFFFFFu;
+      reply.r[2] = 91;
+      reply.r[3] = kHandle;
+      reply.packetSize = c.packet;
+      if (c.firstR0 == 200) reply.data = packetAt(0);
+    });
+    engine.addHandler(2, CT_CONTINUE_DATA, [&](const SimCtRequest& request, SimCtReply& reply) {
+      EXPECT_EQ(kHandle, request.p[3]);
+      indexes.push_back(request.packet);
+      reply.r[3] = kHandle;
+      reply.data = packetAt(request.packet);
+    });
+    engine.addHandler(2, CT_STOP_DATA, [&](const SimCtRequest& request, SimCtReply& reply) {
+      EXPECT_EQ(kHandle, request.p[3]);
+      ++stops;
+      reply.r[0] = 198;
+    });
+    if (ctx_.pCommContext == nullptr) openChannel(c.largeFibs);
+    ctx_.generalInfo.setFibSizes(c.largeFibs);
+
+    std::vector<uint8_t> buffer(kBuffer + 16, 0xEE);
+    uint32_t w0 = 0;
+    EXPECT_EQ(1u, CT_SendReceiveFIB(&ctx_, 229, &w0, nullptr, nullptr, nullptr, 0, buffer.data(), kBuffer, 0));
+    EXPECT_EQ(91u, w0);
+    ASSERT_EQ(c.continuations, indexes.size());
+    const uint32_t first = c.firstR0 == 200 ? 1 : 0;
+    for (size_t i = 0; i < indexes.size(); ++i) ASSERT_EQ(first + i, indexes[i]);
+    EXPECT_EQ(1u, stops);
+    for (size_t i = 0; i < kBuffer; ++i) ASSERT_EQ(static_cast<uint8_t>(i), buffer[i]) << i;
+    for (size_t i = kBuffer; i < buffer.size(); ++i) ASSERT_EQ(0xEE, buffer[i]) << i;
+  }
 }
 
 TEST_F(ContainerCommandTest, MoreDoneRepliesAndGivenReplies) {

@@ -25,19 +25,13 @@
 #include "RaidModel/Interface/Channels/SASChannel.h"
 #include "RaidModel/Interface/Tree/System.h"
 #include "RaidModel/Serialization/XMLWriter.h"
+#include "bench/ReadOnlySystem.h"
 
 using namespace STORLIB_NS;
 
 namespace {
 
-class BenchSystem : public System {
- public:
-  BenchSystem() : System(STORLIB_QEL) {}
-  ~BenchSystem() override { deleteAllChildren(); }
-  void buildChildren(StorLib*, Ret&) override {}
-  using System::buildChildren;
-  unsigned long getControllerCount(StorLib*, Ret&) override { return 0; }
-};
+using BenchSystem = benchsupport::ReadOnlySystem;
 
 const unsigned long long kDriveSectors = 7814037168ULL;
 const unsigned long long kChunkSectors = 1ULL << 24;

@@ -16,9 +16,6 @@
 // figures and whether each goal is met. The FIB log is off.
 
 #include <benchmark/benchmark.h>
-#include <ftw.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 #include <time.h>
 
 #include <chrono>
@@ -28,13 +25,13 @@
 #include <string>
 #include <vector>
 
-#include "RaidLib/Util/SystemPaths.h"
 #include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
 #include "RaidModel/Implementation/Qel/System/QelLib.h"
 #include "sim/ControllerSimulator.h"
 #include "sim/scenarios/SimBenchScenario.h"
 #include "bench/Figures.h"
 #include "bench/RoundTrip.h"
+#include "bench/ScratchRoot.h"
 #include "bench/WaitLedger.h"
 
 using namespace STORLIB_NS;
@@ -55,18 +52,8 @@ double secondsSince(Clock::time_point start) { return std::chrono::duration<doub
 // simulated controller in use.
 class Bench {
  public:
-  Bench() {
-    char pattern[] = "/tmp/benchplayback.XXXXXX";
-    root_ = mkdtemp(pattern);
-    for (const char* dir : {"/var", "/var/lock", "/var/log", "/tmp"}) mkdir((root_ + dir).c_str(), 0755);
-    setSystemRoot(root_);
-  }
-  ~Bench() {
-    use(nullptr);
-    setSystemRoot("");
-    nftw(root_.c_str(), [](const char* path, const struct stat*, int, FTW*) { return ::remove(path); }, 16,
-         FTW_DEPTH | FTW_PHYS);
-  }
+  Bench() : root_("/tmp/benchplayback.XXXXXX") {}
+  ~Bench() { use(nullptr); }
   Bench(const Bench&) = delete;
   Bench& operator=(const Bench&) = delete;
 
@@ -81,7 +68,7 @@ class Bench {
     sim_->setFibLogging(false);
   }
   uint64_t fibs() const { return sim_ ? sim_->fibCount() : 0; }
-  std::string logPath() const { return root_ + "/playback.log"; }
+  std::string logPath() const { return root_.path() + "/playback.log"; }
   // The last line the playback wrote to its log.
   std::string lastLogLine() const {
     std::ifstream in(logPath());
@@ -91,7 +78,7 @@ class Bench {
   }
 
  private:
-  std::string root_;
+  benchsupport::ScratchRoot root_;
   std::unique_ptr<rezsim::ControllerSimulator> sim_;
 };
 

@@ -12,9 +12,6 @@
 // with their figures and references. The program asserts nothing.
 
 #include <benchmark/benchmark.h>
-#include <ftw.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
@@ -24,10 +21,10 @@
 #include <string>
 #include <utility>
 
-#include "RaidLib/Util/SystemPaths.h"
 #include "RaidModel/Implementation/Qel/System/QelLib.h"
 #include "bench/Figures.h"
 #include "bench/RoundTrip.h"
+#include "bench/ScratchRoot.h"
 #include "bench/WaitLedger.h"
 #include "sim/ControllerSimulator.h"
 #include "sim/scenarios/SimBenchScenario.h"
@@ -49,11 +46,7 @@ benchsupport::WaitLedger* ledger = nullptr;
 // the first controller for the round trips.
 class Machine {
  public:
-  explicit Machine(const Shape& shape) : shape_(shape) {
-    char pattern[] = "/tmp/benchsyscfg.XXXXXX";
-    root_ = mkdtemp(pattern);
-    for (const char* dir : {"/var", "/var/lock", "/var/log", "/tmp"}) mkdir((root_ + dir).c_str(), 0755);
-    setSystemRoot(root_);
+  explicit Machine(const Shape& shape) : shape_(shape), root_("/tmp/benchsyscfg.XXXXXX") {
     rezsim::SimBenchShape bench;
     bench.controllers = shape.first;
     bench.drives = shape.second;
@@ -66,9 +59,6 @@ class Machine {
     roundTrip_.reset();
     sim_->uninstall();
     sim_.reset();
-    setSystemRoot("");
-    nftw(root_.c_str(), [](const char* path, const struct stat*, int, FTW*) { return ::remove(path); }, 16,
-         FTW_DEPTH | FTW_PHYS);
   }
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
@@ -79,7 +69,7 @@ class Machine {
 
  private:
   Shape shape_;
-  std::string root_;
+  benchsupport::ScratchRoot root_;
   std::unique_ptr<rezsim::ControllerSimulator> sim_;
   std::unique_ptr<benchsupport::RoundTrip> roundTrip_;
 };

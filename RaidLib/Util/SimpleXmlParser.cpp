@@ -58,25 +58,32 @@ inline unsigned int bytesUpToTagEnd(const char* p) {
 
 // An attribute written name="value" wholly within the 32 bytes from p, whose
 // name has only bytes above '>' (letters, mostly): where its '=' and its
-// closing quote are. Two loads looked at side by side instead of a scan for
-// the name's end and then one for the quote. False for any other shape,
-// which the caller then scans byte class by byte class, with the same result.
+// closing quote are. Found from three masks of the two loads, with no scan
+// and no further load, instead of a scan for the name's end and then one for
+// the quote. False for any other shape, which the caller then scans byte
+// class by byte class, with the same result.
 inline bool quickAttribute(const char* p, unsigned int& equals, unsigned int& closing) {
   const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
   const __m128i tagEnd = _mm_set1_epi8('>');
   const __m128i quote = _mm_set1_epi8('"');
-  const uint32_t above = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(first, tagEnd))) |
-                         static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(second, tagEnd))) << 16;
-  const uint64_t quotes = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(first, quote))) |
-                          static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(second, quote))) << 16;
-  if (above == 0xFFFFFFFFu) return false;
-  // The first byte that may end a name (bytes of 0x80 and above among them).
-  equals = static_cast<unsigned int>(__builtin_ctz(~above));
-  if (p[equals] != '=' || ((quotes >> (equals + 1)) & 1) == 0) return false;
-  const uint64_t inValue = quotes >> (equals + 2);
+  const __m128i equalSign = _mm_set1_epi8('=');
+  auto mask = [](__m128i low, __m128i high) {
+    return static_cast<uint32_t>(_mm_movemask_epi8(low)) | static_cast<uint32_t>(_mm_movemask_epi8(high)) << 16;
+  };
+  // Bytes that may end a name: at or below '>' (bytes of 0x80 and above
+  // count as negative here and are among them).
+  const uint32_t stops = ~mask(_mm_cmpgt_epi8(first, tagEnd), _mm_cmpgt_epi8(second, tagEnd));
+  const uint32_t quotes = mask(_mm_cmpeq_epi8(first, quote), _mm_cmpeq_epi8(second, quote));
+  const uint32_t equalSigns = mask(_mm_cmpeq_epi8(first, equalSign), _mm_cmpeq_epi8(second, equalSign));
+  const uint32_t nameEnd = stops & (0u - stops);  // the first stop alone; 0 when there is none
+  if ((equalSigns & nameEnd) == 0 || (quotes & (nameEnd << 1)) == 0) return false;
+  // Quotes from the value's first byte on; none when the value would start
+  // past the 32 bytes.
+  const uint32_t inValue = quotes & ~((nameEnd << 2) - 1u);
   if (inValue == 0) return false;
-  closing = equals + 2 + static_cast<unsigned int>(__builtin_ctzll(inValue));
+  equals = static_cast<unsigned int>(__builtin_ctz(nameEnd));
+  closing = static_cast<unsigned int>(__builtin_ctz(inValue));
   return true;
 }
 #endif
@@ -200,6 +207,27 @@ bool SimpleXmlParser::closeEmptyElement() {
 // writes through a char pointer could alias the parser's own fields, which
 // would otherwise be reloaded after every write.
 bool SimpleXmlParser::parseNext() {
+#if defined(__SSE2__)
+  // Most events are an attribute following another one in the same tag,
+  // one space after it: taken here without the general scan. The fields are
+  // written last, from locals, since the NUL bytes written through a char
+  // pointer could alias them.
+  if ((eventFlags & EVENT_ATTRIBUTE) != 0 && savedTerm == 0) {
+    char* const p = pCur;
+    unsigned int equals, closing;
+    if (pEnd - p > 32 && *p == ' ' && quickAttribute(p + 1, equals, closing)) {
+      char* const name = p + 1;
+      name[equals] = '\0';
+      name[closing] = '\0';
+      attrName = name;
+      attrNameLength = equals;
+      attrValue = name + equals + 2;
+      pCur = name + closing + 1;
+      eventFlags = EVENT_ATTRIBUTE;
+      return true;
+    }
+  }
+#endif
   const uint64_t previous = eventFlags;
   attrName = attrValue = nullptr;
   attrNameLength = 0;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "RaidLib/Util/StorFlavour.h"
+#include "sim/machine/SimFirmwareCodes.h"
 #include "sim/machine/SimOutlinedMembers.h"
 
 STOR_NAMESPACE_BEGIN
@@ -28,7 +29,7 @@ struct SimDriveIdentity {
   bool removable = false;
   std::string vendorArea;          // INQUIRY bytes 36-55; empty: the serial, blank-padded
   uint32_t firmwareDeviceType = 1; // 3: a SAS device, identified by its world-wide name
-  uint32_t busType = 12;           // firmware bus type (channel kind)
+  uint32_t busType = kSerialScsiBusType;  // firmware bus type (channel kind)
   uint32_t speed = 300;            // MB/s
   uint64_t wwn = 0;                // 0: made from the address
   uint32_t fingerprint = 0;        // 0: made from the address

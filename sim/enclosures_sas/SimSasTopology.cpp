@@ -7,6 +7,7 @@
 
 #include "rezapi/vocabulary/ByteRecord.h"
 #include "sim/machine/SimBigEndian.h"
+#include "sim/machine/SimFirmwareCodes.h"
 #include "sim/scenarios/SimScenario.h"
 
 STOR_NAMESPACE_BEGIN
@@ -17,7 +18,6 @@ namespace {
 constexpr uint32_t kConnectorMapFeature = 1u << 8;
 constexpr uint32_t kSupplementSasPorts = 56;
 constexpr uint32_t kPhyCount = 8;
-constexpr uint32_t kSasBusType = 12;
 constexpr uint32_t kSilentPhy = 3;
 constexpr uint64_t kControllerAddress = 0x500605B000001230ULL;
 constexpr uint64_t kExpanderAddress = 0x500605B0000ABC00ULL;
@@ -73,7 +73,7 @@ void simAddSasTopology(SimControllerSpec& spec, uint32_t expanderTarget) {
   spec.identity.ports = kPhyCount;
   spec.identity.supplementFeatures |= kConnectorMapFeature;
   spec.firmware.supplementWords[kSupplementSasPorts] = kPhyCount;
-  spec.firmware.busTypes.assign(spec.firmware.buses, kSasBusType);
+  spec.firmware.busTypes.assign(spec.firmware.buses, kSerialScsiBusType);
   SimSas& sas = spec.firmware.sas;
   sas.phys.clear();
   for (uint32_t i = 0; i < kPhyCount; ++i) {

@@ -20,7 +20,6 @@ using Bytes = std::vector<uint8_t>;
 constexpr uint8_t kArrayDeviceSlotElement = 0x17, kEnclosureElement = 0x0E;
 constexpr uint8_t kElementOk = 0x01, kElementNotInstalled = 0x05;
 constexpr uint8_t kSesPeripheral = 13;
-constexpr uint32_t kSlotSerialScsiBus = 12;
 // Additional element status descriptor: element index present (bit 4) and
 // the SAS protocol (6); a phy descriptor of 28 bytes.
 constexpr uint8_t kSasWithElementIndex = 0x16;
@@ -129,7 +128,7 @@ SimDrive simEnclosureProcessor(uint32_t bus, uint32_t target, uint8_t peripheral
   d.slice = 0xFFFF;
   d.capacity = 0;
   d.identity.peripheral = peripheral;
-  d.identity.busType = kSlotSerialScsiBus;
+  d.identity.busType = kSerialScsiBusType;
   d.identity.firmwareDeviceType = kSasDevice;
   d.identity.smart = false;
   d.model.vendor = "SIMENCL";

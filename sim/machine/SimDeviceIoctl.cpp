@@ -42,7 +42,7 @@ void SimController::answerDeviceIoctl(unsigned char* fib, uint32_t fibSize) {
       setRecordU32(payload, 8, fw.highestTarget);
       setRecordU32(payload, 32, 4);
       for (uint32_t b = 0; b < fw.buses && b < 10; ++b) {
-        setRecordU32(payload, 36 + 4 * b, b < fw.busTypes.size() ? fw.busTypes[b] : 8);
+        setRecordU32(payload, 36 + 4 * b, b < fw.busTypes.size() ? fw.busTypes[b] : kSerialScsiBusType);
         setRecordU16(payload, 86 + 2 * b, 1200);
         if (b < fw.busStates.size()) payload[22 + b] = fw.busStates[b];
       }

@@ -37,6 +37,9 @@ constexpr uint32_t kRunning = 102, kSuspended = 101, kAborted = 4;
 
 // Firmware container types.
 constexpr uint32_t kVolume = 1, kMirror = 2, kStripe = 3, kRaid5 = 4, kRaid5ee = 15, kRaid6 = 18;
+// Firmware bus type of a serial SCSI bus, as the bus information gives it
+// per bus and a device probe gives it per drive.
+constexpr uint32_t kSerialScsiBusType = 12;
 // Firmware device type of a serial SCSI drive.
 constexpr uint32_t kSasDevice = 3;
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rezapi/vocabulary/ByteRecord.h"
+#include "sim/machine/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
@@ -14,7 +15,6 @@ namespace rezsim {
 namespace {
 
 // Firmware codes.
-constexpr uint32_t kSerialScsiBusType = 12;
 constexpr uint32_t kSasDeviceType = 3;
 constexpr uint32_t kStripeType = 3, kRaid5Type = 4;
 

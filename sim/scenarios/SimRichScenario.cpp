@@ -21,7 +21,7 @@ namespace {
 using L = SimRichLayout;
 
 // Firmware codes.
-constexpr uint32_t kSerialScsiBus = 12, kSerialAtaBus = 11;
+constexpr uint32_t kSerialAtaBus = 11;
 constexpr uint32_t kSataDevice = 1;
 constexpr uint32_t kMorph = 7;
 // Second supported-options word: the cached device configuration and the
@@ -56,7 +56,7 @@ SimDrive diskDrive(uint32_t index) {
   d.bus = L::busOf(index);
   d.target = L::targetOf(index);
   d.slice = index;
-  d.identity.busType = kSerialScsiBus;
+  d.identity.busType = kSerialScsiBusType;
   d.identity.firmwareDeviceType = kSasDevice;
   d.identity.speed = 600;
   d.identity.slot = static_cast<uint8_t>(index);
@@ -317,7 +317,7 @@ SimScenario simRichScenario(SimRichProfile profile) {
   // It stripes RAID 5 legs into RAID 50.
   c.identity.adapterOptions |= kSimAdapterOptionRaid50;
   c.firmware.buses = 2;
-  c.firmware.busTypes = {kSerialScsiBus, kSerialScsiBus};
+  c.firmware.busTypes = {kSerialScsiBusType, kSerialScsiBusType};
   uint32_t& options = c.firmware.supplementWords[kSecondOptionsWord];
   options = profile == SimRichProfile::Cached ? options | kCachedConfiguration : options & ~kCachedConfiguration;
   options |= kSmpPassThrough;

@@ -129,7 +129,9 @@ struct SimFirmware {
   uint32_t buses = 2;
   uint32_t highestTarget = 15;
   std::vector<uint8_t> busStates;  // per bus, in the bus information; missing: 0
-  std::vector<uint32_t> busTypes;  // per bus firmware bus type (12 serial SCSI); missing: 8
+  // Per bus firmware bus type; a bus not listed is a serial SCSI bus, the
+  // kind its drives report by default (SimDriveIdentity::busType).
+  std::vector<uint32_t> busTypes;
   // Device sub-commands answered with a fixed reply status and first payload
   // word instead of the model.
   std::map<uint32_t, std::pair<uint32_t, uint32_t>> deviceReplies;

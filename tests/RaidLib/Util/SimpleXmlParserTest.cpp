@@ -102,6 +102,14 @@ TEST(SimpleXmlParser, EventSequences) {
        {"3 A abc=" + std::string(40, 'v'), "2 A d=1", "12 A (null)=(null)", "end"}},
       {"name ending at the 32nd byte", "<A " + std::string(31, 'n') + "=\"1\"/>" + std::string(40, ' '),
        {"3 A " + std::string(31, 'n') + "=1", "12 A (null)=(null)", "end"}},
+      // A pair after a pair and one space: its name, '=' and closing quote
+      // in the 32 bytes after the space, or reaching just past them.
+      {"pairs after a pair ending at and just past 32 bytes",
+       "<A x=\"1\" " + std::string(26, 'n') + "=\"abc\" " + std::string(26, 'm') + "=\"abcd\" " +
+           std::string(30, 'o') + "=\"\" " + std::string(31, 'p') + "=\"1\" e=\"\"/>" + std::string(40, ' '),
+       {"3 A x=1", "2 A " + std::string(26, 'n') + "=abc", "2 A " + std::string(26, 'm') + "=abcd",
+        "2 A " + std::string(30, 'o') + "=", "2 A " + std::string(31, 'p') + "=1", "2 A e=", "12 A (null)=(null)",
+        "end"}},
       {"NUL inside a name, then text", std::string("<A a\0b=\"1\"/>", 12) + std::string(40, ' '),
        {"3 A a=1", "12 A (null)=(null)", "end"}},
   };
@@ -119,6 +127,7 @@ TEST(SimpleXmlParser, NameLengthsAreThoseOfTheNames) {
     std::vector<std::string> expected;
   } cases[] = {
       {"pairs taken whole", "<A ab=\"1\" cde='2' f = \"3\"/>" + pad, {"2", "3", "1"}},
+      {"pairs after a pair and a space", "<A ab=\"1\" cde=\"2\" fg=\"3\"/>" + pad, {"2", "3", "2"}},
       {"pairs near the end", "<A ab=\"1\" cde='2'/>", {"2", "3"}},
       {"names without values", "<A flag other x=\"1\" last>" + pad, {"4", "5", "1", "?"}},
       {"name before a slash", "<A flag/>", {"?"}},

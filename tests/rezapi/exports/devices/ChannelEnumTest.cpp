@@ -51,7 +51,7 @@ TEST_F(ProbeDeviceTest, ChannelsOfEachModeComeWithTheBusCount) {
   for (const Seen& s : {raid[0], scsi[0]}) {
     EXPECT_EQ(2u, s.count);
     EXPECT_EQ(127u, s.info.highestTarget);
-    EXPECT_EQ(8u, s.info.channelKind);   // the bus's own type
+    EXPECT_EQ(12u, s.info.channelKind);  // the bus's own type (serial SCSI)
     EXPECT_EQ(1200u, s.info.speed);      // the bus's own speed
     EXPECT_EQ(1u, s.info.busState);      // firmware state 0
     EXPECT_EQ(0xFFFFFFFFu, s.info.reservedWords[0]);

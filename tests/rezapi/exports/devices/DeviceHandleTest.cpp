@@ -164,6 +164,27 @@ TEST_F(DeviceIoctlTest, BusAndProbeInformationFallBackToTheOldForms) {
   EXPECT_FALSE(SCSI_GetDeviceProbeInfoIsSupported(&probe, 108));
 }
 
+// The bus information gives each bus the kind that the drives on it give in
+// their probes (a serial SCSI bus here, 12), unless a scenario says otherwise.
+TEST_F(DeviceIoctlTest, EachBusReportsTheKindItsDrivesReport) {
+  EnhancedGetBusInfo_CSS bus;
+  ASSERT_EQ(1u, SCSI_GetBusInfo(ctx_, &bus));
+  const struct {
+    uint32_t bus, target;
+  } drives[] = {{0, 0}, {1, 2}};
+  for (const auto& d : drives) {
+    SCOPED_TRACE(d.bus);
+    EnhancedGetDeviceProbeInfo_CSS probe;
+    ASSERT_EQ(1u, SCSI_GetDeviceProbeInfo(ctx_, static_cast<int>(RezApiGetDevtFromBLT(ctx_, d.bus, d.target, 0)), &probe));
+    EXPECT_EQ(12u, recordU32(probe.bytes, 116));
+    EXPECT_EQ(recordU32(probe.bytes, 116), recordU32(bus.bytes, 36 + 4 * d.bus));
+  }
+  sim_.locked([&] { sim_.controller(0).spec().firmware.busTypes = {8}; });
+  ASSERT_EQ(1u, SCSI_GetBusInfo(ctx_, &bus));
+  EXPECT_EQ(8u, recordU32(bus.bytes, 36));
+  EXPECT_EQ(12u, recordU32(bus.bytes, 40));
+}
+
 TEST(HostOs, PredicatesAndOtherSystemsEntryPoints) {
   for (unsigned int os = 0; os < 16; ++os) {
     EXPECT_EQ(os == 1 || os == 8 || os == 10 ? 1u : 0u, RezIsNTOS(os)) << os;

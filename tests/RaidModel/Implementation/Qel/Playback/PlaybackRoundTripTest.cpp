@@ -191,5 +191,40 @@ TEST_F(PlaybackRoundTripTest, ARaidVolumeIsAskedForAfterItsSecondLevelDrives) {
   EXPECT_NE(std::string::npos, errorLog().find("RAID level not supported by adapter: FeatRaidVolume"));
 }
 
+// The machine the array tests and the demo's lab use, as it comes: its full
+// controller's drives sit on a serial SCSI channel, so the saved
+// configuration names that channel's kind and a playback finds the drives.
+// Only the full controller's part is played: the older controller has no
+// copy back, which every played controller is given.
+class ArrayMachineRoundTripTest : public PlaybackTest {
+ protected:
+  ArrayMachineRoundTripTest() : PlaybackTest(SimScenario::arrayDrives()) {}
+
+  // The text without the second controller's element.
+  static std::string firstControllerOnly(std::string text) {
+    const size_t second = text.find("<Controller ", text.find("<Controller ") + 1);
+    const std::string close = "</Controller>\n";
+    const size_t end = text.rfind(close);
+    if (second == std::string::npos || end == std::string::npos || end < second) return text;
+    const size_t lineStart = text.rfind('\n', second) + 1;
+    return text.erase(lineStart, end + close.size() - lineStart);
+  }
+};
+
+TEST_F(ArrayMachineRoundTripTest, ARaidFiveSavedOnTheArrayMachinePlaysBackOntoAFreshOne) {
+  {
+    QelLib lib;
+    createOn(liveController(lib), 5, {0, 1, 2});
+  }
+  const std::string saved = firstControllerOnly(savedConfig());
+  EXPECT_EQ(std::string::npos, saved.find("typeName=\"Channel\"")) << saved;
+  EXPECT_EQ("QelSASChannel", attribute(saved, "Channel", "typeName")) << saved;
+  EXPECT_EQ(4u, testsupport::allMatches(saved, "<HardDrive ").size()) << saved;
+  useFreshControllers(SimScenario::arrayDrives());
+  EXPECT_EQ(0, play(saved, FORCE_NONE).getReturn()) << logText() << errorLog();
+  EXPECT_EQ(std::string::npos, logText().find("No Physical drive found")) << logText();
+  EXPECT_EQ(withoutSerials(withPlaybackMargin(saved)), withoutSerials(firstControllerOnly(savedConfig()))) << logText();
+}
+
 }  // namespace
 }  // namespace qeltest

@@ -20,7 +20,7 @@ class TvxBuilders : public TvxTest {
  protected:
   void SetUp() override {
     TvxTest::SetUp();
-    seed(kSeededDriver);
+    seed(kSeededDriverWithInternalPool);
     setPolicyEngine(true);
     TVXInterface::getInstance()->initialize(false, false);
   }

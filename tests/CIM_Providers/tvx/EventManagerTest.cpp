@@ -23,7 +23,7 @@ class TvxEvents : public TvxTest {
  protected:
   void SetUp() override {
     TvxTest::SetUp();
-    seed(kSeededDriver);
+    seed(kSeededDriverWithInternalPool);
     CIM_NS::setSystemClock(&clock_);
   }
   void TearDown() override {

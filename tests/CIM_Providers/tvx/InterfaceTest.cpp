@@ -14,7 +14,7 @@ class TvxInterface : public TvxTest {
  protected:
   void SetUp() override {
     TvxTest::SetUp();
-    seed(kSeededDriver);
+    seed(kSeededDriverWithInternalPool);
   }
   void TearDown() override {
     TVXInterface::getInstance()->terminate();

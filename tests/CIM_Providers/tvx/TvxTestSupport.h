@@ -24,6 +24,7 @@
 #include "sim/jov/JovSimControl.h"
 #include "support/StorTestRoot.h"
 #include "support/TempDir.h"
+#include "tests/RaidModel/Implementation/Harnoke/JovSimFixture.h"
 
 namespace tvxtest {
 
@@ -200,27 +201,13 @@ class TvxTest : public ::testing::Test {
   testsupport::TempDir driverDir_;
 };
 
-// A driver with four logical devices, an SSD pool over two of them, an
-// internal pool of a cached logical device and a tiered volume.
-inline const char* kSeededDriver =
-    "info name=\"tiering driver\" major=2 minor=3 build=44 features=0x370 adjustments=0x30017 chunks=0x888 "
-    "levels=2 volumes=2 pools=4 limit1=300 limit2=9 enabled=1\n"
-    "device number=1 name=\"sdb\" serial=\"SER-1\" wwid=\"5000c5\" vendor=\"VEND\" model=\"MODEL-1\" "
-    "capacity=2097152 type=0 props=1 interface=2 status=1\n"
-    "device number=2 name=\"sdc\" serial=\"SER-2\" capacity=4194304 props=1 status=1\n"
-    "device number=7 name=\"sdd\" serial=\"SER-7\" capacity=8388608 props=0 status=2\n"
-    "device number=8 name=\"sde\" serial=\"SER-8\" capacity=1024 props=0 status=1\n"
-    "pool id=10 name=\"fast\" description=\"ssd pool\" status=1 capacity=6291456 used=1048576 chunk=2048 "
-    "level=1 flags=0\n"
-    "member pool=10 serial=\"SER-1\" first=0 last=2097151 ranges=1\n"
-    "member pool=10 serial=\"SER-2\" first=0 last=4194303 ranges=1\n"
-    "volume id=20 name=\"vol\" description=\"tiered\" capacity=1048576 features=0x100 maxmove=5 threshold=6 "
-    "stats=7 pools=2 state=1 knob=2 counters=1,2,3,4,5,6,7,8,9,10,11,12\n"
-    "source volume=20 pool=10 maxchunks=512 used=1048576\n"
+// The tiering tests' seeded driver (four logical devices, a pool over two of
+// them, a tiered volume) with the internal pool of a cached logical device.
+inline const std::string kSeededDriverWithInternalPool =
+    std::string(kSeededDriver) +
     "pool id=11 name=\"InternalPool0\" description=\"cache\" status=1 capacity=8388608 used=0 chunk=2048 "
     "level=1 flags=0x10\n"
-    "member pool=11 serial=\"SER-7\" first=0 last=8388607 ranges=1\n"
-    "next id=30\n";
+    "member pool=11 serial=\"SER-7\" first=0 last=8388607 ranges=1\n";
 
 // One line per property: name, CIM type, key mark and value(s).
 std::string instanceText(const CIMInstance& instance);

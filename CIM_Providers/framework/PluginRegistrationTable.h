@@ -29,12 +29,18 @@ AbstractProviderPlugin* createPlugin() {
   return new ProviderClass();
 }
 
+#if !defined(CIM_PLUGIN_ROW_COUNT) || !defined(CIM_PLUGIN_REDUCED_ROW_COUNT)
+#error "Define the provider's CIM_PLUGIN_ROW_COUNT and CIM_PLUGIN_REDUCED_ROW_COUNT"
+#endif
+
+// The rows are the provider's own (its unit PluginRegistrationRows.cpp); the
+// table's code is the same for every provider.
 class PluginRegistrationTable {
  public:
-  static constexpr size_t kRowCount = 173;
-  // The rows a start without controllers registers: the host and the
-  // provider itself.
-  static constexpr size_t kReducedRowCount = 10;
+  static constexpr size_t kRowCount = CIM_PLUGIN_ROW_COUNT;
+  // The rows a reduced start registers (the RAID provider's start without
+  // controllers: the host and the provider itself).
+  static constexpr size_t kReducedRowCount = CIM_PLUGIN_REDUCED_ROW_COUNT;
 
   static const PluginRegistrationRow& row(size_t index) { return kRows[index]; }
   // The factory of a row; null when its provider class is not available.

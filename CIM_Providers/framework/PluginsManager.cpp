@@ -89,13 +89,6 @@ AbstractProviderPlugin* PluginsManager::getPlugin(std::string className) {
   return found->second;
 }
 
-std::vector<std::string> PluginsManager::getPluginNames(std::string) {
-  std::vector<std::string> names;
-  names.reserve(m_pluginMap.size());
-  for (const auto& entry : m_pluginMap) names.push_back(entry.first);
-  return names;
-}
-
 PluginsManager::~PluginsManager() {
   KyvTrace("Entering PluginsManager::~PluginsManager()");
   // A later getInstance makes a new registry instead of reaching this one.

@@ -106,6 +106,18 @@ CMPIBoolean classPathIsA(const CMPIBroker* mb, const CMPIObjectPath* op, const c
   return broker->isA(path->className, type) ? 1 : 0;
 }
 
+CMPIEnumeration* enumerateInstanceNames(const CMPIBroker* mb, const CMPIContext* ctx, const CMPIObjectPath* op,
+                                        CMPIStatus* rc) {
+  SimBroker* broker = SimBroker::of(mb);
+  if (broker->injected("enumerateInstanceNames", rc)) return nullptr;
+  auto* path = objectOf<SimObjectPath>(op);
+  if (path == nullptr || objectOf<SimContext>(ctx) == nullptr) {
+    setStatus(rc, CMPI_RC_ERR_INVALID_HANDLE);
+    return nullptr;
+  }
+  return broker->enumerateNames(path->nameSpace, path->className, rc);
+}
+
 CMPIString* toString(const CMPIBroker* mb, const void*, CMPIStatus* rc) {
   setStatus(rc, CMPI_RC_OK);
   return &SimBroker::of(mb)->makeString("")->face;
@@ -118,7 +130,7 @@ const CMPIBrokerFT kBrokerFT = {0,
                                 attachThread,
                                 detachThread,
                                 deliverIndication,
-                                nullptr,
+                                enumerateInstanceNames,
                                 nullptr,
                                 nullptr,
                                 nullptr,
@@ -207,6 +219,43 @@ bool SimBroker::isA(const std::string& className, const std::string& type) const
     current = it->second;
   }
   return false;
+}
+
+void SimBroker::setInstanceNames(const std::string& nameSpace, const std::string& className,
+                                 std::vector<ScriptedPath> paths) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  instanceNames_[lower(nameSpace) + ":" + lower(className)] = std::move(paths);
+}
+
+void SimBroker::setRegisteredProfiles(const std::vector<std::string>& instanceIds) {
+  std::vector<ScriptedPath> paths;
+  for (const std::string& id : instanceIds) paths.push_back({ScriptedKey{"InstanceID", id}});
+  setInstanceNames("root/PG_InterOp", "PG_RegisteredProfile", std::move(paths));
+}
+
+CMPIEnumeration* SimBroker::enumerateNames(const std::string& nameSpace, const std::string& className,
+                                          CMPIStatus* rc) {
+  std::vector<ScriptedPath> scripted;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = instanceNames_.find(lower(nameSpace) + ":" + lower(className));
+    if (it == instanceNames_.end()) {
+      setStatus(rc, CMPI_RC_ERR_INVALID_CLASS);
+      return nullptr;
+    }
+    scripted = it->second;
+  }
+  std::vector<CMPIData> elements;
+  for (const ScriptedPath& keys : scripted) {
+    SimObjectPath* path = makePath(nameSpace, className);
+    path->host = "localhost";
+    for (const ScriptedKey& key : keys) {
+      path->keys.push_back({key.name, key.isString ? text(key.text) : number(CMPI_uint32, key.number)});
+    }
+    elements.push_back(reference(&path->face));
+  }
+  setStatus(rc, CMPI_RC_OK);
+  return &makeEnumeration(elements)->face;
 }
 
 CMPIContext* SimBroker::newContext() {
@@ -491,6 +540,13 @@ SimInstance* SimBroker::makeInstance(const SimObjectPath* path) {
     hideHandle(made, &made->face);
   }
   return made;
+}
+
+SimEnumeration* SimBroker::makeEnumeration(const std::vector<CMPIData>& elements) {
+  SimEnumeration* enumeration = adopt(std::make_unique<SimEnumeration>());
+  enumeration->face = CMPIEnumeration{enumeration, &kEnumerationFT};
+  enumeration->elements = elements;
+  return enumeration;
 }
 
 SimArray* SimBroker::makeArray(CMPIType elementType, CMPICount count) {

@@ -4,7 +4,8 @@
 // simulated call), a class hierarchy for classPathIsA, records of delivered
 // indications and attached threads, and failure injection per broker call.
 // Like object managers in use, it leaves the error object, message-file and
-// qualifier functions and the up-calls null.
+// qualifier functions and the up-calls null, all but enumerateInstanceNames,
+// which answers from instance names a test sets.
 //
 // It is strict by default, as the object managers in use are: keys arrive as
 // good values (or, the other way seen, every key of the class with the unset
@@ -52,6 +53,24 @@ class SimBroker {
   // object, a second release, a second "done", data after "done").
   void fault(const std::string& what);
   std::vector<std::string> faults();
+
+  // Instance names the object manager holds itself (for the up-call
+  // enumerateInstanceNames), set per namespace and class; a class never set
+  // is unknown to the object manager. A key holds a string, or a uint32 when
+  // `isString` is false.
+  struct ScriptedKey {
+    std::string name;
+    std::string text;
+    bool isString = true;
+    uint32_t number = 0;
+  };
+  using ScriptedPath = std::vector<ScriptedKey>;
+  void setInstanceNames(const std::string& nameSpace, const std::string& className, std::vector<ScriptedPath> paths);
+  // The registered profiles of "root/PG_InterOp", one InstanceID each.
+  void setRegisteredProfiles(const std::vector<std::string>& instanceIds);
+  // The answer of the up-call: null with rc CMPI_RC_ERR_INVALID_CLASS for
+  // a class the object manager does not know.
+  CMPIEnumeration* enumerateNames(const std::string& nameSpace, const std::string& className, CMPIStatus* rc);
 
   // Class hierarchy (class names compare without regard to case).
   void addClass(const std::string& className, const std::string& superClass);
@@ -134,6 +153,7 @@ class SimBroker {
   SimObjectPath* makePath(const std::string& nameSpace, const std::string& className);
   SimInstance* makeInstance(const SimObjectPath* path);
   SimArray* makeArray(CMPIType elementType, CMPICount count);
+  SimEnumeration* makeEnumeration(const std::vector<CMPIData>& elements);
   SimDateTime* makeDateTime(const std::string& text);
   SimObjectPath* copyPath(const SimObjectPath& path);
   // A value as stored: copied, as object managers copy what is set (C strings
@@ -150,6 +170,8 @@ class SimBroker {
   std::mutex mutex_;
   std::vector<std::unique_ptr<SimObject>> arena_;
   std::map<std::string, std::string> superClasses_;  // lower-case class -> lower-case superclass
+  // "<lower-case namespace>:<lower-case class>" -> its instance names
+  std::map<std::string, std::vector<ScriptedPath>> instanceNames_;
   struct Failure {
     CMPIrc rc;
     int times;

@@ -548,6 +548,58 @@ CMPIStatus resultReturnDone(const CMPIResult* face) {
   return ok();
 }
 
+// --- enumeration -----------------------------------------------------------------
+
+CMPIBoolean enumerationHasNext(const CMPIEnumeration* face, CMPIStatus* status) {
+  auto* enumeration = self<SimEnumeration>(face);
+  if (enumeration == nullptr) {
+    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
+    return 0;
+  }
+  if (injected(enumeration, "hasNext", status)) return 0;
+  setStatus(status, CMPI_RC_OK);
+  return enumeration->next < enumeration->elements.size() ? 1 : 0;
+}
+
+CMPIData enumerationGetNext(const CMPIEnumeration* face, CMPIStatus* status) {
+  auto* enumeration = self<SimEnumeration>(face);
+  if (enumeration == nullptr) {
+    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
+    return notFound();
+  }
+  if (injected(enumeration, "getNext", status)) return notFound();
+  if (enumeration->next >= enumeration->elements.size()) {
+    setStatus(status, CMPI_RC_ERR_NO_SUCH_PROPERTY);
+    return notFound();
+  }
+  setStatus(status, CMPI_RC_OK);
+  return enumeration->elements[enumeration->next++];
+}
+
+CMPIEnumeration* enumerationClone(const CMPIEnumeration* face, CMPIStatus* status) {
+  auto* enumeration = self<SimEnumeration>(face);
+  if (enumeration == nullptr) {
+    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
+    return nullptr;
+  }
+  SimEnumeration* copy = enumeration->broker->makeEnumeration(enumeration->elements);
+  copy->next = enumeration->next;
+  setStatus(status, CMPI_RC_OK);
+  return &copy->face;
+}
+
+CMPIArray* enumerationToArray(const CMPIEnumeration* face, CMPIStatus* status) {
+  auto* enumeration = self<SimEnumeration>(face);
+  if (enumeration == nullptr) {
+    setStatus(status, CMPI_RC_ERR_INVALID_HANDLE);
+    return nullptr;
+  }
+  SimArray* array = enumeration->broker->makeArray(CMPI_ref, 0);
+  array->elements = enumeration->elements;
+  setStatus(status, CMPI_RC_OK);
+  return &array->face;
+}
+
 }  // namespace
 
 const CMPIStringFT kStringFT = {CMPICurrentVersion, releaseObject<CMPIString>, nullptr, stringChars};
@@ -581,6 +633,8 @@ const CMPIArgsFT kArgsFT = {CMPICurrentVersion, releaseObject<CMPIArgs>, argsClo
                             argsCount};
 const CMPIArrayFT kArrayFT = {CMPICurrentVersion, releaseObject<CMPIArray>, arrayClone,       arraySize,
                               arrayType,          arrayElementAt,           arraySetElementAt};
+const CMPIEnumerationFT kEnumerationFT = {CMPICurrentVersion, releaseObject<CMPIEnumeration>, enumerationClone,
+                                          enumerationGetNext, enumerationHasNext, enumerationToArray};
 const CMPIContextFT kContextFT = {CMPICurrentVersion, releaseObject<CMPIContext>, contextClone,   contextGetEntry,
                                   contextGetEntryAt,  contextGetEntryCount,       contextAddEntry};
 const CMPIResultFT kResultFT = {CMPICurrentVersion,   releaseObject<CMPIResult>, nullptr,          resultReturnData,

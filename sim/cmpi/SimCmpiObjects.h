@@ -75,6 +75,13 @@ struct SimArray : SimObject {
   std::vector<CMPIData> elements;
 };
 
+// An up-call's answer: the object manager's elements, read in order.
+struct SimEnumeration : SimObject {
+  CMPIEnumeration face{};
+  std::vector<CMPIData> elements;
+  size_t next = 0;
+};
+
 struct SimContext : SimObject {
   CMPIContext face{};
   std::vector<SimNamedData> entries;
@@ -112,6 +119,7 @@ extern const CMPIInstanceFT kInstanceFT;
 extern const CMPIArgsFT kArgsFT;
 extern const CMPIArrayFT kArrayFT;
 extern const CMPIContextFT kContextFT;
+extern const CMPIEnumerationFT kEnumerationFT;
 extern const CMPIResultFT kResultFT;
 
 // Text forms for assertions.

@@ -212,5 +212,49 @@ TEST(TestObjectManager, SendsSubscriptionsAsEachObjectManagerDoes) {
   }
 }
 
+
+// The up-call for instance names answers from what the test set, as paths
+// with their keys; an unknown class is refused; a failure can be injected.
+TEST(TestObjectManager, EnumeratesInstanceNamesItHolds) {
+  SimBroker b;
+  CMPIContext* context = b.newContext();
+  CMPIObjectPath* profiles = b.newPath("root/PG_InterOp", "PG_RegisteredProfile");
+  const CMPIBrokerFT* ft = b.broker()->bft;
+  CMPIStatus status{CMPI_RC_OK, nullptr};
+  EXPECT_EQ(ft->enumerateInstanceNames(b.broker(), context, profiles, &status), nullptr);
+  EXPECT_EQ(status.rc, CMPI_RC_ERR_INVALID_CLASS);
+
+  b.setRegisteredProfiles({"SNIA+SMI-S+1.5.0", "SNIA+Server+1.5.0"});
+  b.setInstanceNames("root/other", "PG_RegisteredProfile", {{}, {SimBroker::ScriptedKey{"InstanceID", "", false, 7}}});
+  CMPIEnumeration* names = ft->enumerateInstanceNames(b.broker(), context, profiles, &status);
+  ASSERT_NE(names, nullptr);
+  EXPECT_EQ(status.rc, CMPI_RC_OK);
+  std::vector<std::string> seen;
+  while (names->ft->hasNext(names, nullptr)) {
+    CMPIData element = names->ft->getNext(names, &status);
+    ASSERT_EQ(element.type, CMPI_ref);
+    seen.push_back(renderPath(element.value.ref));
+  }
+  EXPECT_EQ(seen.size(), 2u);
+  EXPECT_NE(seen[0].find("SNIA+SMI-S+1.5.0"), std::string::npos) << seen[0];
+  EXPECT_NE(seen[1].find("SNIA+Server+1.5.0"), std::string::npos) << seen[1];
+  names->ft->getNext(names, &status);
+  EXPECT_EQ(status.rc, CMPI_RC_ERR_NO_SUCH_PROPERTY);
+  CMRelease(names);
+
+  // Keyless paths and keys without a string come as set.
+  CMPIEnumeration* other = ft->enumerateInstanceNames(b.broker(), context, b.newPath("ROOT/OTHER", "pg_registeredprofile"), &status);
+  ASSERT_NE(other, nullptr);
+  CMPIData keyless = other->ft->getNext(other, nullptr);
+  EXPECT_EQ(keyless.value.ref->ft->getKeyCount(keyless.value.ref, nullptr), 0u);
+  CMPIData numeric = other->ft->getNext(other, nullptr);
+  EXPECT_EQ(numeric.value.ref->ft->getKey(numeric.value.ref, "InstanceID", nullptr).type, CMPI_uint32);
+
+  b.fail("enumerateInstanceNames", CMPI_RC_ERR_ACCESS_DENIED);
+  EXPECT_EQ(ft->enumerateInstanceNames(b.broker(), context, profiles, &status), nullptr);
+  EXPECT_EQ(status.rc, CMPI_RC_ERR_ACCESS_DENIED);
+  EXPECT_TRUE(b.faults().empty());
+}
+
 }  // namespace
 }  // namespace cmpitest

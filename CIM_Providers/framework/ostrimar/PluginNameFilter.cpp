@@ -1,0 +1,45 @@
+// The tiering provider's plug-in names: in its own namespace every key but
+// the profile keys, in any other only the keys of its fixed name list.
+#include <algorithm>
+#include <iterator>
+
+#include "CIM_Providers/framework/PluginsManager.h"
+
+CIM_FWF_NAMESPACE_BEGIN
+
+namespace {
+
+constexpr const char* kOwnNamespace = "root/kyv/tvx/smi_15";
+constexpr const char* kProfileKeys[] = {"tvx_registeredprofile",
+                                        "tvx_elementconformstoprofile",
+                                        "tvx_controllercomputersystemconformstoprofile",
+                                        "tvx_hostcomputersystemconformstoprofile",
+                                        "tvx_registeredsubprofile",
+                                        "tvx_subprofilerequiresprofile"};
+constexpr const char* kRegistrationKeys[] = {"tvx_vandrellproidentity", "tvx_logicaldevice",
+                                             "tvx_logicaldevices",      "tvx_virtualpoolmember",
+                                             "tvx_virtualpool",         "tvx_virtualpools",
+                                             "tvx_virtualvolumesource", "tvx_virtualvolume",
+                                             "tvx_virtualvolumes",      "tvx_tierservice"};
+
+template <size_t N>
+bool listed(const char* const (&list)[N], const std::string& key) {
+  return std::find(std::begin(list), std::end(list), key) != std::end(list);
+}
+
+}  // namespace
+
+std::vector<std::string> PluginsManager::getPluginNames(std::string nameSpace) {
+  KyvLogMsg(KYV_LOG_DEBUG, "Entering PluginsManager::getPluginNames()");
+  const bool own = nameSpace == kOwnNamespace;
+  std::vector<std::string> names;
+  for (const auto& entry : m_pluginMap) {
+    const bool profile = listed(kProfileKeys, entry.first);
+    const bool admitted = own ? !profile : (profile || listed(kRegistrationKeys, entry.first));
+    if (admitted) names.push_back(entry.first);
+  }
+  KyvLogMsg(KYV_LOG_DEBUG, "Leaving PluginsManager::getPluginNames()");
+  return names;
+}
+
+CIM_FWF_NAMESPACE_END

@@ -1,0 +1,12 @@
+#pragma once
+// The product identity instance, from the tiering adapter and the library's
+// system.
+#include "CIM_Providers/tvx/builders/tvxCIMInstanceWrapper.h"
+
+TVX_NAMESPACE_BEGIN
+
+// 3 when the library holds no system or no adapter, else 0. Call under a
+// TvxLibraryLock.
+unsigned int InsertFeatureIdentityInfo(tvxCIMInstanceWrapper& out);
+
+TVX_NAMESPACE_END

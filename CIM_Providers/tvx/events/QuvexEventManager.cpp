@@ -1,0 +1,203 @@
+#include "CIM_Providers/tvx/events/QuvexEventManager.h"
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <new>
+
+#include "CIM_Providers/tvx/events/TVX_CIMIndication.h"
+#include "CIM_Providers/tvx/interface/TVXInterface.h"
+#include "RaidLib/Util/Ret.h"
+#include "RaidLib/Util/StorEventCollection.h"
+#include "RaidLib/Util/SystemClock.h"
+#include "RaidModel/Implementation/Harnoke/ZeltAdapter.h"
+#include "RaidModel/Implementation/Harnoke/ZeltSystem.h"
+
+TVX_NAMESPACE_BEGIN
+
+std::atomic<bool> QuvexEventManager::flagTermThread{false};
+
+namespace {
+
+std::atomic<QuvexEventManager*> pOwnInstance{nullptr};
+// Made when the module is loaded and kept for its lifetime.
+KyvMutexHandle s_CreateMutex = KyvMutexInit();
+
+// Stops the thread and deletes the event manager when the module is unloaded.
+class QuvexEventManagerCleanUp {
+ public:
+  ~QuvexEventManagerCleanUp() { delete pOwnInstance.exchange(nullptr); }
+};
+QuvexEventManagerCleanUp _cleanup;
+
+constexpr const char* kPolicyStopped = "vandrell Plus - Policy Engine Service has stopped";
+constexpr const char* kPolicyStarted = "vandrell Plus - Policy Engine Service has started running";
+
+void* QuvexEventListenerThread(void*) {
+  try {
+    QuvexEventManager* manager = QuvexEventManager::getInstance();
+    if (manager != nullptr) manager->pollForEvent();
+  } catch (...) {
+    KyvLogMsg(KYV_LOG_ERROR, "QuvexEventListenerThread could not poll for event");
+  }
+  return nullptr;
+}
+
+bool policyEngineRunningNow() {
+  TvxLibraryLock lock;
+  zelt::ZeltSystem* system = tieringSystem();
+  return system != nullptr && system->isPolicyEngineRunning();
+}
+
+}  // namespace
+
+QuvexEventManager::QuvexEventManager(bool policyEngineRunning) : m_policyEngineRunning(policyEngineRunning) {}
+
+QuvexEventManager::~QuvexEventManager() {
+  if (m_thread != nullptr) terminateEventListener();
+}
+
+QuvexEventManager* QuvexEventManager::getInstance() {
+  QuvexEventManager* instance = pOwnInstance.load(std::memory_order_acquire);
+  if (instance != nullptr) return instance;
+  if (KyvMutexLock(s_CreateMutex) != KYV_SUCCESS) return nullptr;
+  instance = pOwnInstance.load(std::memory_order_acquire);
+  if (instance == nullptr) {
+    try {
+      instance = new QuvexEventManager(policyEngineRunningNow());
+      pOwnInstance.store(instance, std::memory_order_release);
+    } catch (...) {
+      KyvLogMsg(KYV_LOG_ERROR, "getInstance could not get Instance for QuvexEventManager");
+      instance = nullptr;
+    }
+  }
+  KyvMutexUnlock(s_CreateMutex);
+  return instance;
+}
+
+QuvexEventManager* QuvexEventManager::existingInstance() { return pOwnInstance.load(std::memory_order_acquire); }
+
+bool QuvexEventManager::initEventListener() {
+  KyvTrace("Entering QuvexEventManager::initEventListener()");
+  if (m_thread == nullptr) {
+    // A listener started again after a stop runs.
+    flagTermThread.store(false);
+    m_thread = KyvThreadCreate(&QuvexEventListenerThread, nullptr);
+    if (m_thread == nullptr) {
+      KyvLogMsg(KYV_LOG_ERROR, "[QUVEX]Failed to create the Event listener thread!");
+      KyvTrace("Exiting QuvexEventManager::initEventListener()");
+      return false;
+    }
+  }
+  KyvTrace("Exiting QuvexEventManager::initEventListener()");
+  return true;
+}
+
+bool QuvexEventManager::terminateEventListener() {
+  KyvTrace("Entering QuvexEventManager::terminateEventListener()");
+  flagTermThread.store(true);
+  if (KyvCancelThreadSyncIO(m_thread) == 0) {
+    KyvLogMsg(KYV_LOG_ERROR, "CancelSynchronousIo Failed for listner thread");
+  }
+  KyvWaitForThreadTerminate(m_thread);
+  m_thread = nullptr;
+  KyvTrace("Exiting QuvexEventManager::terminateEventListener()");
+  return true;
+}
+
+void QuvexEventManager::pollForEvent() {
+  for (;;) {
+    KyvTrace("Entering QuvexEventManager::pollForEvent()");
+    KyvSleep(5);
+    if (flagTermThread.load()) return;
+    std::vector<zelt::StorEvent> toSend;
+    collectEvents(toSend);
+    // Sent after the library lock is released: a delivery may wait for the
+    // object manager, which must not hold up requests.
+    for (zelt::StorEvent& event : toSend) SendEventIndication(&event);
+    KyvTrace("Exiting QuvexEventManager::pollForEvent()");
+  }
+}
+
+void QuvexEventManager::collectEvents(std::vector<zelt::StorEvent>& toSend) {
+  TvxLibraryLock lock;
+  zelt::ZeltAdapter* adapter = tieringAdapter();
+  if (adapter == nullptr) return;
+  zelt::StorEventCollection events(0, 8, 0);
+  adapter->getEvent(events);
+  for (unsigned long i = 0; i < events.events.NumEntries(); ++i) {
+    zelt::StorEvent* event = &events.events[static_cast<long>(i)];
+    bool internal = false;
+    if (!getEventdescription(event, internal)) {
+      KyvLogMsg(KYV_LOG_DEBUG, "Going with event description from driver");
+    }
+    KyvLogMsg(KYV_LOG_DEBUG, "QuvexEventManager::pollForEvent() - EventDesc after processing: %.*s",
+              static_cast<int>(sizeof event->description), event->description);
+    if (internal) {
+      KyvLogMsg(KYV_LOG_DEBUG, "QuvexEventManager::pollForEvent() - Ignoring internal pool related event ");
+      continue;
+    }
+    toSend.push_back(*event);
+  }
+  reportPolicyEngineEvent(toSend);
+}
+
+void QuvexEventManager::reportPolicyEngineEvent(std::vector<zelt::StorEvent>& toSend) {
+  zelt::ZeltSystem* system = tieringSystem();
+  if (system == nullptr) return;
+  const bool running = system->isPolicyEngineRunning();
+  if (running == m_policyEngineRunning) return;
+  const bool wasRunning = m_policyEngineRunning;
+  m_policyEngineRunning = running;
+  zelt::StorEvent event;
+  event.eventTime = static_cast<uint32_t>(clockNow());
+  event.eventCode = wasRunning ? kPolicyEngineStoppedCode : kPolicyEngineStartedCode;
+  event.eventType = wasRunning ? 1 : 3;
+  snprintf(event.description, sizeof event.description, "%s", wasRunning ? kPolicyStopped : kPolicyStarted);
+  toSend.push_back(event);
+  KyvLogMsg(KYV_LOG_DEBUG, "Delivered Policy Engine status Event with Code = %d", static_cast<int>(event.eventCode));
+}
+
+void QuvexEventManager::formatTimeStamp(unsigned char* buffer, long time) {
+  if (buffer == nullptr) {
+    KyvLogMsg(KYV_LOG_ERROR, " Buffer is empty");
+    return;
+  }
+  time_t seconds = static_cast<time_t>(time);
+  struct tm local {};
+  if (localtime_r(&seconds, &local) == nullptr) {
+    KyvLogMsg(KYV_LOG_ERROR, "Failed to proces supplied timestamp");
+    seconds = clockNow();
+    localtime_r(&seconds, &local);
+  }
+  snprintf(reinterpret_cast<char*>(buffer), kTimeStampSize, "%.2d/%.2d/%d %.2d:%.2d:%.2d", local.tm_mon + 1,
+           local.tm_mday, local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec);
+}
+
+void QuvexEventManager::SendEventIndication(zelt::StorEvent* event) {
+  if (event == nullptr) return;
+  unsigned char stamp[kTimeStampSize] = {0};
+  formatTimeStamp(stamp, static_cast<long>(event->eventTime));
+  // The code's hexadecimal text read as a decimal number (0x701 gives 701).
+  char hex[16];
+  snprintf(hex, sizeof hex, "%X", event->eventCode);
+  const unsigned int code = static_cast<unsigned int>(strtoul(hex, nullptr, 10));
+  const std::string description(event->description, strnlen(event->description, sizeof event->description));
+
+  std::vector<CIMProperty> properties;
+  properties.emplace_back("eventTime", CIMValue<std::string>(reinterpret_cast<char*>(stamp), false, false), true,
+                          PDT_STRING, true);
+  properties.emplace_back("eventCode", CIMValue<unsigned int>(code, false, false), false, PDT_UINT32, false);
+  properties.emplace_back("eventType", CIMValue<unsigned int>(event->eventType, false, false), false, PDT_UINT32,
+                          false);
+  properties.emplace_back("eventDesc", CIMValue<std::string>(description, false, false), true, PDT_STRING, true);
+  properties.emplace_back("Id", CIMValue<unsigned int>(event->eventID, false, false), false, PDT_UINT32, false);
+  properties.emplace_back("ActionId", CIMValue<unsigned int>(event->actionID, false, false), false, PDT_UINT32,
+                          false);
+  char localTime[64] = {0};
+  KyvGetLocalTime(localTime, 0);
+  TVX_CIMIndication indication;
+  indication.EventNotify(localTime, properties);
+}
+
+TVX_NAMESPACE_END

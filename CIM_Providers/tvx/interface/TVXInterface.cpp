@@ -1,0 +1,143 @@
+#include "CIM_Providers/tvx/interface/TVXInterface.h"
+
+#include <atomic>
+#include <new>
+
+#include "CIM_Providers/tvx/builders/tvxMethodTrace.h"
+#include "CIM_Providers/tvx/events/QuvexEventManager.h"
+#include "CIM_Providers/tvx/interface/TvxRoutineRows.h"
+#include "RaidModel/Implementation/Harnoke/ZeltAdapter.h"
+#include "RaidModel/Implementation/Harnoke/ZeltLib.h"
+#include "RaidModel/Implementation/Harnoke/ZeltSystem.h"
+
+TVX_NAMESPACE_BEGIN
+
+KyvMutexHandle TVXInterface::s_CreateMutex = KyvMutexInit();
+KyvMutexHandle TVXInterface::vandrellProlibGuard = KyvMutexInit();
+
+namespace {
+
+std::atomic<TVXInterface*> pTVXInterface{nullptr};
+
+// Deletes the interface object when the module is unloaded. The mutexes stay:
+// a thread that outlives the module's statics may still reach them.
+class TVXInterfaceCleanUp {
+ public:
+  ~TVXInterfaceCleanUp() { delete pTVXInterface.exchange(nullptr); }
+  void SetInstance(TVXInterface*) {}
+};
+TVXInterfaceCleanUp _cleanup;
+
+}  // namespace
+
+TvxLibraryLock::TvxLibraryLock() : m_locked(KyvMutexLock(TVXInterface::vandrellProlibGuard) == KYV_SUCCESS) {}
+
+TvxLibraryLock::~TvxLibraryLock() {
+  if (m_locked) KyvMutexUnlock(TVXInterface::vandrellProlibGuard);
+}
+
+TVXInterface::TVXInterface() {
+  KyvLogInit("tvxIf");
+  tvxMethodTrace trace("TVXInterface");
+  initializeRoutineList(m_routines);
+}
+
+TVXInterface::~TVXInterface() = default;
+
+TVXInterface* TVXInterface::getInstance() {
+  TVXInterface* instance = pTVXInterface.load(std::memory_order_acquire);
+  if (instance != nullptr) return instance;
+  if (KyvMutexLock(s_CreateMutex) != KYV_SUCCESS) return nullptr;
+  instance = pTVXInterface.load(std::memory_order_acquire);
+  if (instance == nullptr) {
+    try {
+      instance = new TVXInterface();
+      pTVXInterface.store(instance, std::memory_order_release);
+      _cleanup.SetInstance(instance);
+    } catch (...) {
+      KyvTrace("Exception caught in TVXInterface::getInstance()");
+      instance = nullptr;
+    }
+  }
+  KyvMutexUnlock(s_CreateMutex);
+  return instance;
+}
+
+uint32_t TVXInterface::initialize(bool startListener, bool) {
+  {
+    TvxLibraryLock lock;
+    getVandrellProLib()->getSystemConfig();
+  }
+  if (!startListener) return TVXIF_SUCCESS;
+  QuvexEventManager* events = QuvexEventManager::getInstance();
+  if (events == nullptr || !events->initEventListener()) {
+    KyvLogMsg(KYV_LOG_FATAL, "Somthing went wrong!!! Event Listener didn't start");
+    return TVXIF_FAILURE;
+  }
+  return TVXIF_SUCCESS;
+}
+
+zelt::ZeltLib* TVXInterface::getVandrellProLib() {
+  TvxLibraryLock lock;
+  if (m_library == nullptr) m_library = new zelt::ZeltLib();
+  return m_library;
+}
+
+uint32_t TVXInterface::GetConfig() {
+  getInstance()->getVandrellProLib()->getSystemConfig();
+  return TVXIF_SUCCESS;
+}
+
+uint32_t TVXInterface::terminate() {
+  QuvexEventManager* events = QuvexEventManager::existingInstance();
+  if (events != nullptr) events->terminateEventListener();
+  TvxLibraryLock lock;
+  delete m_library;
+  m_library = nullptr;
+  return TVXIF_SUCCESS;
+}
+
+uint32_t TVXInterface::TVXGetSupportedRoutines(std::vector<std::string>& out) {
+  out.clear();
+  for (const auto& entry : m_routines) out.push_back(entry.first);
+  return TVXIF_SUCCESS;
+}
+
+_TVXIF_Return TVXInterface::execute(const CIMObjectPath& path, const std::string& name, const CIMMethodParam& in,
+                                    CIMMethodParam& out) {
+  auto found = m_routines.find(name);
+  if (found == m_routines.end() || found->second.routine == nullptr) return TVXIF_UNKNOWN_ROUTINE;
+  TvxLibraryLock lock;
+  return found->second.routine(path, in, out);
+}
+
+void TVXInterface::insertRoutine(TvxRoutineMap& table, const std::string& name, TvxRoutine routine, bool flag) {
+  routineInfo info;
+  info.routineName = name;
+  info.routine = routine;
+  info.flag = flag;
+  table.insert(std::make_pair(name, info));
+}
+
+void TVXInterface::initializeRoutineList(TvxRoutineMap& table) {
+  KyvTrace("Entering initializeRoutineList ");
+  table.clear();
+  size_t count = 0;
+  const TvxRoutineRow* rows = tvxRoutineRows(count);
+  for (size_t i = 0; i < count; ++i) insertRoutine(table, rows[i].name, rows[i].routine, rows[i].flag);
+  KyvTrace("Exiting initializeRoutineList ");
+}
+
+zelt::ZeltSystem* tieringSystem() {
+  TVXInterface* tvx = TVXInterface::getInstance();
+  if (tvx == nullptr) return nullptr;
+  return dynamic_cast<zelt::ZeltSystem*>(tvx->getVandrellProLib()->getSystem());
+}
+
+zelt::ZeltAdapter* tieringAdapter() {
+  zelt::ZeltSystem* system = tieringSystem();
+  if (system == nullptr) return nullptr;
+  return dynamic_cast<zelt::ZeltAdapter*>(system->getObject(0UL));
+}
+
+TVX_NAMESPACE_END

@@ -1,0 +1,106 @@
+#pragma once
+// The tiering provider's one gateway to the tiering library: it owns the
+// library object, rebuilds its configuration tree on request, starts and
+// stops the event manager's thread and runs the method routines by name.
+//
+// One lock, vandrellProlibGuard, serialises the library's work: every
+// configuration refresh together with the reads of the new tree, every
+// routine and every event poll (TvxLibraryLock).
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "CIM_Providers/framework/CIMMethodParam.h"
+#include "CIM_Providers/framework/CIMObjectPath.h"
+#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/tvx/TvxNamespace.h"
+
+namespace zelt {
+class ZeltLib;
+class ZeltAdapter;
+class ZeltSystem;
+}  // namespace zelt
+
+TVX_NAMESPACE_BEGIN
+
+// A routine's result: 0 success, 3 failure, 15 a member query without key;
+// execute answers 1 for a name that is not in the table.
+typedef uint32_t _TVXIF_Return;
+constexpr _TVXIF_Return TVXIF_SUCCESS = 0;
+constexpr _TVXIF_Return TVXIF_UNKNOWN_ROUTINE = 1;
+constexpr _TVXIF_Return TVXIF_FAILURE = 3;
+constexpr _TVXIF_Return TVXIF_NO_KEY = 15;
+
+typedef _TVXIF_Return (*TvxRoutine)(const CIMObjectPath& path, const CIMMethodParam& in, CIMMethodParam& out);
+
+struct routineInfo {
+  std::string routineName;
+  TvxRoutine routine = nullptr;
+  bool flag = false;
+};
+
+typedef std::map<std::string, routineInfo> TvxRoutineMap;
+
+class TVXInterface {
+ public:
+  // The one interface object, made on first use; null when the creation
+  // lock cannot be taken or construction fails.
+  static TVXInterface* getInstance();
+  virtual ~TVXInterface();
+
+  // Makes and fills the library object; with startListener, starts the event
+  // manager's thread: 3 when it did not start, else 0.
+  uint32_t initialize(bool startListener, bool unused);
+  // The library object, made when missing; never null.
+  zelt::ZeltLib* getVandrellProLib();
+  // Rebuilds the library's tree from the driver. Call it holding a
+  // TvxLibraryLock, and read the tree under the same lock.
+  uint32_t GetConfig();
+  // Stops the event thread and deletes the library object; a later
+  // initialize starts over.
+  uint32_t terminate();
+
+  uint32_t TVXGetSupportedRoutines(std::vector<std::string>& out);
+  // Runs the routine of `name` (exact name) under the library lock; 1 for a
+  // name not in the table.
+  _TVXIF_Return execute(const CIMObjectPath& path, const std::string& name, const CIMMethodParam& in,
+                        CIMMethodParam& out);
+
+  static void insertRoutine(TvxRoutineMap& table, const std::string& name, TvxRoutine routine, bool flag);
+  static void initializeRoutineList(TvxRoutineMap& table);
+
+  // Made when the module is loaded and kept for its lifetime, so no thread
+  // ever locks a freed mutex.
+  static KyvMutexHandle s_CreateMutex;
+  static KyvMutexHandle vandrellProlibGuard;
+
+  TVXInterface(const TVXInterface&) = delete;
+  TVXInterface& operator=(const TVXInterface&) = delete;
+
+ private:
+  TVXInterface();
+
+  zelt::ZeltLib* m_library = nullptr;  // guarded by vandrellProlibGuard
+  TvxRoutineMap m_routines;            // filled by the constructor, then only read
+};
+
+// Holds vandrellProlibGuard for its lifetime.
+class TvxLibraryLock {
+ public:
+  TvxLibraryLock();
+  ~TvxLibraryLock();
+  TvxLibraryLock(const TvxLibraryLock&) = delete;
+  TvxLibraryLock& operator=(const TvxLibraryLock&) = delete;
+
+ private:
+  bool m_locked;
+};
+
+// The library's current system and its tiering adapter (address 0); null
+// when the library holds no tree or the driver is absent. Call under a
+// TvxLibraryLock.
+zelt::ZeltSystem* tieringSystem();
+zelt::ZeltAdapter* tieringAdapter();
+
+TVX_NAMESPACE_END

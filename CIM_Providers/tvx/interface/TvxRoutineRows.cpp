@@ -1,0 +1,31 @@
+#include "CIM_Providers/tvx/interface/TvxRoutineRows.h"
+
+TVX_NAMESPACE_BEGIN
+
+namespace {
+
+// Lists the names of the table's routines, in table order, as "Routine_List".
+_TVXIF_Return getSupportedRoutines(const CIMObjectPath&, const CIMMethodParam&, CIMMethodParam& out);
+
+const TvxRoutineRow kRows[] = {
+    {"getRoutineList", getSupportedRoutines, false},
+};
+
+_TVXIF_Return getSupportedRoutines(const CIMObjectPath&, const CIMMethodParam&, CIMMethodParam& out) {
+  TVXInterface* tvx = TVXInterface::getInstance();
+  if (tvx == nullptr) return TVXIF_FAILURE;
+  std::vector<std::string> names;
+  tvx->TVXGetSupportedRoutines(names);
+  out.addArgument(CIMProperty("Routine_List", CIMValue<std::string>(names, true, false), false, PDT_STRING_ARRAY,
+                              false));
+  return TVXIF_SUCCESS;
+}
+
+}  // namespace
+
+const TvxRoutineRow* tvxRoutineRows(size_t& count) {
+  count = sizeof kRows / sizeof kRows[0];
+  return kRows;
+}
+
+TVX_NAMESPACE_END

@@ -1,0 +1,215 @@
+#pragma once
+// One root for both seams of the tiering provider (its framework's and the
+// tiering library's), holding the provider log, the event description file,
+// the driver's device node and the policy engine's service script; a
+// simulated tiering driver in a directory of its own; a clock whose sleeps
+// wait for the test; and an indication catcher.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CIM_Providers/framework/CIMInstance.h"
+#include "CIM_Providers/framework/FrameworkFacade.h"
+#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/Subscription.h"
+#include "RaidLib/Util/SystemClock.h"
+#include "RaidLib/Util/SystemPaths.h"
+#include "sim/jov/JovSimControl.h"
+#include "support/StorTestRoot.h"
+#include "support/TempDir.h"
+#include "tests/RaidModel/Implementation/Harnoke/JovSimFixture.h"
+
+namespace tvxtest {
+
+using namespace CIM_NS::fwf;
+
+inline std::string rooted(const std::string& path) { return testsupport::processTestRoot() + path; }
+
+inline void makeDirs(const std::string& fixedPath) {
+  std::string partial;
+  std::stringstream parts(fixedPath);
+  for (std::string part; std::getline(parts, part, '/');) {
+    if (part.empty()) continue;
+    partial += "/" + part;
+    mkdir(rooted(partial).c_str(), 0700);
+  }
+}
+
+inline std::vector<std::string> fileLines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> out;
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+// A clock whose sleeps wait until the test lets time run: advance() lets the
+// sleeps due by then return; open() lets every sleep return at once.
+class GatedClock : public CIM_NS::ClockSource {
+ public:
+  timeval wallTime() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return timeval{static_cast<time_t>(1700000000 + nowMs_ / 1000), 0};
+  }
+  uint64_t monotonicMs() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return nowMs_;
+  }
+  void sleepMs(uint64_t ms) override {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (open_) {
+      nowMs_ += ms;
+      return;
+    }
+    const uint64_t due = nowMs_ + ms;
+    ++sleepers_;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return open_ || nowMs_ >= due; });
+    --sleepers_;
+    completed_ += 1;
+    changed_.notify_all();
+  }
+  // Lets one pending sleep of `ms` end and waits until its sleeper is asleep
+  // again (the poll that followed it is over).
+  void advanceAndSettle(uint64_t ms) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return sleepers_ > 0; });
+    const uint64_t before = completed_;
+    nowMs_ += ms;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return completed_ > before && sleepers_ > 0; });
+  }
+  void open() { setOpen(true); }
+  // Sleeps wait for the test again.
+  void shut() { setOpen(false); }
+
+ private:
+  void setOpen(bool open) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_ = open;
+    changed_.notify_all();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  uint64_t nowMs_ = 0;
+  int sleepers_ = 0;
+  uint64_t completed_ = 0;
+  bool open_ = false;
+};
+
+// Indications handed to the facade while a subscription is open.
+class IndicationCatcher {
+ public:
+  IndicationCatcher() {
+    instance() = this;
+    FrameworkFacade::registerForEvent(&IndicationCatcher::deliver);
+  }
+  ~IndicationCatcher() {
+    FrameworkFacade::deRegisterForEvent();
+    m_subscription = false;
+    instance() = nullptr;
+  }
+  void subscribe(bool open) { m_subscription = open; }
+  std::vector<CIMInstance> received() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return received_;
+  }
+
+ private:
+  static IndicationCatcher*& instance() {
+    static IndicationCatcher* current = nullptr;
+    return current;
+  }
+  static bool deliver(CIMInstance& indication) {
+    IndicationCatcher* catcher = instance();
+    if (catcher == nullptr) return false;
+    std::lock_guard<std::mutex> lock(catcher->mutex_);
+    catcher->received_.push_back(indication);
+    return true;
+  }
+  std::mutex mutex_;
+  std::vector<CIMInstance> received_;
+};
+
+// The provider log under the shared root, switched on for the test.
+class TvxLog {
+ public:
+  TvxLog() {
+    makeDirs("/var/log");
+    std::ofstream(path()).flush();
+    KyvLogUninit();
+    KyvLogInit(kModuleLogName);
+  }
+  ~TvxLog() { KyvLogUninit(); }
+  static std::string path() { return rooted("/var/log/") + kModuleLogName + ".txt"; }
+  bool has(const std::string& text) const { return count(text) > 0; }
+  size_t count(const std::string& text) const {
+    size_t n = 0;
+    for (const std::string& line : fileLines(path())) {
+      if (line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0) ++n;
+    }
+    return n;
+  }
+};
+
+// The provider's seams under the test program's root, a simulated driver of
+// its own, and the driver's device node.
+class TvxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CIM_NS::setSystemRoot(testsupport::processTestRoot());
+    ASSERT_EQ(jovsim_set_directory(driverDir_.path().c_str()), 0);
+    ASSERT_EQ(jovsim_reset(), 0);
+    makeDirs("/dev/mapper");
+    std::ofstream(rooted("/dev/mapper/jov_dev")).close();
+    makeDirs("/usr/Brevlan");
+  }
+  void TearDown() override {
+    unlink(rooted("/usr/Brevlan/TVXEvents.properties").c_str());
+    unlink(rooted("/etc/init.d/kyv_wem_service").c_str());
+    unlink(rooted("/etc/engine_state").c_str());
+    unlink(rooted("/dev/mapper/jov_dev").c_str());
+    jovsim_set_directory("");
+    CIM_NS::setSystemRoot("");
+  }
+
+  void seed(const std::string& text) {
+    char error[256] = "";
+    ASSERT_EQ(jovsim_seed_text(text.c_str(), error, sizeof error), 0) << error;
+  }
+
+  static void writeDescriptions(const std::string& text) {
+    std::ofstream(rooted("/usr/Brevlan/TVXEvents.properties"), std::ios::binary) << text;
+  }
+
+  // The service script answers from a state file the test rewrites.
+  static void setPolicyEngine(bool running) {
+    makeDirs("/etc/init.d");
+    const std::string script = rooted("/etc/init.d/kyv_wem_service");
+    std::ofstream(script) << "#!/bin/sh\nexit $(cat \"" << rooted("/etc/engine_state") << "\")\n";
+    chmod(script.c_str(), 0700);
+    std::ofstream(rooted("/etc/engine_state")) << (running ? 0 : 1) << "\n";
+  }
+
+  testsupport::TempDir driverDir_;
+};
+
+// The tiering tests' seeded driver (four logical devices, a pool over two of
+// them, a tiered volume) with the internal pool of a cached logical device.
+inline const std::string kSeededDriverWithInternalPool =
+    std::string(kSeededDriver) +
+    "pool id=11 name=\"InternalPool0\" description=\"cache\" status=1 capacity=8388608 used=0 chunk=2048 "
+    "level=1 flags=0x10\n"
+    "member pool=11 serial=\"SER-7\" first=0 last=8388607 ranges=1\n";
+
+// One line per property: name, CIM type, key mark and value(s).
+std::string instanceText(const CIMInstance& instance);
+
+}  // namespace tvxtest

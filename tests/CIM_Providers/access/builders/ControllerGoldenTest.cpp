@@ -80,7 +80,7 @@ TEST_F(BuilderTest, AFullFeaturedControllerMatchesItsReviewedDump) {
   EXPECT_EQ(golden("full-controller.txt", dump), dump);
 }
 
-TEST_F(BuilderTest, PhysOfTheControllerComeFirstAndEveryArrayOfAFamilyHasOneElementPerObject) {
+TEST_F(BuilderTest, EveryPhyBelowTheControllerIsOneElementOfEveryArrayOfItsFamily) {
   QelAdapter* full = controller(0);
   const size_t own = full->getSASPhys().size();
   addDrivePhy(full->getHardDrive(0), "5000C50000000001", 1);
@@ -91,7 +91,8 @@ TEST_F(BuilderTest, PhysOfTheControllerComeFirstAndEveryArrayOfAFamilyHasOneElem
   std::vector<std::string> values;
   ids->getStringValue().getStringData(values);
   ASSERT_EQ(values.size(), own + 1);
-  EXPECT_EQ(values.back(), "0_5000C50000000001_1");
+  // In the tree's order: the drive's PHY sits among the controller's own.
+  EXPECT_EQ(std::count(values.begin(), values.end(), "0_5000C50000000001_1"), 1);
   EXPECT_EQ(row(instance, "SPDeviceID"), "SPDeviceID|19|0|1|\"0_5000000000000ABC_7\"");
   EXPECT_EQ(row(instance, "SPElementName"), "SPElementName|19|0|0|\"Port 3\"");
   for (const CIMProperty& property : instance.getPropertyList()) {

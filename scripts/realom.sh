@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Loads the provider's test build into a real CIM object manager (sfcb) on
-# loopback and drives it with a real CIM client (wbemcli), printing one line
-# per check and "realom: N passed, N failed" last.
+# Loads the provider's test builds (the test provider, and the storage test
+# provider over simulated controllers) into a real CIM object manager (sfcb)
+# on loopback and drives them with a real CIM client (wbemcli), printing one
+# line per check and "realom: N passed, N failed" last.
 #
 # sfcb is built once per machine into a cache folder keyed by the checksums of
-# its sources (../shared/realom), the provider without sanitizers into
+# its sources (../shared/realom), the providers without sanitizers into
 # build/realom. Where ../shared/realom is absent (a user's clone) it says so
 # and exits 0.
 #
@@ -61,16 +62,19 @@ phase sfcb build_sfcb
 phase client install_client
 phase "provider configure" cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DSTOR_SANITIZE=OFF -DSTOR_TESTS=ON -DSTOR_FUZZ=OFF -DSTOR_DEBUG_LINES_ONLY="${STOR_DEBUG_LINES_ONLY:-OFF}"
-phase "provider build" cmake --build "$build" -j "${JOBS:-$(nproc)}" --target cmpi_test_provider realom_basic_auth
+phase "provider build" cmake --build "$build" -j "${JOBS:-$(nproc)}" \
+  --target cmpi_test_provider cmpi_storage_test_provider rezsim_preload realom_basic_auth
 
 # The provider and the authentication exit, where sfcb is told to look.
 providers="$(cd "$build" && pwd)/tests/CIM_Providers/adapter"
+# The controller simulator, preloaded into sfcb for the storage provider.
+simulator="$(cd "$build" && pwd)/sim/librezsim_preload.so"
 
 # The checks stop sfcb themselves on SIGTERM or SIGINT; a signal to this
 # script is handed on to them.
 run_checks() {
   python3 tests/CIM_Providers/adapter/realom/realom_checks.py --prefix "$prefix" \
-    --providers "$providers" --run-dir "$build/run" --summary "$build/summary.txt" &
+    --providers "$providers" --simulator-preload "$simulator" --run-dir "$build/run" --summary "$build/summary.txt" &
   checks_pid=$!
   trap 'kill -TERM "$checks_pid" 2>/dev/null' INT TERM
   local status=0

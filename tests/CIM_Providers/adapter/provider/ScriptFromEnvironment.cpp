@@ -1,13 +1,12 @@
 // Under a real object manager no test can call cmpiTestScript(): the
 // provider's process inherits the object manager's environment, and these
-// variables set what the tests would. Unset, they change nothing.
-//   CMPI_TEST_ROOT               root of the fixed paths (user database, logs)
+// variables set what the tests would. Unset, they change nothing. (The root
+// of the fixed paths comes from RootFromEnvironment.cpp.)
 //   CMPI_TEST_ALERT_INTERVAL_MS  starts the storage side's event thread, one
 //                                indication per interval
 #include <cstdlib>
 #include <mutex>
 
-#include "RaidLib/Util/SystemPaths.h"
 #include "tests/CIM_Providers/adapter/provider/TestProviderScript.h"
 
 extern "C" TestProviderScript* cmpiTestScript();
@@ -15,7 +14,6 @@ extern "C" TestProviderScript* cmpiTestScript();
 namespace {
 
 __attribute__((constructor)) void scriptFromEnvironment() {
-  if (const char* root = std::getenv("CMPI_TEST_ROOT")) CIM_NS::setSystemRoot(root);
   const char* interval = std::getenv("CMPI_TEST_ALERT_INTERVAL_MS");
   if (interval == nullptr) return;
   const int intervalMs = std::atoi(interval);

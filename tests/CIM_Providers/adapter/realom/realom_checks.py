@@ -2,7 +2,7 @@
 """The provider's test build under a real CIM object manager (sfcb), driven
 by a real CIM client (wbemcli) on loopback.
 
-    realom_checks.py --prefix SFCB_PREFIX --providers DIR --run-dir DIR
+    realom_checks.py --prefix SFCB_PREFIX --providers DIR --simulator-preload LIB --run-dir DIR
 
 Stages the provider's classes, starts sfcbd, runs the checks of the table
 (one line each), stops sfcbd also when a check fails or the run is
@@ -27,6 +27,10 @@ HOST_SYSTEM = "QEL_HostComputerSystem"
 ALERT = "QEL_AlertIndication"
 # The served classes and the instances the test provider answers for each.
 SERVED_CLASSES = [(HOST_SYSTEM, 3), ("QEL_HostPhysicalPackage", 1), ("QEL_HostComputerSystemPackage", 0)]
+# The storage test provider's controller view over the two simulated
+# controllers.
+CONTROLLER_VIEW = "QEL_ControllerView"
+CONTROLLER_NAMES = ["qelController_0", "qelController_1"]
 ASSOCIATION = "QEL_HostComputerSystemPackage"
 ASSOCIATION_SUPERCLASS = "CIM_SystemPackaging"
 PLAIN_USER = "realom"
@@ -155,6 +159,29 @@ def get_by_enumerated_path(c):
     expect(len(found) == 1 and key in found[0], f"gi {path} answered {found}")
 
 
+def controller_key(text):
+    found = re.search(r'CSName="([^"]*)"', text)
+    return found.group(1) if found else None
+
+
+def enumerate_controllers(c):
+    names = c.wbemcli_ok("ein", f"{NAMESPACE}:{CONTROLLER_VIEW}")
+    instances = c.wbemcli_ok("ei", f"{NAMESPACE}:{CONTROLLER_VIEW}")
+    expect(sorted(map(controller_key, names)) == CONTROLLER_NAMES, f"names {names}, expected {CONTROLLER_NAMES}")
+    expect(sorted(map(controller_key, instances)) == CONTROLLER_NAMES,
+           f"instances of {[controller_key(i) for i in instances]}, expected {CONTROLLER_NAMES}")
+    for instance in instances:
+        expect('CSCreationClassName="QEL_ControllerComputerSystem"' in instance,
+               f"{controller_key(instance)} without its creation class name")
+
+
+def get_controller_by_enumerated_path(c):
+    for name in c.wbemcli_ok("ein", f"{NAMESPACE}:{CONTROLLER_VIEW}"):
+        path = name.split("/", 1)[1]
+        found = c.wbemcli_ok("gi", path)
+        expect(len(found) == 1 and controller_key(found[0]) == controller_key(name), f"gi {path} answered {found}")
+
+
 def method_as(user, expected_rc, expected_text):
     def check(c):
         rc, out, err = c.wbemcli("cm", c.full_instance_path(HOST_SYSTEM, "host0"), "RequestStateChange", user=user)
@@ -254,6 +281,8 @@ def stop_while_delivering(c):
 
 CHECKS = [
     *[(f"enumerate names and instances of {cls}", enumerate_class(cls, n)) for cls, n in SERVED_CLASSES],
+    (f"enumerate names and instances of {CONTROLLER_VIEW}: {', '.join(CONTROLLER_NAMES)}", enumerate_controllers),
+    (f"get each {CONTROLLER_VIEW} by its enumerated path", get_controller_by_enumerated_path),
     ("a wrong password is refused", wrong_password_refused),
     ("get an instance by an enumerated key path", get_by_enumerated_path),
     ("method as root answers 0", method_as("root", 0, "")),
@@ -288,6 +317,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--prefix", required=True, help="the sfcb installation")
     parser.add_argument("--providers", required=True, help="folder of the provider and the authentication exit")
+    parser.add_argument("--simulator-preload", required=True, help="the controller simulator's preload library")
     parser.add_argument("--run-dir", required=True, help="folder for this run (emptied first)")
     parser.add_argument("--summary", help="file to write the closing line to")
     args = parser.parse_args()
@@ -298,7 +328,8 @@ def main():
     signal.signal(signal.SIGTERM, interrupted)
 
     fixtures = os.path.dirname(os.path.abspath(__file__))
-    run = SfcbRun(args.prefix, os.path.abspath(args.run_dir), os.path.abspath(args.providers), fixtures, NAMESPACE)
+    run = SfcbRun(args.prefix, os.path.abspath(args.run_dir), os.path.abspath(args.providers), fixtures, NAMESPACE,
+                  os.path.abspath(args.simulator_preload))
     tally = {"passed": 0, "failed": 0}
     try:
         run.prepare()

@@ -14,6 +14,12 @@ import subprocess
 import time
 
 PROVIDER_LIBRARY = "libcmpi_test_provider.so"
+# The staged classes: the test provider's, and the storage test provider's
+# (the real storage gateway and cache over simulated controllers).
+FIXTURES = [("TestProvider.reg", "TestProvider.mof"), ("StorageProvider.reg", "StorageProvider.mof")]
+# The simulated controllers: a full-featured one and an older one, as the
+# storage provider's tests use (read by the simulator's preload library).
+SIMULATED_CONTROLLERS = "profile full\nprofile older\n"
 # What sfcb, the C++ runtime or the kernel write when a process of the run
 # crashes or aborts.
 CRASH_SIGNS = ("SIGSEGV", "SIGABRT", "terminate called", "Aborted", "Segmentation fault")
@@ -51,8 +57,9 @@ def maps_library(pid, library):
 
 
 class SfcbRun:
-    def __init__(self, prefix, run_dir, providers_dir, fixtures_dir, namespace):
+    def __init__(self, prefix, run_dir, providers_dir, fixtures_dir, namespace, simulator_preload):
         self.prefix = prefix
+        self.simulator_preload = simulator_preload
         self.run_dir = run_dir
         self.providers_dir = providers_dir
         self.fixtures_dir = fixtures_dir
@@ -80,18 +87,21 @@ class SfcbRun:
     def _stage_classes(self):
         stage = os.path.join(self.run_dir, "stage")
         shutil.copytree(os.path.join(self.prefix, "var/lib/sfcb/stage"), stage)
-        self._tool(os.path.join(self.prefix, "bin/sfcbstage"), "-s", stage, "-n", self.namespace,
-                   "-r", os.path.join(self.fixtures_dir, "TestProvider.reg"),
-                   os.path.join(self.fixtures_dir, "TestProvider.mof"))
+        for registration, mof in FIXTURES:
+            self._tool(os.path.join(self.prefix, "bin/sfcbstage"), "-s", stage, "-n", self.namespace,
+                       "-r", os.path.join(self.fixtures_dir, registration), os.path.join(self.fixtures_dir, mof))
         self._tool(os.path.join(self.prefix, "bin/sfcbrepos"), "-f", "-i", "-s", stage,
                    "-r", os.path.join(self.run_dir, "registration"),
                    "-c", os.path.join(self.prefix, "share/sfcb/CIM"))
 
     def _write_test_root(self):
-        # The provider's fixed paths (user database, logs) point here.
+        # The providers' and the storage library's fixed paths (user
+        # database, logs, locks, the simulator's scenario) point here.
         self.test_root = os.path.join(self.run_dir, "root")
-        os.makedirs(os.path.join(self.test_root, "etc"))
-        os.makedirs(os.path.join(self.test_root, "var/log"))
+        for folder in ("etc", "var/log", "var/lock", "tmp"):
+            os.makedirs(os.path.join(self.test_root, folder))
+        with open(os.path.join(self.test_root, "etc/rezsim.scenario"), "w") as scenario:
+            scenario.write(SIMULATED_CONTROLLERS)
         with open(os.path.join(self.test_root, "etc/passwd"), "w") as passwd:
             passwd.write("root:x:0:0:root:/root:/bin/sh\nrealom:x:1000:1000:plain user:/:/bin/sh\n")
 
@@ -131,6 +141,11 @@ class SfcbRun:
             "LD_LIBRARY_PATH": self.providers_dir,
             "REALOM_PASSWORD": self.password,
             "CMPI_TEST_ROOT": self.test_root,
+            # The controller simulator installs itself in sfcbd before it
+            # forks its provider processes, and serves the storage library
+            # there; it reads its scenario under this root.
+            "LD_PRELOAD": self.simulator_preload,
+            "REZSIM_ROOT": self.test_root,
             "CMPI_TEST_ALERT_INTERVAL_MS": str(alert_interval_ms),
         })
         log = open(self.log_path, "wb")

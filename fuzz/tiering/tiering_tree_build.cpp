@@ -21,7 +21,7 @@
 #include "RaidModel/Implementation/Harnoke/ZeltSystem.h"
 #include "RaidModel/Implementation/Harnoke/ZeltVirtualPool.h"
 #include "RaidModel/Implementation/Harnoke/ZeltVirtualVolume.h"
-#include "TieringFuzzGlobals.h"
+#include "fuzz/TieringFuzzGlobals.h"
 
 using namespace STORLIB_NS;
 

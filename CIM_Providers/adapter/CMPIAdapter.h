@@ -13,8 +13,8 @@
 #include "CIM_Providers/adapter/CMPIHelper.h"
 #include "CIM_Providers/adapter/IndicationSubscriptions.h"
 #include "CIM_Providers/cmpi/Cmpi.h"
-#include "CIM_Providers/framework/CIMException.h"
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/values/CIMException.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 
 CIM_ADAPTER_NAMESPACE_BEGIN
 

@@ -6,7 +6,7 @@
 
 #include "CIM_Providers/adapter/CMPIAdapter.h"
 #include "CIM_Providers/framework/AbstractAssociationProviderPlugin.h"
-#include "CIM_Providers/framework/CIMException.h"
+#include "CIM_Providers/framework/values/CIMException.h"
 #include "CIM_Providers/framework/CommonFunctions.h"
 #include "CIM_Providers/framework/FrameworkFacade.h"
 #include "CIM_Providers/framework/PluginsManager.h"

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "CIM_Providers/adapter/CMPIAdapter.h"
-#include "CIM_Providers/framework/CIMException.h"
+#include "CIM_Providers/framework/values/CIMException.h"
 #include "CIM_Providers/framework/FrameworkFacade.h"
 
 CIM_ADAPTER_NAMESPACE_BEGIN

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "CIM_Providers/adapter/CMPIAdapter.h"
-#include "CIM_Providers/framework/CIMException.h"
+#include "CIM_Providers/framework/values/CIMException.h"
 #include "CIM_Providers/framework/CommonFunctions.h"
 #include "CIM_Providers/framework/FrameworkFacade.h"
 #include "RaidLib/Util/SystemPaths.h"

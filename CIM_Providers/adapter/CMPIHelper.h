@@ -8,9 +8,9 @@
 
 #include "CIM_Providers/adapter/AdapterNamespace.h"
 #include "CIM_Providers/cmpi/Cmpi.h"
-#include "CIM_Providers/framework/CIMInstance.h"
-#include "CIM_Providers/framework/CIMMethodParam.h"
-#include "CIM_Providers/framework/CIMObjectPath.h"
+#include "CIM_Providers/framework/values/CIMInstance.h"
+#include "CIM_Providers/framework/values/CIMMethodParam.h"
+#include "CIM_Providers/framework/values/CIMObjectPath.h"
 
 CIM_ADAPTER_NAMESPACE_BEGIN
 

@@ -2,8 +2,8 @@
 #include <functional>
 
 #include "CIM_Providers/adapter/CMPIHelper.h"
-#include "CIM_Providers/framework/CIMException.h"
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/values/CIMException.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 
 CIM_ADAPTER_NAMESPACE_BEGIN
 

@@ -1,8 +1,8 @@
 #include "CIM_Providers/framework/AbstractCachedInstanceProviderPlugin.h"
 
-#include "CIM_Providers/framework/CIMException.h"
+#include "CIM_Providers/framework/values/CIMException.h"
 #include "CIM_Providers/framework/FrameworkFacade.h"
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/framework/StorageSide.h"
 
 CIM_FWF_NAMESPACE_BEGIN

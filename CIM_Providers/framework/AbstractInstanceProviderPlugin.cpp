@@ -1,7 +1,7 @@
 #include "CIM_Providers/framework/AbstractInstanceProviderPlugin.h"
 
-#include "CIM_Providers/framework/CIMException.h"
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/values/CIMException.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 
 CIM_FWF_NAMESPACE_BEGIN
 

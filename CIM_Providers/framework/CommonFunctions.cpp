@@ -7,9 +7,9 @@
 #include <ctime>
 #include <sstream>
 
-#include "CIM_Providers/framework/CIMDateTime.h"
-#include "CIM_Providers/framework/CIMObjectPath.h"
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/values/CIMDateTime.h"
+#include "CIM_Providers/framework/values/CIMObjectPath.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 
 CIM_FWF_NAMESPACE_BEGIN
 

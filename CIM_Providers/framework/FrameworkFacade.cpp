@@ -3,7 +3,7 @@
 #include <new>
 
 #include "CIM_Providers/framework/AbstractAssociationProviderPlugin.h"
-#include "CIM_Providers/framework/CIMException.h"
+#include "CIM_Providers/framework/values/CIMException.h"
 #include "CIM_Providers/framework/CommonFunctions.h"
 #include "CIM_Providers/framework/IndicationCallback.h"
 #include "CIM_Providers/framework/PluginsManager.h"

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "CIM_Providers/framework/AbstractAssociationProviderPlugin.h"
-#include "CIM_Providers/framework/CIMException.h"
+#include "CIM_Providers/framework/values/CIMException.h"
 #include "CIM_Providers/framework/CommonFunctions.h"
 #include "CIM_Providers/framework/PluginRegistrationTable.h"
 #include "CIM_Providers/framework/SingletonCreation.h"

@@ -10,7 +10,7 @@
 
 #include "CIM_Providers/framework/AbstractProviderPlugin.h"
 #include "CIM_Providers/framework/CimNamespace.h"
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 
 CIM_FWF_NAMESPACE_BEGIN
 

@@ -6,7 +6,7 @@
 #include <atomic>
 
 #include "CIM_Providers/framework/CimNamespace.h"
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 
 CIM_FWF_NAMESPACE_BEGIN
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "CIM_Providers/framework/CIMMethodParam.h"
-#include "CIM_Providers/framework/CIMProperty.h"
+#include "CIM_Providers/framework/values/CIMMethodParam.h"
+#include "CIM_Providers/framework/values/CIMProperty.h"
 #include "CIM_Providers/framework/CimNamespace.h"
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/framework/QelObjectType.h"
 
 CIM_FWF_NAMESPACE_BEGIN

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "CIM_Providers/framework/Base64.h"
+#include "CIM_Providers/framework/values/Base64.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "CIM_Providers/framework/CIMInstance.h"
+#include "CIM_Providers/framework/values/CIMInstance.h"
 #include "CIM_Providers/framework/CommonFunctions.h"
 #include "RaidLib/Util/LogicalDriveSpec.h"
 

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "CIM_Providers/framework/CIMInstance.h"
-#include "CIM_Providers/framework/CIMMethodParam.h"
-#include "CIM_Providers/framework/CIMObjectPath.h"
+#include "CIM_Providers/framework/values/CIMInstance.h"
+#include "CIM_Providers/framework/values/CIMMethodParam.h"
+#include "CIM_Providers/framework/values/CIMObjectPath.h"
 #include "CIM_Providers/framework/CommonFunctions.h"
 #include "CIM_Providers/framework/StorageGateway.h"
 #include "CIM_Providers/framework/StorageSide.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 #include "RaidLib/Util/SystemPaths.h"
 
 namespace {

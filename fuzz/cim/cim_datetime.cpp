@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "CIM_Providers/framework/CIMDateTime.h"
-#include "CIM_Providers/framework/CIMException.h"
+#include "CIM_Providers/framework/values/CIMDateTime.h"
+#include "CIM_Providers/framework/values/CIMException.h"
 #include "CIM_Providers/framework/CommonFunctions.h"
 
 using qel::cim::fwf::CIMDateTime;

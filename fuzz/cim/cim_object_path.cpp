@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "CIM_Providers/framework/CIMException.h"
-#include "CIM_Providers/framework/CIMObjectPath.h"
+#include "CIM_Providers/framework/values/CIMException.h"
+#include "CIM_Providers/framework/values/CIMObjectPath.h"
 
 using qel::cim::fwf::CIMException;
 using qel::cim::fwf::CIMObjectPath;

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "CIM_Providers/adapter/CMPIHelper.h"
-#include "CIM_Providers/framework/CIMException.h"
+#include "CIM_Providers/framework/values/CIMException.h"
 #include "fuzz/LengthPrefixedInput.h"
 #include "sim/cmpi/SimBroker.h"
 

@@ -4,7 +4,7 @@
 #include "CIM_Providers/access/builders/BuilderSupport.h"
 #include "CIM_Providers/access/builders/ControllerBuilders.h"
 #include "CIM_Providers/access/builders/ControllerFamilyFacts.h"
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/access/capabilities/RezFeatManager.h"
 #include "RaidLib/Util/ProgressCollection.h"
 #include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "CIM_Providers/access/AccessNamespace.h"
-#include "CIM_Providers/framework/CIMInstance.h"
+#include "CIM_Providers/framework/values/CIMInstance.h"
 
 ACCESS_NAMESPACE_BEGIN
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "CIM_Providers/access/AccessNamespace.h"
-#include "CIM_Providers/framework/CIMInstance.h"
+#include "CIM_Providers/framework/values/CIMInstance.h"
 #include "CIM_Providers/framework/InstanceCacheService.h"
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 
 ACCESS_NAMESPACE_BEGIN
 

@@ -4,7 +4,7 @@
 // the unlock succeeded.
 
 #include "CIM_Providers/access/AccessNamespace.h"
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 
 ACCESS_NAMESPACE_BEGIN
 

@@ -8,7 +8,7 @@
 #include "CIM_Providers/access/events/RezIfPluginManagr.h"
 #include "CIM_Providers/access/trace/RezMethodTrace.h"
 #include "CIM_Providers/framework/CommonFunctions.h"
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 
 ACCESS_NAMESPACE_BEGIN
 

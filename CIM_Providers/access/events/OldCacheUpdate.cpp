@@ -7,7 +7,7 @@
 #include "CIM_Providers/access/events/RezIfEventManager.h"
 #include "CIM_Providers/access/instances/CacheLookups.h"
 #include "CIM_Providers/access/trace/RezMethodTrace.h"
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 
 ACCESS_NAMESPACE_BEGIN
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "CIM_Providers/access/AccessNamespace.h"
-#include "CIM_Providers/framework/CIMProperty.h"
+#include "CIM_Providers/framework/values/CIMProperty.h"
 
 ACCESS_NAMESPACE_BEGIN
 

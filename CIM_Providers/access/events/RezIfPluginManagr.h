@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "CIM_Providers/access/AccessNamespace.h"
-#include "CIM_Providers/framework/CIMProperty.h"
+#include "CIM_Providers/framework/values/CIMProperty.h"
 #include "CIM_Providers/framework/EventObserver.h"
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 
 ACCESS_NAMESPACE_BEGIN
 

@@ -3,7 +3,7 @@
 // way out (exceptions included), or earlier by release().
 
 #include "CIM_Providers/access/AccessNamespace.h"
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 
 ACCESS_NAMESPACE_BEGIN
 

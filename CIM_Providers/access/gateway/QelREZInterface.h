@@ -13,7 +13,7 @@
 
 #include "CIM_Providers/access/AccessNamespace.h"
 #include "CIM_Providers/framework/EventObserver.h"
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/framework/StorageGateway.h"
 #include "RaidLib/Util/StorFlavour.h"
 #include "rezapi/vocabulary/RezAdapterEnumInfo.h"

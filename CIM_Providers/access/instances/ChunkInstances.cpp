@@ -2,7 +2,7 @@
 
 #include "CIM_Providers/access/instances/CacheLookups.h"
 #include "CIM_Providers/access/results/RezifReturn.h"
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 
 ACCESS_NAMESPACE_BEGIN
 

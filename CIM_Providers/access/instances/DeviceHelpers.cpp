@@ -6,7 +6,7 @@
 #include "CIM_Providers/access/capabilities/CapabilityNames.h"
 #include "CIM_Providers/access/instances/CacheProperty.h"
 #include "CIM_Providers/access/results/RezifReturn.h"
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 
 ACCESS_NAMESPACE_BEGIN
 

@@ -6,7 +6,7 @@
 
 #include "CIM_Providers/access/AccessNamespace.h"
 #include "CIM_Providers/access/instances/DiskIdentifiers.h"
-#include "CIM_Providers/framework/CIMInstance.h"
+#include "CIM_Providers/framework/values/CIMInstance.h"
 #include "RaidModel/Interface/Adapter/FeatureEnum.h"
 
 ACCESS_NAMESPACE_BEGIN

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "CIM_Providers/access/AccessNamespace.h"
-#include "CIM_Providers/framework/CIMInstance.h"
-#include "CIM_Providers/framework/DateAndTime.h"
+#include "CIM_Providers/framework/values/CIMInstance.h"
+#include "CIM_Providers/framework/values/DateAndTime.h"
 
 ACCESS_NAMESPACE_BEGIN
 

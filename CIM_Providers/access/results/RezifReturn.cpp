@@ -1,6 +1,6 @@
 #include "CIM_Providers/access/results/RezifReturn.h"
 
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 
 ACCESS_NAMESPACE_BEGIN
 

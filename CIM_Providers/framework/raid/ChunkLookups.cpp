@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "CIM_Providers/framework/CIMInstance.h"
-#include "CIM_Providers/framework/CIMMethodParam.h"
-#include "CIM_Providers/framework/CIMObjectPath.h"
+#include "CIM_Providers/framework/values/CIMInstance.h"
+#include "CIM_Providers/framework/values/CIMMethodParam.h"
+#include "CIM_Providers/framework/values/CIMObjectPath.h"
 #include "CIM_Providers/framework/CommonFunctions.h"
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/framework/StorageSide.h"
 
 CIM_FWF_NAMESPACE_BEGIN

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "CIM_Providers/framework/CIMInstance.h"
+#include "CIM_Providers/framework/values/CIMInstance.h"
 #include "CIM_Providers/framework/CommonFunctions.h"
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 #include "RaidLib/Util/ChunkSpec.h"
 #include "RaidLib/Util/LogicalDriveSpec.h"
 

@@ -2,7 +2,7 @@
 // and the check and rebuild of each named drive's free-space map. Callers
 // hold the storage-library lock; these helpers take none.
 #include "CIM_Providers/framework/CommonFunctions.h"
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 #include "RaidLib/Util/Addr.h"
 #include "RaidLib/Util/LogicalDriveSpec.h"
 #include "RaidModel/Interface/Adapter/Adapter.h"

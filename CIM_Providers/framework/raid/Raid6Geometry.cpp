@@ -1,7 +1,7 @@
 // The stripe geometry of the RAID-6 layouts and the chunk size and stripe
 // limit that follow from it.
 #include "CIM_Providers/framework/CommonFunctions.h"
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/framework/raid/Raid6Tables.h"
 
 CIM_FWF_NAMESPACE_BEGIN

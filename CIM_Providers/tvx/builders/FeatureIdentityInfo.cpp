@@ -1,6 +1,6 @@
 #include "CIM_Providers/tvx/builders/FeatureIdentityInfo.h"
 
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/tvx/builders/TvxFeatureTables.h"
 #include "CIM_Providers/tvx/builders/tvxMethodTrace.h"
 #include "CIM_Providers/tvx/interface/TVXInterface.h"

@@ -1,6 +1,6 @@
 #include "CIM_Providers/tvx/builders/VandrellProVirtualPool.h"
 
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/tvx/builders/tvxMethodTrace.h"
 #include "RaidModel/Implementation/Harnoke/ZeltVirtualPool.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "CIM_Providers/framework/CIMInstance.h"
-#include "CIM_Providers/framework/DateAndTime.h"
+#include "CIM_Providers/framework/values/CIMInstance.h"
+#include "CIM_Providers/framework/values/DateAndTime.h"
 #include "CIM_Providers/tvx/TvxNamespace.h"
 
 TVX_NAMESPACE_BEGIN

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 
 TVX_NAMESPACE_BEGIN
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/tvx/TvxNamespace.h"
 
 namespace zelt {

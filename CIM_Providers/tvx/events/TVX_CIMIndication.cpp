@@ -1,7 +1,7 @@
 #include "CIM_Providers/tvx/events/TVX_CIMIndication.h"
 
 #include "CIM_Providers/framework/FrameworkFacade.h"
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 
 TVX_NAMESPACE_BEGIN
 

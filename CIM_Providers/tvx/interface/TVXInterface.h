@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "CIM_Providers/framework/CIMMethodParam.h"
-#include "CIM_Providers/framework/CIMObjectPath.h"
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/values/CIMMethodParam.h"
+#include "CIM_Providers/framework/values/CIMObjectPath.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/tvx/TvxNamespace.h"
 
 namespace zelt {

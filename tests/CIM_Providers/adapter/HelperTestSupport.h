@@ -6,7 +6,7 @@
 #include <string>
 
 #include "CIM_Providers/adapter/CMPIHelper.h"
-#include "CIM_Providers/framework/CIMException.h"
+#include "CIM_Providers/framework/values/CIMException.h"
 #include "tests/CIM_Providers/adapter/provider/FrameworkText.h"
 #include "sim/cmpi/SimBroker.h"
 

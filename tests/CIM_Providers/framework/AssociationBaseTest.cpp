@@ -2,7 +2,7 @@
 // through the facade, and the reference and associator filters.
 #include <set>
 
-#include "CIM_Providers/framework/CIMException.h"
+#include "CIM_Providers/framework/values/CIMException.h"
 #include "tests/CIM_Providers/framework/FrameworkTestSupport.h"
 
 using namespace fwtest;

@@ -1,13 +1,13 @@
-#include "CIM_Providers/framework/CIMDateTime.h"
+#include "CIM_Providers/framework/values/CIMDateTime.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 
-#include "CIM_Providers/framework/CIMException.h"
+#include "CIM_Providers/framework/values/CIMException.h"
 #include "CIM_Providers/framework/CommonFunctions.h"
-#include "CIM_Providers/framework/DateAndTime.h"
+#include "CIM_Providers/framework/values/DateAndTime.h"
 #include "TestClock.h"
 
 using namespace CIM_NS::fwf;

@@ -1,4 +1,4 @@
-#include "CIM_Providers/framework/CIMInstance.h"
+#include "CIM_Providers/framework/values/CIMInstance.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "CIM_Providers/framework/CIMMethodParam.h"
+#include "CIM_Providers/framework/values/CIMMethodParam.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "CIM_Providers/framework/CIMObjectPath.h"
+#include "CIM_Providers/framework/values/CIMObjectPath.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "CIM_Providers/framework/CIMException.h"
+#include "CIM_Providers/framework/values/CIMException.h"
 #include "CIM_Providers/framework/CommonFunctions.h"
-#include "CIM_Providers/framework/ObjectPathParser.h"
+#include "CIM_Providers/framework/values/ObjectPathParser.h"
 
 using namespace CIM_NS::fwf;
 using Keys = std::vector<CIMProperty>;

@@ -1,4 +1,4 @@
-#include "CIM_Providers/framework/CIMProperty.h"
+#include "CIM_Providers/framework/values/CIMProperty.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "CIM_Providers/framework/CIMException.h"
+#include "CIM_Providers/framework/values/CIMException.h"
 
 using namespace CIM_NS::fwf;
 

@@ -1,7 +1,7 @@
 // Plug-ins answered from the instance cache: reads, modifications and the
 // life-cycle indications of cache changes.
 #include "CIM_Providers/framework/AbstractCachedInstanceProviderPlugin.h"
-#include "CIM_Providers/framework/CIMException.h"
+#include "CIM_Providers/framework/values/CIMException.h"
 #include "tests/CIM_Providers/framework/FrameworkTestSupport.h"
 
 using namespace fwtest;

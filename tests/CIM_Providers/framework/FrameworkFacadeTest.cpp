@@ -5,7 +5,7 @@
 #include <new>
 #include <set>
 
-#include "CIM_Providers/framework/CIMException.h"
+#include "CIM_Providers/framework/values/CIMException.h"
 #include "CIM_Providers/framework/CommonFunctions.h"
 #include "tests/CIM_Providers/framework/FrameworkTestSupport.h"
 

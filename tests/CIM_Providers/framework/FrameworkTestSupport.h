@@ -19,7 +19,7 @@
 #include "CIM_Providers/framework/AbstractCachedInstanceProviderPlugin.h"
 #include "CIM_Providers/framework/AbstractInstanceProviderPlugin.h"
 #include "CIM_Providers/framework/FrameworkFacade.h"
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/framework/PluginRegistrationTable.h"
 #include "CIM_Providers/framework/PluginsManager.h"
 #include "CIM_Providers/framework/StorageSide.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 #include "TestClock.h"
 
 namespace {

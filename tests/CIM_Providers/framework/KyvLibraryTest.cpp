@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 
 TEST(KyvLibrary, LoadsByNameWithoutSuffixAndFindsSymbols) {
   uint32_t error = 7;

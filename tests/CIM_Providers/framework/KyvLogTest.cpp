@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 #include "TestClock.h"
 #include "support/TextPattern.h"
 

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <thread>
 
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 #include "TestClock.h"
 
 TEST(KyvMutex, RecursiveOwnerExcludesOthersUntilFullyUnlocked) {

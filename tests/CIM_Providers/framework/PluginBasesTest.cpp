@@ -4,7 +4,7 @@
 #include "CIM_Providers/framework/AbstractCachedInstanceProviderPlugin.h"
 #include "CIM_Providers/framework/AbstractEventProviderPlugin.h"
 #include "CIM_Providers/framework/AbstractMethodProviderPlugin.h"
-#include "CIM_Providers/framework/CIMException.h"
+#include "CIM_Providers/framework/values/CIMException.h"
 #include "tests/CIM_Providers/framework/FrameworkTestSupport.h"
 
 using namespace fwtest;

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "CIM_Providers/framework/CIMInstance.h"
+#include "CIM_Providers/framework/values/CIMInstance.h"
 #include "CIM_Providers/framework/FrameworkFacade.h"
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/framework/Subscription.h"
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"

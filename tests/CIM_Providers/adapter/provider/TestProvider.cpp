@@ -11,7 +11,7 @@
 #include "CIM_Providers/adapter/CMPIAdapter.h"
 #include "CIM_Providers/framework/AbstractAssociationProviderPlugin.h"
 #include "CIM_Providers/framework/AbstractInstanceProviderPlugin.h"
-#include "CIM_Providers/framework/CIMException.h"
+#include "CIM_Providers/framework/values/CIMException.h"
 #include "CIM_Providers/framework/FrameworkFacade.h"
 #include "CIM_Providers/framework/PluginRegistrationTable.h"
 #include "CIM_Providers/framework/StorageSide.h"

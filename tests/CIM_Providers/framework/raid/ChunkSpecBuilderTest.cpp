@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "CIM_Providers/framework/CIMInstance.h"
+#include "CIM_Providers/framework/values/CIMInstance.h"
 #include "CIM_Providers/framework/CommonFunctions.h"
 #include "tests/CIM_Providers/framework/FrameworkTestSupport.h"
 #include "RaidLib/Util/LogicalDriveSpec.h"

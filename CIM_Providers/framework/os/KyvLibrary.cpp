@@ -2,7 +2,7 @@
 #include <dlfcn.h>
 #include <stdio.h>
 
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 
 extern "C" {
 

@@ -1,4 +1,4 @@
-#include "CIM_Providers/framework/CIMException.h"
+#include "CIM_Providers/framework/values/CIMException.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,10 +1,10 @@
-#include "CIM_Providers/framework/CIMObjectPath.h"
+#include "CIM_Providers/framework/values/CIMObjectPath.h"
 
 #include <cstdio>
 #include <utility>
 
 #include "CIM_Providers/framework/CommonFunctions.h"
-#include "CIM_Providers/framework/ObjectPathParser.h"
+#include "CIM_Providers/framework/values/ObjectPathParser.h"
 
 CIM_FWF_NAMESPACE_BEGIN
 

@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <string>
 
-#include "CIM_Providers/framework/CIMObjectPath.h"
+#include "CIM_Providers/framework/values/CIMObjectPath.h"
 #include "CIM_Providers/framework/CimNamespace.h"
 
 CIM_FWF_NAMESPACE_BEGIN

@@ -1,8 +1,8 @@
-#include "CIM_Providers/framework/CIMProperty.h"
+#include "CIM_Providers/framework/values/CIMProperty.h"
 
 #include <utility>
 
-#include "CIM_Providers/framework/CIMException.h"
+#include "CIM_Providers/framework/values/CIMException.h"
 
 CIM_FWF_NAMESPACE_BEGIN
 

@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 #include "RaidLib/Util/SystemPaths.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "CIM_Providers/framework/ObjectPathParser.h"
+#include "CIM_Providers/framework/values/ObjectPathParser.h"
 
 #include <cstring>
 #include <limits>
 
-#include "CIM_Providers/framework/CIMException.h"
+#include "CIM_Providers/framework/values/CIMException.h"
 
 CIM_FWF_NAMESPACE_BEGIN
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "CIM_Providers/framework/CIMValue.h"
+#include "CIM_Providers/framework/values/CIMValue.h"
 #include "CIM_Providers/framework/CimNamespace.h"
-#include "CIM_Providers/framework/PrimitiveDataType.h"
+#include "CIM_Providers/framework/values/PrimitiveDataType.h"
 
 CIM_FWF_NAMESPACE_BEGIN
 
@@ -106,5 +106,5 @@ class CIMProperty {
 
 CIM_FWF_NAMESPACE_END
 
-#include "CIM_Providers/framework/CIMInstance.h"
-#include "CIM_Providers/framework/CIMObjectPath.h"
+#include "CIM_Providers/framework/values/CIMInstance.h"
+#include "CIM_Providers/framework/values/CIMObjectPath.h"

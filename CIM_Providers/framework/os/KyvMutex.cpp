@@ -4,7 +4,7 @@
 #include <atomic>
 #include <new>
 
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 
 namespace {
 

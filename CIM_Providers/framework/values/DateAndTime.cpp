@@ -1,4 +1,4 @@
-#include "CIM_Providers/framework/DateAndTime.h"
+#include "CIM_Providers/framework/values/DateAndTime.h"
 
 #include <utility>
 

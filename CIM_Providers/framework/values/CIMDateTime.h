@@ -10,7 +10,7 @@
 #include <string>
 
 #include "CIM_Providers/framework/CimNamespace.h"
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 
 CIM_FWF_NAMESPACE_BEGIN
 

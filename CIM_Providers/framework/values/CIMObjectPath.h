@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "CIM_Providers/framework/CIMProperty.h"
+#include "CIM_Providers/framework/values/CIMProperty.h"
 #include "CIM_Providers/framework/CimNamespace.h"
 
 CIM_FWF_NAMESPACE_BEGIN

@@ -1,4 +1,4 @@
-#include "CIM_Providers/framework/Base64.h"
+#include "CIM_Providers/framework/values/Base64.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "CIM_Providers/framework/CIMDateTime.h"
+#include "CIM_Providers/framework/values/CIMDateTime.h"
 
 #include <cstdio>
 #include <limits>
 #include <stdexcept>
 #include <utility>
 
-#include "CIM_Providers/framework/CIMException.h"
+#include "CIM_Providers/framework/values/CIMException.h"
 
 CIM_FWF_NAMESPACE_BEGIN
 

@@ -3,7 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "CIM_Providers/framework/KyvOs.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 #include "RaidLib/Util/SystemClock.h"
 
 namespace {

@@ -30,8 +30,9 @@ bool SimController::answerIdentityFib(uint16_t command, unsigned char* data, siz
       setRecordU64(data, 8, fw.supplementExt[1]);
       return true;
     case 708:
+      // Without a map the reply stays zero: status word 0, the request failed.
       memset(data, 0, dataSize);
-      memcpy(data, fw.connectorMap.data(), std::min(dataSize, fw.connectorMap.size()));
+      if (!fw.connectorMap.empty()) memcpy(data, fw.connectorMap.data(), std::min(dataSize, fw.connectorMap.size()));
       return true;
     case 803:
       if (recordU32(data, 0) != 1) return true;

@@ -1,8 +1,9 @@
 #pragma once
 // The controller builders over the simulated controllers through the real
-// library: the gateway holds the library (its first fill ran), and a test
-// changes the live tree's controller before it builds that controller's
-// instance again.
+// library: the gateway holds the library (its first fill ran). A controller
+// reports its values through its simulator profile; a test that needs a
+// value no controller reply gives changes the live tree's controller before
+// it builds that controller's instance again.
 
 #include <cstdlib>
 #include <fstream>
@@ -18,7 +19,11 @@ namespace accesstest {
 
 class BuilderTest : public GatewayTest {
  protected:
-  BuilderTest() { EXPECT_EQ(gateway().initialize(true, true, false, false), 0u) << errorLog(); }
+  explicit BuilderTest(
+      const STORLIB_NS::rezsim::SimScenario& scenario = STORLIB_NS::rezsim::SimScenario::bothProfiles())
+      : GatewayTest(scenario) {
+    EXPECT_EQ(gateway().initialize(true, true, false, false), 0u) << errorLog();
+  }
 
   static rezCIMInstanceWrapper build(unsigned long index) {
     rezCIMInstanceWrapper instance;
@@ -41,6 +46,9 @@ class BuilderTest : public GatewayTest {
   // the new text under the same name, for review after an intended change.
   static std::string golden(const std::string& name, const std::string& text) {
     if (const char* out = std::getenv("STOR_GOLDEN_OUT")) std::ofstream(std::string(out) + "/" + name) << text;
+    return reviewed(name);
+  }
+  static std::string reviewed(const std::string& name) {
     std::ifstream in(std::string(BUILDER_GOLDEN_DIR) + "/" + name);
     std::stringstream content;
     content << in.rdbuf();

@@ -1,13 +1,13 @@
 // Whole controller instances against their reviewed dumps, and the rows that
 // depend on capabilities, records and the SAS objects of the tree.
-#include <algorithm>
-#include <cstring>
+#include <errno.h>
 
-#include "RaidModel/Implementation/Qel/Channels/QelSASConnector.h"
-#include "RaidModel/Implementation/Qel/Channels/QelSASPhy.h"
+#include <algorithm>
+#include <sstream>
+
 #include "RaidModel/Interface/Adapter/FeatureEnum.h"
-#include "RaidModel/Interface/Devices/HardDrive.h"
-#include "RaidLib/Util/ByteRecord.h"
+#include "sim/scenarios/SimControllerReports.h"
+#include "sim/scenarios/SimInstanceProfiles.h"
 #include "tests/CIM_Providers/access/builders/BuilderFixture.h"
 
 namespace accesstest {
@@ -15,174 +15,118 @@ namespace {
 
 using namespace STORLIB_NS;
 
-// A connector of the map: device 7 on channel 0, connector id, lane, PHY and
-// the SAS address 5000000000000ABC; every lane RAID capable, none HBA.
-void addConnector(Adapter* controller, uint8_t id, uint8_t lane, uint8_t phy, const char* name) {
-  rez_dev_info_struct device{};
-  setRecordU32(device.bytes, 0, 7);
-  device.bytes[4] = id;
-  device.bytes[5] = lane;
-  device.bytes[6] = phy;
-  const uint8_t address[8] = {0x50, 0, 0, 0, 0, 0, 0x0A, 0xBC};
-  std::memcpy(device.bytes + 8, address, sizeof address);
-  rez_connector_info_struct connector{};
-  connector.bytes[0] = id;
-  connector.bytes[1] = 2;
-  std::memcpy(connector.bytes + 4, name, std::strlen(name));
-  _CONNECTOR_PALLEX_INFO_STRUCT lanes{{0xff, 0, 0, 0}};
-  controller->addChild(new QelSASConnector(&device, &connector, &lanes));
+// The featured controller and a BLBU controller whose RAID-6 options
+// announce `raid6Entries` drive counts, as their profiles report them.
+rezsim::SimScenario reportingControllers(uint32_t raid6Entries) {
+  rezsim::SimScenario scenario;
+  scenario.controllers.push_back(rezsim::simFeaturedController());
+  scenario.controllers.push_back(rezsim::simBlbuController(raid6Entries));
+  return scenario;
 }
 
-// A PHY of a SAS drive: its address text and PHY id.
-void addDrivePhy(HardDrive* drive, const char* address, unsigned long phyId) {
-  _REZ_SAS_PHY_ENTITY entity{};
-  auto* phy = new QelSASPhy(&entity);
-  drive->addChild(phy);
-  phy->setSASaddress(address);
-  phy->setAttachedSASaddress("5000000000000ABC");
-  phy->getAddr2().setSASPhyID(phyId);
-  phy->negPhyLinkRate = EnumSASNegotiatedLinkRate(10);
-  phy->hwMaxPhyLinkRate = EnumSASHardwareLinkRate(0xA);
-}
+class ReportingControllers : public BuilderTest {
+ protected:
+  explicit ReportingControllers(uint32_t raid6Entries = 3) : BuilderTest(reportingControllers(raid6Entries)) {}
+};
 
-void setFeatures(Adapter* controller, std::initializer_list<std::pair<FeatureEnum, int>> features) {
-  for (const auto& [feature, value] : features) controller->setFeature(feature, value);
-}
+class ReportingControllersWithFortyDriveCounts : public ReportingControllers {
+ protected:
+  ReportingControllersWithFortyDriveCounts() : ReportingControllers(40) {}
+};
 
-TEST_F(BuilderTest, AFullFeaturedControllerMatchesItsReviewedDump) {
-  QelAdapter* full = controller(0);
-  setFeatures(full, {{featHeatSensor, 1}, {featVandrellSupport, 1}, {featQV3Supported, 1},
-                     {featVandrellFlushAndFetchRate, 0}, {featCopyBack, 1},
-                     {featGlobalPhysicalDevicesWriteCachePolicy, 1}, {featGlobalMaxSASPhyLinkRate, 1},
-                     {featRaid6, 1}, {featRaid6RS, 1}, {featSuperCapManager, 1}, {featSuperCapTempThreshold, 1},
-                     {featSuperCapLifeEstimation, 1}});
-  full->rezGeneralInfo.setU32(2572, 4);  // power management: stay awake
-  std::strcpy(full->vpdFruPn, "FRU-17");
-  full->vandrellReadCachePoolSizeSupported = true;
-  full->vandrellReadCachePoolSize = 4096;
-  full->vandrellFlushAndFetchRate = 3;
-  full->copyBackEnabled = true;
-  full->superCapBUStatus = 5;
-  full->superCapBUFuelTempThreshold = 55;
-  full->familyValue16A = 4800;   // present voltage
-  full->bsuperCapBUFuelVoltage = 5000;  // maximum voltage
-  full->bsuperCapBUFuelCurrentDraw = -12;
-  full->bsuperCapBUFuelChargeLevel = 90;
-  full->bsuperCapBUFuelLifeTimeEstimate = 0x10005;
-  addConnector(full, 0, 0, 3, "CN0");
-  addConnector(full, 1, 4, 5, "CN1");
-  HardDrive* drive = full->getHardDrive(0);
-  ASSERT_NE(drive, nullptr);
-  addDrivePhy(drive, "5000C50000000001", 0);
-  addDrivePhy(drive, "5000C50000000001", 1);
-
+TEST_F(ReportingControllers, AFullFeaturedControllerMatchesItsReviewedDump) {
   const std::string dump = dumpInstance(build(0));
   EXPECT_EQ(golden("full-controller.txt", dump), dump);
 }
 
-TEST_F(BuilderTest, EveryPhyBelowTheControllerIsOneElementOfEveryArrayOfItsFamily) {
-  QelAdapter* full = controller(0);
-  const size_t own = full->getSASPhys().size();
-  addDrivePhy(full->getHardDrive(0), "5000C50000000001", 1);
-  addConnector(full, 0, 0, 3, "CN0");
+TEST_F(ReportingControllers, AWorkingControllerWithBlbuMatchesItsReviewedDump) {
+  const std::string dump = dumpInstance(build(1));
+  EXPECT_EQ(golden("blbu-controller.txt", dump), dump);
+  EXPECT_TRUE(log.has(LogCapture::error("[ORUIF] SAS connector map not supported!")));
+}
+
+// Forty announced drive counts: the table stops at the 32 the record holds,
+// says so in the log, and every other row is that of three.
+TEST_F(ReportingControllersWithFortyDriveCounts, TheDriveCountTableStopsAtThirtyTwo) {
+  std::string expected;
+  std::string texts;
+  for (int i = 0; i < 32; ++i) texts += (i == 0 ? "\"" : ",\"") + std::to_string(3 + i) + ",2,5\"";
+  std::istringstream threeCounts(reviewed("blbu-controller.txt"));
+  for (std::string line; std::getline(threeCounts, line);) {
+    expected += line.rfind("CSraid6DriveCounts|", 0) == 0 ? "CSraid6DriveCounts|19|0|0|" + texts : line;
+    expected += "\n";
+  }
+  EXPECT_EQ(dumpInstance(build(1)), expected);
+  EXPECT_TRUE(log.has(LogCapture::error("[ORUIF] RAID-6 options announce 40 drive counts; the record holds 32")));
+}
+
+// Four PHYs of the controller and two of its SAS drive; two connectors.
+TEST_F(ReportingControllers, TheControllersPhysComeFirstAndEveryArrayOfAFamilyHasOneElementPerObject) {
   const rezCIMInstanceWrapper instance = build(0);
   CIMProperty* ids = const_cast<rezCIMInstanceWrapper&>(instance).getPropertyByName("IPDeviceID");
   ASSERT_NE(ids, nullptr);
   std::vector<std::string> values;
   ids->getStringValue().getStringData(values);
-  ASSERT_EQ(values.size(), own + 1);
-  // In the tree's order: the drive's PHY sits among the controller's own.
-  EXPECT_EQ(std::count(values.begin(), values.end(), "0_5000C50000000001_1"), 1);
-  EXPECT_EQ(row(instance, "SPDeviceID"), "SPDeviceID|19|0|1|\"0_5000000000000ABC_7\"");
-  EXPECT_EQ(row(instance, "SPElementName"), "SPElementName|19|0|0|\"Port 3\"");
+  const std::vector<std::string> expected = {"0_500605B000004560_0", "0_500605B000004560_1", "0_500605B000004560_2",
+                                             "0_500605B000004560_3", "0_5000C50000000001_0", "0_5000C50000000002_1"};
+  EXPECT_EQ(values, expected);
   for (const CIMProperty& property : instance.getPropertyList()) {
     const std::string name = property.getName();
     if (name.rfind("SP", 0) != 0 && name.rfind("IP", 0) != 0) continue;
     const std::string line = dumpProperty(property);
-    EXPECT_EQ(std::count(line.begin(), line.end(), ','), static_cast<long>(name[0] == 'S' ? 0 : own)) << name;
+    EXPECT_EQ(std::count(line.begin(), line.end(), ','), name[0] == 'S' ? 1 : 5) << name;
   }
 }
 
 TEST_F(BuilderTest, WithoutAConnectorMapOrPhysTheArraysAreLeftOutAndTheLogSaysWhy) {
-  QelAdapter* older = controller(1);
-  older->connectorMap.reset();
-  older->connectorMapSize = 0;
-  older->maxSasPorts = 0;
-  const rezCIMInstanceWrapper instance = build(1);
-  EXPECT_EQ(row(instance, "SPDeviceID"), "");
-  EXPECT_EQ(row(instance, "IPDeviceID"), "");
+  const rezCIMInstanceWrapper older = build(1);
+  EXPECT_EQ(row(older, "SPDeviceID"), "");
+  EXPECT_EQ(row(older, "IPDeviceID"), "");
   EXPECT_TRUE(log.has(LogCapture::error("[ORUIF] SAS connector map not supported!")));
-
-  // PHY ports announced on a controller without PHY objects: eleven empty
-  // arrays.
-  ASSERT_TRUE(older->getSASPhys().empty());
-  older->maxSasPorts = 4;
-  older->maxNumPhy = 4;
-  const rezCIMInstanceWrapper empty = build(1);
-  EXPECT_EQ(row(empty, "IPDeviceID"), "IPDeviceID|19|0|0|");
-  EXPECT_EQ(row(empty, "IPNegotiatedPhysicalLinkRate"), "IPNegotiatedPhysicalLinkRate|25|0|0|");
-  older->maxNumPhy = 0;
-  EXPECT_EQ(row(build(1), "IPDeviceID"), "");
 }
 
-// The RAID-6 options record: major cycle at 8, entry count at 12, the
-// drive-count tables at 84 and 212.
-void setRaid6Record(QelAdapter* controller, uint32_t entries) {
-  std::memset(controller->raid6Options, 0, sizeof controller->raid6Options);
-  setRecordU32(controller->raid6Options, 8, 20);
-  setRecordU32(controller->raid6Options, 12, entries);
-  for (uint32_t i = 0; i < 32; ++i) {
-    controller->raid6Options[84 + 4 * i] = static_cast<uint8_t>(3 + i);
-    controller->raid6Options[85 + 4 * i] = 2;
-    setRecordU16(controller->raid6Options, 86 + 4 * i, 5);
-    controller->raid6Options[212 + 4 * i] = 9;
+// A controller without drives that announces four PHYs, none of which ever
+// answers.
+rezsim::SimScenario silentPhys() {
+  rezsim::SimControllerSpec spec = rezsim::simBlbuController(3);
+  spec.drives.clear();
+  rezsim::simReportControllerPhys(spec, std::vector<rezsim::SimPhyValues>(4));
+  for (rezsim::SimPhy& phy : spec.firmware.sas.phys) phy.readErrno = ETIMEDOUT;
+  rezsim::SimScenario scenario;
+  scenario.controllers.push_back(spec);
+  return scenario;
+}
+
+class SilentPhys : public BuilderTest {
+ protected:
+  SilentPhys() : BuilderTest(silentPhys()) {}
+};
+
+TEST_F(SilentPhys, AnnouncedPortsWithoutPhyObjectsGiveElevenEmptyArrays) {
+  ASSERT_TRUE(controller(0)->getSASPhys().empty());
+  const rezCIMInstanceWrapper instance = build(0);
+  EXPECT_EQ(row(instance, "CSMaxSASPorts"), "CSMaxSASPorts|20|0|0|4");
+  size_t arrays = 0;
+  for (const CIMProperty& property : instance.getPropertyList()) {
+    if (property.getName().rfind("IP", 0) != 0) continue;
+    ++arrays;
+    const std::string line = dumpProperty(property);
+    EXPECT_EQ(line.back(), '|') << line;
   }
+  EXPECT_EQ(arrays, 11u);
 }
 
-TEST_F(BuilderTest, RaidSixTablesFollowTheCapabilitiesAndNeverReadPastTheirRoom) {
-  QelAdapter* working = controller(1);
-  setFeatures(working, {{featRaid6, 1}, {featRaid6RS, 0}});
-  setRaid6Record(working, 3);
-  rezCIMInstanceWrapper instance = build(1);
-  EXPECT_EQ(row(instance, "CSMaxRAID6MajCycle"), "CSMaxRAID6MajCycle|22|0|0|20");
-  EXPECT_EQ(row(instance, "CSraid6DriveCounts"), "CSraid6DriveCounts|19|0|0|\"3,2,5\",\"4,2,5\",\"5,2,5\"");
-  EXPECT_EQ(row(instance, "CSraid6RSDriveCounts"), "");
-
-  setRaid6Record(working, 40);
-  log.reset();
-  instance = build(1);
-  CIMProperty* counts = instance.getPropertyByName("CSraid6DriveCounts");
-  ASSERT_NE(counts, nullptr);
-  std::vector<std::string> texts;
-  counts->getStringValue().getStringData(texts);
-  EXPECT_EQ(texts.size(), 32u);
-  EXPECT_EQ(texts.back(), "34,2,5");
-  EXPECT_TRUE(log.has(LogCapture::error("[ORUIF] RAID-6 options announce 40 drive counts; the record holds 32")));
-
-  setFeatures(working, {{featRaid6, 0}, {featRaid6RS, 1}});
-  setRaid6Record(working, 0);
-  instance = build(1);
-  EXPECT_EQ(row(instance, "CSraid6RSDriveCounts"), "CSraid6RSDriveCounts|19|0|0|");
-  EXPECT_EQ(row(instance, "CSraid6DriveCounts"), "CSraid6DriveCounts|19|0|0|");
-
-  setFeatures(working, {{featRaid6, 0}, {featRaid6RS, 0}});
-  instance = build(1);
+// The older controller builds no RAID 6: no major cycle and no drive-count
+// tables, while the member limit stays (the RAID-6 controllers' rows are in
+// the reviewed dumps).
+TEST_F(BuilderTest, WithoutRaidSixCapabilitiesOnlyTheMemberLimitIsWritten) {
+  ASSERT_EQ(controller(1)->getFeature(featRaid6), 0);
+  ASSERT_EQ(controller(1)->getFeature(featRaid6RS), 0);
+  const rezCIMInstanceWrapper instance = build(1);
   EXPECT_EQ(row(instance, "CSMaxRAID6MajCycle"), "");
   EXPECT_EQ(row(instance, "CSraid6DriveCounts"), "");
+  EXPECT_EQ(row(instance, "CSraid6RSDriveCounts"), "");
   EXPECT_NE(row(instance, "CSMaxRAID6Members"), "");
-}
-
-TEST_F(BuilderTest, AWorkingControllerWithBlbuMatchesItsReviewedDump) {
-  QelAdapter* working = controller(1);
-  working->blbuPresent = true;
-  working->blbuStatus = 2;
-  working->maxNumPhy = 0;
-  working->connectorMap.reset();
-  working->connectorMapSize = 0;
-  setFeatures(working, {{featRaid6, 1}, {featRaid6RS, 0}, {featSuperCapManager, 0}});
-  setRaid6Record(working, 3);
-  const std::string dump = dumpInstance(build(1));
-  EXPECT_EQ(golden("blbu-controller.txt", dump), dump);
 }
 
 TEST_F(BuilderTest, CapabilityTwoEightyCountsOnlyWhenPositiveExceptForTheFetchRate) {

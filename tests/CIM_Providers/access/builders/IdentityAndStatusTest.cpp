@@ -9,8 +9,8 @@ namespace {
 using namespace STORLIB_NS;
 
 // Written from the identity table: every row in order with its type code and
-// its instance-key and view-key marks.
-constexpr const char* kFailedController =
+// its instance-key and view-key marks, before the two status rows.
+constexpr const char* kIdentityOfController1 =
     "CSCreationClassName|18|1|1|\"QEL_ControllerComputerSystem\"\n"
     "DASystemCreationClassName|18|0|1|\"QEL_ControllerComputerSystem\"\n"
     "DAUsageRestriction|20|0|0|2\n"
@@ -28,13 +28,35 @@ constexpr const char* kFailedController =
     "CDCreationClassName|18|0|1|\"QEL_Card\"\n"
     "CDHostingBoard|0|0|0|false\n"
     "CDPackageType|20|0|0|9\n"
-    "CDManufacturer|18|0|0|\"Quintar\"\n"
-    "CSOperationalStatus|21|0|0|32769\n"
-    "CSHealthState|20|0|0|0\n";
+    "CDManufacturer|18|0|0|\"Quintar\"\n";
 
+// No controller reply makes the library call a controller failed (status 1):
+// the status is set on the tree.
 TEST_F(BuilderTest, AFailedControllerGetsOnlyItsIdentityAndStatus) {
   controller(1)->setAdapterStatus(EnumControllerStatus(1));
-  EXPECT_EQ(dumpInstance(build(1)), kFailedController);
+  EXPECT_EQ(dumpInstance(build(1)), std::string(kIdentityOfController1) +
+                                        "CSOperationalStatus|21|0|0|32769\n"
+                                        "CSHealthState|20|0|0|0\n");
+}
+
+// The second controller refuses the revision check, so the library cannot
+// open it and reports it inaccessible (status 5).
+rezsim::SimScenario secondControllerRefusesTheOpen() {
+  rezsim::SimScenario scenario = rezsim::SimScenario::bothProfiles();
+  scenario.controllers[1].firmware.revisionAccepted = 0;
+  return scenario;
+}
+
+class UnopenedController : public BuilderTest {
+ protected:
+  UnopenedController() : BuilderTest(secondControllerRefusesTheOpen()) {}
+};
+
+TEST_F(UnopenedController, GetsOnlyItsIdentityAndTheInaccessibleStatus) {
+  ASSERT_EQ(controller(1)->getAdapterStatus(), EnumControllerStatus(5));
+  EXPECT_EQ(dumpInstance(build(1)), std::string(kIdentityOfController1) +
+                                        "CSOperationalStatus|21|0|0|6\n"
+                                        "CSHealthState|20|0|0|25\n");
 }
 
 TEST(ControllerStatusMapping, WorkingAndInaccessibleHaveDmtfValuesOthersTheVendorRange) {

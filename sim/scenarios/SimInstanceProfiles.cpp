@@ -1,0 +1,88 @@
+#include "sim/scenarios/SimInstanceProfiles.h"
+
+#include "sim/enclosures_sas/SimSesSlots.h"
+#include "sim/scenarios/SimControllerReports.h"
+
+STOR_NAMESPACE_BEGIN
+namespace rezsim {
+
+namespace {
+
+// Third option word: power management (2), SSD cache (6), its fetch rate (7),
+// its pool size (10), CPLD (21), the controller-wide drive write-cache
+// policy (26) and maximum PHY link rate (27).
+constexpr uint32_t kFeaturedCapabilities =
+    1u << 2 | 1u << 6 | 1u << 7 | 1u << 10 | 1u << 21 | 1u << 26 | 1u << 27;
+constexpr uint64_t kControllerSasAddress = 0x500605B000004560ULL;
+constexpr uint64_t kDriveSasAddress = 0x5000C50000000001ULL;
+constexpr uint64_t kDriveSecondPort = 0x5000C50000000002ULL;
+constexpr uint8_t kStayAwake = 0x04, kPowerManaged = 0x03;
+
+SimRaid6Options raid6Counts(uint32_t announced) {
+  SimRaid6Options options;
+  options.majorCycle = 20;
+  options.announcedEntries = announced;
+  for (uint8_t i = 0; i < 32; ++i) options.entries.push_back({static_cast<uint8_t>(3 + i), 2, 5});
+  return options;
+}
+
+}  // namespace
+
+SimControllerSpec simFeaturedController() {
+  SimControllerSpec c = SimScenario::fullController();
+  simReportCapabilities(c, {kFeaturedCapabilities, 0});
+  simReportVitalProductData(c, {"ASM-0042", "FRU-17", "BAT-0007", "EC-03"});
+  simReportPowerManagement(c, {kStayAwake | kPowerManaged, 0, 0});
+  simReportHeatSensor(c, {41, 5, 60});
+  simReportHostBus(c, {3, 16, 8});
+  simReportCpldVersions(c, 0x40, 0x3F);
+  simReportNestedMemberLimit(c, 24);
+  simReportSeepromVersions(c, 5, 6, false);
+  SimSuperCapacitor unit;
+  unit.status = 5;
+  unit.fuelStatus = 1;
+  unit.currentTemperature = 38;
+  unit.temperatureThreshold = 55;
+  unit.temperatureThresholdReported = true;
+  unit.voltage = 4800;
+  unit.maxVoltage = 5000;
+  unit.currentDraw = -12;
+  unit.health = 100;
+  unit.lifeEstimation = true;
+  unit.chargeLevel = 90;
+  unit.lifeTimeEstimate = 0x10005;
+  simReportSuperCapacitor(c, unit);
+
+  std::vector<SimPhyValues> phys(4);
+  for (uint8_t i = 0; i < 4; ++i) {
+    phys[i].id = i;
+    phys[i].address = kControllerSasAddress;
+    phys[i].attachedType = i < 2 ? 1 : 0;
+    phys[i].attachedTargetProtocols = i < 2 ? 0x08 : 0;
+    phys[i].attachedAddress = i < 2 ? kDriveSasAddress + i : 0;
+    phys[i].negotiatedRate = i < 2 ? 0x0A : 0;
+  }
+  simReportControllerPhys(c, phys);
+  simReportConnectorMap(c, {{0, 0x20, "CN0"}, {1, 0x20, "CN1"}},
+                        {{0, 0, 0, 0, 0, kDriveSasAddress}, {0, 1, 1, 0, 2, kDriveSecondPort}});
+  // Lane 0 of each connector builds arrays; the second connector's lane 0
+  // is also free for HBA use.
+  simReportConnectorLanes(c, {{0, 0x1, 0x0, 0x0, 0x0}, {1, 0x1, 0x1, 0x0, 0x0}});
+  c.firmware.settings.copyback = 1;
+  c.drives.resize(1);
+  simReportDrivePhys(c.drives.at(0), {simDiskSasPhy(0, kDriveSasAddress, kControllerSasAddress),
+                                      simDiskSasPhy(1, kDriveSecondPort, kControllerSasAddress)});
+  return c;
+}
+
+SimControllerSpec simBlbuController(uint32_t raid6Entries) {
+  SimControllerSpec c = SimScenario::fullController();
+  simReportConnectorMap(c, {}, {});
+  simReportControllerPhys(c, {});
+  simReportBlbu(c, {true, true, true, true});
+  simReportRaid6Options(c, raid6Counts(raid6Entries));
+  return c;
+}
+
+}  // namespace rezsim
+STOR_NAMESPACE_END

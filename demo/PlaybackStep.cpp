@@ -32,7 +32,7 @@ std::string lastLine(const std::string& path) {
   return last;
 }
 
-// `kes0: "mirror" RAID 1 74 MB` for each logical drive of the controllers
+// `"mirror" RAID 1 74 MB on kes0` for each logical drive of the controllers
 // now in place; "no logical drive" when there is none.
 std::string logicalDrivesNow() {
   QelLib lib;
@@ -43,8 +43,8 @@ std::string logicalDrivesNow() {
   std::string text;
   for (unsigned long i = 0; i < drives.size(); ++i) {
     auto* drive = static_cast<LogicalDrive*>(drives.elementAt(static_cast<int>(i)));
-    text += std::string(i == 0 ? "" : ", ") + "kes" + std::to_string(drive->getAddr2().getAdapterID()) + ": \"" +
-            drive->getName() + "\" " + levelText(drive->getRaidLevel()) + " " + sizeText(drive->getDataSpace());
+    text += std::string(i == 0 ? "" : ", ") + "\"" + drive->getName() + "\" " + levelText(drive->getRaidLevel()) +
+            " " + sizeText(drive->getDataSpace()) + " on kes" + std::to_string(drive->getAddr2().getAdapterID());
   }
   return text;
 }
@@ -88,7 +88,7 @@ std::string playBackSaved(const std::string& savedPath, const std::string& logPa
   if (ret.getReturn() != 0) {
     return "playback stopped (result " + std::to_string(ret.getReturn()) + "): " + lastLine(logPath);
   }
-  return "played back, both controllers: " + logicalDrivesNow() + " recreated";
+  return "played back onto kes0 and kes1; recreated: " + logicalDrivesNow();
 }
 
 bool showLabSaved(const std::string& savedPath) {

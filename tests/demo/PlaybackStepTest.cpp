@@ -30,7 +30,7 @@ TEST_F(PlaybackStepTest, TheLabConfigurationPlaysBackOntoAFreshLabMachine) {
   const std::string verdict = demo::playBackSaved(saved, log);
   fresh.uninstall();
   EXPECT_EQ(0u, verdict.find("played back")) << verdict << "\n" << fileText(log);
-  EXPECT_NE(std::string::npos, verdict.find("kes0: \"mirror\" RAID 1")) << verdict;
+  EXPECT_NE(std::string::npos, verdict.find("\"mirror\" RAID 1 74 MB on kes0")) << verdict;
 }
 
 }  // namespace

@@ -42,9 +42,10 @@ void showOne(const std::string& name) {
   RezGetGeneralInformation2Ex(handle, 0, &info, 1);
   const REZ_REVISION firmware = info.revision(GI_FIRMWARE_REVISION);
   const std::wstring model = info.adapterTypeText();
-  std::printf("  %s  %-20s serial %08X-%08X  firmware %u.%u-%u (%u)  %u channels\n", name.c_str(),
+  const unsigned channels = info.nBuses();
+  std::printf("  %s  %-20s serial %08X-%08X  firmware %u.%u-%u (%u)  %u channel%s\n", name.c_str(),
               std::string(model.begin(), model.end()).c_str(), info.serialNumber(0), info.serialNumber(1),
-              firmware.major, firmware.minor, firmware.dash, firmware.buildNumber, info.nBuses());
+              firmware.major, firmware.minor, firmware.dash, firmware.buildNumber, channels, channels == 1 ? "" : "s");
   RezCloseAdapter(handle);
 }
 

@@ -6,20 +6,22 @@
 #include <vector>
 
 #include "RaidLib/Util/EnumForceOption.h"
+#include "RaidLib/Util/LogicalDriveSpec.h"
 #include "RaidModel/Implementation/Qel/System/QelLib.h"
 #include "RaidModel/Interface/Logical/LogicalDrive.h"
 #include "RaidModel/Interface/Tree/FilterCollection.h"
 #include "RaidModel/Interface/Tree/System.h"
 #include "demo/DemoSession.h"
-#include "sim/scenarios/SimBenchScenario.h"
+#include "sim/scenarios/SimScenario.h"
 
 using namespace qel;
 
+namespace demo {
+
 namespace {
 
-constexpr uint32_t kDrives = 16;
-constexpr uint32_t kLogicalDrives = 2;
-constexpr uint64_t kChunkBlocks = 0x8000;  // 16 MB: above the smallest logical drive a playback asks for
+constexpr unsigned long long kFirstFreeBlock = 128;
+constexpr unsigned long long kMirrorBlocks = 0x20000;  // 64 MB of each member
 
 std::string lastLine(const std::string& path) {
   std::ifstream in(path);
@@ -30,31 +32,49 @@ std::string lastLine(const std::string& path) {
   return last;
 }
 
-// `"ld0" RAID 5 240 MB, ...` of the controllers now in place.
+// `"mirror" RAID 1 74 MB on kes0` for each logical drive of the controllers
+// now in place; "no logical drive" when there is none.
 std::string logicalDrivesNow() {
   QelLib lib;
   lib.getSystemConfig();
   FilterCollection drives(lib.getSystem());
   drives.apply("LogicalDrive", true);
-  std::string text = std::to_string(drives.size()) + " logical drive(s)";
+  if (drives.size() == 0) return "no logical drive";
+  std::string text;
   for (unsigned long i = 0; i < drives.size(); ++i) {
     auto* drive = static_cast<LogicalDrive*>(drives.elementAt(static_cast<int>(i)));
-    text += std::string(i == 0 ? ": " : ", ") + "\"" + drive->getName() + "\" " +
-            demo::levelText(drive->getRaidLevel()) + " " + demo::sizeText(drive->getDataSpace());
+    text += std::string(i == 0 ? "" : ", ") + "\"" + drive->getName() + "\" " + levelText(drive->getRaidLevel()) +
+            " " + sizeText(drive->getDataSpace()) + " on kes" + std::to_string(drive->getAddr2().getAdapterID());
   }
   return text;
 }
 
-bool saveUserConfiguration(const std::string& path) {
+std::string makeMirrorOnKes0() {
+  QelLib lib;
+  if (lib.getSystemConfig().getReturn() != 0) return "the lab machine's configuration could not be read";
+  LogicalDriveSpec spec(RAID1, EnumStripeSize(0), "mirror");
+  for (unsigned long device = 0; device < 2; ++device) {
+    spec.addChunk(0, device, kFirstFreeBlock, kMirrorBlocks, 0, EnumChunkType(0));
+  }
+  const Ret ret = lib.createLogicalDrive(Addr(0), spec, false);
+  if (ret.getReturn() != 0) return "making the mirror on kes0 failed (result " + std::to_string(ret.getReturn()) + ")";
+  return "";
+}
+
+}  // namespace
+
+std::string saveLabConfiguration(const std::string& savedPath) {
+  const std::string problem = makeMirrorOnKes0();
+  if (!problem.empty()) return problem;
   QelLib lib;
   char* text = nullptr;
   const Ret ret = lib.getUserConfig(&text);
-  const bool saved = ret.getReturn() == 0 && text != nullptr && static_cast<bool>(std::ofstream(path) << text);
+  const bool saved = ret.getReturn() == 0 && text != nullptr && static_cast<bool>(std::ofstream(savedPath) << text);
   lib.freeBuffer(text);
-  return saved;
+  return saved ? "" : "cannot write the configuration to " + savedPath;
 }
 
-void playBack(const std::string& savedPath, const std::string& logPath) {
+std::string playBackSaved(const std::string& savedPath, const std::string& logPath) {
   std::ifstream in(savedPath);
   std::vector<char> text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   text.push_back('\0');
@@ -65,25 +85,28 @@ void playBack(const std::string& savedPath, const std::string& logPath) {
     QelLib lib;
     ret = lib.playConfig(&xml, static_cast<long>(text.size()), FORCE_NONE, &log[0], false);
   }
-  if (ret.getReturn() == 0) {
-    std::printf("  played back onto controller B: %s recreated\n", logicalDrivesNow().c_str());
-  } else {
-    std::printf("  playback stopped (result %d): %s\n", ret.getReturn(), lastLine(logPath).c_str());
+  if (ret.getReturn() != 0) {
+    return "playback stopped (result " + std::to_string(ret.getReturn()) + "): " + lastLine(logPath);
   }
+  return "played back onto kes0 and kes1; recreated: " + logicalDrivesNow();
+}
+
+bool showLabSaved(const std::string& savedPath) {
+  const std::string problem = saveLabConfiguration(savedPath);
+  if (!problem.empty()) {
+    std::printf("  %s\n", problem.c_str());
+    return false;
+  }
+  std::printf("  lab machine now: %s\n", logicalDrivesNow().c_str());
+  std::printf("  its configuration (kes0 and kes1) saved: %s\n", savedPath.c_str());
+  return true;
+}
+
+void showPlaybackOntoFreshLab(const std::string& savedPath, const std::string& logPath) {
+  onMachine("fresh_lab", rezsim::SimScenario::arrayDrives(), [&] {
+    std::printf("  fresh lab machine, drives empty: %s\n", playBackSaved(savedPath, logPath).c_str());
+  });
   std::printf("  playback log: %s\n", logPath.c_str());
 }
 
-}  // namespace
-
-void showPlayback(const std::string& files) {
-  const rezsim::SimScenario source = rezsim::simBenchPlaybackSource(kDrives, kLogicalDrives, kChunkBlocks);
-  const std::string saved = files + "/controller-a-config.xml";
-  bool wasSaved = false;
-  demo::onMachine("controller_a", source, [&] {
-    std::printf("  controller A: %s\n", logicalDrivesNow().c_str());
-    wasSaved = saveUserConfiguration(saved);
-    std::printf("  its configuration saved: %s\n", wasSaved ? saved.c_str() : "failed");
-  });
-  if (!wasSaved) return;
-  demo::onMachine("controller_b", rezsim::simBenchPlaybackTarget(source, kDrives, kChunkBlocks), [&] { playBack(saved, files + "/playback.log"); });
-}
+}  // namespace demo

@@ -1,8 +1,8 @@
 // The demo: an administrator's session with the RAID library on simulated
 // machines. Steps: the controllers found; a RAID 5 created, built, renamed,
-// migrated to RAID 6 and deleted; a saved configuration played back onto a
-// fresh controller; the live configuration of a two-controller server as
-// tables, its full XML in a file.
+// migrated to RAID 6 and deleted; the lab machine's configuration saved and
+// played back onto a fresh lab machine; the live configuration of a
+// two-controller server as tables, its full XML in a file.
 // The files of the run go to the folder given as the first argument (a new
 // folder under /tmp without one).
 
@@ -37,19 +37,22 @@ std::string outputFolder(int argc, char** argv) {
 int main(int argc, char** argv) {
   const std::string files = outputFolder(argc, argv);
   std::printf("Storage management demo on simulated machines (no real controller is touched):\n");
-  std::printf("  lab machine   two controllers: kes0 with four empty drives to build arrays on, and kes1\n");
-  std::printf("  playback pair controller A with two logical drives, controller B with the same drives, empty\n");
-  std::printf("  server        two fully populated controllers (drives, enclosures, logical drives)\n");
+  std::printf("  lab machine        two controllers: kes0 with four empty drives to build arrays on, and kes1\n");
+  std::printf("  fresh lab machine  the lab machine's two controllers as they come, their drives empty\n");
+  std::printf("  server             two fully populated controllers (drives, enclosures, logical drives)\n");
   std::printf("Files of this run: %s\n", files.c_str());
 
+  const std::string saved = files + "/lab-config.xml";
+  bool wasSaved = false;
   demo::onMachine("lab", rezsim::SimScenario::arrayDrives(), [&] {
     demo::heading(1, "Controllers found on the lab machine");
     showControllersFound();
     demo::heading(2, "A RAID 5 on kes0: created, built, renamed, migrated, deleted");
     showArrayRoad();
+    demo::heading(3, "The lab machine's configuration played back onto a fresh lab machine");
+    wasSaved = demo::showLabSaved(saved);
   });
-  demo::heading(3, "A saved configuration played back onto a fresh controller");
-  showPlayback(files);
+  if (wasSaved) demo::showPlaybackOntoFreshLab(saved, files + "/playback.log");
   demo::onMachine("server", rezsim::simTwoRichControllers(), [&] {
     demo::heading(4, "The server's live configuration");
     demo::showLiveConfiguration(files + "/server-config.xml");

@@ -87,6 +87,14 @@ std::function<bool(Adapter&, Adapter&)> feature(FeatureEnum f) {
   return [f](Adapter&, Adapter& live) { return live.getFeature(f) != 0; };
 }
 
+// Copy back is set on every controller that has it. A controller without it
+// (an older kind) already is as a saved "off" asks, so only a saved "on"
+// goes to it, and fails there; an "off" must not stop the playback of a
+// configuration saved from this very machine.
+bool copyBackToApply(Adapter& in, Adapter& live) {
+  return live.getFeature(featCopyBack) != 0 || in.copyBackEnabled;
+}
+
 // The dirty-page threshold and the SSD-cache background check run only when
 // the saved controller carries them: an older saved configuration must not
 // reset them to a new object's values.
@@ -96,7 +104,8 @@ const std::vector<SettingRow>& settingRows() {
        nullptr, false, [](Adapter& in, Adapter& live) { return in.alarmState != live.alarmState; }, nullptr,
        [](Adapter& in, Adapter& live) { return live.setAlarmState(static_cast<EnumAlarmState>(in.alarmState)); }},
       {"copy back has been applied successfully", "copy back apply action failed", nullptr, true, true, true, nullptr,
-       false, always, nullptr, [](Adapter& in, Adapter& live) { return live.setCopyBack(in.copyBackEnabled); }},
+       false, copyBackToApply, nullptr,
+       [](Adapter& in, Adapter& live) { return live.setCopyBack(in.copyBackEnabled); }},
       {"Data Scrubbing state has been applied successfully", "Data Scrubbing state apply action failed", nullptr, false,
        false, true, nullptr, false,
        [](Adapter& in, Adapter& live) { return in.dataScrubbingActive != live.dataScrubbingActive; }, nullptr,

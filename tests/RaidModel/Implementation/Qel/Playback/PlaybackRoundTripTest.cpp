@@ -194,36 +194,45 @@ TEST_F(PlaybackRoundTripTest, ARaidVolumeIsAskedForAfterItsSecondLevelDrives) {
 // The machine the array tests and the demo's lab use, as it comes: its full
 // controller's drives sit on a serial SCSI channel, so the saved
 // configuration names that channel's kind and a playback finds the drives.
-// Only the full controller's part is played: the older controller has no
-// copy back, which every played controller is given.
+// Its older controller has no copy back: a saved "off" leaves it alone, a
+// saved "on" is refused by it.
 class ArrayMachineRoundTripTest : public PlaybackTest {
  protected:
   ArrayMachineRoundTripTest() : PlaybackTest(SimScenario::arrayDrives()) {}
 
-  // The text without the second controller's element.
-  static std::string firstControllerOnly(std::string text) {
-    const size_t second = text.find("<Controller ", text.find("<Controller ") + 1);
-    const std::string close = "</Controller>\n";
-    const size_t end = text.rfind(close);
-    if (second == std::string::npos || end == std::string::npos || end < second) return text;
-    const size_t lineStart = text.rfind('\n', second) + 1;
-    return text.erase(lineStart, end + close.size() - lineStart);
+  // Both controllers' configuration, with a RAID 5 on the full one.
+  std::string savedWithRaidFive() {
+    {
+      QelLib lib;
+      createOn(liveController(lib), 5, {0, 1, 2});
+    }
+    return savedConfig();
   }
 };
 
-TEST_F(ArrayMachineRoundTripTest, ARaidFiveSavedOnTheArrayMachinePlaysBackOntoAFreshOne) {
-  {
-    QelLib lib;
-    createOn(liveController(lib), 5, {0, 1, 2});
-  }
-  const std::string saved = firstControllerOnly(savedConfig());
+TEST_F(ArrayMachineRoundTripTest, BothControllersSavedOnTheArrayMachinePlayBackOntoAFreshOne) {
+  const std::string saved = savedWithRaidFive();
+  EXPECT_EQ(2u, countOf(saved, "<Controller ")) << saved;
   EXPECT_EQ(std::string::npos, saved.find("typeName=\"Channel\"")) << saved;
   EXPECT_EQ("QelSASChannel", attribute(saved, "Channel", "typeName")) << saved;
-  EXPECT_EQ(4u, testsupport::allMatches(saved, "<HardDrive ").size()) << saved;
+  EXPECT_EQ("false", attribute(saved, "Controller", "copyBackEnabled", 1)) << saved;
   useFreshControllers(SimScenario::arrayDrives());
   EXPECT_EQ(0, play(saved, FORCE_NONE).getReturn()) << logText() << errorLog();
   EXPECT_EQ(std::string::npos, logText().find("No Physical drive found")) << logText();
-  EXPECT_EQ(withoutSerials(withPlaybackMargin(saved)), withoutSerials(firstControllerOnly(savedConfig()))) << logText();
+  EXPECT_EQ(std::string::npos, logText().find("Controller 1   copy back")) << logText();
+  EXPECT_EQ(withoutSerials(withPlaybackMargin(saved)), withoutSerials(savedConfig())) << logText();
+}
+
+TEST_F(ArrayMachineRoundTripTest, CopyBackAskedOfTheOlderControllerStopsAnUnforcedPlayback) {
+  const std::string asked = withAttribute(savedWithRaidFive(), "Controller", "copyBackEnabled", "true", 1);
+  useFreshControllers(SimScenario::arrayDrives());
+  EXPECT_EQ(-1, play(asked, FORCE_NONE).getReturn()) << logText();
+  const std::vector<std::string> lines = logLines();
+  EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "Controller 0   copy back has been applied successfully. "))
+      << logText();
+  EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "Controller 1   copy back apply action failed. "))
+      << logText();
+  EXPECT_NE(std::string::npos, errorLog().find("!getFeature(FeatCopyBack)")) << errorLog();
 }
 
 }  // namespace

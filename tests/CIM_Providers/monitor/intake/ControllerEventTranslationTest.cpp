@@ -1,12 +1,14 @@
 // Controller events translated into monitor events: one row per handled
 // value and per unhandled neighbour, the fields of each family, the drive
 // that is not there, the code rules and the list order.
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "CIM_Providers/monitor/intake/ControllerEventTranslation.h"
+#include "CIM_Providers/monitor/intake/RezEventCollection.h"
 #include "CIM_Providers/monitor/intake/RezEventNRM.h"
 #include "DetectionTestSupport.h"
 #include "MonitorTreeBuilder.h"
@@ -296,6 +298,37 @@ TEST_F(UniqueCodeTranslationTest, ShortNamesChooseTheCodeButNotTheHardwareRow) {
   ASSERT_EQ(unsupported.size(), 1u);
   EXPECT_EQ(unsupported[0].code, 11053);
   EXPECT_EQ(monitor->lastEventCode, 11053);
+}
+
+// Every element the library's event writers produce, read as one event list
+// and translated: the attributes the writers use reach the tested fields.
+TEST_F(ControllerEventTranslationTest, TheLibrarysEventWritersFeedTheTranslation) {
+  Channel* second = tree.addChannel(adapter, 2, 4);
+  tree.addDrive(adapter, second, 3, "D3");
+  tree.addDrive(adapter, static_cast<Channel*>(adapter->getChild(0)), 6, "D6");
+  std::ifstream file(EVENT_LINES_FILE);
+  ASSERT_TRUE(file.is_open());
+  std::string list = "<eventlog>";
+  for (std::string line; std::getline(file, line);) {
+    const size_t arrow = line.find(" => ");
+    if (!line.empty() && line[0] != '#' && arrow != std::string::npos) list += line.substr(arrow + 4);
+  }
+  CIM_NS::RezEventCollection collection((list + "</eventlog>").c_str(), adapter);
+  ASSERT_GT(collection.getNumberOfEvents(), 50);
+
+  const std::vector<NRMEvent> events = translate(collection.getAllEvents());
+  EXPECT_EQ(keysOf(events),
+            (std::vector<std::string>{"fwDowngrade", "wcRuntimeDisableEvent", "vandrellProtectDisableEvent",
+                                      "agentEventWrnControllerOvertemp", "qvCoherencyCheckTaskComplete",
+                                      "qvCoherencyCheckMiscompare", "agentEventWrnBadBlock",
+                                      "agentEventInfBadBlockRepaired", "agentEventWrnBadBlock"}));
+  const std::string controller = monitor->getEventID(adapter);
+  ASSERT_EQ(events.size(), 9u);
+  EXPECT_EQ(events[4].description, echo("qvCoherencyCheckTaskComplete", {controller, "4", "1"}));
+  EXPECT_EQ(events[5].description, echo("qvCoherencyCheckMiscompare", {controller, "2", "64", "-1"}));
+  EXPECT_EQ(events[6].address.deviceID, 4u);
+  EXPECT_EQ(events[7].address.channelID, 2u);
+  EXPECT_EQ(events[8].address.deviceID, 6u);  // another group, the same sub-type
 }
 
 TEST(TranslationEventRows, ShippedCatalogueHoldsEveryKey) {

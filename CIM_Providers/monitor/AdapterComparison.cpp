@@ -132,6 +132,8 @@ constexpr EventRow controllerNamedOnly(int32_t code, const char* shortName, cons
   return EventRow{3,       code,  false, shortName, key, nullptr, -1, eventName, OBJECT_TYPE_NONE, false, true, true,
                   nullptr, false, false, false,     false, false,  true, OBJECT_TYPE_ADAPTER};
 }
+constexpr EventRow kRescanStarted = controllerNamedOnly(807, "RESCAN_STARTED", "agentEventInfRescanStarted",
+                                                        "EVENT_GORVANTER_CONTROLLER_RESCAN_STARTED");
 constexpr EventRow kTemperature = controllerNamedOnly(822, "CONTROLLER_TEMPERATURE_CHANGED", "agentEventInfTemperature",
                                                       "EVENT_CONTROLLER_TEMPERATURE_CHANGED");
 constexpr EventRow kLinkRate = controllerNamedOnly(929, "GLOBAL_MAX_PHY_LINK_RATE_CHANGED",
@@ -200,7 +202,7 @@ bool hasFeature(BaseRaidMonitor::Adapter* adapter, FeatureEnum feature) { return
 
 std::vector<EventRow> adapterComparisonRows() {
   std::vector<EventRow> rows{kStateChange, kFailure, kReplacement, kSimpleVolumeMode, kStayAwakeValues,
-                             kSpinupInternal, kSpinupExternal, kDataScrubRate, kTemperature, kLinkRate,
+                             kSpinupInternal, kSpinupExternal, kDataScrubRate, kRescanStarted, kTemperature, kLinkRate,
                              kWriteCachePolicy, kBackupUnitFailed, kBackupUnitNormal, kBackupUnitGone, kDeadBattery,
                              kBatteryLow, kBatteryNormal, kBatteryTempNormal, kBatteryOvertemp, kUnitLost, kUnitAdded,
                              kUnitStatus, kUnitStorage, kUnitFuel, kDirtyPageThreshold, kBadStripesReminder, kRateSet,
@@ -423,6 +425,7 @@ void BaseRaidMonitor::compareSSDCacheAndBadStripes(AdapterComparison& c) {
 void BaseRaidMonitor::compareReportedValues(AdapterComparison& c) {
   Adapter* now = c.newAdapter;
   Adapter* before = c.oldAdapter;
+  if (previousHolds(c, "rescanIndicator") && now->rescanIndicator != before->rescanIndicator) raise(c, kRescanStarted);
   // Each value at its own type: a temperature below zero reads negative.
   if (previousHolds(c, "heatSensorTemperature") && now->heatSensorTemperature != before->heatSensorTemperature)
     raise(c, kTemperature,

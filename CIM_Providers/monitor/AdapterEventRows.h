@@ -10,6 +10,12 @@
 
 CIM_NAMESPACE_BEGIN
 
+// A controller over its temperature limit: found by the single-state check
+// and reported by the controller itself.
+inline constexpr EventRow kControllerOvertempRow =
+    adapterEventRow(2, 213, "CONTROLLER_OVERTEMP", "agentEventWrnControllerOvertemp",
+                    "EVENT_GORVANTER_CONTROLLER_OVERTEMP", "raWrnControllerOvertemp", true);
+
 std::vector<EventRow> adapterStateRows();
 std::vector<EventRow> adapterComparisonRows();
 std::vector<EventRow> enclosureStateRows();

@@ -30,9 +30,6 @@ constexpr EventRow kDeadBackupUnitNow = adapterEventRow(1, 221, "DEAD_BLBU", "ag
 constexpr EventRow kMismatchedVersions =
     adapterEventRow(2, 210, "MISMATCHED_VERSIONS", "agentEventWrnMismatchedVersions",
                     "EVENT_GORVANTER_VERSION_MISMATCH", "raWrnMismatchedVersions");
-constexpr EventRow kControllerOvertemp =
-    adapterEventRow(2, 213, "CONTROLLER_OVERTEMP", "agentEventWrnControllerOvertemp",
-                    "EVENT_GORVANTER_CONTROLLER_OVERTEMP", "raWrnControllerOvertemp", true);
 constexpr EventRow kBadStripes = adapterEventRow(2, 215, "CONTROLLER_BAD_STRIPES", "agentEventWrnBadStripes",
                                                  "EVENT_GORVANTER_CONTROLLER_BAD_STRIPES", "raWrnBadStripes", true);
 
@@ -55,7 +52,7 @@ std::string text(const char* value) { return value != nullptr ? value : ""; }
 
 std::vector<EventRow> adapterStateRows() {
   return {kStateChangeWithoutSnapshot, kControllerFailed, kDriverUpdate,      kNewBattery,  kLowBattery,
-          kBatteryOvertempNow,            kDeadBackupUnitNow,   kMismatchedVersions, kControllerOvertemp, kBadStripes,
+          kBatteryOvertempNow,            kDeadBackupUnitNow,   kMismatchedVersions, kControllerOvertempRow, kBadStripes,
           driveMapRow()};
 }
 
@@ -97,7 +94,7 @@ void BaseRaidMonitor::checkAdapter(NRMEventCollection& ecIN, Adapter* adapterIN)
     arguments.push_back(text(adapterIN->getDeviceDriverVersion()));
     raiseEvent(ecIN, kMismatchedVersions, arguments, subject);
   }
-  if (isAdapterOverTemparature(adapterIN)) raiseEvent(ecIN, kControllerOvertemp, arguments, subject);
+  if (isAdapterOverTemparature(adapterIN)) raiseEvent(ecIN, kControllerOvertempRow, arguments, subject);
   if (checkBadStripes(adapterIN)) raiseEvent(ecIN, kBadStripes, arguments, subject);
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "CIM_Providers/monitor/BaseRaidMonitor.h"
+#include "CIM_Providers/monitor/intake/RecordDrive.h"
 #include "CIM_Providers/monitor/tasks/RunningTaskTables.h"
 #include "RaidModel/Interface/Adapter/Adapter.h"
 #include "RaidModel/Interface/Devices/HardDrive.h"
@@ -79,16 +80,6 @@ constexpr EventRow kConnectorMode = row(3, 222, "HBA_CONN_MODE_CHANGE", "agentEv
                                         "EVENT_HBA_CONN_MODE_CHANGE", OBJECT_TYPE_ADAPTER, true);
 constexpr EventRow kMixedModeDrop = row(3, 438, "DRIVE_MIXED_MODE_DROP", "agentEventInfHbaMixedModeDeviceDropped",
                                         "EVENT_HBA_MIXED_MODE_DEVICE_DROP", OBJECT_TYPE_PHYSICAL_DRIVE, false);
-
-// The drive of a record: the object at its channel and device on the controller.
-STORLIB_NS::HardDrive* recordDrive(STORLIB_NS::Adapter* adapter, const RezEventNRM& record) {
-  STORLIB_NS::Addr address;
-  address.adapterID = adapter->getAddr2().adapterID;
-  address.channelID = record.address.channelID;
-  address.deviceID = record.address.deviceID;
-  STORLIB_NS::RaidObject* found = adapter->getObject(address);
-  return found != nullptr && found->isInstanceOf("HardDrive") ? static_cast<STORLIB_NS::HardDrive*>(found) : nullptr;
-}
 
 }  // namespace
 

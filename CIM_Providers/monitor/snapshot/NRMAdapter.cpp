@@ -101,6 +101,7 @@ void NRMAdapter::writeTo(STORLIB_NS::Writer* writer) const {
   writer->writeI64("heatSensorThresholdHi64", heatSensorThresholdHi);
   writer->writeU64("maxTopLevelLogicalDrives", maxTopLevelLogicalDrives);
   writer->writeU64("maxSimpleVolumes", maxSimpleVolumes);
+  writer->writeInt("rescanIndicator", rescanIndicator);
   for (FeatureEnum feature : kStoredFeatures) {
     writer->writeInt(featureName(feature), const_cast<NRMAdapter*>(this)->getFeature(feature));
   }
@@ -162,6 +163,7 @@ void NRMAdapter::build(STORLIB_NS::Adapter* live) {
   heatSensorThresholdHi = live->heatSensorThresholdHi;
   globalPhysicalDevicesWriteCachePolicy = live->globalPhysicalDevicesWriteCachePolicy;
   globalMaxSASPhyLinkRate = live->globalMaxSASPhyLinkRate;
+  rescanIndicator = live->rescanIndicator;
   for (FeatureEnum feature : kStoredFeatures) setFeature(feature, live->getFeature(feature));
 
   for (STORLIB_NS::RaidObject* child : live->getChildren()) {
@@ -282,6 +284,7 @@ void NRMAdapter::takeAttributes() {
   takeLongIfPresent(list, "heatSensorThresholdHi64", heatSensorThresholdHi);
   takeULongIfPresent(list, "maxTopLevelLogicalDrives", maxTopLevelLogicalDrives);
   takeULongIfPresent(list, "maxSimpleVolumes", maxSimpleVolumes);
+  takeLongIfPresent(list, "rescanIndicator", rescanIndicator);
   for (FeatureEnum feature : kStoredFeatures) {
     if (list.Exists(featureName(feature))) setFeature(feature, static_cast<int>(list.GetLong(featureName(feature))));
   }

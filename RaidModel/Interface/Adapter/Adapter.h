@@ -419,6 +419,9 @@ class Adapter : public RaidObject {
   uint32_t globalSpareCount = 0;
   EnumErrorTunableProfile activeErrorTunableProfile = EnumErrorTunableProfile(0);
   char hardwareRevision[33] = {};
+  // Without an XML attribute: a controller value that changes whenever the
+  // controller starts a rescan (an unsigned 16-bit value).
+  int32_t rescanIndicator = 0;
 
  private:
   void allocateTexts();

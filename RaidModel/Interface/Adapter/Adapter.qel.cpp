@@ -194,6 +194,7 @@ Adapter::Adapter(const Adapter& other) : RaidObject() {
   globalSpareCount = other.globalSpareCount;
   activeErrorTunableProfile = other.activeErrorTunableProfile;
   std::memcpy(hardwareRevision, other.hardwareRevision, sizeof(hardwareRevision));
+  rescanIndicator = other.rescanIndicator;
   copyVersion(firmwareBootVersion, other.firmwareBootVersion);
 }
 

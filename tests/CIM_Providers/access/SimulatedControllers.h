@@ -9,6 +9,12 @@
 #include "RaidModel/Implementation/Qel/System/QelLib.h"
 #include "sim/scenarios/SimScenario.h"
 
+namespace STORLIB_NS {
+namespace rezsim {
+class ControllerSimulator;
+}
+}  // namespace STORLIB_NS
+
 namespace accesstest {
 
 class SimulatedControllers {
@@ -19,6 +25,8 @@ class SimulatedControllers {
   SimulatedControllers& operator=(const SimulatedControllers&) = delete;
 
   STORLIB_NS::QelLib& library();
+  // The controllers' model, for changes between tree builds.
+  STORLIB_NS::rezsim::ControllerSimulator& simulator();
   // The storage library's error log, for failure messages.
   std::string errorLog() const;
 

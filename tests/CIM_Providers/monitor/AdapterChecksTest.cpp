@@ -2,6 +2,7 @@
 // comparison of a controller with its predecessor, each as a table of
 // controllers and the events they raise in order.
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -270,13 +271,14 @@ TEST_F(AdapterChecksTest, ComparisonTable) {
        12},
       {"reported values", none,
        [](Adapter& a) {
+         a.rescanIndicator = 0xFFFF;
          a.heatSensorTemperature = -2;
          a.setFeature(STORLIB_NS::featGlobalPhysicalDevicesWriteCachePolicy, 1);
          a.setFeature(STORLIB_NS::featGlobalMaxSASPhyLinkRate, 1);
          a.globalPhysicalDevicesWriteCachePolicy = 2;
          a.globalMaxSASPhyLinkRate = 9;
        },
-       {"agentEventInfTemperature",
+       {"agentEventInfRescanStarted", "agentEventInfTemperature",
         "agentEventInfControllerPhysicalDevicesWriteCachePolicyChanged", "agentEventInfGlobalMaxSASPhyLinkRate"},
        12},
   };
@@ -300,6 +302,8 @@ TEST_F(AdapterChecksTest, ComparisonArgumentsFieldsAndCodes) {
   previous->features = new STORLIB_NS::AdapterFeatures();
   previous->heatSensorTemperature = 40;
   previous->alarmState = 1;
+  previous->rescanIndicator = 4;
+  current->rescanIndicator = 5;
   current->heatSensorTemperature = -3;
   current->setFeature(STORLIB_NS::featGlobalPhysicalDevicesWriteCachePolicy, 1);
   current->globalPhysicalDevicesWriteCachePolicy = 2;
@@ -309,19 +313,57 @@ TEST_F(AdapterChecksTest, ComparisonArgumentsFieldsAndCodes) {
   EXPECT_EQ(monitor->compareAdapter(*monitor->eventCollection, nullptr, previous), 13);
   EXPECT_EQ(monitor->compareAdapter(*monitor->eventCollection, current, previous), 12);
   const std::vector<NRMEvent> events = monitor->getEvents(0);
-  ASSERT_EQ(events.size(), 3u);
+  ASSERT_EQ(events.size(), 4u);
   const std::string id = monitor->getEventID(current);
   // The unknown alarm state: no text, its fixed code.
   EXPECT_EQ(events[0].description, "");
   EXPECT_EQ(events[0].code, 811);
-  EXPECT_EQ(events[1].description, echo("agentEventInfTemperature", {"40", "-3", id}));
-  EXPECT_EQ(events[1].objectType, CIM_NS::OBJECT_TYPE_NONE);
-  EXPECT_EQ(events[1].address.adapterID, STORLIB_NS::STORID_UNSET);
-  EXPECT_EQ(events[1].adapterSerial, "");
-  EXPECT_EQ(events[1].component, "Controller 1");
-  EXPECT_EQ(events[2].description,
+  // The rescan and temperature events name the controller by source and component only.
+  EXPECT_EQ(events[1].description, echo("agentEventInfRescanStarted", {id}));
+  EXPECT_EQ(events[1].code, 807);
+  EXPECT_EQ(events[1].eventName, "EVENT_GORVANTER_CONTROLLER_RESCAN_STARTED");
+  EXPECT_EQ(events[2].description, echo("agentEventInfTemperature", {"40", "-3", id}));
+  for (const NRMEvent& event : {events[1], events[2]}) {
+    EXPECT_EQ(event.objectType, CIM_NS::OBJECT_TYPE_NONE);
+    EXPECT_EQ(event.address.adapterID, STORLIB_NS::STORID_UNSET);
+    EXPECT_EQ(event.adapterSerial, "");
+    EXPECT_EQ(event.component, "Controller 1");
+  }
+  EXPECT_EQ(events[3].description,
             echo("agentEventInfControllerPhysicalDevicesWriteCachePolicyChanged", {id, "Disable", "Drive Specific"}));
-  EXPECT_EQ(events[2].adapterSerial, "SER-A");
+  EXPECT_EQ(events[3].adapterSerial, "SER-A");
+}
+
+// A controller object whose flash-backup query throws, as a family's object
+// may when the records behind it cannot be read.
+struct FlashBackupQueryThrows : FamilyAdapter {
+  int getFeature(STORLIB_NS::FeatureEnum f) override {
+    if (f == STORLIB_NS::featSuperCapManager) throw std::runtime_error("flash backup unit unreadable");
+    return Adapter::getFeature(f);
+  }
+};
+
+TEST_F(AdapterChecksTest, AFailingFlashBackupCheckIsLoggedAndTheComparisonGoesOn) {
+  FamilyAdapter* previous = tree.addController(1, "SER-A");
+  previous->getAddr2().adapterID = 0;
+  previous->features = new STORLIB_NS::AdapterFeatures();
+  auto* failing = new FlashBackupQueryThrows();
+  failing->getAddr2().adapterID = 0;
+  setText(failing->serialNumber, "SER-A");
+  tree.system.addChild(failing);
+  failing->features = new STORLIB_NS::AdapterFeatures();
+  failing->sataNCQEnabled = true;  // compared before the flash backup unit
+  for (STORLIB_NS::FeatureEnum f : {STORLIB_NS::featVandrellSupport, STORLIB_NS::featVandrellWriteCacheSupport,
+                                    STORLIB_NS::featQV3Supported})
+    failing->setFeature(f, 1);
+  failing->vandrellDirty = true;  // compared after it
+  CIM_NS::NRMDebugFlag.store(0);
+
+  EXPECT_EQ(monitor->compareAdapter(*monitor->eventCollection, failing, previous), 12);
+  EXPECT_EQ(raisedKeys(), (std::vector<std::string>{"agentEventInfNCQEnabled", "agentEventInfVandrellDirtyStatusIsDirty"}));
+  // Written whatever the debug mask holds.
+  EXPECT_NE(readFile(root.log("NRMREZDebug.log")).find("Failed to get QelAdapter Pointer from Adapter\n"),
+            std::string::npos);
 }
 
 TEST_F(AdapterChecksTest, ValuesAnOlderSnapshotLacksAreNotCompared) {
@@ -332,6 +374,7 @@ TEST_F(AdapterChecksTest, ValuesAnOlderSnapshotLacksAreNotCompared) {
   current->dataScrubbingActive = true;
   current->dataScrubRate = 3;
   current->heatSensorTemperature = 30;
+  current->rescanIndicator = 9;
   current->automaticFailOver = false;
   monitor->compareAdapter(*monitor->eventCollection, current, stored);
   EXPECT_EQ(raisedKeys(), (std::vector<std::string>{"agentEventInfDataScrubEnabled"}));

@@ -137,6 +137,7 @@ inline void buildTwoControllers(TreeBuilder& tree) {
   first->heatSensorTemperature = -5;
   first->heatSensorThresholdHi = 70;
   first->maxTopLevelLogicalDrives = 32;
+  first->rescanIndicator = 0xFFFE;
   Channel* sas = tree.addChannel(first, 0, 4);
   HardDrive* drive = tree.addDrive(first, sas, 1, "D1");
   tree.addPhy(drive, 0, "5000C500A");

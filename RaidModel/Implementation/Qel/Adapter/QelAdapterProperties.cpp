@@ -34,6 +34,8 @@ constexpr size_t kCapB = 2888;
 constexpr size_t kPowerFlags = 2572;
 constexpr size_t kFlashBackupFlags = 2648;
 constexpr size_t kExtendedLimitVersion = 2820;
+// The controller's rescan counter (dynamic property 0xBE merged in).
+constexpr size_t kRescanIndicator = 2708;
 constexpr uint32_t kDefaultPassthroughSize = 0x40000;
 
 // RAID-6 options record: major cycle, entry count, flags, the two tables.
@@ -152,6 +154,7 @@ void QelAdapter::setRezGeneralInfo(const REZ_GENERAL_INFO2* pInfoIN) {
   hostBusType = gi.u8(2596);
   hostBusSpeed = gi.u16(2598);
   hostBusLinkWidth = gi.u8(2597);
+  rescanIndicator = gi.u16(kRescanIndicator);
 
   if (bit(gi.u32(kOptions2), 25)) {
     setFeature(featLongSerialNumber, 1);

@@ -95,6 +95,7 @@ TEST_F(SnapshotFileTest, WritesTheGoldenFileAndReadsBackEveryComparedValue) {
       {"heatSensorTemperature", [](Adapter* a) { return a->heatSensorTemperature; }},
       {"heatSensorThresholdHi", [](Adapter* a) { return a->heatSensorThresholdHi; }},
       {"maxTopLevelLogicalDrives", [](Adapter* a) { return a->maxTopLevelLogicalDrives; }},
+      {"rescanIndicator", [](Adapter* a) { return a->rescanIndicator; }},
       {"vendor", [](Adapter* a) { return static_cast<int64_t>(std::string(a->deviceVendor).size()); }},
   };
   const std::vector<RaidObject*> liveAdapters = nodesOf(&tree.system, "Adapter");

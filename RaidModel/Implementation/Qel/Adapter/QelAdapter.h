@@ -322,6 +322,10 @@ class QelAdapter : public Adapter {
   bool addDevice(TreeBuild& build, const REZ_STORAGE_DEVICE_INFO& info, Ret& ret);
   void keyEnclosures(TreeBuild& build);
   void readGlobalSpares(TreeBuild& build, Ret& ret);
+  // Entries of a spare listing's array: the controller's global-spare limit,
+  // which reads 0xFFFFFFFF when the controller reports no RAID parameter
+  // records, bounded so that such a limit never sizes a 200 GB array.
+  uint32_t spareListRoom() const;
   bool readContainerInfos(Ret& ret);
   bool createLogicalDrives(TreeBuild& build, Ret& ret);
   // The source and destination drives of a level migration, in that order.

@@ -171,9 +171,15 @@ bool QelAdapter::addDevice(TreeBuild& build, const REZ_STORAGE_DEVICE_INFO& info
   return true;
 }
 
+uint32_t QelAdapter::spareListRoom() const {
+  // A 16-bit count holds every drive a controller addresses.
+  constexpr uint32_t kMostListedSpares = 0xFFFF;
+  return std::min(maxGlobalSpares, kMostListedSpares);
+}
+
 void QelAdapter::readGlobalSpares(TreeBuild& build, Ret& ret) {
   QelTracePrintf("%s", "--- GET GLOBAL SPARES ---");
-  build.spares.assign(maxGlobalSpares, REZ_STORAGE_DEVICE{});
+  build.spares.assign(spareListRoom(), REZ_STORAGE_DEVICE{});
   unsigned int count = static_cast<unsigned int>(build.spares.size());
   const unsigned status = RezFailoverSpace(hAdapter, nullptr, REZ_FO_LIST_GLOBAL, &count, build.spares.data());
   if (status != REZ_STS_SUCCESS) {

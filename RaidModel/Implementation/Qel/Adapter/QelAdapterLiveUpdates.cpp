@@ -137,14 +137,14 @@ bool refreshHardDrive(QelAdapter& adapter, Channel* channel, const REZ_STORAGE_D
 
 void refreshGlobalSpares(QelAdapter& adapter, const UpdatedDevice& updated, Ret& ret) {
   QelTracePrintf("--- GET GLOBAL SPARES ---");
-  std::vector<REZ_STORAGE_DEVICE> spares(adapter.maxGlobalSpares);
-  unsigned int count = adapter.maxGlobalSpares;
+  std::vector<REZ_STORAGE_DEVICE> spares(adapter.spareListRoom());
+  unsigned int count = static_cast<unsigned int>(spares.size());
   const unsigned int status = RezFailoverSpace(adapter.getHandle(), nullptr, REZ_FO_LIST_GLOBAL, &count, spares.data());
   if (status != REZ_STS_SUCCESS) {
     QEL_API_ERROR(ret, "RezFailoverSpace(x,x,REZ_FF_GET_GLOBAL_SPARE,x,x)", status);
     return;
   }
-  count = std::min<unsigned int>(count, adapter.maxGlobalSpares);
+  count = std::min<unsigned int>(count, static_cast<unsigned int>(spares.size()));
   for (unsigned int i = 0; i < count; ++i) {
     const REZ_STORAGE_DEVICE& entry = spares[i];
     // A placeholder that an earlier build or update made sits at the bus
@@ -172,7 +172,7 @@ void refreshGlobalSpares(QelAdapter& adapter, const UpdatedDevice& updated, Ret&
 
 void refreshDedicatedSpares(QelAdapter& adapter, const UpdatedDevice& updated, Ret& ret) {
   QelTracePrintf("--- GET DEDICATED SPARES ---");
-  std::vector<REZ_STORAGE_DEVICE> spares(adapter.maxGlobalSpares);
+  std::vector<REZ_STORAGE_DEVICE> spares(adapter.spareListRoom());
   FilterCollection logicals(&adapter);
   logicals.apply("QelBasicLogicalDrive", false);
   for (unsigned long i = 0; i < logicals.size(); ++i) {
@@ -182,14 +182,14 @@ void refreshDedicatedSpares(QelAdapter& adapter, const UpdatedDevice& updated, R
       continue;
     }
     tag_REZ_CONTAINER container = spareQueryContainer(*logical->getInfo());
-    unsigned int count = adapter.maxGlobalSpares;
+    unsigned int count = static_cast<unsigned int>(spares.size());
     const unsigned int status =
         RezFailoverSpace(adapter.getHandle(), &container, REZ_FO_LIST_DEDICATED, &count, spares.data());
     if (status != REZ_STS_SUCCESS) {
       QEL_API_ERROR(ret, "RezFailoverSpace(x,x,REZ_FF_GETFAILOVER,x,x)", status);
       continue;
     }
-    count = std::min<unsigned int>(count, adapter.maxGlobalSpares);
+    count = std::min<unsigned int>(count, static_cast<unsigned int>(spares.size()));
     for (unsigned int k = 0; k < count; ++k) {
       HardDrive* drive = getHardDriveFromRez(&adapter, &spares[k]);
       if (updated.is(drive)) markDedicatedSpare(*drive, logical);

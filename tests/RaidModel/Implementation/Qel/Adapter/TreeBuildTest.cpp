@@ -458,5 +458,23 @@ INSTANTIATE_TEST_SUITE_P(BothForms, TreeBuildTest,
                                                                        : std::string("Classic");
                          });
 
+// A controller that reports no RAID parameter records (every record's words
+// -1) derives a global-spare limit of 0xFFFFFFFF; its spare listings must
+// not size their arrays from that.
+class NoRaidParametersTest : public QelTest {
+ public:
+  NoRaidParametersTest() : QelTest(SimScenario::single()) {}
+};
+
+TEST_F(NoRaidParametersTest, TheTreeBuildsAndTheLimitReadsAsReported) {
+  std::unique_ptr<QelAdapter> adapter = make(0);
+  ASSERT_NE(nullptr, adapter->getHandle());
+  EXPECT_EQ(-1, adapter->getLimit(LimitMaxGlobalSpares));
+  Ret ret;
+  adapter->buildChildren(ret);
+  EXPECT_EQ(0, ret.getReturn()) << errorLog();
+  adapter->deleteAllChildren();
+}
+
 }  // namespace
 }  // namespace qeltest

@@ -129,5 +129,31 @@ TEST(OstrimarLifecycle, DriverEventsReachSubscribers) {
   EXPECT_TRUE(p.broker.faults().empty());
 }
 
+// Without its event thread the provider stays loaded with an empty registry
+// and no indication callback; the start is not tried again.
+TEST(OstrimarLifecycle, EventThreadCannotStart) {
+  setenv("OSTRIMAR_TEST_THREADS_FAIL", "1", 1);
+  LoadedOstrimar p(OSTRIMAR_TEST_PROVIDER);
+  ASSERT_TRUE(p.host.loaded()) << p.host.error();
+  p.createAll();
+  unsetenv("OSTRIMAR_TEST_THREADS_FAIL");
+  const std::vector<int> order =
+      p.linePositions({"Failed to intialize interface with library", "Failed to initialize CMPIAdapter"});
+  EXPECT_GE(order[0], 0);
+  EXPECT_LT(order[0], order[1]);
+  EXPECT_EQ(p.logLines("CMPIMI : Provider Initialized successfully"), 0);
+  EXPECT_EQ(p.logLines("CALLBACK REGISTRATION Successful."), 0);
+  EXPECT_EQ(p.logLines("Provider Initialization already done"), 3);
+  // The test build's instance class is not registered.
+  SimResult* result = p.broker.newResult();
+  EXPECT_EQ(p.instance->ft->enumerateInstances(p.instance, p.broker.newContext(), &result->face,
+                                               p.broker.newPath(kNs, "TVX_LogicalDevice"), nullptr)
+                .rc,
+            CMPI_RC_OK);
+  EXPECT_TRUE(result->ofKind("instance").empty());
+  p.cleanUpEveryMI();
+  EXPECT_TRUE(p.broker.faults().empty());
+}
+
 }  // namespace
 }  // namespace ostrimartest

@@ -5,7 +5,8 @@
 // (registered as TVX_VirtualPoolMember) between the standard class "CIM_Foo"
 // and TVX_LogicalDevice. The association answers each request with one item
 // that names the request, or fails with the code its role names
-// ("fail7", "fail24").
+// ("fail7", "fail24"). Its thread starts can be made to fail
+// (FailingThreadStart.cpp).
 #include <string>
 #include <vector>
 

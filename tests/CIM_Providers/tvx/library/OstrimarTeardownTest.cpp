@@ -25,7 +25,6 @@ enum RoundResult {
 int teardownRound(int round) {
   LoadedOstrimar p;
   if (!p.host.loaded() || p.useSeams == nullptr) return kNotLoaded;
-  const int threadsBefore = threadCount();
   p.createAll();
   p.subscribe();
   // Events keep arriving while the cleanup runs.
@@ -43,13 +42,16 @@ int teardownRound(int round) {
   }
   // Varied timing: the cleanup meets the poll at different points.
   std::this_thread::sleep_for(std::chrono::microseconds(250 * (round % 12)));
+  // Counted while the event thread and the test's driver thread run (a
+  // sanitizer's own threads have started by now): afterwards both are gone.
+  const int threadsRunning = threadCount();
   p.cleanUpEveryMI();
   const size_t deliveredAtCleanup = p.broker.indications().size();
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   stop = true;
   driver.join();
   if (p.broker.indications().size() != deliveredAtCleanup) return kDeliveredAfterTeardown;
-  if (threadCount() != threadsBefore) return kThreadLeft;
+  if (threadCount() != threadsRunning - 2) return kThreadLeft;
   if (!p.broker.faults().empty()) return kFaults;
   return kPassed;
 }

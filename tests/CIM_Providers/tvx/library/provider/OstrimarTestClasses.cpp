@@ -49,6 +49,9 @@ struct TestLogicalDevice : AbstractInstanceProviderPlugin {
   void enumerateInstances(CIMObjectPath&, std::vector<CIMInstance>& out, bool) override {
     out.push_back(instanceOf("TVX_LogicalDevice", "ld1"));
   }
+  void enumerateInstanceNames(CIMObjectPath&, std::vector<CIMObjectPath>& out) override {
+    out.push_back(pathOf("TVX_LogicalDevice", "ld1"));
+  }
 };
 
 struct TestAssociation : AbstractAssociationProviderPlugin {

@@ -2,7 +2,8 @@
 # Builds the demo quietly (the build log goes to a file, shown only when the
 # build fails) and runs it: an administrator's session with the RAID library
 # on simulated controllers, then the tiering configuration read by a Java
-# application and brannet on the simulated tiering driver. The files of the
+# application, brannet on the simulated tiering driver, and the tiering
+# provider run by the test object manager. The files of the
 # run (configurations, logs, full outputs) go to one folder, named at the top.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,7 +23,7 @@ quietly() {
 echo "Building the demo (build log: $log) ..."
 quietly bash scripts/install-deps.sh
 quietly cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTOR_TESTS=OFF -DSTOR_DEMO=ON
-quietly cmake --build "$build" -j "$jobs" --target storage_demo brannet
+quietly cmake --build "$build" -j "$jobs" --target storage_demo brannet ostrimar_demo Ostrimar
 java_reader=1
 cmake --build "$build" -j "$jobs" --target zelt_java_reader >>"$log" 2>&1 || java_reader=0
 
@@ -33,7 +34,7 @@ cmake --build "$build" -j "$jobs" --target zelt_java_reader >>"$log" 2>&1 || jav
 tiering_host() {
   local root seed=$1
   root=$(mktemp -d)
-  mkdir -p "$root/dev/mapper" "$root/var/log" "$root/etc/init.d"
+  mkdir -p "$root/dev/mapper" "$root/var/log" "$root/etc/init.d" "$root/usr/Brevlan"
   touch "$root/dev/mapper/jov_dev"
   printf '#!/bin/sh\nexit 0\n' >"$root/etc/init.d/kyv_wem_service"
   chmod 755 "$root/etc/init.d/kyv_wem_service"
@@ -73,3 +74,13 @@ done
 rm -f "$files/brannet.out"
 rm -rf "$root"
 echo "  every brannet output in full: $files/brannet.txt"
+
+echo
+echo "== 7. The tiering provider (libOstrimar.so) run by the test object manager"
+root=$(tiering_host scripts/brannet-demo.seed)
+printf '20A=Pool {0} level changed to {1}\n' >"$root/usr/Brevlan/TVXEvents.properties"
+touch "$root/var/log/TVX.txt"
+"$build/demo/ostrimar_demo" "$build/CIM_Providers/tvx/libOstrimar.so" "$root" || true
+cp "$root/var/log/TVX.txt" "$files/ostrimar.log" 2>/dev/null || true
+rm -rf "$root"
+echo "  the provider's log: $files/ostrimar.log"

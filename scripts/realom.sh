@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Loads the provider's test builds (the test provider, and the storage test
-# provider over simulated controllers) into a real CIM object manager (sfcb)
+# provider over simulated controllers) and the tiering provider's test build
+# beside them into a real CIM object manager (sfcb)
 # on loopback and drives them with a real CIM client (wbemcli), printing one
 # line per check and "realom: N passed, N failed" last.
 #
@@ -63,10 +64,12 @@ phase client install_client
 phase "provider configure" cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DSTOR_SANITIZE=OFF -DSTOR_TESTS=ON -DSTOR_FUZZ=OFF -DSTOR_DEBUG_LINES_ONLY="${STOR_DEBUG_LINES_ONLY:-OFF}"
 phase "provider build" cmake --build "$build" -j "${JOBS:-$(nproc)}" \
-  --target cmpi_test_provider cmpi_storage_test_provider rezsim_preload realom_basic_auth
+  --target cmpi_test_provider cmpi_storage_test_provider rezsim_preload realom_basic_auth ostrimar_test_provider
 
 # The provider and the authentication exit, where sfcb is told to look.
 providers="$(cd "$build" && pwd)/tests/CIM_Providers/adapter"
+# The tiering provider's test build.
+tiering_providers="$(cd "$build" && pwd)/tests/CIM_Providers/tvx/library"
 # The controller simulator, preloaded into sfcb for the storage provider.
 simulator="$(cd "$build" && pwd)/sim/librezsim_preload.so"
 
@@ -74,7 +77,7 @@ simulator="$(cd "$build" && pwd)/sim/librezsim_preload.so"
 # script is handed on to them.
 run_checks() {
   python3 tests/CIM_Providers/adapter/realom/realom_checks.py --prefix "$prefix" \
-    --providers "$providers" --simulator-preload "$simulator" --run-dir "$build/run" --summary "$build/summary.txt" &
+    --providers "$providers" --tiering-providers "$tiering_providers" --simulator-preload "$simulator" --run-dir "$build/run" --summary "$build/summary.txt" &
   checks_pid=$!
   trap 'kill -TERM "$checks_pid" 2>/dev/null' INT TERM
   local status=0

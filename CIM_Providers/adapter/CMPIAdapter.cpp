@@ -1,7 +1,8 @@
-// The adapter object: creation and destruction, its shared fields, and the
-// framework start.
+// The adapter object: creation, the teardown's order, and its shared fields.
+// Each provider's own units give its start (initialize) and its destructor.
 #include "CIM_Providers/adapter/CMPIAdapter.h"
 
+#include <cctype>
 #include <new>
 
 #include "CIM_Providers/framework/FrameworkFacade.h"
@@ -38,15 +39,26 @@ CMPIAdapter::CMPIAdapter() {
   KyvTrace("Exiting CMPIAdapter::CMPIAdapter()");
 }
 
-CMPIAdapter::~CMPIAdapter() {
-  KyvTrace("Entering CMPIAdapter::~CMPIAdapter()");
+bool CMPIAdapter::startFacade(FrameworkFacade& facade) {
+  if (!FrameworkFacade::registerForEvent(&CMPIAdapter::DeliverIndication)) {
+    KyvLogMsg(KYV_LOG_DEBUG, "CALLBACK REGISTRATION UnSuccessful.");
+    return false;
+  }
+  KyvLogMsg(KYV_LOG_DEBUG, "CALLBACK REGISTRATION Successful.");
+  if (!facade.initialize()) {
+    KyvLogMsg(KYV_LOG_ERROR, "Failed to initialize FrameworkFacade");
+    return false;
+  }
+  KyvLogMsg(KYV_LOG_INFO, "Successfully initialized FrameworkFacade");
+  return true;
+}
+
+void CMPIAdapter::tearDownFacade() {
   // Only a facade that exists is torn down; none is made for it.
   FrameworkFacade* facade = FrameworkFacade::existingInstance();
-  if (facade != nullptr) {
-    FrameworkFacade::deRegisterForEvent();
-    delete facade;
-  }
-  KyvTrace("Exiting CMPIAdapter::~CMPIAdapter()");
+  if (facade == nullptr) return;
+  FrameworkFacade::deRegisterForEvent();
+  delete facade;
 }
 
 CMPIAdapter* CMPIAdapter::getInstance() {
@@ -125,26 +137,9 @@ void CMPIAdapter::setThreadContext(const CMPIBroker* broker, const CMPIContext* 
   m_threadContextPrepared = prepared != nullptr;
 }
 
-bool CMPIAdapter::initialize() {
-  KyvTrace("Entering CMPIAdapter initialize()");
-  bool result = false;
-  FrameworkFacade* facade = FrameworkFacade::getInstance();
-  if (facade == nullptr) {
-    KyvLogMsg(KYV_LOG_ERROR, "Failed to create FrameworkFacade instance");
-  } else if (!FrameworkFacade::registerForEvent(&CMPIAdapter::DeliverIndication)) {
-    KyvLogMsg(KYV_LOG_DEBUG, "CALLBACK REGISTRATION UnSuccessful.");
-  } else {
-    KyvLogMsg(KYV_LOG_DEBUG, "CALLBACK REGISTRATION Successful.");
-    result = facade->initialize();
-    if (result) {
-      KyvLogMsg(KYV_LOG_INFO, "Successfully initialized FrameworkFacade");
-    } else {
-      KyvLogMsg(KYV_LOG_ERROR, "Failed to initialize FrameworkFacade");
-    }
-  }
-  if (!initializeSMISProfileRegObjPaths()) return false;
-  KyvTrace("Exiting CMPIAdapter initialize()");
-  return result;
+std::string CMPIAdapter::ToLower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
 }
 
 std::string CMPIAdapter::ReturnEmptyStringIfNotNull(const char* text) {

@@ -16,6 +16,10 @@
 #include "CIM_Providers/framework/values/CIMException.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
 
+CIM_FWF_NAMESPACE_BEGIN
+class FrameworkFacade;
+CIM_FWF_NAMESPACE_END
+
 CIM_ADAPTER_NAMESPACE_BEGIN
 
 // What an association request returns: 0 object paths, 1 instances.
@@ -52,7 +56,8 @@ class CMPIAdapter {
   void resetThreadContextToContext(const CMPIContext* context);
   void setThreadContext(const CMPIBroker* broker, const CMPIContext* context);
 
-  // Starts the framework and fills the registered-profile paths.
+  // Starts the provider (each provider's own unit): its framework, the
+  // indication callback and the registered-profile paths.
   bool initialize();
 
   // Instances.
@@ -65,8 +70,12 @@ class CMPIAdapter {
   void CreateInstance(CMPIInstanceMI* mi, const CMPIContext* context, const CMPIResult* result,
                       const CMPIObjectPath* path, const CMPIInstance* instance, const CMPIBroker* broker,
                       CMPIStatus* status);
+  // Each provider's own: refused, or handed to the framework.
   void DeleteInstance(CMPIInstanceMI* mi, const CMPIContext* context, const CMPIResult* result,
                       const CMPIObjectPath* path, const CMPIBroker* broker, CMPIStatus* status);
+  // Hands a delete request to the framework; its answer or refusal becomes
+  // the status.
+  void ForwardDeleteInstance(const CMPIObjectPath* path, const CMPIBroker* broker, CMPIStatus* status);
   void ReturnInstances(const CMPIBroker* broker, const CMPIResult* result, const char** properties,
                        std::vector<CIMInstance>& instances, CMPIStatus* status);
   void ReturnObjectPaths(const CMPIBroker* broker, const CMPIResult* result, std::vector<CIMObjectPath>& paths,
@@ -106,7 +115,7 @@ class CMPIAdapter {
                            const char** properties, const CMPIBroker* broker, CMPIStatus* status);
   bool isCIMClassesRelated(const CMPIBroker* broker, CIMObjectPath path, std::string className);
   bool FindResultClass(const CMPIBroker* broker, CIMObjectPath source, std::string farEnd, std::string& target);
-  std::string ToLower(std::string text);
+  static std::string ToLower(std::string text);
   bool isAssociatedWithObjPath(const CMPIBroker* broker, CIMObjectPath source, std::string assocClass);
 
   // Indications.
@@ -126,7 +135,10 @@ class CMPIAdapter {
                        const char* className, const CMPIObjectPath* classPath, const char* owner,
                        const CMPIBroker* broker, CMPIStatus* status);
   static bool DeliverIndication(CIMInstance& indication);
+  // The registered-profile paths: the RAID provider asks its own framework,
+  // the tiering provider the object manager.
   bool initializeSMISProfileRegObjPaths();
+  void getPegasusSMISProfRegObjPaths();
 
   // The subscription count (for diagnostics and tests).
   static int32_t subscriptionCount() { return m_subscriptions.count(); }
@@ -136,7 +148,13 @@ class CMPIAdapter {
 
  private:
   CMPIAdapter();
+  // Each provider's own: it tears down what its start brought up.
   ~CMPIAdapter();
+  // Registers the indication callback with the facade and starts it; false
+  // when either fails.
+  static bool startFacade(fwf::FrameworkFacade& facade);
+  // Forgets the indication callback and deletes the facade, when one exists.
+  static void tearDownFacade();
 
   // The administrator check shared by InvokeMethod and ModifyInstance; false
   // when the status now refuses the request.
@@ -162,8 +180,9 @@ class CMPIAdapter {
   static IndicationSubscriptions m_subscriptions;
 };
 
-// The registered-profile paths, filled at the first start.
-extern CIMObjectPath g_cimPGSMIS5RegProfObjPath;
-extern CIMObjectPath g_cimPGServer5RegProfObjPath;
+// The registered-profile paths, filled at the first start (defined by each
+// provider's start unit).
+extern __attribute__((visibility("default"))) CIMObjectPath g_cimPGSMIS5RegProfObjPath;
+extern __attribute__((visibility("default"))) CIMObjectPath g_cimPGServer5RegProfObjPath;
 
 CIM_ADAPTER_NAMESPACE_END

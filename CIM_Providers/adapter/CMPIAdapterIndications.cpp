@@ -1,5 +1,5 @@
-// Subscriptions, the thread context for deliveries, the indication callback
-// and the registered-profile paths.
+// Subscriptions, the thread context for deliveries and the indication
+// callback.
 #include <exception>
 
 #include "CIM_Providers/adapter/CMPIAdapter.h"
@@ -11,9 +11,6 @@ CIM_ADAPTER_NAMESPACE_BEGIN
 using fwf::CIMException;
 using fwf::CIMValue;
 using fwf::FrameworkFacade;
-
-CIMObjectPath g_cimPGSMIS5RegProfObjPath;
-CIMObjectPath g_cimPGServer5RegProfObjPath;
 
 void CMPIAdapter::EnableIndications(CMPIIndicationMI*, const CMPIContext*, const CMPIBroker*, CMPIStatus*) {
   KyvTrace("Entering CMPIAdapter::EnableIndications");
@@ -144,38 +141,6 @@ bool CMPIAdapter::DeliverIndication(CIMInstance& indication) {
     KyvLogMsg(KYV_LOG_ERROR, "CMPIAdapter::DeliverIndication() caught Anonymous Exception");
   }
   return false;
-}
-
-bool CMPIAdapter::initializeSMISProfileRegObjPaths() {
-  std::vector<CIMProperty> smisKey{CIMProperty("InstanceID",
-                                               CIMValue<std::string>(std::string("SNIA+SMI-S+1.5.0"), false, false),
-                                               true, fwf::PDT_STRING, false)};
-  std::vector<CIMProperty> serverKey{CIMProperty("InstanceID",
-                                                 CIMValue<std::string>(std::string("SNIA+Server+1.5.0"), false, false),
-                                                 true, fwf::PDT_STRING, false)};
-  char host[256] = {0};
-  if (KyvGetHostName(host, sizeof(host)) != 0) {
-    KyvLogMsg(KYV_LOG_ERROR, "CMPIAdapter::initializeSMISProfileRegObjPaths - Unable to get HostName");
-    return false;
-  }
-  host[sizeof(host) - 1] = '\0';
-  CIMObjectPath smisPath(host, "root/interop", "QEL_RegisteredProfile", smisKey);
-  CIMObjectPath serverPath(host, "root/interop", "QEL_RegisteredProfile", serverKey);
-  FrameworkFacade* facade = FrameworkFacade::getInstance();
-  std::vector<CIMInstance> smis;
-  std::vector<CIMInstance> server;
-  if (facade != nullptr) {
-    facade->getCIMInstance(smisPath, smis);
-    facade->getCIMInstance(serverPath, server);
-  }
-  if (smis.empty() || server.empty() || (smis.size() != 1 && server.size() != 1)) {
-    KyvLogMsg(KYV_LOG_ERROR, "No Instances Found For ObjecthPaths %s and %s", smisPath.toString().c_str(),
-              serverPath.toString().c_str());
-    return false;
-  }
-  g_cimPGSMIS5RegProfObjPath = smis.front().getPath();
-  g_cimPGServer5RegProfObjPath = server.front().getPath();
-  return true;
 }
 
 CIM_ADAPTER_NAMESPACE_END

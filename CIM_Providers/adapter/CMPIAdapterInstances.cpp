@@ -1,5 +1,5 @@
-// Instance reads, the refused create and delete, and the helpers that hand
-// results to the object manager.
+// Instance reads, the refused create, the delete handed to the framework, and
+// the helpers that hand results to the object manager.
 #include <exception>
 
 #include "CIM_Providers/adapter/CMPIAdapter.h"
@@ -34,6 +34,11 @@ constexpr ReadTexts kEnumInstanceNames = {
     "Entering CMPIAdapter::EnumInstanceNames", "CMPIAdapter::EnumInstanceNames ClassName:%s",
     "CMPIAdapter::EnumInstanceNames() caught CIMException: ErrCode = %d, ErrMessage= %s",
     "CMPIAdapter::EnumInstanceNames() caught Anonymous Exception", "Exiting CMPIAdapter::EnumInstanceNames"};
+
+constexpr ReadTexts kDeleteInstance = {
+    "Entering CMPIAdapter::DeleteInstance", "CMPIAdapter::DeleteInstance ClassName:%s",
+    "CMPIAdapter::DeleteInstance() caught CIMException: ErrCode = %d, ErrMessage= %s",
+    "CMPIAdapter::DeleteInstance() caught Anonymous Exception", "Exiting CMPIAdapter::DeleteInstance"};
 
 // Runs the body of a read operation under its exception handler.
 template <typename Body>
@@ -103,8 +108,8 @@ void CMPIAdapter::EnumInstanceNames(CMPIInstanceMI*, const CMPIContext* context,
   KyvTrace(kEnumInstanceNames.exiting);
 }
 
-// Creating and deleting instances is not offered: the request is refused
-// rather than reported as done.
+// Creating instances is not offered: the request is refused rather than
+// reported as done.
 void CMPIAdapter::CreateInstance(CMPIInstanceMI*, const CMPIContext*, const CMPIResult*, const CMPIObjectPath*,
                                  const CMPIInstance*, const CMPIBroker* broker, CMPIStatus* status) {
   KyvTrace("Entering CMPIAdapter::CreateInstance");
@@ -114,13 +119,11 @@ void CMPIAdapter::CreateInstance(CMPIInstanceMI*, const CMPIContext*, const CMPI
   KyvTrace("Exiting CMPIAdapter::CreateInstance");
 }
 
-void CMPIAdapter::DeleteInstance(CMPIInstanceMI*, const CMPIContext*, const CMPIResult*, const CMPIObjectPath*,
-                                 const CMPIBroker* broker, CMPIStatus* status) {
-  KyvTrace("Entering CMPIAdapter::DeleteInstance");
-  KyvTrace("CMPIAdapter::DeleteInstance :- This method is not supported right now");
-  setRequestStatus(status, broker, CMPI_RC_ERR_NOT_SUPPORTED,
-                   "CMPIAdapter::DeleteInstance :- This method is not supported right now");
-  KyvTrace("Exiting CMPIAdapter::DeleteInstance");
+// A delete request handed to the framework, whose provider class answers it
+// (or refuses it).
+void CMPIAdapter::ForwardDeleteInstance(const CMPIObjectPath* path, const CMPIBroker* broker, CMPIStatus* status) {
+  readOperation(kDeleteInstance, path, true, broker, status,
+                [&](FrameworkFacade& facade, CIMObjectPath& request) { facade.deleteInstance(request); });
 }
 
 void CMPIAdapter::ReturnInstances(const CMPIBroker* broker, const CMPIResult* result, const char** properties,

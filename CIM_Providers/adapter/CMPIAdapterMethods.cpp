@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "CIM_Providers/adapter/CMPIAdapter.h"
+#include "CIM_Providers/adapter/RequestFacade.h"
 #include "CIM_Providers/framework/values/CIMException.h"
 #include "CIM_Providers/framework/CommonFunctions.h"
 #include "CIM_Providers/framework/FrameworkFacade.h"
@@ -25,15 +26,6 @@ std::string hostText() {
 
 bool acceptedReturnValue(uint32_t value) {
   return value == 0 || value == 5 || value == 6 || value == 24 || value == 25;
-}
-
-FrameworkFacade& facadeOrThrow() {
-  FrameworkFacade* facade = FrameworkFacade::getInstance();
-  if (facade == nullptr) {
-    KyvLogMsg(KYV_LOG_ERROR, "Failed to create FrameworkFacade instance");
-    throw CIMException(fwf::CIM_ERR_ADAPTER_FAILURE, std::string("Failed to Create FrameworkFacade Instance"));
-  }
-  return *facade;
 }
 
 }  // namespace
@@ -103,7 +95,7 @@ void CMPIAdapter::InvokeMethod(CMPIMethodMI*, const CMPIContext* context, const 
     CIMMethodParam inParams;
     CIMMethodParam outParams;
     CMPIHelper::CMPIArgsToFrameWorkMethodParam(in, inParams);
-    FrameworkFacade& facade = facadeOrThrow();
+    FrameworkFacade& facade = requestFacade();
     const uint32_t returned =
         facade.invokeMethod(request, methodName == nullptr ? "" : methodName, inParams, outParams);
     if (!acceptedReturnValue(returned)) {
@@ -154,7 +146,7 @@ void CMPIAdapter::ModifyInstance(CMPIInstanceMI*, const CMPIContext* context, co
     KyvLogMsg(KYV_LOG_INFO, "CMPIAdapter::ModifyInstance ClassName:%s", request.getClassName().c_str());
     CIMInstance modified;
     CMPIHelper::CMPIInstanceToFrameworkInstance(instance, request, modified);
-    FrameworkFacade& facade = facadeOrThrow();
+    FrameworkFacade& facade = requestFacade();
     // A null property list names every property of the modification.
     std::vector<std::string> names;
     if (properties == nullptr) {

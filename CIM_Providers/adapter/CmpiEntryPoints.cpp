@@ -1,14 +1,14 @@
-// The provider's CMPI face: the four exported factories, their static MI
-// objects and function tables, the entry functions the object manager calls
-// through them, and the reference-counted start and stop of the provider.
-// No exception ever leaves an entry.
+// The entry functions that the object manager calls through a provider's
+// function tables, and the reference-counted start and stop of the provider.
+// Each provider's entry unit names them (its entry prefix), puts them in its
+// tables and exports its factories. No exception ever leaves an entry.
+#include "CIM_Providers/adapter/CmpiEntryPoints.h"
+
 #include <atomic>
 #include <exception>
 #include <string>
 
 #include "CIM_Providers/adapter/CMPIAdapter.h"
-
-#define CMPI_PROVIDER_EXPORT extern "C" __attribute__((visibility("default")))
 
 CIM_ADAPTER_NAMESPACE_BEGIN
 
@@ -30,7 +30,10 @@ bool handle(const T* object) {
 }
 bool text(const char* value) { return value != nullptr && *value != '\0'; }
 
-void traceLine(const char* prefix, const char* entry) { KyvTrace((std::string(prefix) + entry + "()").c_str()); }
+// "Entering CMPIMI QelCmpiMICleanup()": the provider's prefix names the entry.
+void traceLine(const char* prefix, const char* entry) {
+  KyvTrace((std::string(prefix) + kEntryPrefix + entry + "()").c_str());
+}
 
 // The adapter for a request, found through its published pointer without a
 // lock; none after the provider has been torn down.
@@ -119,107 +122,109 @@ CMPIStatus cleanupEntry(const char* entry, const void* mi, const CMPIContext* co
   return status;
 }
 
+}  // namespace
+
 // --- instance MI --------------------------------------------------------------
 
-CMPIStatus QelCmpiMICleanup(CMPIInstanceMI* mi, const CMPIContext* ctx, CMPIBoolean terminating) {
-  return cleanupEntry("QelCmpiMICleanup", mi, ctx, terminating);
+CMPIStatus CmpiMICleanup(CMPIInstanceMI* mi, const CMPIContext* ctx, CMPIBoolean terminating) {
+  return cleanupEntry("Cleanup", mi, ctx, terminating);
 }
 
-CMPIStatus QelCmpiMIEnumInstanceNames(CMPIInstanceMI* mi, const CMPIContext* ctx, const CMPIResult* rslt,
+CMPIStatus CmpiMIEnumInstanceNames(CMPIInstanceMI* mi, const CMPIContext* ctx, const CMPIResult* rslt,
                                       const CMPIObjectPath* op) {
   return operationEntry(
-      "QelCmpiMIEnumInstanceNames", "EnumInstanceNames", mi != nullptr && handle(ctx) && handle(rslt) && handle(op),
+      "EnumInstanceNames", "EnumInstanceNames", mi != nullptr && handle(ctx) && handle(rslt) && handle(op),
       [&](CMPIAdapter& a, const CMPIBroker* b, CMPIStatus* s) { a.EnumInstanceNames(mi, ctx, rslt, op, b, s); });
 }
 
-CMPIStatus QelCmpiMIEnumInstances(CMPIInstanceMI* mi, const CMPIContext* ctx, const CMPIResult* rslt,
+CMPIStatus CmpiMIEnumInstances(CMPIInstanceMI* mi, const CMPIContext* ctx, const CMPIResult* rslt,
                                   const CMPIObjectPath* op, const char** properties) {
-  return operationEntry("QelCmpiMIEnumInstances", "EnumInstances",
+  return operationEntry("EnumInstances", "EnumInstances",
                         mi != nullptr && handle(ctx) && handle(rslt) && handle(op),
                         [&](CMPIAdapter& a, const CMPIBroker* b, CMPIStatus* s) {
                           a.EnumInstances(mi, ctx, rslt, op, properties, b, s);
                         });
 }
 
-CMPIStatus QelCmpiMIGetInstance(CMPIInstanceMI* mi, const CMPIContext* ctx, const CMPIResult* rslt,
+CMPIStatus CmpiMIGetInstance(CMPIInstanceMI* mi, const CMPIContext* ctx, const CMPIResult* rslt,
                                 const CMPIObjectPath* op, const char** properties) {
   return operationEntry(
-      "QelCmpiMIGetInstance", "GetInstance", mi != nullptr && handle(ctx) && handle(rslt) && handle(op),
+      "GetInstance", "GetInstance", mi != nullptr && handle(ctx) && handle(rslt) && handle(op),
       [&](CMPIAdapter& a, const CMPIBroker* b, CMPIStatus* s) { a.GetInstance(mi, ctx, rslt, op, properties, b, s); });
 }
 
-CMPIStatus QelCmpiMICreateInstance(CMPIInstanceMI* mi, const CMPIContext* ctx, const CMPIResult* rslt,
+CMPIStatus CmpiMICreateInstance(CMPIInstanceMI* mi, const CMPIContext* ctx, const CMPIResult* rslt,
                                    const CMPIObjectPath* op, const CMPIInstance* inst) {
   return operationEntry(
-      "QelCmpiMICreateInstance", "CreateInstance",
+      "CreateInstance", "CreateInstance",
       mi != nullptr && handle(ctx) && handle(rslt) && handle(op) && handle(inst),
       [&](CMPIAdapter& a, const CMPIBroker* b, CMPIStatus* s) { a.CreateInstance(mi, ctx, rslt, op, inst, b, s); });
 }
 
 // Every pointer the modification reads is checked; a null property list means
 // every property.
-CMPIStatus QelCmpiMIModifyInstance(CMPIInstanceMI* mi, const CMPIContext* ctx, const CMPIResult* rslt,
+CMPIStatus CmpiMIModifyInstance(CMPIInstanceMI* mi, const CMPIContext* ctx, const CMPIResult* rslt,
                                    const CMPIObjectPath* op, const CMPIInstance* inst, const char** properties) {
   return operationEntry(
-      "QelCmpiMIModifyInstance", "ModifyInstance",
+      "ModifyInstance", "ModifyInstance",
       mi != nullptr && handle(ctx) && handle(rslt) && handle(op) && handle(inst),
       [&](CMPIAdapter& a, const CMPIBroker* b, CMPIStatus* s) {
         a.ModifyInstance(mi, ctx, rslt, op, inst, properties, b, s);
       });
 }
 
-CMPIStatus QelCmpiMIDeleteInstance(CMPIInstanceMI* mi, const CMPIContext* ctx, const CMPIResult* rslt,
+CMPIStatus CmpiMIDeleteInstance(CMPIInstanceMI* mi, const CMPIContext* ctx, const CMPIResult* rslt,
                                    const CMPIObjectPath* op) {
   return operationEntry(
-      "QelCmpiMIDeleteInstance", "DeleteInstance", mi != nullptr && handle(ctx) && handle(rslt) && handle(op),
+      "DeleteInstance", "DeleteInstance", mi != nullptr && handle(ctx) && handle(rslt) && handle(op),
       [&](CMPIAdapter& a, const CMPIBroker* b, CMPIStatus* s) { a.DeleteInstance(mi, ctx, rslt, op, b, s); });
 }
 
-CMPIStatus QelCmpiMIExecQuery(CMPIInstanceMI* mi, const CMPIContext* ctx, const CMPIResult* rslt,
+CMPIStatus CmpiMIExecQuery(CMPIInstanceMI* mi, const CMPIContext* ctx, const CMPIResult* rslt,
                               const CMPIObjectPath* op, const char* query, const char* lang) {
-  return operationEntry("QelCmpiMIExecQuery", nullptr,
+  return operationEntry("ExecQuery", nullptr,
                         mi != nullptr && handle(ctx) && handle(rslt) && handle(op) && text(query) && text(lang),
                         [](CMPIAdapter&, const CMPIBroker*, CMPIStatus*) {});
 }
 
 // --- association MI -------------------------------------------------------------
 
-CMPIStatus QelCmpiMIAssociationCleanup(CMPIAssociationMI* mi, const CMPIContext* ctx, CMPIBoolean terminating) {
-  return cleanupEntry("QelCmpiMIAssociationCleanup", mi, ctx, terminating);
+CMPIStatus CmpiMIAssociationCleanup(CMPIAssociationMI* mi, const CMPIContext* ctx, CMPIBoolean terminating) {
+  return cleanupEntry("AssociationCleanup", mi, ctx, terminating);
 }
 
-CMPIStatus QelCmpiMIAssociators(CMPIAssociationMI* mi, const CMPIContext* ctx, const CMPIResult* rslt,
+CMPIStatus CmpiMIAssociators(CMPIAssociationMI* mi, const CMPIContext* ctx, const CMPIResult* rslt,
                                 const CMPIObjectPath* op, const char* assocClass, const char* resultClass,
                                 const char* role, const char* resultRole, const char** properties) {
-  return operationEntry("QelCmpiMIAssociators", "Associators",
+  return operationEntry("Associators", "Associators",
                         mi != nullptr && handle(ctx) && handle(rslt) && handle(op),
                         [&](CMPIAdapter& a, const CMPIBroker* b, CMPIStatus* s) {
                           a.Associators(mi, ctx, rslt, op, assocClass, resultClass, role, resultRole, properties, b, s);
                         });
 }
 
-CMPIStatus QelCmpiMIAssociatorNames(CMPIAssociationMI* mi, const CMPIContext* ctx, const CMPIResult* rslt,
+CMPIStatus CmpiMIAssociatorNames(CMPIAssociationMI* mi, const CMPIContext* ctx, const CMPIResult* rslt,
                                     const CMPIObjectPath* op, const char* assocClass, const char* resultClass,
                                     const char* role, const char* resultRole) {
-  return operationEntry("QelCmpiMIAssociatorNames", "AssociatorNames",
+  return operationEntry("AssociatorNames", "AssociatorNames",
                         mi != nullptr && handle(ctx) && handle(rslt) && handle(op),
                         [&](CMPIAdapter& a, const CMPIBroker* b, CMPIStatus* s) {
                           a.AssociatorNames(mi, ctx, rslt, op, assocClass, resultClass, role, resultRole, b, s);
                         });
 }
 
-CMPIStatus QelCmpiMIReferences(CMPIAssociationMI* mi, const CMPIContext* ctx, const CMPIResult* rslt,
+CMPIStatus CmpiMIReferences(CMPIAssociationMI* mi, const CMPIContext* ctx, const CMPIResult* rslt,
                                const CMPIObjectPath* op, const char* resultClass, const char* role,
                                const char** properties) {
-  return operationEntry("QelCmpiMIReferences", "References", mi != nullptr && handle(ctx) && handle(rslt) && handle(op),
+  return operationEntry("References", "References", mi != nullptr && handle(ctx) && handle(rslt) && handle(op),
                         [&](CMPIAdapter& a, const CMPIBroker* b, CMPIStatus* s) {
                           a.References(mi, ctx, rslt, op, resultClass, role, properties, b, s);
                         });
 }
 
-CMPIStatus QelCmpiMIReferenceNames(CMPIAssociationMI* mi, const CMPIContext* ctx, const CMPIResult* rslt,
+CMPIStatus CmpiMIReferenceNames(CMPIAssociationMI* mi, const CMPIContext* ctx, const CMPIResult* rslt,
                                    const CMPIObjectPath* op, const char* resultClass, const char* role) {
-  return operationEntry("QelCmpiMIReferenceNames", "ReferenceNames",
+  return operationEntry("ReferenceNames", "ReferenceNames",
                         mi != nullptr && handle(ctx) && handle(rslt) && handle(op),
                         [&](CMPIAdapter& a, const CMPIBroker* b, CMPIStatus* s) {
                           a.ReferenceNames(mi, ctx, rslt, op, resultClass, role, b, s);
@@ -228,14 +233,14 @@ CMPIStatus QelCmpiMIReferenceNames(CMPIAssociationMI* mi, const CMPIContext* ctx
 
 // --- method MI ------------------------------------------------------------------
 
-CMPIStatus QelCmpiMIMethodCleanup(CMPIMethodMI* mi, const CMPIContext* ctx, CMPIBoolean terminating) {
-  return cleanupEntry("QelCmpiMIMethodCleanup", mi, ctx, terminating);
+CMPIStatus CmpiMIMethodCleanup(CMPIMethodMI* mi, const CMPIContext* ctx, CMPIBoolean terminating) {
+  return cleanupEntry("MethodCleanup", mi, ctx, terminating);
 }
 
-CMPIStatus QelCmpiMIInvokeMethod(CMPIMethodMI* mi, const CMPIContext* ctx, const CMPIResult* rslt,
+CMPIStatus CmpiMIInvokeMethod(CMPIMethodMI* mi, const CMPIContext* ctx, const CMPIResult* rslt,
                                  const CMPIObjectPath* op, const char* method, const CMPIArgs* in, CMPIArgs* out) {
   return operationEntry(
-      "QelCmpiMIInvokeMethod", "InvokeMethod",
+      "InvokeMethod", "InvokeMethod",
       mi != nullptr && handle(ctx) && handle(rslt) && handle(op) && text(method) && handle(in) && handle(out),
       [&](CMPIAdapter& a, const CMPIBroker* b, CMPIStatus* s) {
         a.InvokeMethod(mi, ctx, rslt, op, method, in, out, b, s);
@@ -244,99 +249,85 @@ CMPIStatus QelCmpiMIInvokeMethod(CMPIMethodMI* mi, const CMPIContext* ctx, const
 
 // --- indication MI --------------------------------------------------------------
 
-CMPIStatus QelCmpiMIIndicationCleanup(CMPIIndicationMI* mi, const CMPIContext* ctx, CMPIBoolean terminating) {
-  return cleanupEntry("QelCmpiMIIndicationCleanup", mi, ctx, terminating);
+CMPIStatus CmpiMIIndicationCleanup(CMPIIndicationMI* mi, const CMPIContext* ctx, CMPIBoolean terminating) {
+  return cleanupEntry("IndicationCleanup", mi, ctx, terminating);
 }
 
-CMPIStatus QelCmpiMIAuthorizeFilter(CMPIIndicationMI* mi, const CMPIContext* ctx, const CMPISelectExp* filter,
+CMPIStatus CmpiMIAuthorizeFilter(CMPIIndicationMI* mi, const CMPIContext* ctx, const CMPISelectExp* filter,
                                     const char* className, const CMPIObjectPath* classPath, const char* owner) {
   return operationEntry(
-      "QelCmpiMIAuthorizeFilter", nullptr,
+      "AuthorizeFilter", nullptr,
       mi != nullptr && handle(ctx) && handle(filter) && text(className) && handle(classPath) && text(owner),
       [](CMPIAdapter&, const CMPIBroker*, CMPIStatus*) {});
 }
 
-CMPIStatus QelCmpiMIMustPoll(CMPIIndicationMI* mi, const CMPIContext* ctx, const CMPISelectExp* filter,
+CMPIStatus CmpiMIMustPoll(CMPIIndicationMI* mi, const CMPIContext* ctx, const CMPISelectExp* filter,
                              const char* className, const CMPIObjectPath* classPath) {
-  return operationEntry("QelCmpiMIMustPoll", nullptr,
+  return operationEntry("MustPoll", nullptr,
                         mi != nullptr && handle(ctx) && handle(filter) && text(className) && handle(classPath),
                         [](CMPIAdapter&, const CMPIBroker*, CMPIStatus*) {});
 }
 
 // The filter entries need the request's context: it becomes the delivery
 // context.
-CMPIStatus QelCmpiMIActivateFilter(CMPIIndicationMI* mi, const CMPIContext* ctx, const CMPISelectExp* filter,
+CMPIStatus CmpiMIActivateFilter(CMPIIndicationMI* mi, const CMPIContext* ctx, const CMPISelectExp* filter,
                                    const char* className, const CMPIObjectPath* classPath,
                                    CMPIBoolean firstActivation) {
   return operationEntry(
-      "QelCmpiMIActivateFilter", "ActivateFilter", mi != nullptr && handle(ctx),
+      "ActivateFilter", "ActivateFilter", mi != nullptr && handle(ctx),
       [&](CMPIAdapter& a, const CMPIBroker* b, CMPIStatus* s) {
         a.ActivateFilter(mi, ctx, filter, className, classPath, firstActivation, b, s);
       },
       "INVALID : Indication MI");
 }
 
-CMPIStatus QelCmpiMIDeActivateFilter(CMPIIndicationMI* mi, const CMPIContext* ctx, const CMPISelectExp* filter,
+CMPIStatus CmpiMIDeActivateFilter(CMPIIndicationMI* mi, const CMPIContext* ctx, const CMPISelectExp* filter,
                                      const char* className, const CMPIObjectPath* classPath,
                                      CMPIBoolean lastActivation) {
-  return operationEntry("QelCmpiMIDeActivateFilter", "DeActivateFilter", mi != nullptr && handle(ctx),
+  return operationEntry("DeActivateFilter", "DeActivateFilter", mi != nullptr && handle(ctx),
                         [&](CMPIAdapter& a, const CMPIBroker* b, CMPIStatus* s) {
                           a.DeActivateFilter(mi, ctx, filter, className, classPath, lastActivation, b, s);
                         });
 }
 
-CMPIStatus QelCmpiMIEnableIndications(CMPIIndicationMI* mi, const CMPIContext* ctx) {
+CMPIStatus CmpiMIEnableIndications(CMPIIndicationMI* mi, const CMPIContext* ctx) {
   return operationEntry(
-      "QelCmpiMIEnableIndications", "EnableIndications", mi != nullptr && handle(ctx),
+      "EnableIndications", "EnableIndications", mi != nullptr && handle(ctx),
       [&](CMPIAdapter& a, const CMPIBroker* b, CMPIStatus* s) { a.EnableIndications(mi, ctx, b, s); });
 }
 
-CMPIStatus QelCmpiMIDisableIndications(CMPIIndicationMI* mi, const CMPIContext* ctx) {
+CMPIStatus CmpiMIDisableIndications(CMPIIndicationMI* mi, const CMPIContext* ctx) {
   return operationEntry(
-      "QelCmpiMIDisableIndications", "DisableIndications", mi != nullptr && handle(ctx),
+      "DisableIndications", "DisableIndications", mi != nullptr && handle(ctx),
       [&](CMPIAdapter& a, const CMPIBroker* b, CMPIStatus* s) { a.DisableIndications(mi, ctx, b, s); });
 }
 
-// --- tables and MI objects --------------------------------------------------------
+// --- start -----------------------------------------------------------------------
 
-const CMPIMethodMIFT methMIFT__ = {CMPICurrentVersion, CMPICurrentVersion, "methodKalvorin", QelCmpiMIMethodCleanup,
-                                   QelCmpiMIInvokeMethod};
-const CMPIIndicationMIFT indMIFT__ = {CMPICurrentVersion,         CMPICurrentVersion,        "IndicationKalvorin",
-                                      QelCmpiMIIndicationCleanup, QelCmpiMIAuthorizeFilter,  QelCmpiMIMustPoll,
-                                      QelCmpiMIActivateFilter,    QelCmpiMIDeActivateFilter, QelCmpiMIEnableIndications,
-                                      QelCmpiMIDisableIndications};
-const CMPIAssociationMIFT assocMIFT__ = {CMPICurrentVersion,          CMPICurrentVersion,     "associationKalvorin",
-                                         QelCmpiMIAssociationCleanup, QelCmpiMIAssociators,   QelCmpiMIAssociatorNames,
-                                         QelCmpiMIReferences,         QelCmpiMIReferenceNames};
-const CMPIInstanceMIFT instMIFT__ = {CMPICurrentVersion,      CMPICurrentVersion,         "instanceKalvorin",
-                                     QelCmpiMICleanup,        QelCmpiMIEnumInstanceNames, QelCmpiMIEnumInstances,
-                                     QelCmpiMIGetInstance,    QelCmpiMICreateInstance,    QelCmpiMIModifyInstance,
-                                     QelCmpiMIDeleteInstance, QelCmpiMIExecQuery};
-
-CMPIMethodMI methodMI = {nullptr, &methMIFT__};
-CMPIIndicationMI indicationMI = {nullptr, &indMIFT__};
-CMPIAssociationMI associationMI = {nullptr, &assocMIFT__};
-CMPIInstanceMI instanceMI = {nullptr, &instMIFT__};
-
-}  // namespace
-
-void QelInitialize() {
-  KyvTrace("Entering CMPIMI QelInitialize()");
+void countedStart(const char* startName, const char* firstStartLine, const CMPIBroker* broker,
+                  const CMPIContext* context) {
+  const std::string name(startName);
+  KyvTrace(("Entering CMPIMI " + name + "()").c_str());
   if (KyvMutexLock(mutexObject) != KYV_SUCCESS) {
-    KyvTrace("Leaving CMPIMI QelInitialize()");
+    KyvTrace(("Leaving CMPIMI " + name + "()").c_str());
     return;
   }
+  // Stored under the lock, so the first start hands the adapter the broker
+  // and context of one factory call, never a mix of two.
+  g_Broker.store(broker);
+  g_Context.store(context);
   if (cleanup) {
     // Torn down: nothing starts again until the library is reloaded.
     KyvMutexUnlock(mutexObject);
-    KyvTrace("Leaving CMPIMI QelInitialize()");
+    KyvTrace(("Leaving CMPIMI " + name + "()").c_str());
     return;
   }
   refCnt += 1;
   KyvLogMsg(KYV_LOG_DEBUG, "Ref count = %d", refCnt);
   if (refCnt == 1 && !init) {
+    if (firstStartLine != nullptr) KyvLogMsg(KYV_LOG_DEBUG, "%s", firstStartLine);
     KyvLogInit(fwf::kModuleLogName);
-    KyvTrace("Entering CMPIMI QelInitialize()");
+    KyvTrace(("Entering CMPIMI " + name + "()").c_str());
     // A failure of the framework start is contained here, so the lock is
     // always released and the factory still returns its MI.
     try {
@@ -360,44 +351,7 @@ void QelInitialize() {
     KyvLogMsg(KYV_LOG_INFO, "Provider Initialization already done");
   }
   KyvMutexUnlock(mutexObject);
-  KyvTrace("Exiting CMPIMI QelInitialize()");
+  KyvTrace(("Exiting CMPIMI " + name + "()").c_str());
 }
-
-namespace {
-
-template <typename MI>
-MI* factory(MI* mi, const CMPIBroker* broker, const CMPIContext* context) {
-  g_Broker.store(broker);
-  g_Context.store(context);
-  try {
-    QelInitialize();
-  } catch (...) {
-  }
-  return mi;
-}
-
-}  // namespace
 
 CIM_ADAPTER_NAMESPACE_END
-
-namespace adapter_ns = CIM_NS::adap::cmpi;
-
-CMPI_PROVIDER_EXPORT CMPIMethodMI* Kalvorin_Create_MethodMI(const CMPIBroker* broker, const CMPIContext* context,
-                                                            CMPIStatus*) {
-  return adapter_ns::factory(&adapter_ns::methodMI, broker, context);
-}
-
-CMPI_PROVIDER_EXPORT CMPIIndicationMI* Kalvorin_Create_IndicationMI(const CMPIBroker* broker,
-                                                                    const CMPIContext* context, CMPIStatus*) {
-  return adapter_ns::factory(&adapter_ns::indicationMI, broker, context);
-}
-
-CMPI_PROVIDER_EXPORT CMPIAssociationMI* Kalvorin_Create_AssociationMI(const CMPIBroker* broker,
-                                                                      const CMPIContext* context, CMPIStatus*) {
-  return adapter_ns::factory(&adapter_ns::associationMI, broker, context);
-}
-
-CMPI_PROVIDER_EXPORT CMPIInstanceMI* Kalvorin_Create_InstanceMI(const CMPIBroker* broker, const CMPIContext* context,
-                                                                CMPIStatus*) {
-  return adapter_ns::factory(&adapter_ns::instanceMI, broker, context);
-}

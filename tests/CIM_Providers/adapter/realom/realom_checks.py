@@ -19,9 +19,11 @@ import time
 
 sys.dont_write_bytecode = True  # no cache files in the source tree
 import cimxml  # noqa: E402
-from sfcb_run import SfcbRun  # noqa: E402
+from sfcb_run import SfcbRun, TIERING_PROVIDER_LIBRARY  # noqa: E402
 
 NAMESPACE = "root/kyv/qel/smi_15"
+TIERING_NAMESPACE = "root/kyv/tvx/smi_15"
+TIERING_DEVICE = "TVX_LogicalDevice"
 INTEROP = "root/interop"
 HOST_SYSTEM = "QEL_HostComputerSystem"
 ALERT = "QEL_AlertIndication"
@@ -239,6 +241,23 @@ def sequential_requests(c):
     same_provider_process(c)
 
 
+def tiering_beside_raid(c):
+    names = c.wbemcli_ok("ein", f"{TIERING_NAMESPACE}:{TIERING_DEVICE}")
+    instances = c.wbemcli_ok("ei", f"{TIERING_NAMESPACE}:{TIERING_DEVICE}")
+    expect(len(names) == 1 and len(instances) == 1 and 'Name="ld1"' in instances[0],
+           f"names {names} and instances {instances}, expected the one test device ld1")
+    tiering = c.run.provider_pids(TIERING_PROVIDER_LIBRARY)
+    expect(len(tiering) == 1 and tiering != [c.provider_pid],
+           f"tiering provider processes {tiering}, the RAID provider's {c.provider_pid}")
+    # The RAID provider still answers beside it.
+    enumerate_class(HOST_SYSTEM, 3)(c)
+
+
+def tiering_delete_refused(c):
+    rc, out, err = c.wbemcli("di", f'{TIERING_NAMESPACE}:{TIERING_DEVICE}.Name="ld1"')
+    expect(rc != 0 and "(7)" in err, f"answered rc {rc}: {err or out}")
+
+
 def same_provider_process(c):
     pids = c.run.provider_pids()
     expect(pids == [c.provider_pid], f"provider processes {pids}, at the first request {c.provider_pid}")
@@ -295,6 +314,8 @@ CHECKS = [
     ("two subscriptions both receive", two_subscriptions),
     ("one removed, the other still receives", other_subscription_after_removal),
     ("a new subscription receives after a removal", new_subscription_after_removal),
+    (f"the tiering provider beside it: enumerate names and instances of {TIERING_DEVICE}", tiering_beside_raid),
+    ("a delete through the tiering provider is refused as not supported", tiering_delete_refused),
     ("the same provider process throughout", same_provider_process),
     ("stop while delivering: no hang, no crash", stop_while_delivering),
 ]
@@ -318,6 +339,7 @@ def main():
     parser.add_argument("--prefix", required=True, help="the sfcb installation")
     parser.add_argument("--providers", required=True, help="folder of the provider and the authentication exit")
     parser.add_argument("--simulator-preload", required=True, help="the controller simulator's preload library")
+    parser.add_argument("--tiering-providers", required=True, help="folder of the tiering provider's test build")
     parser.add_argument("--run-dir", required=True, help="folder for this run (emptied first)")
     parser.add_argument("--summary", help="file to write the closing line to")
     args = parser.parse_args()
@@ -328,8 +350,10 @@ def main():
     signal.signal(signal.SIGTERM, interrupted)
 
     fixtures = os.path.dirname(os.path.abspath(__file__))
+    tiering_fixtures = os.path.join(os.path.dirname(os.path.dirname(fixtures)), "tvx", "library", "realom")
     run = SfcbRun(args.prefix, os.path.abspath(args.run_dir), os.path.abspath(args.providers), fixtures, NAMESPACE,
-                  os.path.abspath(args.simulator_preload))
+                  os.path.abspath(args.simulator_preload), os.path.abspath(args.tiering_providers),
+                  tiering_fixtures)
     tally = {"passed": 0, "failed": 0}
     try:
         run.prepare()

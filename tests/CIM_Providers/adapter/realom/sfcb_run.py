@@ -14,9 +14,13 @@ import subprocess
 import time
 
 PROVIDER_LIBRARY = "libcmpi_test_provider.so"
+TIERING_PROVIDER_LIBRARY = "libostrimar_test_provider.so"
+TIERING_NAMESPACE = "root/kyv/tvx/smi_15"
 # The staged classes: the test provider's, and the storage test provider's
-# (the real storage gateway and cache over simulated controllers).
+# (the real storage gateway and cache over simulated controllers), in the
+# run's namespace; the tiering provider's test build's in its own.
 FIXTURES = [("TestProvider.reg", "TestProvider.mof"), ("StorageProvider.reg", "StorageProvider.mof")]
+TIERING_FIXTURES = [("OstrimarTestProvider.reg", "OstrimarTestProvider.mof")]
 # The simulated controllers: a full-featured one and an older one, as the
 # storage provider's tests use (read by the simulator's preload library).
 SIMULATED_CONTROLLERS = "profile full\nprofile older\n"
@@ -57,12 +61,15 @@ def maps_library(pid, library):
 
 
 class SfcbRun:
-    def __init__(self, prefix, run_dir, providers_dir, fixtures_dir, namespace, simulator_preload):
+    def __init__(self, prefix, run_dir, providers_dir, fixtures_dir, namespace, simulator_preload,
+                 tiering_providers_dir, tiering_fixtures_dir):
         self.prefix = prefix
         self.simulator_preload = simulator_preload
         self.run_dir = run_dir
         self.providers_dir = providers_dir
         self.fixtures_dir = fixtures_dir
+        self.tiering_providers_dir = tiering_providers_dir
+        self.tiering_fixtures_dir = tiering_fixtures_dir
         self.namespace = namespace
         self.port = free_loopback_port()
         self.password = os.urandom(12).hex()
@@ -87,9 +94,11 @@ class SfcbRun:
     def _stage_classes(self):
         stage = os.path.join(self.run_dir, "stage")
         shutil.copytree(os.path.join(self.prefix, "var/lib/sfcb/stage"), stage)
-        for registration, mof in FIXTURES:
-            self._tool(os.path.join(self.prefix, "bin/sfcbstage"), "-s", stage, "-n", self.namespace,
-                       "-r", os.path.join(self.fixtures_dir, registration), os.path.join(self.fixtures_dir, mof))
+        staged = [(self.namespace, self.fixtures_dir, fixture) for fixture in FIXTURES]
+        staged += [(TIERING_NAMESPACE, self.tiering_fixtures_dir, fixture) for fixture in TIERING_FIXTURES]
+        for namespace, folder, (registration, mof) in staged:
+            self._tool(os.path.join(self.prefix, "bin/sfcbstage"), "-s", stage, "-n", namespace,
+                       "-r", os.path.join(folder, registration), os.path.join(folder, mof))
         self._tool(os.path.join(self.prefix, "bin/sfcbrepos"), "-f", "-i", "-s", stage,
                    "-r", os.path.join(self.run_dir, "registration"),
                    "-c", os.path.join(self.prefix, "share/sfcb/CIM"))
@@ -118,7 +127,7 @@ class SfcbRun:
             "basicAuthLib": "realomauth",
             "basicAuthEntry": "_sfcBasicAuthenticate",
             "registrationDir": os.path.join(self.run_dir, "registration"),
-            "providerDirs": f"{self.providers_dir} {os.path.join(self.prefix, 'lib/sfcb')}",
+            "providerDirs": f"{self.providers_dir} {self.tiering_providers_dir} {os.path.join(self.prefix, 'lib/sfcb')}",
             "localSocketPath": os.path.join(self.run_dir, "local.socket"),
             "httpSocketPath": os.path.join(self.run_dir, "http.socket"),
             "enableInterOp": "true",
@@ -147,6 +156,10 @@ class SfcbRun:
             "LD_PRELOAD": self.simulator_preload,
             "REZSIM_ROOT": self.test_root,
             "CMPI_TEST_ALERT_INTERVAL_MS": str(alert_interval_ms),
+            # The simulated tiering driver that the tiering provider's test
+            # build reaches keeps its state here, which also roots the
+            # tiering library's fixed paths.
+            "JOVSIM_ROOT": self.test_root,
         })
         log = open(self.log_path, "wb")
         self.process = subprocess.Popen([os.path.join(self.prefix, "sbin/sfcbd"), "-c", self.config_path],
@@ -167,8 +180,8 @@ class SfcbRun:
     def members(self):
         return session_members(self.process.pid) if self.process else []
 
-    def provider_pids(self):
-        return [pid for pid in self.members() if maps_library(pid, PROVIDER_LIBRARY)]
+    def provider_pids(self, library=PROVIDER_LIBRARY):
+        return [pid for pid in self.members() if maps_library(pid, library)]
 
     def terminate(self, grace_seconds):
         """TERM to sfcbd; the processes of its session still there after the

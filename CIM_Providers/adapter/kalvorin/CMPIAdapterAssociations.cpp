@@ -1,10 +1,10 @@
 // Associators and references: which association classes to ask, which end
 // the source object is at, and which result class filters the answers. Class
 // inheritance is always asked of the object manager.
-#include <cctype>
 #include <exception>
 
 #include "CIM_Providers/adapter/CMPIAdapter.h"
+#include "CIM_Providers/adapter/ClassPathQuestions.h"
 #include "CIM_Providers/framework/AbstractAssociationProviderPlugin.h"
 #include "CIM_Providers/framework/values/CIMException.h"
 #include "CIM_Providers/framework/CommonFunctions.h"
@@ -21,25 +21,6 @@ using fwf::FrameworkFacade;
 using fwf::PluginsManager;
 
 namespace {
-
-bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
-
-// A path that names only a class, for questions to the object manager.
-CIMObjectPath testPath(const std::string& host, const std::string& nameSpace, const std::string& className) {
-  CIMObjectPath path;
-  path.setHost(host);
-  path.setNameSpace(nameSpace);
-  path.setClassName(className);
-  return path;
-}
-
-bool classPathIsA(const CMPIBroker* broker, const CMPIObjectPath* path, const std::string& type, CMPIStatus* status) {
-  if (broker == nullptr || broker->eft == nullptr || broker->eft->classPathIsA == nullptr) {
-    if (status != nullptr) *status = CMPIStatus{CMPI_RC_ERR_NOT_SUPPORTED, nullptr};
-    return false;
-  }
-  return broker->eft->classPathIsA(broker, path, type.c_str(), status) != 0;
-}
 
 FrameworkFacade& facadeOrThrow(const char* routine) {
   FrameworkFacade* facade = FrameworkFacade::getInstance();
@@ -127,17 +108,12 @@ bool CMPIAdapter::isCIMClassesRelated(const CMPIBroker* broker, CIMObjectPath pa
 
 bool CMPIAdapter::FindResultClass(const CMPIBroker* broker, CIMObjectPath source, std::string farEnd,
                                   std::string& target) {
-  if (contains(target, "QEL_") && contains(farEnd, "CIM_")) std::swap(target, farEnd);
-  CIMObjectPath test = testPath(source.getHostName(), source.getNameSpace(), farEnd);
+  if (containsText(target, "QEL_") && containsText(farEnd, "CIM_")) std::swap(target, farEnd);
+  CIMObjectPath test = classOnlyPath(source.getHostName(), source.getNameSpace(), farEnd);
   if (!isCIMClassesRelated(broker, test, target)) return false;
-  if (contains(target, "CIM_")) target = farEnd;
+  if (containsText(target, "CIM_")) target = farEnd;
   target = ToLower(target);
   return true;
-}
-
-std::string CMPIAdapter::ToLower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
 }
 
 bool CMPIAdapter::isAssociatedWithObjPath(const CMPIBroker* broker, CIMObjectPath source, std::string assocClass) {
@@ -150,8 +126,8 @@ bool CMPIAdapter::isAssociatedWithObjPath(const CMPIBroker* broker, CIMObjectPat
   if (dependent.empty() || antecedent.empty()) return false;
   const std::string sourceClass = source.getClassName();
   if (sourceClass == antecedent || sourceClass == dependent) return true;
-  if (!contains(antecedent, "CIM_") && !contains(dependent, "CIM_")) return false;
-  CIMObjectPath test = testPath("", source.getNameSpace(), sourceClass);
+  if (!containsText(antecedent, "CIM_") && !containsText(dependent, "CIM_")) return false;
+  CIMObjectPath test = classOnlyPath("", source.getNameSpace(), sourceClass);
   const bool antecedentRelated = isCIMClassesRelated(broker, test, antecedent);
   const bool dependentRelated = isCIMClassesRelated(broker, test, dependent);
   return antecedentRelated || dependentRelated;
@@ -178,8 +154,8 @@ void CMPIHelper::GetAssociationClasses(CIMObjectPath& source, const char* assocC
         out.push_back(key);
         continue;
       }
-      if (!contains(antecedent, "CIM_") && !contains(dependent, "CIM_")) continue;
-      CIMObjectPath test = testPath("", source.getNameSpace(), sourceClass);
+      if (!containsText(antecedent, "CIM_") && !containsText(dependent, "CIM_")) continue;
+      CIMObjectPath test = classOnlyPath("", source.getNameSpace(), sourceClass);
       CMPIObjectPath* made = FrameworkObjectPathToCMPIObjectPath(test, broker);
       if (made == nullptr) continue;
       CMPIStatus status{CMPI_RC_OK, nullptr};
@@ -191,14 +167,14 @@ void CMPIHelper::GetAssociationClasses(CIMObjectPath& source, const char* assocC
   }
   const std::string requested = assocClass;
   for (const std::string& key : keys) {
-    if (contains(requested, "QEL_")) {
+    if (containsText(requested, "QEL_")) {
       if (CommonFunctions::toLower(requested) == key) {
         out.push_back(key);
         return;
       }
       continue;
     }
-    CIMObjectPath test = testPath("", "root/kyv/qel/smi_15", key);
+    CIMObjectPath test = classOnlyPath("", "root/kyv/qel/smi_15", key);
     CMPIObjectPath* made = FrameworkObjectPathToCMPIObjectPath(test, broker);
     if (made == nullptr) continue;
     CMPIStatus status{CMPI_RC_OK, nullptr};
@@ -243,8 +219,8 @@ void CMPIAdapter::GetAssociationObjects(int outputType, CMPIAssociationMI*, cons
       }
       if (!antecedent.empty() && !dependent.empty() && !target.empty()) {
         const bool antecedentRelated =
-            contains(antecedent, "CIM_") && isCIMClassesRelated(broker, request, antecedent);
-        const bool dependentRelated = contains(dependent, "CIM_") && isCIMClassesRelated(broker, request, dependent);
+            containsText(antecedent, "CIM_") && isCIMClassesRelated(broker, request, antecedent);
+        const bool dependentRelated = containsText(dependent, "CIM_") && isCIMClassesRelated(broker, request, dependent);
         bool matched = false;
         if (sourceClass == antecedent || antecedentRelated) {
           matched = FindResultClass(broker, request, dependent, target);

@@ -1,0 +1,86 @@
+// The last terminating cleanup while the tiering provider's event thread
+// delivers indications. Each round loads the library afresh in a process of
+// its own and must end within its time limit; after the cleanup the event
+// thread has ended and nothing more is delivered.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "tests/CIM_Providers/tvx/library/OstrimarTestSupport.h"
+
+namespace ostrimartest {
+namespace {
+
+enum RoundResult {
+  kPassed = 0,
+  kNotLoaded = 10,
+  kNothingDelivered,
+  kThreadLeft,
+  kDeliveredAfterTeardown,
+  kFaults,
+};
+
+int teardownRound(int round) {
+  LoadedOstrimar p;
+  if (!p.host.loaded() || p.useSeams == nullptr) return kNotLoaded;
+  p.createAll();
+  p.subscribe();
+  // Events keep arriving while the cleanup runs.
+  std::atomic<bool> stop{false};
+  std::thread driver([&] {
+    while (!stop.load()) {
+      jovsim_push_event(1700000000, 0x1A3, "driver says [x]", 1, 2, 0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  if (!eventually([&] { return !p.broker.indications().empty(); })) {
+    stop = true;
+    driver.join();
+    return kNothingDelivered;
+  }
+  // Varied timing: the cleanup meets the poll at different points.
+  std::this_thread::sleep_for(std::chrono::microseconds(250 * (round % 12)));
+  // Counted while the event thread and the test's driver thread run (a
+  // sanitizer's own threads have started by now): afterwards both are gone.
+  const int threadsRunning = threadCount();
+  p.cleanUpEveryMI();
+  const size_t deliveredAtCleanup = p.broker.indications().size();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  stop = true;
+  driver.join();
+  if (p.broker.indications().size() != deliveredAtCleanup) return kDeliveredAfterTeardown;
+  if (threadCount() != threadsRunning - 2) return kThreadLeft;
+  if (!p.broker.faults().empty()) return kFaults;
+  return kPassed;
+}
+
+std::string outcome(pid_t child, std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      return "hung";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
+  const int code = WEXITSTATUS(status);
+  return code == kPassed ? "" : "exit " + std::to_string(code);
+}
+
+TEST(OstrimarTeardown, LastCleanupWhileThePollerDelivers) {
+  constexpr int kRounds = 24;
+  for (int round = 0; round < kRounds; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) std::exit(teardownRound(round));  // exit(): the leak check runs
+    EXPECT_EQ(outcome(child, std::chrono::seconds(60)), "") << "round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace ostrimartest

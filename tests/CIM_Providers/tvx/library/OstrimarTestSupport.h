@@ -1,0 +1,171 @@
+#pragma once
+// The tiering provider's library loaded by the test object manager: a root
+// of its own (provider log, driver node, event descriptions), a simulated
+// driver seeded with the tiering tests' configuration, a clock whose 5 s
+// polls pass in a few real milliseconds, and the object manager's
+// registered profiles.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CIM_Providers/tvx/library/OstrimarSeams.h"
+#include "sim/cmpi/SimBroker.h"
+#include "sim/cmpi/SimProviderHost.h"
+#include "sim/jov/JovSimControl.h"
+#include "tests/RaidModel/Implementation/Harnoke/JovSimFixture.h"
+#include "tests/support/TempDir.h"
+
+namespace ostrimartest {
+
+using namespace cmpisim;
+
+constexpr const char* kNs = "root/kyv/tvx/smi_15";
+
+// Virtual time that runs 5 s polls in about 2 ms of real time.
+struct FastClock {
+  static FastClock& the() {
+    static FastClock clock;
+    return clock;
+  }
+  static void wallTime(void* self, timeval* now) {
+    *now = timeval{static_cast<time_t>(1700000000 + static_cast<FastClock*>(self)->ms.load() / 1000), 0};
+  }
+  static uint64_t monotonicMs(void* self) { return static_cast<FastClock*>(self)->ms.load(); }
+  static void sleepMs(void* self, uint64_t ms) {
+    static_cast<FastClock*>(self)->ms += ms;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  OstrimarClock functions() { return OstrimarClock{this, &wallTime, &monotonicMs, &sleepMs}; }
+  std::atomic<uint64_t> ms{0};
+};
+
+inline void makeDirs(const std::string& root, const std::string& fixedPath) {
+  std::string partial = root;
+  std::stringstream parts(fixedPath);
+  for (std::string part; std::getline(parts, part, '/');) {
+    if (part.empty()) continue;
+    partial += "/" + part;
+    mkdir(partial.c_str(), 0700);
+  }
+}
+
+inline std::vector<std::string> fileLines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> out;
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+inline bool endsWith(const std::string& line, const std::string& text) {
+  return line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0;
+}
+
+// The number of threads of this process.
+inline int threadCount() {
+  for (const std::string& line : fileLines("/proc/self/status")) {
+    if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+  }
+  return -1;
+}
+
+// Waits (real time, at most 10 s) until `done` holds.
+template <typename Condition>
+bool eventually(Condition done) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > limit) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+// The loaded library (the provider, or a test build of it) with its seams
+// set; the factories and cleanups are the test's.
+class LoadedOstrimar {
+ public:
+  explicit LoadedOstrimar(const std::string& library = OSTRIMAR_LIBRARY,
+                          std::vector<std::string> profiles = {"SNIA+SMI-S+1.5.0", "SNIA+Server+1.5.0", "Other"})
+      : host(broker, library, "Ostrimar") {
+    makeDirs(root_.path(), "/var/log");
+    std::ofstream(log()).flush();
+    makeDirs(root_.path(), "/usr/Brevlan");
+    makeDirs(root_.path(), "/dev/mapper");
+    std::ofstream(root_.path() + "/dev/mapper/jov_dev").flush();
+    EXPECT_EQ(jovsim_set_directory(driver_.path().c_str()), 0);
+    EXPECT_EQ(jovsim_reset(), 0);
+    char error[256] = "";
+    EXPECT_EQ(jovsim_seed_text(kSeededDriver, error, sizeof error), 0) << error;
+    broker.setRegisteredProfiles(profiles);
+    useSeams = reinterpret_cast<void (*)(const char*, const OstrimarClock*)>(host.symbol("ostrimarUseSeams"));
+    if (useSeams != nullptr) {
+      const OstrimarClock clock = FastClock::the().functions();
+      useSeams(root_.path().c_str(), &clock);
+    }
+  }
+  ~LoadedOstrimar() { jovsim_set_directory(""); }
+
+  void createAll() {
+    instance = host.createInstanceMI();
+    association = host.createAssociationMI();
+    method = host.createMethodMI();
+    indication = host.createIndicationMI();
+  }
+  void cleanUpEveryMI() {
+    instance->ft->cleanup(instance, broker.newContext(), 1);
+    association->ft->cleanup(association, broker.newContext(), 1);
+    method->ft->cleanup(method, broker.newContext(), 1);
+    indication->ft->cleanup(indication, broker.newContext(), 1);
+  }
+  void subscribe() {
+    CMPIObjectPath* classPath = broker.newPath("root/PG_InterOp", "TVX_CIMIndication");
+    const CMPISelectExp* filter = reinterpret_cast<const CMPISelectExp*>(classPath);
+    indication->ft->activateFilter(indication, broker.newContext("root"), filter, "TVX_CIMIndication", classPath, 1);
+    indication->ft->enableIndications(indication, broker.newContext());
+  }
+
+  std::string root() const { return root_.path(); }
+  std::string log() const { return root_.path() + "/var/log/TVX.txt"; }
+  // Lines of the provider log that end with `text`.
+  int logLines(const std::string& text) const {
+    int n = 0;
+    for (const std::string& line : fileLines(log())) n += endsWith(line, text) ? 1 : 0;
+    return n;
+  }
+  // The indexes, in the log, of the lines that end with each text (-1 when
+  // missing), to check their order.
+  std::vector<int> linePositions(const std::vector<std::string>& texts) const {
+    const std::vector<std::string> lines = fileLines(log());
+    std::vector<int> out;
+    for (const std::string& text : texts) {
+      int at = -1;
+      for (size_t i = 0; i < lines.size() && at < 0; ++i) {
+        if (endsWith(lines[i], text)) at = static_cast<int>(i);
+      }
+      out.push_back(at);
+    }
+    return out;
+  }
+  void writeDescriptions(const std::string& text) const {
+    std::ofstream(root_.path() + "/usr/Brevlan/TVXEvents.properties", std::ios::binary) << text;
+  }
+
+  testsupport::TempDir root_;
+  testsupport::TempDir driver_;
+  SimBroker broker;
+  SimProviderHost host;
+  void (*useSeams)(const char*, const OstrimarClock*) = nullptr;
+  CMPIInstanceMI* instance = nullptr;
+  CMPIAssociationMI* association = nullptr;
+  CMPIMethodMI* method = nullptr;
+  CMPIIndicationMI* indication = nullptr;
+};
+
+}  // namespace ostrimartest

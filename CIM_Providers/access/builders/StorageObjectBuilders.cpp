@@ -5,9 +5,6 @@
 
 ACCESS_NAMESPACE_BEGIN
 
-void insertPhyInfo(STORLIB_NS::PhysicalDevice*, rezCIMInstanceWrapper&) {}
-void insertDiskSmartDetails(STORLIB_NS::HardDrive*, rezCIMInstanceWrapper&) {}
-void insertStorageDevInfoDetails(STORLIB_NS::PhysicalDevice*, rezCIMInstanceWrapper&) {}
 void updateEnclosureInformation(STORLIB_NS::SES2EnclosureDevice*, rezCIMInstanceWrapper&) {}
 void insertPoolDetails(STORLIB_NS::LogicalDrive*, rezCIMInstanceWrapper&) {}
 void updateAssociatedStorageSettings(STORLIB_NS::Adapter*, unsigned long) {}

@@ -5,8 +5,10 @@
 // the instance it is given, or stores instances of its own.
 
 #include "CIM_Providers/access/AccessNamespace.h"
+#include "CIM_Providers/access/builders/CimStatusCodes.h"
 #include "CIM_Providers/access/instances/RezCIMInstanceWrapper.h"
 #include "RaidLib/Util/StorFlavour.h"
+#include "RaidModel/Interface/Devices/EnumPhysicalDevice.h"
 
 STOR_NAMESPACE_BEGIN
 class Adapter;
@@ -21,6 +23,9 @@ ACCESS_NAMESPACE_BEGIN
 void insertPhyInfo(STORLIB_NS::PhysicalDevice* device, rezCIMInstanceWrapper& instance);
 void insertDiskSmartDetails(STORLIB_NS::HardDrive* drive, rezCIMInstanceWrapper& instance);
 void insertStorageDevInfoDetails(STORLIB_NS::PhysicalDevice* device, rezCIMInstanceWrapper& instance);
+// Sets both outputs from the drive state (the caller clears them first).
+void getPhysicalDriveOperationalHealthState(STORLIB_NS::EnumPhysicalDeviceState state, _CimOperationalStatus& status,
+                                            _CimHealthState& health);
 void updateEnclosureInformation(STORLIB_NS::SES2EnclosureDevice* enclosure, rezCIMInstanceWrapper& instance);
 void insertPoolDetails(STORLIB_NS::LogicalDrive* logicalDrive, rezCIMInstanceWrapper& instance);
 void updateAssociatedStorageSettings(STORLIB_NS::Adapter* controller, unsigned long index);

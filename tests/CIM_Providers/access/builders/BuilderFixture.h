@@ -11,14 +11,20 @@
 #include <vector>
 
 #include "CIM_Providers/access/builders/ControllerBuilders.h"
+#include "CIM_Providers/access/builders/BuilderSupport.h"
 #include "CIM_Providers/access/builders/InstanceDump.h"
+#include "sim/scenarios/SimRichScenario.h"
 #include "tests/CIM_Providers/access/GatewayFixture.h"
 
 namespace accesstest {
 
 class BuilderTest : public GatewayTest {
  protected:
-  BuilderTest() { EXPECT_EQ(gateway().initialize(true, true, false, false), 0u) << errorLog(); }
+  explicit BuilderTest(
+      const STORLIB_NS::rezsim::SimScenario& scenario = STORLIB_NS::rezsim::SimScenario::bothProfiles())
+      : GatewayTest(scenario) {
+    EXPECT_EQ(gateway().initialize(true, true, false, false), 0u) << errorLog();
+  }
 
   static rezCIMInstanceWrapper build(unsigned long index) {
     rezCIMInstanceWrapper instance;
@@ -45,6 +51,23 @@ class BuilderTest : public GatewayTest {
     std::stringstream content;
     content << in.rdbuf();
     return content.str();
+  }
+};
+
+// The rich controller (kes0): hard drives in an SES-2 slot and behind a
+// SAF-TE enclosure, a dedicated spare, a drive that has gone, logical drives
+// of several kinds.
+class RichControllerTest : public BuilderTest {
+ protected:
+  RichControllerTest()
+      : BuilderTest(STORLIB_NS::rezsim::simRichScenario(STORLIB_NS::rezsim::SimRichProfile::Classic)) {}
+
+  // The object of the live tree at channel and device of controller 0.
+  template <typename T>
+  T* deviceAt(unsigned long channel, unsigned long device) {
+    STORLIB_NS::RaidObject* object =
+        controller(0)->getObject(STORLIB_NS::Addr(0, kUnsetId, kUnsetId, channel, device, kUnsetChunkId, kUnsetId, kUnsetId));
+    return dynamic_cast<T*>(object);
   }
 };
 

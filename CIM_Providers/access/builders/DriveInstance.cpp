@@ -64,13 +64,6 @@ void addIdentityAndExtentSize(PhysicalDevice* device, const DriveAttachmentFacts
   add(instance, "SENumberOfBlocks", static_cast<unsigned long long>(facts.rezNumBlocks));
 }
 
-RaidObject* controllerAbove(RaidObject* object) {
-  for (RaidObject* at = object; at != nullptr; at = at->getParent()) {
-    if (at->isInstanceOf("QelAdapter")) return at;
-  }
-  return nullptr;
-}
-
 // The first SES-2 enclosure of the drive's controller (in the tree's
 // breadth-first order) that carries the drive's enclosure ID names it by
 // channel (upper 32 bits) and device (lower).

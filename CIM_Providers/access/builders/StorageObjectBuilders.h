@@ -15,6 +15,7 @@ class Adapter;
 class HardDrive;
 class LogicalDrive;
 class PhysicalDevice;
+class SASPhy;
 class SES2EnclosureDevice;
 STOR_NAMESPACE_END
 
@@ -27,6 +28,11 @@ void insertStorageDevInfoDetails(STORLIB_NS::PhysicalDevice* device, rezCIMInsta
 void getPhysicalDriveOperationalHealthState(STORLIB_NS::EnumPhysicalDeviceState state, _CimOperationalStatus& status,
                                             _CimHealthState& health);
 void updateEnclosureInformation(STORLIB_NS::SES2EnclosureDevice* enclosure, rezCIMInstanceWrapper& instance);
+// Stores one instance per SES element of the enclosure (type 8); instance
+// is not touched.
+void initSESData(STORLIB_NS::SES2EnclosureDevice* enclosure, rezCIMInstanceWrapper& instance);
+// Appends one entry per PHY array of an SES element instance.
+void addphyInfo(rezCIMInstanceWrapper& instance, STORLIB_NS::SASPhy* phy);
 void insertPoolDetails(STORLIB_NS::LogicalDrive* logicalDrive, rezCIMInstanceWrapper& instance);
 void updateAssociatedStorageSettings(STORLIB_NS::Adapter* controller, unsigned long index);
 void updateLrcInformation(STORLIB_NS::Adapter* controller);

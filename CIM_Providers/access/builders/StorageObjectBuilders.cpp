@@ -5,7 +5,6 @@
 
 ACCESS_NAMESPACE_BEGIN
 
-void insertPoolDetails(STORLIB_NS::LogicalDrive*, rezCIMInstanceWrapper&) {}
 void updateAssociatedStorageSettings(STORLIB_NS::Adapter*, unsigned long) {}
 void updateLrcInformation(STORLIB_NS::Adapter*) {}
 

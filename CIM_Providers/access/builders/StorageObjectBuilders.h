@@ -33,7 +33,10 @@ void updateEnclosureInformation(STORLIB_NS::SES2EnclosureDevice* enclosure, rezC
 void initSESData(STORLIB_NS::SES2EnclosureDevice* enclosure, rezCIMInstanceWrapper& instance);
 // Appends one entry per PHY array of an SES element instance.
 void addphyInfo(rezCIMInstanceWrapper& instance, STORLIB_NS::SASPhy* phy);
+// Fills the pool instance (SP, SC) and stores the volume made from it
+// (type 2). Throws REZIF_NO_LIBRARY (21) when the gateway holds no library.
 void insertPoolDetails(STORLIB_NS::LogicalDrive* logicalDrive, rezCIMInstanceWrapper& instance);
+void insertVolumeDetails(STORLIB_NS::LogicalDrive* logicalDrive, rezCIMInstanceWrapper pool);
 void updateAssociatedStorageSettings(STORLIB_NS::Adapter* controller, unsigned long index);
 void updateLrcInformation(STORLIB_NS::Adapter* controller);
 

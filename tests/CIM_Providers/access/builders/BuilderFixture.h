@@ -38,6 +38,13 @@ class BuilderTest : public GatewayTest {
     }
     return "";
   }
+  // The object of the live tree at channel and device of controller 0.
+  template <typename T>
+  T* deviceAt(unsigned long channel, unsigned long device) {
+    STORLIB_NS::RaidObject* object = controller(0)->getObject(
+        STORLIB_NS::Addr(0, kUnsetId, kUnsetId, channel, device, kUnsetChunkId, kUnsetId, kUnsetId));
+    return dynamic_cast<T*>(object);
+  }
   static size_t countNamed(const CIMInstance& instance, const std::string& name) {
     size_t n = 0;
     for (const CIMProperty& property : instance.getPropertyList()) n += property.getName() == name ? 1 : 0;
@@ -61,14 +68,6 @@ class RichControllerTest : public BuilderTest {
  protected:
   RichControllerTest()
       : BuilderTest(STORLIB_NS::rezsim::simRichScenario(STORLIB_NS::rezsim::SimRichProfile::Classic)) {}
-
-  // The object of the live tree at channel and device of controller 0.
-  template <typename T>
-  T* deviceAt(unsigned long channel, unsigned long device) {
-    STORLIB_NS::RaidObject* object =
-        controller(0)->getObject(STORLIB_NS::Addr(0, kUnsetId, kUnsetId, channel, device, kUnsetChunkId, kUnsetId, kUnsetId));
-    return dynamic_cast<T*>(object);
-  }
 };
 
 }  // namespace accesstest

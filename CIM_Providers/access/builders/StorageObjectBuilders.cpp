@@ -6,6 +6,5 @@
 ACCESS_NAMESPACE_BEGIN
 
 void updateAssociatedStorageSettings(STORLIB_NS::Adapter*, unsigned long) {}
-void updateLrcInformation(STORLIB_NS::Adapter*) {}
 
 ACCESS_NAMESPACE_END

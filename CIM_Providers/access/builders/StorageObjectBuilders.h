@@ -15,6 +15,7 @@ class Adapter;
 class HardDrive;
 class LogicalDrive;
 class PhysicalDevice;
+class Progress;
 class SASPhy;
 class SES2EnclosureDevice;
 STOR_NAMESPACE_END
@@ -38,6 +39,12 @@ void addphyInfo(rezCIMInstanceWrapper& instance, STORLIB_NS::SASPhy* phy);
 void insertPoolDetails(STORLIB_NS::LogicalDrive* logicalDrive, rezCIMInstanceWrapper& instance);
 void insertVolumeDetails(STORLIB_NS::LogicalDrive* logicalDrive, rezCIMInstanceWrapper pool);
 void updateAssociatedStorageSettings(STORLIB_NS::Adapter* controller, unsigned long index);
+// The controller's jobs (type 12), one per task of its logical drives and
+// hard drives. Throws REZIF_NO_LIBRARY (21) without a library.
 void updateLrcInformation(STORLIB_NS::Adapter* controller);
+// Builds and stores one job from a task record (nothing for task type 0).
+void addJobDetails(STORLIB_NS::Progress& task, rezCIMInstanceWrapper& instance);
+// "%.2d/%.2d/%d %.2d:%.2d:%.2d" of the local time; buffer holds 20 bytes.
+void formatTimeStamp(unsigned char* buffer, long seconds);
 
 ACCESS_NAMESPACE_END

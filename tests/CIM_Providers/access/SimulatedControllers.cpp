@@ -44,6 +44,7 @@ SimulatedControllers::~SimulatedControllers() {
 }
 
 STORLIB_NS::QelLib& SimulatedControllers::library() { return *parts_->library; }
+STORLIB_NS::rezsim::ControllerSimulator& SimulatedControllers::simulator() { return parts_->simulator; }
 
 std::string SimulatedControllers::errorLog() const {
   return testsupport::fileText(parts_->root.file("var/log/qelerror.txt"));

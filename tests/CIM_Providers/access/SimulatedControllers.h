@@ -9,6 +9,12 @@
 #include "RaidModel/Implementation/Qel/System/QelLib.h"
 #include "sim/scenarios/SimScenario.h"
 
+STOR_NAMESPACE_BEGIN
+namespace rezsim {
+class ControllerSimulator;
+}
+STOR_NAMESPACE_END
+
 namespace accesstest {
 
 class SimulatedControllers {
@@ -19,6 +25,8 @@ class SimulatedControllers {
   SimulatedControllers& operator=(const SimulatedControllers&) = delete;
 
   STORLIB_NS::QelLib& library();
+  // The simulated controllers themselves, for tests that change them.
+  STORLIB_NS::rezsim::ControllerSimulator& simulator();
   // The storage library's error log, for failure messages.
   std::string errorLog() const;
 

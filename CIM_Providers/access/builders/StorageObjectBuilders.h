@@ -7,6 +7,8 @@
 #include "CIM_Providers/access/AccessNamespace.h"
 #include "CIM_Providers/access/builders/CimStatusCodes.h"
 #include "CIM_Providers/access/instances/RezCIMInstanceWrapper.h"
+#include "CIM_Providers/framework/QelObjectType.h"
+#include "CIM_Providers/framework/values/CIMObjectPath.h"
 #include "RaidLib/Util/StorFlavour.h"
 #include "RaidModel/Interface/Devices/EnumPhysicalDevice.h"
 
@@ -38,7 +40,14 @@ void addphyInfo(rezCIMInstanceWrapper& instance, STORLIB_NS::SASPhy* phy);
 // (type 2). Throws REZIF_NO_LIBRARY (21) when the gateway holds no library.
 void insertPoolDetails(STORLIB_NS::LogicalDrive* logicalDrive, rezCIMInstanceWrapper& instance);
 void insertVolumeDetails(STORLIB_NS::LogicalDrive* logicalDrive, rezCIMInstanceWrapper pool);
-void updateAssociatedStorageSettings(STORLIB_NS::Adapter* controller, unsigned long index);
+// The fixed settings (type 15), one per RAID type the controller supports.
+// Returns 1.
+int updateAssociatedStorageSettings(STORLIB_NS::Adapter* controller, int controllerIndex);
+// A setting of type 16 or 17 made by CreateSetting from a copy of pool
+// capabilities: 1 stored (newPath names it), 6 no InstanceID or refused by
+// the cache, 7 a setting type other than 2 and 3.
+uint32_t addAStorageSettingInstance(unsigned short settingType, CIMInstance capabilities, _eQELObjectType type,
+                                    CIMObjectPath& newPath);
 // The controller's jobs (type 12), one per task of its logical drives and
 // hard drives. Throws REZIF_NO_LIBRARY (21) without a library.
 void updateLrcInformation(STORLIB_NS::Adapter* controller);

@@ -8,6 +8,7 @@
 // the new tree.
 
 #include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ class RecordingLibrary : public STORLIB_NS::QelLib {
   // iunSignedReturnValue of a successful answer (a new container's number).
   unsigned int newContainer = 77;
   std::function<void(STORLIB_NS::QelLib&)> afterReload;
+  // Runs inside each recorded operation, before it answers.
+  std::function<void()> duringCall;
   std::vector<Call> calls;
 
   STORLIB_NS::Ret getSystemConfig() override {
@@ -115,6 +118,7 @@ class RecordingLibrary : public STORLIB_NS::QelLib {
   }
   STORLIB_NS::Ret answerFor(const char* operation, const STORLIB_NS::Addr& a) {
     note(operation, a);
+    if (duringCall) duringCall();
     switch (answer) {
       case Answer::Success: {
         STORLIB_NS::Ret ret;

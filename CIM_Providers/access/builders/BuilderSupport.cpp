@@ -32,6 +32,13 @@ STORLIB_NS::Adapter* controllerOnTree(STORLIB_NS::StorLibPlugin* library, unsign
   return static_cast<STORLIB_NS::Adapter*>(object);
 }
 
+STORLIB_NS::RaidObject* controllerAbove(STORLIB_NS::RaidObject* object) {
+  for (STORLIB_NS::RaidObject* at = object; at != nullptr; at = at->getParent()) {
+    if (at->isInstanceOf("QelAdapter")) return at;
+  }
+  return nullptr;
+}
+
 std::string formatName(const char* format, ...) {
   char text[256] = {};
   va_list args;

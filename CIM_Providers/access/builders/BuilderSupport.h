@@ -13,6 +13,7 @@
 
 STOR_NAMESPACE_BEGIN
 class Adapter;
+class RaidObject;
 class StorLibPlugin;
 STOR_NAMESPACE_END
 
@@ -38,6 +39,10 @@ STORLIB_NS::Addr controllerAddress(unsigned long index);
 STORLIB_NS::StorLibPlugin* gatewayLibrary();
 // The controller of that index on the library's live tree, or null.
 STORLIB_NS::Adapter* controllerOnTree(STORLIB_NS::StorLibPlugin* library, unsigned long index);
+
+// The first object from this one up through its parents that is a
+// controller of the family, or null at the root.
+STORLIB_NS::RaidObject* controllerAbove(STORLIB_NS::RaidObject* object);
 
 // "qelController_%d" and the other printf-style names, formatted per call.
 std::string formatName(const char* format, ...) __attribute__((format(printf, 1, 2)));

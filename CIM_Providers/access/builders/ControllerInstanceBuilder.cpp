@@ -86,7 +86,7 @@ void updateAdapterinfo(unsigned long index, rezCIMInstanceWrapper& instance, boo
     updateBatteryProperties(controller, instance);
     readHostBusInfo(controller, instance);
     instance.rezAddProp<unsigned short>("CSNoOfReadyDrives", countHardDrives(controller), false, false);
-    if (!update) updateAssociatedStorageSettings(controller, index);
+    if (!update) updateAssociatedStorageSettings(controller, static_cast<int>(index));
     int diskCount = 0;
     updatePhysicalDevice(controller, diskCount);
     updateVirtualDisk(controller);

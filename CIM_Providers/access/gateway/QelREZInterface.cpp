@@ -6,6 +6,7 @@
 #include "CIM_Providers/access/cache/QelCacheManager.h"
 #include "CIM_Providers/access/events/RezIfPluginManagr.h"
 #include "CIM_Providers/access/gateway/MutexLock.h"
+#include "CIM_Providers/access/gateway/StorlibGuardLock.h"
 #include "CIM_Providers/access/instances/RezCIMInstanceWrapper.h"
 #include "CIM_Providers/access/results/RezifReturn.h"
 #include "CIM_Providers/access/trace/RezMethodTrace.h"
@@ -110,7 +111,7 @@ void clearForRefresh(QelCacheManager* cache, bool jobsOnly) {
 uint32_t QelREZInterface::initialize(bool getLib, bool copyAgain, bool update, bool jobsOnly) {
   rezMethodTrace trace("initialize");
   {
-    MutexLock guard(storlibGuard);
+    StorlibGuardLock guard;
     QelCacheManager* cache = QelCacheManager::getInstance(true);
     if (cache == nullptr) return REZIF_CACHE_ACCESS_FAILED;
     REZIF_PutSignature();
@@ -165,7 +166,7 @@ uint32_t QelREZInterface::terminate() {
   // The event listener and processor threads are stopped here once the
   // event manager runs them. The library is given up under storlibGuard, so
   // a rebuild in progress finishes with it and no later one starts with it.
-  MutexLock guard(storlibGuard);
+  StorlibGuardLock guard;
   m_library.store(nullptr);
   return REZIF_SUCCESS;
 }
@@ -188,7 +189,7 @@ uint32_t QelREZInterface::REZGetSupportedRoutines(std::vector<std::string>& name
 }
 
 uint32_t QelREZInterface::refreshSmartProperties() {
-  MutexLock guard(storlibGuard);
+  StorlibGuardLock guard;
   rezMethodTrace trace("refreshSmartProperties");
   QelCacheManager* cache = QelCacheManager::getInstance(true);
   if (cache == nullptr) return REZIF_CACHE_ACCESS_FAILED;

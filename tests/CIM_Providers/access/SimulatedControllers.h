@@ -9,11 +9,11 @@
 #include "RaidModel/Implementation/Qel/System/QelLib.h"
 #include "sim/scenarios/SimScenario.h"
 
-namespace STORLIB_NS {
+STOR_NAMESPACE_BEGIN
 namespace rezsim {
 class ControllerSimulator;
 }
-}  // namespace STORLIB_NS
+STOR_NAMESPACE_END
 
 namespace accesstest {
 
@@ -25,7 +25,7 @@ class SimulatedControllers {
   SimulatedControllers& operator=(const SimulatedControllers&) = delete;
 
   STORLIB_NS::QelLib& library();
-  // The controllers' model, for changes between tree builds.
+  // The simulated controllers themselves, for tests that change them.
   STORLIB_NS::rezsim::ControllerSimulator& simulator();
   // The storage library's error log, for failure messages.
   std::string errorLog() const;

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "CIM_Providers/access/builders/ControllerBuilders.h"
+#include "CIM_Providers/access/builders/BuilderSupport.h"
 #include "CIM_Providers/access/builders/InstanceDump.h"
+#include "sim/scenarios/SimRichScenario.h"
 #include "tests/CIM_Providers/access/GatewayFixture.h"
 
 namespace accesstest {
@@ -37,6 +39,13 @@ class BuilderTest : public GatewayTest {
     }
     return "";
   }
+  // The object of the live tree at channel and device of controller 0.
+  template <typename T>
+  T* deviceAt(unsigned long channel, unsigned long device) {
+    STORLIB_NS::RaidObject* object = controller(0)->getObject(
+        STORLIB_NS::Addr(0, kUnsetId, kUnsetId, channel, device, kUnsetChunkId, kUnsetId, kUnsetId));
+    return dynamic_cast<T*>(object);
+  }
   static size_t countNamed(const CIMInstance& instance, const std::string& name) {
     size_t n = 0;
     for (const CIMProperty& property : instance.getPropertyList()) n += property.getName() == name ? 1 : 0;
@@ -54,6 +63,15 @@ class BuilderTest : public GatewayTest {
     content << in.rdbuf();
     return content.str();
   }
+};
+
+// The rich controller (kes0): hard drives in an SES-2 slot and behind a
+// SAF-TE enclosure, a dedicated spare, a drive that has gone, logical drives
+// of several kinds.
+class RichControllerTest : public BuilderTest {
+ protected:
+  RichControllerTest()
+      : BuilderTest(STORLIB_NS::rezsim::simRichScenario(STORLIB_NS::rezsim::SimRichProfile::Classic)) {}
 };
 
 }  // namespace accesstest

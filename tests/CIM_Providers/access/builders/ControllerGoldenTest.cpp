@@ -156,11 +156,13 @@ TEST_F(BuilderTest, TheFeatureListsHoldEveryCapabilityInIdOrder) {
   EXPECT_EQ(texts[316], "FeatSeepromVersion");
 }
 
-TEST_F(BuilderTest, TheWalksStoreNoInstanceThatNoBuilderFilledAndCountEveryHardDrive) {
+TEST_F(BuilderTest, TheWalksStoreEveryDriveAndCountEveryHardDrive) {
+  readingSide().flushCache();
   const rezCIMInstanceWrapper instance = build(0);
-  EXPECT_EQ(row(instance, "CSNoOfReadyDrives"), "CSNoOfReadyDrives|20|0|0|" +
-                                                    std::to_string(controller(0)->hardDriveList.size()));
-  for (uint32_t type : {0u, 4u, 5u, 7u}) EXPECT_EQ(countOf(readingSide(), type), 0u) << type;
+  const size_t hardDrives = controller(0)->hardDriveList.size();
+  EXPECT_EQ(row(instance, "CSNoOfReadyDrives"), "CSNoOfReadyDrives|20|0|0|" + std::to_string(hardDrives));
+  EXPECT_EQ(countOf(readingSide(), 0), hardDrives);
+  for (uint32_t type : {4u, 5u, 7u}) EXPECT_EQ(countOf(readingSide(), type), 0u) << type;
   rezCIMInstanceWrapper jobs;
   updateAdapterinfo(0, jobs, false, true, false);
   EXPECT_EQ(jobs.getPropertyCount(), 0u);

@@ -46,8 +46,11 @@ TEST_F(GatewayTest, TheFirstFillStoresOneControllerInstanceEachInOrderOnBothSide
 TEST_F(GatewayTest, ARefreshKeepsTheSettingsAndAJobsOnlyRefreshStoresNoController) {
   ASSERT_EQ(gateway().initialize(true, true, false, false), 0u);
   rezCIMInstanceWrapper setting;
-  setting.rezAddProp<std::string>("InstanceID", "0_RAID_5", true, true);
+  setting.rezAddProp<std::string>("InstanceID", "0_CreatedByAClient", true, true);
   for (uint32_t type : {15u, 16u, 17u}) buildingSide().addObjInstance(typeOf(type), setting);
+  // The first fill stored one fixed setting per supported RAID type.
+  const size_t fixedSettings = countOf(buildingSide(), 15u);
+  ASSERT_GT(fixedSettings, 1u);
   rezCIMInstanceWrapper enclosure;
   enclosure.rezAddProp<std::string>("Tag", "0_0_7", true, true);
   buildingSide().addObjInstance(QEL_OBJ_ENCLOSURE, enclosure);
@@ -62,7 +65,8 @@ TEST_F(GatewayTest, ARefreshKeepsTheSettingsAndAJobsOnlyRefreshStoresNoControlle
   // simulator has none) but never the settings.
   EXPECT_EQ(refresh(false), 0u);
   for (QelCacheManager* side : {&readingSide(), &buildingSide()}) {
-    for (uint32_t type : {15u, 16u, 17u}) EXPECT_EQ(countOf(*side, type), 1u) << type;
+    EXPECT_EQ(countOf(*side, 15u), fixedSettings);
+    for (uint32_t type : {16u, 17u}) EXPECT_EQ(countOf(*side, type), 1u) << type;
     EXPECT_EQ(countOf(*side, QEL_OBJ_ENCLOSURE), 0u);
     EXPECT_EQ(instancesOf(*side, QEL_OBJ_CONTROLLER).size(), 2u);
   }

@@ -1,0 +1,58 @@
+#include "CIM_Providers/access/wrappers/ChunkDetails.h"
+
+#include "CIM_Providers/access/builders/BuilderSupport.h"
+#include "CIM_Providers/access/instances/ChunkInstances.h"
+#include "CIM_Providers/access/results/RezifReturn.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
+#include "RaidLib/Util/StorLibPlugin.h"
+#include "RaidModel/Interface/Devices/HardDrive.h"
+#include "RaidModel/Interface/Logical/Chunk.h"
+#include "RaidModel/Interface/Logical/LogicalDrive.h"
+#include "RaidModel/Interface/Tree/System.h"
+
+ACCESS_NAMESPACE_BEGIN
+
+namespace {
+
+using namespace STORLIB_NS;
+
+_pdiskIdf providerOf(const Chunk* chunk) {
+  _pdiskIdf device;
+  const HardDrive* drive = chunk->getProviderHardDrive();
+  if (drive == nullptr) {
+    device.adapterId = device.channelId = device.deviceId = static_cast<int>(kUnsetId);
+    return device;
+  }
+  const Addr& address = drive->getAddr2();
+  device.adapterId = static_cast<int>(address.getAdapterID());
+  device.channelId = static_cast<int>(address.getChannelID());
+  device.deviceId = static_cast<int>(address.getDeviceID());
+  return device;
+}
+
+}  // namespace
+
+unsigned int RezIfExGetChunkDetails(_vdiskIdf target, std::vector<CIMInstance>& out) {
+  try {
+    const Addr address(static_cast<STORID_T>(target.adapterId), kUnsetId, static_cast<STORID_T>(target.logicalDriveId),
+                       kUnsetId, kUnsetId, kUnsetChunkId, kUnsetId, kUnsetId);
+    rezCIMInstanceWrapper work;
+    System* system = gatewayLibrary()->getSystem();
+    RaidObject* found = system != nullptr ? system->getObject(address) : nullptr;
+    if (found == nullptr || !found->isInstanceOf("LogicalDrive")) return REZIF_INVALID_OBJECT_REF;
+    for (Chunk* chunk : static_cast<LogicalDrive*>(found)->enumerateChunks()) {
+      work.removeAllProperties();
+      addChunkDetails(work, providerOf(chunk), target.logicalDriveId, chunk->getStartSector(), chunk->getNumSector(),
+                      chunk->getChunkType(), static_cast<unsigned int>(chunk->getGroup()), chunk->getChunkState(),
+                      static_cast<unsigned int>(chunk->getGroupPosition()),
+                      static_cast<unsigned int>(chunk->getGroupSize()));
+      out.push_back(work);
+    }
+    return REZIF_SUCCESS;
+  } catch (...) {
+    KyvLogMsg(KYV_LOG_ERROR, "Failed to get HCunks");
+    return REZIF_ADAP_OPEN_FAILED;
+  }
+}
+
+ACCESS_NAMESPACE_END

@@ -1,0 +1,18 @@
+#include "CIM_Providers/access/wrappers/WrapperShape.h"
+
+ACCESS_NAMESPACE_BEGIN
+
+STORLIB_NS::Addr logicalDriveAddress(_vdiskIdf drive) {
+  STORLIB_NS::Addr address;
+  address.clear();
+  address.setAdapterID(static_cast<STORID_T>(static_cast<int64_t>(drive.adapterId)));
+  address.setLogicalDriveID(static_cast<STORID_T>(static_cast<int64_t>(drive.logicalDriveId)));
+  return address;
+}
+
+unsigned int foldLibraryResult(const STORLIB_NS::Ret& result, STORLIB_NS::Ret& ret) {
+  ret = result;
+  return ret.getReturn() == 0 ? REZIF_SUCCESS : REZIF_FW_FAILURE;
+}
+
+ACCESS_NAMESPACE_END

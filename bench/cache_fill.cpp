@@ -1,0 +1,179 @@
+// The storage gateway's fill of the instance cache over machines of the
+// benchmark kind (64 logical drives of 4 to 16 chunks per controller): the
+// first fill (every controller, drive, enclosure, logical drive, job and
+// setting instance), a refresh as the event processor runs it, and, as the
+// reference measured in the same run, the library's rebuild of the same
+// configuration tree. Machines: 8 controllers of 64 and of 256 drives. Each
+// figure is the median wall time of its repetitions with the spread; the
+// goals are printed after the runs. The program asserts nothing.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "CIM_Providers/access/cache/QelCacheManager.h"
+#include "CIM_Providers/access/gateway/QelREZInterface.h"
+#include "CIM_Providers/framework/StorageSide.h"
+#include "RaidLib/Util/StorLibPlugin.h"
+#include "RaidLib/Util/SystemPaths.h"
+#include "bench/Figures.h"
+#include "bench/SimulatedMachine.h"
+
+using namespace qel::cim::access;
+using benchsupport::Figure;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Shape = std::pair<uint32_t, uint32_t>;  // controllers, drives per controller
+
+constexpr int kRepetitions = 5;
+
+// Hands the gateway the machine's library, as the RAID monitor does.
+class MonitorStandIn : public RaidMonitorService {
+ public:
+  void start() override {}
+  STORLIB_NS::StorLibPlugin* getQelLib() override { return library; }
+  STORLIB_NS::StorLibPlugin* library = nullptr;
+};
+MonitorStandIn* monitor = nullptr;
+
+// A simulated machine with its library's tree built, the provider's paths
+// under the same scratch root and its storage side installed over it.
+class Machine {
+ public:
+  explicit Machine(const Shape& shape) : machine_(shape.first, shape.second) {
+    qel::cim::setSystemRoot(machine_.root());
+    monitor_.library = &machine_.library();
+    monitor = &monitor_;
+    StorageSide::Accessors accessors;
+    accessors.gateway = [] { return static_cast<StorageGateway*>(QelREZInterface::getInstance()); };
+    accessors.raidMonitor = [] { return static_cast<RaidMonitorService*>(monitor); };
+    accessors.cacheManager = QelCacheManager::cacheService;
+    StorageSide::install(accessors);
+  }
+  ~Machine() {
+    QelREZInterface::getInstance()->terminate();
+    StorageSide::install(StorageSide::Accessors());
+    monitor = nullptr;
+    QelCacheManager::getInstance(true)->flushCache();
+    QelCacheManager::getInstance(false)->flushCache();
+    qel::cim::setSystemRoot("");
+  }
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  void rebuildTree() { machine_.rebuildTree(); }
+
+ private:
+  benchsupport::SimulatedMachine machine_;
+  MonitorStandIn monitor_;
+};
+
+struct ShapeFigures {
+  Figure treeMs, fillMs, refreshMs;
+};
+std::map<Shape, ShapeFigures> figures;
+
+std::unique_ptr<Machine> current;
+Shape currentShape;
+Machine& machineFor(benchmark::State& state) {
+  const Shape shape(static_cast<uint32_t>(state.range(0)), static_cast<uint32_t>(state.range(1)));
+  if (!current || currentShape != shape) {
+    current.reset();
+    current = std::make_unique<Machine>(shape);
+    currentShape = shape;
+  }
+  return *current;
+}
+
+template <typename Work>
+void timed(benchmark::State& state, Figure& figure, Work work) {
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    work();
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    state.SetIterationTime(ms / 1000);
+    figure.add(ms);
+  }
+}
+
+void BM_LibraryTreeBuild(benchmark::State& state) {
+  Machine& machine = machineFor(state);
+  timed(state, figures[currentShape].treeMs, [&] { machine.rebuildTree(); });
+}
+
+void BM_FirstFill(benchmark::State& state) {
+  machineFor(state);
+  timed(state, figures[currentShape].fillMs,
+        [] { benchmark::DoNotOptimize(QelREZInterface::getInstance()->initialize(true, true, false, false)); });
+}
+
+void BM_Refresh(benchmark::State& state) {
+  machineFor(state);
+  QelREZInterface::getInstance()->initialize(true, true, false, false);
+  timed(state, figures[currentShape].refreshMs, [] {
+    QelCacheManager::initCacheUpdate();
+    benchmark::DoNotOptimize(QelREZInterface::getInstance()->initialize(false, false, true, false));
+    QelCacheManager::exitCacheUpdate();
+  });
+}
+
+void registerFor(uint32_t controllers, uint32_t drives) {
+  const std::vector<int64_t> args = {controllers, drives};
+  for (auto [name, function] : {std::pair<const char*, void (*)(benchmark::State&)>{"BM_LibraryTreeBuild",
+                                                                                    BM_LibraryTreeBuild},
+                                {"BM_FirstFill", BM_FirstFill},
+                                {"BM_Refresh", BM_Refresh}}) {
+    benchmark::RegisterBenchmark(name, function)
+        ->Args(args)->Iterations(1)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)
+        ->UseManualTime()->Unit(benchmark::kMillisecond);
+  }
+}
+
+void goal(const std::string& what, double figure, double limit, const std::string& reference) {
+  std::printf("  %-40s %9.2f ms goal <= %9.2f ms (%s): %s\n", what.c_str(), figure, limit, reference.c_str(),
+              benchsupport::verdict(figure <= limit));
+}
+
+void printGoals() {
+  std::printf("\nFigures: median ms per call (lowest-highest, runs).\n");
+  for (const auto& [shape, f] : figures) {
+    std::printf(" %u x %u drives: tree build %s, first fill %s, refresh %s\n", shape.first, shape.second,
+                f.treeMs.text().c_str(), f.fillMs.text().c_str(), f.refreshMs.text().c_str());
+  }
+  std::printf("\nGoals:\n");
+  for (const auto& [shape, f] : figures) {
+    const std::string name = std::to_string(shape.first) + " x " + std::to_string(shape.second);
+    char reference[64];
+    std::snprintf(reference, sizeof reference, "1.5 x the tree build %.2f ms", f.treeMs.median());
+    goal(name + ": first fill", f.fillMs.median(), 1.5 * f.treeMs.median(), reference);
+    std::snprintf(reference, sizeof reference, "the first fill %.2f ms", f.fillMs.median());
+    goal(name + ": refresh", f.refreshMs.median(), f.fillMs.median(), reference);
+  }
+  const auto small = figures.find(Shape(8, 64)), large = figures.find(Shape(8, 256));
+  if (small != figures.end() && large != figures.end()) {
+    char reference[64];
+    std::snprintf(reference, sizeof reference, "4.5 x the 8 x 64 fill %.2f ms", small->second.fillMs.median());
+    goal("8 x 256: first fill", large->second.fillMs.median(), 4.5 * small->second.fillMs.median(), reference);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  registerFor(8, 64);
+  registerFor(8, 256);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  current.reset();
+  printGoals();
+  return 0;
+}

@@ -88,7 +88,8 @@ SimControllerSpec benchController(uint32_t index, const SimBenchShape& shape) {
   }
 
   // Many drives: behind an expander of their own.
-  simWireSasDrives(c, kBenchControllerAddress + (uint64_t{index} << 12), kBenchExpanderAddress + (uint64_t{index} << 12));
+  const uint64_t own = uint64_t{index} << 12;
+  simWireSasDrives(c, kBenchControllerAddress + own, kBenchExpanderAddress + own);
 
   // Chunks go to the drives in turn; each drive's next chunk lies after its
   // last one.

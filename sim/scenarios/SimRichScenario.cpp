@@ -160,7 +160,8 @@ class RichBuilder {
     ses.deviceBus = L::kSesBus;
     ses.slots = {slotEntry(0), slotEntry(1), slotEntry(2), kEmptySlot};
     // Four array device slots, the first three holding drives 0-2.
-    ses.pages = simSesSlotPages(at_.enclosureLogicalId(), at_.expander(), {at_.wwnOf(0), at_.wwnOf(1), at_.wwnOf(2), 0});
+    ses.pages =
+        simSesSlotPages(at_.enclosureLogicalId(), at_.expander(), {at_.wwnOf(0), at_.wwnOf(1), at_.wwnOf(2), 0});
     SimEnclosure safte;
     safte.ses2 = false;
     safte.bus = L::kSafteBus;

@@ -99,7 +99,9 @@ unsigned long long expectedDataSpace(int level, unsigned long long n, unsigned l
 constexpr const char* kNoAddress = "0000000000000000";
 constexpr int kNoDevice = 0, kEndDevice = 1, kExpanderDevice = 2;
 
-bool hasAddress(const char* address) { return address != nullptr && address[0] != '\0' && std::string(address) != kNoAddress; }
+bool hasAddress(const char* address) {
+  return address != nullptr && address[0] != '\0' && std::string(address) != kNoAddress;
+}
 
 // A drive known by its world-wide name (a SAS drive) has it as its SAS
 // address; a serial ATA drive's address is the one its expander or
@@ -122,10 +124,13 @@ void sasBrokenOn(QelAdapter& adapter, const std::function<void(const std::string
   }
   auto checkLink = [&](const SASPhy& phy, const std::string& name) {
     if (phy.attachedDeviceType == kNoDevice) {
-      if (phy.negPhyLinkRate != 0 || hasAddress(phy.getAttachedSASaddress())) say(name + ": linked to nothing, yet a rate or a peer");
+      if (phy.negPhyLinkRate != 0 || hasAddress(phy.getAttachedSASaddress())) {
+        say(name + ": linked to nothing, yet a rate or a peer");
+      }
       return;
     }
-    if (phy.negPhyLinkRate == 0 || phy.negPhyLinkRate < phy.hwMinPhyLinkRate || phy.negPhyLinkRate > phy.hwMaxPhyLinkRate) {
+    if (phy.negPhyLinkRate == 0 || phy.negPhyLinkRate < phy.hwMinPhyLinkRate ||
+        phy.negPhyLinkRate > phy.hwMaxPhyLinkRate) {
       say(name + ": linked at rate " + std::to_string(phy.negPhyLinkRate) + " outside its hardware's " +
           std::to_string(phy.hwMinPhyLinkRate) + "-" + std::to_string(phy.hwMaxPhyLinkRate));
     }
@@ -142,7 +147,9 @@ void sasBrokenOn(QelAdapter& adapter, const std::function<void(const std::string
       say(name + ": linked to " + phy->getAttachedSASaddress() + ", no drive of the controller");
     }
   }
-  if (controllerAddresses.size() > 1) say("controller PHYs with " + std::to_string(controllerAddresses.size()) + " addresses");
+  if (controllerAddresses.size() > 1) {
+    say("controller PHYs with " + std::to_string(controllerAddresses.size()) + " addresses");
+  }
 
   for (const HardDrive* drive : drives) {
     for (SASPhy* phy : nodesOf<SASPhy>(*drive, "SASPhy", false)) {
@@ -163,7 +170,9 @@ void sasBrokenOn(QelAdapter& adapter, const std::function<void(const std::string
       if (!hasAddress(phy->getSASaddress())) continue;  // an empty slot
       const std::string name = std::string("enclosure slot PHY ") + phy->getSASaddress();
       if (driveAt.count(phy->getSASaddress()) == 0) say(name + ": no drive of the controller has it");
-      if (expanders.count(phy->getAttachedSASaddress()) == 0) say(name + ": behind " + phy->getAttachedSASaddress() + ", no expander of the controller");
+      if (expanders.count(phy->getAttachedSASaddress()) == 0) {
+        say(name + ": behind " + phy->getAttachedSASaddress() + ", no expander of the controller");
+      }
     }
   }
   for (SASConnector* connector : nodesOf<SASConnector>(adapter, "SASConnector", true)) {

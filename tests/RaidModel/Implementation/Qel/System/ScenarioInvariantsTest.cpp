@@ -129,10 +129,11 @@ void sasBrokenOn(QelAdapter& adapter, const std::function<void(const std::string
       }
       return;
     }
-    if (phy.negPhyLinkRate == 0 || phy.negPhyLinkRate < phy.hwMinPhyLinkRate ||
-        phy.negPhyLinkRate > phy.hwMaxPhyLinkRate) {
-      say(name + ": linked at rate " + std::to_string(phy.negPhyLinkRate) + " outside its hardware's " +
-          std::to_string(phy.hwMinPhyLinkRate) + "-" + std::to_string(phy.hwMaxPhyLinkRate));
+    // Negotiated and hardware rates share the standard's rate codes.
+    const int rate = phy.negPhyLinkRate, lowest = phy.hwMinPhyLinkRate, highest = phy.hwMaxPhyLinkRate;
+    if (rate == 0 || rate < lowest || rate > highest) {
+      say(name + ": linked at rate " + std::to_string(rate) + " outside its hardware's " + std::to_string(lowest) +
+          "-" + std::to_string(highest));
     }
   };
 

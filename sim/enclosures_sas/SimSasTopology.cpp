@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "rezapi/vocabulary/ByteRecord.h"
+#include "sim/drives/SimDriveIdentity.h"
+#include "sim/enclosures_sas/SimSesSlots.h"
 #include "sim/machine/SimBigEndian.h"
 #include "sim/machine/SimFirmwareCodes.h"
 #include "sim/scenarios/SimScenario.h"
@@ -42,6 +44,54 @@ SimPhy simControllerPhy(const SimPhyValues& v) {
   e[56] = v.attachedPhy;
   for (size_t i = 0; i < 4; ++i) phy.counters[i] = v.counters[i];
   return phy;
+}
+
+void simUnlinkedControllerPhys(SimControllerSpec& spec, uint64_t address) {
+  SimSas& sas = spec.firmware.sas;
+  sas.phys.clear();
+  for (uint32_t i = 0; i < spec.identity.ports; ++i) {
+    SimPhyValues v;
+    v.id = static_cast<uint8_t>(i);
+    v.address = address;
+    v.negotiatedRate = 0;
+    sas.phys.push_back(simControllerPhy(v));
+  }
+}
+
+void simWireSasDrives(SimControllerSpec& spec, uint64_t controllerAddress, uint64_t expanderAddress) {
+  constexpr uint8_t kRate6G = 0x0A, kSspTarget = 0x08;
+  constexpr size_t kExpanderLinks = 4;
+  simUnlinkedControllerPhys(spec, controllerAddress);
+  std::vector<SimPhy>& phys = spec.firmware.sas.phys;
+  auto link = [&](size_t i, uint8_t type, uint64_t peer, uint8_t peerTargets) {
+    SimPhyValues v;
+    v.id = static_cast<uint8_t>(i);
+    v.address = controllerAddress;
+    v.attachedType = type;
+    v.attachedTargetProtocols = peerTargets;
+    v.attachedAddress = peer;
+    v.negotiatedRate = kRate6G;
+    phys[i] = simControllerPhy(v);
+  };
+  if (expanderAddress != 0) {
+    for (size_t i = 0; i < kExpanderLinks && i < phys.size(); ++i) link(i, kSimAttachedExpander, expanderAddress, 0);
+  }
+  // Adapter option bit 14: the second bus runs as a plain SCSI channel, its
+  // drives on no PHY of the controller.
+  const bool secondBusPlainScsi = (spec.identity.adapterOptions & (1u << 14)) != 0;
+  size_t next = 0;
+  for (SimDrive& d : spec.drives) {
+    if (d.capacity == 0) continue;  // an enclosure processor
+    if (secondBusPlainScsi && d.bus == 1) continue;
+    const uint64_t address = simDriveWwn(d);
+    if (expanderAddress != 0) {
+      d.model.sasPhys = {simDiskSasPhy(0, address, expanderAddress)};
+      continue;
+    }
+    if (next >= phys.size()) break;
+    d.model.sasPhys = {simDiskSasPhy(0, address, controllerAddress, kSimAttachedEndDevice)};
+    link(next++, kSimAttachedEndDevice, address, kSspTarget);
+  }
 }
 
 std::vector<uint8_t> simConnectorMap(const std::vector<SimConnectorEntry>& connectors,

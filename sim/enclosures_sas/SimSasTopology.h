@@ -36,6 +36,16 @@ struct SimPhyValues {
   uint32_t counters[4] = {0, 0, 0, 0};
 };
 SimPhy simControllerPhy(const SimPhyValues& values);
+// One PHY per port of the controller (its identity's port count), all with
+// the controller's SAS address, able to run at 1.5 to 6 Gbit/s, none linked.
+void simUnlinkedControllerPhys(SimControllerSpec& spec, uint64_t address);
+// The controller's PHYs as above, and its drives (all but enclosure
+// processors) wired to them as the firmware then reports both ends: with
+// `expanderAddress` 0, drive i straight on PHY i; otherwise every drive
+// behind that expander, to which the first four PHYs are linked. A drive's
+// SAS address is its world-wide name (simDriveWwn). Drives on a bus that
+// runs as a plain SCSI channel stay unwired.
+void simWireSasDrives(SimControllerSpec& spec, uint64_t controllerAddress, uint64_t expanderAddress);
 
 struct SimConnectorEntry {
   uint8_t index = 0;

@@ -109,10 +109,10 @@ std::map<uint8_t, std::vector<uint8_t>> simSesSlotPages(uint64_t logicalId, uint
   return pages;
 }
 
-std::array<uint8_t, 48> simDiskSasPhy(uint8_t phy, uint64_t address, uint64_t attached) {
+std::array<uint8_t, 48> simDiskSasPhy(uint8_t phy, uint64_t address, uint64_t attached, uint8_t attachedType) {
   std::array<uint8_t, 48> d{};
   d[1] = phy;
-  d[4] = 0x20;  // attached device: expander
+  d[4] = static_cast<uint8_t>(attachedType << 4);  // attached device type, upper nibble
   d[5] = 0x0A;  // negotiated 6 Gbit/s
   d[32] = 0x88;  // programmed and hardware minimum: 1.5 Gbit/s
   d[33] = 0xAA;  // programmed and hardware maximum: 6 Gbit/s

@@ -31,9 +31,12 @@ std::map<uint8_t, std::vector<uint8_t>> simSesSlotPages(uint64_t logicalId, uint
                                                         const std::vector<uint64_t>& slotAddresses);
 
 // A descriptor of the SAS phy control and discover mode page of an end
-// device attached to an expander: its phy identifier, its own and the
+// device attached to an expander (or, with attachedType 1, straight to a
+// controller's PHY) at 6 Gbit/s: its phy identifier, its own and the
 // attached SAS address.
-std::array<uint8_t, 48> simDiskSasPhy(uint8_t phy, uint64_t address, uint64_t attached);
+constexpr uint8_t kSimAttachedEndDevice = 1, kSimAttachedExpander = 2;
+std::array<uint8_t, 48> simDiskSasPhy(uint8_t phy, uint64_t address, uint64_t attached,
+                                      uint8_t attachedType = kSimAttachedExpander);
 
 // An enclosure processor as a device on its bus (peripheral 13 SES, 3
 // SAF-TE): no slice of its own.

@@ -48,9 +48,11 @@ constexpr uint32_t kSrbSuccess = 1, kSrbError = 4, kSrbDataLengthDiffers = 0x12,
 // SCSI operation code of the 12-byte ATA pass-through.
 constexpr uint8_t kAtaPassThrough12 = 0xA1;
 
-// Sectors before a slice's data; the signature of a split mirror's
+// Sectors before a slice's data; sectors the controller keeps for its
+// metadata at the end of a drive; the signature of a split mirror's
 // partitions; an empty enclosure slot entry.
 constexpr uint64_t kDataStart = 128;
+constexpr uint64_t kMetadataAtEnd = 2048;
 constexpr uint32_t kSplitSignature = 0x53504C54u;
 constexpr uint32_t kEmptySlot = 0xFFFFFFFFu;
 

@@ -1,6 +1,8 @@
 // A machine to build arrays on: the full controller's drives are four empty
-// drives on its first channel, each a slice carrying the controller's MBR.
+// drives on its first channel, each a slice carrying the controller's MBR,
+// each linked straight to one of the controller's PHYs.
 
+#include "sim/enclosures_sas/SimSasTopology.h"
 #include "sim/scenarios/SimScenario.h"
 
 STOR_NAMESPACE_BEGIN
@@ -25,11 +27,9 @@ SimScenario SimScenario::arrayDrives() {
     d.slice = t;
     d.sgIndex = -1;
     c.drives.push_back(d);
-    SimSlice slice;
-    slice.slice = t;
-    slice.size = d.capacity;
-    c.containers.slices.push_back(slice);
+    c.containers.slices.push_back(simWholeDriveSlice(d));
   }
+  simWireSasDrives(c, kSimFullControllerAddress, 0);
   return scenario;
 }
 

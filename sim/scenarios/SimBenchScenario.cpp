@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rezapi/vocabulary/ByteRecord.h"
+#include "sim/enclosures_sas/SimSasTopology.h"
 #include "sim/machine/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
@@ -23,13 +24,25 @@ constexpr uint32_t kMostDrives = 2 * kTargetsPerBus;
 constexpr uint32_t kMaxLogicalDrives = 64;
 constexpr uint64_t kSliceBlocks = 0x200000;
 constexpr uint64_t kChunkAreaStart = 128;
+constexpr uint32_t kMostChunks = 16;  // the most chunks of one logical drive (simBenchChunksOf)
+// SAS addresses of controller n and its expander: these plus n << 12.
+constexpr uint64_t kBenchControllerAddress = 0x500605B000E00000ull, kBenchExpanderAddress = 0x500605B000E00300ull;
+
+// The controller's partition table has room beyond what the scenario fills:
+// `entries` plus one more logical drive of the most chunks. Its partition
+// limit, against which the host checks the table before each creation, is
+// above that.
+void partitionTableWithRoom(SimControllerSpec& c, uint32_t entries) {
+  c.containers.tableSize = entries + kMostChunks;
+  c.firmware.containerLimit = std::max(c.firmware.containerLimit, c.containers.tableSize + kMostChunks);
+}
 
 SimDrive benchDrive(uint32_t index, uint32_t controller) {
   SimDrive d;
   d.bus = index / kTargetsPerBus;
   d.target = index % kTargetsPerBus;
   d.slice = index;
-  d.capacity = static_cast<uint32_t>(kSliceBlocks + kChunkAreaStart);
+  d.capacity = static_cast<uint32_t>(kChunkAreaStart + kSliceBlocks + kMetadataAtEnd);
   d.identity.busType = kSerialScsiBusType;
   d.identity.firmwareDeviceType = kSasDeviceType;
   d.identity.speed = 600;
@@ -71,11 +84,12 @@ SimControllerSpec benchController(uint32_t index, const SimBenchShape& shape) {
   s.slices.clear();
   for (uint32_t i = 0; i < shape.drives; ++i) {
     c.drives.push_back(benchDrive(i, index));
-    SimSlice slice;
-    slice.slice = i;
-    slice.size = kSliceBlocks;
-    s.slices.push_back(slice);
+    s.slices.push_back(simWholeDriveSlice(c.drives.back()));
   }
+
+  // Many drives: behind an expander of their own.
+  const uint64_t own = uint64_t{index} << 12;
+  simWireSasDrives(c, kBenchControllerAddress + own, kBenchExpanderAddress + own);
 
   // Chunks go to the drives in turn; each drive's next chunk lies after its
   // last one.
@@ -108,7 +122,7 @@ SimControllerSpec benchController(uint32_t index, const SimBenchShape& shape) {
     }
     s.containers.push_back(container);
   }
-  s.tableSize = static_cast<uint32_t>(s.table.size());
+  partitionTableWithRoom(c, static_cast<uint32_t>(s.table.size()));
   return c;
 }
 
@@ -138,11 +152,8 @@ SimScenario simBenchPlaybackSource(uint32_t drives, uint32_t logicalDrives, uint
 }
 
 SimScenario simBenchPlaybackTarget(const SimScenario& source, uint32_t drives, uint64_t chunkBlocks) {
-  constexpr uint32_t kMostChunks = 16;  // the most chunks of one logical drive (simBenchChunksOf)
   SimScenario target = simBenchPlaybackSource(drives, 0, chunkBlocks);
-  SimControllerSpec& b = target.controllers.at(0);
-  b.containers.tableSize = source.controllers.at(0).containers.tableSize;
-  b.firmware.containerLimit = b.containers.tableSize + kMostChunks;
+  partitionTableWithRoom(target.controllers.at(0), source.controllers.at(0).containers.tableSize);
   return target;
 }
 

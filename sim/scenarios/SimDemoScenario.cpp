@@ -39,7 +39,8 @@ void giveOwnUids(SimControllerSpec& c) {
 }
 
 // Gives the controller another identity: its serial numbers, the partitions
-// it owns, its logical drives' unique ids and its drives' generic nodes.
+// it owns, its logical drives' unique ids and its drives' generic nodes and
+// serial numbers.
 void makeSecond(SimControllerSpec& c) {
   const uint32_t oldSerial0 = c.identity.serial[0];
   c.identity.serial[0] = kSecondSerial0;
@@ -63,7 +64,8 @@ void makeSecond(SimControllerSpec& c) {
 
 SimScenario simTwoRichControllers() {
   SimScenario scenario = simRichScenario(SimRichProfile::Classic);
-  scenario.controllers.push_back(scenario.controllers.front());
+  // The second board: the same layout, its own drives and expander.
+  scenario.controllers.push_back(simRichScenario(SimRichProfile::Classic, 1).controllers.front());
   makeSecond(scenario.controllers.back());
   return scenario;
 }

@@ -3,6 +3,8 @@
 #include <string.h>
 
 #include "rezapi/vocabulary/ByteRecord.h"
+#include "sim/drives/SimDriveLogRecords.h"
+#include "sim/enclosures_sas/SimSasTopology.h"
 #include "sim/scenarios/SimScenario.h"
 
 STOR_NAMESPACE_BEGIN
@@ -36,6 +38,36 @@ SimDrive drive(uint32_t bus, uint32_t target, uint32_t slice) {
   return d;
 }
 
+// The SMART history a controller that advertises it keeps (supported
+// options 3, bit 25): message formats per module and records naming them.
+void smartHistory(SimSmartHistory& h) {
+  constexpr uint8_t kDriveModule = 6, kEnclosureModule = 12;
+  h.sources[0] = {SimHistoryModule{kDriveModule, {"drive %d failed, code 0x%08X", "drive %d rebuilt"}},
+                  SimHistoryModule{kEnclosureModule, {"enclosure temperature %u C"}}};
+  SimHistoryRecord failed;
+  failed.ticks = 1500000;
+  failed.module = kDriveModule;
+  failed.severity = 3;
+  failed.params = {1, 0x0B};
+  SimHistoryRecord rebuilt = failed;
+  rebuilt.ticks = 9000000;
+  rebuilt.message = 1;
+  rebuilt.severity = 6;
+  rebuilt.params = {1};
+  SimHistoryRecord warm;
+  warm.ticks = 12000000;
+  warm.module = kEnclosureModule;
+  warm.params = {41};
+  h.data = simHistoryBytes({failed, rebuilt, warm});
+}
+
+// The drives as the controller found them: each with its slice.
+void setDrives(SimControllerSpec& c, const std::vector<SimDrive>& drives) {
+  c.drives = drives;
+  c.containers.slices.clear();
+  for (const SimDrive& d : drives) c.containers.slices.push_back(simWholeDriveSlice(d));
+}
+
 }  // namespace
 
 SimControllerSpec SimScenario::olderController() {
@@ -62,12 +94,15 @@ SimControllerSpec SimScenario::olderController() {
   fw.containerCount = 24;
   fw.containerLimit = 24;
   fw.simpleVolumeLimit = 24;
+  // Its partition table is smaller than its partition limit, which the host
+  // checks the table's size against before each creation.
+  c.containers.tableSize = 16;
   fw.miscStatus = miscStatus(id.serial[0], id.serial[1], 0);
   fw.scsiMethod = 1;
   fw.enhancedBusInfo = false;
   fw.buses = 1;
   fw.highestTarget = 15;
-  c.drives = {drive(0, 0, 0), drive(0, 1, 1)};
+  setDrives(c, {drive(0, 0, 0), drive(0, 1, 1)});
   c.containers.newestCommands = false;
   c.containers.formTwoCommands = false;
   return c;
@@ -108,6 +143,7 @@ SimControllerSpec SimScenario::fullController() {
                         {160, 0x00081003}, // host bus type 3, width 16, speed 8
                         {164, 0x00400408}, // 8 SSD drives, 4 tasks, CPLD 0x40 and 0
                         {168, 0x40000000}, {176, 0xC0FFEE}, {192, 0x1F}, {196, 1u << 5}};
+  smartHistory(fw.logs.history);
   fw.supplementExt[0] = 0x0102030405060708ULL;
   fw.supplementExt[1] = 0x1112131415161718ULL;
   // Word 0 = 1, n = 2 connectors, m = 3 lanes: 2 x 16 + 3 x 12 + 20 = 88 bytes.
@@ -155,7 +191,8 @@ SimControllerSpec SimScenario::fullController() {
   fw.enhancedBusInfo = true;
   fw.buses = 2;
   fw.highestTarget = 127;
-  c.drives = {drive(0, 0, 0), drive(0, 1, 1), drive(1, 2, 2)};
+  setDrives(c, {drive(0, 0, 0), drive(0, 1, 1), drive(1, 2, 2)});
+  simWireSasDrives(c, kSimFullControllerAddress, 0);
   c.driver.pciBus = 4;
   c.driver.pciSlot = 7;
   return c;

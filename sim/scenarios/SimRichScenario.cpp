@@ -46,12 +46,10 @@ constexpr uint32_t kExpanderLinks = 4;
 // Enclosure slot entry: bus << 24 | lun << 16 | target; an empty slot.
 
 constexpr uint64_t kMemberBlocks = 0x10000;
-// Sectors the controller keeps for its metadata at the end of a drive.
-constexpr uint64_t kMetadataAtEnd = 2048;
 
 uint64_t area(uint32_t n) { return kDataStart + n * kMemberBlocks; }
 
-SimDrive diskDrive(uint32_t index) {
+SimDrive diskDrive(uint32_t index, const SimRichAddresses& at) {
   SimDrive d;
   d.bus = L::busOf(index);
   d.target = L::targetOf(index);
@@ -60,15 +58,15 @@ SimDrive diskDrive(uint32_t index) {
   d.identity.firmwareDeviceType = kSasDevice;
   d.identity.speed = 600;
   d.identity.slot = static_cast<uint8_t>(index);
-  d.identity.wwn = L::wwnOf(index);
+  d.identity.wwn = at.wwnOf(index);
   d.model.enabled = true;
   d.model.serial = "RICH000" + std::to_string(index);
-  d.model.sasPhys = {simDiskSasPhy(0, L::wwnOf(index), L::kExpanderAddress)};
+  d.model.sasPhys = {simDiskSasPhy(0, at.wwnOf(index), at.expander())};
   return d;
 }
 
-SimDrive ssd(uint32_t index) {
-  SimDrive d = diskDrive(index);
+SimDrive ssd(uint32_t index, const SimRichAddresses& at) {
+  SimDrive d = diskDrive(index, at);
   d.model.vendor = "SIMSSD";
   d.model.product = "SIM-SSD-400";
   d.identity.speed = 1200;
@@ -76,8 +74,8 @@ SimDrive ssd(uint32_t index) {
   return d;
 }
 
-SimDrive sleepingSataDrive(uint32_t index) {
-  SimDrive d = diskDrive(index);
+SimDrive sleepingSataDrive(uint32_t index, const SimRichAddresses& at) {
+  SimDrive d = diskDrive(index, at);
   d.identity.busType = kSerialAtaBus;
   d.identity.firmwareDeviceType = kSataDevice;
   d.identity.speed = 300;
@@ -100,14 +98,14 @@ SimContainer container(uint32_t number, uint32_t type) {
 
 class RichBuilder {
  public:
-  explicit RichBuilder(SimControllerSpec& c) : c_(c), s_(c.containers) {}
+  RichBuilder(SimControllerSpec& c, const SimRichAddresses& at) : c_(c), s_(c.containers), at_(at) {}
 
   void drives() {
     c_.drives.clear();
-    for (uint32_t i = 0; i < 3; ++i) c_.drives.push_back(diskDrive(i));
-    c_.drives.push_back(ssd(3));
-    c_.drives.push_back(ssd(4));
-    c_.drives.push_back(sleepingSataDrive(L::kSleepingDrive));
+    for (uint32_t i = 0; i < 3; ++i) c_.drives.push_back(diskDrive(i, at_));
+    c_.drives.push_back(ssd(3, at_));
+    c_.drives.push_back(ssd(4, at_));
+    c_.drives.push_back(sleepingSataDrive(L::kSleepingDrive, at_));
     c_.drives.push_back(simEnclosureProcessor(L::kSesBus, L::kSesTarget, 13));
     c_.drives.push_back(simEnclosureProcessor(L::kSafteBus, L::kSafteTarget, 3));
     s_.slices.clear();
@@ -115,10 +113,9 @@ class RichBuilder {
     // drive has the same capacity; its slice is what the controller's
     // metadata at either end leaves.
     for (uint32_t i = 0; i <= L::kVanishedSlice; ++i) {
-      SimSlice slice;
-      slice.slice = i;
-      slice.size = c_.drives.front().capacity - kDataStart - kMetadataAtEnd;
-      s_.slices.push_back(slice);
+      SimDrive model = c_.drives.front();
+      model.slice = i;
+      s_.slices.push_back(simWholeDriveSlice(model));
     }
     s_.slices.back().vanished = true;
     s_.slices.back().lastBus = L::kVanishedBus;
@@ -163,7 +160,8 @@ class RichBuilder {
     ses.deviceBus = L::kSesBus;
     ses.slots = {slotEntry(0), slotEntry(1), slotEntry(2), kEmptySlot};
     // Four array device slots, the first three holding drives 0-2.
-    ses.pages = simSesSlotPages(L::kEnclosureLogicalId, L::kExpanderAddress, {L::wwnOf(0), L::wwnOf(1), L::wwnOf(2), 0});
+    ses.pages =
+        simSesSlotPages(at_.enclosureLogicalId(), at_.expander(), {at_.wwnOf(0), at_.wwnOf(1), at_.wwnOf(2), 0});
     SimEnclosure safte;
     safte.ses2 = false;
     safte.bus = L::kSafteBus;
@@ -179,7 +177,7 @@ class RichBuilder {
     SimSas& sas = c_.firmware.sas;
     SimExpander e;
     e.id = L::kSesTarget;
-    simPutBigEndian64(e.sasAddress.data(), L::kExpanderAddress);
+    simPutBigEndian64(e.sasAddress.data(), at_.expander());
     e.vendor = "SIMEXP";
     e.product = "EXPANDER-24";
     e.revision = "0102";
@@ -198,14 +196,14 @@ class RichBuilder {
       const bool linked = i < kExpanderLinks;
       phy.entity[0] = 0x10;  // end device, in the upper nibble
       phy.entity[2] = kSspSmpInitiator;
-      simPutBigEndian64(phy.entity.data() + 12, L::kControllerAddress);
+      simPutBigEndian64(phy.entity.data() + 12, at_.controller());
       phy.entity[20] = static_cast<uint8_t>(i);
       phy.entity[29] = linked ? kRate6G : 0;
       phy.entity[30] = kRate1G5;
       phy.entity[31] = kRate6G;
       phy.entity[36] = linked ? 0x20 : 0x00;  // an expander attached
       if (linked) {
-        simPutBigEndian64(phy.entity.data() + 48, L::kExpanderAddress);
+        simPutBigEndian64(phy.entity.data() + 48, at_.expander());
         phy.entity[56] = static_cast<uint8_t>(i);
       }
       phy.counters = {i, 0, 0, i == 0 ? 1u : 0u};
@@ -236,7 +234,7 @@ class RichBuilder {
       entry[4] = static_cast<uint8_t>(i + 1 == L::kConnectorDevices ? L::kOrphanConnector : L::busOf(drive));
       entry[5] = static_cast<uint8_t>(L::targetOf(drive));
       entry[6] = static_cast<uint8_t>(i);
-      simPutBigEndian64(entry + 8, L::wwnOf(drive));
+      simPutBigEndian64(entry + 8, at_.wwnOf(drive));
     }
   }
 
@@ -302,11 +300,12 @@ class RichBuilder {
 
   SimControllerSpec& c_;
   SimContainerSetup& s_;
+  const SimRichAddresses at_;
 };
 
 }  // namespace
 
-SimScenario simRichScenario(SimRichProfile profile) {
+SimScenario simRichScenario(SimRichProfile profile, uint32_t unit) {
   SimScenario scenario;
   scenario.controllers.push_back(SimScenario::fullController());
   SimControllerSpec& c = scenario.controllers.back();
@@ -335,7 +334,7 @@ SimScenario simRichScenario(SimRichProfile profile) {
       {40, 8},   {42, 8},  {44, 4}};                         // dedicated, pooled spares, arrays per drive
   for (const auto& limit : kLimits) setRecordU16(limits.data(), limit.first, limit.second);
 
-  RichBuilder build(c);
+  RichBuilder build(c, SimRichAddresses{unit});
   build.drives();
   build.containers();
   build.spares();

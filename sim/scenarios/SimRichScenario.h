@@ -72,8 +72,21 @@ struct SimRichLayout {
   static constexpr uint32_t kPreservedTotal = 2000;
 };
 
-// The rich controller (kes0) in the given form.
-SimScenario simRichScenario(SimRichProfile profile);
+// The SAS addresses of one rich controller's drives, expander, own PHYs
+// and SES-2 enclosure. Unit 0 has the layout's addresses; another unit of
+// the same layout on one machine has addresses of its own, as another
+// board with other drives would.
+struct SimRichAddresses {
+  uint32_t unit = 0;
+  uint64_t wwnOf(uint32_t drive) const { return SimRichLayout::wwnOf(drive) + (uint64_t{unit} << 8); }
+  uint64_t expander() const { return SimRichLayout::kExpanderAddress + (uint64_t{unit} << 12); }
+  uint64_t controller() const { return SimRichLayout::kControllerAddress + (uint64_t{unit} << 12); }
+  uint64_t enclosureLogicalId() const { return SimRichLayout::kEnclosureLogicalId + (uint64_t{unit} << 12); }
+};
+
+// The rich controller (kes0) in the given form, with the addresses of
+// `unit`.
+SimScenario simRichScenario(SimRichProfile profile, uint32_t unit = 0);
 
 }  // namespace rezsim
 STOR_NAMESPACE_END

@@ -3,8 +3,17 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "sim/machine/SimFirmwareCodes.h"
+
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
+
+SimSlice simWholeDriveSlice(const SimDrive& drive) {
+  SimSlice slice;
+  slice.slice = drive.slice;
+  slice.size = drive.capacity - kDataStart - kMetadataAtEnd;
+  return slice;
+}
 
 SimScenario SimScenario::single() {
   SimScenario scenario;
@@ -69,6 +78,14 @@ bool parseContainerLine(const std::string& key, const std::vector<std::string>& 
     slice.size = number(args[1]);
     slice.type = o.value("type", 6);
     slice.mbr = o.flag("unreadable") ? SimMbr::Unreadable : o.flag("no-cookie") ? SimMbr::NoCookie : SimMbr::Cookie;
+    // A profile's controller comes with its drives' slices: the line
+    // describes slice n anew.
+    for (SimSlice& existing : setup.slices) {
+      if (existing.slice == slice.slice) {
+        existing = slice;
+        return true;
+      }
+    }
     setup.slices.push_back(slice);
   } else if (key == "partition") {
     need(5);

@@ -76,6 +76,9 @@ struct SimRawAnswer {
   std::vector<uint8_t> data;      // copied into the caller's buffer on reads
 };
 
+// The full controller kind's SAS address, on each of its PHYs.
+constexpr uint64_t kSimFullControllerAddress = 0x500605B000D10000ull;
+
 // Adapter option bit 5: the controller builds RAID 50 (given RAID 5).
 constexpr uint32_t kSimAdapterOptionRaid50 = 1u << 5;
 
@@ -175,6 +178,10 @@ struct SimControllerSpec {
   SimFailoverSets failover;  // spares (SimFailover.cpp)
 };
 
+// The slice a controller lays over the whole of a drive: the data area
+// between its metadata at the start and at the end.
+SimSlice simWholeDriveSlice(const SimDrive& drive);
+
 struct SimScenario {
   SIM_OUTLINED_MEMBERS(SimScenario);
 
@@ -187,10 +194,13 @@ struct SimScenario {
   // One controller with the defaults.
   static SimScenario single();
   // An older controller: small FIBs, no supplement, serial number from the
-  // miscellaneous status, small device handles.
+  // miscellaneous status, small device handles. Its two drives carry the
+  // controller's slices, empty.
   static SimControllerSpec olderController();
   // A full-featured controller: large FIBs, supplement version 15 with every
-  // extension, manufacturing serial, RAID 6, connector map, large handles.
+  // extension, manufacturing serial, RAID 6, connector map, large handles,
+  // a SMART history. Its three drives carry the controller's slices, empty,
+  // each linked straight to one of its PHYs.
   static SimControllerSpec fullController();
   // The two controller kinds side by side (kes0 the full one, kes1 the older).
   static SimScenario bothProfiles();

@@ -71,8 +71,11 @@ TEST(SimScenarioContainers, SlicesPartitionsAndContainersAreReadFromText) {
   ASSERT_TRUE(SimScenario::parse(text, scenario, error)) << error;
   const SimContainerSetup& s = scenario.controllers.at(0).containers;
   EXPECT_EQ(8u, s.tableSize);
-  ASSERT_EQ(2u, s.slices.size());
+  // Slices 0 and 1 described anew; the profile's slice 2 as it was.
+  ASSERT_EQ(3u, s.slices.size());
+  EXPECT_EQ(3872u, s.slices[0].size);
   EXPECT_EQ(SimMbr::NoCookie, s.slices[1].mbr);
+  EXPECT_EQ(2u, s.slices[2].slice);
   ASSERT_EQ(2u, s.table.size());
   EXPECT_EQ(3u, s.table[1].primaryContainer());
   EXPECT_EQ(1u, s.table[1].word(112));

@@ -26,6 +26,13 @@ class BlinkTest : public AdapterTest, public ::testing::WithParamInterface<int> 
     return d;
   }
   REZ_BLINK_MANAGER& manager() { return *ctx_->pBlinkManager; }
+  // Blocks that looking drive `index` up reads before it blinks: the
+  // failover count of its slice, where the controller is asked drive by drive.
+  unsigned lookupReads(const REZ_STORAGE_DEVICE& d, int index) {
+    const unsigned before = sim_.driveReads(GetParam(), index);
+    EXPECT_EQ(1u, RezBlinkLookupDevice(ctx_, &d));
+    return sim_.driveReads(GetParam(), index) - before;
+  }
 
   void* handle_ = nullptr;
   REZAPI_CONTEXT* ctx_ = nullptr;
@@ -33,11 +40,13 @@ class BlinkTest : public AdapterTest, public ::testing::WithParamInterface<int> 
 
 TEST_P(BlinkTest, CyclesRunDownAndTheEntryGoes) {
   const REZ_STORAGE_DEVICE d = drive(0, 1);
+  const unsigned lookup = lookupReads(d, 1);
+  const unsigned before = sim_.driveReads(GetParam(), 1);
   EXPECT_EQ(1u, manager().BlinkDrive(ctx_, &d, 2));
   EXPECT_EQ(1, manager().IsDriveBlinking(&d));
   ASSERT_TRUE(eventually([&] { return manager().IsDriveBlinking(&d) == 0; }));
   EXPECT_EQ(0u, manager().workers());
-  EXPECT_EQ(9u, sim_.driveReads(GetParam(), 1));  // three cycles of three reads
+  EXPECT_EQ(before + lookup + 9u, sim_.driveReads(GetParam(), 1));  // three cycles of three reads
   EXPECT_EQ(0u, sim_.driveReads(GetParam(), 0));
 }
 
@@ -80,13 +89,14 @@ TEST_P(BlinkTest, UnknownDrivesAreRefusedAndUnreadableOnesCanBlinkAgainLater) {
 TEST_P(BlinkTest, DestroyingTheManagerWaitsForEveryWorker) {
   const REZ_STORAGE_DEVICE first = drive(0, 0);
   const REZ_STORAGE_DEVICE second = drive(0, 1);
+  const unsigned lookups[2] = {lookupReads(first, 0), lookupReads(second, 1)};
+  const unsigned before[2] = {sim_.driveReads(GetParam(), 0), sim_.driveReads(GetParam(), 1)};
   EXPECT_EQ(1u, manager().BlinkDrive(ctx_, &first, BLINK_UNTIL_STOPPED));
   EXPECT_EQ(1u, manager().BlinkDrive(ctx_, &second, BLINK_UNTIL_STOPPED));
   EXPECT_EQ(2u, manager().workers());
   delete ctx_->pBlinkManager;  // returns only once both workers have ended
   ctx_->pBlinkManager = new REZ_BLINK_MANAGER();
-  EXPECT_EQ(0u, sim_.driveReads(GetParam(), 0) % 3);
-  EXPECT_EQ(0u, sim_.driveReads(GetParam(), 1) % 3);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(0u, (sim_.driveReads(GetParam(), i) - before[i] - lookups[i]) % 3) << i;
 }
 
 TEST_P(BlinkTest, TheSliceOfADriveComesFromItsDeviceHandle) {

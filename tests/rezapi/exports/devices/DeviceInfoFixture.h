@@ -53,6 +53,7 @@ inline SimControllerSpec deviceController(Profile profile) {
   c.drives[1].identity.wwn = 0x5000C5001122AB01ULL;
   c.drives[2].identity.busType = 11;
   c.drives[2].identity.speed = 600;
+  c.containers.slices.clear();  // the profile's drives' slices went with them
   for (const SimDrive& d : c.drives) {
     SimSlice s;
     s.slice = d.slice;

@@ -21,9 +21,8 @@ class SmartHistoryTest : public LogsTest {
     SimHistoryModule module;
     module.id = 6;
     for (int i = 0; i < 13; ++i) module.formats.push_back("message " + std::to_string(i) + " %d %x");
-    h.sources[0].push_back(module);
-    h.sources[0].push_back(SimHistoryModule{2, {"one %s"}});
-    h.sources[1].push_back(SimHistoryModule{9, {"other source"}});
+    h.sources[0] = {module, SimHistoryModule{2, {"one %s"}}};
+    h.sources[1] = {SimHistoryModule{9, {"other source"}}};
     h.data = pattern(5000);
     h.readPosition = 64;
   }

@@ -3,9 +3,9 @@
 // checked for what real controllers never report (members on drives that
 // are not there, sizes that do not add up for the level, spares that are
 // members of what they protect, more logical drives than the controller's
-// limit, serial numbers and unique ids that repeat), and on the profiles
-// whose controllers take one, a new logical drive is created and found in
-// the next tree.
+// limit, serial numbers, unique ids and SAS addresses that repeat, SAS
+// links whose two ends or rates disagree), and on every controller of every
+// profile a new logical drive is created and found in the next tree.
 
 #include "tests/RaidModel/Implementation/Qel/System/LibraryFixture.h"
 
@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "RaidLib/Util/LogicalDriveSpec.h"
+#include "RaidModel/Interface/Channels/SASConnector.h"
+#include "RaidModel/Interface/Channels/SASPhy.h"
 #include "RaidModel/Interface/Devices/HardDrive.h"
 #include "RaidModel/Interface/Logical/Chunk.h"
 #include "RaidModel/Interface/Logical/LogicalDrive.h"
@@ -94,6 +96,100 @@ unsigned long long expectedDataSpace(int level, unsigned long long n, unsigned l
   }
 }
 
+constexpr const char* kNoAddress = "0000000000000000";
+constexpr int kNoDevice = 0, kEndDevice = 1, kExpanderDevice = 2;
+
+bool hasAddress(const char* address) {
+  return address != nullptr && address[0] != '\0' && std::string(address) != kNoAddress;
+}
+
+// A drive known by its world-wide name (a SAS drive) has it as its SAS
+// address; a serial ATA drive's address is the one its expander or
+// controller gives it.
+bool isKnownByWorldWideName(const HardDrive& drive) { return drive.getWwn0() != 0; }
+
+// What the SAS side of one controller's tree breaks: the controller's PHYs
+// share one address; a linked PHY runs at a rate its hardware can, and an
+// unlinked one names nothing; a drive's PHY carries the drive's address and
+// is attached to the controller or to an expander the controller is linked
+// to, and a controller PHY linked to an end device names a drive's PHY; an
+// enclosure slot's PHY and a connector name a drive of the controller.
+void sasBrokenOn(QelAdapter& adapter, const std::function<void(const std::string&)>& say) {
+  const auto drives = nodesOf<HardDrive>(adapter, "HardDrive", true);
+  std::map<std::string, const HardDrive*> driveAt;  // by SAS address
+  for (const HardDrive* drive : drives) {
+    for (SASPhy* phy : nodesOf<SASPhy>(*drive, "SASPhy", false)) {
+      if (hasAddress(phy->getSASaddress())) driveAt[phy->getSASaddress()] = drive;
+    }
+  }
+  auto checkLink = [&](const SASPhy& phy, const std::string& name) {
+    if (phy.attachedDeviceType == kNoDevice) {
+      if (phy.negPhyLinkRate != 0 || hasAddress(phy.getAttachedSASaddress())) {
+        say(name + ": linked to nothing, yet a rate or a peer");
+      }
+      return;
+    }
+    // Negotiated and hardware rates share the standard's rate codes.
+    const int rate = phy.negPhyLinkRate, lowest = phy.hwMinPhyLinkRate, highest = phy.hwMaxPhyLinkRate;
+    if (rate == 0 || rate < lowest || rate > highest) {
+      say(name + ": linked at rate " + std::to_string(rate) + " outside its hardware's " + std::to_string(lowest) +
+          "-" + std::to_string(highest));
+    }
+  };
+
+  std::set<std::string> controllerAddresses, expanders;
+  for (SASPhy* phy : nodesOf<SASPhy>(adapter, "SASPhy", false)) {
+    const std::string name = "controller PHY " + std::to_string(phy->getPhyID());
+    controllerAddresses.insert(phy->getSASaddress());
+    if (!hasAddress(phy->getSASaddress())) say(name + ": no SAS address");
+    checkLink(*phy, name);
+    if (phy->attachedDeviceType == kExpanderDevice) expanders.insert(phy->getAttachedSASaddress());
+    if (phy->attachedDeviceType == kEndDevice && driveAt.count(phy->getAttachedSASaddress()) == 0) {
+      say(name + ": linked to " + phy->getAttachedSASaddress() + ", no drive of the controller");
+    }
+  }
+  if (controllerAddresses.size() > 1) {
+    say("controller PHYs with " + std::to_string(controllerAddresses.size()) + " addresses");
+  }
+
+  for (const HardDrive* drive : drives) {
+    for (SASPhy* phy : nodesOf<SASPhy>(*drive, "SASPhy", false)) {
+      const std::string name = std::string("drive ") + drive->getWwn() + " PHY " + std::to_string(phy->getPhyID());
+      if (!hasAddress(phy->getSASaddress()) ||
+          (isKnownByWorldWideName(*drive) && std::string(phy->getSASaddress()) != drive->getWwn())) {
+        say(name + ": SAS address " + phy->getSASaddress());
+      }
+      checkLink(*phy, name);
+      const std::string peer = phy->getAttachedSASaddress();
+      if (phy->attachedDeviceType != kNoDevice && expanders.count(peer) == 0 && controllerAddresses.count(peer) == 0) {
+        say(name + ": attached to " + peer + ", which the controller does not reach");
+      }
+    }
+  }
+  for (RaidObject* device : nodesOf<RaidObject>(adapter, "SESEnclosureDevice", true)) {
+    for (SASPhy* phy : nodesOf<SASPhy>(*device, "SASPhy", true)) {
+      if (!hasAddress(phy->getSASaddress())) continue;  // an empty slot
+      const std::string name = std::string("enclosure slot PHY ") + phy->getSASaddress();
+      if (driveAt.count(phy->getSASaddress()) == 0) say(name + ": no drive of the controller has it");
+      if (expanders.count(phy->getAttachedSASaddress()) == 0) {
+        say(name + ": behind " + phy->getAttachedSASaddress() + ", no expander of the controller");
+      }
+    }
+  }
+  for (SASConnector* connector : nodesOf<SASConnector>(adapter, "SASConnector", true)) {
+    const std::string address = connector->getSASaddress();
+    const auto found = driveAt.find(address);
+    const std::string name = "connector " + std::to_string(connector->getConnectorID()) + " lane " +
+                             std::to_string(connector->getLaneID());
+    if (found == driveAt.end()) {
+      say(name + ": SAS address " + address + " of no drive");
+    } else if (static_cast<int32_t>(found->second->getAddr2().getChannelID()) != connector->getChannelID() ||
+               static_cast<int32_t>(found->second->getAddr2().getDeviceID()) != connector->getDeviceID()) {
+      say(name + ": SAS address " + address + " of another drive");
+    }
+  }
+}
+
 class ScenarioInvariantsTest : public LibraryTest, public ::testing::WithParamInterface<Profile> {
  protected:
   ScenarioInvariantsTest() : LibraryTest(GetParam().make()) {}
@@ -163,6 +259,7 @@ class ScenarioInvariantsTest : public LibraryTest, public ::testing::WithParamIn
         }
       }
     }
+    sasBrokenOn(adapter, say);
     return broken;
   }
 };
@@ -179,6 +276,8 @@ TEST_P(ScenarioInvariantsTest, TheLiveTreeReadsAsRealHardware) {
   std::set<std::pair<uint64_t, uint64_t>> serialWords;
   std::set<uint64_t> uniqueIds;
   std::set<std::string> driveSerials;
+  std::set<std::string> sasAddresses;  // of drives and controllers: one device each, machine-wide
+  std::map<std::string, std::set<unsigned long>> expanderOwners;  // the controllers linked to each expander
   for (unsigned long i = 0; i < lib.getNumAdapters(); ++i) {
     auto& adapter = *static_cast<QelAdapter*>(lib.getAdapter(i));
     const auto found = brokenOn(adapter);
@@ -200,7 +299,23 @@ TEST_P(ScenarioInvariantsTest, TheLiveTreeReadsAsRealHardware) {
       if (!serial.empty() && !isPlaceholder(*drive) && !driveSerials.insert(serial).second) {
         broken.push_back(at + "drive serial number " + serial + " repeats");
       }
+      for (SASPhy* phy : nodesOf<SASPhy>(*drive, "SASPhy", false)) {
+        if (hasAddress(phy->getSASaddress()) && !sasAddresses.insert(phy->getSASaddress()).second) {
+          broken.push_back(at + "drive SAS address " + phy->getSASaddress() + " repeats");
+        }
+      }
     }
+    std::set<std::string> own;
+    for (SASPhy* phy : nodesOf<SASPhy>(adapter, "SASPhy", false)) own.insert(phy->getSASaddress());
+    for (const std::string& address : own) {
+      if (!sasAddresses.insert(address).second) broken.push_back(at + "controller SAS address " + address + " repeats");
+    }
+    for (SASPhy* phy : nodesOf<SASPhy>(adapter, "SASPhy", false)) {
+      if (phy->attachedDeviceType == kExpanderDevice) expanderOwners[phy->getAttachedSASaddress()].insert(i);
+    }
+  }
+  for (const auto& expander : expanderOwners) {
+    if (expander.second.size() > 1) broken.push_back("expander " + expander.first + " linked to two controllers");
   }
   std::string all;
   for (const std::string& line : broken) all += line + "\n";
@@ -219,18 +334,14 @@ long long freeStartOn(const HardDrive& drive, const QelAdapter& adapter, unsigne
   return start + blocks <= end ? static_cast<long long>(start) : -1;
 }
 
-// The profiles whose controllers take a new logical drive through the
-// library as it builds its tree, and those controllers.
-struct CreationProfile {
-  Profile profile;
-  std::vector<unsigned long> controllers;
-};
-
-class ScenarioCreationTest : public LibraryTest, public ::testing::WithParamInterface<CreationProfile> {
+class ScenarioCreationTest : public LibraryTest, public ::testing::WithParamInterface<Profile> {
  protected:
-  ScenarioCreationTest() : LibraryTest(GetParam().profile.make()) {}
+  ScenarioCreationTest() : LibraryTest(GetParam().make()) {}
 };
 
+// On every controller: the older creation path (the rich classic form), the
+// creation request (the cached form, the full kind), the older kind, and a
+// bench controller with its partition table well filled.
 TEST_P(ScenarioCreationTest, AMirrorCreatedOnTheControllerIsInTheNextTree) {
   constexpr unsigned long long kBlocks = 0x8000;
   std::vector<std::pair<unsigned long, uint32_t>> made;  // controller, number
@@ -239,9 +350,8 @@ TEST_P(ScenarioCreationTest, AMirrorCreatedOnTheControllerIsInTheNextTree) {
     char* text = nullptr;
     ASSERT_EQ(lib.getSystemConfig(&text).getReturn(), 0) << errorLog();
     lib.freeBuffer(text);
-    for (unsigned long i : GetParam().controllers) {
+    for (unsigned long i = 0; i < lib.getNumAdapters(); ++i) {
       SCOPED_TRACE(i);
-      ASSERT_LT(i, lib.getNumAdapters());
       auto& adapter = *static_cast<QelAdapter*>(lib.getAdapter(i));
       LogicalDriveSpec spec(EnumRaidLevel(1), EnumStripeSize(0), "fresh");
       for (HardDrive* drive : nodesOf<HardDrive>(adapter, "HardDrive", true)) {
@@ -277,16 +387,8 @@ TEST_P(ScenarioCreationTest, AMirrorCreatedOnTheControllerIsInTheNextTree) {
 INSTANTIATE_TEST_SUITE_P(EveryProfile, ScenarioInvariantsTest, ::testing::ValuesIn(kProfiles),
                          [](const ::testing::TestParamInfo<Profile>& info) { return std::string(info.param.name); });
 
-// The array machine's second controller (the older kind) has drives the
-// controller has not set up, which the library refuses as members.
-const CreationProfile kCreationProfiles[] = {
-    {kProfiles[2], {0}},
-    {kProfiles[4], {0}},
-};
-INSTANTIATE_TEST_SUITE_P(CreatingProfiles, ScenarioCreationTest, ::testing::ValuesIn(kCreationProfiles),
-                         [](const ::testing::TestParamInfo<CreationProfile>& info) {
-                           return std::string(info.param.profile.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryProfile, ScenarioCreationTest, ::testing::ValuesIn(kProfiles),
+                         [](const ::testing::TestParamInfo<Profile>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qeltest

@@ -5,6 +5,7 @@
 #include "RaidModel/Implementation/Qel/Channels/QelSASPhy.h"
 #include "RaidModel/Implementation/Qel/Devices/QelPhysicalDeviceAttach.h"
 #include "RaidModel/Interface/Channels/Channel.h"
+#include "RaidModel/Interface/Devices/HardDrive.h"
 #include "RaidModel/Interface/Devices/TapeDrive.h"
 #include "RaidModel/Interface/Enclosures/Ses/SES2EnclosureDevice.h"
 #include "RaidModel/Interface/Logical/LogicalDrive.h"

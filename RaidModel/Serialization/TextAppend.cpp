@@ -1,7 +1,11 @@
 #include "RaidModel/Serialization/TextAppend.h"
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 STOR_NAMESPACE_BEGIN
 
@@ -27,6 +31,66 @@ char* placeBehindText(const TextBlockRef& t, uint64_t n) {
   t.strSize += n;
   t.pBuffer[t.strSize] = '\0';
   return at;
+}
+
+// The largest block that a writer released, kept for the next large text.
+// A live configuration of one controller is about a megabyte: writing it
+// into fresh memory costs a page fault per page, and the allocator hands
+// such blocks back to the system when they are freed, so without the spare
+// every hand-over faults its text in again. One block for the process, so
+// that the memory kept is that of the largest text, whatever the threads.
+struct SpareBlock {
+  std::mutex lock;
+  char* block = nullptr;
+  size_t capacity = 0;
+};
+
+// Never destroyed: writers may still release blocks during static
+// destruction.
+SpareBlock& spare() {
+  static SpareBlock* const kept = new SpareBlock;
+  return *kept;
+}
+
+// Smaller blocks come back from the allocator's free lists already mapped.
+const uint64_t kSpareMinimum = 128 * 1024;
+
+char* takeSpare(uint64_t size) {
+  SpareBlock& s = spare();
+  std::lock_guard<std::mutex> hold(s.lock);
+  if (s.block == nullptr || s.capacity < size) return nullptr;
+  char* block = s.block;
+  s.block = nullptr;
+  s.capacity = 0;
+  return block;
+}
+
+// A block of at least `size` bytes holding the text: the present one when
+// it is already large enough, the spare when that is, else a reallocation.
+char* blockOfSize(const TextBlockRef& t, uint64_t size) {
+  if (malloc_usable_size(t.pBuffer) >= size) return t.pBuffer;
+  if (size >= kSpareMinimum) {
+    if (char* block = takeSpare(size)) {
+      std::memcpy(block, t.pBuffer, t.strSize + 1);
+      std::free(t.pBuffer);
+      return block;
+    }
+  }
+  return static_cast<char*>(std::realloc(t.pBuffer, size));
+}
+
+// Keeps the block as the spare when it is larger than the present one.
+void releaseBlock(char* block) {
+  const size_t capacity = block != nullptr ? malloc_usable_size(block) : 0;
+  if (capacity >= kSpareMinimum) {
+    SpareBlock& s = spare();
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (capacity > s.capacity) {
+      std::swap(block, s.block);
+      s.capacity = capacity;
+    }
+  }
+  std::free(block);
 }
 
 }  // namespace
@@ -58,7 +122,7 @@ char* textGrab(const TextBlockRef& t, uint64_t n) {
   if (need < t.buffSize) return placeBehindText(t, n);
 
   const uint64_t size = grownSize(t.buffSize, need);
-  char* block = static_cast<char*>(std::realloc(t.pBuffer, size));
+  char* block = blockOfSize(t, size);
   if (block == nullptr) {
     t.allocationFailed = true;
     return nullptr;
@@ -74,7 +138,7 @@ void textRelease(const TextBlockRef& t) {
   if (t.buffSize == 0) {
     delete[] t.pBuffer;
   } else {
-    std::free(t.pBuffer);
+    releaseBlock(t.pBuffer);
   }
   t.pBuffer = nullptr;
 }

@@ -5,6 +5,8 @@
 // block; growth is 512 bytes at first, then doubling up to 65,536, then 65,536
 // at a time. A failed allocation drops the piece and is remembered, so a
 // caller never hands out a truncated text as complete.
+// The largest released block of 128 KiB or more is kept for the next large
+// text, so that it is written into memory already mapped.
 
 #include <cstdint>
 

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
+#include <initializer_list>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "RaidLib/Util/Addr.h"
 #include "RaidModel/Serialization/CSVWriter.h"
@@ -87,6 +90,26 @@ TEST(XMLWriter, Addresses) {
             "<Addr controllerID=\"3\"/>");
 }
 
+namespace {
+
+// Fills the writer's block to the brim, once per expected size, each time
+// with a letter of its own, so that a block holding an older text shows.
+void growThrough(XMLWriter& w, char*& text, std::string& expectedText, std::initializer_list<uint64_t> sizes) {
+  for (uint64_t size : sizes) {
+    const char letter = static_cast<char>('c' + expectedText.size() % 20);
+    const std::string piece(w.getBuffSize() - w.getStrSize(), letter);
+    w.addTag(piece.c_str());
+    expectedText += piece;
+    EXPECT_EQ(w.getBuffSize(), size);
+    EXPECT_EQ(text, w.pBuffer);
+    EXPECT_EQ(std::strlen(text), w.getStrSize());
+  }
+  EXPECT_FALSE(w.failed());
+  EXPECT_EQ(std::string(text), expectedText);
+}
+
+}  // namespace
+
 TEST(XMLWriter, BufferGrowthKeepsTheCallersPointerCurrent) {
   char* text = nullptr;
   auto w = std::make_unique<XMLWriter>(&text);
@@ -98,15 +121,8 @@ TEST(XMLWriter, BufferGrowthKeepsTheCallersPointerCurrent) {
   EXPECT_EQ(w->getStrSize(), 511u);
   EXPECT_EQ(w->getBuffSize(), 1024u);
   EXPECT_EQ(text, w->pBuffer);
-  const uint64_t expected[] = {2048, 4096, 8192, 16384, 32768, 65536, 131072, 196608, 262144};
-  for (uint64_t size : expected) {
-    const std::string piece(w->getBuffSize() - w->getStrSize(), 'c');
-    w->addTag(piece.c_str());
-    EXPECT_EQ(w->getBuffSize(), size);
-    EXPECT_EQ(text, w->pBuffer);
-    EXPECT_EQ(std::strlen(text), w->getStrSize());
-  }
-  EXPECT_FALSE(w->failed());
+  std::string expectedText = std::string(510, 'a') + "b";
+  growThrough(*w, text, expectedText, {2048, 4096, 8192, 16384, 32768, 65536, 131072, 196608, 262144});
   w.reset();  // releases the text (ASan reports a leak otherwise)
 
   // A block the caller held is taken over and released at the first append.
@@ -114,6 +130,43 @@ TEST(XMLWriter, BufferGrowthKeepsTheCallersPointerCurrent) {
   XMLWriter takeOver(&held);
   takeOver.addTag("x");
   EXPECT_STREQ(held, "x");
+}
+
+// A large block outlives its writer for the next text on the thread; the
+// sizes and the text stay those of a fresh block, whether the next text is
+// smaller than the kept block or outgrows it.
+TEST(XMLWriter, ALargeReleasedBlockServesTheNextTextUnchanged) {
+  const std::initializer_list<uint64_t> bySize[] = {
+      {1024, 2048, 4096, 8192, 16384, 32768, 65536, 131072, 196608, 262144, 327680, 393216},
+      {1024, 2048, 4096, 8192, 16384, 32768, 65536, 131072, 196608},
+      {1024, 2048, 4096, 8192, 16384, 32768, 65536, 131072, 196608, 262144, 327680, 393216, 458752, 524288},
+      {1024, 2048},
+  };
+  for (const auto& sizes : bySize) {
+    char* text = nullptr;
+    XMLWriter w(&text);
+    std::string expectedText = "a";
+    w.addTag("a");
+    growThrough(w, text, expectedText, sizes);
+  }
+}
+
+// The kept block passes between writers on two threads: while one writes
+// into it the other grows its own, and neither text takes the other's bytes.
+TEST(XMLWriter, WritersOnTwoThreadsShareTheReleasedBlockSafely) {
+  auto writeLargeTexts = [] {
+    for (int round = 0; round < 8; ++round) {
+      char* text = nullptr;
+      XMLWriter w(&text);
+      std::string expectedText = "a";
+      w.addTag("a");
+      growThrough(w, text, expectedText,
+                  {1024, 2048, 4096, 8192, 16384, 32768, 65536, 131072, 196608, 262144, 327680});
+    }
+  };
+  std::thread other(writeLargeTexts);
+  writeLargeTexts();
+  other.join();
 }
 
 TEST(XMLWriter, AllocationFailureIsRecordedAndLeavesTheText) {

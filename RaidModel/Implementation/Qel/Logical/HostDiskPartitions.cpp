@@ -56,19 +56,24 @@ EnumLogicalDriveHasPartition gptState(const unsigned char* d) {
   return state(kNoPartition);
 }
 
+// The state of a probe of kHostDiskProbeSize bytes.
+EnumLogicalDriveHasPartition probeState(const unsigned char* d) {
+  if (d[510] != 0x55 || d[511] != 0xAA) return state(kNoPartition);
+  bool anyType = false;
+  for (size_t at : kMbrTypeOffsets) {
+    if (d[at] == kGptProtective) return gptState(d);
+    anyType = anyType || d[at] != 0;
+  }
+  return state(anyType ? kPartitioned : kNoPartition);
+}
+
 }  // namespace
 
 EnumLogicalDriveHasPartition hostDiskPartitionState(const unsigned char* sectors, size_t size) {
   // A zeroed copy: a short read leaves no stale bytes behind it.
   std::vector<unsigned char> d(kHostDiskProbeSize, 0);
   if (sectors != nullptr) memcpy(d.data(), sectors, size < d.size() ? size : d.size());
-  if (d[510] != 0x55 || d[511] != 0xAA) return state(kNoPartition);
-  bool anyType = false;
-  for (size_t at : kMbrTypeOffsets) {
-    if (d[at] == kGptProtective) return gptState(d.data());
-    anyType = anyType || d[at] != 0;
-  }
-  return state(anyType ? kPartitioned : kNoPartition);
+  return probeState(d.data());
 }
 
 EnumLogicalDriveHasPartition readHostDiskPartitionState(const char* devicePath) {
@@ -83,7 +88,8 @@ EnumLogicalDriveHasPartition readHostDiskPartitionState(const char* devicePath) 
     got += static_cast<size_t>(n);
   }
   if (got == 0) return state(kNoPartition);
-  return hostDiskPartitionState(sectors.data(), got);
+  // Zeroed when made, so a short read leaves no stale bytes either.
+  return probeState(sectors.data());
 }
 
 STOR_NAMESPACE_END

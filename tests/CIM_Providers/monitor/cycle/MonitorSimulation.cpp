@@ -39,10 +39,30 @@ void ScriptedLibrary::scriptEvents(uint32_t controller, const std::string& xml) 
   scripts_[controller].push_back(xml);
 }
 
+void ScriptedLibrary::holdEventFetches() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  held_ = true;
+}
+
+void ScriptedLibrary::releaseEventFetches() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  held_ = false;
+  changed_.notify_all();
+}
+
+void ScriptedLibrary::waitForHeldFetch() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [&] { return waiting_ > 0; });
+}
+
 STORLIB_NS::Ret ScriptedLibrary::getEvents(const STORLIB_NS::Addr& address, unsigned long start, char** xml) {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     ++fetches_;
+    ++waiting_;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return !held_; });
+    --waiting_;
     auto it = scripts_.find(static_cast<uint32_t>(address.getAdapterID()));
     if (it != scripts_.end() && !it->second.empty()) {
       const std::string text = it->second.front();

@@ -5,6 +5,7 @@
 // told to answer busy to configuration reads or to hand out scripted event
 // lists instead of a controller's own.
 
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -24,7 +25,15 @@ class ScriptedLibrary : public STORLIB_NS::QelLib {
   // The controller's next event fetch gets this text instead of its events.
   void scriptEvents(uint32_t controller, const std::string& xml);
   // The number of event fetches so far.
-  int eventFetches() const { return fetches_; }
+  int eventFetches() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return fetches_;
+  }
+  // While held, event fetches wait inside the library (a pass in progress).
+  void holdEventFetches();
+  void releaseEventFetches();
+  // Waits until a fetch waits in the library.
+  void waitForHeldFetch();
 
   STORLIB_NS::System* newSystem() override;
   STORLIB_NS::Ret getEvents(const STORLIB_NS::Addr& address, unsigned long start, char** xml) override;
@@ -33,7 +42,10 @@ class ScriptedLibrary : public STORLIB_NS::QelLib {
  private:
   int busyReads_ = 0;
   int fetches_ = 0;
+  bool held_ = false;
+  int waiting_ = 0;
   std::mutex mutex_;
+  std::condition_variable changed_;
   std::map<uint32_t, std::deque<std::string>> scripts_;
 };
 

@@ -81,6 +81,17 @@ class RezRaidMonitor : public BaseRaidMonitor, public RunningTaskTables {
   // The next comparing pass re-reads the configuration.
   void forceCacheUpdate();
 
+  // Task events of one controller: from its job-progress events against
+  // the running-task tables (logical drives, then drives), and from the
+  // library's running tasks, with or without the progress the last run
+  // stored. Both keep the tables.
+  void compareProgress(NRMEventCollection& ecIN, Adapter* adapter, std::vector<RezEventNRM>& events);
+  void compareProgress_logical(NRMEventCollection& ecIN, Adapter* adapter, std::vector<RezEventNRM>& events);
+  void compareProgress_physical(NRMEventCollection& ecIN, Adapter* adapter, std::vector<RezEventNRM>& events);
+  void checkProgress(NRMEventCollection& ecIN, Adapter* adapter, bool useStoredProgress);
+  void checkProgress_logical(NRMEventCollection& ecIN, Adapter* adapter, bool useStoredProgress);
+  void checkProgress_physical(NRMEventCollection& ecIN, Adapter* adapter, bool useStoredProgress);
+
   // The controller's event list of this pass (empty when none was fetched).
   std::vector<RezEventNRM>& eventsOf(Adapter* adapter);
 
@@ -120,6 +131,13 @@ class RezRaidMonitor : public BaseRaidMonitor, public RunningTaskTables {
   // events reach the queue after the guard is released.
   void underGuard(NRMEventCollection& events, const std::function<void(NRMEventCollection&)>& step);
   void writeSnapshot();
+  // One task event (none for a null row); running rows carry the percentage.
+  void raiseLogicalTask(NRMEventCollection& ecIN, const EventRow* row, Adapter* adapter, LogicalDrive* drive,
+                        int32_t percent);
+  void raiseDriveTask(NRMEventCollection& ecIN, const EventRow* row, Adapter* adapter, HardDrive* drive,
+                      int32_t percent);
+  // Forgets every task filed under the drive key.
+  void forgetDriveTasks(const std::string& key);
   void rebuildAdapterLists();
   void raiseAdapterEvent(NRMEventCollection& events, const EventRow& row, Adapter* adapter);
   // Sleeps the poll interval in steps of a second while running.

@@ -50,14 +50,20 @@ void RezRaidMonitor::checkOrCompare(NRMEventCollection& events, STORLIB_NS::QelA
       checkAdapter(found, live);
       checkPhysicalDrives(found, live);
       checkLogicalDrives(found, live);
+      checkProgress(found, live, false);
       checkSafte(found, live);
       return;
     }
     if (answer == 11) checkAdapter(found, live);
     comparePhysicalDrives(found, live, previous, pdRefreshList, NRM_EVENT_REFRESH_FULL);
     compareLogicalDrives(found, live, previous, ldRefreshList, NRM_EVENT_REFRESH_FULL);
+    if (fromSnapshot) {
+      checkProgress(found, live, true);
+      compareSafte(found, live, previous);
+      return;
+    }
+    compareProgress(found, live, eventsOf(live));
     compareSafte(found, live, previous);
-    (void)fromSnapshot;
   });
 }
 
@@ -222,9 +228,7 @@ void RezRaidMonitor::handleEventsWithoutRefresh(NRMEventCollection& events) {
       if (isDebugEnabled(kDebugErrorLines)) logDebugMsg("ERROR: RezRaidMonitor::poll() oldAdapterList adapter NULL\n");
       continue;
     }
-    // The task and translated events of the controller's list come here.
-    (void)eventsOf(adapter);
-    (void)events;
+    underGuard(events, [&](NRMEventCollection& found) { compareProgress(found, adapter, eventsOf(adapter)); });
   }
 }
 

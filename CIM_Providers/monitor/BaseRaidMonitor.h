@@ -5,6 +5,7 @@
 // queued events to the provider's event listener, the raising of catalogued
 // events and the phrases that word them.
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -206,15 +207,16 @@ class BaseRaidMonitor {
   bool noStoredConfig() const { return snapshotMissing; }
 
   STORLIB_NS::StorLibPlugin* storLibPlugin;
-  bool running;
-  bool stopped;
+  // Written by the thread that stops the monitor, read by the monitor thread.
+  std::atomic<bool> running;
+  std::atomic<bool> stopped;
   bool snapshotMissing;
   std::string nrmPath;
   FILE* debugLog;
   int32_t pollInterval;
-  time_t startTime;
+  std::atomic<time_t> startTime;
   time_t lastControllerCountTime;
-  bool configDirty;
+  std::atomic<bool> configDirty;
   ReportTimer unsupportedDrives{2592000};
   ReportTimer criticalLD{28800};
   ReportTimer sasDriveMap{86400};

@@ -22,8 +22,10 @@ STORLIB_NS::Addr eventAddress(const EventRow& row, const EventSubject& subject) 
   STORLIB_NS::Addr address;
   if (row.leavesAddressUnset) return address;
   if (subject.adapter != nullptr) address.adapterID = subject.adapter->getAddr2().adapterID;
-  if (row.objectType == OBJECT_TYPE_LOGICAL_DRIVE && subject.logicalDrive != nullptr)
+  if (row.objectType == OBJECT_TYPE_LOGICAL_DRIVE && subject.logicalDrive != nullptr) {
     address.logicalDriveID = subject.logicalDrive->getAddr2().logicalDriveID;
+    if (subject.withArrayAddress) address.arrayID = subject.logicalDrive->getAddr2().arrayID;
+  }
   if ((isDeviceEvent(row.objectType) || row.addressesDevice) && subject.device != nullptr) {
     const STORLIB_NS::Channel* channel = subject.device->getChannel();
     if (channel != nullptr) address.channelID = channel->getChannelID();
@@ -62,6 +64,7 @@ void BaseRaidMonitor::raiseEvent(NRMEventCollection& ecIN, const EventRow& row,
   NRMEvent event(code, row.type, description, row.eventName != nullptr ? row.eventName : "");
   event.objectType = row.objectType;
   event.address = eventAddress(row, subject);
+  event.percentComplete = subject.percentComplete;
   if (row.objectType == OBJECT_TYPE_FAN) event.fanIndex = subject.fanIndex;
   if (row.objectType == OBJECT_TYPE_POWER_SUPPLY) event.powerSupplyIndex = subject.powerSupplyIndex;
   if (subject.device != nullptr) {

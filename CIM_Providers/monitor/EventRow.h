@@ -63,6 +63,8 @@ struct EventSubject {
   STORLIB_NS::PhysicalDevice* device = nullptr;      // drive and enclosure events
   int32_t fanIndex = kUnsetNumber;                   // fan events
   int32_t powerSupplyIndex = kUnsetNumber;           // power-supply events
+  int32_t percentComplete = 0;                       // task running events
+  bool withArrayAddress = false;                     // the logical drive's array number too
 };
 
 CIM_NAMESPACE_END

@@ -102,6 +102,7 @@ void NRMEvent::reset() {
   fanIndex = kUnsetNumber;
   powerSupplyIndex = kUnsetNumber;
   flags = 0;
+  percentComplete = 0;
   address.clear();
   description.clear();
   adapterSerial.clear();

@@ -62,6 +62,8 @@ class NRMEvent {
   std::string recommendedAction;
   std::string source;
   std::string component;
+  // The whole percentage of a running task's event; 0 on other events.
+  int32_t percentComplete = 0;
 };
 
 CIM_NAMESPACE_END

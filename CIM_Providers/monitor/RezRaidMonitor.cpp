@@ -10,6 +10,7 @@ CIM_NAMESPACE_BEGIN
 namespace {
 
 constexpr uint64_t kNoKey = 0x7FFFFFFF;
+
 // Logical drives of this level pair only with a drive of the same level.
 constexpr int kRaidVolume = 14;
 
@@ -22,9 +23,6 @@ uint64_t pairingKey(const STORLIB_NS::LogicalDrive* drive) {
 }
 
 }  // namespace
-
-RezRaidMonitor::RezRaidMonitor(STORLIB_NS::StorLibPlugin* lib)
-    : BaseRaidMonitor(lib, "NRMREZDebug.log", "NRMREZEvents.log", "NRMREZConfig.xml") {}
 
 RezRaidMonitor::LogicalDrive* RezRaidMonitor::findLD(LogicalDrive* drive, Adapter* adapter) {
   if (adapter == nullptr) {

@@ -22,6 +22,7 @@
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
 #include "sim/jov/JovSimControl.h"
+#include "support/GatedClock.h"
 #include "support/StorTestRoot.h"
 #include "support/TempDir.h"
 #include "tests/RaidModel/Implementation/Harnoke/JovSimFixture.h"
@@ -49,60 +50,8 @@ inline std::vector<std::string> fileLines(const std::string& path) {
   return out;
 }
 
-// A clock whose sleeps wait until the test lets time run: advance() lets the
-// sleeps due by then return; open() lets every sleep return at once.
-class GatedClock : public CIM_NS::ClockSource {
- public:
-  timeval wallTime() override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return timeval{static_cast<time_t>(1700000000 + nowMs_ / 1000), 0};
-  }
-  uint64_t monotonicMs() override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return nowMs_;
-  }
-  void sleepMs(uint64_t ms) override {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (open_) {
-      nowMs_ += ms;
-      return;
-    }
-    const uint64_t due = nowMs_ + ms;
-    ++sleepers_;
-    changed_.notify_all();
-    changed_.wait(lock, [&] { return open_ || nowMs_ >= due; });
-    --sleepers_;
-    completed_ += 1;
-    changed_.notify_all();
-  }
-  // Lets one pending sleep of `ms` end and waits until its sleeper is asleep
-  // again (the poll that followed it is over).
-  void advanceAndSettle(uint64_t ms) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return sleepers_ > 0; });
-    const uint64_t before = completed_;
-    nowMs_ += ms;
-    changed_.notify_all();
-    changed_.wait(lock, [&] { return completed_ > before && sleepers_ > 0; });
-  }
-  void open() { setOpen(true); }
-  // Sleeps wait for the test again.
-  void shut() { setOpen(false); }
-
- private:
-  void setOpen(bool open) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    open_ = open;
-    changed_.notify_all();
-  }
-
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  uint64_t nowMs_ = 0;
-  int sleepers_ = 0;
-  uint64_t completed_ = 0;
-  bool open_ = false;
-};
+// A clock whose sleeps wait until the test lets time run.
+using GatedClock = testsupport::GatedClockOf<CIM_NS::ClockSource>;
 
 // Indications handed to the facade while a subscription is open.
 class IndicationCatcher {

@@ -578,8 +578,9 @@ TEST_F(LogicalDriveDetectionTest, CriticalReminder) {
   EXPECT_EQ(keysOf(compare()), (std::vector<std::string>{"agentEventWrnLogicalCritical"}));
   setState(before2, 6);  // the next comparison starts from this one's tree
 
-  // The period runs from the monitor's start: due at 28,801 s, once.
-  root_.advanceSeconds(28799);
+  // The period runs from the monitor's start, whose construction ends a
+  // second later (it pauses): due 28,800 s after the start, once.
+  root_.advanceSeconds(28798);
   EXPECT_TRUE(compare().empty());
   root_.advanceSeconds(1);
   std::vector<NRMEvent> events = compare();

@@ -1,0 +1,270 @@
+// One pass of the monitor: at start against the snapshot file, then every
+// cycle against the previous configuration read.
+#include <cstring>
+
+#include "CIM_Providers/monitor/RezRaidMonitor.h"
+#include "CIM_Providers/monitor/cycle/ControllerEventRows.h"
+#include "CIM_Providers/monitor/cycle/StorlibGuardLock.h"
+#include "CIM_Providers/monitor/FieldText.h"
+#include "CIM_Providers/monitor/snapshot/NRMSystem.h"
+#include "RaidLib/Util/SimpleXmlException.h"
+#include "RaidLib/Util/StorLibPlugin.h"
+#include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
+#include "RaidModel/Interface/Tree/System.h"
+
+CIM_NAMESPACE_BEGIN
+
+namespace {
+
+// The reduced events collection of one guarded step: unbounded, unlogged;
+// its records are logged when they reach the monitor's queue.
+constexpr int kStepCollectionSize = 1 << 30;
+constexpr EnumEventType kEveryEventType = static_cast<EnumEventType>(7);
+
+
+}  // namespace
+
+void RezRaidMonitor::poll(int mode, NRMEventCollection& events) {
+  if (mode == COMPARE_CONFIG) {
+    compareConfig(events);
+  } else {
+    checkStoredConfig(events);
+  }
+}
+
+void RezRaidMonitor::underGuard(NRMEventCollection& events, const std::function<void(NRMEventCollection&)>& step) {
+  NRMEventCollection found("", kStepCollectionSize, kEveryEventType);
+  {
+    StorlibGuardLock guard;
+    step(found);
+  }
+  // Waiting for room in the queue never holds the guard.
+  for (NRMEvent& event : found.getAllEvents()) events.addEvent(event);
+}
+
+void RezRaidMonitor::checkOrCompare(NRMEventCollection& events, STORLIB_NS::QelAdapter* live, Adapter* previous,
+                                    bool fromSnapshot) {
+  underGuard(events, [&](NRMEventCollection& found) {
+    const int answer = compareAdapter(found, live, previous);
+    if (answer == 10) {
+      checkAdapter(found, live);
+      checkPhysicalDrives(found, live);
+      checkLogicalDrives(found, live);
+      checkProgress(found, live, false);
+      checkSafte(found, live);
+      return;
+    }
+    if (answer == 11) checkAdapter(found, live);
+    comparePhysicalDrives(found, live, previous, pdRefreshList, NRM_EVENT_REFRESH_FULL);
+    compareLogicalDrives(found, live, previous, ldRefreshList, NRM_EVENT_REFRESH_FULL);
+    if (fromSnapshot) {
+      checkProgress(found, live, true);
+      compareSafte(found, live, previous);
+      return;
+    }
+    compareProgress(found, live, eventsOf(live));
+    compareSafte(found, live, previous);
+  });
+}
+
+void RezRaidMonitor::checkStoredConfig(NRMEventCollection& events) {
+  if (isDebugEnabled(kDebugMonitorSteps)) logDebugMsg("In poll with CHECK_CONFIG...\n");
+  // Without any configuration read there is nothing to compare, and writing
+  // the snapshot would replace the last run's controllers with none.
+  if (!liveConfigRead && !refreshConfig(true)) {
+    if (isDebugEnabled(kDebugErrorLines))
+      logDebugMsg("ERROR: RezRaidMonitor::poll() no configuration read in CHECK_CONFIG; the snapshot is kept\n");
+    return;
+  }
+  NRMSystem* stored = configBuilder->nrmSystem.get();
+  if (stored == nullptr) {
+    if (isDebugEnabled(kDebugErrorLines))
+      logDebugMsg("ERROR: RezRaidMonitor::poll() stored system config NULL in CHECK_CONFIG\n");
+  } else {
+    for (STORLIB_NS::RaidObject* child : stored->getChildren()) {
+      if (child != nullptr && child->isInstanceOf("ProgressCollection")) continue;
+      if (child == nullptr || !child->isInstanceOf("Adapter")) {
+        if (isDebugEnabled(kDebugErrorLines))
+          logDebugMsg("ERROR: RezRaidMonitor::poll() object is NULL or not an Adapter in CHECK_CONFIG\n");
+        continue;
+      }
+      storedAdapterList.push_back(static_cast<Adapter*>(child));
+    }
+    adapterMatched.assign(storedAdapterList.size(), 0);
+    for (STORLIB_NS::QelAdapter* live : newAdapterList) {
+      if (live == nullptr) {
+        if (isDebugEnabled(kDebugErrorLines))
+          logDebugMsg(
+              "ERROR: RezRaidMonitor::poll() newAdapterList adapter NULL while comparing adapters in CHECK_CONFIG\n");
+        continue;
+      }
+      checkOrCompare(events, live, findStoredAdapter(events, live), true);
+    }
+    for (size_t i = 0; i < storedAdapterList.size(); ++i) {
+      if (adapterMatched[i] != 0) continue;
+      raiseAdapterEvent(events, kStoredControllerRemoved, storedAdapterList[i]);
+    }
+    storedAdapterList.clear();
+    storedAdapterList.shrink_to_fit();
+    adapterMatched.clear();
+  }
+  setProgress();
+  writeSnapshot();
+  if (isDebugEnabled(kDebugMonitorSteps)) logDebugMsg("Cleaning up after CHECK_CONFIG.\n");
+}
+
+RezEventCollection RezRaidMonitor::readEventList(STORLIB_NS::QelAdapter* adapter) {
+  const uint32_t number = adapter->getAddr2().adapterID;
+  if (isDebugEnabled(kDebugPollDetails)) logDebugMsg("Calling RezLib::getEvents(xml) for adapter %u.\n", number);
+  char* text = nullptr;
+  storLibPlugin->getEvents(STORLIB_NS::Addr(number), 0, &text);
+  RezEventCollection collection;
+  try {
+    collection = RezEventCollection(text, adapter);
+  } catch (const STORLIB_NS::SimpleXmlException& error) {
+    // A malformed list costs this controller its events of this fetch only.
+    if (isDebugEnabled(kDebugErrorLines))
+      logDebugMsg("ERROR: RezRaidMonitor::poll() event list of adapter %u unreadable at byte %llu\n", number,
+                  static_cast<unsigned long long>(error.offset));
+    collection = RezEventCollection(nullptr, adapter);
+  }
+  if (text != nullptr) storLibPlugin->freeBuffer(text);
+  return collection;
+}
+
+void RezRaidMonitor::fetchEvents(bool joinToFirst, bool& refreshRequested, NRMEventCollection& events) {
+  for (STORLIB_NS::QelAdapter* adapter : oldAdapterList) {
+    if (adapter == nullptr) {
+      if (isDebugEnabled(kDebugErrorLines))
+        logDebugMsg("ERROR: RezRaidMonitor::poll() oldAdapterList adapter NULL while getting events\n");
+      continue;
+    }
+    RezEventCollection fetched = readEventList(adapter);
+    if (isDebugEnabled(kDebugPollDetails))
+      logDebugMsg(joinToFirst ? " Number of events: %u\n" : "\tNumber of events: %u\n",
+                  static_cast<unsigned>(fetched.getNumberOfEvents()));
+    if (!joinToFirst) {
+      eventCollections.push_back(fetched);
+      std::vector<RezEventNRM> firstFetch = fetched.getAllEvents();
+      if (passThrough.PassThroughEvents(events, adapter, firstFetch)) refreshRequested = true;
+      continue;
+    }
+    std::vector<RezEventNRM>& joined = eventsOf(adapter);
+    if (&joined == &noEvents) {
+      eventCollections.push_back(fetched);
+    } else {
+      joined.insert(joined.end(), fetched.getAllEvents().begin(), fetched.getAllEvents().end());
+    }
+  }
+}
+
+std::vector<RezEventNRM>& RezRaidMonitor::eventsOf(Adapter* adapter) {
+  noEvents.clear();
+  if (adapter == nullptr) return noEvents;
+  const std::string serial = fieldText(adapter->serialNumber);
+  for (RezEventCollection& collection : eventCollections) {
+    if (collection.getSerialNum() == serial) return collection.getAllEvents();
+  }
+  return noEvents;
+}
+
+void RezRaidMonitor::compareConfig(NRMEventCollection& events) {
+  if (isDebugEnabled(kDebugMonitorSteps)) logDebugMsg("In poll with COMPARE_CONFIG...\n");
+  eventCollections.clear();
+  adapterRefreshList.clear();
+  pdRefreshList.clear();
+  ldRefreshList.clear();
+
+  bool passThroughRefresh = false;
+  fetchEvents(false, passThroughRefresh, events);
+  const bool reportDriveMap = isTimeToReportSASDriveMap();
+
+  bool countChanged = false;
+  if (isTimeToGetContrCount() && newSystem) {
+    STORLIB_NS::Ret ignored;
+    const unsigned long count = newSystem->getControllerCount(storLibPlugin, ignored);
+    if (count != oldAdapterList.size()) {
+      countChanged = true;
+      if (isDebugEnabled(kDebugMonitorSteps)) logDebugMsg("Change in adapterCount detected!!!\n\n");
+    }
+  }
+  const bool dirty = configDirty.load();
+  if (dirty && isDebugEnabled(kDebugMonitorSteps)) logDebugMsg("Config is dirty.!!!\n");
+  const bool needed = configNeedsRefresh(eventCollections);
+  if (needed && isDebugEnabled(kDebugMonitorSteps)) logDebugMsg("Config refresh needed after analyzing events.\n");
+  const bool due = isTimeToRefreshConfig();
+  if (due && isDebugEnabled(kDebugMonitorSteps)) logDebugMsg("It is time to force a refresh config!!!\n");
+
+  const bool refreshWanted = countChanged || dirty || needed || due || passThroughRefresh;
+  if (!refreshWanted) {
+    handleEventsWithoutRefresh(events);
+  } else if (refreshConfig(false)) {
+    bool ignored = false;
+    fetchEvents(true, ignored, events);
+    compareWithPrevious(events);
+  }
+
+  if (reportDriveMap) {
+    for (STORLIB_NS::QelAdapter* adapter : oldAdapterList) {
+      if (adapter == nullptr) {
+        if (isDebugEnabled(kDebugErrorLines))
+          logDebugMsg("ERROR: RezRaidMonitor::poll() oldAdapterList adapter NULL in reportDriveMap\n");
+        continue;
+      }
+      underGuard(events, [&](NRMEventCollection& found) { logSASDriveMap(found, adapter); });
+    }
+  }
+  setProgress();
+  if (refreshWanted) {
+    // After a failed refresh the unchanged tree is written again.
+    writeSnapshot();
+    if (isDebugEnabled(kDebugMonitorSteps)) logDebugMsg("Cleaning up after COMPARE_CONFIG.\n");
+  }
+}
+
+void RezRaidMonitor::handleEventsWithoutRefresh(NRMEventCollection& events) {
+  for (STORLIB_NS::QelAdapter* adapter : oldAdapterList) {
+    if (adapter == nullptr) {
+      if (isDebugEnabled(kDebugErrorLines)) logDebugMsg("ERROR: RezRaidMonitor::poll() oldAdapterList adapter NULL\n");
+      continue;
+    }
+    underGuard(events, [&](NRMEventCollection& found) { compareProgress(found, adapter, eventsOf(adapter)); });
+  }
+}
+
+void RezRaidMonitor::compareWithPrevious(NRMEventCollection& events) {
+  for (STORLIB_NS::QelAdapter* adapter : oldAdapterList) {
+    if (adapter == nullptr) continue;
+    passThrough.PassThroughEventsNeedRefresh(events, adapter, eventsOf(adapter));
+  }
+  adapterMatched.assign(oldAdapterList.size(), 0);
+  for (STORLIB_NS::QelAdapter* live : newAdapterList) {
+    if (live == nullptr) {
+      if (isDebugEnabled(kDebugErrorLines))
+        logDebugMsg("ERROR: RezRaidMonitor::poll() newAdapterList adapter NULL while comparing adapters\n");
+      continue;
+    }
+    STORLIB_NS::QelAdapter* previous = findOldAdapter(live);
+    try {
+      checkOrCompare(events, live, previous, false);
+    } catch (...) {
+      if (isDebugEnabled(kDebugErrorLines))
+        logDebugMsg(previous == nullptr ? "ERROR: RezRaidMonitor::poll() NEW ADAPTER Exception handle\n"
+                                        : "ERROR: RezRaidMonitor::poll() OLD ADAPTER Exception handle\n");
+    }
+  }
+  for (size_t i = 0; i < oldAdapterList.size(); ++i) {
+    if (adapterMatched[i] != 0) continue;
+    if (oldAdapterList[i] == nullptr) {
+      if (isDebugEnabled(kDebugErrorLines))
+        logDebugMsg(
+            "ERROR: RezRaidMonitor::poll() oldAdapterList adapter NULL while checking for removed adapters.\n");
+      continue;
+    }
+    raiseAdapterEvent(events, kControllerRemoved, oldAdapterList[i]);
+  }
+  oldAdapterList = newAdapterList;
+  adapterMatched.clear();
+}
+
+CIM_NAMESPACE_END

@@ -1,0 +1,81 @@
+#include "CIM_Providers/monitor/holder/QELRaidEventMonitor.h"
+
+#include "CIM_Providers/monitor/RezRaidMonitor.h"
+#include "CIM_Providers/monitor/cycle/StorlibGuardLock.h"
+
+CIM_NAMESPACE_BEGIN
+
+std::atomic<bool> continueThread{false};
+
+namespace {
+
+QELRaidEventMonitor* staticInstance = nullptr;
+// Made when the library is loaded; guards only the creation of the holder.
+KyvMutexHandle instanceMutex = KyvMutexInit();
+
+STORLIB_NS::QelLib* defaultLibrary() { return new STORLIB_NS::QelLib(); }
+std::atomic<QELRaidEventMonitor::LibraryFactory> libraryFactory{defaultLibrary};
+
+}  // namespace
+
+QELRaidEventMonitor* QELRaidEventMonitor::getInstance() {
+  if (instanceMutex == nullptr || KyvMutexLock(instanceMutex) != KYV_SUCCESS) return nullptr;
+  if (staticInstance == nullptr) staticInstance = new QELRaidEventMonitor();
+  QELRaidEventMonitor* instance = staticInstance;
+  KyvMutexUnlock(instanceMutex);
+  return instance;
+}
+
+void QELRaidEventMonitor::setLibraryFactory(LibraryFactory factory) {
+  libraryFactory = factory != nullptr ? factory : defaultLibrary;
+}
+
+void QELRaidEventMonitor::createMonitor() {
+  m_monitorCreated = true;
+  m_pQelLib = libraryFactory.load()();
+  m_pMonitor = new RezRaidMonitor(m_pQelLib.load());
+}
+
+void QELRaidEventMonitor::start() {
+  std::lock_guard<std::mutex> lifecycle(m_lifecycle);
+  // One monitor per holder: a second start while it runs changes nothing.
+  if (m_pMonitor.load() != nullptr) return;
+  createMonitor();
+  if (!m_monitorCreated) return;
+  continueThread = true;
+  m_thread = KyvThreadCreate(rezThreadFuntion, nullptr);
+}
+
+void QELRaidEventMonitor::stop() {
+  std::lock_guard<std::mutex> lifecycle(m_lifecycle);
+  RezRaidMonitor* monitor = m_pMonitor.load();
+  if (m_monitorCreated && monitor != nullptr) {
+    monitor->stop();
+    // Joined rather than spun on: the thread's last act on the monitor
+    // comes before it ends. A thread that was never made leaves the
+    // monitor stopped as its constructor left it.
+    KyvWaitForThreadTerminate(m_thread);
+    m_thread = nullptr;
+  }
+  continueThread = false;
+  deleteMonitor();
+}
+
+void QELRaidEventMonitor::deleteMonitor() {
+  // Under the guard, so a user of the library inside a guarded stretch
+  // finishes with it first.
+  StorlibGuardLock guard;
+  if (RezRaidMonitor* monitor = m_pMonitor.exchange(nullptr)) delete monitor;
+  if (STORLIB_NS::QelLib* library = m_pQelLib.exchange(nullptr)) delete library;
+}
+
+void* rezThreadFuntion(void*) {
+  QELRaidEventMonitor* holder = QELRaidEventMonitor::getInstance();
+  if (holder == nullptr) return nullptr;
+  RezRaidMonitor* monitor = holder->getMonitor();
+  if (monitor == nullptr) return nullptr;
+  monitor->start();
+  return nullptr;
+}
+
+CIM_NAMESPACE_END

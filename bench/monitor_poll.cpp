@@ -1,0 +1,98 @@
+// The RAID monitor's quiet comparing pass over 8 simulated controllers of 256
+// drives: every controller's event list is fetched and found empty, no
+// refresh is due, nothing is compared. Per pass: the calling thread's CPU
+// and the FIBs it took; beside it the CPU of one configuration read
+// (getSystemConfig with its text) on the same machine. The goals (under
+// 1 ms and under 2 % of the read) are printed with their figures. The
+// program asserts nothing.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "CIM_Providers/monitor/RezRaidMonitor.h"
+#include "RaidLib/Util/SystemClock.h"
+#include "RaidLib/Util/SystemPaths.h"
+#include "bench/Figures.h"
+#include "bench/MonitorMachine.h"
+
+namespace {
+
+constexpr uint32_t kControllers = 8;
+constexpr uint32_t kDrives = 256;
+
+double readCpuMs = 0;
+double passCpuMs = 0;
+
+// The monitor's own files under a scratch folder, its clock standing still
+// (no timer comes due while the passes run).
+struct MonitorFiles {
+  MonitorFiles() : clock(1797114624) {
+    char pattern[] = "/tmp/benchmonitorfiles.XXXXXX";
+    if (mkdtemp(pattern) == nullptr) abort();
+    root = pattern;
+    for (const char* dir : {"/usr", "/usr/Brevlan", "/var", "/var/log", "/tmp"}) mkdir((root + dir).c_str(), 0755);
+    CIM_NS::setSystemRoot(root);
+    CIM_NS::setSystemClock(&clock);
+  }
+  ~MonitorFiles() {
+    CIM_NS::setSystemClock(nullptr);
+    CIM_NS::setSystemRoot("");
+    std::system(("rm -rf " + root).c_str());
+  }
+  std::string root;
+  CIM_NS::ManualClock clock;
+};
+
+void BM_QuietPoll(benchmark::State& state) {
+  benchsupport::MonitorMachine machine(kControllers, kDrives);
+  MonitorFiles files;
+  STORLIB_NS::QelLib library;
+  CIM_NS::RezRaidMonitor monitor(&library);
+  monitor.initRunningTasksTable();
+  monitor.poll(CIM_NS::RezRaidMonitor::CHECK_CONFIG, *monitor.eventCollection);
+  // The first comparing pass refreshes; from then on nothing is due.
+  monitor.poll(CIM_NS::RezRaidMonitor::COMPARE_CONFIG, *monitor.eventCollection);
+  monitor.getEvents(0);
+  monitor.lastRefreshTime = 1;
+
+  double cpu = 0;
+  int64_t passes = 0;
+  const uint64_t fibsBefore = machine.fibs();
+  for (auto _ : state) {
+    const double before = benchsupport::threadCpuSeconds();
+    monitor.poll(CIM_NS::RezRaidMonitor::COMPARE_CONFIG, *monitor.eventCollection);
+    cpu += benchsupport::threadCpuSeconds() - before;
+    ++passes;
+  }
+  passCpuMs = cpu * 1000 / static_cast<double>(passes);
+  state.counters["cpu_ms_per_pass"] = passCpuMs;
+  state.counters["fibs_per_pass"] = static_cast<double>(machine.fibs() - fibsBefore) / static_cast<double>(passes);
+  state.counters["events"] = monitor.getNumberOfEvents();
+
+  char* text = nullptr;
+  const double before = benchsupport::threadCpuSeconds();
+  library.getSystemConfig(&text);
+  readCpuMs = (benchsupport::threadCpuSeconds() - before) * 1000;
+  library.freeBuffer(text);
+  state.counters["read_cpu_ms"] = readCpuMs;
+}
+BENCHMARK(BM_QuietPoll)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  const double share = readCpuMs > 0 ? passCpuMs * 100 / readCpuMs : 0;
+  std::printf("\nQuiet monitor pass, %u controllers x %u drives: %.3f ms CPU per pass (goal under 1 ms: %s)\n",
+              kControllers, kDrives, passCpuMs, passCpuMs < 1.0 ? "met" : "MISSED");
+  std::printf("  against one configuration read, %.1f ms CPU: %.2f %% (goal under 2 %%: %s)\n", readCpuMs, share,
+              share < 2.0 ? "met" : "MISSED");
+  return 0;
+}

@@ -1,0 +1,109 @@
+// Compiled without the framework's seam namespace: the root and clock set
+// here are the storage library's.
+#include "tests/CIM_Providers/monitor/cycle/MonitorSimulation.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "RaidLib/Util/StorDebug.h"
+#include "RaidLib/Util/SystemClock.h"
+#include "RaidLib/Util/SystemPaths.h"
+#include "RaidModel/Implementation/Qel/System/QelSystem.h"
+#include "tests/support/ScaledClock.h"
+#include "tests/support/StorTestRoot.h"
+#include "tests/support/TempDir.h"
+
+namespace monitortest {
+
+namespace {
+
+// A system whose build finds the controllers busy.
+class BusySystem : public STORLIB_NS::QelSystem {
+ public:
+  void buildChildren(STORLIB_NS::StorLib*, STORLIB_NS::Ret& ret) override { ret.setBusy(); }
+};
+
+}  // namespace
+
+STORLIB_NS::System* ScriptedLibrary::newSystem() {
+  if (busyReads_ > 0) {
+    --busyReads_;
+    return new BusySystem();
+  }
+  return QelLib::newSystem();
+}
+
+void ScriptedLibrary::scriptEvents(uint32_t controller, const std::string& xml) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  scripts_[controller].push_back(xml);
+}
+
+void ScriptedLibrary::holdEventFetches() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  held_ = true;
+}
+
+void ScriptedLibrary::releaseEventFetches() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  held_ = false;
+  changed_.notify_all();
+}
+
+void ScriptedLibrary::waitForHeldFetch() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [&] { return waiting_ > 0; });
+}
+
+STORLIB_NS::Ret ScriptedLibrary::getEvents(const STORLIB_NS::Addr& address, unsigned long start, char** xml) {
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ++fetches_;
+    ++waiting_;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return !held_; });
+    --waiting_;
+    auto it = scripts_.find(static_cast<uint32_t>(address.getAdapterID()));
+    if (it != scripts_.end() && !it->second.empty()) {
+      const std::string text = it->second.front();
+      it->second.pop_front();
+      delete[] *xml;
+      *xml = new char[text.size() + 1];
+      std::memcpy(*xml, text.c_str(), text.size() + 1);
+      return STORLIB_NS::Ret(0);
+    }
+  }
+  return QelLib::getEvents(address, start, xml);
+}
+
+struct MonitorSimulation::Parts {
+  explicit Parts(const STORLIB_NS::rezsim::SimScenario& scenario) : simulator(scenario) {}
+  testsupport::TempDir root;
+  testsupport::ScaledClock clock{10};
+  STORLIB_NS::rezsim::ControllerSimulator simulator;
+};
+
+MonitorSimulation::MonitorSimulation(const STORLIB_NS::rezsim::SimScenario& scenario)
+    : parts_(std::make_unique<Parts>(scenario)) {
+  for (const char* dir : {"var", "var/log", "var/lock", "tmp", "etc"}) ::mkdir(parts_->root.file(dir).c_str(), 0755);
+  STORLIB_NS::setSystemRoot(parts_->root.path());
+  STORLIB_NS::setSystemClock(&parts_->clock);
+  STORLIB_NS::StorDebugResetRegistry();
+  STORLIB_NS::doStorDebugInitialization(STORLIB_NS::STORLIB_QEL);
+  parts_->simulator.install();
+}
+
+MonitorSimulation::~MonitorSimulation() {
+  parts_->simulator.uninstall();
+  STORLIB_NS::StorDebugResetRegistry();
+  STORLIB_NS::setSystemClock(nullptr);
+  STORLIB_NS::setSystemRoot(testsupport::processTestRoot());
+}
+
+STORLIB_NS::rezsim::ControllerSimulator& MonitorSimulation::simulator() { return parts_->simulator; }
+
+void MonitorSimulation::advanceLibraryMs(uint64_t ms) { parts_->clock.sleepMs(ms); }
+
+ScriptedLibrary* MonitorSimulation::makeLibrary() { return new ScriptedLibrary(); }
+
+}  // namespace monitortest

@@ -64,6 +64,7 @@ void RezRaidMonitor::checkOrCompare(NRMEventCollection& events, STORLIB_NS::QelA
     }
     compareProgress(found, live, eventsOf(live));
     compareSafte(found, live, previous);
+    checkTranslateEvents(found, live, eventsOf(live));
   });
 }
 
@@ -228,7 +229,10 @@ void RezRaidMonitor::handleEventsWithoutRefresh(NRMEventCollection& events) {
       if (isDebugEnabled(kDebugErrorLines)) logDebugMsg("ERROR: RezRaidMonitor::poll() oldAdapterList adapter NULL\n");
       continue;
     }
-    underGuard(events, [&](NRMEventCollection& found) { compareProgress(found, adapter, eventsOf(adapter)); });
+    underGuard(events, [&](NRMEventCollection& found) {
+      compareProgress(found, adapter, eventsOf(adapter));
+      checkTranslateEvents(found, adapter, eventsOf(adapter));
+    });
   }
 }
 

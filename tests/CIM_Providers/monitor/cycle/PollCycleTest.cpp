@@ -205,6 +205,26 @@ TEST_F(PollCycleTest, EventListsBelongToTheirControllerAndJoinAcrossARefresh) {
   EXPECT_NE(debugLog().find("Config refresh needed after analyzing events."), std::string::npos);
 }
 
+// A controller event that only translation handles is raised once, in a pass
+// that re-reads the configuration as in one that does not.
+TEST_F(PollCycleTest, ControllerEventsAreTranslatedWithAndWithoutARefresh) {
+  startMonitor();
+  comparePass();
+  takeEvents();
+  const char* const lists[] = {
+      "<eventlog><event eventCode=\"0x800100c\"/></eventlog>",
+      "<eventlog><event eventCode=\"0x20\" containerEventCode=\"1\"/><event eventCode=\"0x800100c\"/></eventlog>",
+  };
+  for (const char* list : lists) {
+    SCOPED_TRACE(list);
+    library_->scriptEvents(0, list);
+    comparePass();
+    const std::vector<NRMEvent> translated = withCodes(takeEvents(), {760});
+    ASSERT_EQ(codesOf(translated), std::vector<int>{760});
+    EXPECT_EQ(translated[0].address.adapterID, 0u);
+  }
+}
+
 TEST_F(PollCycleTest, RefreshTimers) {
   startMonitor();
   RezRaidMonitor& monitor = *monitor_;

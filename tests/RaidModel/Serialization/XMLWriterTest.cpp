@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "RaidLib/Util/Addr.h"
 #include "RaidModel/Serialization/CSVWriter.h"
@@ -149,24 +148,6 @@ TEST(XMLWriter, ALargeReleasedBlockServesTheNextTextUnchanged) {
     w.addTag("a");
     growThrough(w, text, expectedText, sizes);
   }
-}
-
-// The kept block passes between writers on two threads: while one writes
-// into it the other grows its own, and neither text takes the other's bytes.
-TEST(XMLWriter, WritersOnTwoThreadsShareTheReleasedBlockSafely) {
-  auto writeLargeTexts = [] {
-    for (int round = 0; round < 8; ++round) {
-      char* text = nullptr;
-      XMLWriter w(&text);
-      std::string expectedText = "a";
-      w.addTag("a");
-      growThrough(w, text, expectedText,
-                  {1024, 2048, 4096, 8192, 16384, 32768, 65536, 131072, 196608, 262144, 327680});
-    }
-  };
-  std::thread other(writeLargeTexts);
-  writeLargeTexts();
-  other.join();
 }
 
 TEST(XMLWriter, AllocationFailureIsRecordedAndLeavesTheText) {

@@ -139,6 +139,10 @@ class RezRaidMonitor : public BaseRaidMonitor, public RunningTaskTables {
   // events reach the queue after the guard is released.
   void underGuard(NRMEventCollection& events, const std::function<void(NRMEventCollection&)>& step);
   void writeSnapshot();
+  // A task row for its subject: a running row (type 5) gives the percentage
+  // first, then the subject's id.
+  void raiseTaskRow(NRMEventCollection& ecIN, const EventRow& row, EventSubject& subject, const std::string& id,
+                    int32_t percent);
   // One task event (none for a null row); running rows carry the percentage.
   void raiseLogicalTask(NRMEventCollection& ecIN, const EventRow* row, Adapter* adapter, LogicalDrive* drive,
                         int32_t percent);

@@ -36,13 +36,7 @@ void RezRaidMonitor::raiseDriveTask(NRMEventCollection& ecIN, const EventRow* ro
   EventSubject subject;
   subject.adapter = adapter;
   subject.device = drive;
-  std::vector<std::string> arguments;
-  if (row->type == 5) {  // a running row: the percentage first
-    subject.percentComplete = percent;
-    arguments.push_back(NLSParser::itoa(percent, 10));
-  }
-  arguments.push_back(getEventID(drive));
-  raiseEvent(ecIN, *row, arguments, subject);
+  raiseTaskRow(ecIN, *row, subject, getEventID(drive), percent);
 }
 
 void RezRaidMonitor::forgetDriveTasks(const std::string& key) {

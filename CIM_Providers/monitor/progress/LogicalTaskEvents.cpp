@@ -74,13 +74,18 @@ void RezRaidMonitor::raiseLogicalTask(NRMEventCollection& ecIN, const EventRow* 
   EventSubject subject;
   subject.adapter = adapter;
   subject.logicalDrive = drive;
+  raiseTaskRow(ecIN, *row, subject, getEventID(drive), percent);
+}
+
+void RezRaidMonitor::raiseTaskRow(NRMEventCollection& ecIN, const EventRow& row, EventSubject& subject,
+                                  const std::string& id, int32_t percent) {
   std::vector<std::string> arguments;
-  if (row->type == 5) {  // a running row: the percentage first
+  if (row.type == 5) {
     subject.percentComplete = percent;
     arguments.push_back(NLSParser::itoa(percent, 10));
   }
-  arguments.push_back(getEventID(drive));
-  raiseEvent(ecIN, *row, arguments, subject);
+  arguments.push_back(id);
+  raiseEvent(ecIN, row, arguments, subject);
 }
 
 void RezRaidMonitor::compareProgress_logical(NRMEventCollection& ecIN, Adapter* adapter,

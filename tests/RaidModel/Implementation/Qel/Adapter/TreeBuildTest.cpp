@@ -343,7 +343,9 @@ TEST_F(TreeBuildFailureTest, WhatEndsTheBuildAndWhatIsOnlyRecorded) {
     sim_.faults().clear();
     const std::string log = errorLog().substr(logBefore);
     EXPECT_EQ(c.returnCode, ret.getReturn());
-    if (c.logText != nullptr) EXPECT_NE(std::string::npos, log.find(c.logText)) << log;
+    if (c.logText != nullptr) {
+      EXPECT_NE(std::string::npos, log.find(c.logText)) << log;
+    }
     EXPECT_EQ(c.logicalDrives, !adapter_->logicalDriveList.empty());
     // A build that went on reaches the connectors at its end.
     EXPECT_EQ(c.logicalDrives, !adapter_->connectorList.empty());

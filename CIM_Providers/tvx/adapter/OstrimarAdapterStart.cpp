@@ -117,11 +117,13 @@ CMPIAdapter::~CMPIAdapter() {
   KyvTrace("Exiting CMPIAdapter::~CMPIAdapter()");
 }
 
-// Every provider class of this provider refuses deletes (not supported); the
-// refusal, not a success without effect, reaches the client.
-void CMPIAdapter::DeleteInstance(CMPIInstanceMI*, const CMPIContext*, const CMPIResult*, const CMPIObjectPath* path,
-                                 const CMPIBroker* broker, CMPIStatus* status) {
+// A delete is a change: only administrators reach the provider classes, which
+// refuse it (not supported); the refusal, not a success without effect,
+// reaches the client.
+void CMPIAdapter::DeleteInstance(CMPIInstanceMI*, const CMPIContext* context, const CMPIResult*,
+                                 const CMPIObjectPath* path, const CMPIBroker* broker, CMPIStatus* status) {
   KyvTrace("Entering CMPIAdapter::DeleteInstance");
+  if (!admitted("Exiting CMPIAdapter::DeleteInstance", context, broker, status, false)) return;
   ForwardDeleteInstance(path, broker, status);
   KyvTrace("Exiting CMPIAdapter::DeleteInstance");
 }

@@ -253,9 +253,11 @@ def tiering_beside_raid(c):
     enumerate_class(HOST_SYSTEM, 3)(c)
 
 
-def tiering_delete_refused(c):
-    rc, out, err = c.wbemcli("di", f'{TIERING_NAMESPACE}:{TIERING_DEVICE}.Name="ld1"')
-    expect(rc != 0 and "(7)" in err, f"answered rc {rc}: {err or out}")
+def tiering_delete_as(user, expected_rc):
+    def check(c):
+        rc, out, err = c.wbemcli("di", f'{TIERING_NAMESPACE}:{TIERING_DEVICE}.Name="ld1"', user=user)
+        expect(rc != 0 and f"({expected_rc})" in err, f"answered rc {rc}: {err or out}")
+    return check
 
 
 def same_provider_process(c):
@@ -315,7 +317,9 @@ CHECKS = [
     ("one removed, the other still receives", other_subscription_after_removal),
     ("a new subscription receives after a removal", new_subscription_after_removal),
     (f"the tiering provider beside it: enumerate names and instances of {TIERING_DEVICE}", tiering_beside_raid),
-    ("a delete through the tiering provider is refused as not supported", tiering_delete_refused),
+    ("a delete through the tiering provider is refused as not supported", tiering_delete_as("root", 7)),
+    ("a plain user's delete through the tiering provider is refused as access denied",
+     tiering_delete_as(PLAIN_USER, 2)),
     ("the same provider process throughout", same_provider_process),
     ("stop while delivering: no hang, no crash", stop_while_delivering),
 ]

@@ -67,12 +67,38 @@ class OstrimarRequests : public ::testing::Test {
   SimResult* result = nullptr;
 };
 
+// Deletes pass the administrator check before they reach the provider class,
+// which refuses them; keys handed over either way real object managers do
+// lead to the same answers.
 TEST_F(OstrimarRequests, DeleteIsRefusedByTheProviderClass) {
-  SimResult* done = p.broker.newResult();
-  const CMPIStatus status = p.instance->ft->deleteInstance(p.instance, p.broker.newContext("root"), &done->face,
-                                                           source("TVX_LogicalDevice"));
-  EXPECT_EQ(status.rc, CMPI_RC_ERR_NOT_SUPPORTED);
-  EXPECT_EQ(p.logLines("CMPIAdapter::DeleteInstance ClassName:TVX_LogicalDevice"), 1);
+  p.broker.addClassKeys("TVX_LogicalDevice", {"CreationClassName", "Name"});
+  struct Row {
+    const char* principal;
+    CMPIrc rc;
+    const char* message;
+  } rows[] = {
+      {"root", CMPI_RC_ERR_NOT_SUPPORTED, ""},
+      {"oper", CMPI_RC_ERR_ACCESS_DENIED, "oper : is not a member of Administrator/root"},
+      {"", CMPI_RC_ERR_ACCESS_DENIED, " : is not a member of Administrator/root"},
+      {"<none>", CMPI_RC_ERR_FAILED, "Failed to get context entry type CMPIPrinciple"},
+  };
+  int reached = 0;
+  for (SimBroker::KeyHandover mode : {SimBroker::KeyHandover::GoodValues, SimBroker::KeyHandover::EveryClassKey}) {
+    p.broker.handKeysOver(mode);
+    for (const Row& row : rows) {
+      const std::string principal = row.principal;
+      CMPIContext* context = principal == "<none>" ? p.broker.newContext() : p.broker.newContext(principal);
+      SimResult* done = p.broker.newResult();
+      const CMPIStatus status =
+          p.instance->ft->deleteInstance(p.instance, context, &done->face, source("TVX_LogicalDevice"));
+      EXPECT_EQ(status.rc, row.rc) << principal;
+      if (*row.message != '\0') {
+        EXPECT_EQ(messageOf(status), row.message) << principal;
+      }
+      reached += row.rc == CMPI_RC_ERR_NOT_SUPPORTED ? 1 : 0;
+      EXPECT_EQ(p.logLines("CMPIAdapter::DeleteInstance ClassName:TVX_LogicalDevice"), reached) << principal;
+    }
+  }
   // The instance class answers reads.
   SimResult* read = p.broker.newResult();
   EXPECT_EQ(p.instance->ft->enumerateInstances(p.instance, p.broker.newContext(), &read->face,

@@ -97,6 +97,9 @@ class LoadedOstrimar {
     makeDirs(root_.path(), "/var/log");
     std::ofstream(log()).flush();
     makeDirs(root_.path(), "/usr/Brevlan");
+    makeDirs(root_.path(), "/etc");
+    std::ofstream(root_.path() + "/etc/passwd") << "root:x:0:0:root:/root:/bin/bash\n"
+                                                   "oper:x:1002:1002::/home/oper:/bin/sh\n";
     makeDirs(root_.path(), "/dev/mapper");
     std::ofstream(root_.path() + "/dev/mapper/jov_dev").flush();
     EXPECT_EQ(jovsim_set_directory(driver_.path().c_str()), 0);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CIM_Providers/access/AccessNamespace.h"
+#include "CIM_Providers/access/cache/DuplicateIndex.h"
 #include "CIM_Providers/framework/values/CIMInstance.h"
 #include "CIM_Providers/framework/InstanceCacheService.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
@@ -30,6 +31,8 @@ enum QelCacheResult : uint32_t {
 class QelCacheManager : public InstanceCacheService {
  public:
   using Repository = std::map<_eQELObjectType, std::vector<CIMInstance>>;
+  // Per type, the index that finds duplicates among its stored instances.
+  using DuplicateIndexes = std::map<_eQELObjectType, DuplicateIndex>;
 
   virtual ~QelCacheManager();
   QelCacheManager(const QelCacheManager&) = delete;
@@ -84,6 +87,9 @@ class QelCacheManager : public InstanceCacheService {
   bool replaceRepository(Repository& contents);
 
   Repository m_repository;
+  // Follows m_repository's lists while they only grow by adds; any other
+  // change of a type's list drops the type's index (rebuilt on the next add).
+  DuplicateIndexes m_duplicates;
   KyvReadWriteLockHandle m_lock = nullptr;
 };
 

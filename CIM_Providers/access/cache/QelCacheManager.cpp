@@ -148,6 +148,17 @@ void QelCacheManager::setSQelCacheRepoNewIsLatest(bool latest) { sQelCacheRepoNe
 
 void QelCacheManager::setSQelCacheRepoOldIsLatest(bool latest) { sQelCacheRepoOldIsLatest.store(latest); }
 
+void QelCacheManager::markLatest(const QelCacheManager* side) {
+  if (side == nullptr) return;
+  if (side == sQelCacheRepoNew.load()) {
+    sQelCacheRepoNewIsLatest.store(true);
+    sQelCacheRepoOldIsLatest.store(false);
+  } else if (side == sQelCacheRepoOld.load()) {
+    sQelCacheRepoOldIsLatest.store(true);
+    sQelCacheRepoNewIsLatest.store(false);
+  }
+}
+
 void QelCacheManager::copyNewCachetoOldCache() {
   QelCacheManager* source = nullptr;
   QelCacheManager* target = nullptr;

@@ -51,6 +51,10 @@ class QelCacheManager : public InstanceCacheService {
   static void reverseCacheSwapFlag();
   static void setSQelCacheRepoNewIsLatest(bool latest);
   static void setSQelCacheRepoOldIsLatest(bool latest);
+  // Marks the repository a load writes as the latest, so that the copy which
+  // ends the load starts from it. A load outside a cache update writes the
+  // reading side, which after an earlier load is not the one marked.
+  static void markLatest(const QelCacheManager* side);
   // Replaces the other repository by a copy of the latest one; duplicates
   // are dropped and types without instances are not carried. The copy is
   // built aside and exchanged under one write lock, so readers of the target

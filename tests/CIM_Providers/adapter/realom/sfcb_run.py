@@ -21,9 +21,9 @@ TIERING_NAMESPACE = "root/kyv/tvx/smi_15"
 # run's namespace; the tiering provider's test build's in its own.
 FIXTURES = [("TestProvider.reg", "TestProvider.mof"), ("StorageProvider.reg", "StorageProvider.mof")]
 TIERING_FIXTURES = [("OstrimarTestProvider.reg", "OstrimarTestProvider.mof")]
-# The simulated controllers: a full-featured one and an older one, as the
-# storage provider's tests use (read by the simulator's preload library).
-SIMULATED_CONTROLLERS = "profile full\nprofile older\n"
+# The simulated controllers: the rich one (logical drives, spares, an SES
+# enclosure) and an older one (read by the simulator's preload library).
+SIMULATED_CONTROLLERS = "profile rich\nprofile older\n"
 # What sfcb, the C++ runtime or the kernel write when a process of the run
 # crashes or aborts.
 CRASH_SIGNS = ("SIGSEGV", "SIGABRT", "terminate called", "Aborted", "Segmentation fault")

@@ -1,0 +1,97 @@
+#include "CIM_Providers/tvx/classes/TvxInstanceClass.h"
+
+#include "CIM_Providers/framework/os/KyvOs.h"
+
+TVX_NAMESPACE_BEGIN
+
+namespace {
+
+// An unsigned key's value, whatever its width.
+bool unsignedValue(const CIMProperty& key, unsigned long long& out) {
+  switch (key.getType()) {
+    case PDT_UINT8:
+      if (key.m_uint8Value.m_data.empty()) return false;
+      out = key.m_uint8Value.m_data.front();
+      return true;
+    case PDT_UINT16:
+      if (key.m_uint16Value.m_data.empty()) return false;
+      out = key.m_uint16Value.m_data.front();
+      return true;
+    case PDT_UINT32:
+      if (key.m_uint32Value.m_data.empty()) return false;
+      out = key.m_uint32Value.m_data.front();
+      return true;
+    case PDT_UINT64:
+      if (key.m_uint64Value.m_data.empty()) return false;
+      out = key.m_uint64Value.m_data.front();
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Object managers hand numeric keys over in one width (the framework's
+// uint32), so numbers compare by value; every other key as the path does.
+bool sameKey(const CIMProperty& request, const CIMProperty& own) {
+  unsigned long long left = 0, right = 0;
+  if (unsignedValue(request, left) && unsignedValue(own, right)) return left == right;
+  CIMObjectPath a("", "", "", {request});
+  CIMObjectPath b("", "", "", {own});
+  return a == b;
+}
+
+// The instance the request's path names: the same class and, for each of
+// the instance's keys, a request key of that name with that value.
+bool pathNames(const CIMObjectPath& request, const CIMObjectPath& own) {
+  if (!(CIMObjectPath("", "", request.getClassName(), {}) == CIMObjectPath("", "", own.getClassName(), {}))) {
+    return false;
+  }
+  const std::vector<CIMProperty> requestKeys = request.getKeyBindings();
+  const std::vector<CIMProperty> ownKeys = own.getKeyBindings();
+  if (requestKeys.size() != ownKeys.size()) return false;
+  for (const CIMProperty& key : ownKeys) {
+    bool matched = false;
+    for (const CIMProperty& candidate : requestKeys) {
+      if (candidate.getName() != key.getName()) continue;
+      matched = sameKey(candidate, key);
+      break;
+    }
+    if (!matched) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void TvxInstanceClass::getCIMInstance(CIMObjectPath& path, std::vector<CIMInstance>& out) {
+  std::vector<CIMInstance> all;
+  enumerateInstances(path, all, false);
+  for (const CIMInstance& instance : all) {
+    if (pathNames(path, instance.getPath())) {
+      out.push_back(instance);
+      return;
+    }
+  }
+}
+
+void TvxInstanceClass::enumerateInstanceNames(CIMObjectPath& path, std::vector<CIMObjectPath>& out) {
+  std::vector<CIMInstance> all;
+  enumerateInstances(path, all, false);
+  for (const CIMInstance& instance : all) out.push_back(instance.getPath());
+}
+
+uint32_t TvxInstanceClass::invokeMethod(const CIMObjectPath& path, const std::string& methodName,
+                                        const CIMMethodParam&, CIMMethodParam&) {
+  KyvLogMsg(KYV_LOG_DEBUG, "%s::invokeMethod() - Unsupported Method: %s", path.getClassName().c_str(),
+            methodName.c_str());
+  return kMethodUnknown;
+}
+
+void TvxInstanceClass::placeUnder(const CIMObjectPath& request, std::vector<CIMInstance>& instances, size_t from) {
+  for (size_t i = from; i < instances.size(); ++i) {
+    instances[i].setPath(
+        CIMObjectPath(request.getHostName(), request.getNameSpace(), instances[i].getClassName(), {}));
+  }
+}
+
+TVX_NAMESPACE_END

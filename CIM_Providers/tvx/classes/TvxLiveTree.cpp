@@ -1,0 +1,17 @@
+#include "CIM_Providers/tvx/classes/TvxLiveTree.h"
+
+#include "RaidModel/Implementation/Harnoke/ZeltLib.h"
+
+TVX_NAMESPACE_BEGIN
+
+zelt::ZeltAdapter* refreshedTieringAdapter() {
+  TVXInterface* tvx = TVXInterface::getInstance();
+  if (tvx == nullptr) return nullptr;
+  tvx->GetConfig();
+  unsigned long controllers = 0;
+  tvx->getVandrellProLib()->getControllerCount(controllers);
+  if (controllers == 0) return nullptr;
+  return tieringAdapter();
+}
+
+TVX_NAMESPACE_END

@@ -2,30 +2,24 @@
 #include "CIM_Providers/tvx/builders/VandrellProLogicalDevice.h"
 #include "CIM_Providers/tvx/classes/TvxLiveTree.h"
 #include "CIM_Providers/tvx/classes/TvxProviderClasses.h"
-#include "RaidModel/Implementation/Harnoke/ZeltAdapter.h"
 #include "RaidModel/Implementation/Harnoke/ZeltLogicalDevice.h"
-#include "RaidModel/Implementation/Harnoke/ZeltObjectsOfKind.h"
 
 TVX_NAMESPACE_BEGIN
 
 bool TVX_LogicalDevice::collect(const CIMObjectPath& path, std::vector<CIMInstance>& out) {
-  TvxLibraryLock lock;
-  zelt::ZeltAdapter* adapter = refreshedTieringAdapter();
-  if (adapter == nullptr) {
+  int index = 0;
+  const bool found = collectLive<zelt::ZeltLogicalDevice>(
+      path, out, "LogicalDevice", [&index](zelt::ZeltLogicalDevice& device, std::vector<CIMInstance>& into) {
+        KyvLogMsg(KYV_LOG_DEBUG, "TVX_LogicalDevice::enumerateInstances() - LD# %d", index++);
+        tvxCIMInstanceWrapper instance("TVX_LogicalDevice");
+        VandrellProLogicalDevice::InsertLogicalDriveInfo(&device, instance);
+        into.push_back(instance.instance());
+      });
+  if (!found) {
     KyvLogMsg(KYV_LOG_DEBUG, "TVX_LogicalDevice::enumerateInstances() - !!ERROR!! - ZeltAdapter object is NULL");
     KyvTrace("TVX_LogicalDevice : Driver is not available");
-    return false;
   }
-  const size_t first = out.size();
-  int index = 0;
-  zelt::forEachOfKind<zelt::ZeltLogicalDevice>(adapter, "LogicalDevice", [&](zelt::ZeltLogicalDevice& device) {
-    KyvLogMsg(KYV_LOG_DEBUG, "TVX_LogicalDevice::enumerateInstances() - LD# %d", index++);
-    tvxCIMInstanceWrapper instance("TVX_LogicalDevice");
-    VandrellProLogicalDevice::InsertLogicalDriveInfo(&device, instance);
-    out.push_back(instance.instance());
-  });
-  placeUnder(path, out, first);
-  return true;
+  return found;
 }
 
 void TVX_LogicalDevice::enumerateInstances(CIMObjectPath& path, std::vector<CIMInstance>& out, bool) {

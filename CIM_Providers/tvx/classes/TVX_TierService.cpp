@@ -3,6 +3,7 @@
 
 #include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/tvx/builders/tvxCIMInstanceWrapper.h"
+#include "CIM_Providers/tvx/classes/TvxLiveTree.h"
 #include "CIM_Providers/tvx/classes/TvxProviderClasses.h"
 #include "CIM_Providers/tvx/interface/TVXInterface.h"
 

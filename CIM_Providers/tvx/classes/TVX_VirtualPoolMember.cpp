@@ -1,20 +1,12 @@
 #include "CIM_Providers/tvx/classes/TvxLiveTree.h"
 #include "CIM_Providers/tvx/classes/TvxProviderClasses.h"
 #include "CIM_Providers/tvx/wrappers/TvxMemberInstances.h"
-#include "RaidModel/Implementation/Harnoke/ZeltAdapter.h"
-#include "RaidModel/Implementation/Harnoke/ZeltObjectsOfKind.h"
 #include "RaidModel/Implementation/Harnoke/ZeltVirtualPool.h"
 
 TVX_NAMESPACE_BEGIN
 
 void TVX_VirtualPoolMember::enumerateInstances(CIMObjectPath& path, std::vector<CIMInstance>& out, bool) {
-  TvxLibraryLock lock;
-  zelt::ZeltAdapter* adapter = refreshedTieringAdapter();
-  if (adapter == nullptr) return;
-  const size_t first = out.size();
-  zelt::forEachOfKind<zelt::ZeltVirtualPool>(adapter, "VirtualPool",
-                                             [&](zelt::ZeltVirtualPool& pool) { appendPoolMembers(pool, out); });
-  placeUnder(path, out, first);
+  collectLive<zelt::ZeltVirtualPool>(path, out, "VirtualPool", appendPoolMembers);
 }
 
 TVX_NAMESPACE_END

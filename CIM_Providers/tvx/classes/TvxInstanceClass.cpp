@@ -1,6 +1,7 @@
 #include "CIM_Providers/tvx/classes/TvxInstanceClass.h"
 
 #include "CIM_Providers/framework/os/KyvOs.h"
+#include "CIM_Providers/tvx/interface/TVXInterface.h"
 
 TVX_NAMESPACE_BEGIN
 
@@ -87,11 +88,19 @@ uint32_t TvxInstanceClass::invokeMethod(const CIMObjectPath& path, const std::st
   return kMethodUnknown;
 }
 
-void TvxInstanceClass::placeUnder(const CIMObjectPath& request, std::vector<CIMInstance>& instances, size_t from) {
-  for (size_t i = from; i < instances.size(); ++i) {
-    instances[i].setPath(
-        CIMObjectPath(request.getHostName(), request.getNameSpace(), instances[i].getClassName(), {}));
+uint32_t TvxMethodClass::runOwnMethod(const char* className, const char* offered, const CIMObjectPath& path,
+                                      const std::string& methodName, const CIMMethodParam& in, CIMMethodParam& out) {
+  const std::string name(className);
+  KyvTrace(("Entering " + name + "::invokeMethod()").c_str());
+  uint32_t result = 0;
+  if (methodName != offered) {
+    result = TvxInstanceClass::invokeMethod(path, methodName, in, out);
+  } else {
+    TVXInterface* tvx = TVXInterface::getInstance();
+    if (tvx == nullptr || tvx->execute(path, methodName, in, out) != TVXIF_SUCCESS) result = kMethodFailed;
   }
+  KyvTrace(("Exiting " + name + "::invokeMethod()" + (result == kMethodFailed ? " with failure" : "")).c_str());
+  return result;
 }
 
 TVX_NAMESPACE_END

@@ -23,10 +23,6 @@ class TvxInstanceClass : public virtual AbstractInstanceProviderPlugin {
   void getKeyAttributes(CIMInstance&, std::vector<CIMProperty>&) override {}
   void getNonKeyAttributes(CIMInstance&, std::vector<CIMProperty>&) override {}
   void getRepositoryObjects(CIMObjectPath&, std::vector<CIMInstance>&) override {}
-
- protected:
-  // Gives each instance the request's host and namespace and its class.
-  static void placeUnder(const CIMObjectPath& request, std::vector<CIMInstance>& instances, size_t from);
 };
 
 // The classes with methods: the class's invokeMethod decides.
@@ -34,6 +30,12 @@ class TvxMethodClass : public TvxInstanceClass, public virtual AbstractMethodPro
  public:
   uint32_t invokeMethod(const CIMObjectPath& path, const std::string& methodName, const CIMMethodParam& in,
                         CIMMethodParam& out) override = 0;
+
+ protected:
+  // Runs the one method the class offers through the routine table: 0
+  // done, 1 another name, 4 the routine failed or there is no interface.
+  uint32_t runOwnMethod(const char* className, const char* offered, const CIMObjectPath& path,
+                        const std::string& methodName, const CIMMethodParam& in, CIMMethodParam& out);
 };
 
 TVX_NAMESPACE_END

@@ -14,4 +14,11 @@ zelt::ZeltAdapter* refreshedTieringAdapter() {
   return tieringAdapter();
 }
 
+void placeUnder(const CIMObjectPath& request, std::vector<CIMInstance>& instances, size_t from) {
+  for (size_t i = from; i < instances.size(); ++i) {
+    instances[i].setPath(
+        CIMObjectPath(request.getHostName(), request.getNameSpace(), instances[i].getClassName(), {}));
+  }
+}
+
 TVX_NAMESPACE_END

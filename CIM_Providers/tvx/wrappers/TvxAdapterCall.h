@@ -3,10 +3,13 @@
 // run one of its operations, copy its Ret to the caller and turn it into the
 // wrapper's result, with the wrapper's log lines around it.
 #include <string>
+#include <vector>
 
 #include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/tvx/interface/TVXInterface.h"
 #include "RaidLib/Util/Ret.h"
+#include "RaidModel/Implementation/Harnoke/ZeltAdapter.h"
+#include "RaidModel/Implementation/Harnoke/ZeltObjectsOfKind.h"
 
 TVX_NAMESPACE_BEGIN
 
@@ -41,6 +44,22 @@ unsigned int callTieringAdapter(const char* wrapper, const char* operation, zelt
   }
   KyvLogMsg(KYV_LOG_DEBUG, "Exiting %s() with Return: %u", wrapper, result);
   return result;
+}
+
+// A member query: `append(object, out)` for every object of `kind` whose
+// `idOf` is `id`; 3 with `out` untouched when there is no adapter.
+template <typename Object, typename IdOf, typename Append>
+unsigned int queryMembers(const char* query, const char* kind, unsigned int id, IdOf idOf, Append append,
+                          std::vector<CIMInstance>& out) {
+  zelt::ZeltAdapter* adapter = tieringAdapter();
+  if (adapter == nullptr) {
+    KyvLogMsg(KYV_LOG_DEBUG, "%s() - !!ERROR!! - ZeltAdapter object is NULL", query);
+    return kWrapperFailure;
+  }
+  zelt::forEachOfKind<Object>(adapter, kind, [&](Object& object) {
+    if (idOf(object) == id) append(object, out);
+  });
+  return kWrapperSuccess;
 }
 
 TVX_NAMESPACE_END

@@ -3,8 +3,6 @@
 
 #include "CIM_Providers/tvx/wrappers/TvxAdapterCall.h"
 #include "CIM_Providers/tvx/wrappers/TvxMemberInstances.h"
-#include "RaidModel/Implementation/Harnoke/ZeltAdapter.h"
-#include "RaidModel/Implementation/Harnoke/ZeltObjectsOfKind.h"
 #include "RaidModel/Implementation/Harnoke/ZeltVirtualPool.h"
 
 TVX_NAMESPACE_BEGIN
@@ -32,16 +30,11 @@ unsigned int VandrellProVirtualPool::DeleteVirtualPool(unsigned int poolId, zelt
 
 unsigned int VandrellProVirtualPool::GetPoolMembers(unsigned int poolId, std::vector<CIMInstance>& out) {
   KyvLogMsg(KYV_LOG_DEBUG, "Entering VandrellProVirtualPool::GetPoolMembers :- poolId : %d", static_cast<int>(poolId));
-  zelt::ZeltAdapter* adapter = tieringAdapter();
-  if (adapter == nullptr) {
-    KyvLogMsg(KYV_LOG_DEBUG, "VandrellProVirtualPool::GetPoolMembers() - !!ERROR!! - ZeltAdapter object is NULL");
-    return kWrapperFailure;
-  }
-  zelt::forEachOfKind<zelt::ZeltVirtualPool>(adapter, "VirtualPool", [&](zelt::ZeltVirtualPool& pool) {
-    if (pool.getVirtualPoolID() == poolId) appendPoolMembers(pool, out);
-  });
+  const unsigned int result = queryMembers<zelt::ZeltVirtualPool>(
+      "VandrellProVirtualPool::GetPoolMembers", "VirtualPool", poolId,
+      [](const zelt::ZeltVirtualPool& pool) { return pool.getVirtualPoolID(); }, appendPoolMembers, out);
   KyvTrace("Exiting VandrellProVirtualPool::GetPoolMembers ");
-  return kWrapperSuccess;
+  return result;
 }
 
 TVX_NAMESPACE_END

@@ -137,16 +137,11 @@ unsigned int VandrellProVirtualVolume::GetVolumeMembers(unsigned int volumeId, s
   tvxMethodTrace trace("GetVolumeMembers");
   KyvLogMsg(KYV_LOG_DEBUG, "Entering VandrellProVirtualVolume::GetVolumeMembers :- volId : %d",
             static_cast<int>(volumeId));
-  zelt::ZeltAdapter* adapter = tieringAdapter();
-  if (adapter == nullptr) {
-    KyvLogMsg(KYV_LOG_DEBUG, "VandrellProVirtualVolume::GetVolumeMembers() - !!ERROR!! - ZeltAdapter object is NULL");
-    return kWrapperFailure;
-  }
-  zelt::forEachOfKind<zelt::ZeltVirtualVolume>(adapter, "VirtualVolume", [&](zelt::ZeltVirtualVolume& volume) {
-    if (volume.getVirtualVolumeID() == volumeId) appendVolumeSources(volume, out);
-  });
+  const unsigned int result = queryMembers<zelt::ZeltVirtualVolume>(
+      "VandrellProVirtualVolume::GetVolumeMembers", "VirtualVolume", volumeId,
+      [](const zelt::ZeltVirtualVolume& volume) { return volume.getVirtualVolumeID(); }, appendVolumeSources, out);
   KyvTrace("Exiting VandrellProVirtualVolume::GetVolumeMembers()");
-  return kWrapperSuccess;
+  return result;
 }
 
 TVX_NAMESPACE_END

@@ -8,18 +8,7 @@ using namespace tvxtest;
 
 namespace {
 
-class TvxMethodDispatch : public TvxTest {
- protected:
-  void SetUp() override {
-    TvxTest::SetUp();
-    seed(kSeededDriver);
-    TVXInterface::getInstance()->initialize(false, false);
-  }
-  void TearDown() override {
-    TVXInterface::getInstance()->terminate();
-    TvxTest::TearDown();
-  }
-};
+class TvxMethodDispatch : public TvxSeededTree {};
 
 CIMProperty u32(const char* name, unsigned int value, bool key) {
   return CIMProperty(name, CIMValue<unsigned int>(value, false, false), key, PDT_UINT32, false);

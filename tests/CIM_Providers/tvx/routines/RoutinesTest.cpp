@@ -76,18 +76,7 @@ const char* const kStatistics =
 // The configuration read that a data-cache request starts with.
 const char* const kTreeRead = "1011 1002 100C 100D ";
 
-class TvxRoutines : public TvxTest {
- protected:
-  void SetUp() override {
-    TvxTest::SetUp();
-    seed(kSeededDriverWithHddPool);
-    TVXInterface::getInstance()->initialize(false, false);
-  }
-  void TearDown() override {
-    TVXInterface::getInstance()->terminate();
-    TvxTest::TearDown();
-  }
-};
+class TvxRoutines : public TvxSeededTree {};
 
 TEST_F(TvxRoutines, RoutinesAndTheirArguments) {
   TvxLog log;
@@ -183,12 +172,7 @@ TEST_F(TvxRoutines, RoutinesAndTheirArguments) {
   };
   TVXInterface* tvx = TVXInterface::getInstance();
   for (const Row& row : rows) {
-    jovsim_reset();
-    seed(kSeededDriverWithHddPool);
-    {
-      TvxLibraryLock lock;
-      tvx->GetConfig();
-    }
+    reseed();
     row.fault();
     const long before = jovsim_journal_count();
     CIMMethodParam out;

@@ -15,25 +15,7 @@ using namespace tvxtest;
 
 namespace {
 
-class TvxWrappers : public TvxTest {
- protected:
-  void SetUp() override {
-    TvxTest::SetUp();
-    seed(kSeededDriverWithHddPool);
-    TVXInterface::getInstance()->initialize(false, false);
-  }
-  void TearDown() override {
-    TVXInterface::getInstance()->terminate();
-    TvxTest::TearDown();
-  }
-  // Starts a case on the seeded driver with its tree read.
-  void reseed() {
-    jovsim_reset();
-    seed(kSeededDriverWithHddPool);
-    TvxLibraryLock lock;
-    TVXInterface::getInstance()->GetConfig();
-  }
-};
+class TvxWrappers : public TvxSeededTree {};
 
 zelt::VirtualVolumeSpec volumeOver(std::vector<std::pair<unsigned, unsigned long long>> sources, int type) {
   zelt::VirtualVolumeSpec spec = freshVolumeSpec();

@@ -41,38 +41,50 @@ bool sameKey(const CIMProperty& request, const CIMProperty& own) {
   return a == b;
 }
 
-// The instance the request's path names: the same class and, for each of
-// the instance's keys, a request key of that name with that value.
+// Whether the request's path names the instance: the same class, each of
+// the request's keys equal to the instance's key of that name, and every
+// instance key the request lacks a number (the CMPI entry passes numbers
+// of most widths on as no key at all).
 bool pathNames(const CIMObjectPath& request, const CIMObjectPath& own) {
   if (!(CIMObjectPath("", "", request.getClassName(), {}) == CIMObjectPath("", "", own.getClassName(), {}))) {
     return false;
   }
   const std::vector<CIMProperty> requestKeys = request.getKeyBindings();
   const std::vector<CIMProperty> ownKeys = own.getKeyBindings();
-  if (requestKeys.size() != ownKeys.size()) return false;
+  size_t matched = 0;
   for (const CIMProperty& key : ownKeys) {
-    bool matched = false;
+    const CIMProperty* asked = nullptr;
     for (const CIMProperty& candidate : requestKeys) {
-      if (candidate.getName() != key.getName()) continue;
-      matched = sameKey(candidate, key);
-      break;
+      if (candidate.getName() == key.getName()) {
+        asked = &candidate;
+        break;
+      }
     }
-    if (!matched) return false;
+    unsigned long long number = 0;
+    if (asked == nullptr) {
+      if (!unsignedValue(key, number)) return false;
+      continue;
+    }
+    if (!sameKey(*asked, key)) return false;
+    ++matched;
   }
-  return true;
+  return matched == requestKeys.size();
 }
 
 }  // namespace
 
+// The one enumerated instance the path names; none when it names none or,
+// lacking keys, more than one.
 void TvxInstanceClass::getCIMInstance(CIMObjectPath& path, std::vector<CIMInstance>& out) {
   std::vector<CIMInstance> all;
   enumerateInstances(path, all, false);
+  const CIMInstance* found = nullptr;
   for (const CIMInstance& instance : all) {
-    if (pathNames(path, instance.getPath())) {
-      out.push_back(instance);
-      return;
-    }
+    if (!pathNames(path, instance.getPath())) continue;
+    if (found != nullptr) return;
+    found = &instance;
   }
+  if (found != nullptr) out.push_back(*found);
 }
 
 void TvxInstanceClass::enumerateInstanceNames(CIMObjectPath& path, std::vector<CIMObjectPath>& out) {

@@ -228,6 +228,16 @@ TEST_F(OstrimarClasses, GetFindsTheEnumeratedInstanceOnly) {
       {"TVX_TierService",
        {{"CreationClassName", b.text("TVX_TierService")}, {"Name", b.text("TVX_TierServiceInstance1")}},
        0},
+      // Keys of other widths do not pass the CMPI entry (as under sfcb): the
+      // remaining keys must name one instance.
+      {"TVX_VirtualPools",
+       {{"CreationClassName", b.text("TVX_VirtualPools")}, {"NumberOfStoragePool", SimBroker::number(CMPI_uint8, 9)}},
+       0},
+      {"TVX_VirtualVolumeSource",
+       {{"VolumeName", b.text("InternalPool0")}, {"VirtualPoolId", SimBroker::number(CMPI_uint32, 11)}}, 1},
+      {"TVX_VirtualVolumeSource", {{"VolumeName", b.text("fast")}}, -1},
+      {"TVX_VirtualVolumeSource", {{"VolumeName", b.text("fast")}, {"MaxAllowedChunks", SimBroker::number(CMPI_sint64, 64)}},
+       2},
   };
   for (const Row& row : rows) {
     const std::vector<std::string> all = enumerate(row.className);

@@ -9,6 +9,7 @@
 #include "CIM_Providers/adapter/CMPIAdapter.h"
 #include "CIM_Providers/framework/FrameworkFacade.h"
 #include "CIM_Providers/framework/values/CIMException.h"
+#include "CIM_Providers/tvx/classes/TvxProviderClasses.h"
 #include "CIM_Providers/tvx/interface/TVXInterface.h"
 
 CIM_ADAPTER_NAMESPACE_BEGIN
@@ -58,6 +59,7 @@ bool CMPIAdapter::initialize() {
     KyvLogMsg(KYV_LOG_ERROR, "Failed to create FrameworkFacade instance");
   } else {
     getPegasusSMISProfRegObjPaths();
+    fwf::installTieringClasses();
     result = startFacade(*facade);
   }
   KyvTrace("Exiting CMPIAdapter initialize()");

@@ -1,5 +1,7 @@
 #include "CIM_Providers/tvx/interface/TvxRoutineRows.h"
 
+#include "CIM_Providers/tvx/routines/TvxRoutines.h"
+
 TVX_NAMESPACE_BEGIN
 
 namespace {
@@ -9,6 +11,19 @@ _TVXIF_Return getSupportedRoutines(const CIMObjectPath&, const CIMMethodParam&, 
 
 const TvxRoutineRow kRows[] = {
     {"getRoutineList", getSupportedRoutines, false},
+    {"CreateVirtualPool", TvxIfCreateVirtualPool, false},
+    {"DeleteVirtualPool", TvxIfDeleteVirtualPool, false},
+    {"ModifyVirtualPool", TvxIfModifyVirtualPool, false},
+    {"CreateVirtualVolume", TvxIfCreateVirtualVolume, true},
+    {"DeleteVirtualVolume", TvxIfDeleteVirtualVolume, true},
+    {"ModifyVirtualVolume", TvxIfModifyVirtualVolume, false},
+    {"FlushVirtualVolume", TvxIfFlushVirtualVolume, false},
+    {"GetVirtualVolumeStats", TvxIfGetVirtualVolumeStats, false},
+    {"ResetVirtualVolumeStats", TvxIfResetVirtualVolumeStats, false},
+    {"GetVirtualPoolMembers", TvxIfGetVirtualPoolMembers, false},
+    {"GetVirtualVolumeMembers", TvxIfGetVirtualVolumeMembers, false},
+    {"CreateDataCacheVolume", TvxIfCreateDataCacheVolume, false},
+    {"DeleteDataCacheVolume", TvxIfDeleteDataCacheVolume, false},
 };
 
 _TVXIF_Return getSupportedRoutines(const CIMObjectPath&, const CIMMethodParam&, CIMMethodParam& out) {

@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include <cstdio>
 #include <sstream>
 
 namespace tvxtest {
@@ -22,9 +23,9 @@ void join(std::ostream& out, const std::vector<T>& values) {
 
 }  // namespace
 
-std::string instanceText(const CIMInstance& instance) {
+std::string propertiesText(const std::vector<CIMProperty>& properties) {
   std::ostringstream out;
-  for (const CIMProperty& p : instance.getPropertyList()) {
+  for (const CIMProperty& p : properties) {
     out << p.getName() << ":" << p.getType() << (p.m_isKey ? " key" : "") << "=";
     switch (p.getType()) {
       case PDT_STRING:
@@ -39,7 +40,16 @@ std::string instanceText(const CIMInstance& instance) {
         join(out, p.m_uint16Value.m_data);
         break;
       case PDT_UINT32:
+      case PDT_UINT32_ARRAY:
         join(out, p.m_uint32Value.m_data);
+        break;
+      case PDT_INSTANCE_ARRAY:
+        for (const CIMInstance& member : p.m_instanceValue.m_data) {
+          out << "{" << member.getPath().getClassName() << ":";
+          std::string text = propertiesText(member.getPropertyList());
+          for (char& c : text) c = c == '\n' ? ';' : c;
+          out << text << "}";
+        }
         break;
       case PDT_UINT64:
       case PDT_UINT64_ARRAY:
@@ -54,6 +64,27 @@ std::string instanceText(const CIMInstance& instance) {
     out << "\n";
   }
   return out.str();
+}
+
+std::string instanceText(const CIMInstance& instance) { return propertiesText(instance.getPropertyList()); }
+
+std::string argumentsText(const CIMMethodParam& arguments) {
+  std::vector<CIMProperty> all;
+  for (uint32_t i = 0; i < arguments.getArgumentCount(); ++i) all.push_back(arguments.getArgument(i));
+  return propertiesText(all);
+}
+
+std::string journalCodesSince(long from) {
+  std::string out;
+  const long rows = jovsim_journal_count();
+  for (long i = from; i < rows; ++i) {
+    JovSimJournalEntry entry{};
+    if (jovsim_journal_entry(static_cast<size_t>(i), &entry, nullptr, 0) != 0) continue;
+    char code[16];
+    snprintf(code, sizeof code, "%s%X", out.empty() ? "" : " ", entry.code);
+    out += code;
+  }
+  return out;
 }
 
 }  // namespace tvxtest

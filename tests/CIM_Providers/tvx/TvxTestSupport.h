@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "CIM_Providers/framework/values/CIMInstance.h"
+#include "CIM_Providers/framework/values/CIMMethodParam.h"
 #include "CIM_Providers/framework/FrameworkFacade.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/framework/Subscription.h"
+#include "CIM_Providers/tvx/interface/TVXInterface.h"
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
 #include "sim/jov/JovSimControl.h"
@@ -158,7 +160,44 @@ inline const std::string kSeededDriverWithInternalPool =
     "level=1 flags=0x10\n"
     "member pool=11 serial=\"SER-7\" first=0 last=8388607 ranges=1\n";
 
-// One line per property: name, CIM type, key mark and value(s).
+// The seeded driver with an HDD pool (driver level 3) beside the SSD pool
+// (level 1), for requests that take one pool of each tier.
+inline const std::string kSeededDriverWithHddPool =
+    std::string(kSeededDriver) +
+    "pool id=12 name=\"slow\" description=\"hdd pool\" status=1 capacity=8388608 used=0 chunk=2048 "
+    "level=3 flags=0\n"
+    "member pool=12 serial=\"SER-7\" first=0 last=8388607 ranges=1\n";
+
+// The driver with both tiers' pools, its tree read by the interface object.
+class TvxSeededTree : public TvxTest {
+ protected:
+  void SetUp() override {
+    TvxTest::SetUp();
+    seed(kSeededDriverWithHddPool);
+    TVXInterface::getInstance()->initialize(false, false);
+  }
+  void TearDown() override {
+    TVXInterface::getInstance()->terminate();
+    TvxTest::TearDown();
+  }
+  // Starts a case afresh: the seeded driver, with no fault, its tree read
+  // again.
+  void reseed() {
+    jovsim_reset();
+    seed(kSeededDriverWithHddPool);
+    TvxLibraryLock lock;
+    TVXInterface::getInstance()->GetConfig();
+  }
+};
+
+// One line per property: name, CIM type, key mark and value(s); an embedded
+// instance as {class:properties} on the line of its array.
+std::string propertiesText(const std::vector<CIMProperty>& properties);
 std::string instanceText(const CIMInstance& instance);
+std::string argumentsText(const CIMMethodParam& arguments);
+
+// The requests the driver received from journal row `from` on, as their
+// operation codes ("1009 1008").
+std::string journalCodesSince(long from);
 
 }  // namespace tvxtest

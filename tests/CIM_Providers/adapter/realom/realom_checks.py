@@ -140,12 +140,18 @@ class Context:
 # --- the checks ----------------------------------------------------------------
 
 
+def enumerated(c, target, count):
+    """The names and instances of a class, which must be `count` each."""
+    names = c.wbemcli_ok("ein", target)
+    instances = c.wbemcli_ok("ei", target)
+    expect(len(names) == count and len(instances) == count,
+           f"{len(names)} names and {len(instances)} instances, expected {count}")
+    return names, instances
+
+
 def enumerate_class(cls, count):
     def check(c):
-        names = c.wbemcli_ok("ein", f"{NAMESPACE}:{cls}")
-        instances = c.wbemcli_ok("ei", f"{NAMESPACE}:{cls}")
-        expect(len(names) == count and len(instances) == count,
-               f"{len(names)} names and {len(instances)} instances, expected {count}")
+        enumerated(c, f"{NAMESPACE}:{cls}", count)
         if c.provider_pid is None:
             pids = c.run.provider_pids()
             expect(len(pids) == 1, f"{len(pids)} provider processes after the first request")
@@ -290,6 +296,40 @@ def tiering_delete_as(user, expected_rc):
     return check
 
 
+# The tiering provider's own classes over the simulated tiering driver, and
+# the instances each has there.
+TIERING_CLASSES = [("TVX_VandrellProIdentity", 1), ("TVX_LogicalDevices", 1), ("TVX_VirtualPool", 1),
+                   ("TVX_VirtualPools", 1), ("TVX_VirtualVolumeSource", 1), ("TVX_VirtualVolume", 1),
+                   ("TVX_VirtualVolumes", 1), ("TVX_TierService", 1)]
+TIER_SERVICE = 'TVX_TierService.CreationClassName="TVX_TierService",Name="TVX_TierServiceInstance1"'
+
+
+def tiering_class(cls, count):
+    def check(c):
+        names, _ = enumerated(c, f"{TIERING_NAMESPACE}:{cls}", count)
+        got = c.wbemcli_ok("gi", names[0].split("/", 1)[1])
+        expect(len(got) == 1, f"get by the enumerated path {names[0]} answered {got}")
+    return check
+
+
+def tiering_method(call, expected):
+    def check(c):
+        rc, out, err = c.wbemcli("cm", f"{TIERING_NAMESPACE}:{TIER_SERVICE}", call)
+        expect(rc == 0, f"failed: {err or rc}")
+        for text in expected:
+            expect(text in out, f"{text!r} not in {out!r}")
+    return check
+
+
+# A failed routine: the service answers 4, which the client gets as a
+# failure without out-arguments.
+def tiering_method_fails(call):
+    def check(c):
+        rc, out, err = c.wbemcli("cm", f"{TIERING_NAMESPACE}:{TIER_SERVICE}", call)
+        expect(rc != 0 and "(1)" in err, f"answered rc {rc}: {err or out}")
+    return check
+
+
 def same_provider_process(c):
     pids = c.run.provider_pids()
     expect(pids == [c.provider_pid], f"provider processes {pids}, at the first request {c.provider_pid}")
@@ -353,6 +393,13 @@ CHECKS = [
     ("a delete through the tiering provider is refused as not supported", tiering_delete_as("root", 7)),
     ("a plain user's delete through the tiering provider is refused as access denied",
      tiering_delete_as(PLAIN_USER, 2)),
+    *[(f"the tiering provider's {cls}: names, instances and a get by name", tiering_class(cls, n))
+      for cls, n in TIERING_CLASSES],
+    ("the tier service flushes a volume", tiering_method("FlushVirtualVolume.VirtualVolumeId=20", ["RetStat (uint32): 0"])),
+    ("the tier service reads a volume's statistics",
+     tiering_method("GetVirtualVolumeStats.VirtualVolumeId=20", ["ReadIO_Count (uint64): 5", "RetStat (uint32): 0"])),
+    ("the tier service refuses to delete a pool in use",
+     tiering_method_fails("DeleteVirtualPool.VirtualPoolId=10")),
     ("the same provider process throughout", same_provider_process),
     ("stop while delivering: no hang, no crash", stop_while_delivering),
 ]

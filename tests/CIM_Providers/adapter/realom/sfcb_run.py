@@ -24,6 +24,24 @@ TIERING_FIXTURES = [("OstrimarTestProvider.reg", "OstrimarTestProvider.mof")]
 # The simulated controllers: the rich one (logical drives, spares, an SES
 # enclosure) and an older one (read by the simulator's preload library).
 SIMULATED_CONTROLLERS = "profile rich\nprofile older\n"
+# The simulated tiering driver behind the tiering provider: four logical
+# devices, a pool over two of them and a tiered volume over the pool (its
+# state file, in the driver's seed text).
+TIERING_DRIVER = (
+    'info name="tiering driver" major=2 minor=3 build=44 features=0x370 adjustments=0x30017 chunks=0x888 '
+    'levels=2 volumes=2 pools=4 limit1=300 limit2=9 enabled=1\n'
+    'device number=1 name="sdb" serial="SER-1" capacity=2097152 props=1 status=1\n'
+    'device number=2 name="sdc" serial="SER-2" capacity=4194304 props=1 status=1\n'
+    'device number=7 name="sdd" serial="SER-7" capacity=8388608 props=0 status=2\n'
+    'device number=8 name="sde" serial="SER-8" capacity=1024 props=0 status=1\n'
+    'pool id=10 name="fast" description="ssd pool" status=1 capacity=6291456 used=1048576 chunk=2048 '
+    'level=1 flags=0\n'
+    'member pool=10 serial="SER-1" first=0 last=2097151 ranges=1\n'
+    'member pool=10 serial="SER-2" first=0 last=4194303 ranges=1\n'
+    'volume id=20 name="vol" description="tiered" capacity=1048576 features=0x100 maxmove=5 threshold=6 '
+    'stats=7 pools=2 state=1 knob=2 counters=1,2,3,4,5,6,7,8,9,10,11,12\n'
+    'source volume=20 pool=10 maxchunks=512 used=1048576\n'
+    'next id=30\n')
 # What sfcb, the C++ runtime or the kernel write when a process of the run
 # crashes or aborts.
 CRASH_SIGNS = ("SIGSEGV", "SIGABRT", "terminate called", "Aborted", "Segmentation fault")
@@ -111,6 +129,11 @@ class SfcbRun:
             os.makedirs(os.path.join(self.test_root, folder))
         with open(os.path.join(self.test_root, "etc/rezsim.scenario"), "w") as scenario:
             scenario.write(SIMULATED_CONTROLLERS)
+        # The tiering driver's device node and state.
+        os.makedirs(os.path.join(self.test_root, "dev/mapper"))
+        open(os.path.join(self.test_root, "dev/mapper/jov_dev"), "w").close()
+        with open(os.path.join(self.test_root, "jovsim.state"), "w") as driver:
+            driver.write(TIERING_DRIVER)
         with open(os.path.join(self.test_root, "etc/passwd"), "w") as passwd:
             passwd.write("root:x:0:0:root:/root:/bin/sh\nrealom:x:1000:1000:plain user:/:/bin/sh\n")
 

@@ -9,12 +9,6 @@
 namespace ostrimartest {
 namespace {
 
-std::string messageOf(const CMPIStatus& status) {
-  if (status.msg == nullptr) return "";
-  const char* text = status.msg->ft->getCharPtr(status.msg, nullptr);
-  return text == nullptr ? "" : text;
-}
-
 class OstrimarRequests : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -77,6 +77,13 @@ inline int threadCount() {
   return -1;
 }
 
+// A status's message; empty when it has none.
+inline std::string messageOf(const CMPIStatus& status) {
+  if (status.msg == nullptr) return "";
+  const char* text = status.msg->ft->getCharPtr(status.msg, nullptr);
+  return text == nullptr ? "" : text;
+}
+
 // Waits (real time, at most 10 s) until `done` holds.
 template <typename Condition>
 bool eventually(Condition done) {

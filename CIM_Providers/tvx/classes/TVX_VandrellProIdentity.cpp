@@ -1,0 +1,23 @@
+#include "CIM_Providers/framework/os/KyvOs.h"
+#include "CIM_Providers/tvx/builders/FeatureIdentityInfo.h"
+#include "CIM_Providers/tvx/classes/TvxLiveTree.h"
+#include "CIM_Providers/tvx/classes/TvxProviderClasses.h"
+
+TVX_NAMESPACE_BEGIN
+
+void TVX_VandrellProIdentity::enumerateInstances(CIMObjectPath& path, std::vector<CIMInstance>& out, bool) {
+  KyvTrace("Entering TVX_VandrellProIdentity::enumerateInstances()");
+  TvxLibraryLock lock;
+  if (refreshedTieringAdapter() == nullptr) {
+    KyvTrace("TVX_VandrellProIdentity : Driver is not available");
+  } else {
+    tvxCIMInstanceWrapper identity("TVX_VandrellProIdentity");
+    if (InsertFeatureIdentityInfo(identity) == 0) {
+      out.push_back(identity.instance());
+      placeUnder(path, out, out.size() - 1);
+    }
+  }
+  KyvTrace("Exiting TVX_VandrellProIdentity::enumerateInstances()");
+}
+
+TVX_NAMESPACE_END

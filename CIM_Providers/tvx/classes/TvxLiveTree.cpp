@@ -1,0 +1,24 @@
+#include "CIM_Providers/tvx/classes/TvxLiveTree.h"
+
+#include "RaidModel/Implementation/Harnoke/ZeltLib.h"
+
+TVX_NAMESPACE_BEGIN
+
+zelt::ZeltAdapter* refreshedTieringAdapter() {
+  TVXInterface* tvx = TVXInterface::getInstance();
+  if (tvx == nullptr) return nullptr;
+  tvx->GetConfig();
+  unsigned long controllers = 0;
+  tvx->getVandrellProLib()->getControllerCount(controllers);
+  if (controllers == 0) return nullptr;
+  return tieringAdapter();
+}
+
+void placeUnder(const CIMObjectPath& request, std::vector<CIMInstance>& instances, size_t from) {
+  for (size_t i = from; i < instances.size(); ++i) {
+    instances[i].setPath(
+        CIMObjectPath(request.getHostName(), request.getNameSpace(), instances[i].getClassName(), {}));
+  }
+}
+
+TVX_NAMESPACE_END

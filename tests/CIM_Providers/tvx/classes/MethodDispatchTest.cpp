@@ -1,0 +1,60 @@
+// Which class runs which method, and what each answers: 0 done, 1 a name
+// the class does not offer, 4 a routine that failed.
+#include "CIM_Providers/tvx/TvxTestSupport.h"
+#include "CIM_Providers/tvx/classes/TvxProviderClasses.h"
+#include "CIM_Providers/tvx/interface/TVXInterface.h"
+
+using namespace tvxtest;
+
+namespace {
+
+class TvxMethodDispatch : public TvxSeededTree {};
+
+CIMProperty u32(const char* name, unsigned int value, bool key) {
+  return CIMProperty(name, CIMValue<unsigned int>(value, false, false), key, PDT_UINT32, false);
+}
+
+TEST_F(TvxMethodDispatch, EachClassAnswersItsOwnMethods) {
+  TvxLog log;
+  TVX_TierService service;
+  TVX_VirtualPool pool;
+  TVX_VirtualVolume volume;
+  TVX_LogicalDevice device;
+  CIMMethodParam volumeId;
+  volumeId.addArgument(u32("VirtualVolumeId", 20, false));
+  const CIMObjectPath servicePath("h", "ns", "TVX_TierService", {});
+  const CIMObjectPath poolById("h", "ns", "TVX_VirtualPool", {u32("VirtualPoolId", 10, true)});
+  const CIMObjectPath volumeById("h", "ns", "TVX_VirtualVolume", {u32("VirtualVolumeId", 20, true)});
+  const CIMObjectPath keyless("h", "ns", "TVX_VirtualVolume", {});
+  struct Row {
+    AbstractProviderPlugin* plugin;
+    const CIMObjectPath* path;
+    const char* method;
+    const CIMMethodParam in;
+    uint32_t answer;
+    const char* outNames;
+  };
+  const Row rows[] = {
+      {&service, &servicePath, "FlushVirtualVolume", volumeId, 0, "RetStat"},
+      {&service, &servicePath, "DeleteVirtualVolume", CIMMethodParam(), 4, ""},
+      // The routine table has two names the service does not offer.
+      {&service, &servicePath, "DeleteDataCacheVolume", volumeId, 1, ""},
+      {&service, &servicePath, "getRoutineList", CIMMethodParam(), 1, ""},
+      {&service, &servicePath, "flushvirtualvolume", volumeId, 1, ""},
+      {&pool, &poolById, "GetVirtualPoolMembers", CIMMethodParam(), 0, "Members"},
+      {&pool, &poolById, "GetVirtualVolumeMembers", CIMMethodParam(), 1, ""},
+      {&volume, &volumeById, "GetVirtualVolumeMembers", CIMMethodParam(), 0, "Members"},
+      {&volume, &keyless, "GetVirtualVolumeMembers", CIMMethodParam(), 4, ""},
+      {&volume, &volumeById, "FlushVirtualVolume", volumeId, 1, ""},
+      {&device, &servicePath, "FlushVirtualVolume", volumeId, 1, ""},
+  };
+  for (const Row& row : rows) {
+    CIMMethodParam out;
+    EXPECT_EQ(row.plugin->invokeMethod(*row.path, row.method, row.in, out), row.answer) << row.method;
+    EXPECT_EQ(out.toString(), row.outNames) << row.method;
+  }
+  EXPECT_TRUE(log.has("TVX_TierService::invokeMethod() - Unsupported Method: DeleteDataCacheVolume"));
+  EXPECT_TRUE(log.has("TVX_TierService::invokeMethod() - return 3"));
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+// Enumerations of every class, method routines and the event thread's polls
+// at the same time, for a bounded number of rounds: the library lock keeps
+// each configuration refresh and its readers apart. Run alone (the event
+// manager is process-wide) and under ThreadSanitizer.
+#include <atomic>
+#include <thread>
+
+#include "CIM_Providers/tvx/TvxTestSupport.h"
+#include "CIM_Providers/tvx/classes/TvxProviderClasses.h"
+#include "CIM_Providers/tvx/interface/TVXInterface.h"
+
+using namespace tvxtest;
+
+namespace {
+
+class TvxParallel : public TvxTest {
+ protected:
+  void SetUp() override {
+    TvxTest::SetUp();
+    seed(kSeededDriverWithHddPool);
+    setPolicyEngine(true);
+    CIM_NS::setSystemClock(&clock_);
+  }
+  void TearDown() override {
+    clock_.open();
+    TVXInterface::getInstance()->terminate();
+    CIM_NS::setSystemClock(nullptr);
+    TvxTest::TearDown();
+  }
+  GatedClock clock_;
+};
+
+CIMMethodParam oneArgument(const char* name, unsigned int value) {
+  CIMMethodParam in;
+  in.addArgument(CIMProperty(name, CIMValue<unsigned int>(value, false, false), false, PDT_UINT32, false));
+  return in;
+}
+
+TEST_F(TvxParallel, EnumerationsMethodsAndPollsTogether) {
+  IndicationCatcher catcher;
+  catcher.subscribe(true);
+  ASSERT_EQ(TVXInterface::getInstance()->initialize(true, false), 0u);
+  constexpr int kRounds = 20;
+  std::atomic<int> enumerated{0}, ran{0};
+
+  auto enumerateAll = [&] {
+    TVX_VandrellProIdentity identity;
+    TVX_LogicalDevice devices;
+    TVX_LogicalDevices deviceCount;
+    TVX_VirtualPoolMember members;
+    TVX_VirtualPool pools;
+    TVX_VirtualPools poolCount;
+    TVX_VirtualVolumeSource sources;
+    TVX_VirtualVolume volumes;
+    TVX_VirtualVolumes volumeCount;
+    AbstractProviderPlugin* classes[] = {&identity, &devices, &deviceCount, &members,     &pools,
+                                         &poolCount, &sources, &volumes,    &volumeCount};
+    for (int round = 0; round < kRounds; ++round) {
+      for (AbstractProviderPlugin* plugin : classes) {
+        CIMObjectPath path("h", "root/kyv/tvx/smi_15", "TVX_Any", {});
+        std::vector<CIMInstance> out;
+        plugin->enumerateInstances(path, out, false);
+        std::vector<CIMObjectPath> names;
+        plugin->enumerateInstanceNames(path, names);
+      }
+      ++enumerated;
+    }
+  };
+  auto runMethods = [&] {
+    TVX_TierService service;
+    const CIMObjectPath servicePath("h", "root/kyv/tvx/smi_15", "TVX_TierService", {});
+    const CIMObjectPath poolPath("h", "root/kyv/tvx/smi_15", "TVX_VirtualPool",
+                                 {CIMProperty("VirtualPoolId", CIMValue<unsigned int>(10u, false, false), true,
+                                              PDT_UINT32, false)});
+    for (int round = 0; round < kRounds; ++round) {
+      CIMMethodParam out;
+      service.invokeMethod(servicePath, "GetVirtualVolumeStats", oneArgument("VirtualVolumeId", 20), out);
+      service.invokeMethod(servicePath, "FlushVirtualVolume", oneArgument("VirtualVolumeId", 20), out);
+      service.invokeMethod(poolPath, "GetVirtualPoolMembers", CIMMethodParam(), out);
+      service.invokeMethod(servicePath, "DeleteVirtualPool", oneArgument("VirtualPoolId", 12), out);
+      ++ran;
+    }
+  };
+  std::thread first(enumerateAll), second(enumerateAll), methods(runMethods);
+  // The event thread polls while the others work: driver events and the
+  // policy engine's state, once per 5 s step of the clock.
+  int polls = 0;
+  while (enumerated.load() < 2 * kRounds || ran.load() < kRounds) {
+    jovsim_push_event(1700000000, 0x20A, "level of [Pool1] now [3]", 7, 9, 0);
+    clock_.advanceAndSettle(5000);
+    ++polls;
+  }
+  first.join();
+  second.join();
+  methods.join();
+  EXPECT_EQ(enumerated.load(), 2 * kRounds);
+  EXPECT_EQ(ran.load(), kRounds);
+  EXPECT_GT(polls, 0);
+  EXPECT_FALSE(catcher.received().empty());
+}
+
+}  // namespace

@@ -1,0 +1,373 @@
+// The tiering provider's ten classes as a client reads them through the test
+// object manager, with the RAID provider loaded beside it: every class's
+// instances from the seeded driver, names and gets that agree with them, a
+// driver that is not there, and the answers to requests a client gets wrong.
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+
+#include "tests/CIM_Providers/tvx/library/OstrimarTestSupport.h"
+
+namespace ostrimartest {
+namespace {
+
+// The seeded driver with the internal pool of a cached logical device and
+// the cached volume over it and the SSD pool.
+const std::string kDriverWithCachedDevice =
+    std::string(kSeededDriver) +
+    "pool id=11 name=\"InternalPool0\" description=\"cache\" status=1 capacity=8388608 used=0 chunk=2048 "
+    "level=3 flags=0x10\n"
+    "member pool=11 serial=\"SER-7\" first=0 last=8388607 ranges=1\n"
+    "volume id=21 name=\"cachedLD\" description=\"cached\" capacity=8388608 features=0x220 maxmove=1 threshold=2 "
+    "stats=3 pools=2 state=1 knob=3 counters=1,2,3,4,5,6,7,8,9,10,11,12\n"
+    "source volume=21 pool=11 maxchunks=4096 used=8388608\n"
+    "source volume=21 pool=10 maxchunks=64 used=2048\n";
+
+const char* const kClasses[] = {"TVX_VandrellProIdentity", "TVX_LogicalDevice",     "TVX_LogicalDevices",
+                                "TVX_VirtualPoolMember",   "TVX_VirtualPool",       "TVX_VirtualPools",
+                                "TVX_VirtualVolumeSource", "TVX_VirtualVolume",     "TVX_VirtualVolumes",
+                                "TVX_TierService"};
+
+class OstrimarClasses : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(p.host.loaded()) << p.host.error();
+    char error[256] = "";
+    ASSERT_EQ(jovsim_seed_text(kDriverWithCachedDevice.c_str(), error, sizeof error), 0) << error;
+    makeDirs(p.root(), "/etc");
+    std::ofstream(p.root() + "/etc/passwd") << "root:x:0:0:root:/root:/bin/bash\n";
+    p.createAll();
+  }
+  void TearDown() override {
+    p.cleanUpEveryMI();
+    EXPECT_TRUE(p.broker.faults().empty());
+  }
+
+  std::vector<std::string> enumerate(const char* className) {
+    SimResult* result = p.broker.newResult();
+    const CMPIStatus status = p.instance->ft->enumerateInstances(p.instance, p.broker.newContext(), &result->face,
+                                                                 p.broker.newPath(kNs, className), nullptr);
+    EXPECT_EQ(status.rc, CMPI_RC_OK) << className;
+    return result->ofKind("instance");
+  }
+  std::vector<std::string> names(const char* className) {
+    SimResult* result = p.broker.newResult();
+    const CMPIStatus status = p.instance->ft->enumerateInstanceNames(p.instance, p.broker.newContext(),
+                                                                     &result->face, p.broker.newPath(kNs, className));
+    EXPECT_EQ(status.rc, CMPI_RC_OK) << className;
+    return result->ofKind("path");
+  }
+
+  LoadedOstrimar p;
+};
+
+std::string joined(const std::vector<std::string>& items) {
+  std::string out;
+  for (const std::string& item : items) out += item + "\n";
+  return out;
+}
+
+// The instances of each class, as the client reads them (host as HOST).
+const std::pair<const char*, const char*> kGolden[] = {
+    {"TVX_VandrellProIdentity",
+     "//HOST/root/kyv/tvx/smi_15:TVX_VandrellProIdentity.CreationClassName:string=\"TVX_VandrellProIdentity\","
+     "Name:string=\"tiering driver\"{CreationClassName:string=\"TVX_VandrellProIdentity\",Name:string=\"tiering "
+     "driver\",MajorRevision:uint16=2,MinorRevision:uint16=3,BuildRevision:uint16=44,PolicyEngineStatus:uint8=0,"
+     "SupportedFeatureNames:stringA=[\"TVX_FEATURE_CACHE\",\"TVX_FEATURE_TIER\",\"TVX_FEATURE_THINP\","
+     "\"TVX_FEATURE_DEDUP\",\"TVX_FEATURE_WT_CACHE\",\"TVX_FEATURE_WB_CACHE\",\"featMaxIndex\"],"
+     "SupportedFeaturesValues:uint8A=[1,1,0,0,1,1,0],SupportedAdjustmentValues:uint8A=[1,1,1,0,1,1,1,0],"
+     "SupportedAdjustmentNames:stringA=[\"TVX_ADJUST_TUNE_KNOB\",\"TVX_ADJUST_MAX_MOVE_CHUNKS\","
+     "\"TVX_ADJUST_MOVE_THRESHOLD\",\"TVX_ADJUST_USER_STAT_DISPLAY\",\"TVX_ADJ_VOLUME_NAME\",\"TVX_ADJ_POOL_NAME\","
+     "\"TVX_ADJ_TIER_LEVEL\",\"SuppAdjMaxIndex\"],SupportedChunkSizeValues:uint8A=[1,1,0,0,0,1,0,0,0,0],"
+     "SupportedChunkSizeNames:stringA=[\"TVX_CHUNKSZ_4KB\",\"TVX_CHUNKSZ_64KB\",\"TVX_CHUNKSZ_128KB\","
+     "\"TVX_CHUNKSZ_256KB\",\"TVX_CHUNKSZ_512KB\",\"TVX_CHUNKSZ_1MB\",\"TVX_CHUNKSZ_4MB\",\"TVX_CHUNKSZ_16MB\","
+     "\"TVX_CHUNKSZ_32MB\",\"SuppChunkMaxIndex\"],SupportedMaxVolumeSizeInSectors:uint64A=[268435456,4294967296,"
+     "8589934592,17179869184,34359738368,68719476736,274877906944,1099511627776,2199023255552,0],"
+     "MaxTierLevels:uint8=2,MaxVolumesSupported:uint8=2,MaxTiersSupported:uint8=4,"
+     "MaxLogicalDevicesSupported:uint8=44,MaxLogicalDevicesPerPoolSupported:uint8=9,"
+     "MinTotalPoolSizeInSectors:uint64=8388608,MinRequiredSizeFromPoolInSectors:uint64=2097152,"
+     "VandrellPlusEnabled:uint8=1,LogicalDevicesCount:uint8=4,VirtualPoolCount:uint8=2,VirtualVolumeCount:uint8=2}\n"},
+    {"TVX_LogicalDevice",
+     "//HOST/root/kyv/tvx/smi_15:TVX_LogicalDevice.CreationClassName:string=\"TVX_LogicalDevice\","
+     "DeviceName:string=\"sdb\"{CreationClassName:string=\"TVX_LogicalDevice\",DeviceName:string=\"sdb\","
+     "SerialNumber:string=\"SER-1\",WWID:string=\"5000c5\",Vendor:string=\"VEND\",Model:string=\"MODEL-1\","
+     "CapacityInSectors:uint64=2097152,DeviceNumber:uint16=1,DeviceType:uint8=0,DeviceProperty:uint8=1,"
+     "IsBootable:boolean=false,HasPartition:boolean=false,isUsedByVandrellPro:boolean=true,InterfaceType:uint8=2,"
+     "LD_Status:uint8=1}\n"
+     "//HOST/root/kyv/tvx/smi_15:TVX_LogicalDevice.CreationClassName:string=\"TVX_LogicalDevice\","
+     "DeviceName:string=\"sdc\"{CreationClassName:string=\"TVX_LogicalDevice\",DeviceName:string=\"sdc\","
+     "SerialNumber:string=\"SER-2\",WWID:string=\"\",Vendor:string=\"\",Model:string=\"\","
+     "CapacityInSectors:uint64=4194304,DeviceNumber:uint16=2,DeviceType:uint8=0,DeviceProperty:uint8=1,"
+     "IsBootable:boolean=false,HasPartition:boolean=false,isUsedByVandrellPro:boolean=true,InterfaceType:uint8=0,"
+     "LD_Status:uint8=1}\n"
+     "//HOST/root/kyv/tvx/smi_15:TVX_LogicalDevice.CreationClassName:string=\"TVX_LogicalDevice\","
+     "DeviceName:string=\"sdd\"{CreationClassName:string=\"TVX_LogicalDevice\",DeviceName:string=\"sdd\","
+     "SerialNumber:string=\"SER-7\",WWID:string=\"\",Vendor:string=\"\",Model:string=\"\","
+     "CapacityInSectors:uint64=8388608,DeviceNumber:uint16=7,DeviceType:uint8=0,DeviceProperty:uint8=0,"
+     "IsBootable:boolean=false,HasPartition:boolean=false,isUsedByVandrellPro:boolean=false,InterfaceType:uint8=0,"
+     "LD_Status:uint8=2}\n"
+     "//HOST/root/kyv/tvx/smi_15:TVX_LogicalDevice.CreationClassName:string=\"TVX_LogicalDevice\","
+     "DeviceName:string=\"sde\"{CreationClassName:string=\"TVX_LogicalDevice\",DeviceName:string=\"sde\","
+     "SerialNumber:string=\"SER-8\",WWID:string=\"\",Vendor:string=\"\",Model:string=\"\","
+     "CapacityInSectors:uint64=1024,DeviceNumber:uint16=8,DeviceType:uint8=0,DeviceProperty:uint8=0,"
+     "IsBootable:boolean=false,HasPartition:boolean=false,isUsedByVandrellPro:boolean=false,InterfaceType:uint8=0,"
+     "LD_Status:uint8=1}\n"},
+    {"TVX_LogicalDevices",
+     "//HOST/root/kyv/tvx/smi_15:TVX_LogicalDevices.CreationClassName:string=\"TVX_LogicalDevices\","
+     "NumberOfLogicalDevices:uint32=4{CreationClassName:string=\"TVX_LogicalDevices\",NumberOfLogicalDevices:uint32=4}"
+     "\n"},
+    // Every pool's members, the internal pool's too.
+    {"TVX_VirtualPoolMember",
+     "//HOST/root/kyv/tvx/smi_15:TVX_VirtualPoolMember.Name:string=\"sdb\",DeviceNumber:uint16=1,"
+     "LDStartRange:uint64=0,LDEndRange:uint64=2097151{Name:string=\"sdb\",DeviceNumber:uint16=1,"
+     "LDStartRange:uint64=0,LDEndRange:uint64=2097151}\n"
+     "//HOST/root/kyv/tvx/smi_15:TVX_VirtualPoolMember.Name:string=\"sdc\",DeviceNumber:uint16=2,"
+     "LDStartRange:uint64=0,LDEndRange:uint64=4194303{Name:string=\"sdc\",DeviceNumber:uint16=2,"
+     "LDStartRange:uint64=0,LDEndRange:uint64=4194303}\n"
+     "//HOST/root/kyv/tvx/smi_15:TVX_VirtualPoolMember.Name:string=\"sdd\",DeviceNumber:uint16=7,"
+     "LDStartRange:uint64=0,LDEndRange:uint64=8388607{Name:string=\"sdd\",DeviceNumber:uint16=7,"
+     "LDStartRange:uint64=0,LDEndRange:uint64=8388607}\n"},
+    // The internal pool is not among the pools.
+    {"TVX_VirtualPool",
+     "//HOST/root/kyv/tvx/smi_15:TVX_VirtualPool.CreationClassName:string=\"TVX_VirtualPool\",Name:string=\"fast\""
+     "{CreationClassName:string=\"TVX_VirtualPool\",Name:string=\"fast\",PoolStatus:uint32=1,Description:string="
+     "\"ssd pool\",VirtualPoolId:uint32=10,NumberOfLogicalDevice:uint8=2,NumberOfVirtualVolume:uint8=2,"
+     "ChunkSize:uint64=2048,TierLevel:uint8=0,CapacityInSectors:uint64=6291456,UsedCapacityInSectors:uint64=1050624}"
+     "\n"},
+    {"TVX_VirtualPools",
+     "//HOST/root/kyv/tvx/smi_15:TVX_VirtualPools.CreationClassName:string=\"TVX_VirtualPools\","
+     "NumberOfStoragePool:uint8=1{CreationClassName:string=\"TVX_VirtualPools\",NumberOfStoragePool:uint8=1}\n"},
+    {"TVX_VirtualVolumeSource",
+     "//HOST/root/kyv/tvx/smi_15:TVX_VirtualVolumeSource.VolumeName:string=\"fast\",VirtualPoolId:uint32=10,"
+     "MaxAllowedChunks:uint64=512{VolumeName:string=\"fast\",VirtualPoolId:uint32=10,MaxAllowedChunks:uint64=512}\n"
+     "//HOST/root/kyv/tvx/smi_15:TVX_VirtualVolumeSource.VolumeName:string=\"InternalPool0\","
+     "VirtualPoolId:uint32=11,MaxAllowedChunks:uint64=4096{VolumeName:string=\"InternalPool0\","
+     "VirtualPoolId:uint32=11,MaxAllowedChunks:uint64=4096}\n"
+     "//HOST/root/kyv/tvx/smi_15:TVX_VirtualVolumeSource.VolumeName:string=\"fast\",VirtualPoolId:uint32=10,"
+     "MaxAllowedChunks:uint64=64{VolumeName:string=\"fast\",VirtualPoolId:uint32=10,MaxAllowedChunks:uint64=64}\n"},
+    // The cached drive's volume is among the volumes.
+    {"TVX_VirtualVolume",
+     "//HOST/root/kyv/tvx/smi_15:TVX_VirtualVolume.CreationClassName:string=\"TVX_VirtualVolume\","
+     "VolumeName:string=\"vol\"{CreationClassName:string=\"TVX_VirtualVolume\",VolumeName:string=\"vol\","
+     "Description:string=\"tiered\",VirtualVolumeId:uint32=20,VirtualPoolsCount:uint8=1,Features:uint8A=[],"
+     "VolumeType:uint8=1,CacheMode:uint8=0,MaxMoveChunks:uint32=5,MoveThreshold:uint32=6,StatsSetting:uint32=7,"
+     "NumberOfVirtualPoolsSupported:uint32=2,DeviceNumber:uint16=0,State:uint8=1,KnobSetting:uint8=2,"
+     "CapacityInSectors:uint64=1048576}\n"
+     "//HOST/root/kyv/tvx/smi_15:TVX_VirtualVolume.CreationClassName:string=\"TVX_VirtualVolume\","
+     "VolumeName:string=\"cachedLD\"{CreationClassName:string=\"TVX_VirtualVolume\",VolumeName:string=\"cachedLD\","
+     "Description:string=\"cached\",VirtualVolumeId:uint32=21,VirtualPoolsCount:uint8=2,Features:uint8A=[],"
+     "VolumeType:uint8=3,CacheMode:uint8=1,MaxMoveChunks:uint32=1,MoveThreshold:uint32=2,StatsSetting:uint32=3,"
+     "NumberOfVirtualPoolsSupported:uint32=2,DeviceNumber:uint16=1,State:uint8=1,KnobSetting:uint8=3,"
+     "CapacityInSectors:uint64=8388608}\n"},
+    {"TVX_VirtualVolumes",
+     "//HOST/root/kyv/tvx/smi_15:TVX_VirtualVolumes.CreationClassName:string=\"TVX_VirtualVolumes\","
+     "NumberOfVirtualVolumesPresent:uint8=2{CreationClassName:string=\"TVX_VirtualVolumes\","
+     "NumberOfVirtualVolumesPresent:uint8=2}\n"},
+    {"TVX_TierService",
+     "//HOST/root/kyv/tvx/smi_15:TVX_TierService.CreationClassName:string=\"TVX_TierService\","
+     "Name:string=\"TVX_TierServiceInstance1\"{CreationClassName:string=\"TVX_TierService\","
+     "Name:string=\"TVX_TierServiceInstance1\"}\n"},
+};
+
+// The text with this machine's host name written as HOST.
+std::string hostless(std::string text) {
+  char host[256] = "";
+  gethostname(host, sizeof host - 1);
+  const std::string from = std::string("//") + host + "/";
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+    text.replace(at, from.size(), "//HOST/");
+  }
+  return text;
+}
+
+// The path part of an instance's text.
+std::string pathOf(const std::string& instance) { return instance.substr(0, instance.find('{')); }
+
+TEST_F(OstrimarClasses, EveryClassFromTheSeededDriver) {
+  SimProviderHost raid(p.broker, KALVORIN_TEST_PROVIDER, "Kalvorin");
+  ASSERT_TRUE(raid.loaded()) << raid.error();
+  for (const auto& golden : kGolden) {
+    const std::vector<std::string> instances = enumerate(golden.first);
+    EXPECT_EQ(hostless(joined(instances)), golden.second) << golden.first;
+    // The names are the paths of the enumeration.
+    std::vector<std::string> paths;
+    for (const std::string& instance : instances) paths.push_back(pathOf(instance));
+    EXPECT_EQ(names(golden.first), paths) << golden.first;
+  }
+}
+
+TEST_F(OstrimarClasses, GetFindsTheEnumeratedInstanceOnly) {
+  auto& b = p.broker;
+  struct Row {
+    const char* className;
+    std::vector<std::pair<std::string, CMPIData>> keys;
+    int found;  // index into the enumeration, -1 none
+  };
+  const Row rows[] = {
+      {"TVX_LogicalDevice", {{"CreationClassName", b.text("TVX_LogicalDevice")}, {"DeviceName", b.text("sdc")}}, 1},
+      {"TVX_LogicalDevice", {{"CreationClassName", b.text("TVX_LogicalDevice")}, {"DeviceName", b.text("sdz")}}, -1},
+      {"TVX_LogicalDevice", {}, -1},
+      {"TVX_VirtualPool", {{"CreationClassName", b.text("TVX_VirtualPool")}, {"Name", b.text("fast")}}, 0},
+      // The pool the placeholders described is none of the driver's.
+      {"TVX_VirtualPool", {{"CreationClassName", b.text("TVX_VirtualPool")}, {"Name", b.text("VP1")}}, -1},
+      {"TVX_VirtualPool", {{"CreationClassName", b.text("TVX_VirtualPool")}, {"Name", b.text("InternalPool0")}}, -1},
+      // Numeric keys arrive in the object manager's one width.
+      {"TVX_VirtualPoolMember",
+       {{"Name", b.text("sdc")},
+        {"DeviceNumber", SimBroker::number(CMPI_sint64, 2)},
+        {"LDStartRange", SimBroker::number(CMPI_sint64, 0)},
+        {"LDEndRange", SimBroker::number(CMPI_sint64, 4194303)}},
+       1},
+      {"TVX_LogicalDevices",
+       {{"CreationClassName", b.text("TVX_LogicalDevices")}, {"NumberOfLogicalDevices", SimBroker::number(CMPI_sint64, 4)}},
+       0},
+      {"TVX_LogicalDevices",
+       {{"CreationClassName", b.text("TVX_LogicalDevices")}, {"NumberOfLogicalDevices", SimBroker::number(CMPI_sint64, 10)}},
+       -1},
+      {"TVX_TierService",
+       {{"CreationClassName", b.text("TVX_TierService")}, {"Name", b.text("TVX_TierServiceInstance1")}},
+       0},
+      // Keys of other widths do not pass the CMPI entry (as under sfcb): the
+      // remaining keys must name one instance.
+      {"TVX_VirtualPools",
+       {{"CreationClassName", b.text("TVX_VirtualPools")}, {"NumberOfStoragePool", SimBroker::number(CMPI_uint8, 9)}},
+       0},
+      {"TVX_VirtualVolumeSource",
+       {{"VolumeName", b.text("InternalPool0")}, {"VirtualPoolId", SimBroker::number(CMPI_uint32, 11)}}, 1},
+      {"TVX_VirtualVolumeSource", {{"VolumeName", b.text("fast")}}, -1},
+      {"TVX_VirtualVolumeSource", {{"VolumeName", b.text("fast")}, {"MaxAllowedChunks", SimBroker::number(CMPI_sint64, 64)}},
+       2},
+  };
+  for (const Row& row : rows) {
+    const std::vector<std::string> all = enumerate(row.className);
+    SimResult* result = b.newResult();
+    p.instance->ft->getInstance(p.instance, b.newContext(), &result->face, b.newPath(kNs, row.className, row.keys),
+                                nullptr);
+    const std::vector<std::string> got = result->ofKind("instance");
+    if (row.found < 0) {
+      EXPECT_TRUE(got.empty()) << row.className << " " << joined(got);
+    } else {
+      ASSERT_EQ(got.size(), 1u) << row.className;
+      EXPECT_EQ(got[0], all.at(static_cast<size_t>(row.found))) << row.className;
+    }
+  }
+}
+
+// Without the driver's node the live classes have nothing; the service is
+// still there.
+TEST_F(OstrimarClasses, NoDriverNoInstancesButTheService) {
+  ASSERT_EQ(unlink((p.root() + "/dev/mapper/jov_dev").c_str()), 0);
+  for (const char* className : kClasses) {
+    const bool service = std::string(className) == "TVX_TierService";
+    EXPECT_EQ(enumerate(className).size(), service ? 1u : 0u) << className;
+    EXPECT_EQ(names(className).size(), service ? 1u : 0u) << className;
+  }
+  // Once for each of the two requests.
+  EXPECT_EQ(p.logLines("TVX_VandrellProIdentity : Driver is not available"), 2);
+}
+
+// The driver's requests from row `from` on, less the event thread's polls.
+long requestsBesidesPolls(long from) {
+  long n = 0;
+  const long rows = jovsim_journal_count();
+  for (long i = from; i < rows; ++i) {
+    JovSimJournalEntry entry{};
+    if (jovsim_journal_entry(static_cast<size_t>(i), &entry, nullptr, 0) == 0 && entry.code != 0x1024) ++n;
+  }
+  return n;
+}
+
+// What a client gets for requests it gets wrong: the status, the method's
+// return value as the provider's class answered it (in the provider log),
+// the out-arguments; nothing reaches the driver. A good request beside them.
+TEST_F(OstrimarClasses, BadClientRequests) {
+  auto& b = p.broker;
+  const auto volumeId = [&](uint64_t id) { return std::make_pair(std::string("VirtualVolumeId"), SimBroker::number(CMPI_uint32, id)); };
+  CMPIObjectPath* service = b.newPath(kNs, "TVX_TierService");
+  CMPIObjectPath* pool = b.newPath(kNs, "TVX_VirtualPool", {{"CreationClassName", b.text("TVX_VirtualPool")},
+                                                           {"Name", b.text("fast")}});
+  struct Row {
+    const char* what;
+    std::function<CMPIStatus(SimResult*, CMPIArgs*)> request;
+    CMPIrc rc;
+    int classAnswer;  // the method's return value as the class gave it, -1 none
+    std::string out;
+    long requestsSent;
+  };
+  const auto invoke = [&](const char* principal, CMPIObjectPath* path, const char* method,
+                          std::vector<std::pair<std::string, CMPIData>> in) {
+    return [=, &b](SimResult* r, CMPIArgs* out) {
+      CMPIContext* context = principal == nullptr ? b.newContext() : b.newContext(principal);
+      return p.method->ft->invokeMethod(p.method, context, &r->face, path, method, b.newArgs(in), out);
+    };
+  };
+  const Row rows[] = {
+      {"good flush", invoke("root", service, "FlushVirtualVolume", {volumeId(20)}), CMPI_RC_OK, -1, "RetStat:uint32=0",
+       1},
+      {"no principal entry", invoke(nullptr, service, "FlushVirtualVolume", {volumeId(20)}), CMPI_RC_ERR_FAILED, -1,
+       "", 0},
+      {"empty principal", invoke("", service, "FlushVirtualVolume", {volumeId(20)}), CMPI_RC_ERR_ACCESS_DENIED, -1, "",
+       0},
+      {"wrong count", invoke("root", service, "FlushVirtualVolume", {volumeId(20), {"More", b.text("x")}}),
+       CMPI_RC_ERR_FAILED, 4, "", 0},
+      {"unknown method", invoke("root", service, "getRoutineList", {}), CMPI_RC_ERR_FAILED, 1, "", 0},
+      {"method of no class", invoke("root", b.newPath(kNs, "TVX_LogicalDevice"), "FlushVirtualVolume", {volumeId(20)}),
+       CMPI_RC_ERR_FAILED, 1, "", 0},
+      // An enumerated pool's path has no "VirtualPoolId" key.
+      {"keyless member query", invoke("root", pool, "GetVirtualPoolMembers", {}), CMPI_RC_ERR_FAILED, 4, "", 0},
+      {"modify", [&](SimResult* r, CMPIArgs*) {
+         return p.instance->ft->modifyInstance(p.instance, b.newContext("root"), &r->face, pool,
+                                               b.newInstance(pool, {{"Name", b.text("x")}}), nullptr);
+       },
+       CMPI_RC_ERR_NOT_SUPPORTED, -1, "", 0},
+      {"create", [&](SimResult* r, CMPIArgs*) {
+         return p.instance->ft->createInstance(p.instance, b.newContext("root"), &r->face, pool,
+                                               b.newInstance(pool, {{"Name", b.text("x")}}));
+       },
+       CMPI_RC_ERR_NOT_SUPPORTED, -1, "", 0},
+      {"delete", [&](SimResult* r, CMPIArgs*) {
+         return p.instance->ft->deleteInstance(p.instance, b.newContext("root"), &r->face, pool);
+       },
+       CMPI_RC_ERR_NOT_SUPPORTED, -1, "", 0},
+      // The tiering classes are no association classes: the association road
+      // answers with nothing before any class is asked.
+      {"references", [&](SimResult* r, CMPIArgs*) {
+         return p.association->ft->references(p.association, b.newContext(), &r->face, pool, "TVX_VirtualPool",
+                                              nullptr, nullptr);
+       },
+       CMPI_RC_OK, -1, "", 0},
+      {"referenceNames", [&](SimResult* r, CMPIArgs*) {
+         return p.association->ft->referenceNames(p.association, b.newContext(), &r->face, pool, "TVX_VirtualPool",
+                                              nullptr);
+       },
+       CMPI_RC_OK, -1, "", 0},
+      {"associators", [&](SimResult* r, CMPIArgs*) {
+         return p.association->ft->associators(p.association, b.newContext(), &r->face, pool, "TVX_VirtualPool",
+                                              nullptr, nullptr, nullptr, nullptr);
+       },
+       CMPI_RC_OK, -1, "", 0},
+      {"associatorNames", [&](SimResult* r, CMPIArgs*) {
+         return p.association->ft->associatorNames(p.association, b.newContext(), &r->face, pool, "TVX_VirtualPool",
+                                              nullptr, nullptr, nullptr);
+       },
+       CMPI_RC_OK, -1, "", 0},
+  };
+  for (const Row& row : rows) {
+    const int answeredBefore = row.classAnswer < 0 ? 0 : p.logLines("InvokeMethod returns error = " + std::to_string(row.classAnswer));
+    const long sentBefore = jovsim_journal_count();
+    SimResult* result = b.newResult();
+    CMPIArgs* out = b.newArgs();
+    const CMPIStatus status = row.request(result, out);
+    EXPECT_EQ(status.rc, row.rc) << row.what << " " << messageOf(status);
+    if (row.classAnswer >= 0) {
+      EXPECT_EQ(p.logLines("InvokeMethod returns error = " + std::to_string(row.classAnswer)), answeredBefore + 1)
+          << row.what;
+    }
+    EXPECT_EQ(renderNamed(static_cast<SimArgs*>(static_cast<SimObject*>(out->hdl))->args), row.out) << row.what;
+    EXPECT_EQ(requestsBesidesPolls(sentBefore), row.requestsSent) << row.what;
+  }
+}
+
+}  // namespace
+}  // namespace ostrimartest

@@ -211,6 +211,15 @@ bool CMPIHelper::setProps(const CMPIInstance* source, CIMInstance& target) {
 
 namespace {
 
+// The tiering provider's methods take uint8 counts and levels and uint64
+// arrays of sizes, which its build of this layer accepts as arguments; the
+// RAID provider's build refuses them as not supported.
+#if defined(CIM_ADAPTER_TIERING_ARGUMENT_TYPES)
+constexpr bool kTieringArgumentTypes = true;
+#else
+constexpr bool kTieringArgumentTypes = false;
+#endif
+
 // The elements of an array argument, each through the member of the
 // declared element type; a failing status is remembered in `failed`.
 const CMPIArray* arrayOf(const CMPIData& data) {
@@ -247,6 +256,7 @@ CIMProperty arrayArgument(const std::string& name, const CMPIData& data, bool is
 
 unsigned char readUint8(const CMPIData& d, bool&) { return d.value.uint8; }
 unsigned int readUint32(const CMPIData& d, bool&) { return d.value.uint32; }
+unsigned long long readUint64(const CMPIData& d, bool&) { return d.value.uint64; }
 signed char readSint8(const CMPIData& d, bool&) { return d.value.sint8; }
 std::string readString(const CMPIData& d, bool&) {
   // An element without a string object counts as the empty string.
@@ -279,8 +289,11 @@ void setArgumentFlags(CIMProperty& argument, CMPIType type, bool isArray, bool i
     case CMPI_ref:
     case CMPI_refA:
       return setFlags(argument.m_objectPathValue, isArray, isNull);
+    case CMPI_uint8:
     case CMPI_uint8A:
       return setFlags(argument.m_uint8Value, isArray, isNull);
+    case CMPI_uint64A:
+      return setFlags(argument.m_uint64Value, isArray, isNull);
     case CMPI_sint8A:
       return setFlags(argument.m_sint8Value, isArray, isNull);
     default:
@@ -331,6 +344,10 @@ void appendArguments(const CMPIArgs* source, CIMMethodParam& target, std::vector
       case CMPI_refA:
       case CMPI_stringA:
         break;
+      case CMPI_uint8:
+      case CMPI_uint64A:
+        if (kTieringArgumentTypes) break;
+        throw CIMException(fwf::CIM_ERR_NOT_SUPPORTED, std::string(" :: Not supported"));
       default:
         throw CIMException(fwf::CIM_ERR_NOT_SUPPORTED, std::string(" :: Not supported"));
     }
@@ -342,6 +359,8 @@ void appendArguments(const CMPIArgs* source, CIMMethodParam& target, std::vector
       switch (data.type) {
         case CMPI_boolean:
           return scalar<bool>(name, isNull ? false : v.boolean != 0, false, fwf::PDT_BOOLEAN, isNull);
+        case CMPI_uint8:
+          return scalar<unsigned char>(name, isNull ? 0 : v.uint8, false, fwf::PDT_UINT8, isNull);
         case CMPI_uint16:
           return scalar<unsigned short>(name, isNull ? 0 : v.uint16, false, fwf::PDT_UINT16, isNull);
         case CMPI_uint32:
@@ -364,6 +383,8 @@ void appendArguments(const CMPIArgs* source, CIMMethodParam& target, std::vector
           return arrayArgument<unsigned char>(name, data, isNull, fwf::PDT_UINT8_ARRAY, failed, readUint8);
         case CMPI_uint32A:
           return arrayArgument<unsigned int>(name, data, isNull, fwf::PDT_UINT32_ARRAY, failed, readUint32);
+        case CMPI_uint64A:
+          return arrayArgument<unsigned long long>(name, data, isNull, fwf::PDT_UINT64_ARRAY, failed, readUint64);
         case CMPI_sint8A:
           return arrayArgument<signed char>(name, data, isNull, fwf::PDT_SINT8_ARRAY, failed, readSint8);
         case CMPI_stringA:

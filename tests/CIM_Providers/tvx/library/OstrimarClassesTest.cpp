@@ -281,6 +281,54 @@ long requestsBesidesPolls(long from) {
 // What a client gets for requests it gets wrong: the status, the method's
 // return value as the provider's class answered it (in the provider log),
 // the out-arguments; nothing reaches the driver. A good request beside them.
+// The service's create methods take uint8 counts and levels and a uint64
+// array of sizes: a client's pool and volume reach the driver and are
+// enumerated afterwards.
+TEST_F(OstrimarClasses, ACreatedPoolAndVolumeAreEnumerated) {
+  // One volume, so the driver has room for another.
+  char error[256] = "";
+  ASSERT_EQ(jovsim_seed_text(kSeededDriver, error, sizeof error), 0) << error;
+  auto& b = p.broker;
+  CMPIObjectPath* service = b.newPath(kNs, "TVX_TierService");
+  const auto invoke = [&](const char* method, std::vector<std::pair<std::string, CMPIData>> in) {
+    SimResult* result = b.newResult();
+    CMPIArgs* out = b.newArgs();
+    const CMPIStatus status =
+        p.method->ft->invokeMethod(p.method, b.newContext("root"), &result->face, service, method, b.newArgs(in), out);
+    EXPECT_EQ(status.rc, CMPI_RC_OK) << method << " " << messageOf(status);
+    return renderNamed(static_cast<SimArgs*>(static_cast<SimObject*>(out->hdl))->args);
+  };
+  const auto u8 = [](uint64_t v) { return SimBroker::number(CMPI_uint8, v); };
+  const auto u64 = [](uint64_t v) { return SimBroker::number(CMPI_uint64, v); };
+  EXPECT_EQ(invoke("CreateVirtualPool",
+                   {{"Name", b.text("made")},
+                    {"Description", b.text("by a client")},
+                    {"NumberOfLogicalDevice", u8(1)},
+                    {"LDDeviceNumbers", SimBroker::array(CMPI_uint8A, b.newArray(CMPI_uint8, {u8(8)}))},
+                    {"CapacityInSectors", u64(1024)},
+                    {"ChunkSize", u64(2048)},
+                    {"TierLevel", u8(1)}}),
+            "RetStat:uint32=0");
+  EXPECT_EQ(invoke("CreateVirtualVolume",
+                   {{"VolumeName", b.text("madevol")},
+                    {"Description", b.text("by a client")},
+                    {"VolumeType", u8(1)},
+                    {"VirtualPoolsCount", u8(1)},
+                    {"ListOfVirtualPoolIds",
+                     SimBroker::array(CMPI_uint32A, b.newArray(CMPI_uint32, {SimBroker::number(CMPI_uint32, 10)}))},
+                    {"UsedSizeInSectors", SimBroker::array(CMPI_uint64A, b.newArray(CMPI_uint64, {u64(2048)}))},
+                    {"KnobSetting", SimBroker::number(CMPI_uint32, 2)}}),
+            "RetStat:uint32=0");
+  const auto holds = [](const std::vector<std::string>& instances, const std::string& text) {
+    for (const std::string& instance : instances) {
+      if (instance.find(text) != std::string::npos) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(holds(enumerate("TVX_VirtualPool"), "Name:string=\"made\""));
+  EXPECT_TRUE(holds(enumerate("TVX_VirtualVolume"), "\"madevol\""));
+}
+
 TEST_F(OstrimarClasses, BadClientRequests) {
   auto& b = p.broker;
   const auto volumeId = [&](uint64_t id) { return std::make_pair(std::string("VirtualVolumeId"), SimBroker::number(CMPI_uint32, id)); };

@@ -18,6 +18,8 @@ namespace {
 constexpr uint32_t kCookie = 0x21956;
 constexpr uint32_t kNoContainer = 0xFFFFFFFFu;
 constexpr uint32_t kStorageMissing = 3;  // logical-device fault state of a missing container
+constexpr uint32_t kPerformanceQuickInit = 1u << 2;  // logical-device performance word (104)
+constexpr size_t kExtensionWords = 328;  // five words of the logical-device record
 
 // The logical-device RAID code of a firmware container type.
 uint32_t logDevRaidCode(uint32_t firmwareType) {
@@ -279,6 +281,7 @@ std::vector<uint8_t> SimContainerModel::logDevRecord(const SimContainer& c) cons
   setRecordU32(r.data(), 88, flags1);
   setRecordU32(r.data(), 96, c.faultState);
   setRecordU32(r.data(), 100, c.word100);
+  setRecordU32(r.data(), 104, c.quickInit ? kPerformanceQuickInit : 0);
   setRecordU32(r.data(), 132, c.mirrorDelay);
   // Cache settings; the write cache's state flags (bit 0 protected-only,
   // bit 1 on) and its status word (1 while in force).
@@ -293,6 +296,13 @@ std::vector<uint8_t> SimContainerModel::logDevRecord(const SimContainer& c) cons
     setRecordU32(r.data(), 248, first->bytes[6]);
   }
   memcpy(r.data() + 296, c.name.data(), std::min<size_t>(c.name.size(), 16));
+  // Extension words: the power-management switch (bit 0; bit 1, a valid
+  // power state, stays clear: no state is kept), the standby, off and verify
+  // timers, the power state.
+  setRecordU32(r.data(), kExtensionWords, c.pmEnabled ? 1u : 0u);
+  setRecordU32(r.data(), kExtensionWords + 4, c.pmStandby);
+  setRecordU32(r.data(), kExtensionWords + 8, c.pmOff);
+  setRecordU32(r.data(), kExtensionWords + 12, c.pmVerify);
   for (const auto& word : c.logDevWords) {
     if (word.first + 4 <= r.size()) setRecordU32(r.data(), word.first, word.second);
   }

@@ -42,8 +42,16 @@ struct SimPartition {
   // no state is one the firmware does not describe.
   SimPartition& mirrorInUse();
   SimPartition& age(uint32_t a);
-  // Creation stamp: years since 1900, packed date and time, identity words.
+  // Creation stamp: years since 1900, packed date and time (packedDateTime),
+  // identity words.
   SimPartition& created(uint8_t year, uint32_t dateTime, uint32_t id0, uint32_t id1);
+  // The firmware's packed creation date and time: month bits 0-3, day bits
+  // 4-8, hour bits 10-15, minute bits 16-21, second bits 22-27.
+  static constexpr uint32_t packedDateTime(uint32_t month, uint32_t day, uint32_t hour, uint32_t minute,
+                                           uint32_t second) {
+    return (month & 0xFu) | (day & 0x1Fu) << 4 | (hour & 0x3Fu) << 10 | (minute & 0x3Fu) << 16 |
+           (second & 0x3Fu) << 22;
+  }
 
   uint32_t slice() const { return word(40); }
   uint16_t primaryContainer() const;
@@ -115,7 +123,11 @@ struct SimContainer {
   // code at 48, the running task at 120, the morph partners' handles at 224
   // and 228), written over what the model puts there.
   std::map<size_t, uint32_t> logDevWords;
-  // Power management (CT 246): switch and timers as last set.
+  // Initialised by the quick method: bit 2 of the logical-device record's
+  // performance word.
+  bool quickInit = false;
+  // Power management (CT 246): switch and timers as last set, reported in
+  // the logical-device record's extension words.
   bool pmEnabled = false;
   uint32_t pmStandby = 0;
   uint32_t pmOff = 0;

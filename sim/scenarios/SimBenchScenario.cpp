@@ -114,7 +114,7 @@ SimControllerSpec benchController(uint32_t index, const SimBenchShape& shape) {
           .owner(c.identity.serial[0], c.identity.serial[1])
           .age(1)
           .flags(1);
-      p.created(126, 0x02473900, 1, 2);
+      p.created(126, SimPartition::packedDateTime(3, 16, 14, 7, 9), 1, 2);
       p.primary(type, static_cast<uint16_t>(n), chunks, m);
       s.table.push_back(p);
       ++used[drive];

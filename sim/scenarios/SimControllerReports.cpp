@@ -77,6 +77,11 @@ constexpr size_t kRaid6RsTable = 212;
 constexpr size_t kRaid6TableEntries = 32;
 
 // A byte of a supplement word that other reports may share.
+uint8_t supplementByte(const SimFirmware& fw, uint32_t offset) {
+  const auto word = fw.supplementWords.find(offset & ~3u);
+  return word == fw.supplementWords.end() ? 0 : static_cast<uint8_t>(word->second >> 8 * (offset & 3u));
+}
+
 void setSupplementByte(SimFirmware& fw, uint32_t offset, uint8_t value) {
   const uint32_t word = offset & ~3u;
   const uint32_t shift = 8 * (offset - word);
@@ -112,7 +117,8 @@ void writeRaid6Table(std::vector<uint8_t>& record, size_t table, const std::vect
 void simReportCapabilities(SimControllerSpec& spec, const SimCapabilityBits& bits) {
   needSupplementVersion(spec, bits.options3Third != 0 ? kOptions3ThirdVersion : kOptions3Version);
   spec.firmware.supplementWords[kSupplementOptions3] |= bits.options3;
-  setSupplementByte(spec.firmware, kSupplementOptions3Third, bits.options3Third);
+  const uint8_t reported = supplementByte(spec.firmware, kSupplementOptions3Third);
+  setSupplementByte(spec.firmware, kSupplementOptions3Third, static_cast<uint8_t>(reported | bits.options3Third));
 }
 
 void simReportVitalProductData(SimControllerSpec& spec, const SimVitalProductData& vpd) {

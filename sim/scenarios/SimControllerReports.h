@@ -23,8 +23,9 @@ namespace rezsim {
 struct SimControllerSpec;
 struct SimDrive;
 
-// Supplement word 144 (the third option word) and the byte at 196; the bits
-// are added to those the profile already reports.
+// Supplement word 144 (the second supported-options word) and the byte at
+// 196 (the low byte of the third); the bits are added to those the profile
+// already reports.
 struct SimCapabilityBits {
   uint32_t options3 = 0;
   uint8_t options3Third = 0;

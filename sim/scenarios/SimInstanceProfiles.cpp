@@ -8,15 +8,20 @@ namespace rezsim {
 
 namespace {
 
-// Third option word: power management (2), SSD cache (6), its fetch rate (7),
-// its pool size (10), CPLD (21), the controller-wide drive write-cache
-// policy (26) and maximum PHY link rate (27).
+// Second supported-options word: power management (2), SSD cache (6), its
+// fetch rate (7), its pool size (10), CPLD (21), the controller-wide drive
+// write-cache policy (26) and maximum PHY link rate (27).
 constexpr uint32_t kFeaturedCapabilities =
     1u << 2 | 1u << 6 | 1u << 7 | 1u << 10 | 1u << 21 | 1u << 26 | 1u << 27;
 constexpr uint64_t kControllerSasAddress = 0x500605B000004560ULL;
 constexpr uint64_t kDriveSasAddress = 0x5000C50000000001ULL;
 constexpr uint64_t kDriveSecondPort = 0x5000C50000000002ULL;
 constexpr uint8_t kStayAwake = 0x04, kPowerManaged = 0x03;
+// Two lanes to a connector (connector 0 on PHYs 0-1, connector 1 on PHYs
+// 2-3); the drive's two ports sit on lane 0 of each, so its PHY p is linked
+// to the controller's PHY kDrivePortPhys[p].
+constexpr uint8_t kDrivePortPhys[2] = {0, 2};
+constexpr size_t kDiskPhyAttachedPhy = 24;
 
 SimRaid6Options raid6Counts(uint32_t announced) {
   SimRaid6Options options;
@@ -32,7 +37,7 @@ SimControllerSpec simFeaturedController() {
   SimControllerSpec c = SimScenario::fullController();
   simReportCapabilities(c, {kFeaturedCapabilities, 0});
   simReportVitalProductData(c, {"ASM-0042", "FRU-17", "BAT-0007", "EC-03"});
-  simReportPowerManagement(c, {kStayAwake | kPowerManaged, 0, 0});
+  simReportPowerManagement(c, {kStayAwake | kPowerManaged, 22, 6});
   simReportHeatSensor(c, {41, 5, 60});
   simReportHostBus(c, {3, 16, 8});
   simReportCpldVersions(c, 0x40, 0x3F);
@@ -44,9 +49,13 @@ SimControllerSpec simFeaturedController() {
   unit.currentTemperature = 38;
   unit.temperatureThreshold = 55;
   unit.temperatureThresholdReported = true;
+  unit.lifeTimeMaxTemperature = 61;
+  unit.lifeTimeMinTemperature = 12;
   unit.voltage = 4800;
   unit.maxVoltage = 5000;
+  unit.lifeTimeMaxVoltage = 5100;
   unit.currentDraw = -12;
+  unit.maxCurrentDraw = 40;
   unit.health = 100;
   unit.lifeEstimation = true;
   unit.chargeLevel = 90;
@@ -57,21 +66,31 @@ SimControllerSpec simFeaturedController() {
   for (uint8_t i = 0; i < 4; ++i) {
     phys[i].id = i;
     phys[i].address = kControllerSasAddress;
-    phys[i].attachedType = i < 2 ? 1 : 0;
-    phys[i].attachedTargetProtocols = i < 2 ? 0x08 : 0;
-    phys[i].attachedAddress = i < 2 ? kDriveSasAddress + i : 0;
-    phys[i].negotiatedRate = i < 2 ? 0x0A : 0;
+    phys[i].negotiatedRate = 0;
+  }
+  const uint64_t drivePorts[2] = {kDriveSasAddress, kDriveSecondPort};
+  std::vector<std::array<uint8_t, 48>> drivePhys;
+  for (uint8_t port = 0; port < 2; ++port) {
+    SimPhyValues& linked = phys[kDrivePortPhys[port]];
+    linked.attachedType = kSimAttachedEndDevice;
+    linked.attachedTargetProtocols = 0x08;  // SSP target
+    linked.attachedAddress = drivePorts[port];
+    linked.attachedPhy = port;
+    linked.negotiatedRate = 0x0A;
+    drivePhys.push_back(simDiskSasPhy(port, drivePorts[port], kControllerSasAddress, kSimAttachedEndDevice));
+    drivePhys.back()[kDiskPhyAttachedPhy] = kDrivePortPhys[port];
   }
   simReportControllerPhys(c, phys);
   simReportConnectorMap(c, {{0, 0x20, "CN0"}, {1, 0x20, "CN1"}},
-                        {{0, 0, 0, 0, 0, kDriveSasAddress}, {0, 1, 1, 0, 2, kDriveSecondPort}});
+                        {{0, 0, 0, 0, kDrivePortPhys[0], kDriveSasAddress},
+                         {0, 1, 1, 0, kDrivePortPhys[1], kDriveSecondPort}});
   // Lane 0 of each connector builds arrays; the second connector's lane 0
   // is also free for HBA use.
   simReportConnectorLanes(c, {{0, 0x1, 0x0, 0x0, 0x0}, {1, 0x1, 0x1, 0x0, 0x0}});
   c.firmware.settings.copyback = 1;
   c.drives.resize(1);
-  simReportDrivePhys(c.drives.at(0), {simDiskSasPhy(0, kDriveSasAddress, kControllerSasAddress),
-                                      simDiskSasPhy(1, kDriveSecondPort, kControllerSasAddress)});
+  c.containers.slices.resize(1);  // the slices of the dropped drives go with them
+  simReportDrivePhys(c.drives.at(0), drivePhys);
   return c;
 }
 

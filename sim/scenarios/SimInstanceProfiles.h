@@ -14,7 +14,8 @@ namespace rezsim {
 // The full kind with its capability bits, FRU part number, power management,
 // heat sensor, host bus, CPLD and SEEPROM versions, a nested-level member
 // limit of 24, copy-back on, a supercapacitor, four PHYs, a connector map of
-// two connectors with their lanes, and one drive: a SAS drive with two PHYs.
+// two connectors with their lanes, and one drive: a SAS drive whose two PHYs
+// are linked to the controller's PHYs 0 and 2, lane 0 of each connector.
 SimControllerSpec simFeaturedController();
 
 // The full kind with a charging BLBU, no connector map and no PHYs, whose

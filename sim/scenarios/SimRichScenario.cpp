@@ -289,7 +289,7 @@ class RichBuilder {
   SimPartition partition(uint32_t slice, uint64_t start) const {
     SimPartition p;
     p.at(slice, start, kMemberBlocks).owner(c_.identity.serial[0], c_.identity.serial[1]).age(1).flags(1);
-    p.created(126, 0x02473900, 1, 2);
+    p.created(126, SimPartition::packedDateTime(3, 16, 14, 7, 9), 1, 2);
     return p;
   }
   // Morph bytes: the migrating container, the source and the destination.

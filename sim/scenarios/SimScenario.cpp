@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "sim/machine/SimFirmwareCodes.h"
+#include "sim/scenarios/SimRichScenario.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
@@ -164,6 +165,11 @@ bool SimScenario::parse(const std::string& text, SimScenario& out, std::string& 
           scenario.controllers.push_back(SimScenario::olderController());
         } else if (args[0] == "full") {
           scenario.controllers.push_back(SimScenario::fullController());
+        } else if (args[0] == "rich") {
+          // Its logical drives, spares, enclosures and expander (the unit
+          // keeps the addresses of a second one apart).
+          const uint32_t unit = static_cast<uint32_t>(args.size() > 1 ? number(args[1]) : 0);
+          scenario.controllers.push_back(simRichScenario(SimRichProfile::Classic, unit).controllers.at(0));
         } else {
           throw std::invalid_argument("unknown profile " + args[0]);
         }

@@ -214,6 +214,7 @@ struct SimScenario {
   //   no-mfg-serial  driver <compat> <version> <build>  pci <bus> <slot>  version-match <n>
   //   flags <text>  no-flags  no-reset  drive <bus> <target> <lun> [sg <n>] [no-link]
   //   profile older|full    (starts a controller of that kind)
+  //   profile rich [unit]   (starts the rich controller, SimRichScenario.h)
   //   table-size <n>  slice <n> <sectors> [no-cookie] [unreadable] [type <t>]
   //   partition <index> <slice> <start> <count> <container> [type <t>] [members <m>] [member <i>]
   //             [owner <serial>] [running] [on-disk]

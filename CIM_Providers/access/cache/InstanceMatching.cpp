@@ -18,8 +18,8 @@ bool matchesViewKeys(CIMInstance& instance, const std::string& prefix, const std
   return true;
 }
 
-bool isDuplicateOf(CIMInstance& stored, const CIMInstance& candidate) {
-  for (const CIMProperty& key : candidate.getKeyPropertyList()) {
+bool isDuplicateOf(CIMInstance& stored, const std::vector<CIMProperty>& candidateKeys) {
+  for (const CIMProperty& key : candidateKeys) {
     if (!key.m_isKey) continue;
     const CIMProperty* found = stored.getPropertyByName(key.m_name);
     if (found == nullptr || !key.equals(*found)) return false;

@@ -19,9 +19,9 @@ bool matchesKeys(CIMInstance& instance, const std::vector<CIMProperty>& keys);
 // (values compared by the key's type; names and flags are not compared).
 bool matchesViewKeys(CIMInstance& instance, const std::string& prefix, const std::vector<CIMProperty>& keys);
 
-// The stored instance already holds the new one: each key-flag property of
-// the new instance is found by name in it and equal. A new instance without
-// key properties duplicates any stored one.
-bool isDuplicateOf(CIMInstance& stored, const CIMInstance& candidate);
+// The stored instance already holds the new one, given by its key list: each
+// key-flag property of the new instance is found by name in it and equal. A
+// new instance without key properties duplicates any stored one.
+bool isDuplicateOf(CIMInstance& stored, const std::vector<CIMProperty>& candidateKeys);
 
 ACCESS_NAMESPACE_END

@@ -68,17 +68,13 @@ bool isUpdatingThread() {
 }
 
 // Appends a copy unless it duplicates a stored instance of the type.
-bool insertUnlessDuplicate(QelCacheManager::Repository& repository, _eQELObjectType type,
-                           const CIMInstance& instance) {
-  auto found = repository.find(type);
-  if (found == repository.end()) {
-    repository[type].push_back(instance);
-    return true;
-  }
-  for (CIMInstance& stored : found->second) {
-    if (isDuplicateOf(stored, instance)) return false;
-  }
-  found->second.push_back(instance);
+bool insertUnlessDuplicate(QelCacheManager::Repository& repository, QelCacheManager::DuplicateIndexes& indexes,
+                           _eQELObjectType type, const CIMInstance& instance) {
+  std::vector<CIMInstance>& stored = repository[type];
+  DuplicateIndex& index = indexes[type];
+  if (!stored.empty() && index.holds(stored, instance)) return false;
+  stored.push_back(instance);
+  index.appended(stored);
   return true;
 }
 
@@ -152,6 +148,17 @@ void QelCacheManager::setSQelCacheRepoNewIsLatest(bool latest) { sQelCacheRepoNe
 
 void QelCacheManager::setSQelCacheRepoOldIsLatest(bool latest) { sQelCacheRepoOldIsLatest.store(latest); }
 
+void QelCacheManager::markLatest(const QelCacheManager* side) {
+  if (side == nullptr) return;
+  if (side == sQelCacheRepoNew.load()) {
+    sQelCacheRepoNewIsLatest.store(true);
+    sQelCacheRepoOldIsLatest.store(false);
+  } else if (side == sQelCacheRepoOld.load()) {
+    sQelCacheRepoOldIsLatest.store(true);
+    sQelCacheRepoNewIsLatest.store(false);
+  }
+}
+
 void QelCacheManager::copyNewCachetoOldCache() {
   QelCacheManager* source = nullptr;
   QelCacheManager* target = nullptr;
@@ -169,11 +176,12 @@ void QelCacheManager::copyNewCachetoOldCache() {
 
 QelCacheManager::Repository QelCacheManager::copyWithoutDuplicates() {
   Repository copy;
+  DuplicateIndexes indexes;
   RepositoryLock lock(m_lock, RepositoryLock::Mode::Read);
   if (!lock.held()) return copy;
   for (const auto& [type, instances] : m_repository) {
     for (const CIMInstance& instance : instances) {
-      if (!insertUnlessDuplicate(copy, type, instance)) logDuplicate(type);
+      if (!insertUnlessDuplicate(copy, indexes, type, instance)) logDuplicate(type);
     }
   }
   return copy;
@@ -184,6 +192,7 @@ bool QelCacheManager::replaceRepository(Repository& contents) {
   RepositoryLock lock(m_lock, RepositoryLock::Mode::Write);
   if (!lock.held()) return false;
   m_repository.swap(contents);
+  m_duplicates.clear();
   const bool released = lock.release();
   traceLine(kTraceExit, "flushCache");
   // The former contents are freed here, after the lock.
@@ -193,7 +202,7 @@ bool QelCacheManager::replaceRepository(Repository& contents) {
 uint32_t QelCacheManager::addObjInstance(_eQELObjectType type, CIMInstance& instance) {
   RepositoryLock lock(m_lock, RepositoryLock::Mode::Write);
   if (!lock.held()) return QEL_CM_SYSTEM_ERROR;
-  if (!insertUnlessDuplicate(m_repository, type, instance)) {
+  if (!insertUnlessDuplicate(m_repository, m_duplicates, type, instance)) {
     if (!lock.release()) return QEL_CM_SYSTEM_ERROR;
     logDuplicate(type);
     return QEL_CM_ENTRY_ALREADY_EXIST;
@@ -205,6 +214,7 @@ uint32_t QelCacheManager::swapObjectInstance(_eQELObjectType type, std::vector<C
   traceLine(kTraceEnter, "swapObjectInstance");
   RepositoryLock lock(m_lock, RepositoryLock::Mode::Write);
   if (!lock.held()) return QEL_CM_SYSTEM_ERROR;
+  m_duplicates.erase(type);
   auto found = m_repository.find(type);
   if (found == m_repository.end()) {
     m_repository[type] = instances;
@@ -221,6 +231,7 @@ uint32_t QelCacheManager::modifyObjectInstance(_eQELObjectType type, std::vector
   RepositoryLock lock(m_lock, RepositoryLock::Mode::Write);
   if (!lock.held()) return QEL_CM_SYSTEM_ERROR;
   uint32_t result = QEL_CM_SUCCESS;
+  m_duplicates.erase(type);
   auto found = m_repository.find(type);
   if (found == m_repository.end()) {
     logTypeMissing(type);
@@ -250,6 +261,7 @@ uint32_t QelCacheManager::modifyObjectInstance(_eQELObjectType type, std::vector
 uint32_t QelCacheManager::deleteObjectInstance(_eQELObjectType type, std::vector<CIMProperty>& keys) {
   RepositoryLock lock(m_lock, RepositoryLock::Mode::Write);
   if (!lock.held()) return QEL_CM_SYSTEM_ERROR;
+  m_duplicates.erase(type);
   auto found = m_repository.find(type);
   if (found == m_repository.end()) {
     if (!lock.release()) return QEL_CM_SYSTEM_ERROR;

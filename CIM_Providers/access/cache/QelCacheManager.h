@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CIM_Providers/access/AccessNamespace.h"
+#include "CIM_Providers/access/cache/DuplicateIndex.h"
 #include "CIM_Providers/framework/values/CIMInstance.h"
 #include "CIM_Providers/framework/InstanceCacheService.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
@@ -30,6 +31,8 @@ enum QelCacheResult : uint32_t {
 class QelCacheManager : public InstanceCacheService {
  public:
   using Repository = std::map<_eQELObjectType, std::vector<CIMInstance>>;
+  // Per type, the index that finds duplicates among its stored instances.
+  using DuplicateIndexes = std::map<_eQELObjectType, DuplicateIndex>;
 
   virtual ~QelCacheManager();
   QelCacheManager(const QelCacheManager&) = delete;
@@ -48,6 +51,10 @@ class QelCacheManager : public InstanceCacheService {
   static void reverseCacheSwapFlag();
   static void setSQelCacheRepoNewIsLatest(bool latest);
   static void setSQelCacheRepoOldIsLatest(bool latest);
+  // Marks the repository a load writes as the latest, so that the copy which
+  // ends the load starts from it. A load outside a cache update writes the
+  // reading side, which after an earlier load is not the one marked.
+  static void markLatest(const QelCacheManager* side);
   // Replaces the other repository by a copy of the latest one; duplicates
   // are dropped and types without instances are not carried. The copy is
   // built aside and exchanged under one write lock, so readers of the target
@@ -84,6 +91,9 @@ class QelCacheManager : public InstanceCacheService {
   bool replaceRepository(Repository& contents);
 
   Repository m_repository;
+  // Follows m_repository's lists while they only grow by adds; any other
+  // change of a type's list drops the type's index (rebuilt on the next add).
+  DuplicateIndexes m_duplicates;
   KyvReadWriteLockHandle m_lock = nullptr;
 };
 

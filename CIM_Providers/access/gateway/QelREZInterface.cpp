@@ -114,6 +114,7 @@ uint32_t QelREZInterface::initialize(bool getLib, bool copyAgain, bool update, b
     StorlibGuardLock guard;
     QelCacheManager* cache = QelCacheManager::getInstance(true);
     if (cache == nullptr) return REZIF_CACHE_ACCESS_FAILED;
+    QelCacheManager::markLatest(cache);
     REZIF_PutSignature();
     if (!update) {
       cache->flushCache();
@@ -193,6 +194,7 @@ uint32_t QelREZInterface::refreshSmartProperties() {
   rezMethodTrace trace("refreshSmartProperties");
   QelCacheManager* cache = QelCacheManager::getInstance(true);
   if (cache == nullptr) return REZIF_CACHE_ACCESS_FAILED;
+  QelCacheManager::markLatest(cache);
   cache->flushCache();
   if (m_library.load() == nullptr) throw REZIF_NO_LIBRARY;
   loadControllers(false, false, true);

@@ -9,6 +9,7 @@
 #include "tests/CIM_Providers/adapter/provider/TestProviderScript.h"
 #include "sim/cmpi/SimBroker.h"
 #include "sim/cmpi/SimProviderHost.h"
+#include "tests/support/ProviderMIs.h"
 
 namespace cmpitest {
 
@@ -16,7 +17,7 @@ using namespace cmpisim;
 
 constexpr const char* kNs = "root/kyv/qel/smi_15";
 
-struct LoadedProvider {
+struct LoadedProvider : testsupport::ProviderMIs {
   LoadedProvider() : host(broker, CMPI_TEST_PROVIDER, "Kalvorin") {
     script = reinterpret_cast<CmpiTestScriptFn>(host.symbol("cmpiTestScript"))();
     notify = reinterpret_cast<CmpiTestNotifyFn>(host.symbol("cmpiTestNotify"));
@@ -28,19 +29,8 @@ struct LoadedProvider {
     useManualClock = reinterpret_cast<CmpiTestUseManualClockFn>(host.symbol("cmpiTestUseManualClock"));
     clockMs = reinterpret_cast<CmpiTestClockMsFn>(host.symbol("cmpiTestClockMs"));
   }
-  void createAll() {
-    instance = host.createInstanceMI();
-    association = host.createAssociationMI();
-    method = host.createMethodMI();
-    indication = host.createIndicationMI();
-  }
-  // The object manager's shutdown: one terminating cleanup per MI.
-  void cleanUpEveryMI() {
-    instance->ft->cleanup(instance, broker.newContext(), 1);
-    association->ft->cleanup(association, broker.newContext(), 1);
-    method->ft->cleanup(method, broker.newContext(), 1);
-    indication->ft->cleanup(indication, broker.newContext(), 1);
-  }
+  void createAll() { ProviderMIs::createAll(host); }
+  void cleanUpEveryMI() { ProviderMIs::cleanUpEveryMI(broker); }
   std::string profiles() {
     std::string out;
     profilePaths(&out);
@@ -58,10 +48,6 @@ struct LoadedProvider {
   void (*profilePaths)(std::string*) = nullptr;
   CmpiTestUseManualClockFn useManualClock = nullptr;
   CmpiTestClockMsFn clockMs = nullptr;
-  CMPIInstanceMI* instance = nullptr;
-  CMPIAssociationMI* association = nullptr;
-  CMPIMethodMI* method = nullptr;
-  CMPIIndicationMI* indication = nullptr;
 };
 
 inline std::string messageOf(const CMPIStatus& status) {

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "tests/CIM_Providers/adapter/ProviderTestSupport.h"
+#include "tests/support/ChildOutcome.h"
 
 namespace cmpitest {
 namespace {
@@ -101,24 +102,6 @@ constexpr uint64_t kDeliveryDrainMs = 2000;
   std::exit(kPassed);
 }
 
-// Waits for the child up to the limit; a child still running is killed and
-// counts as hung.
-std::string outcome(pid_t child, std::chrono::seconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  int status = 0;
-  while (waitpid(child, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      return "hung";
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
-  const int code = WEXITSTATUS(status);
-  return code == kPassed ? "" : "exit " + std::to_string(code);
-}
-
 TEST(Teardown, LastCleanupWhileTheEventThreadDelivers) {
   constexpr int kRounds = 40;
   int failed = 0;
@@ -126,7 +109,7 @@ TEST(Teardown, LastCleanupWhileTheEventThreadDelivers) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) std::exit(teardownRound(round));  // exit(): the leak check runs
-    const std::string result = outcome(child, std::chrono::seconds(30));
+    const std::string result = testsupport::childOutcome(child, std::chrono::seconds(30));
     EXPECT_EQ(result, "") << "round " << round;
     failed += result.empty() ? 0 : 1;
   }
@@ -141,7 +124,7 @@ TEST(Teardown, CleanupWhileTheObjectManagerHoldsADelivery) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) heldDeliveryRound(releaseAfterCleanup);
-    EXPECT_EQ(outcome(child, std::chrono::seconds(30)), "") << "released after the cleanup: " << releaseAfterCleanup;
+    EXPECT_EQ(testsupport::childOutcome(child, std::chrono::seconds(30)), "") << "released after the cleanup: " << releaseAfterCleanup;
   }
 }
 

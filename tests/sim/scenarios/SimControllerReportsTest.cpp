@@ -117,7 +117,8 @@ TEST_F(FeaturedControllerReports, TheSupplementCarriesEveryReportAndKeepsTheByte
   } bytes[] = {{160, 3, "host bus type"},      {161, 16, "link width"},      {162, 8, "speed, low byte"},
                {163, 0, "speed, high byte"},   {166, 0x40, "CPLD loaded"},   {167, 0x3F, "CPLD in flash"},
                {164, 8, "SSD drives (kept)"},  {165, 4, "tasks (kept)"},     {40, 7, "PCI slot (kept)"},
-               {41, 0, "SEEPROM valid"},       {42, 5, "SEEPROM loaded"},    {43, 6, "SEEPROM in flash"}};
+               {41, 0, "SEEPROM valid"},       {42, 5, "SEEPROM loaded"},    {43, 6, "SEEPROM in flash"},
+               {196, 0x20, "third options word (kept)"}};
   for (const auto& b : bytes) EXPECT_EQ(b.value, s[b.offset]) << b.what;
 }
 
@@ -135,22 +136,30 @@ TEST_F(FeaturedControllerReports, ThePropertyBlockHoldsPowerManagementAndTheSupe
   for (int bit : {12, 13, 14, 27, 28, 29, 33}) EXPECT_TRUE(valid(bit)) << bit;
   EXPECT_FALSE(valid(30));
   EXPECT_EQ(0x07, p[0x5C]);           // stay awake (bit 2), managed
+  EXPECT_EQ(22u, recordU32(p, 0x60));  // stay-awake window
+  EXPECT_EQ(6u, recordU32(p, 0x64));
   EXPECT_EQ(0x05, p[0x84]);           // status 5, storage status 0
   EXPECT_EQ(0x01, p[0x86]);           // fuel status
   const struct {
     size_t offset;
     uint16_t value;
-  } readings[] = {{0x88, 38}, {0x8A, 55}, {0x90, 4800}, {0x92, 5000}, {0x96, 0xFFF4}, {0x9A, 100}, {0xA0, 90}};
+  } readings[] = {{0x88, 38},  {0x8A, 55},     {0x8C, 61}, {0x8E, 12},  {0x90, 4800}, {0x92, 5000},
+                  {0x94, 5100}, {0x96, 0xFFF4}, {0x98, 40}, {0x9A, 100}, {0x9C, 0},    {0xA0, 90}};
   for (const auto& r : readings) EXPECT_EQ(r.value, recordU16(p, r.offset)) << r.offset;
   EXPECT_EQ(0x10005u, recordU32(p, 0xA2));
 }
 
+// The drive's two ports are on lane 0 of each two-lane connector: PHYs 0
+// and 2, each naming the drive PHY at its other end.
 TEST_F(FeaturedControllerReports, ItsFourPhysAnswerAndThereIsNoFifth) {
   for (uint32_t phy = 0; phy < 4; ++phy) {
     const unsigned char* d = ask(612, phy);
+    const bool linked = phy % 2 == 0;
     EXPECT_EQ(0u, recordU32(d, 0)) << phy;
     EXPECT_EQ(phy, d[32 + 20]) << phy;                       // PHY id
-    EXPECT_EQ(phy < 2 ? 0x10 : 0x00, d[32 + 36]) << phy;     // attached end device, upper nibble
+    EXPECT_EQ(linked ? 0x10 : 0x00, d[32 + 36]) << phy;      // attached end device, upper nibble
+    EXPECT_EQ(linked ? phy / 2 : 0u, d[32 + 56]) << phy;     // attached PHY id
+    EXPECT_EQ(linked ? phy / 2 + 1 : 0u, d[32 + 55]) << phy;  // attached address, low byte
   }
   EXPECT_EQ(1u, recordU32(ask(612, 4), 0));
 }
@@ -181,7 +190,14 @@ TEST_F(FeaturedControllerReports, TheFirstDrivesCachedRecordCarriesItsTwoSasPhys
     EXPECT_EQ(phy, descriptor[1]);
     EXPECT_EQ(0x50, descriptor[8]);              // SAS address, most significant byte first
     EXPECT_EQ(phy + 1, descriptor[15]);
+    EXPECT_EQ(0x10, descriptor[4]);              // the controller is an end device, upper nibble
+    EXPECT_EQ(0x60, descriptor[23]);             // its SAS address, low byte
+    EXPECT_EQ(2 * phy, descriptor[24]);          // the controller PHY at the other end
   }
+}
+
+TEST_F(FeaturedControllerReports, TheOneDriveIsTheOnlyDeviceListed) {
+  EXPECT_EQ(1u, recordU32(containerCommand(247, 8).data(), 0));
 }
 
 TEST_F(BlbuControllerReports, TheBatteryRepliesDescribeAChargingBlbu) {

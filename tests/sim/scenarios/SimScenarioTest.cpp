@@ -5,6 +5,7 @@
 #include <map>
 
 #include "sim/scenarios/SimScenario.h"
+#include "sim/scenarios/SimRichScenario.h"
 
 namespace {
 
@@ -54,6 +55,23 @@ TEST(SimScenarioTest, ReadsControllersAndRejectsUnknownLines) {
 
 namespace transporttest {
 namespace {
+
+TEST(SimScenarioContainers, TheRichProfileIsTheRichControllerOfItsUnit) {
+  SimScenario scenario;
+  std::string error;
+  ASSERT_TRUE(SimScenario::parse("profile rich\nprofile older\nprofile rich 1\n", scenario, error)) << error;
+  ASSERT_EQ(3u, scenario.controllers.size());
+  for (uint32_t unit : {0u, 1u}) {
+    const SimScenario rich = simRichScenario(SimRichProfile::Classic, unit);
+    const SimControllerSpec& expected = rich.controllers.at(0);
+    const SimControllerSpec& read = scenario.controllers.at(unit == 0 ? 0 : 2);
+    EXPECT_EQ(expected.identity.serial[0], read.identity.serial[0]) << unit;
+    EXPECT_EQ(expected.identity.serial[1], read.identity.serial[1]) << unit;
+    EXPECT_EQ(expected.containers.containers.size(), read.containers.containers.size()) << unit;
+    EXPECT_EQ(expected.drives.size(), read.drives.size()) << unit;
+  }
+  EXPECT_FALSE(SimScenario::parse("profile rich x\n", scenario, error));
+}
 
 TEST(SimScenarioContainers, SlicesPartitionsAndContainersAreReadFromText) {
   const std::string text =

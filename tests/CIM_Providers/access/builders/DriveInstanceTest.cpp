@@ -67,14 +67,18 @@ TEST_F(DriveInstanceTest, ASasDriveInAnSesSlotServingAsDedicatedSpareMatchesItsR
   second->getAddr2().setSASPhyID(1);
   second->negPhyLinkRate = EnumSASNegotiatedLinkRate(9);
   drive->setSpareTypeProperty(SPARE_TYPE_DEDICATED);
+  // Spare of the container under migration and of a logical drive on the
+  // free number, 5.
+  auto* fifth = new LogicalDrive(controller(0), 5);
+  controller(0)->addChild(fifth);
   drive->addAssignedLogical(logicalDrive(SimRich::kMigration));
-  drive->addAssignedLogical(logicalDrive(SimRich::kRaid1));
+  drive->addAssignedLogical(logicalDrive(5));
   drive->setConnectorIDVec(0x10003);  // only the low 16 bits are kept
   drive->setConnectorIDVec(1);
 
   const rezCIMInstanceWrapper instance = driveInstance(drive);
   EXPECT_EQ(row(instance, "DDEnclosureTagID"), "DDEnclosureTagID|24|0|0|4294967301");
-  EXPECT_EQ(row(instance, "dedicatedVector"), "dedicatedVector|21|0|0|2,1");
+  EXPECT_EQ(row(instance, "dedicatedVector"), "dedicatedVector|21|0|0|2,5");
   EXPECT_EQ(row(instance, "LPDeviceID"), "LPDeviceID|19|0|1|\"0_0_0_0\",\"0_0_0_1\"");
   const std::string dump = dumpInstance(instance);
   EXPECT_EQ(golden("drive-sas-spare.txt", dump), dump);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "CIM_Providers/access/builders/ControllerBuilders.h"
 #include "CIM_Providers/access/results/RezifReturn.h"
@@ -41,6 +42,26 @@ TEST_F(GatewayTest, TheFirstFillStoresOneControllerInstanceEachInOrderOnBothSide
   // A second fill replaces the controllers rather than adding to them.
   EXPECT_EQ(gateway().initialize(true, true, false, false), 0u);
   EXPECT_EQ(instancesOf(readingSide(), QEL_OBJ_CONTROLLER).size(), 2u);
+}
+
+// A fill outside a cache update writes the reading side; after an earlier
+// fill that is not the side marked latest, and the copy ending the fill must
+// still start from what it built, not from the other, stale side.
+TEST_F(GatewayTest, EachFillLeavesBothSidesWithWhatItBuilt) {
+  QelCacheManager* other = &readingSide();
+  ASSERT_EQ(gateway().initialize(true, true, false, false), 0u);
+  QelCacheManager* next = &readingSide();  // the side the next fill writes
+  ASSERT_NE(next, other);
+  for (int fill = 0; fill < 3; ++fill) {
+    other->flushCache();  // whatever the other side holds is not this fill's
+    ASSERT_EQ(gateway().initialize(true, true, false, false), 0u);
+    for (QelCacheManager* side : {next, other}) {
+      EXPECT_EQ(instancesOf(*side, QEL_OBJ_CONTROLLER).size(), 2u) << fill;
+      EXPECT_GT(countOf(*side, QEL_OBJ_PHYSICAL_DEVICE), 0u) << fill;
+    }
+    std::swap(next, other);
+    ASSERT_EQ(&readingSide(), next);
+  }
 }
 
 TEST_F(GatewayTest, ARefreshKeepsTheSettingsAndAJobsOnlyRefreshStoresNoController) {

@@ -1,7 +1,7 @@
 // A test build of the RAID provider with its real storage gateway and
 // instance cache: a monitor double makes the library object over whatever
 // controllers the process serves (the test's simulator), the event manager is
-// a double, and the controllers' view is served by a cached plug-in.
+// a double, and views of the cached objects are served by cached plug-ins.
 #include "CIM_Providers/access/cache/QelCacheManager.h"
 #include "CIM_Providers/access/gateway/QelREZInterface.h"
 #include "CIM_Providers/framework/AbstractCachedInstanceProviderPlugin.h"
@@ -35,11 +35,36 @@ struct EventsDouble : EventManagerService {
   void setQelEventBuffer(bool) override {}
 };
 
-// The controllers' whole cached instances (type 1, no prefix).
-struct ControllerViewPlugin : AbstractCachedInstanceProviderPlugin {
-  _eQELObjectType getViewClass() override { return QEL_OBJ_CONTROLLER; }
-  std::string getClassPrefix() override { return ""; }
+// A view of one cached object type under one property prefix.
+template <_eQELObjectType Type, const char* Prefix>
+struct CachedViewPlugin : AbstractCachedInstanceProviderPlugin {
+  _eQELObjectType getViewClass() override { return Type; }
+  std::string getClassPrefix() override { return Prefix; }
 };
+
+constexpr char kWhole[] = "";  // the whole cached instance
+constexpr char kDiskDrive[] = "DD";
+constexpr char kVolume[] = "SV";
+constexpr char kPool[] = "SP";
+
+// The classes served, each a view of the cache: the controllers' whole
+// instances, and the drives, volumes, pools, enclosures, their elements,
+// jobs and fixed settings the first fill stores.
+void registerViews() {
+  PluginRegistrationTable::setFactory("qel_controllerview", createPlugin<CachedViewPlugin<QEL_OBJ_CONTROLLER, kWhole>>);
+  PluginRegistrationTable::setFactory("qel_diskdriveview",
+                                      createPlugin<CachedViewPlugin<QEL_OBJ_PHYSICAL_DEVICE, kDiskDrive>>);
+  PluginRegistrationTable::setFactory("qel_storagevolumeview",
+                                      createPlugin<CachedViewPlugin<QEL_OBJ_STORAGE_VOLUME, kVolume>>);
+  PluginRegistrationTable::setFactory("qel_concretestoragepoolview",
+                                      createPlugin<CachedViewPlugin<QEL_OBJ_CONCRETE_POOL, kPool>>);
+  PluginRegistrationTable::setFactory("qel_enclosurechassis", createPlugin<CachedViewPlugin<QEL_OBJ_ENCLOSURE, kWhole>>);
+  PluginRegistrationTable::setFactory("qel_seselement",
+                                      createPlugin<CachedViewPlugin<QEL_OBJ_SES_ELEMENT, kWhole>>);
+  PluginRegistrationTable::setFactory("qel_concretejob", createPlugin<CachedViewPlugin<QEL_OBJ_JOB, kWhole>>);
+  PluginRegistrationTable::setFactory("qel_primordialfixedstoragesettings",
+                                      createPlugin<CachedViewPlugin<QEL_OBJ_FIXED_SETTINGS, kWhole>>);
+}
 
 RaidMonitorService* monitor() {
   static MonitorDouble the;
@@ -51,7 +76,7 @@ EventManagerService* events() {
 }
 
 __attribute__((constructor)) void installStorageTestProvider() {
-  PluginRegistrationTable::setFactory("qel_controllerview", createPlugin<ControllerViewPlugin>);
+  registerViews();
   StorageSide::Accessors accessors;
   accessors.gateway = [] { return static_cast<StorageGateway*>(QelREZInterface::getInstance()); };
   accessors.raidMonitor = monitor;

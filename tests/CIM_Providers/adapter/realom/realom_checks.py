@@ -36,6 +36,18 @@ SERVED_CLASSES = [(HOST_SYSTEM, 3), ("QEL_HostPhysicalPackage", 1), ("QEL_HostCo
 # controllers.
 CONTROLLER_VIEW = "QEL_ControllerView"
 CONTROLLER_NAMES = ["qelController_0", "qelController_1"]
+# The views of the storage objects the first fill caches, with the instances
+# the rich and the older controller give and a key every instance carries:
+# the rich one's drives (the older one's are the other two), its volumes and
+# pools, its SES-2 enclosure with four slots and the enclosure element, the
+# fixed settings of both; no task runs, so no job.
+STORAGE_VIEWS = [("QEL_DiskDriveView", 8, 'CreationClassName="QEL_DiskDrive"'),
+                 ("QEL_StorageVolumeView", 5, 'CreationClassName="QEL_StorageVolume"'),
+                 ("QEL_ConcreteStoragePoolView", 4, 'InstanceID="0_'),
+                 ("QEL_EnclosureChassis", 1, 'CreationClassName="QEL_Enclosure"'),
+                 ("QEL_SESElement", 5, 'CreationClassName="QEL_SESElement"'),
+                 ("QEL_PrimordialFixedStorageSettings", 18, 'InstanceID="'),
+                 ("QEL_ConcreteJob", 0, 'InstanceID="')]
 ASSOCIATION = "QEL_HostComputerSystemPackage"
 ASSOCIATION_SUPERCLASS = "CIM_SystemPackaging"
 PLAIN_USER = "realom"
@@ -222,6 +234,24 @@ def get_controller_by_enumerated_path(c):
         expect(len(found) == 1 and controller_key(found[0]) == controller_key(name), f"gi {path} answered {found}")
 
 
+def storage_view(cls, count, key):
+    def check(c):
+        names = c.wbemcli_ok("ein", f"{NAMESPACE}:{cls}")
+        instances = c.wbemcli_ok("ei", f"{NAMESPACE}:{cls}")
+        expect(len(names) == count and len(instances) == count,
+               f"{len(names)} names and {len(instances)} instances, expected {count}")
+        expect(all(key in line for line in names + instances), f"not every one carries {key}")
+        if count == 0:
+            rc, out, err = c.wbemcli("gi", f'{NAMESPACE}:{cls}.InstanceID="none"')
+            expect(rc != 0 and "(6)" in err, f"gi of an absent instance answered rc {rc}: {err or out}")
+            return
+        for name in (names[0], names[-1]):
+            path = name.split("/", 1)[1]
+            found = c.wbemcli_ok("gi", path)
+            expect(len(found) == 1 and key in found[0], f"gi {path} answered {found}")
+    return check
+
+
 def method_as(user, expected_rc, expected_text):
     def check(c):
         rc, out, err = c.wbemcli("cm", c.full_instance_path(HOST_SYSTEM, "host0"), "RequestStateChange", user=user)
@@ -376,6 +406,9 @@ CHECKS = [
     *[(f"enumerate names and instances of {cls}", enumerate_class(cls, n)) for cls, n in SERVED_CLASSES],
     (f"enumerate names and instances of {CONTROLLER_VIEW}: {', '.join(CONTROLLER_NAMES)}", enumerate_controllers),
     (f"get each {CONTROLLER_VIEW} by its enumerated path", get_controller_by_enumerated_path),
+    *[(f"enumerate {cls} ({n}) and get the first and last by their paths" if n else
+       f"enumerate {cls} (none) and an absent one is not found", storage_view(cls, n, key))
+      for cls, n, key in STORAGE_VIEWS],
     ("a wrong password is refused", wrong_password_refused),
     ("get an instance by an enumerated key path", get_by_enumerated_path),
     ("method as root answers 0", method_as("root", 0, "")),

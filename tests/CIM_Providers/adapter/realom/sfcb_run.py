@@ -32,9 +32,9 @@ TIERING_FIXTURES = [(TIERING_NAMESPACE, "OstrimarTestProvider.reg", "OstrimarTes
 # The tiering provider's event descriptions, read from usr/Brevlan under
 # the run's root.
 TIERING_EVENT_DESCRIPTIONS = "401=Virtual volume {0} ({1}, {2}) created\n20A=Pool {0} level changed to {1}\n"
-# The simulated controllers: a full-featured one and an older one, as the
-# storage provider's tests use (read by the simulator's preload library).
-SIMULATED_CONTROLLERS = "profile full\nprofile older\n"
+# The simulated controllers: the rich one (logical drives, spares, an SES
+# enclosure) and an older one (read by the simulator's preload library).
+SIMULATED_CONTROLLERS = "profile rich\nprofile older\n"
 # What sfcb, the C++ runtime or the kernel write when a process of the run
 # crashes or aborts.
 CRASH_SIGNS = ("SIGSEGV", "SIGABRT", "terminate called", "Aborted", "Segmentation fault")

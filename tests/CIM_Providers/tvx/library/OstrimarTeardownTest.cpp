@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "tests/CIM_Providers/tvx/library/OstrimarTestSupport.h"
+#include "tests/support/ChildOutcome.h"
 
 namespace ostrimartest {
 namespace {
@@ -56,29 +57,13 @@ int teardownRound(int round) {
   return kPassed;
 }
 
-std::string outcome(pid_t child, std::chrono::seconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  int status = 0;
-  while (waitpid(child, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      return "hung";
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
-  const int code = WEXITSTATUS(status);
-  return code == kPassed ? "" : "exit " + std::to_string(code);
-}
-
 TEST(OstrimarTeardown, LastCleanupWhileThePollerDelivers) {
   constexpr int kRounds = 24;
   for (int round = 0; round < kRounds; ++round) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) std::exit(teardownRound(round));  // exit(): the leak check runs
-    EXPECT_EQ(outcome(child, std::chrono::seconds(60)), "") << "round " << round;
+    EXPECT_EQ(testsupport::childOutcome(child, std::chrono::seconds(60)), "") << "round " << round;
   }
 }
 

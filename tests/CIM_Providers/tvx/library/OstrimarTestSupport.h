@@ -21,6 +21,7 @@
 #include "sim/cmpi/SimProviderHost.h"
 #include "sim/jov/JovSimControl.h"
 #include "tests/RaidModel/Implementation/Harnoke/JovSimFixture.h"
+#include "tests/support/ProviderMIs.h"
 #include "tests/support/TempDir.h"
 
 namespace ostrimartest {
@@ -89,7 +90,7 @@ bool eventually(Condition done) {
 
 // The loaded library (the provider, or a test build of it) with its seams
 // set; the factories and cleanups are the test's.
-class LoadedOstrimar {
+class LoadedOstrimar : public testsupport::ProviderMIs {
  public:
   explicit LoadedOstrimar(const std::string& library = OSTRIMAR_LIBRARY,
                           std::vector<std::string> profiles = {"SNIA+SMI-S+1.5.0", "SNIA+Server+1.5.0", "Other"})
@@ -115,18 +116,8 @@ class LoadedOstrimar {
   }
   ~LoadedOstrimar() { jovsim_set_directory(""); }
 
-  void createAll() {
-    instance = host.createInstanceMI();
-    association = host.createAssociationMI();
-    method = host.createMethodMI();
-    indication = host.createIndicationMI();
-  }
-  void cleanUpEveryMI() {
-    instance->ft->cleanup(instance, broker.newContext(), 1);
-    association->ft->cleanup(association, broker.newContext(), 1);
-    method->ft->cleanup(method, broker.newContext(), 1);
-    indication->ft->cleanup(indication, broker.newContext(), 1);
-  }
+  void createAll() { ProviderMIs::createAll(host); }
+  void cleanUpEveryMI() { ProviderMIs::cleanUpEveryMI(broker); }
   void subscribe() {
     CMPIObjectPath* classPath = broker.newPath("root/PG_InterOp", "TVX_CIMIndication");
     const CMPISelectExp* filter = reinterpret_cast<const CMPISelectExp*>(classPath);
@@ -165,10 +156,6 @@ class LoadedOstrimar {
   SimBroker broker;
   SimProviderHost host;
   void (*useSeams)(const char*, const OstrimarClock*) = nullptr;
-  CMPIInstanceMI* instance = nullptr;
-  CMPIAssociationMI* association = nullptr;
-  CMPIMethodMI* method = nullptr;
-  CMPIIndicationMI* indication = nullptr;
 };
 
 }  // namespace ostrimartest

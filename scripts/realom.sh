@@ -70,6 +70,9 @@ phase "provider build" cmake --build "$build" -j "${JOBS:-$(nproc)}" \
 providers="$(cd "$build" && pwd)/tests/CIM_Providers/adapter"
 # The tiering provider's test build.
 tiering_providers="$(cd "$build" && pwd)/tests/CIM_Providers/tvx/library"
+# The simulated tiering driver's library, through which the checks push
+# driver events.
+tiering_driver="$(cd "$build" && pwd)/sim/jov/libjovioctl.so"
 # The controller simulator, preloaded into sfcb for the storage provider.
 simulator="$(cd "$build" && pwd)/sim/librezsim_preload.so"
 
@@ -77,7 +80,8 @@ simulator="$(cd "$build" && pwd)/sim/librezsim_preload.so"
 # script is handed on to them.
 run_checks() {
   python3 tests/CIM_Providers/adapter/realom/realom_checks.py --prefix "$prefix" \
-    --providers "$providers" --tiering-providers "$tiering_providers" --simulator-preload "$simulator" --run-dir "$build/run" --summary "$build/summary.txt" &
+    --providers "$providers" --tiering-providers "$tiering_providers" \
+    --tiering-driver "$tiering_driver" --simulator-preload "$simulator" --run-dir "$build/run" --summary "$build/summary.txt" &
   checks_pid=$!
   trap 'kill -TERM "$checks_pid" 2>/dev/null' INT TERM
   local status=0

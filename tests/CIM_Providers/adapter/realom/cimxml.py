@@ -10,6 +10,7 @@ import http.client
 import http.server
 import re
 import threading
+import xml.etree.ElementTree as ElementTree
 from xml.sax.saxutils import escape
 
 _ERROR = re.compile(r'<ERROR\s+CODE="(\d+)"(?:\s+DESCRIPTION="([^"]*)")?')
@@ -135,22 +136,39 @@ class Client:
         self.call(namespace, "DeleteInstance", f'<IPARAMVALUE NAME="InstanceName">{name_xml}</IPARAMVALUE>')
 
 
+def _indication(body):
+    """The class name and the properties (name: value text, None when the
+    property has no value) of the instance an ExportIndication carries."""
+    try:
+        root = ElementTree.fromstring(body)
+    except ElementTree.ParseError:
+        return None
+    instance = root.find(".//EXPMETHODCALL[@NAME='ExportIndication']//INSTANCE")
+    if instance is None:
+        return None
+    properties = {}
+    for prop in instance.findall("PROPERTY"):
+        value = prop.find("VALUE")
+        properties[prop.get("NAME")] = None if value is None else (value.text or "")
+    return instance.get("CLASSNAME"), properties
+
+
 class Listener:
-    """A CIM-XML listener on loopback: counts ExportIndication requests per
-    path and indication class."""
+    """A CIM-XML listener on loopback: keeps the indications that
+    ExportIndication requests carry, per path and indication class."""
 
     def __init__(self):
         self._lock = threading.Lock()
-        self._counts = {}
+        self._received = {}
         listener = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
             def do_POST(self):
                 length = int(self.headers.get("Content-Length") or 0)
                 body = self.rfile.read(length).decode("utf-8", "replace")
-                found = re.search(r'<INSTANCE\s+CLASSNAME="([^"]+)"', body)
-                if "ExportIndication" in body and found:
-                    listener._count(self.path, found.group(1))
+                found = _indication(body)
+                if found:
+                    listener._keep(self.path, *found)
                 reply = (b'<?xml version="1.0" encoding="utf-8"?><CIM CIMVERSION="2.0" DTDVERSION="2.0">'
                          b'<MESSAGE ID="1" PROTOCOLVERSION="1.0"><SIMPLEEXPRSP>'
                          b'<EXPMETHODRESPONSE NAME="ExportIndication"/></SIMPLEEXPRSP></MESSAGE></CIM>')
@@ -170,14 +188,18 @@ class Listener:
         self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
         self._thread.start()
 
-    def _count(self, path, class_name):
+    def _keep(self, path, class_name, properties):
         with self._lock:
-            key = (path, class_name)
-            self._counts[key] = self._counts.get(key, 0) + 1
+            self._received.setdefault((path, class_name), []).append(properties)
 
     def received(self, path, class_name):
+        return len(self.indications(path, class_name))
+
+    def indications(self, path, class_name):
+        """The properties of each indication of the class received at the
+        path, in order of arrival."""
         with self._lock:
-            return self._counts.get((path, class_name), 0)
+            return list(self._received.get((path, class_name), []))
 
     def destination(self, path):
         return f"http://127.0.0.1:{self.port}{path}"

@@ -2,7 +2,8 @@
 """The provider's test build under a real CIM object manager (sfcb), driven
 by a real CIM client (wbemcli) on loopback.
 
-    realom_checks.py --prefix SFCB_PREFIX --providers DIR --simulator-preload LIB --run-dir DIR
+    realom_checks.py --prefix SFCB_PREFIX --providers DIR --simulator-preload LIB --tiering-providers DIR
+                     --tiering-driver LIB --run-dir DIR
 
 Stages the provider's classes, starts sfcbd, runs the checks of the table
 (one line each), stops sfcbd also when a check fails or the run is
@@ -19,11 +20,13 @@ import time
 
 sys.dont_write_bytecode = True  # no cache files in the source tree
 import cimxml  # noqa: E402
-from sfcb_run import SfcbRun, TIERING_PROVIDER_LIBRARY  # noqa: E402
+from sfcb_run import SfcbRun, TIERING_PROVIDER_LIBRARY, TIERING_INDICATION_NAMESPACE  # noqa: E402
+from tiering_driver import TieringDriver  # noqa: E402
 
 NAMESPACE = "root/kyv/qel/smi_15"
 TIERING_NAMESPACE = "root/kyv/tvx/smi_15"
 TIERING_DEVICE = "TVX_LogicalDevice"
+TIERING_INDICATION = "TVX_CIMIndication"
 INTEROP = "root/interop"
 HOST_SYSTEM = "QEL_HostComputerSystem"
 ALERT = "QEL_AlertIndication"
@@ -50,6 +53,22 @@ ASSOCIATION_SUPERCLASS = "CIM_SystemPackaging"
 PLAIN_USER = "realom"
 ALERT_INTERVAL_MS = 50
 WAIT_SECONDS = 10
+# The tiering provider polls its driver every 5 s.
+TIERING_WAIT_SECONDS = 20
+# After the provider has collected an event from the driver, the time its
+# indication has to reach the listener.
+DELIVERY_GRACE_SECONDS = 2
+# Driver events (code, text, Id, ActionId) and the indication each becomes
+# through the run's event descriptions (sfcb_run.py): a volume created, whose
+# feature bits (0x100, tiered) and size in sectors are rewritten into words,
+# and a pool level change. "eventCode" is the code's hexadecimal text read as
+# a decimal number.
+VOLUME_CREATED = ((0x401, "created [vv1] [256] [2097152]", 7, 9),
+                  {"eventCode": "401", "eventType": "3", "Id": "7", "ActionId": "9",
+                   "eventDesc": "Virtual volume vv1 (Tiered, 1.00 GB) created"})
+POOL_LEVEL_CHANGED = ((0x20A, "level of [Pool1] now [3]", 8, 10),
+                      {"eventCode": "20", "eventType": "3", "Id": "8", "ActionId": "10",
+                       "eventDesc": "Pool Pool1 level changed to 1"})
 SEQUENTIAL_REQUESTS = 2000
 
 
@@ -65,8 +84,9 @@ def expect(condition, reason):
 class Context:
     """What the checks share: the run, the clients and the subscriptions."""
 
-    def __init__(self, run):
+    def __init__(self, run, tiering_driver):
         self.run = run
+        self.tiering_driver = tiering_driver
         self.client = cimxml.Client(run.port, "root", run.password)
         self.listener = cimxml.Listener()
         self.subscriptions = {}
@@ -97,13 +117,14 @@ class Context:
 
     # --- indications -------------------------------------------------------
 
-    def subscribe(self, label):
+    def subscribe(self, label, indication=ALERT, source_namespace=NAMESPACE):
         client = self.client
         filter_name = client.create_instance(
             INTEROP, "CIM_IndicationFilter",
             cimxml.string_property("Name", f"realom-{label}") +
-            cimxml.string_property("Query", f"SELECT * FROM {ALERT}") +
-            cimxml.string_property("QueryLanguage", "WQL") + cimxml.string_property("SourceNamespace", NAMESPACE))
+            cimxml.string_property("Query", f"SELECT * FROM {indication}") +
+            cimxml.string_property("QueryLanguage", "WQL") +
+            cimxml.string_property("SourceNamespace", source_namespace))
         handler_name = client.create_instance(
             INTEROP, "CIM_ListenerDestinationCIMXML",
             cimxml.string_property("Name", f"realom-{label}") +
@@ -122,19 +143,36 @@ class Context:
         expect(label in self.subscriptions, f"no subscription {label} to remove")
         self.client.delete_instance(INTEROP, self.subscriptions.pop(label))
 
-    def received(self, label):
-        return self.listener.received(f"/{label}", ALERT)
+    def received(self, label, indication=ALERT):
+        return self.listener.received(f"/{label}", indication)
 
-    def wait_for_more(self, label, more=1):
+    def wait_for_more(self, label, more=1, indication=ALERT, seconds=WAIT_SECONDS):
         """Whether `more` indications beyond the present count reach the
         subscription's listener in time."""
-        target = self.received(label) + more
-        deadline = time.monotonic() + WAIT_SECONDS
-        while time.monotonic() < deadline:
-            if self.received(label) >= target:
-                return True
-            time.sleep(0.05)
-        return False
+        target = self.received(label, indication) + more
+        return eventually(lambda: self.received(label, indication) >= target, seconds)
+
+    def push_tiering_event(self, event):
+        """Queues the driver event; returns the driver's journal mark."""
+        code, text, event_id, action_id = event
+        return self.tiering_driver.push_event(int(time.time()), code, text, event_id, action_id)
+
+    def tiering_events_collected(self, mark):
+        """Waits until the tiering provider has collected the driver's events
+        after the mark, then for the time a delivery takes."""
+        if not eventually(lambda: self.tiering_driver.events_collected_since(mark), TIERING_WAIT_SECONDS):
+            raise CheckFailed(f"the tiering provider did not collect the driver's events within "
+                              f"{TIERING_WAIT_SECONDS} s")
+        time.sleep(DELIVERY_GRACE_SECONDS)
+
+
+def eventually(condition, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if condition():
+            return True
+        time.sleep(0.05)
+    return condition()
 
 
 # --- the checks ----------------------------------------------------------------
@@ -330,6 +368,40 @@ def tiering_method_fails(call):
     return check
 
 
+def tiering_event_delivered(c, event, receivers, others):
+    """Pushes the driver event and waits until the provider has collected it;
+    then each receiver has got exactly its indication, and the others
+    nothing more."""
+    driver_event, indication = event
+    before = {label: c.received(label, TIERING_INDICATION) for label in receivers + others}
+    mark = c.push_tiering_event(driver_event)
+    for label in receivers:
+        expect(c.wait_for_more(label, indication=TIERING_INDICATION, seconds=TIERING_WAIT_SECONDS),
+               f"no {TIERING_INDICATION} at {label} within {TIERING_WAIT_SECONDS} s")
+    c.tiering_events_collected(mark)
+    for label in receivers + others:
+        received = c.listener.indications(f"/{label}", TIERING_INDICATION)[before[label]:]
+        expected = [indication] if label in receivers else []
+        received = [{name: properties.get(name) for name in indication} for properties in received]
+        expect(received == expected, f"{label} received {received}, expected {expected}")
+
+
+def tiering_event_reaches_subscription(c):
+    c.subscribe("tiering", TIERING_INDICATION, TIERING_INDICATION_NAMESPACE)
+    tiering_event_delivered(c, VOLUME_CREATED, ["tiering"], [])
+
+
+def tiering_event_after_one_unsubscribed(c):
+    c.subscribe("tiering-kept", TIERING_INDICATION, TIERING_INDICATION_NAMESPACE)
+    c.unsubscribe("tiering")
+    tiering_event_delivered(c, POOL_LEVEL_CHANGED, ["tiering-kept"], ["tiering"])
+
+
+def tiering_event_after_all_unsubscribed(c):
+    c.unsubscribe("tiering-kept")
+    tiering_event_delivered(c, VOLUME_CREATED, [], ["tiering", "tiering-kept"])
+
+
 def same_provider_process(c):
     pids = c.run.provider_pids()
     expect(pids == [c.provider_pid], f"provider processes {pids}, at the first request {c.provider_pid}")
@@ -400,6 +472,12 @@ CHECKS = [
      tiering_method("GetVirtualVolumeStats.VirtualVolumeId=20", ["ReadIO_Count (uint64): 5", "RetStat (uint32): 0"])),
     ("the tier service refuses to delete a pool in use",
      tiering_method_fails("DeleteVirtualPool.VirtualPoolId=10")),
+    (f"a tiering driver event reaches a {TIERING_INDICATION} subscription as exactly one indication",
+     tiering_event_reaches_subscription),
+    (f"a {TIERING_INDICATION} subscription removed, the other still receives the next event",
+     tiering_event_after_one_unsubscribed),
+    (f"the last {TIERING_INDICATION} subscription removed, a further event delivers nothing",
+     tiering_event_after_all_unsubscribed),
     ("the same provider process throughout", same_provider_process),
     ("stop while delivering: no hang, no crash", stop_while_delivering),
 ]
@@ -424,6 +502,7 @@ def main():
     parser.add_argument("--providers", required=True, help="folder of the provider and the authentication exit")
     parser.add_argument("--simulator-preload", required=True, help="the controller simulator's preload library")
     parser.add_argument("--tiering-providers", required=True, help="folder of the tiering provider's test build")
+    parser.add_argument("--tiering-driver", required=True, help="the simulated tiering driver's library")
     parser.add_argument("--run-dir", required=True, help="folder for this run (emptied first)")
     parser.add_argument("--summary", help="file to write the closing line to")
     args = parser.parse_args()
@@ -442,7 +521,7 @@ def main():
     try:
         run.prepare()
         run.start(ALERT_INTERVAL_MS)
-        context = Context(run)
+        context = Context(run, TieringDriver(os.path.abspath(args.tiering_driver), run.test_root))
         try:
             run_checks(context, tally)
         finally:

@@ -16,11 +16,22 @@ import time
 PROVIDER_LIBRARY = "libcmpi_test_provider.so"
 TIERING_PROVIDER_LIBRARY = "libostrimar_test_provider.so"
 TIERING_NAMESPACE = "root/kyv/tvx/smi_15"
+# The namespace the tiering provider names in the indications it sends,
+# and where its registration puts the indication class. sfcb keeps the
+# classes of that namespace in its interop namespace.
+TIERING_INDICATION_NAMESPACE = "root/PG_InterOp"
+INTEROP_NAMESPACE = "root/interop"
 # The staged classes: the test provider's, and the storage test provider's
 # (the real storage gateway and cache over simulated controllers), in the
-# run's namespace; the tiering provider's test build's in its own.
+# run's namespace; the tiering provider's test build's in its own, and its
+# indication class where sfcb looks it up. A registration file is staged
+# once.
 FIXTURES = [("TestProvider.reg", "TestProvider.mof"), ("StorageProvider.reg", "StorageProvider.mof")]
-TIERING_FIXTURES = [("OstrimarTestProvider.reg", "OstrimarTestProvider.mof")]
+TIERING_FIXTURES = [(TIERING_NAMESPACE, "OstrimarTestProvider.reg", "OstrimarTestProvider.mof"),
+                    (INTEROP_NAMESPACE, None, "OstrimarTestIndication.mof")]
+# The tiering provider's event descriptions, read from usr/Brevlan under
+# the run's root.
+TIERING_EVENT_DESCRIPTIONS = "401=Virtual volume {0} ({1}, {2}) created\n20A=Pool {0} level changed to {1}\n"
 # The simulated controllers: the rich one (logical drives, spares, an SES
 # enclosure) and an older one (read by the simulator's preload library).
 SIMULATED_CONTROLLERS = "profile rich\nprofile older\n"
@@ -112,11 +123,13 @@ class SfcbRun:
     def _stage_classes(self):
         stage = os.path.join(self.run_dir, "stage")
         shutil.copytree(os.path.join(self.prefix, "var/lib/sfcb/stage"), stage)
-        staged = [(self.namespace, self.fixtures_dir, fixture) for fixture in FIXTURES]
-        staged += [(TIERING_NAMESPACE, self.tiering_fixtures_dir, fixture) for fixture in TIERING_FIXTURES]
-        for namespace, folder, (registration, mof) in staged:
+        staged = [(self.namespace, self.fixtures_dir, registration, mof) for registration, mof in FIXTURES]
+        staged += [(namespace, self.tiering_fixtures_dir, registration, mof)
+                   for namespace, registration, mof in TIERING_FIXTURES]
+        for namespace, folder, registration, mof in staged:
+            registration_option = ["-r", os.path.join(folder, registration)] if registration else []
             self._tool(os.path.join(self.prefix, "bin/sfcbstage"), "-s", stage, "-n", namespace,
-                       "-r", os.path.join(folder, registration), os.path.join(folder, mof))
+                       *registration_option, os.path.join(folder, mof))
         self._tool(os.path.join(self.prefix, "bin/sfcbrepos"), "-f", "-i", "-s", stage,
                    "-r", os.path.join(self.run_dir, "registration"),
                    "-c", os.path.join(self.prefix, "share/sfcb/CIM"))
@@ -125,8 +138,14 @@ class SfcbRun:
         # The providers' and the storage library's fixed paths (user
         # database, logs, locks, the simulator's scenario) point here.
         self.test_root = os.path.join(self.run_dir, "root")
-        for folder in ("etc", "var/log", "var/lock", "tmp"):
+        for folder in ("etc", "var/log", "var/lock", "tmp", "usr/Brevlan", "dev/mapper"):
             os.makedirs(os.path.join(self.test_root, folder))
+        # The tiering library finds its driver by this node.
+        open(os.path.join(self.test_root, "dev/mapper/jov_dev"), "w").close()
+        with open(os.path.join(self.test_root, "usr/Brevlan/TVXEvents.properties"), "w") as descriptions:
+            descriptions.write(TIERING_EVENT_DESCRIPTIONS)
+        # The tiering provider logs into this file when it exists.
+        open(os.path.join(self.test_root, "var/log/TVX.txt"), "w").close()
         with open(os.path.join(self.test_root, "etc/rezsim.scenario"), "w") as scenario:
             scenario.write(SIMULATED_CONTROLLERS)
         # The tiering driver's device node and state.
@@ -172,6 +191,8 @@ class SfcbRun:
             # sfcb opens the authentication exit by its plain library name.
             "LD_LIBRARY_PATH": self.providers_dir,
             "REALOM_PASSWORD": self.password,
+            # Roots the fixed paths of the providers' test builds (user
+            # database, logs, the tiering event descriptions).
             "CMPI_TEST_ROOT": self.test_root,
             # The controller simulator installs itself in sfcbd before it
             # forks its provider processes, and serves the storage library

@@ -148,9 +148,7 @@ class SfcbRun:
         open(os.path.join(self.test_root, "var/log/TVX.txt"), "w").close()
         with open(os.path.join(self.test_root, "etc/rezsim.scenario"), "w") as scenario:
             scenario.write(SIMULATED_CONTROLLERS)
-        # The tiering driver's device node and state.
-        os.makedirs(os.path.join(self.test_root, "dev/mapper"))
-        open(os.path.join(self.test_root, "dev/mapper/jov_dev"), "w").close()
+        # The tiering driver's state.
         with open(os.path.join(self.test_root, "jovsim.state"), "w") as driver:
             driver.write(TIERING_DRIVER)
         with open(os.path.join(self.test_root, "etc/passwd"), "w") as passwd:

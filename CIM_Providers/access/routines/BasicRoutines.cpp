@@ -13,7 +13,7 @@ _REZIF_Return getSupportedRoutines(const CIMObjectPath&, const CIMMethodParam&, 
   std::vector<std::string> names;
   QelREZInterface* gateway = QelREZInterface::getInstance();
   if (gateway != nullptr) gateway->REZGetSupportedRoutines(names);
-  out.addArgument(CIMProperty("Routine_List", CIMValue<std::string>(names, false, false), false,
+  out.addArgument(CIMProperty("Routine_List", CIMValue<std::string>(names, true, false), false,
                               PDT_STRING_ARRAY, false));
   return REZIF_SUCCESS;
 }

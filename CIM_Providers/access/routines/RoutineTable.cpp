@@ -1,6 +1,7 @@
 #include "CIM_Providers/access/routines/RoutineTable.h"
 
 #include "CIM_Providers/access/routines/BasicRoutines.h"
+#include "CIM_Providers/access/routines/LogicalDriveRoutines.h"
 
 ACCESS_NAMESPACE_BEGIN
 
@@ -17,7 +18,7 @@ struct RoutineRow {
 const RoutineRow kMethodRows[] = {
     {"getRoutineList", getSupportedRoutines, false},
     {"GetPartition", routineNotServed, false},  // RezifExGetPDChunk
-    {"GetVDPartition", routineNotServed, false},  // RezifExGetVDChunk
+    {"GetVDPartition", RezifExGetVDChunk, false},
     {"Rescan", routineNotServed, true},  // RezifExRescan
     {"SetAdvStat", routineNotServed, true},  // RezifExSetAdvancedStats
     {"ResetAdvStat", routineNotServed, true},  // RezifExResetAdvancedStats
@@ -32,9 +33,9 @@ const RoutineRow kMethodRows[] = {
     {"UninitializePD", routineNotServed, false},  // RezifExUninitializePD
     {"StartPDTask", routineNotServed, false},  // RezifExStartPDTask
     {"SetPDWriteCacheMode", routineNotServed, true},  // RezifExSetPDWriteCacheMode
-    {"VerifyVD", routineNotServed, false},  // RezifExVerifyVD
+    {"VerifyVD", RezifExVerifyVD, false},
     {"ModifyVD", routineNotServed, false},  // RezifExModifyVD
-    {"InitVD", routineNotServed, false},  // RezifExInitVD
+    {"InitVD", RezifExInitVD, false},
     {"CreateJBOD", routineNotServed, false},  // RezifExCreateJBOD
     {"DeleteJBOD", routineNotServed, false},  // RezifExDeleteJBOD
     {"SecureErase", routineNotServed, false},  // RezifExSecureErase
@@ -42,7 +43,7 @@ const RoutineRow kMethodRows[] = {
     {"SetDefLDTaskPriority", routineNotServed, true},  // RezifExSetDefTaskPrio
     {"SetAlarmState", routineNotServed, true},  // RezifExSetAlarmState
     {"LocatePhysicalDisk", routineNotServed, false},  // RezifExLocatePhysicalDisk
-    {"LocateVirtualDisk", routineNotServed, false},  // RezifExLocateVirtualDisk
+    {"LocateVirtualDisk", RezifExLocateVirtualDisk, false},
     {"LocateEnclosure", routineNotServed, false},  // RezifExLocateEnclosure
     {"schedule", routineNotServed, false},  // RezifExSchedule
     {"GetPerformanceModeParams", routineNotServed, false},  // RezifExGetPerfModeParams
@@ -65,7 +66,7 @@ const RoutineRow kMethodRows[] = {
     {"setVandrellWriteDisableAll", routineNotServed, false},  // RezifExSetVandrellWriteDisableAll
     {"getMaxNumVandrellAssignedDrives", routineNotServed, false},  // RezifExGetMaxNumVandrellAssignedDrives
     {"getNumVandrellAssignedDrives", routineNotServed, false},  // RezifExGetNumVandrellAssignedDrives
-    {"forceOnline", routineNotServed, false},  // RezifExForceOnlineLogicalDrive
+    {"forceOnline", RezifExForceOnlineLogicalDrive, false},
     {"SaveConfig", routineNotServed, false},  // RezifExSaveConfig
     {"ClearConfig", routineNotServed, false},  // RezifExClearConfig
     {"RestoreConfig", routineNotServed, false},  // RezifExRestoreConfig

@@ -60,11 +60,13 @@ class RecordingLibrary : public STORLIB_NS::QelLib {
                                        STORLIB_NS::EnumLogicalDriveCacheMode) override {
     return answerFor("setLogicalDriveCache", a);
   }
-  STORLIB_NS::Ret synchronizeLogicalDrive(const STORLIB_NS::Addr& a, bool) override {
+  STORLIB_NS::Ret synchronizeLogicalDrive(const STORLIB_NS::Addr& a, bool fix) override {
+    lastArguments = {fix ? 1L : 0L};
     return answerFor("synchronizeLogicalDrive", a);
   }
-  STORLIB_NS::Ret initializeLogicalDrive(const STORLIB_NS::Addr& a, STORLIB_NS::EnumInitMethod,
-                                         STORLIB_NS::EnumPriorityLevel) override {
+  STORLIB_NS::Ret initializeLogicalDrive(const STORLIB_NS::Addr& a, STORLIB_NS::EnumInitMethod method,
+                                         STORLIB_NS::EnumPriorityLevel priority) override {
+    lastArguments = {static_cast<long>(method), static_cast<long>(priority)};
     return answerFor("initializeLogicalDrive", a);
   }
   STORLIB_NS::Ret deleteLogicalDrive(const STORLIB_NS::Addr& a) override { return answerFor("deleteLogicalDrive", a); }
@@ -74,8 +76,9 @@ class RecordingLibrary : public STORLIB_NS::QelLib {
   STORLIB_NS::Ret modifyLogicalDrive(const STORLIB_NS::Addr& a, const STORLIB_NS::LogicalDriveSpec&) override {
     return answerFor("modifyLogicalDrive", a);
   }
-  STORLIB_NS::Ret setLogicalDriveState(const STORLIB_NS::Addr& a, STORLIB_NS::EnumLogicalDeviceState,
-                                       STORLIB_NS::EnumLogicalDeviceFOCmd, unsigned long) override {
+  STORLIB_NS::Ret setLogicalDriveState(const STORLIB_NS::Addr& a, STORLIB_NS::EnumLogicalDeviceState state,
+                                       STORLIB_NS::EnumLogicalDeviceFOCmd command, unsigned long options) override {
+    lastArguments = {static_cast<long>(state), static_cast<long>(command), static_cast<long>(options)};
     return answerFor("setLogicalDriveState", a);
   }
   STORLIB_NS::Ret setPMLogicalDriveEnabled(const STORLIB_NS::Addr& a, bool) override {
@@ -85,7 +88,8 @@ class RecordingLibrary : public STORLIB_NS::QelLib {
                                           unsigned long) override {
     return answerFor("setPMLogicalDriveTimers", a);
   }
-  STORLIB_NS::Ret identifyDevice(const STORLIB_NS::Addr& a, STORLIB_NS::EnumIdentifyOption) override {
+  STORLIB_NS::Ret identifyDevice(const STORLIB_NS::Addr& a, STORLIB_NS::EnumIdentifyOption option) override {
+    lastArguments = {static_cast<long>(option)};
     return answerFor("identifyDevice", a);
   }
   STORLIB_NS::Ret createSnapshot(const STORLIB_NS::Addr& a, const STORLIB_NS::Addr&, bool) override {
@@ -108,6 +112,9 @@ class RecordingLibrary : public STORLIB_NS::QelLib {
     return names;
   }
   std::string lastName;
+  // The arguments besides the address of the last initialise, synchronise,
+  // state or identify call.
+  std::vector<long> lastArguments;
 
  private:
   void note(const char* operation, const STORLIB_NS::Addr& a) {

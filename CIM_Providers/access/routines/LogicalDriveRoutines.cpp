@@ -108,19 +108,34 @@ _REZIF_Return RezifExLocateVirtualDisk(const CIMObjectPath& path, const CIMMetho
   return static_cast<_REZIF_Return>(answer);
 }
 
-_REZIF_Return RezifExGetVDChunk(const CIMObjectPath& path, const CIMMethodParam&, CIMMethodParam& out) {
-  _vdiskIdf drive;
-  const _REZIF_Return result = readLogicalDriveKey(path, drive);
+namespace {
+
+// The extents of the path's drive as "Partition", on paths in the request's
+// host and namespace. A list cut short is no answer: its consumers would work
+// on part of it.
+template <typename Target, typename ReadKey>
+_REZIF_Return listExtents(const CIMObjectPath& path, CIMMethodParam& out, ReadKey readKey) {
+  Target target;
+  const _REZIF_Return result = readKey(path, target);
   if (result != REZIF_SUCCESS) return result;
   std::vector<CIMInstance> extents;
-  const unsigned int listed = RezIfExGetChunkDetails(drive, extents);
-  // A list cut short is no answer: its consumers would work on part of it.
+  const unsigned int listed = RezIfExGetChunkDetails(target, extents);
   if (listed != REZIF_SUCCESS) return static_cast<_REZIF_Return>(listed);
   const CIMObjectPath extentPath(path.getHostName(), path.getNameSpace(), "QEL_StorageExtent", {});
   for (CIMInstance& extent : extents) extent.setPath(extentPath);
   out.addArgument(CIMProperty("Partition", CIMValue<CIMInstance>(extents, true, false), false, PDT_INSTANCE_ARRAY,
                               false));
   return REZIF_SUCCESS;
+}
+
+}  // namespace
+
+_REZIF_Return RezifExGetVDChunk(const CIMObjectPath& path, const CIMMethodParam&, CIMMethodParam& out) {
+  return listExtents<_vdiskIdf>(path, out, readLogicalDriveKey);
+}
+
+_REZIF_Return RezifExGetPDChunk(const CIMObjectPath& path, const CIMMethodParam&, CIMMethodParam& out) {
+  return listExtents<_pdiskIdf>(path, out, readDeviceKey);
 }
 
 ACCESS_NAMESPACE_END

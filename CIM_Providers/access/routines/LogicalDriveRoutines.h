@@ -23,5 +23,8 @@ _REZIF_Return RezifExLocateVirtualDisk(const CIMObjectPath& path, const CIMMetho
 // "QEL_StorageExtent" per chunk, on paths in the request's host and
 // namespace. A listing that fails part-way answers its code and no list.
 _REZIF_Return RezifExGetVDChunk(const CIMObjectPath& path, const CIMMethodParam& in, CIMMethodParam& out);
+// "GetPartition": the same for the disk-drive path's "DDDeviceID": one
+// extent per chunk, then one per free segment.
+_REZIF_Return RezifExGetPDChunk(const CIMObjectPath& path, const CIMMethodParam& in, CIMMethodParam& out);
 
 ACCESS_NAMESPACE_END

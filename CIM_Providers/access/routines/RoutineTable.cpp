@@ -17,7 +17,7 @@ struct RoutineRow {
 // the routine that will serve them once it is built.
 const RoutineRow kMethodRows[] = {
     {"getRoutineList", getSupportedRoutines, false},
-    {"GetPartition", routineNotServed, false},  // RezifExGetPDChunk
+    {"GetPartition", RezifExGetPDChunk, false},
     {"GetVDPartition", RezifExGetVDChunk, false},
     {"Rescan", routineNotServed, true},  // RezifExRescan
     {"SetAdvStat", routineNotServed, true},  // RezifExSetAdvancedStats

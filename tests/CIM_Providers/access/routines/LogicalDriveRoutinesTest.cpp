@@ -6,7 +6,9 @@
 
 #include "CIM_Providers/access/routines/LogicalDriveRoutines.h"
 #include "CIM_Providers/access/wrappers/LogicalDriveWrappers.h"
+#include "RaidModel/Interface/Devices/HardDrive.h"
 #include "RaidModel/Interface/Logical/LogicalDrive.h"
+#include "RaidModel/Interface/Tree/System.h"
 #include "sim/scenarios/SimRichScenario.h"
 #include "tests/CIM_Providers/access/GatewayFixture.h"
 #include "tests/CIM_Providers/access/wrappers/RecordingLibrary.h"
@@ -164,6 +166,47 @@ TEST_F(RoutineTest, TheExtentListGivesOneStorageExtentPerChunkInTheRequestsNames
   CIMMethodParam failed;
   EXPECT_EQ(call("GetVDPartition", "0_1", {}, failed), 19u);
   EXPECT_EQ(failed.getArgumentCount(), 0u);
+}
+
+TEST_F(RoutineTest, TheDriveExtentListGivesItsChunksThenItsFreeSegments) {
+  auto devicePath = [](const char* id) {
+    std::vector<CIMProperty> keys;
+    if (id != nullptr) keys.push_back(keyOf("DDDeviceID", id));
+    return CIMObjectPath("host1", "root/kyv/qel/smi_15", "QEL_DiskDriveView", keys);
+  };
+  CIMMethodParam out;
+  ASSERT_EQ(gateway().execute(devicePath("0_0_0"), "GetPartition", CIMMethodParam(), out), 0u);
+  ASSERT_EQ(out.getArgumentCount(), 1u);
+  std::vector<CIMInstance> extents = out.getArgument(0).m_instanceValue.m_data;
+  auto* drive = dynamic_cast<HardDrive*>(library_.getSystem()->getObject(
+      Addr(0, kUnset, kUnset, 0, 0, 0x7fffffffffffffffULL, kUnset, kUnset)));
+  ASSERT_NE(drive, nullptr);
+  const size_t chunks = drive->getChunkVector().size();
+  ASSERT_GT(chunks, 0u);
+  ASSERT_GT(extents.size(), chunks) << "the drive has free space";
+  size_t used = 0;
+  for (size_t i = 0; i < extents.size(); ++i) {
+    CIMInstance& extent = extents[i];
+    EXPECT_EQ(extent.getPath().getClassName(), "QEL_StorageExtent");
+    if (extent.getPropertyByName("PoolId") != nullptr) ++used;
+    if (i < chunks) continue;
+    // The free segments: type 2, no logical drive, position and size unset.
+    EXPECT_EQ(extent.getPropertyByName("PoolId"), nullptr);
+    EXPECT_EQ(extent.getPropertyByName("ChunkType")->m_uint16Value.m_data.at(0), 2);
+    EXPECT_EQ(extent.getPropertyByName("GroupNum")->m_uint16Value.m_data.at(0), 0xffff);
+    EXPECT_EQ(extent.getPropertyByName("GroupSize")->m_uint16Value.m_data.at(0), 0xffff);
+  }
+  EXPECT_GT(used, 0u) << "chunks that logical drives use name them";
+
+  struct Refusal {
+    const char* id;
+    uint32_t result;
+  };
+  for (const Refusal& r : {Refusal{"0_5_9", 10}, Refusal{nullptr, 13}, Refusal{"0_0", 4}}) {
+    CIMMethodParam refused;
+    EXPECT_EQ(gateway().execute(devicePath(r.id), "GetPartition", CIMMethodParam(), refused), r.result);
+    EXPECT_EQ(refused.getArgumentCount(), 0u);
+  }
 }
 
 }  // namespace

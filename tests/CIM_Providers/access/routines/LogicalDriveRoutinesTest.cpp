@@ -11,7 +11,7 @@
 #include "RaidModel/Interface/Tree/System.h"
 #include "sim/scenarios/SimRichScenario.h"
 #include "tests/CIM_Providers/access/GatewayFixture.h"
-#include "tests/CIM_Providers/access/wrappers/RecordingLibrary.h"
+#include "tests/CIM_Providers/access/wrappers/RecordingGatewayFixture.h"
 
 namespace accesstest {
 namespace {
@@ -36,21 +36,13 @@ CIMProperty textArgument(const char* name, const char* value) {
   return CIMProperty(name, CIMValue<std::string>(value, false, false), false, PDT_STRING, false);
 }
 
-class RoutineTest : public GatewayTest {
+class RoutineTest : public RecordingGatewayTest {
  protected:
-  RoutineTest() : GatewayTest(rezsim::simRichScenario(rezsim::SimRichProfile::Classic)) {
-    library_.StorLib::getSystemConfig();
-    monitor_.library = &library_;
-    EXPECT_EQ(gateway().initialize(true, true, false, false), 0u) << errorLog();
-    library_.calls.clear();
-  }
   uint32_t call(const char* method, const char* id, std::vector<CIMProperty> arguments, CIMMethodParam& out) {
     CIMMethodParam in;
     for (const CIMProperty& argument : arguments) in.addArgument(argument);
     return gateway().execute(poolPath(id), method, in, out);
   }
-
-  RecordingLibrary library_;
 };
 
 TEST_F(RoutineTest, TaskAndStateMethodsReachTheLibraryWithTheirArguments) {
@@ -207,6 +199,32 @@ TEST_F(RoutineTest, TheDriveExtentListGivesItsChunksThenItsFreeSegments) {
     EXPECT_EQ(gateway().execute(devicePath(r.id), "GetPartition", CIMMethodParam(), refused), r.result);
     EXPECT_EQ(refused.getArgumentCount(), 0u);
   }
+}
+
+}  // namespace
+}  // namespace accesstest
+
+namespace accesstest {
+namespace {
+
+// Over the simulated controllers themselves: the task an initialisation
+// starts shows as a job once the jobs are refreshed.
+class SimulatedRoutineTest : public GatewayTest {
+ protected:
+  SimulatedRoutineTest() : GatewayTest(STORLIB_NS::rezsim::simRichScenario(STORLIB_NS::rezsim::SimRichProfile::Classic)) {
+    EXPECT_EQ(gateway().initialize(true, true, false, false), 0u) << errorLog();
+  }
+};
+
+TEST_F(SimulatedRoutineTest, AnInitialisationShowsAsAJobAfterTheJobsRefresh) {
+  const size_t jobsBefore = countOf(readingSide(), QEL_OBJ_JOB);
+  CIMMethodParam in;
+  in.addArgument(uint16Argument("InitFlag", static_cast<unsigned short>(kInitClear)));
+  in.addArgument(uint16Argument("TaskPriority", 1));
+  CIMMethodParam out;
+  ASSERT_EQ(gateway().execute(poolPath("0_1"), "InitVD", in, out), 0u) << errorLog();
+  EXPECT_EQ(refresh(true), 0u);
+  EXPECT_EQ(countOf(readingSide(), QEL_OBJ_JOB), jobsBefore + 1);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "RaidModel/Interface/Adapter/Adapter.h"
 #include "sim/scenarios/SimRichScenario.h"
 #include "tests/CIM_Providers/access/GatewayFixture.h"
-#include "tests/CIM_Providers/access/wrappers/RecordingLibrary.h"
+#include "tests/CIM_Providers/access/wrappers/RecordingGatewayFixture.h"
 
 namespace accesstest {
 namespace {
@@ -17,16 +17,7 @@ namespace {
 using namespace STORLIB_NS;
 constexpr unsigned long long kNoId = 0x7fffffff;
 
-class DeviceWrapperTest : public GatewayTest {
- protected:
-  DeviceWrapperTest() : GatewayTest(rezsim::simRichScenario(rezsim::SimRichProfile::Classic)) {
-    library_.StorLib::getSystemConfig();
-    monitor_.library = &library_;
-    EXPECT_EQ(gateway().initialize(true, true, false, false), 0u) << errorLog();
-    library_.calls.clear();
-  }
-  RecordingLibrary library_;
-};
+using DeviceWrapperTest = RecordingGatewayTest;
 
 struct Row {
   const char* wrapper;

@@ -6,13 +6,16 @@
 // monitor, listener and processor.
 #include <sys/stat.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "RaidLib/Util/SystemPaths.h"
 #include "sim/ControllerSimulator.h"
 #include "sim/scenarios/SimRichScenario.h"
 #include "sim/cmpi/SimBroker.h"
 #include "sim/cmpi/SimCmpiObjects.h"
+#include "sim/cmpi/SimIndicationRequests.h"
 #include "sim/cmpi/SimProviderHost.h"
 #include "tests/support/ProviderMIs.h"
 #include "tests/support/TempDir.h"
@@ -32,6 +35,11 @@ class KalvorinProvider : public ::testing::Test {
     for (const char* dir : {"var", "var/log", "var/lock", "tmp", "etc"}) mkdir(root->file(dir).c_str(), 0755);
     std::ofstream(root->file("etc/passwd")) << "root:x:0:0:root:/root:/bin/bash\n"
                                                "oper:x:1002:1002::/home/oper:/bin/sh\n";
+    // The monitor's event catalogue where the provider looks for it.
+    mkdir(root->file("usr").c_str(), 0755);
+    mkdir(root->file("usr/Brevlan").c_str(), 0755);
+    std::ifstream catalogue(RAID_NLS_CATALOGUE);
+    std::ofstream(root->file("usr/Brevlan/RaidNLS.properties")) << catalogue.rdbuf();
     qel::setSystemRoot(root->path());
     simulator = new ControllerSimulator(simRichScenario(SimRichProfile::Classic));
     simulator->install();
@@ -39,6 +47,7 @@ class KalvorinProvider : public ::testing::Test {
     host = new SimProviderHost(*broker, KALVORIN_TEST_PROVIDER, "Kalvorin");
     ASSERT_TRUE(host->loaded()) << host->error();
     reinterpret_cast<void (*)(const char*)>(host->symbol("cmpiTestSetRoot"))(root->path().c_str());
+    reinterpret_cast<void (*)()>(host->symbol("kalvorinTestUseManualClock"))();
     broker->addClassKeys("QEL_ControllerView", {"CSCreationClassName", "CSName"});
     broker->addClassKeys("QEL_ConcreteStoragePoolView", {"SPInstanceID"});
     mis.createAll(*host);
@@ -159,6 +168,27 @@ TEST_F(KalvorinProvider, ALogicalDriveIsVerifiedAndLocated) {
   EXPECT_EQ(extents.rc, CMPI_RC_OK);
   ASSERT_EQ(extents.out.size(), 1u);
   EXPECT_EQ(extents.out[0].name, "Partition");
+}
+
+// With a subscription open, the RAID monitor's events reach the object
+// manager as alert indications in the provider's namespace, each with the
+// ten properties of the event.
+TEST_F(KalvorinProvider, MonitorEventsReachTheSubscriberAsAlertIndications) {
+  SimIndicationRequests objectManager(*broker, mis.indication, ObjectManagerKind::Sfcb, kNs);
+  ASSERT_EQ(objectManager.subscribe("A", {"QEL_EventIndication"}), CMPI_RC_OK);
+  for (int i = 0; i < 1000 && broker->indications().empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const std::vector<SimBroker::Indication> delivered = broker->indications();
+  ASSERT_FALSE(delivered.empty());
+  const std::string& text = delivered[0].instance;
+  EXPECT_EQ(delivered[0].nameSpace, kNs);
+  EXPECT_NE(text.find("QEL_EventIndication"), std::string::npos) << text.substr(0, 300);
+  for (const char* property : {"eventTime:string=", "eventCode:uint32=", "eventType:uint32=", "eventDesc:string=",
+                               "Source:string=", "Component:string=", "RecommendedAction:string=",
+                               "devIdentifier:string=\"0_", "xmlConfig:string=\"<", "xmlSmartStats:string="}) {
+    EXPECT_NE(text.find(property), std::string::npos) << property;
+  }
+  EXPECT_EQ(objectManager.unsubscribe("A"), CMPI_RC_OK);
 }
 
 }  // namespace

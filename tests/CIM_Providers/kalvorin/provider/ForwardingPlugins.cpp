@@ -5,6 +5,7 @@
 #include "CIM_Providers/access/gateway/QelREZInterface.h"
 #include "CIM_Providers/framework/AbstractCachedInstanceProviderPlugin.h"
 #include "CIM_Providers/framework/PluginRegistrationTable.h"
+#include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
 
 namespace {
@@ -33,6 +34,13 @@ __attribute__((constructor)) void installForwardingPlugins() {
 }
 
 }  // namespace
+
+// Sleeps of the provider's own threads (monitor, listener) return at once,
+// advancing the provider's clock: their seconds pass in no real time.
+extern "C" __attribute__((visibility("default"))) void kalvorinTestUseManualClock() {
+  static CIM_NS::ManualClock clock;
+  CIM_NS::setSystemClock(&clock);
+}
 
 // The provider's own root (its module log, user database and fixed paths).
 extern "C" __attribute__((visibility("default"))) void cmpiTestSetRoot(const char* root) {

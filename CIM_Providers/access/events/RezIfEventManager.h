@@ -1,21 +1,127 @@
 #pragma once
-// RezIfEventManager: the provider's event manager. This unit holds its cache
-// change comparison: the operations that compare the two sides of the
+// RezIfEventManager: the provider's event manager. It takes the refresh
+// requests of methods, modifications and the event listener (invokeCallBack)
+// and runs the processor thread that rebuilds the instance cache for them;
+// one request waits at most, and a request arriving meanwhile is merged into
+// it. Its cache change comparison (CacheChangeComparison.cpp,
+// OldCacheUpdate.cpp) has the operations that compare the two sides of the
 // instance cache one object type at a time, hand every object that appeared
 // (0), disappeared (1) or changed (2) to the observers of the registry, and
 // bring the building side up to date. The new side is getInstance(true), the
 // old side getInstance(false). On the cache's updating thread both are the
 // same side; the operations refuse to run there, as with a missing side.
 
+#include <atomic>
+#include <ctime>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "CIM_Providers/access/AccessNamespace.h"
+#include "CIM_Providers/access/events/MonitorEventSource.h"
+#include "CIM_Providers/access/events/uPollEvent.h"
+#include "CIM_Providers/framework/EventManagerService.h"
+#include "CIM_Providers/framework/values/CIMInstance.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/framework/values/CIMProperty.h"
 
 ACCESS_NAMESPACE_BEGIN
 
-class RezIfEventManager {
+using EventCallback = void (*)(const uPollEvent& request);
+
+// Logs the request's adapter id and flags at information level.
+void defaultEventListenerCbk(const uPollEvent& request);
+// The processor thread's entry (its argument is the manager, the process's
+// one when null): waits for posts, takes the waiting request and rebuilds the
+// cache for it, until the processor is stopped.
+void* rezEventProcessThread(void* unused);
+// The listener thread's entry (its argument is the manager): one pass a
+// second over the monitor's events while the monitor runs.
+void* rezEventListenerThread(void* manager);
+
+// The newest indications kept while buffering is on (49, not 50).
+constexpr size_t kAccumulatedIndications = 49;
+
+class RezIfEventManager : public EventManagerService {
  public:
+  using SourceFactory = std::function<std::unique_ptr<MonitorEventSource>()>;
+
+  RezIfEventManager();
+  // Stops the processor thread when it runs.
+  virtual ~RezIfEventManager();
+  RezIfEventManager(const RezIfEventManager&) = delete;
+  RezIfEventManager& operator=(const RezIfEventManager&) = delete;
+
+  // The process's manager, made on first use; null when it cannot be made.
+  static RezIfEventManager* getInstance();
+
+  // Taken, before storlibGuard, around queuing a refresh request; null when
+  // it could not be created.
+  KyvMutexHandle eventProcessorMutex() const { return m_eventProcessorMutex; }
+
+  // Runs the callback (when set), queues the request and wakes the
+  // processor. Whether a callback was set.
+  bool invokeCallBack(uPollEvent& request);
+  // Queues the request; one that arrives while another waits has its flags
+  // merged into the waiting one, so no part of a refresh is lost.
+  void pushEvent(const uPollEvent& request);
+  // 0 and the waiting request moved to `out`, or all bits set when none waits.
+  unsigned popEvent(uPollEvent& out);
+  // One post to the processor.
+  void setEventObject();
+  // Stores the callback (null removes it). 1.
+  unsigned setCallBack(EventCallback callback);
+  bool isCallBackValid();
+
+  // Starts the processor thread unless it runs; whether it runs.
+  bool initEventProcessThread() override;
+  // Starts the listener on the running RAID monitor unless it runs; whether
+  // it runs.
+  bool initEventListener() override;
+  // The listener over another source of events.
+  bool startEventListener(SourceFactory sources);
+  // Ends the listener's loop, removes the callback and waits for the
+  // listener's pass to end; only then stops the RAID monitor, whose events
+  // and library the pass uses. 1.
+  unsigned terminateEventListener();
+  bool listenerRunning() const { return m_listenerThread != nullptr; }
+
+  // One listener pass: the kept indications delivered once buffering has
+  // ended, then the source's events taken, an indication made and delivered
+  // for each that is no task progress, and one refresh request queued (1 for
+  // task progress, 16 for any other event). Events taken before the first
+  // load that found a controller are dropped.
+  void listenerPass(MonitorEventSource& source);
+
+  // The buffer of delivered indications, kept while buffering is on.
+  void setQelEventBuffer(bool enabled) override;
+  static bool isQelEventBufferEnabled() { return enableQelEventBuffer.load(); }
+  void accumulateEvent(CIMInstance indication);
+  bool isAccumulatedEventsReadyForDelivery();
+  // Hands every kept indication to the facade once more, oldest first, and
+  // empties the buffer whatever the deliveries answer.
+  void deliverAccumulatedEvents();
+  size_t accumulatedCount();
+  // Stops the processor after its current rebuild and waits for it. 1.
+  unsigned terminateEventProcessThread();
+  bool processorRunning() const { return m_processThread != nullptr; }
+
+  // One request: a whole rebuild for flag 16, then a jobs rebuild for flag 1.
+  void rezProcessEvent(uPollEvent& request);
+  // One rebuild as the updating thread of the cache, then the settings
+  // carried to the reading side. 1 done; 0 when the load failed or threw.
+  bool eventUpdateCache(bool jobsOnly);
+  // Replaces the reading side's settings (types 15, 16, 17) by those of the
+  // building side. 1, 0 without a cache side.
+  bool updateSMISsettingsInCache();
+  // When the last rebuild request was taken up (0 before the first).
+  time_t lastProcessingTime() const { return m_lastProcessingTime.load(); }
+  // Whether the processor has been told to stop.
+  bool terminating() const { return flagTermThread.load(); }
+
   // Compares the jobs only; the flag is not read. 1.
   int compareWholeCache(bool wholeCache);
   // 1 after a run, 0 when a cache side or the registry is missing.
@@ -35,6 +141,34 @@ class RezIfEventManager {
                        bool removed, bool added);
   int updateContainerOldCache(const unsigned int& adapter, const unsigned int& logicalDrive, bool removed,
                               bool added);
+
+ private:
+  friend void* rezEventProcessThread(void* unused);
+  friend void* rezEventListenerThread(void* manager);
+  // Waits for the next post.
+  void waitForPost();
+  // Starts the entry with this manager as its argument; logs the failure.
+  bool startThread(KyvThreadHandle& handle, KyvThreadStart entry, const char* failure);
+
+  // The one waiting request, under its lock.
+  std::mutex m_queueLock;
+  std::optional<uPollEvent> m_waiting;
+
+  KyvMutexHandle m_eventProcessorMutex = nullptr;
+  std::mutex m_callbackLock;
+  EventCallback m_callback = defaultEventListenerCbk;
+  KyvEventHandle m_eventObject = nullptr;
+  KyvThreadHandle m_processThread = nullptr;
+  KyvThreadHandle m_listenerThread = nullptr;
+  SourceFactory m_sources;
+
+  std::mutex m_bufferLock;
+  std::deque<CIMInstance> m_accumulated;
+  std::atomic<time_t> m_lastProcessingTime{0};
+
+  // Set by the stop of the processor, which ends when it sees it.
+  std::atomic<bool> flagTermThread{false};
+  static std::atomic<bool> enableQelEventBuffer;
 };
 
 // The job comparison: a job that appeared or disappeared with all its

@@ -4,6 +4,7 @@
 
 #include "CIM_Providers/access/builders/ControllerBuilders.h"
 #include "CIM_Providers/access/cache/QelCacheManager.h"
+#include "CIM_Providers/access/events/RezIfEventManager.h"
 #include "CIM_Providers/access/events/RezIfPluginManagr.h"
 #include "CIM_Providers/access/gateway/MutexLock.h"
 #include "CIM_Providers/access/gateway/StorlibGuardLock.h"
@@ -43,8 +44,7 @@ void QelREZInterfaceCleanUp::SetInstance(QelREZInterface* instance) {
 QelREZInterface::QelREZInterface() {
   KyvLogInit("rezIf");
   rezMethodTrace trace("QelREZInterface");
-  // The routine table of the extrinsic methods is filled by the method
-  // dispatch; until then the gateway knows no routine.
+  initializeRoutineList(m_routines);
 }
 
 QelREZInterface::~QelREZInterface() = default;
@@ -164,9 +164,15 @@ uint32_t QelREZInterface::initialize(bool getLib, bool copyAgain, bool update, b
 
 uint32_t QelREZInterface::terminate() {
   rezMethodTrace trace("terminate");
-  // The event listener and processor threads are stopped here once the
-  // event manager runs them. The library is given up under storlibGuard, so
-  // a rebuild in progress finishes with it and no later one starts with it.
+  // The listener (and with it the RAID monitor), then the processor are
+  // stopped first, without the guard: a rebuild the processor runs needs the
+  // guard to finish. The library is then given up under storlibGuard, so a
+  // rebuild in progress finishes with it and no later one starts with it.
+  RezIfEventManager* manager = RezIfEventManager::getInstance();
+  if (manager != nullptr) {
+    manager->terminateEventListener();
+    manager->terminateEventProcessThread();
+  }
   StorlibGuardLock guard;
   m_library.store(nullptr);
   return REZIF_SUCCESS;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CIM_Providers/access/AccessNamespace.h"
+#include "CIM_Providers/access/routines/RoutineTable.h"
 #include "CIM_Providers/framework/EventObserver.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/framework/StorageGateway.h"
@@ -26,13 +27,6 @@ STOR_NAMESPACE_END
 ACCESS_NAMESPACE_BEGIN
 
 class QelREZInterface;
-
-// A routine of the extrinsic methods and whether the cache is refreshed
-// after it.
-struct routineInfo {
-  uint32_t (*routine)(void*) = nullptr;
-  bool refreshAfter = false;
-};
 
 // Created with the provider's load; creates the two mutexes, and at unload
 // deletes the gateway (when one was made) and then both mutexes.
@@ -72,6 +66,12 @@ class QelREZInterface : public StorageGateway {
   // Stops using the library: after it, no rebuild reaches the library until
   // a start-up initialize takes one again. Always 0.
   uint32_t terminate() override;
+  // The routine of that method name under the event-processor mutex and
+  // storlibGuard, then a whole-cache refresh when its row asks for one and it
+  // answered 0. 1 for a name the table lacks (nothing locked, nothing
+  // touched); 8 when the routine throws.
+  uint32_t execute(const CIMObjectPath& path, const std::string& routine, const CIMMethodParam& in,
+                   CIMMethodParam& out) override;
   // Client modifications come with their own issue: 1 (not done) for now.
   uint32_t modifyInstance(_eQELObjectType type, std::vector<CIMProperty>& keys,
                           std::vector<CIMProperty>& changes) override;
@@ -99,7 +99,7 @@ class QelREZInterface : public StorageGateway {
   std::atomic<STORLIB_NS::StorLibPlugin*> m_library{nullptr};
   std::atomic<unsigned long> m_controllerCount{0};
   std::atomic<bool> m_pallex{false};
-  std::map<std::string, routineInfo> m_routines;
+  RoutineTable m_routines;
 
   static std::atomic<QelREZInterface*> pQelREZInterface;
   static KyvMutexHandle s_CreateMutex;

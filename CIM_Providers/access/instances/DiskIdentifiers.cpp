@@ -2,8 +2,6 @@
 
 ACCESS_NAMESPACE_BEGIN
 
-namespace {
-
 bool parseDecimal(const std::string& field, uint64_t largest, uint64_t& value) {
   if (field.empty()) return false;
   uint64_t result = 0;
@@ -16,8 +14,6 @@ bool parseDecimal(const std::string& field, uint64_t largest, uint64_t& value) {
   value = result;
   return true;
 }
-
-}  // namespace
 
 bool parseIdentifierFields(const std::string& text, size_t count, uint64_t largest, std::vector<uint64_t>& fields) {
   std::vector<uint64_t> parsed;

@@ -23,6 +23,10 @@ struct _pdiskIdf {
   int deviceId = 0;
 };
 
+// One field of decimal digits only (no sign, blank or base prefix), at most
+// `largest`. False, with `value` untouched, for anything else.
+bool parseDecimal(const std::string& field, uint64_t largest, uint64_t& value);
+
 // Splits the text at "_" into exactly `count` fields of decimal digits, each
 // at most `largest`. False, with `fields` untouched, for anything else.
 bool parseIdentifierFields(const std::string& text, size_t count, uint64_t largest, std::vector<uint64_t>& fields);

@@ -30,6 +30,9 @@ _pdiskIdf providerOf(const Chunk* chunk) {
   return device;
 }
 
+// A drive state: dead.
+constexpr int kDriveDead = 2;
+
 }  // namespace
 
 unsigned int RezIfExGetChunkDetails(_vdiskIdf target, std::vector<CIMInstance>& out) {
@@ -46,6 +49,42 @@ unsigned int RezIfExGetChunkDetails(_vdiskIdf target, std::vector<CIMInstance>& 
                       chunk->getChunkType(), static_cast<unsigned int>(chunk->getGroup()), chunk->getChunkState(),
                       static_cast<unsigned int>(chunk->getGroupPosition()),
                       static_cast<unsigned int>(chunk->getGroupSize()));
+      out.push_back(work);
+    }
+    return REZIF_SUCCESS;
+  } catch (...) {
+    KyvLogMsg(KYV_LOG_ERROR, "Failed to get HCunks");
+    return REZIF_ADAP_OPEN_FAILED;
+  }
+}
+
+unsigned int RezIfExGetChunkDetails(_pdiskIdf target, std::vector<CIMInstance>& out) {
+  try {
+    const Addr address(static_cast<STORID_T>(static_cast<int64_t>(target.adapterId)), kUnsetId, kUnsetId,
+                       static_cast<STORID_T>(static_cast<int64_t>(target.channelId)),
+                       static_cast<STORID_T>(static_cast<int64_t>(target.deviceId)), kUnsetChunkId, kUnsetId,
+                       kUnsetId);
+    System* system = gatewayLibrary()->getSystem();
+    RaidObject* found = system != nullptr ? system->getObject(address) : nullptr;
+    HardDrive* drive = dynamic_cast<HardDrive*>(found);
+    if (drive == nullptr) return REZIF_INVALID_OBJECT_REF;
+    if (static_cast<int>(drive->getState()) == kDriveDead) return REZIF_INVALID_PARAM;
+    rezCIMInstanceWrapper work;
+    for (Chunk* chunk : drive->getChunkVector()) {
+      work.removeAllProperties();
+      const LogicalDrive* consumer = chunk->getConsumer();
+      const int user = consumer != nullptr ? static_cast<int>(consumer->getAddr2().getLogicalDriveID()) : -1;
+      addChunkDetails(work, target, user, chunk->getStartSector(), chunk->getNumSector(), chunk->getChunkType(),
+                      static_cast<unsigned int>(chunk->getGroup()), chunk->getChunkState(),
+                      static_cast<unsigned int>(chunk->getGroupPosition()),
+                      static_cast<unsigned int>(chunk->getGroupSize()));
+      out.push_back(work);
+    }
+    drive->InitFreeSpace(0);
+    for (const FreeSpace& free : drive->getFreeSpace().getExtents()) {
+      work.removeAllProperties();
+      addChunkDetails(work, target, -1, free.startSector, free.numSectors, static_cast<EnumChunkType>(2), 0,
+                      static_cast<EnumChunkState>(0), kUnsetId, kUnsetId);
       out.push_back(work);
     }
     return REZIF_SUCCESS;

@@ -39,6 +39,22 @@ unsigned int runWrapper(const char* name, Body body) {
   }
 }
 
+// The second shape: every exception, a missing library included, gives 8.
+template <typename Call>
+unsigned int runLibraryCallCatchingAll(const char* name, STORLIB_NS::Ret& ret, Call call) {
+  rezMethodTrace trace(name);
+  try {
+    StorlibGuardLock guard;
+    return foldLibraryResult(call(*gatewayLibrary()), ret);
+  } catch (...) {
+    return REZIF_UNKNOWN_ERROR;
+  }
+}
+
+// A physical drive's address: every identifier unset but the controller,
+// channel and device, each widened as a signed 32-bit value.
+STORLIB_NS::Addr driveAddress(const _pdiskIdf& drive);
+
 // The plain shape: one library call with the address and arguments.
 template <typename Call>
 unsigned int runLibraryCall(const char* name, STORLIB_NS::Ret& ret, Call call) {

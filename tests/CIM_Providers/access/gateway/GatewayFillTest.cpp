@@ -141,7 +141,9 @@ TEST_F(GatewayTest, TerminateWaitsForARebuildThatHoldsTheGuard) {
 TEST_F(GatewayTest, RoutineNamesAndObserverRegistrationAnswerZero) {
   std::vector<std::string> names{"stale"};
   EXPECT_EQ(gateway().REZGetSupportedRoutines(names), 0u);
-  EXPECT_TRUE(names.empty());
+  ASSERT_EQ(names.size(), kRoutineRows);
+  EXPECT_EQ(names.front(), "AddDriveToVandrellPool");
+  EXPECT_EQ(names.back(), "upgradeSATADriveMicrocode");
   RecordingObserver observer;
   EXPECT_EQ(gateway().registerForNotification(typeOf(14), &observer), 0u);
   EXPECT_TRUE(log.has(LogCapture::info("Plugin registration of type:14")));

@@ -10,7 +10,7 @@
 #include "rezapi/exports/settings/RezDynamicProperties.h"
 #include "sim/scenarios/SimRichScenario.h"
 #include "tests/CIM_Providers/access/GatewayFixture.h"
-#include "tests/CIM_Providers/access/wrappers/RecordingLibrary.h"
+#include "tests/CIM_Providers/access/wrappers/RecordingGatewayFixture.h"
 
 namespace accesstest {
 namespace {
@@ -20,14 +20,8 @@ using Layout = rezsim::SimRichLayout;
 
 constexpr unsigned long long kUnset = 0x7fffffff;
 
-class WrapperTest : public GatewayTest {
+class WrapperTest : public RecordingGatewayTest {
  protected:
-  WrapperTest() : GatewayTest(rezsim::simRichScenario(rezsim::SimRichProfile::Classic)) {
-    library_.StorLib::getSystemConfig();
-    monitor_.library = &library_;
-    EXPECT_EQ(gateway().initialize(true, true, false, false), 0u) << errorLog();
-    library_.calls.clear();
-  }
 
   // After each reload, the drive of that ID gets the host's mount text and
   // partition flag.
@@ -42,8 +36,6 @@ class WrapperTest : public GatewayTest {
       drive->state = EnumLogicalDeviceState(state);
     };
   }
-
-  RecordingLibrary library_;
 };
 
 struct WrapperCase {

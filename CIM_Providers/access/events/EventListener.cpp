@@ -1,0 +1,109 @@
+// The listener thread: once a second it takes the RAID monitor's events,
+// delivers an alert indication for each that is no task progress, keeps the
+// newest of them while buffering is on, and queues one cache refresh.
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "CIM_Providers/access/events/EventIndication.h"
+#include "CIM_Providers/access/events/RezIfEventManager.h"
+#include "CIM_Providers/access/gateway/MutexLock.h"
+#include "CIM_Providers/access/gateway/QelREZInterface.h"
+#include "CIM_Providers/access/trace/RezMethodTrace.h"
+#include "CIM_Providers/framework/FrameworkFacade.h"
+#include "CIM_Providers/monitor/holder/QELRaidEventMonitor.h"
+
+ACCESS_NAMESPACE_BEGIN
+
+namespace {
+
+// The monitor's type of a task-progress event.
+constexpr int32_t kTaskProgressEvent = 5;
+
+void logEvent(const CIM_NS::NRMEvent& event) {
+  KyvLogMsg(KYV_LOG_DEBUG, "[rezEventListenerThread] - NRM Event Description");
+  KyvLogMsg(KYV_LOG_DEBUG, "[rezEventListenerThread] - NRM Event Code: %d", event.code);
+  KyvLogMsg(KYV_LOG_DEBUG, "[rezEventListenerThread] - NRM Event Type: %d", event.type);
+  KyvLogMsg(KYV_LOG_DEBUG, "[rezEventListenerThread] - NRM Event Description: %s", event.description.c_str());
+  KyvLogMsg(KYV_LOG_DEBUG, "[rezEventListenerThread] - NRM Event Description END");
+  KyvLogMsg(KYV_LOG_DEBUG, "[rezEventListenerThread] - NRM Event Source: %s", event.source.c_str());
+  KyvLogMsg(KYV_LOG_DEBUG, "[rezEventListenerThread] - NRM Event Component: %s", event.component.c_str());
+  KyvLogMsg(KYV_LOG_DEBUG, "[rezEventListenerThread] - NRM Event Recommended Action: %s",
+            event.recommendedAction.c_str());
+}
+
+}  // namespace
+
+void* rezEventListenerThread(void* argument) {
+  RezIfEventManager* manager =
+      argument != nullptr ? static_cast<RezIfEventManager*>(argument) : RezIfEventManager::getInstance();
+  rezMethodTrace trace("rezEventListenerThread");
+  KyvLogMsg(KYV_LOG_DEBUG, "[rezEventListenerThread] - Inside Event Listener Thread");
+  if (manager != nullptr && CIM_NS::QELRaidEventMonitor::getInstance() != nullptr) {
+    while (CIM_NS::continueThread.load()) {
+      KyvLogMsg(KYV_LOG_DEBUG, "[rezEventListenerThread] - Getting the events from Rez Raid Monitor");
+      std::unique_ptr<MonitorEventSource> source = manager->m_sources();
+      if (source != nullptr) manager->listenerPass(*source);
+      KyvSleep(1);
+    }
+  }
+  KyvLogMsg(KYV_LOG_DEBUG, "[rezEventListenerThread] - Exiting Event Listener Thread");
+  return nullptr;
+}
+
+void RezIfEventManager::listenerPass(MonitorEventSource& source) {
+  if (isAccumulatedEventsReadyForDelivery()) deliverAccumulatedEvents();
+  const int waiting = source.getNumberOfEvents();
+  if (waiting <= 0) return;
+  std::vector<CIM_NS::NRMEvent> events(static_cast<size_t>(waiting));
+  const int taken = source.getEvents(events.data(), waiting);
+  KyvLogMsg(KYV_LOG_DEBUG, "[rezEventListenerThread] - Found %d Events", taken);
+  if (QelREZInterface::isNotInitialized() || taken <= 0) return;
+  events.resize(static_cast<size_t>(std::min(taken, waiting)));
+
+  uPollEvent request;
+  std::string configuration;
+  bool configurationRead = false;
+  for (const CIM_NS::NRMEvent& event : events) {
+    if (event.type == kTaskProgressEvent) {
+      request.flags |= kRefreshJobs;
+      continue;
+    }
+    request.flags |= kRefreshWholeCache;
+    logEvent(event);
+    if (!configurationRead) {
+      configuration = source.configurationText();
+      configurationRead = true;
+    }
+    const CIMInstance indication = buildEventIndication(event, configuration, source.smartStatistics());
+    if (enableQelEventBuffer.load()) accumulateEvent(indication);
+    const bool delivered = FrameworkFacade::notify(indication);
+    KyvLogMsg(KYV_LOG_DEBUG, "[rezEventListenerThread] - Notify Done: %d", delivered ? 1 : 0);
+  }
+  if (request.flags == 0) return;
+  std::optional<MutexLock> processing;
+  if (m_eventProcessorMutex != nullptr) processing.emplace(m_eventProcessorMutex);
+  invokeCallBack(request);
+}
+
+bool RezIfEventManager::initEventListener() { return startEventListener(runningMonitorSource); }
+
+bool RezIfEventManager::startEventListener(SourceFactory sources) {
+  if (m_listenerThread != nullptr) return true;
+  m_sources = std::move(sources);
+  return startThread(m_listenerThread, rezEventListenerThread, "[ORUIF]Failed to create the Event listener thread!");
+}
+
+unsigned RezIfEventManager::terminateEventListener() {
+  KyvLogMsg(KYV_LOG_DEBUG, "terminateEventListener - Stopping Rez Raid Monitor");
+  // The listener's pass uses the monitor's events and the library: it ends
+  // before the monitor (and with it the library) goes away.
+  CIM_NS::continueThread.store(false);
+  setCallBack(nullptr);
+  KyvWaitForThreadTerminate(m_listenerThread);
+  m_listenerThread = nullptr;
+  if (CIM_NS::QELRaidEventMonitor* holder = CIM_NS::QELRaidEventMonitor::getInstance()) holder->stop();
+  return 1;
+}
+
+ACCESS_NAMESPACE_END

@@ -1,0 +1,36 @@
+#include "CIM_Providers/access/events/MonitorEventSource.h"
+
+#include "CIM_Providers/access/gateway/StorlibGuardLock.h"
+#include "CIM_Providers/monitor/RezRaidMonitor.h"
+#include "CIM_Providers/monitor/holder/QELRaidEventMonitor.h"
+
+ACCESS_NAMESPACE_BEGIN
+
+namespace {
+
+class RunningMonitorSource : public MonitorEventSource {
+ public:
+  explicit RunningMonitorSource(CIM_NS::RezRaidMonitor& monitor) : m_monitor(monitor) {}
+  int getNumberOfEvents() override { return m_monitor.getNumberOfEvents(); }
+  int getEvents(CIM_NS::NRMEvent* out, int n) override { return m_monitor.getEvents(out, n); }
+  // Copied under storlibGuard.
+  std::string configurationText() override { return CIM_NS::copyXmlBuffer(); }
+  std::string smartStatistics() override {
+    StorlibGuardLock guard;
+    return m_monitor.getSmartStats();
+  }
+
+ private:
+  CIM_NS::RezRaidMonitor& m_monitor;
+};
+
+}  // namespace
+
+std::unique_ptr<MonitorEventSource> runningMonitorSource() {
+  CIM_NS::QELRaidEventMonitor* holder = CIM_NS::QELRaidEventMonitor::getInstance();
+  CIM_NS::RezRaidMonitor* monitor = holder != nullptr ? holder->getMonitor() : nullptr;
+  if (monitor == nullptr) return nullptr;
+  return std::make_unique<RunningMonitorSource>(*monitor);
+}
+
+ACCESS_NAMESPACE_END

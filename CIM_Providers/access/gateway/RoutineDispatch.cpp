@@ -1,0 +1,55 @@
+// The dispatch of extrinsic methods: one routine at a time across the
+// provider, never during a cache rebuild, and a refresh queued while both
+// locks are held.
+#include "CIM_Providers/access/gateway/RoutineDispatch.h"
+
+#include <optional>
+
+#include "CIM_Providers/access/events/RezIfEventManager.h"
+#include "CIM_Providers/access/gateway/MutexLock.h"
+#include "CIM_Providers/access/gateway/QelREZInterface.h"
+#include "CIM_Providers/access/gateway/StorlibGuardLock.h"
+
+ACCESS_NAMESPACE_BEGIN
+
+namespace {
+
+// The event-processor mutex when the manager and its mutex exist; a manager
+// that cannot be made leaves storlibGuard as the only lock and no queue.
+class EventProcessorLock {
+ public:
+  explicit EventProcessorLock(RezIfEventManager* manager) {
+    if (manager != nullptr && manager->eventProcessorMutex() != nullptr) m_lock.emplace(manager->eventProcessorMutex());
+  }
+
+ private:
+  std::optional<MutexLock> m_lock;
+};
+
+}  // namespace
+
+_REZIF_Return runRoutine(const routineInfo& entry, RezIfEventManager* manager, const CIMObjectPath& path,
+                         const CIMMethodParam& in, CIMMethodParam& out) {
+  uPollEvent refresh;
+  refresh.flags = kRefreshWholeCache;
+  EventProcessorLock processing(manager);
+  StorlibGuardLock guard;
+  _REZIF_Return result = REZIF_UNKNOWN_ERROR;
+  try {
+    result = entry.routine(path, in, out);
+  } catch (...) {
+    KyvLogMsg(KYV_LOG_ERROR, "[ORUIF] Exception in the routine of %s", entry.name.c_str());
+    return REZIF_UNKNOWN_ERROR;
+  }
+  if (result == REZIF_SUCCESS && entry.refreshAfter && manager != nullptr) manager->invokeCallBack(refresh);
+  return result;
+}
+
+uint32_t QelREZInterface::execute(const CIMObjectPath& path, const std::string& routine, const CIMMethodParam& in,
+                                  CIMMethodParam& out) {
+  const auto entry = m_routines.find(routine);
+  if (entry == m_routines.end()) return REZIF_NOT_IMPL;
+  return runRoutine(entry->second, RezIfEventManager::getInstance(), path, in, out);
+}
+
+ACCESS_NAMESPACE_END

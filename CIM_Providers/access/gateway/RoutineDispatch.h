@@ -1,0 +1,19 @@
+#pragma once
+// Running one entry of the method table, as QelREZInterface::execute does
+// once it has found the entry: the event manager's event-processor mutex
+// (when the manager and the mutex exist), then storlibGuard, the routine,
+// and, when it answered 0 and its row asks for it, one whole-cache refresh
+// request handed to the manager while both locks are held. An exception
+// escaping the routine releases both locks and answers 8.
+
+#include "CIM_Providers/access/AccessNamespace.h"
+#include "CIM_Providers/access/routines/RoutineTable.h"
+
+ACCESS_NAMESPACE_BEGIN
+
+class RezIfEventManager;
+
+_REZIF_Return runRoutine(const routineInfo& entry, RezIfEventManager* manager, const CIMObjectPath& path,
+                         const CIMMethodParam& in, CIMMethodParam& out);
+
+ACCESS_NAMESPACE_END

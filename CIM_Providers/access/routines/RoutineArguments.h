@@ -1,0 +1,63 @@
+#pragma once
+// The one reader of what a method call names and carries: the target keys of
+// the object path and the typed in-arguments. Numbers are decimal digits only
+// (no sign, blank, base prefix or trailing text) and range-checked; a
+// controller id fits in 16 bits. A key or argument that is present but not a
+// string (keys) or not of the expected type, or whose value list is empty,
+// is refused like a malformed one: nothing ever falls back to a default
+// target behind the caller's back.
+
+#include <cstdint>
+#include <string>
+
+#include "CIM_Providers/access/AccessNamespace.h"
+#include "CIM_Providers/access/instances/DiskIdentifiers.h"
+#include "CIM_Providers/access/results/RezifReturn.h"
+#include "CIM_Providers/framework/values/CIMMethodParam.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
+#include "CIM_Providers/framework/values/CIMObjectPath.h"
+
+ACCESS_NAMESPACE_BEGIN
+
+// Key readers: 0 read, 13 (REZIF_CACHE_OBJECT_NOT_FOUND) when the path has no
+// such key, 4 (REZIF_INVALID_PARAM) when its value is malformed or out of
+// range. The output is written only on 0.
+
+// "CSName" = "qelController_<id>": the text after the first "_".
+_REZIF_Return readControllerKey(const CIMObjectPath& path, uint16_t& controller);
+// Read-only routines act on controller 0 when "CSName" is absent; a
+// malformed one is still refused with 4.
+_REZIF_Return readControllerKeyOrZero(const CIMObjectPath& path, uint16_t& controller);
+// "SPInstanceID" = "<controller>_<logical drive>".
+_REZIF_Return readLogicalDriveKey(const CIMObjectPath& path, _vdiskIdf& drive);
+// "DDDeviceID" = "<controller>_<channel>_<device>".
+_REZIF_Return readDeviceKey(const CIMObjectPath& path, _pdiskIdf& device);
+// A job's "InstanceID" = "<controller>_<task>".
+_REZIF_Return readJobKey(const CIMObjectPath& path, uint16_t& controller, uint32_t& task);
+
+// Identifier texts alone (the same rules, for fuzzing and for routines that
+// read identifiers from arguments): true and the output written, or false.
+bool parseControllerName(const std::string& text, uint16_t& controller);
+bool parseLogicalDriveId(const std::string& text, _vdiskIdf& drive);
+bool parseDeviceId(const std::string& text, _pdiskIdf& device);
+
+// In-arguments, looked up by exact name (the first of that name).
+enum class ArgumentRead { Found, Absent, Refused };
+
+ArgumentRead readBoolArgument(const CIMMethodParam& in, const std::string& name, bool& value);
+ArgumentRead readUint16Argument(const CIMMethodParam& in, const std::string& name, uint16_t& value);
+ArgumentRead readUint32Argument(const CIMMethodParam& in, const std::string& name, uint32_t& value);
+ArgumentRead readStringArgument(const CIMMethodParam& in, const std::string& name, std::string& value);
+
+// A mandatory argument: 0 when found; otherwise logs "No valid data for "
+// and the description at debug level and answers 4.
+template <typename T>
+_REZIF_Return requireArgument(ArgumentRead (*reader)(const CIMMethodParam&, const std::string&, T&),
+                              const CIMMethodParam& in, const std::string& name, const char* description,
+                              T& value) {
+  if (reader(in, name, value) == ArgumentRead::Found) return REZIF_SUCCESS;
+  KyvLogMsg(KYV_LOG_DEBUG, "No valid data for %s", description);
+  return REZIF_INVALID_PARAM;
+}
+
+ACCESS_NAMESPACE_END

@@ -1,0 +1,24 @@
+#pragma once
+// The storage gateway over a recording library on the rich simulated
+// controller: loaded once, with the recording emptied before each test.
+
+#include "sim/scenarios/SimRichScenario.h"
+#include "tests/CIM_Providers/access/GatewayFixture.h"
+#include "tests/CIM_Providers/access/wrappers/RecordingLibrary.h"
+
+namespace accesstest {
+
+class RecordingGatewayTest : public GatewayTest {
+ protected:
+  RecordingGatewayTest()
+      : GatewayTest(STORLIB_NS::rezsim::simRichScenario(STORLIB_NS::rezsim::SimRichProfile::Classic)) {
+    library_.StorLib::getSystemConfig();
+    monitor_.library = &library_;
+    EXPECT_EQ(gateway().initialize(true, true, false, false), 0u) << errorLog();
+    library_.calls.clear();
+  }
+
+  RecordingLibrary library_;
+};
+
+}  // namespace accesstest

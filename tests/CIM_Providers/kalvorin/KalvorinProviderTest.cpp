@@ -1,0 +1,195 @@
+// The RAID provider library loaded by the strict test object manager over
+// simulated controllers, with its real storage side started as the framework
+// starts it: methods reach the gateway's dispatch through the views'
+// plug-ins under both key hand-overs, refusals carry their codes, another
+// principal is refused before anything runs, and the cleanup stops the
+// monitor, listener and processor.
+#include <sys/stat.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "RaidLib/Util/SystemPaths.h"
+#include "sim/ControllerSimulator.h"
+#include "sim/scenarios/SimRichScenario.h"
+#include "sim/cmpi/SimBroker.h"
+#include "sim/cmpi/SimCmpiObjects.h"
+#include "sim/cmpi/SimIndicationRequests.h"
+#include "sim/cmpi/SimProviderHost.h"
+#include "tests/support/ProviderMIs.h"
+#include "tests/support/TempDir.h"
+
+namespace kalvorintest {
+namespace {
+
+using namespace cmpisim;
+using namespace qel::rezsim;
+
+constexpr const char* kNs = "root/kyv/qel/smi_15";
+
+class KalvorinProvider : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    root = new testsupport::TempDir();
+    for (const char* dir : {"var", "var/log", "var/lock", "tmp", "etc"}) mkdir(root->file(dir).c_str(), 0755);
+    std::ofstream(root->file("etc/passwd")) << "root:x:0:0:root:/root:/bin/bash\n"
+                                               "oper:x:1002:1002::/home/oper:/bin/sh\n";
+    // The monitor's event catalogue where the provider looks for it.
+    mkdir(root->file("usr").c_str(), 0755);
+    mkdir(root->file("usr/Brevlan").c_str(), 0755);
+    std::ifstream catalogue(RAID_NLS_CATALOGUE);
+    std::ofstream(root->file("usr/Brevlan/RaidNLS.properties")) << catalogue.rdbuf();
+    qel::setSystemRoot(root->path());
+    simulator = new ControllerSimulator(simRichScenario(SimRichProfile::Classic));
+    simulator->install();
+    broker = new SimBroker();
+    host = new SimProviderHost(*broker, KALVORIN_TEST_PROVIDER, "Kalvorin");
+    ASSERT_TRUE(host->loaded()) << host->error();
+    reinterpret_cast<void (*)(const char*)>(host->symbol("cmpiTestSetRoot"))(root->path().c_str());
+    reinterpret_cast<void (*)()>(host->symbol("kalvorinTestUseManualClock"))();
+    broker->addClassKeys("QEL_ControllerView", {"CSCreationClassName", "CSName"});
+    broker->addClassKeys("QEL_ConcreteStoragePoolView", {"SPInstanceID"});
+    mis.createAll(*host);
+  }
+  static void TearDownTestSuite() {
+    mis.cleanUpEveryMI(*broker);
+    delete host;
+    delete broker;
+    simulator->uninstall();
+    delete simulator;
+    qel::setSystemRoot("");
+    delete root;
+  }
+  void TearDown() override {
+    EXPECT_EQ(broker->faults(), std::vector<std::string>{});
+    broker->endCall();
+  }
+
+  struct Answer {
+    CMPIrc rc;
+    std::vector<std::string> events;
+    std::vector<SimNamedData> out;
+  };
+  static Answer invoke(CMPIObjectPath* path, const char* method, CMPIArgs* in, const std::string& principal = "root") {
+    SimResult* result = broker->newResult();
+    CMPIArgs* out = broker->newArgs();
+    const CMPIStatus status =
+        mis.method->ft->invokeMethod(mis.method, broker->newContext(principal), &result->face, path, method, in, out);
+    return {status.rc, result->events, static_cast<SimArgs*>(static_cast<SimObject*>(out->hdl))->args};
+  }
+  static CMPIObjectPath* controllerPath() {
+    return broker->newPath(kNs, "QEL_ControllerView",
+                           {{"CSCreationClassName", broker->text("QEL_ControllerComputerSystem")},
+                            {"CSName", broker->text("qelController_0")}});
+  }
+  static CMPIObjectPath* poolPath(const char* id) {
+    if (id == nullptr) return broker->newPath(kNs, "QEL_ConcreteStoragePoolView");
+    return broker->newPath(kNs, "QEL_ConcreteStoragePoolView", {{"SPInstanceID", broker->text(id)}});
+  }
+
+  static testsupport::TempDir* root;
+  static ControllerSimulator* simulator;
+  static SimBroker* broker;
+  static SimProviderHost* host;
+  static testsupport::ProviderMIs mis;
+};
+
+testsupport::TempDir* KalvorinProvider::root = nullptr;
+ControllerSimulator* KalvorinProvider::simulator = nullptr;
+SimBroker* KalvorinProvider::broker = nullptr;
+SimProviderHost* KalvorinProvider::host = nullptr;
+testsupport::ProviderMIs KalvorinProvider::mis;
+
+TEST_F(KalvorinProvider, TheMethodListAndUnknownNamesUnderBothKeyHandovers) {
+  for (SimBroker::KeyHandover mode : {SimBroker::KeyHandover::GoodValues, SimBroker::KeyHandover::EveryClassKey}) {
+    broker->handKeysOver(mode);
+    const Answer list = invoke(controllerPath(), "getRoutineList", broker->newArgs());
+    EXPECT_EQ(list.rc, CMPI_RC_OK);
+    EXPECT_EQ(list.events, (std::vector<std::string>{"data uint32=0", "done"}));
+    ASSERT_EQ(list.out.size(), 1u);
+    EXPECT_EQ(list.out[0].name, "Routine_List");
+    const std::string rendered = renderNamed(list.out);
+    EXPECT_NE(rendered.find("\"AddDriveToVandrellPool\",\"AssignSpares\""), std::string::npos) << rendered;
+    EXPECT_NE(rendered.find("\"upgradeSASDriveMicrocode\",\"upgradeSATADriveMicrocode\"]"), std::string::npos);
+
+    for (const char* refused : {"getroutinelist", "listDirectory"}) {
+      const Answer answer = invoke(controllerPath(), refused, broker->newArgs());
+      EXPECT_EQ(answer.rc, CMPI_RC_ERR_FAILED) << refused;
+      EXPECT_EQ(answer.events, (std::vector<std::string>{"data uint32=1", "done"})) << refused;
+      EXPECT_TRUE(answer.out.empty()) << refused;
+    }
+  }
+  broker->handKeysOver(SimBroker::KeyHandover::GoodValues);
+}
+
+// The object manager sees every refusal as return value 1; the routine's
+// own code shows in the module log as the reason it gave.
+TEST_F(KalvorinProvider, BadCallsAreRefusedWithTheirReasons) {
+  struct Case {
+    const char* id;
+    CMPIData priority;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {nullptr, SimBroker::number(CMPI_uint16, 1), "RezifExInitVD exits with without calling REZ Func"},
+      {"0_x", SimBroker::number(CMPI_uint16, 1), "RezifExInitVD exits with without calling REZ Func"},
+      {"0_1", broker->text("1"), "No valid data for Task Priority"},
+  };
+  for (const Case& c : cases) {
+    const std::string log = root->file("var/log/SMIS.txt");
+    std::ofstream(log, std::ios::trunc).flush();
+    CMPIArgs* in = broker->newArgs({{"InitFlag", SimBroker::number(CMPI_uint16, 0)}, {"TaskPriority", c.priority}});
+    const Answer answer = invoke(poolPath(c.id), "InitVD", in);
+    EXPECT_EQ(answer.rc, CMPI_RC_ERR_FAILED);
+    EXPECT_EQ(answer.events, (std::vector<std::string>{"data uint32=1", "done"}));
+    EXPECT_TRUE(answer.out.empty());
+    std::ifstream read(log);
+    const std::string text((std::istreambuf_iterator<char>(read)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(c.logged), std::string::npos) << (c.id != nullptr ? c.id : "(no key)") << "\n" << text;
+  }
+}
+
+TEST_F(KalvorinProvider, AnotherPrincipalIsRefusedBeforeTheRoutine) {
+  const Answer answer = invoke(controllerPath(), "getRoutineList", broker->newArgs(), "oper");
+  EXPECT_EQ(answer.rc, CMPI_RC_ERR_ACCESS_DENIED);
+  EXPECT_TRUE(answer.out.empty());
+}
+
+TEST_F(KalvorinProvider, ALogicalDriveIsVerifiedAndLocated) {
+  CMPIArgs* verify = broker->newArgs({{"bFix", SimBroker::number(CMPI_boolean, 0)}});
+  const Answer verified = invoke(poolPath("0_1"), "VerifyVD", verify);
+  EXPECT_EQ(verified.rc, CMPI_RC_OK);
+  EXPECT_EQ(verified.events, (std::vector<std::string>{"data uint32=0", "done"}));
+  CMPIArgs* locate = broker->newArgs({{"locateIN", SimBroker::number(CMPI_boolean, 1)}});
+  const Answer located = invoke(poolPath("0_1"), "LocateVirtualDisk", locate);
+  EXPECT_EQ(located.rc, CMPI_RC_OK);
+  const Answer extents = invoke(poolPath("0_1"), "GetVDPartition", broker->newArgs());
+  EXPECT_EQ(extents.rc, CMPI_RC_OK);
+  ASSERT_EQ(extents.out.size(), 1u);
+  EXPECT_EQ(extents.out[0].name, "Partition");
+}
+
+// With a subscription open, the RAID monitor's events reach the object
+// manager as alert indications in the provider's namespace, each with the
+// ten properties of the event.
+TEST_F(KalvorinProvider, MonitorEventsReachTheSubscriberAsAlertIndications) {
+  SimIndicationRequests objectManager(*broker, mis.indication, ObjectManagerKind::Sfcb, kNs);
+  ASSERT_EQ(objectManager.subscribe("A", {"QEL_EventIndication"}), CMPI_RC_OK);
+  for (int i = 0; i < 1000 && broker->indications().empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const std::vector<SimBroker::Indication> delivered = broker->indications();
+  ASSERT_FALSE(delivered.empty());
+  const std::string& text = delivered[0].instance;
+  EXPECT_EQ(delivered[0].nameSpace, kNs);
+  EXPECT_NE(text.find("QEL_EventIndication"), std::string::npos) << text.substr(0, 300);
+  for (const char* property : {"eventTime:string=", "eventCode:uint32=", "eventType:uint32=", "eventDesc:string=",
+                               "Source:string=", "Component:string=", "RecommendedAction:string=",
+                               "devIdentifier:string=\"0_", "xmlConfig:string=\"<", "xmlSmartStats:string="}) {
+    EXPECT_NE(text.find(property), std::string::npos) << property;
+  }
+  EXPECT_EQ(objectManager.unsubscribe("A"), CMPI_RC_OK);
+}
+
+}  // namespace
+}  // namespace kalvorintest

@@ -54,6 +54,11 @@ void BM_QuietPoll(benchmark::State& state) {
   STORLIB_NS::QelLib library;
   CIM_NS::RezRaidMonitor monitor(&library);
   monitor.initRunningTasksTable();
+  // The start pass describes every controller and drive first seen: more
+  // records than the default queue holds, and no listener takes them here,
+  // so with the clock standing still a full queue would wait for room for
+  // ever.
+  monitor.eventCollection->setMaxSize(1 << 20);
   monitor.poll(CIM_NS::RezRaidMonitor::CHECK_CONFIG, *monitor.eventCollection);
   // The first comparing pass refreshes; from then on nothing is due.
   monitor.poll(CIM_NS::RezRaidMonitor::COMPARE_CONFIG, *monitor.eventCollection);

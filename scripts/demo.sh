@@ -2,9 +2,10 @@
 # Builds the demo quietly (the build log goes to a file, shown only when the
 # build fails) and runs it: an administrator's session with the RAID library
 # on simulated controllers, then the tiering configuration read by a Java
-# application, brannet on the simulated tiering driver, and the tiering
-# provider run by the test object manager. The files of the
-# run (configurations, logs, full outputs) go to one folder, named at the top.
+# application, brannet on the simulated tiering driver, the tiering
+# provider run by the test object manager, and the RAID monitor watching a
+# drive fail. The files of the run (configurations, logs, full outputs) go to
+# one folder, named at the top.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build/demo}
@@ -23,7 +24,7 @@ quietly() {
 echo "Building the demo (build log: $log) ..."
 quietly bash scripts/install-deps.sh
 quietly cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTOR_TESTS=OFF -DSTOR_DEMO=ON
-quietly cmake --build "$build" -j "$jobs" --target storage_demo brannet ostrimar_demo Ostrimar
+quietly cmake --build "$build" -j "$jobs" --target storage_demo brannet ostrimar_demo Ostrimar monitor_demo
 java_reader=1
 cmake --build "$build" -j "$jobs" --target zelt_java_reader >>"$log" 2>&1 || java_reader=0
 
@@ -92,3 +93,7 @@ done
 cp "$root/var/log/TVX.txt" "$files/ostrimar.log" 2>/dev/null || true
 rm -rf "$root"
 echo "  the provider's log: $files/ostrimar.log"
+
+echo
+echo "== 8. The RAID monitor watching the lab machine while a drive fails"
+"$build/demo/monitor_demo" "$files" || true

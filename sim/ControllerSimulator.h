@@ -77,6 +77,12 @@ class ControllerSimulator : public OsDriver {
   void restoreController(int index);
   bool isRemoved(int index);
 
+  // A drive failing (SimDriveFailure.cpp): the controller reports it
+  // unusable from now on and sends its disk-failure event (notification 5
+  // with the drive's handle, grouped under the drive) to every receiver.
+  // The containers on it are left as they are.
+  void failDrive(int controller, int drive);
+
   // Faults for the next requests.
   void failIoctl(unsigned long request, int error, int count = 1);
   void failContainerCommand(int ctCode, uint32_t transportStatus, int count = 1);

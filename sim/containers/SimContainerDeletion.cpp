@@ -8,6 +8,7 @@
 #include "rezapi/vocabulary/ByteRecord.h"
 #include "sim/containers/SimContainerBuilds.h"
 #include "sim/machine/SimController.h"
+#include "sim/machine/SimEventRecord.h"
 #include "sim/machine/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
@@ -24,10 +25,6 @@ constexpr uint32_t kDeleteSegments = 250;
 constexpr size_t kSegmentSize = 24;
 constexpr uint32_t kSegmentsDeleted = 218;
 constexpr uint32_t kSegmentsRefused = 219;
-
-constexpr uint32_t kEventNotify = 1;
-constexpr uint16_t kEventNotifySize = 480;
-constexpr size_t kEventBodySize = 324;
 
 constexpr size_t kReadWriteSnapshot = 2;
 constexpr size_t kReadOnlySnapshot = 3;
@@ -56,10 +53,7 @@ void simReleaseSnapshotPartners(SimContainerSetup& s, uint32_t number) {
 }
 
 void simAnnounceContainer(SimController& controller, uint32_t event, uint32_t number) {
-  std::vector<uint8_t> body(kEventBodySize, 0);
-  setRecordU32(body.data(), 0, event);
-  setRecordU32(body.data(), 4, number);
-  controller.aif().injectCommand(kEventNotify, kEventNotifySize, body);
+  simNotifyEvent(controller, event, {number});
 }
 
 void simDestroyContainer(SimContainerSetup& s, SimContainer& c) {

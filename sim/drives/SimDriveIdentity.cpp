@@ -106,7 +106,8 @@ std::vector<uint8_t> simProbeReply(const SimDrive& d, size_t size) {
 void simFillPhyDevIdentity(SimController& controller, const SimDrive& d, unsigned char* r) {
   const SimDriveIdentity& id = d.identity;
   const SimSlice* slice = sliceOf(controller, d);
-  const bool usable = d.capacity != 0 && slice != nullptr && slice->mbr != SimMbr::Unreadable;
+  const bool usable =
+      d.capacity != 0 && !d.operations.failed && slice != nullptr && slice->mbr != SimMbr::Unreadable;
   setRecordU32(r, 32, id.speed);
   r[36] = static_cast<uint8_t>(id.busType >= 1 && id.busType <= 13 ? id.busType : 0);
   r[37] = static_cast<uint8_t>(id.firmwareDeviceType);
@@ -165,6 +166,11 @@ bool simAnswerDeviceProbe(SimController& controller, uint32_t sub, uint32_t hand
       return true;
     }
     case 6:
+      // A failed drive does not report its capacity.
+      if (d->operations.failed) {
+        status = kIo;
+        return true;
+      }
       memset(payload, 0, 24);
       setRecordU32(payload, 0, d->capacity);
       setRecordU32(payload, 4, d->identity.blockSize);

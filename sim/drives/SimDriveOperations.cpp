@@ -52,7 +52,7 @@ bool runsJob(SimController& c, uint32_t handle) {
 }
 
 uint32_t startJob(SimController& c, const SimDrive& drive, uint32_t handle, uint32_t type) {
-  if (drive.operations.down || runsJob(c, handle)) return kIo;
+  if (drive.operations.down || drive.operations.failed || runsJob(c, handle)) return kIo;
   SimJob job;
   job.type = type;
   job.target = handle;

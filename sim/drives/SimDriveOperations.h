@@ -1,7 +1,7 @@
 #pragma once
 // What a controller keeps of the operations on a single drive: its ATA
-// security password, whether it was taken down, its SAS nexus state and its
-// JBOD mark; and the SSD wear-out parameters of the controller. Device
+// security password, whether it was taken down or has failed, its SAS nexus
+// state and its JBOD mark; and the SSD wear-out parameters of the controller. Device
 // sub-commands 48 (device tasks), 52 (ATA security), 80 (target control) and
 // 96 (nexus control), and container commands 241 (identify light), 242/243
 // (JBOD) and 257 (wear-out) answer from it (SimDriveOperations.cpp).
@@ -29,6 +29,9 @@ struct SimDriveOperationState {
   // command; the controller answers it ST_IO.
   bool ataFrozen = false;
   bool down = false;
+  // Failed (ControllerSimulator::failDrive): the drive no longer answers
+  // for its medium, so the controller reports it unusable.
+  bool failed = false;
   // 0 or 1 as the nexus query reports it; 2 or more is reported to every
   // nexus request as it is (2: the device is gone).
   uint32_t nexusState = 0;

@@ -6,6 +6,7 @@
 
 #include "rezapi/vocabulary/ByteRecord.h"
 #include "sim/ControllerSimulator.h"
+#include "sim/machine/SimController.h"
 #include "sim/machine/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
@@ -15,6 +16,15 @@ namespace {
 // The report's body from data offset 8: the type, a reserved word, the details.
 constexpr size_t kReportTypeAt = 0;
 constexpr size_t kReportDetailsAt = 8;
+// The event notification: its body (type, argument words, object word at
+// 124, group code at 132) as the controller sends it.
+constexpr uint32_t kEventNotify = 1;
+constexpr uint16_t kEventNotifySize = 480;
+constexpr size_t kEventBodySize = 324;
+constexpr size_t kNotifyWordsAt = 4;
+constexpr size_t kNotifyObjectAt = 124;
+constexpr size_t kNotifyGroupAt = 132;
+constexpr size_t kNotifyWords = (kNotifyObjectAt - kNotifyWordsAt) / 4;
 }  // namespace
 
 SimEventRecord::SimEventRecord(uint32_t type) {
@@ -68,6 +78,17 @@ void queueEvent(ControllerSimulator& sim, int controller, const SimEventRecord& 
   setRecordU32(body.data(), kReportTypeAt, event.type());
   memcpy(body.data() + kReportDetailsAt, event.record().bytes + REZ_EVENT_DETAILS_OFFSET, REZ_EVENT_DETAILS_SIZE);
   sim.injectAif(controller, kAifApiReport, static_cast<uint16_t>(kFibHeader + 8 + body.size()), body);
+}
+
+void simNotifyEvent(SimController& controller, uint32_t type, const std::vector<uint32_t>& words, uint32_t objectWord,
+                    uint32_t groupCode) {
+  if (words.size() > kNotifyWords) throw std::out_of_range("event notification words");
+  std::vector<uint8_t> body(kEventBodySize, 0);
+  setRecordU32(body.data(), 0, type);
+  for (size_t i = 0; i < words.size(); ++i) setRecordU32(body.data(), kNotifyWordsAt + 4 * i, words[i]);
+  setRecordU32(body.data(), kNotifyObjectAt, objectWord);
+  setRecordU32(body.data(), kNotifyGroupAt, groupCode);
+  controller.aif().injectCommand(kEventNotify, kEventNotifySize, body);
 }
 
 }  // namespace rezsim

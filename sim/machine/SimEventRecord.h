@@ -3,7 +3,8 @@
 // 392-byte event record (type, any detail word, half-word, byte or text,
 // time stamp, group fields) and its delivery as the controller delivers a
 // client's event report, an AifCmdAPIReport to every receiver carrying the
-// type and the 320 detail bytes. The time stamp and group fields stay in the
+// type and the 320 detail bytes; and the controller's own event
+// notification. The time stamp and group fields stay in the
 // record: a report does not carry them.
 
 #include <stddef.h>
@@ -19,6 +20,7 @@ STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 class ControllerSimulator;
+class SimController;
 
 class SimEventRecord {
  public:
@@ -45,6 +47,12 @@ class SimEventRecord {
 
 // Queues the event for every receiver of the controller.
 void queueEvent(ControllerSimulator& sim, int controller, const SimEventRecord& event);
+
+// Queues an event notification in the controller's own numbering (an
+// AifCmdEventNotify) for every receiver: the notification type, its argument
+// words from word 1, and the group it concerns (object word, group code).
+void simNotifyEvent(SimController& controller, uint32_t type, const std::vector<uint32_t>& words,
+                    uint32_t objectWord = 0, uint32_t groupCode = 0);
 
 }  // namespace rezsim
 STOR_NAMESPACE_END

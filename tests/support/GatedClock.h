@@ -1,8 +1,8 @@
 #pragma once
 // A stepping clock: its sleeps wait until the test lets time run.
 // advanceAndSettle() lets the sleeps due by then return and waits until the
-// sleeper is asleep again (the work it did in between is over); open() lets
-// every sleep return at once. The clock seam it serves is the base's (each
+// sleeper is asleep again (the work it did in between is over); advance()
+// only moves time on; open() lets every sleep return at once. The clock seam it serves is the base's (each
 // module has its own).
 
 #include <sys/time.h>
@@ -50,6 +50,12 @@ class GatedClockOf : public ClockBase {
     nowMs_ += ms;
     changed_.notify_all();
     changed_.wait(lock, [&] { return completed_ > before && sleepers_ > 0; });
+  }
+  // Lets time run on by `ms` without waiting for any sleeper.
+  void advance(uint64_t ms) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    nowMs_ += ms;
+    changed_.notify_all();
   }
   // Waits until some thread sleeps on the clock.
   void waitForSleeper() {

@@ -2,8 +2,8 @@
 // makes them, reach the monitor's queue in the next comparing pass as one
 // record, and the passes after it stay quiet.
 
-#include "RaidLib/Util/LogicalDriveSpec.h"
 #include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
+#include "tests/CIM_Providers/monitor/cycle/LibraryChanges.h"
 #include "tests/CIM_Providers/monitor/cycle/PollCycleFixture.h"
 
 namespace monitortest {
@@ -36,20 +36,13 @@ TEST_F(ControllerChangesTest, ALogicalDriveCreatedAndDeletedGivesOneRecordEach) 
   takeEvents();
   expectQuietPasses();
 
-  STORLIB_NS::LogicalDriveSpec spec(STORLIB_NS::EnumRaidLevel(1), STORLIB_NS::EnumStripeSize(0), "made");
-  spec.blockSize = 512;
-  spec.addChunk(0, 0, 128, 0x8000, 0, STORLIB_NS::EnumChunkType(0));
-  spec.addChunk(0, 1, 128, 0x8000, 0, STORLIB_NS::EnumChunkType(0));
-  const STORLIB_NS::Ret created = library_->createLogicalDrive(STORLIB_NS::Addr(0), spec, false);
-  ASSERT_EQ(created.getReturn(), 0);
+  ASSERT_EQ(createMirror(*library_).getReturn(), 0);
   comparePass();
   std::vector<NRMEvent> events = takeEvents();
   ASSERT_EQ(codesOf(events), std::vector<int>{346}) << (events.empty() ? "" : events.back().description);
   expectQuietPasses();
 
-  STORLIB_NS::Addr drive(0);
-  drive.logicalDriveID = events[0].address.logicalDriveID;
-  ASSERT_EQ(library_->deleteLogicalDrive(drive).getReturn(), 0);
+  ASSERT_EQ(deleteLogicalDrive(*library_, events[0].address.logicalDriveID).getReturn(), 0);
   comparePass();
   events = takeEvents();
   EXPECT_EQ(codesOf(events), std::vector<int>{347});

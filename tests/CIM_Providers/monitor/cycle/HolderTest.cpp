@@ -5,45 +5,12 @@
 #include <atomic>
 #include <thread>
 
-#include "CIM_Providers/framework/EventManagerService.h"
-#include "CIM_Providers/framework/FrameworkFacade.h"
-#include "CIM_Providers/monitor/holder/QELRaidEventMonitor.h"
-#include "support/GatedClock.h"
-#include "tests/CIM_Providers/monitor/cycle/PollCycleFixture.h"
+#include "tests/CIM_Providers/monitor/cycle/HolderFixture.h"
 
 namespace monitortest {
 namespace {
 
 using CIM_NS::QELRaidEventMonitor;
-using CIM_NS::RezRaidMonitor;
-using SteppingClock = testsupport::GatedClockOf<CIM_NS::ClockSource>;
-
-STORLIB_NS::QelLib* simulatedLibrary() { return MonitorSimulation::makeLibrary(); }
-
-class HolderTest : public PollCycleTest {
- protected:
-  HolderTest() : clock_(MonitorRoot::kStartSeconds) {
-    CIM_NS::setSystemClock(&clock_);
-    QELRaidEventMonitor::setLibraryFactory(simulatedLibrary);
-  }
-  ~HolderTest() override {
-    clock_.open();
-    holder().stop();
-    QELRaidEventMonitor::setLibraryFactory(nullptr);
-    CIM_NS::setSystemClock(&root_.clock());
-  }
-  static QELRaidEventMonitor& holder() { return *QELRaidEventMonitor::getInstance(); }
-  static ScriptedLibrary& library() { return *static_cast<ScriptedLibrary*>(holder().getQelLib()); }
-  // Construction pauses a second on the clock: let it pass.
-  void startHolder() {
-    std::thread starting([] { holder().start(); });
-    clock_.waitForSleeper();
-    clock_.advanceAndSettle(1000);
-    starting.join();
-  }
-
-  SteppingClock clock_;
-};
 
 TEST_F(HolderTest, StartRunsTheMonitorThreadAndStopEndsItAndFreesBoth) {
   ASSERT_NE(QELRaidEventMonitor::getInstance(), nullptr);
@@ -106,27 +73,8 @@ TEST_F(HolderTest, StopWhileThePassRunsWaitsForItWithAnotherCallerWaiting) {
   EXPECT_EQ(holder().getQelLib(), nullptr);
 }
 
-class QuietEvents : public CIM_NS::fwf::EventManagerService {
- public:
-  bool initEventListener() override { return true; }
-  bool initEventProcessThread() override { return true; }
-  void setQelEventBuffer(bool) override {}
-};
-
 TEST_F(HolderTest, TheFrameworkStartsTheMonitorThread) {
-  static QuietEvents events;
-  CIM_NS::fwf::StorageSide::Accessors accessors;
-  accessors.gateway = [] { return static_cast<CIM_NS::fwf::StorageGateway*>(GuardGateway::installed()); };
-  accessors.raidMonitor = [] {
-    return static_cast<CIM_NS::fwf::RaidMonitorService*>(QELRaidEventMonitor::getInstance());
-  };
-  accessors.eventManager = [] { return static_cast<CIM_NS::fwf::EventManagerService*>(&events); };
-  CIM_NS::fwf::StorageSide::install(accessors);
-
-  std::thread starting([] { CIM_NS::fwf::FrameworkFacade::getInstance()->initialize(); });
-  clock_.waitForSleeper();
-  clock_.advanceAndSettle(1000);
-  starting.join();
+  startThroughFramework();
   ASSERT_NE(holder().getMonitor(), nullptr);
   EXPECT_TRUE(CIM_NS::continueThread.load());
   // The monitor thread polls.

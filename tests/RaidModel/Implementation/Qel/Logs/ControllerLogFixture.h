@@ -14,7 +14,7 @@ namespace qeltest {
 // A host clock that stands still, so a log's time attribute is known.
 class StillClock : public testsupport::ScaledClock {
  public:
-  StillClock() : ScaledClock(100) {}
+  StillClock() : testsupport::ScaledClock(100) {}
   timeval wallTime() override { return timeval{1700000000, 0}; }
 };
 

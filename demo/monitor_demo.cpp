@@ -1,0 +1,123 @@
+// The RAID monitor watching the lab machine: the monitor thread starts as
+// the provider starts it, a consumer takes its records as the provider's
+// event listener does, a drive fails on the simulated controller, and the
+// monitor's events-log line for it is shown.
+//
+//   monitor_demo FOLDER
+//
+// The monitor's events log and debug log are copied to FOLDER.
+// Its 5 s polls pass in a tenth of a second, the library's waits ten times
+// faster than real.
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CIM_Providers/monitor/RezRaidMonitor.h"
+#include "CIM_Providers/monitor/holder/QELRaidEventMonitor.h"
+#include "RaidLib/Util/SystemClock.h"
+#include "RaidLib/Util/SystemPaths.h"
+#include "demo/MonitorDemoMachine.h"
+#include "tests/support/ScaledClockOf.h"
+
+namespace {
+
+using qel::cim::NRMEvent;
+
+std::string readText(const std::string& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+void copyFile(const std::string& from, const std::string& to) {
+  std::ofstream(to) << readText(from);
+}
+
+// The records the listener takes, every 50 ms for `realMs` or until one
+// arrives when `untilOne` is set.
+std::vector<NRMEvent> take(int realMs, bool untilOne) {
+  std::vector<NRMEvent> taken;
+  for (int waited = 0; waited < realMs && !(untilOne && !taken.empty()); waited += 50) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    qel::cim::RezRaidMonitor* monitor = qel::cim::QELRaidEventMonitor::getInstance()->getMonitor();
+    if (monitor == nullptr) break;
+    for (NRMEvent& event : monitor->getEvents(monitor->getNumberOfEvents())) taken.push_back(event);
+  }
+  return taken;
+}
+
+// The events-log line of a record: the log's line that ends with its text.
+std::string eventsLogLine(const std::string& log, const NRMEvent& event) {
+  std::istringstream lines(log);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.size() >= event.description.size() &&
+        line.compare(line.size() - event.description.size(), std::string::npos, event.description) == 0)
+      return line;
+  }
+  return "(no events-log line found)";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    return 2;
+  }
+  const std::string files = argv[1];
+  char pattern[] = "/tmp/storage_demo_monitor.XXXXXX";
+  if (mkdtemp(pattern) == nullptr) {
+    std::perror("monitor_demo: cannot make a scratch directory under /tmp");
+    return 1;
+  }
+  const std::string root = pattern;
+  for (const char* dir : {"/usr", "/usr/Brevlan", "/var", "/var/log", "/var/lock", "/tmp", "/etc"})
+    mkdir((root + dir).c_str(), 0755);
+  // The catalogue of event texts, and the setting that writes the events log.
+  copyFile(RAID_NLS_CATALOGUE, root + "/usr/Brevlan/RaidNLS.properties");
+  std::ofstream(root + "/usr/Brevlan/NRMConfig.conf") << "nrm.debugMask = 1\n";
+  qel::cim::setSystemRoot(root);
+  // Every second of the monitor's clock passes in 20 ms.
+  static testsupport::ScaledClockOf<qel::cim::ClockSource> quick(50);
+  qel::cim::setSystemClock(&quick);
+
+  int status = 0;
+  {
+    demo::MonitorDemoMachine lab(root);
+    qel::cim::QELRaidEventMonitor* holder = qel::cim::QELRaidEventMonitor::getInstance();
+    holder->start();
+    const std::vector<NRMEvent> first = take(2000, false);
+    std::printf("  the monitor thread started; its first passes described the lab machine in %zu records\n",
+                first.size());
+
+    std::printf("  kes0's drive at channel 0, device 3 fails on the simulated controller\n");
+    lab.failDrive(0, 3);
+    const std::vector<NRMEvent> after = take(10000, true);
+    holder->stop();
+    const std::string log = readText(root + "/var/log/NRMREZEvents.log");
+    if (after.empty()) {
+      std::printf("  no record reached the listener\n");
+      status = 1;
+    }
+    for (const NRMEvent& event : after) {
+      std::printf("  record %d reached the listener; its events-log line:\n", event.code);
+      std::printf("    %s\n", eventsLogLine(log, event).c_str());
+    }
+  }
+  for (const char* name : {"NRMREZEvents.log", "NRMREZDebug.log"})
+    copyFile(root + "/var/log/" + name, files + "/monitor-" + name);
+  std::printf("  the monitor's events log: %s/monitor-NRMREZEvents.log\n", files.c_str());
+  qel::cim::setSystemClock(nullptr);
+  qel::cim::setSystemRoot("");
+  std::system(("rm -rf '" + root + "'").c_str());
+  return status;
+}

@@ -144,7 +144,9 @@ const SimContainer* SimContainerModel::legUnder(const SimPartition& p) const {
 
 const SimContainer* SimContainerModel::parentOf(const SimContainer& leg) const {
   for (const SimPartition& p : controller_.spec().containers.table) {
-    if (legUnder(p) != &leg) continue;
+    // Only a partition on the leg's own "slice" can be one of it; the check
+    // spares a look through the containers for every other partition.
+    if (p.slice() != leg.number || legUnder(p) != &leg) continue;
     for (const SimContainer& c : controller_.spec().containers.containers) {
       if (c.present && !c.offline && c.number == p.primaryContainer()) return &c;
     }

@@ -219,10 +219,19 @@ void ControllerSimulator::failOpen(const std::string& fixedPath, int error) {
   if (SimNode* node = fs_.find(fixedPath)) node->openErrno = error;
 }
 
+const std::string& ControllerSimulator::root() const {
+  const uint64_t generation = systemRootGeneration();
+  if (generation != rootGeneration_) {
+    root_ = systemRoot();
+    while (!root_.empty() && root_.back() == '/') root_.pop_back();
+    rootGeneration_ = generation;
+  }
+  return root_;
+}
+
 bool ControllerSimulator::owns(const char* path, std::string& fixed) const {
   if (path == nullptr) return false;
-  std::string root = systemRoot();
-  while (!root.empty() && root.back() == '/') root.pop_back();
+  const std::string& root = this->root();
   // Every probe of a device node or a sysfs entry comes through here: the
   // fixed path is cut from the caller's text without intermediate copies.
   if (!root.empty() && strncmp(path, root.c_str(), root.size()) != 0) return false;

@@ -114,13 +114,13 @@ std::string resultName(const unsigned char* sent, const unsigned char* reply, in
 
 RezApiFibDebugger::RezApiFibDebugger(_FIB* fib) : fib_(fib) {
   if (rezDisableDebugLog.load() != 0 || fib_ == nullptr || bGlobalFibDebug.load() == 0) return;
-  // The request as sent, for the names of the line's second half (the reply
-  // overwrites it); only a FIB that is logged needs it.
-  memcpy(sent_, fib_->bytes, sizeof sent_);
   debugFibCounter.fetch_add(1);
   // The time and the names are worked out only when there is a log to write.
   FILE* file = openFibLog();
   if (file == nullptr) return;
+  // The request as sent, for the names of the line's second half (the reply
+  // overwrites it); only a FIB that is logged needs it.
+  memcpy(sent_, fib_->bytes, sizeof sent_);
   firstHalfWritten_ = true;
   LocalTime now = localNow();
   int code = -1;

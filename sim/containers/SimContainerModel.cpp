@@ -92,8 +92,6 @@ SimPartition& SimPartition::u64(size_t offset, uint64_t v) {
   setRecordU64(bytes.data(), offset, v);
   return *this;
 }
-uint32_t SimPartition::word(size_t offset) const { return recordU32(bytes.data(), offset); }
-uint64_t SimPartition::quad(size_t offset) const { return recordU64(bytes.data(), offset); }
 SimPartition& SimPartition::at(uint32_t slice, uint64_t start, uint64_t count) {
   u32(24, static_cast<uint32_t>(start)).u32(28, static_cast<uint32_t>(count)).u32(40, slice);
   return u64(256, start).u64(264, count);
@@ -111,7 +109,6 @@ SimPartition& SimPartition::age(uint32_t a) { return u32(20, a); }
 SimPartition& SimPartition::created(uint8_t year, uint32_t dateTime, uint32_t id0, uint32_t id1) {
   return u8(7, year).u32(8, dateTime).u32(12, id0).u32(16, id1);
 }
-uint16_t SimPartition::primaryContainer() const { return recordU16(bytes.data(), 52); }
 uint16_t SimPartition::secondaryContainer() const { return recordU16(bytes.data(), 72); }
 uint16_t SimPartition::memberIndex() const { return recordU16(bytes.data(), 60); }
 uint16_t SimPartition::deadKey() const { return recordU16(bytes.data(), kDeadKeyAt); }

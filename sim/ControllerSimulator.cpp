@@ -219,20 +219,28 @@ void ControllerSimulator::failOpen(const std::string& fixedPath, int error) {
   if (SimNode* node = fs_.find(fixedPath)) node->openErrno = error;
 }
 
+const std::string& ControllerSimulator::root() const {
+  const uint64_t generation = systemRootGeneration();
+  if (generation != rootGeneration_) {
+    root_ = systemRoot();
+    while (!root_.empty() && root_.back() == '/') root_.pop_back();
+    rootGeneration_ = generation;
+  }
+  return root_;
+}
+
 bool ControllerSimulator::owns(const char* path, std::string& fixed) const {
   if (path == nullptr) return false;
-  std::string full = path;
-  std::string root = systemRoot();
-  while (!root.empty() && root.back() == '/') root.pop_back();
-  if (!root.empty()) {
-    if (full.compare(0, root.size(), root) != 0) return false;
-    full = full.substr(root.size());
-  }
-  if (full.empty() || full[0] != '/') return false;
-  fixed = full;
-  if (full == "/dev" || full == "/proc" || full == "/sys") return true;
-  if (startsWith(full, "/dev/") || startsWith(full, "/proc/") || startsWith(full, "/sys/")) return true;
-  return fs_.find(full) != nullptr;
+  const std::string& root = this->root();
+  // Every probe of a device node or a sysfs entry comes through here: the
+  // fixed path is cut from the caller's text without intermediate copies.
+  if (!root.empty() && strncmp(path, root.c_str(), root.size()) != 0) return false;
+  const char* rest = path + root.size();
+  if (rest[0] != '/') return false;
+  fixed.assign(rest);
+  if (fixed == "/dev" || fixed == "/proc" || fixed == "/sys") return true;
+  if (startsWith(fixed, "/dev/") || startsWith(fixed, "/proc/") || startsWith(fixed, "/sys/")) return true;
+  return fs_.find(fixed) != nullptr;
 }
 
 int ControllerSimulator::fail(int error) {

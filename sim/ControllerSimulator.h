@@ -149,6 +149,8 @@ class ControllerSimulator : public OsDriver {
   void build();
   // The fixed path of a path under the seam's root, when the simulator owns it.
   bool owns(const char* path, std::string& fixed) const;
+  // The seam's root without a trailing '/', renewed when the root changes.
+  const std::string& root() const;
   int fail(int error);
   int ioctlLocked(int fd, unsigned long request, void* arg);
   int controllerIoctl(int controller, unsigned long request, void* arg);
@@ -188,6 +190,9 @@ class ControllerSimulator : public OsDriver {
   std::atomic<bool> hostDisksStale_{true};
   std::vector<SimFibRecord> fibLog_;
   std::vector<std::string> nodeLog_;
+  // The root that owns() last saw and its generation (under mutex_).
+  mutable std::string root_;
+  mutable uint64_t rootGeneration_ = 0;
   bool logging_ = true;
   std::atomic<uint64_t> fibCount_{0};
   std::atomic<unsigned> fibLatencyUs_{0};

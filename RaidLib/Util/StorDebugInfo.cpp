@@ -227,7 +227,10 @@ void StorDebugInfo::ConfigPrintf(const char* xmlText) {
   osThreadLockerGrabber guard(pThreadLocker);
   if (!FlagsEnabled(STOR_DEBUG_CONFIG)) return;
   if (xmlText == nullptr) xmlText = "";
-  if (!configFile.IsOpen() && !configFile.OpenSafe(configFileName.c_str(), "w+")) return;
+  // Rewritten in place and cut at the new end under the lock, rather than
+  // truncated on opening: the same file afterwards, for much less work when
+  // the text is a live configuration of a megabyte.
+  if (!configFile.IsOpen() && !configFile.OpenSafeToRewrite(configFileName.c_str())) return;
   {
     osFileLockGrabber fileLock(configFile);
     StorTimeInfo now(STOR_LOCAL_TIME);
@@ -238,7 +241,7 @@ void StorDebugInfo::ConfigPrintf(const char* xmlText) {
                       appName());
     configFile.Write(xmlText, strlen(xmlText));
     configFile.Write("\n", 1);
-    configFile.Flush();
+    configFile.CutAtWritten();
   }
   configFile.Close();
 }

@@ -1,6 +1,7 @@
 #include "RaidLib/Util/SystemPaths.h"
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
 
 SEAM_NAMESPACE_BEGIN
@@ -14,7 +15,34 @@ std::string& rootStorage() {
   static std::string root;
   return root;
 }
+// Counts the changes of the root (changed under the mutex); 0 is never
+// current, so a thread's copy starts out stale.
+std::atomic<uint64_t> rootGeneration{1};
 std::atomic<int> ipcKeyOffset{0};
+
+// The calling thread's copy of the root, so that the paths built on every
+// traced call and device probe take neither the mutex nor a copy of the
+// shared string. Plain bytes, so that it outlives nothing it needs: paths
+// are still built while the process's objects are destroyed.
+struct ThreadRoot {
+  uint64_t generation;
+  size_t length;
+  bool fits;
+  char text[240];
+};
+thread_local ThreadRoot threadRoot{};
+
+const ThreadRoot& currentRoot() {
+  ThreadRoot& copy = threadRoot;
+  if (copy.generation == rootGeneration.load(std::memory_order_acquire)) return copy;
+  std::lock_guard<std::mutex> lock(rootMutex());
+  const std::string& root = rootStorage();
+  copy.fits = root.size() < sizeof copy.text;
+  copy.length = copy.fits ? root.size() : 0;
+  if (copy.fits) std::memcpy(copy.text, root.data(), root.size());
+  copy.generation = rootGeneration.load(std::memory_order_relaxed);
+  return copy;
+}
 }  // namespace
 
 void setSystemRoot(const std::string& root) {
@@ -23,17 +51,29 @@ void setSystemRoot(const std::string& root) {
   stored = root;
   while (stored.size() > 1 && stored.back() == '/') stored.pop_back();
   if (stored == "/") stored.clear();
+  rootGeneration.fetch_add(1, std::memory_order_release);
 }
 
 std::string systemRoot() {
+  const ThreadRoot& copy = currentRoot();
+  if (copy.fits) return std::string(copy.text, copy.length);
   std::lock_guard<std::mutex> lock(rootMutex());
   return rootStorage();
 }
 
+uint64_t systemRootGeneration() { return rootGeneration.load(std::memory_order_acquire); }
+
 std::string systemPath(const char* fixedPath) {
   if (fixedPath == nullptr) return std::string();
   if (fixedPath[0] != '/') return fixedPath;
-  return systemRoot() + fixedPath;
+  const ThreadRoot& copy = currentRoot();
+  if (!copy.fits) return systemRoot() + fixedPath;
+  const size_t length = std::strlen(fixedPath);
+  std::string path;
+  path.reserve(copy.length + length);
+  path.append(copy.text, copy.length);
+  path.append(fixedPath, length);
+  return path;
 }
 
 std::string systemPath(const std::string& fixedPath) { return systemPath(fixedPath.c_str()); }

@@ -6,6 +6,7 @@
 // shifts the keys, so tests never touch the machine's files and can run in
 // parallel.
 
+#include <cstdint>
 #include <string>
 
 #include "RaidLib/Util/SeamNamespace.h"
@@ -15,6 +16,9 @@ SEAM_NAMESPACE_BEGIN
 // Sets the directory that prefixes every fixed path ("" restores the default).
 void setSystemRoot(const std::string& root);
 std::string systemRoot();
+// Changes whenever the root is set: a cache of something under the root
+// compares it instead of the root's text.
+uint64_t systemRootGeneration();
 
 // Returns the fixed path as seen under the current root: "/var/log/" becomes
 // root + "/var/log/". A null or relative path is returned unchanged.

@@ -36,6 +36,15 @@ bool osFileWriter::OpenSafe(const char* path, const char* mode) {
   } else if (strcmp(mode, "r+") != 0) {
     return false;
   }
+  return openChecked(path, flags, stdioMode, truncate);
+}
+
+bool osFileWriter::OpenSafeToRewrite(const char* path) {
+  if (path == nullptr) return false;
+  return openChecked(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_CREAT, "r+", false);
+}
+
+bool osFileWriter::openChecked(const char* path, int flags, const char* stdioMode, bool truncate) {
   int newFd = ::open(path, flags, 0600);
   if (newFd < 0) return false;
   struct stat st{};
@@ -49,6 +58,15 @@ bool osFileWriter::OpenSafe(const char* path, const char* mode) {
   fp = opened;
   fd = newFd;
   return true;
+}
+
+void osFileWriter::CutAtWritten() {
+  if (fp == nullptr) return;
+  fflush(fp);
+  // The descriptor's offset, not the stream's: it counts only what reached
+  // the file, so a failed write leaves what a truncating open would have.
+  const off_t end = lseek(fd, 0, SEEK_CUR);
+  if (end >= 0) (void)ftruncate(fd, end);
 }
 
 void osFileWriter::Close() {

@@ -27,6 +27,13 @@ class osFileWriter {
   // owned by the process's user. Modes "r+", "a+" and "w+" (truncating only
   // after the checks).
   bool OpenSafe(const char* path, const char* mode);
+  // Like OpenSafe(path, "w+"), except that the old text stays until
+  // CutAtWritten: a file rewritten in place keeps its cached pages, where one
+  // truncated first has them freed and filled again, which costs several
+  // times the copying for a large file.
+  bool OpenSafeToRewrite(const char* path);
+  // Flushes, then ends the file where the writes since the opening end.
+  void CutAtWritten();
   bool IsOpen() const { return fp != nullptr; }
   void Close();
   void Flush();
@@ -47,6 +54,9 @@ class osFileWriter {
 
   FILE* fp;
   int fd;
+
+ private:
+  bool openChecked(const char* path, int flags, const char* stdioMode, bool truncate);
 };
 
 STOR_NAMESPACE_END

@@ -26,13 +26,6 @@ uint64_t grownSize(uint64_t size, uint64_t need) {
 // allocation instead of wrapping the size arithmetic.
 const uint64_t kMaxText = UINT64_MAX >> 4;
 
-char* placeBehindText(const TextBlockRef& t, uint64_t n) {
-  char* at = t.pBuffer + t.strSize;
-  t.strSize += n;
-  t.pBuffer[t.strSize] = '\0';
-  return at;
-}
-
 // The largest block that a writer released, kept for the next large text.
 // A live configuration of one controller is about a megabyte: writing it
 // into fresh memory costs a page fault per page, and the allocator hands
@@ -119,7 +112,7 @@ char* textGrab(const TextBlockRef& t, uint64_t n) {
       return nullptr;
     }
   }
-  if (need < t.buffSize) return placeBehindText(t, n);
+  if (char* at = textRoomInPlace(t.pBuffer, t.buffSize, t.strSize, n)) return at;
 
   const uint64_t size = grownSize(t.buffSize, need);
   char* block = blockOfSize(t, size);
@@ -130,7 +123,7 @@ char* textGrab(const TextBlockRef& t, uint64_t n) {
   t.pBuffer = block;
   t.buffSize = size;
   if (t.ppBufferOut != nullptr) *t.ppBufferOut = t.pBuffer;
-  return placeBehindText(t, n);
+  return textPlaceBehind(t.pBuffer, t.strSize, n);
 }
 
 void textRelease(const TextBlockRef& t) {

@@ -25,6 +25,20 @@ struct TextBlockRef {
 // Room for n more bytes behind the text, already counted in the length and
 // followed by the NUL; null when the block could not be grown.
 char* textGrab(const TextBlockRef& text, uint64_t n);
+
+// Counts n more bytes into the text and ends it behind them; where they go.
+inline char* textPlaceBehind(char* buffer, uint64_t& strSize, uint64_t n) {
+  char* at = buffer + strSize;
+  strSize += n;
+  buffer[strSize] = '\0';
+  return at;
+}
+// textGrab's common case, inline for the writers' per-attribute path: the
+// room when the present block already has it, else null (textGrab grows).
+inline char* textRoomInPlace(char* buffer, uint64_t buffSize, uint64_t& strSize, uint64_t n) {
+  if (buffSize == 0 || n >= buffSize || strSize + 2 + n >= buffSize) return nullptr;
+  return textPlaceBehind(buffer, strSize, n);
+}
 void textAppend(const TextBlockRef& text, const char* bytes, uint64_t n);
 // Releases the block (the writers' destructors).
 void textRelease(const TextBlockRef& text);

@@ -95,7 +95,9 @@ void XMLWriter::append(const char* text) { append(text, std::strlen(text)); }
 // grow.
 char* XMLWriter::grabAttribute(const char* name, uint64_t valueLength) {
   const uint64_t nameLength = std::strlen(name);
-  char* at = textGrab(block(), nameLength + valueLength + 4);
+  const uint64_t n = nameLength + valueLength + 4;
+  char* at = textRoomInPlace(pBuffer, buffSize, strSize, n);
+  if (at == nullptr) at = textGrab(block(), n);
   if (at == nullptr) return nullptr;
   *at++ = ' ';
   std::memcpy(at, name, nameLength);

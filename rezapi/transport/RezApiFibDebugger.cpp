@@ -112,13 +112,15 @@ std::string resultName(const unsigned char* sent, const unsigned char* reply, in
 
 }  // namespace
 
-RezApiFibDebugger::RezApiFibDebugger(_FIB* fib) : fib_(fib), sent_{} {
-  if (fib_ != nullptr) memcpy(sent_, fib_->bytes, sizeof sent_);
+RezApiFibDebugger::RezApiFibDebugger(_FIB* fib) : fib_(fib) {
   if (rezDisableDebugLog.load() != 0 || fib_ == nullptr || bGlobalFibDebug.load() == 0) return;
   debugFibCounter.fetch_add(1);
   // The time and the names are worked out only when there is a log to write.
   FILE* file = openFibLog();
   if (file == nullptr) return;
+  // The request as sent, for the names of the line's second half (the reply
+  // overwrites it); only a FIB that is logged needs it.
+  memcpy(sent_, fib_->bytes, sizeof sent_);
   firstHalfWritten_ = true;
   LocalTime now = localNow();
   int code = -1;

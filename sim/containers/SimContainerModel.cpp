@@ -94,8 +94,6 @@ SimPartition& SimPartition::u64(size_t offset, uint64_t v) {
   setRecordU64(bytes.data(), offset, v);
   return *this;
 }
-uint32_t SimPartition::word(size_t offset) const { return recordU32(bytes.data(), offset); }
-uint64_t SimPartition::quad(size_t offset) const { return recordU64(bytes.data(), offset); }
 SimPartition& SimPartition::at(uint32_t slice, uint64_t start, uint64_t count) {
   u32(24, static_cast<uint32_t>(start)).u32(28, static_cast<uint32_t>(count)).u32(40, slice);
   return u64(256, start).u64(264, count);
@@ -113,7 +111,6 @@ SimPartition& SimPartition::age(uint32_t a) { return u32(20, a); }
 SimPartition& SimPartition::created(uint8_t year, uint32_t dateTime, uint32_t id0, uint32_t id1) {
   return u8(7, year).u32(8, dateTime).u32(12, id0).u32(16, id1);
 }
-uint16_t SimPartition::primaryContainer() const { return recordU16(bytes.data(), 52); }
 uint16_t SimPartition::secondaryContainer() const { return recordU16(bytes.data(), 72); }
 uint16_t SimPartition::memberIndex() const { return recordU16(bytes.data(), 60); }
 uint16_t SimPartition::deadKey() const { return recordU16(bytes.data(), kDeadKeyAt); }
@@ -146,7 +143,9 @@ const SimContainer* SimContainerModel::legUnder(const SimPartition& p) const {
 
 const SimContainer* SimContainerModel::parentOf(const SimContainer& leg) const {
   for (const SimPartition& p : controller_.spec().containers.table) {
-    if (legUnder(p) != &leg) continue;
+    // Only a partition on the leg's own "slice" can be one of it; the check
+    // spares a look through the containers for every other partition.
+    if (p.slice() != leg.number || legUnder(p) != &leg) continue;
     for (const SimContainer& c : controller_.spec().containers.containers) {
       if (c.present && !c.offline && c.number == p.primaryContainer()) return &c;
     }

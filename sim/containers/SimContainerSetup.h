@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "RaidLib/Util/ByteRecord.h"
 #include "RaidLib/Util/StorFlavour.h"
 #include "sim/containers/SimSsdPool.h"
 #include "sim/machine/SimOutlinedMembers.h"
@@ -26,8 +27,9 @@ struct SimPartition {
   SimPartition& u16(size_t offset, uint16_t v);
   SimPartition& u32(size_t offset, uint32_t v);
   SimPartition& u64(size_t offset, uint64_t v);
-  uint32_t word(size_t offset) const;
-  uint64_t quad(size_t offset) const;
+  // Inline: the model scans the whole table for most requests.
+  uint32_t word(size_t offset) const { return recordU32(bytes.data(), offset); }
+  uint64_t quad(size_t offset) const { return recordU64(bytes.data(), offset); }
 
   // Place on a slice: start and count in sectors (both the 32- and 64-bit forms).
   SimPartition& at(uint32_t slice, uint64_t start, uint64_t count);
@@ -54,7 +56,7 @@ struct SimPartition {
   }
 
   uint32_t slice() const { return word(40); }
-  uint16_t primaryContainer() const;
+  uint16_t primaryContainer() const { return recordU16(bytes.data(), 52); }
   uint16_t secondaryContainer() const;
   uint32_t ownerId() const { return word(32); }
   uint16_t memberIndex() const;

@@ -11,16 +11,22 @@ std::string parentOf(const std::string& path) {
 }
 }  // namespace
 
+SimNode& SimFileSystem::place(const std::string& path) {
+  SimNode& node = nodes_[path];
+  byPath_[path] = &node;
+  return node;
+}
+
 SimNode& SimFileSystem::addDirectory(const std::string& path) {
   if (path != "/" && !path.empty()) addDirectory(parentOf(path));
-  SimNode& node = nodes_[path.empty() ? "/" : path];
+  SimNode& node = place(path.empty() ? "/" : path);
   node.kind = SimNode::Kind::Directory;
   return node;
 }
 
 SimNode& SimFileSystem::addFile(const std::string& path, const std::string& content) {
   addDirectory(parentOf(path));
-  SimNode& node = nodes_[path];
+  SimNode& node = place(path);
   node.kind = SimNode::Kind::File;
   node.content = content;
   return node;
@@ -32,30 +38,36 @@ SimNode& SimFileSystem::addCharDevice(const std::string& path, unsigned major, u
 
 SimNode& SimFileSystem::addNode(const std::string& path, SimNode::Kind kind, unsigned major, unsigned minor) {
   addDirectory(parentOf(path));
-  SimNode& node = nodes_[path];
+  SimNode& node = place(path);
   node.kind = kind;
   node.major = major;
   node.minor = minor;
   return node;
 }
 
-bool SimFileSystem::remove(const std::string& path) { return nodes_.erase(path) != 0; }
+bool SimFileSystem::remove(const std::string& path) {
+  byPath_.erase(path);
+  return nodes_.erase(path) != 0;
+}
 
 void SimFileSystem::removeTree(const std::string& path) {
-  nodes_.erase(path);
+  remove(path);
   const std::string prefix = path + "/";
   auto it = nodes_.lower_bound(prefix);
-  while (it != nodes_.end() && it->first.compare(0, prefix.size(), prefix) == 0) it = nodes_.erase(it);
+  while (it != nodes_.end() && it->first.compare(0, prefix.size(), prefix) == 0) {
+    byPath_.erase(it->first);
+    it = nodes_.erase(it);
+  }
 }
 
 SimNode* SimFileSystem::find(const std::string& path) {
-  auto it = nodes_.find(path);
-  return it == nodes_.end() ? nullptr : &it->second;
+  auto it = byPath_.find(path);
+  return it == byPath_.end() ? nullptr : it->second;
 }
 
 const SimNode* SimFileSystem::find(const std::string& path) const {
-  auto it = nodes_.find(path);
-  return it == nodes_.end() ? nullptr : &it->second;
+  auto it = byPath_.find(path);
+  return it == byPath_.end() ? nullptr : it->second;
 }
 
 std::vector<std::string> SimFileSystem::children(const std::string& path) const {

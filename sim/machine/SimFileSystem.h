@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "RaidLib/Util/StorFlavour.h"
@@ -26,6 +27,11 @@ struct SimNode {
 
 class SimFileSystem {
  public:
+  SimFileSystem() = default;
+  // The index points into the node map: a copy would point into the original.
+  SimFileSystem(const SimFileSystem&) = delete;
+  SimFileSystem& operator=(const SimFileSystem&) = delete;
+
   // Adds the node and every missing parent directory.
   SimNode& addDirectory(const std::string& path);
   SimNode& addFile(const std::string& path, const std::string& content);
@@ -42,7 +48,12 @@ class SimFileSystem {
   bool isDirectory(const std::string& path) const;
 
  private:
+  SimNode& place(const std::string& path);
+
+  // Ordered for listings and subtree removal; the hashed index serves the
+  // lookups, which every probe of a sysfs entry or device node makes.
   std::map<std::string, SimNode> nodes_;
+  std::unordered_map<std::string, SimNode*> byPath_;
 };
 
 }  // namespace rezsim

@@ -54,12 +54,7 @@ SimHostDisk* SimHostDisks::atAddress(int host, int bus, int target, int lun) {
 }
 
 std::string SimHostDisks::freeName() const {
-  auto taken = [this](const std::string& name) {
-    for (const SimHostDisk& d : disks_) {
-      if (d.attached && d.name == name) return true;
-    }
-    return false;
-  };
+  auto taken = [this](const std::string& name) { return attachedByName_.count(name) != 0; };
   for (char first = 'a' - 1; first <= 'z'; ++first) {
     for (char second = 'a'; second <= 'z'; ++second) {
       std::string name = "sd";
@@ -81,6 +76,7 @@ void SimHostDisks::attach(SimHostDisk& d) {
   d.attached = true;
   d.name = freeName();
   const unsigned index = static_cast<unsigned>(&d - disks_.data());
+  attachedByName_[d.name] = index;
   fs_.addNode("/dev/" + d.name, SimNode::Kind::BlockDevice, kDiskMajor, 16 * index);
   const std::string address = std::to_string(d.host) + ":" + std::to_string(d.bus) + ":" + std::to_string(d.target) +
                               ":" + std::to_string(d.lun);
@@ -91,6 +87,7 @@ void SimHostDisks::detach(SimHostDisk& d) {
   if (!d.attached) return;
   fs_.remove("/dev/" + d.name);
   fs_.removeTree(targetDirectory(d));
+  attachedByName_.erase(d.name);
   d.attached = false;
   d.name.clear();
 }
@@ -124,10 +121,11 @@ int SimHostDisks::deleteDisk(int controller, const unsigned char* record) {
 }
 
 int SimHostDisks::diskOfNode(const std::string& path) const {
-  for (size_t i = 0; i < disks_.size(); ++i) {
-    if (disks_[i].attached && "/dev/" + disks_[i].name == path) return static_cast<int>(i);
-  }
-  return -1;
+  static const char kDev[] = "/dev/";
+  const size_t prefix = sizeof kDev - 1;
+  if (path.compare(0, prefix, kDev) != 0) return -1;
+  const auto at = attachedByName_.find(path.substr(prefix));
+  return at == attachedByName_.end() ? -1 : static_cast<int>(at->second);
 }
 
 int SimHostDisks::diskIoctl(int disk, unsigned long request, void* arg) {

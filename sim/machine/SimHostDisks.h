@@ -81,6 +81,9 @@ class SimHostDisks {
   // Index into disks_ by controller and container; every host request looks
   // each known container up, so a scan of disks_ would grow with its square.
   std::map<std::pair<int, uint32_t>, size_t> byContainer_;
+  // Index into disks_ of the attached disks by name: every open of a disk
+  // node and every attach looks a name up.
+  std::map<std::string, size_t> attachedByName_;
   bool attachAtStart_ = true;
 };
 

@@ -31,15 +31,15 @@ class LogDirectoryWatch {
   // readChanges: arm the watch when needed and read the queued changes
   // first; otherwise answer from what the last reading left.
   bool mayExist(RezLogFile which, bool readChanges) {
-    std::string directory;
-    if (readChanges) directory = systemPath("/var/log");
     std::lock_guard<std::mutex> lock(mutex_);
     if (readChanges) {
       // The queued changes first: the directory may have gone since, and is
-      // then looked for again at once.
-      const bool sameWatch = directory == directory_ && !forkedSinceArmed.load();
+      // then looked for again at once. The root's generation tells whether
+      // the watched directory is still the one, without building its path.
+      const uint64_t generation = systemRootGeneration();
+      const bool sameWatch = generation == rootGeneration_ && !forkedSinceArmed.load();
       if (sameWatch && wd_ >= 0) drain();
-      if (!sameWatch || wd_ < 0) arm(directory);
+      if (!sameWatch || wd_ < 0) arm(systemPath("/var/log"), generation);
     }
     if (wd_ < 0) return !directoryMissing_;
     FileState& state = files_[static_cast<int>(which)];
@@ -62,7 +62,7 @@ class LogDirectoryWatch {
     for (FileState& state : files_) state.knownMissing = false;
   }
 
-  void arm(const std::string& directory) {
+  void arm(const std::string& directory, uint64_t generation) {
     if (forkedSinceArmed.exchange(false) && fd_ >= 0) {
       close(fd_);
       fd_ = -1;
@@ -79,6 +79,7 @@ class LogDirectoryWatch {
     }
     if (wd_ >= 0 && directory != directory_) inotify_rm_watch(fd_, wd_);
     directory_ = directory;
+    rootGeneration_ = generation;
     forgetAll();
     // The watch is in place before any file is checked, so no change between
     // the two is missed.
@@ -135,6 +136,7 @@ class LogDirectoryWatch {
 
   std::mutex mutex_;
   std::string directory_;
+  uint64_t rootGeneration_ = 0;
   int fd_ = -1;
   int wd_ = -1;
   bool directoryMissing_ = false;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "RaidLib/Util/SystemClock.h"
@@ -28,8 +29,36 @@ TEST(SystemPaths, RootPrefixesFixedPathsOnly) {
     setSystemRoot(c.root);
     EXPECT_EQ(systemPath(c.fixed), c.expected) << c.root << " + " << c.fixed;
   }
+  // A root longer than any directory name a test makes.
+  const std::string deep = "/tmp/" + std::string(400, 'd');
+  setSystemRoot(deep + "/");
+  EXPECT_EQ(systemRoot(), deep);
+  EXPECT_EQ(systemPath("/var/lock"), deep + "/var/lock");
   setSystemRoot(testsupport::processTestRoot());
   EXPECT_EQ(systemPath(static_cast<const char*>(nullptr)), "");
+}
+
+// Each thread keeps a copy of the root; a change made on another thread
+// reaches it at its next path.
+TEST(SystemPaths, ARootChangedElsewhereReachesEveryThread) {
+  std::atomic<int> step{0};
+  std::string before, after;
+  const std::string root = systemRoot();
+  const uint64_t generation = systemRootGeneration();
+  std::thread reader([&] {
+    before = systemPath("/dev/kes0");
+    step = 1;
+    while (step.load() != 2) std::this_thread::yield();
+    after = systemPath("/dev/kes0");
+  });
+  while (step.load() != 1) std::this_thread::yield();
+  setSystemRoot("/tmp/elsewhere");
+  EXPECT_NE(systemRootGeneration(), generation);
+  step = 2;
+  reader.join();
+  setSystemRoot(testsupport::processTestRoot());
+  EXPECT_EQ(before, root + "/dev/kes0");
+  EXPECT_EQ(after, "/tmp/elsewhere/dev/kes0");
 }
 
 TEST(SystemPaths, IpcKeysShiftByTheOffset) {

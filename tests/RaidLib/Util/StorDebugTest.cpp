@@ -209,6 +209,8 @@ TEST_F(StorDebugTest, EventLogStopsWithOneMarkerPastItsLimit) {
 }
 
 TEST_F(StorDebugTest, ConfigurationLogIsRewrittenWholeWithTheTextVerbatim) {
+  // A large text first: nothing of it may survive behind a shorter one.
+  StorConfigPrintf(STORLIB_QEL, ("<System name=\"" + std::string(200000, 'x') + "\"/>").c_str());
   StorConfigPrintf(STORLIB_QEL, "<System name=\"100%d\"/>");
   StorConfigPrintf(STORLIB_UNKNOWN, "<System name=\"%s%n\"/>");
   EXPECT_EQ(read("qelconfig.xml"),

@@ -81,6 +81,8 @@ TEST(osFileWriter, SafeOpenRefusesLinksAndNeverTruncatesBeforeChecking) {
     EXPECT_FALSE(writer.OpenSafe(link.c_str(), mode)) << mode;
     EXPECT_EQ(writer.fd, -1);
   }
+  osFileWriter linkRewrite;
+  EXPECT_FALSE(linkRewrite.OpenSafeToRewrite(link.c_str()));
   EXPECT_EQ(readFile(target), "precious");
 
   osFileWriter missing;
@@ -98,6 +100,19 @@ TEST(osFileWriter, SafeOpenRefusesLinksAndNeverTruncatesBeforeChecking) {
   rewritten.Printf("new");
   rewritten.Close();
   EXPECT_EQ(readFile(target), "new");
+
+  // Rewritten in place over a longer text: after the cut only the new is left.
+  { std::ofstream(target) << "a much longer text than the next one"; }
+  osFileWriter inPlace;
+  ASSERT_TRUE(inPlace.OpenSafeToRewrite(target.c_str()));
+  inPlace.Printf("%s", "short");
+  inPlace.CutAtWritten();
+  inPlace.Close();
+  EXPECT_EQ(readFile(target), "short");
+  osFileWriter createdInPlace;
+  ASSERT_TRUE(createdInPlace.OpenSafeToRewrite(dir.file("fresh.txt").c_str()));
+  ASSERT_EQ(fstat(createdInPlace.fd, &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST(osFileLockGrabber, LocksOnlyARealDescriptorForItsLifetime) {

@@ -3,8 +3,12 @@
 // threads run, or through the model between calls. Asked with raw
 // query-disk requests below the library.
 
+#include <fcntl.h>
 #include <string.h>
 
+#include <string>
+
+#include "RaidLib/Util/SystemPaths.h"
 #include "rezapi/vocabulary/ByteRecord.h"
 #include "rezapi/vocabulary/KernelDriver.h"
 #include "tests/support/SimFixture.h"
@@ -22,6 +26,24 @@ class SimHostDiskBookkeepingTest : public SimTest {
     setRecordU32(record, QUERY_DISK_OFFSET_CONTAINER, container);
     EXPECT_EQ(0, sim_.ioctl(ctx_.pCommContext->fd, REZCTL_QUERY_DISK, record)) << strerror(errno);
     return recordU32(record, QUERY_DISK_OFFSET_VALID) != 0 && record[QUERY_DISK_OFFSET_NAME] != '\0';
+  }
+  // The disk name the driver reports for the container.
+  std::string diskName(uint32_t container) {
+    unsigned char record[QUERY_DISK_RECORD_SIZE] = {};
+    setRecordU32(record, QUERY_DISK_OFFSET_CONTAINER, container);
+    EXPECT_EQ(0, sim_.ioctl(ctx_.pCommContext->fd, REZCTL_QUERY_DISK, record)) << strerror(errno);
+    return std::string(reinterpret_cast<const char*>(record + QUERY_DISK_OFFSET_NAME),
+                       strnlen(reinterpret_cast<const char*>(record + QUERY_DISK_OFFSET_NAME), QUERY_DISK_NAME_SIZE));
+  }
+  // The SCSI target (the container) of the disk behind /dev/<name>; -1 when
+  // the node does not open.
+  int targetBehind(const std::string& name) {
+    const int fd = sim_.open(systemPath("/dev/" + name).c_str(), O_RDONLY, 0);
+    if (fd < 0) return -1;
+    unsigned char idLun[8] = {};
+    const int rc = sim_.ioctl(fd, 0x5382 /* SCSI_IOCTL_GET_IDLUN */, idLun);
+    sim_.close(fd);
+    return rc == 0 ? static_cast<int>(recordU32(idLun, 0) & 0xFF) : -1;
   }
   static SimContainer container(uint32_t number) {
     SimContainer c;
@@ -44,6 +66,27 @@ TEST_F(SimHostDiskBookkeepingTest, ContainersChangedOutsideTheRequestsGetTheirDi
   ASSERT_FALSE(hasDisk(21));
   sim_.controller(0).spec().containers.containers.back().present = true;
   EXPECT_TRUE(hasDisk(21));
+}
+
+// A disk node opens the disk that has its name now: a name freed by a
+// removal and given to a new disk leads to the new one.
+TEST_F(SimHostDiskBookkeepingTest, ADiskNodeOpensTheDiskThatHoldsItsName) {
+  sim_.locked([this] {
+    sim_.controller(0).spec().containers.containers.push_back(container(20));
+    sim_.controller(0).spec().containers.containers.push_back(container(21));
+  });
+  const std::string first = diskName(20), second = diskName(21);
+  ASSERT_FALSE(first.empty());
+  ASSERT_NE(first, second);
+  EXPECT_EQ(targetBehind(first), 20);
+  EXPECT_EQ(targetBehind(second), 21);
+
+  sim_.locked([this] { sim_.hostDisks().detach(*sim_.hostDisks().find(0, 20)); });
+  EXPECT_EQ(targetBehind(first), -1);
+  sim_.locked([this] { sim_.controller(0).spec().containers.containers.push_back(container(22)); });
+  ASSERT_EQ(diskName(22), first);
+  EXPECT_EQ(targetBehind(first), 22);
+  EXPECT_EQ(targetBehind(second), 21);
 }
 
 }  // namespace

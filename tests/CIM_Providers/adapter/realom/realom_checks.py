@@ -428,8 +428,8 @@ def tiering_member_query(cls, id_key, ident, method, routine):
             expect(refusal.code == 1, f"refused with {refusal}, expected CIM error 1")
         expect(any(f"{routine} exits with without calling TVX Func" in line
                    for line in provider_log_lines(c)[logged:]), f"{routine} did not log a missing id")
-        sent = c.tiering_driver.journal_mark() - mark
-        expect(sent == 0, f"{sent} requests reached the driver")
+        sent = c.tiering_driver.requests_since(mark)
+        expect(not sent, f"requests {[hex(code) for code in sent]} reached the driver")
     return check
 
 
@@ -446,8 +446,8 @@ def tiering_method_not_offered(call, named):
         expect(rc != 0 and "(1)" in err, f"answered rc {rc}: {err or out}")
         expect(any(f"Unsupported Method: {method}" in line for line in provider_log_lines(c)[logged:]),
                f"the service did not log {method} as unsupported")
-        sent = c.tiering_driver.journal_mark() - mark
-        expect(sent == 0, f"{sent} requests reached the driver")
+        sent = c.tiering_driver.requests_since(mark)
+        expect(not sent, f"requests {[hex(code) for code in sent]} reached the driver")
         expect(holding(c, cls, [f'{name_key}="{name}"']), f"{cls} {name} is gone")
     return check
 

@@ -1,8 +1,9 @@
 // The tiering provider as an object manager runs it: the test object manager
 // loads libOstrimar.so, starts it through its four factories, lists the
-// product's identity, pools and volumes, calls the tier service's methods
-// (a pool create, a volume's statistics), subscribes to its indications
-// while the simulated tiering driver reports an event, and shuts it down.
+// product's identity and devices, creates a pool and a volume through the
+// tier service, lists them, reads the volume's statistics, subscribes to its
+// indications while the simulated tiering driver reports an event, and shuts
+// it down. It exits 1 when a call or the indication failed.
 //
 //   ostrimar_demo LIBRARY HOST_ROOT
 //
@@ -65,7 +66,50 @@ CMPIStatus invoke(cmpisim::SimBroker& broker, CMPIMethodMI* mi, const char* meth
 std::string messageOf(const CMPIStatus& status) {
   if (status.msg == nullptr) return "";
   const char* text = status.msg->ft->getCharPtr(status.msg, nullptr);
-  return text == nullptr ? "" : std::string("(") + text + ")";
+  return text == nullptr ? "" : std::string(" (") + text + ")";
+}
+
+// A string property's value in an instance's text.
+std::string textOf(const std::string& text, const std::string& name) {
+  const std::string label = "," + name + ":string=\"";
+  size_t at = text.find(label);
+  if (at == std::string::npos) at = text.find("{" + label.substr(1));
+  if (at == std::string::npos) return "";
+  const size_t start = text.find('"', at) + 1;
+  return text.substr(start, text.find('"', start) - start);
+}
+
+const char* poolStatusName(unsigned long status) {
+  switch (status) {
+    case 0: return "offline";
+    case 1: return "online";
+    case 2: return "suboptimal";
+    default: return "unknown status";
+  }
+}
+
+const char* statusName(CMPIrc rc) {
+  switch (rc) {
+    case CMPI_RC_OK: return "succeeded";
+    case CMPI_RC_ERR_FAILED: return "failed";
+    case CMPI_RC_ERR_ACCESS_DENIED: return "access denied";
+    case CMPI_RC_ERR_NOT_SUPPORTED: return "not supported";
+    default: return "refused";
+  }
+}
+
+void report(const std::string& call, const CMPIStatus& status, const std::string& outText) {
+  std::printf("  InvokeMethod TVX_TierService.%s: %s%s\n", call.c_str(), statusName(status.rc),
+              messageOf(status).c_str());
+  if (!outText.empty()) std::printf("    %s\n", outText.c_str());
+}
+
+// The id property of the enumerated instance that carries the name.
+unsigned long idOf(const std::vector<std::string>& instances, const std::string& name, const std::string& idName) {
+  for (const std::string& instance : instances) {
+    if (instance.find("=\"" + name + "\"") != std::string::npos) return numberAfter(instance, idName + ":uint32=");
+  }
+  return 0;
 }
 
 }  // namespace
@@ -103,43 +147,75 @@ int main(int argc, char** argv) {
   std::printf("  started through its four factories: %s, %s, %s, %s\n", instances->ft->miName,
               associations->ft->miName, methods->ft->miName, indications->ft->miName);
 
-  for (const char* className : {"TVX_VandrellProIdentity", "TVX_LogicalDevice", "TVX_VirtualPool", "TVX_VirtualVolume"}) {
+  for (const char* className : {"TVX_VandrellProIdentity", "TVX_LogicalDevice"}) {
     const std::vector<std::string> found = enumerate(broker, instances, className);
     std::printf("  EnumerateInstances %s: %zu instances\n", className, found.size());
     for (const std::string& instance : found) std::printf("    %s\n", shortened(instance).c_str());
     broker.endCall();
   }
 
-  // A pool over device 2 through the tier service.
+  // A pool over the free device 5, then a volume over that pool, through
+  // the tier service.
+  const auto u8 = [](uint64_t v) { return cmpisim::SimBroker::number(CMPI_uint8, v); };
+  const auto u32 = [](uint64_t v) { return cmpisim::SimBroker::number(CMPI_uint32, v); };
+  const auto u64 = [](uint64_t v) { return cmpisim::SimBroker::number(CMPI_uint64, v); };
   std::string outText;
   CMPIStatus status = invoke(
       broker, methods, "CreateVirtualPool",
       {{"Name", broker.text("DemoPool")},
        {"Description", broker.text("made through the tier service")},
-       {"NumberOfLogicalDevice", cmpisim::SimBroker::number(CMPI_uint8, 1)},
-       {"LDDeviceNumbers",
-        cmpisim::SimBroker::array(CMPI_uint8A,
-                                  broker.newArray(CMPI_uint8, {cmpisim::SimBroker::number(CMPI_uint8, 2)}))},
-       {"CapacityInSectors", cmpisim::SimBroker::number(CMPI_uint64, 209715200)},
-       {"ChunkSize", cmpisim::SimBroker::number(CMPI_uint64, 2048)},
-       {"TierLevel", cmpisim::SimBroker::number(CMPI_uint8, 0)}},
+       {"NumberOfLogicalDevice", u8(1)},
+       {"LDDeviceNumbers", cmpisim::SimBroker::array(CMPI_uint8A, broker.newArray(CMPI_uint8, {u8(5)}))},
+       {"CapacityInSectors", u64(209715200)},
+       {"ChunkSize", u64(2048)},
+       {"TierLevel", u8(0)}},
       outText);
-  std::printf("  InvokeMethod TVX_TierService.CreateVirtualPool: status %d %s %s\n", static_cast<int>(status.rc),
-              messageOf(status).c_str(), outText.c_str());
-  if (status.rc != CMPI_RC_OK) {
-    std::printf("    (the provider's CMPI entry takes no scalar uint8 argument, which this method needs: the pool and\n"
-                "    volume listed above were made with brannet on the same driver)\n");
+  report("CreateVirtualPool DemoPool over device 5", status, outText);
+  bool calls = status.rc == CMPI_RC_OK;
+  broker.endCall();
+  const unsigned long poolId = idOf(enumerate(broker, instances, "TVX_VirtualPool"), "DemoPool", "VirtualPoolId");
+  broker.endCall();
+
+  status = invoke(broker, methods, "CreateVirtualVolume",
+                  {{"VolumeName", broker.text("DemoVolume")},
+                   {"Description", broker.text("made through the tier service")},
+                   {"VolumeType", u8(1)},
+                   {"VirtualPoolsCount", u8(1)},
+                   {"ListOfVirtualPoolIds", cmpisim::SimBroker::array(CMPI_uint32A, broker.newArray(CMPI_uint32, {u32(poolId)}))},
+                   {"UsedSizeInSectors", cmpisim::SimBroker::array(CMPI_uint64A, broker.newArray(CMPI_uint64, {u64(20971520)}))},
+                   {"KnobSetting", u32(2)}},
+                  outText);
+  report("CreateVirtualVolume DemoVolume over pool " + std::to_string(poolId), status, outText);
+  calls = calls && status.rc == CMPI_RC_OK;
+  broker.endCall();
+
+  // The pools and volumes in a line each, the pool's status by name.
+  std::vector<std::string> found = enumerate(broker, instances, "TVX_VirtualPool");
+  std::printf("  EnumerateInstances TVX_VirtualPool: %zu instances\n", found.size());
+  for (const std::string& pool : found) {
+    std::printf("    %s: VirtualPoolId %lu, %s, %lu sectors, %lu device(s), %lu volume(s)\n",
+                textOf(pool, "Name").c_str(), numberAfter(pool, "VirtualPoolId:uint32="),
+                poolStatusName(numberAfter(pool, "PoolStatus:uint32=")), numberAfter(pool, "CapacityInSectors:uint64="),
+                numberAfter(pool, "NumberOfLogicalDevice:uint8="), numberAfter(pool, "NumberOfVirtualVolume:uint8="));
+  }
+  broker.endCall();
+  found = enumerate(broker, instances, "TVX_VirtualVolume");
+  std::printf("  EnumerateInstances TVX_VirtualVolume: %zu instances\n", found.size());
+  for (const std::string& volume : found) {
+    std::printf("    %s: VirtualVolumeId %lu, %lu sectors over %lu pool(s), State %lu, KnobSetting %lu\n",
+                textOf(volume, "VolumeName").c_str(), numberAfter(volume, "VirtualVolumeId:uint32="),
+                numberAfter(volume, "CapacityInSectors:uint64="), numberAfter(volume, "VirtualPoolsCount:uint8="),
+                numberAfter(volume, "State:uint8="), numberAfter(volume, "KnobSetting:uint8="));
   }
   broker.endCall();
 
-  // The statistics of the first volume, by its id.
-  const std::vector<std::string> volumes = enumerate(broker, instances, "TVX_VirtualVolume");
-  const unsigned long volumeId = volumes.empty() ? 0 : numberAfter(volumes.front(), "VirtualVolumeId:uint32=");
+  // The new volume's statistics, by its id.
+  const unsigned long volumeId =
+      idOf(enumerate(broker, instances, "TVX_VirtualVolume"), "DemoVolume", "VirtualVolumeId");
   broker.endCall();
-  status = invoke(broker, methods, "GetVirtualVolumeStats",
-                  {{"VirtualVolumeId", cmpisim::SimBroker::number(CMPI_uint32, volumeId)}}, outText);
-  std::printf("  InvokeMethod TVX_TierService.GetVirtualVolumeStats(VirtualVolumeId=%lu): status %d\n    %s\n",
-              volumeId, static_cast<int>(status.rc), outText.c_str());
+  status = invoke(broker, methods, "GetVirtualVolumeStats", {{"VirtualVolumeId", u32(volumeId)}}, outText);
+  report("GetVirtualVolumeStats of DemoVolume (VirtualVolumeId " + std::to_string(volumeId) + ")", status, outText);
+  calls = calls && status.rc == CMPI_RC_OK;
   broker.endCall();
 
   CMPIObjectPath* classPath = broker.newPath("root/PG_InterOp", "TVX_CIMIndication");
@@ -166,5 +242,5 @@ int main(int argc, char** argv) {
   indications->ft->cleanup(indications, broker.newContext(), 1);
   std::printf("  shut down: the event thread has ended; the provider log is %s/var/log/TVX.txt\n", root.c_str());
   jovsim_set_directory("");
-  return delivered.empty() ? 1 : 0;
+  return calls && !delivered.empty() ? 0 : 1;
 }

@@ -82,13 +82,6 @@ root=$(tiering_host scripts/brannet-demo.seed)
 printf '20A=Pool {0} level changed to {1}\n' >"$root/usr/Brevlan/TVXEvents.properties"
 printf 'root:x:0:0:root:/root:/bin/sh\n' >"$root/etc/passwd"
 touch "$root/var/log/TVX.txt"
-# An SSD pool over device 5 and a volume caching device 4 on it, made with
-# brannet on the same driver, for the provider to list and measure.
-for line in "CREATE VIRTUALPOOL LEVEL 0 5 2 noprompt" "CREATE VIRTUALVOLUME CACHEDLD 4 0 20 noprompt"; do
-  # shellcheck disable=SC2086
-  JOVSIM_ROOT="$root" "$build/yelk_zelt/brannet" $line </dev/null >/dev/null 2>&1 || true
-  echo "  \$ brannet $line"
-done
 "$build/demo/ostrimar_demo" "$build/CIM_Providers/tvx/libOstrimar.so" "$root" || true
 cp "$root/var/log/TVX.txt" "$files/ostrimar.log" 2>/dev/null || true
 rm -rf "$root"

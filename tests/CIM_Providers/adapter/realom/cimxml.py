@@ -1,15 +1,17 @@
 """CIM-XML over HTTP on loopback, for what wbemcli cannot send.
 
 wbemcli refuses to create instances that hold references, so subscriptions
-are made here; its start-up (about 50 ms a call) would also make the long
-request series slow. The listener side receives the indications that the
-object manager exports to a CIMXML handler.
+are made here, and so are method calls on a path with a key the class does
+not declare (its cm refuses them); its start-up (about 50 ms a call) would
+also make the long request series slow. The listener side receives the
+indications that the object manager exports to a CIMXML handler.
 """
 import base64
 import http.client
 import http.server
 import re
 import threading
+from urllib.parse import quote
 import xml.etree.ElementTree as ElementTree
 from xml.sax.saxutils import escape
 
@@ -29,9 +31,10 @@ def _namespace_xml(namespace):
 
 
 def instance_name(class_name, keys):
-    """An INSTANCENAME with string keys."""
+    """An INSTANCENAME with string keys, and numeric ones given as ints."""
     bindings = "".join(
-        f'<KEYBINDING NAME="{escape(k)}"><KEYVALUE VALUETYPE="string">{escape(v)}</KEYVALUE></KEYBINDING>'
+        f'<KEYBINDING NAME="{escape(k)}"><KEYVALUE VALUETYPE="{"numeric" if isinstance(v, int) else "string"}">'
+        f'{escape(str(v))}</KEYVALUE></KEYBINDING>'
         for k, v in keys.items())
     return f'<INSTANCENAME CLASSNAME="{escape(class_name)}">{bindings}</INSTANCENAME>'
 
@@ -56,6 +59,17 @@ def reference_property(name, reference_class, name_xml):
             f'<VALUE.REFERENCE>{name_xml}</VALUE.REFERENCE></PROPERTY.REFERENCE>')
 
 
+def _path_text(name_xml):
+    """The model path of an INSTANCENAME, as the CIMObject header names it."""
+    name = ElementTree.fromstring(name_xml)
+    keys = []
+    for binding in name.findall("KEYBINDING"):
+        value = binding.find("KEYVALUE")
+        text = value.text or ""
+        keys.append(f'{binding.get("NAME")}=' + (text if value.get("VALUETYPE") == "numeric" else f'"{text}"'))
+    return f'{name.get("CLASSNAME")}.{",".join(keys)}'
+
+
 class Client:
     """Requests over one kept-alive connection, opened anew when the object
     manager has closed it."""
@@ -73,15 +87,33 @@ class Client:
         self._connection = None
 
     def call(self, namespace, method, params_xml):
+        return self._send(f'<IMETHODCALL NAME="{method}">{_namespace_xml(namespace)}{params_xml}</IMETHODCALL>',
+                          method, namespace)
+
+    def invoke_method(self, namespace, name_xml, method, params_xml=""):
+        """An extrinsic method of the instance: its return value and out
+        parameters (name: the VALUE texts, one per array element)."""
+        object_header = f"{namespace}:{_path_text(name_xml)}"
+        text = self._send(f'<METHODCALL NAME="{escape(method)}"><LOCALINSTANCEPATH>{_namespace_xml(namespace)}'
+                          f'{name_xml}</LOCALINSTANCEPATH>{params_xml}</METHODCALL>', method,
+                          quote(object_header, safe="/:.,=\""))
+        response = ElementTree.fromstring(text).find(".//METHODRESPONSE")
+        if response is None:
+            raise CimError(-1, f"{method} answered no method response")
+        returned = response.find("RETURNVALUE/VALUE")
+        out = {param.get("NAME"): [value.text or "" for value in param.iter("VALUE")]
+               for param in response.findall("PARAMVALUE")}
+        return (None if returned is None else returned.text), out
+
+    def _send(self, request_xml, method, cim_object):
         body = ('<?xml version="1.0" encoding="utf-8"?>'
                 '<CIM CIMVERSION="2.0" DTDVERSION="2.0"><MESSAGE ID="1" PROTOCOLVERSION="1.0"><SIMPLEREQ>'
-                f'<IMETHODCALL NAME="{method}">{_namespace_xml(namespace)}{params_xml}</IMETHODCALL>'
-                '</SIMPLEREQ></MESSAGE></CIM>').encode()
+                f'{request_xml}</SIMPLEREQ></MESSAGE></CIM>').encode()
         headers = {
             "Content-Type": 'application/xml; charset="utf-8"',
             "CIMOperation": "MethodCall",
             "CIMMethod": method,
-            "CIMObject": namespace,
+            "CIMObject": cim_object,
             "Authorization": self.auth,
         }
         reused = self._connection is not None

@@ -368,6 +368,139 @@ def tiering_method_fails(call):
     return check
 
 
+def enumerated_lines(c, cls):
+    return c.wbemcli_ok("ei", f"{TIERING_NAMESPACE}:{cls}")
+
+
+def tiering_id(c, cls, name_key, name, id_key):
+    """The id of the enumerated instance of that name."""
+    for line in enumerated_lines(c, cls):
+        if f'{name_key}="{name}"' in line:
+            found = re.search(rf"\b{id_key}=(\d+)", line)
+            expect(found is not None, f"{cls} {name} has no {id_key}: {line}")
+            return int(found.group(1))
+    raise CheckFailed(f"no {cls} named {name} enumerated")
+
+
+# The enumerated instances of `cls` whose line holds every text of `wanted`.
+def holding(c, cls, wanted):
+    return [line for line in enumerated_lines(c, cls) if all(text in line for text in wanted)]
+
+
+def tiering_change(call, expected, cls, present=(), absent=(), ids=()):
+    """A tier service method that changes the driver: the client's answer
+    holds every expected text, and the next enumeration of `cls` shows an
+    instance holding all of `present` and none holding `absent`. `ids` name
+    the instances (class, name key, name, id key) whose ids fill the call's
+    placeholders, in order."""
+    def check(c):
+        filled = call.format(*[tiering_id(c, *named) for named in ids])
+        rc, out, err = c.wbemcli("cm", f"{TIERING_NAMESPACE}:{TIER_SERVICE}", filled)
+        expect(rc == 0, f"{filled} failed: {err or rc}")
+        for text in expected:
+            expect(text in out, f"{text!r} not in {out!r}")
+        if present:
+            expect(holding(c, cls, present), f"no {cls} holds {list(present)} after {filled}")
+        for text in absent:
+            expect(not holding(c, cls, [text]), f"a {cls} still holds {text} after {filled}")
+    return check
+
+
+def provider_log_lines(c):
+    with open(os.path.join(c.run.test_root, "var/log/TVX.txt"), errors="replace") as log:
+        return log.read().splitlines()
+
+
+def tiering_member_query(cls, id_key, ident, method, routine):
+    """A pool's or volume's member query on a path whose keys hold the id
+    beside the creation class name (sent as CIM-XML: wbemcli's cm refuses a
+    key the class does not declare). sfcb hands every numeric key to the
+    provider as uint64, and the query takes only a uint32 key as the id: the
+    client gets a failure (1), the routine logs that it found no id, and
+    nothing reaches the driver."""
+    def check(c):
+        path = cimxml.instance_name(cls, {"CreationClassName": cls, id_key: ident})
+        mark, logged = c.tiering_driver.journal_mark(), len(provider_log_lines(c))
+        try:
+            returned, out = c.client.invoke_method(TIERING_NAMESPACE, path, method)
+            raise CheckFailed(f"{method} answered {returned} with {out}")
+        except cimxml.CimError as refusal:
+            expect(refusal.code == 1, f"refused with {refusal}, expected CIM error 1")
+        expect(any(f"{routine} exits with without calling TVX Func" in line
+                   for line in provider_log_lines(c)[logged:]), f"{routine} did not log a missing id")
+        sent = c.tiering_driver.requests_since(mark)
+        expect(not sent, f"requests {[hex(code) for code in sent]} reached the driver")
+    return check
+
+
+def tiering_method_not_offered(call, named):
+    """A routine the service does not offer: the client gets a failure (1),
+    the service logs the method as unsupported, nothing reaches the driver
+    and the named instance is still enumerated."""
+    def check(c):
+        cls, name_key, name, _ = named
+        filled = call.format(tiering_id(c, *named))
+        method = filled.split(".", 1)[0]
+        mark, logged = c.tiering_driver.journal_mark(), len(provider_log_lines(c))
+        rc, out, err = c.wbemcli("cm", f"{TIERING_NAMESPACE}:{TIER_SERVICE}", filled)
+        expect(rc != 0 and "(1)" in err, f"answered rc {rc}: {err or out}")
+        expect(any(f"Unsupported Method: {method}" in line for line in provider_log_lines(c)[logged:]),
+               f"the service did not log {method} as unsupported")
+        sent = c.tiering_driver.requests_since(mark)
+        expect(not sent, f"requests {[hex(code) for code in sent]} reached the driver")
+        expect(holding(c, cls, [f'{name_key}="{name}"']), f"{cls} {name} is gone")
+    return check
+
+
+# The driver's instances the changes below name: the pool and volume a
+# client creates, and the volume that caches a logical device.
+MADE_POOL = ("TVX_VirtualPool", "Name", "made", "VirtualPoolId")
+RENAMED_POOL = ("TVX_VirtualPool", "Name", "renamed", "VirtualPoolId")
+MADE_VOLUME = ("TVX_VirtualVolume", "VolumeName", "madevol", "VirtualVolumeId")
+CHANGED_VOLUME = ("TVX_VirtualVolume", "VolumeName", "changedvol", "VirtualVolumeId")
+CACHED_VOLUME = ("TVX_VirtualVolume", "VolumeName", "cached", "VirtualVolumeId")
+# In order: each works on the driver as the ones before left it. Device 8
+# is free in the seed; the new pool takes it, and after its delete the
+# cached volume does.
+TIERING_CHANGES = [
+    ("the tier service creates a pool over a free device",
+     tiering_change('CreateVirtualPool.Name="made",Description="by a client",NumberOfLogicalDevice=1,'
+                    'LDDeviceNumbers=8,CapacityInSectors=1024,ChunkSize=2048,TierLevel=1',
+                    ["RetStat (uint32): 0"], "TVX_VirtualPool", ['Name="made"', "NumberOfLogicalDevice=1"])),
+    ("the tier service renames the new pool",
+     tiering_change('ModifyVirtualPool.VirtualPoolId={0},Name="renamed",TierLevel=1,Description="renamed"',
+                    ["RetStat (uint32): 0"], "TVX_VirtualPool", ['Name="renamed"', 'Description="renamed"'],
+                    ['Name="made"'], ids=[MADE_POOL])),
+    ("the tier service creates a volume over the seeded and the new pool (two-element arrays)",
+     tiering_change('CreateVirtualVolume.VolumeName="madevol",Description="by a client",VolumeType=1,'
+                    'VirtualPoolsCount=2,ListOfVirtualPoolIds=10,{0},UsedSizeInSectors=2048,1024,KnobSetting=2',
+                    ["RetStat (uint32): 0"], "TVX_VirtualVolume",
+                    ['VolumeName="madevol"', "VirtualPoolsCount=2", "KnobSetting=2"], ids=[RENAMED_POOL])),
+    ("the tier service changes the new volume's name and knob",
+     tiering_change('ModifyVirtualVolume.VirtualVolumeId={0},VolumeName="changedvol",Description="changed",'
+                    'KnobSetting=3', ["RetStat (uint32): 0"], "TVX_VirtualVolume",
+                    ['VolumeName="changedvol"', "KnobSetting=3"], ['VolumeName="madevol"'], ids=[MADE_VOLUME])),
+    ("the tier service deletes the new volume",
+     tiering_change("DeleteVirtualVolume.VirtualVolumeId={0}", ["RetStat (uint32): 0"], "TVX_VirtualVolume",
+                    absent=['VolumeName="changedvol"'], ids=[CHANGED_VOLUME])),
+    ("the tier service deletes the emptied new pool",
+     tiering_change("DeleteVirtualPool.VirtualPoolId={0}", ["RetStat (uint32): 0"], "TVX_VirtualPool",
+                    absent=['Name="renamed"'], ids=[RENAMED_POOL])),
+    ("the tier service resets a volume's statistics",
+     tiering_change("ResetVirtualVolumeStats.VirtualVolumeId=20", ["ReturnCode (uint32): 0"],
+                    "TVX_VirtualVolume", ['VolumeName="vol"'])),
+    ("the reset statistics read as zero",
+     tiering_method("GetVirtualVolumeStats.VirtualVolumeId=20", ["ReadIO_Count (uint64): 0", "RetStat (uint32): 0"])),
+    ("the tier service caches the freed device on the seeded pool",
+     tiering_change('CreateDataCacheVolume.VolumeName="cached",Description="by a client",VolumeType=0,'
+                    'SSDPoolId=10,reqCapacityFromSSDPool=2048,LDDeviceNumber=8,LDCapacityInSectors=1024,'
+                    'ChunkSize=2048,KnobSetting=2', ["RetStat (uint32): 0"], "TVX_VirtualVolume",
+                    ['VolumeName="cached"'])),
+    ("the tier service does not offer the data-cache volume's delete: refused, the volume kept",
+     tiering_method_not_offered("DeleteDataCacheVolume.VirtualVolumeId={0},VirtualPoolId=10", CACHED_VOLUME)),
+]
+
+
 def tiering_event_delivered(c, event, receivers, others):
     """Pushes the driver event and waits until the provider has collected it;
     then each receiver has got exactly its indication, and the others
@@ -472,6 +605,13 @@ CHECKS = [
      tiering_method("GetVirtualVolumeStats.VirtualVolumeId=20", ["ReadIO_Count (uint64): 5", "RetStat (uint32): 0"])),
     ("the tier service refuses to delete a pool in use",
      tiering_method_fails("DeleteVirtualPool.VirtualPoolId=10")),
+    *[(f"{method} on a {cls} path with a numeric {key} fails: sfcb passes the key as uint64",
+       tiering_member_query(cls, key, ident, method, f"TvxIf{method}"))
+      for cls, key, ident, method in (("TVX_VirtualPool", "VirtualPoolId", 10, "GetVirtualPoolMembers"),
+                                      ("TVX_VirtualVolume", "VirtualVolumeId", 20, "GetVirtualVolumeMembers"))],
+    *[(f"the tier service's {method}, whose path names no id, fails", tiering_method_fails(method))
+      for method in ("GetVirtualPoolMembers", "GetVirtualVolumeMembers")],
+    *TIERING_CHANGES,
     (f"a tiering driver event reaches a {TIERING_INDICATION} subscription as exactly one indication",
      tiering_event_reaches_subscription),
     (f"a {TIERING_INDICATION} subscription removed, the other still receives the next event",

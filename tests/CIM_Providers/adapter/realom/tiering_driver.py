@@ -40,12 +40,19 @@ class TieringDriver:
             raise RuntimeError(f"the simulated tiering driver refused the event {code:#x}")
         return mark
 
+    def _codes_since(self, mark):
+        """The request codes journalled after the mark (rows the journal no
+        longer keeps are left out)."""
+        entry = _JournalEntry()
+        return [entry.code for index in range(mark, self.journal_mark())
+                if self._driver.jovsim_journal_entry(index, ctypes.byref(entry), None, 0) == 0]
+
     def events_collected_since(self, mark):
         """Whether a request for the pending events reached the driver after
-        the mark (rows the journal no longer keeps count as not seen)."""
-        entry = _JournalEntry()
-        for index in range(mark, self.journal_mark()):
-            if self._driver.jovsim_journal_entry(index, ctypes.byref(entry), None, 0) == 0 and \
-                    entry.code == EVENTS_REQUEST:
-                return True
-        return False
+        the mark."""
+        return EVENTS_REQUEST in self._codes_since(mark)
+
+    def requests_since(self, mark):
+        """The codes of the requests other than the provider's event polls
+        that reached the driver after the mark."""
+        return [code for code in self._codes_since(mark) if code != EVENTS_REQUEST]

@@ -4,6 +4,8 @@
 
 #include "rezapi/exports/diagnostic/RezDiagnostic.h"
 
+#include <algorithm>
+
 #include "rezapi/commands/containers/CtContainerCommands.h"
 #include "rezapi/commands/containers/CtControllerCommands.h"
 #include "rezapi/vocabulary/RezApiContext.h"
@@ -18,7 +20,9 @@ void MSC_DumpMassiveTextData(REZAPI_CONTEXT* ctx, unsigned int flags, REZ_DIAGNO
   RezApiEntryExit trace("MSC_DumpMassiveTextData");
   if ((flags & DUMP_PARTITIONS) != 0) MSC_DumpPartitionTable(ctx, cb, cx);
   if ((flags & DUMP_CONTAINERS) != 0) {
-    const uint32_t count = CT_GetContainerCount(ctx, nullptr, nullptr, nullptr, nullptr, 0);
+    // A controller may announce any count; numbers past the last slot show nothing.
+    const uint32_t count = std::min(CT_GetContainerCount(ctx, nullptr, nullptr, nullptr, nullptr, 0),
+                                    kDumpedContainerSlots);
     for (uint32_t n = 0; n < count; ++n) {
       if (MSC_ShowContainer(ctx, cb, cx, static_cast<int>(n), n == 0 ? 1 : 0, 1) != 0) MSC_DTprintf(cb, cx, "\n");
     }

@@ -47,6 +47,10 @@ const char* SizeString64(unsigned long long sectors);
 // The chunk size of striped and parity partitions ("%2dKB"), else four blanks.
 const char* PChunk(const Partition* partition);
 
+// Container numbers run below 256: the dump shows no container at or above
+// it, whatever count the controller announces.
+constexpr uint32_t kDumpedContainerSlots = 256;
+
 // 1 when the container was shown, else 0. printHeader prints the headings
 // and forgets which containers were shown (on this thread).
 int MSC_ShowContainer(REZAPI_CONTEXT* ctx, REZ_DIAGNOSTIC_CALLBACK callback, void* context, int container,

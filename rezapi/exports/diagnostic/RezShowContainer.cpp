@@ -21,7 +21,7 @@ STOR_NAMESPACE_BEGIN
 
 namespace {
 
-constexpr size_t kShownSlots = 256;
+constexpr size_t kShownSlots = kDumpedContainerSlots;
 constexpr size_t kFlagWord = 12;
 constexpr size_t kSnapshotOriginal = 540;
 constexpr size_t kSnapshotReadWrite = 548;

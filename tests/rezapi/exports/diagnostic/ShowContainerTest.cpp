@@ -57,6 +57,21 @@ TEST_F(DiagnosticTest, ContainersAbove64AreEachShown) {
             printed.text());
 }
 
+// A controller that announces a count far past the last container number
+// gets the same dump, in the time of the numbers that exist.
+TEST_F(DiagnosticTest, AnAnnouncedContainerCountPastTheLastNumberEndsAtTheLastNumber) {
+  openController(0);
+  SimContainerSetup& s = setup(0);
+  put(s, 1, member(0, 128, kGb, 1, 0, 1, 0));
+  s.containers = {container(0, 0x100, 1)};
+  Printed announced;
+  ASSERT_EQ(1u, dump(0, DUMP_CONTAINERS, announced));
+  sim_.controller(0).spec().firmware.containerCount = 0xFFFFFFFF;
+  Printed hostile;
+  ASSERT_EQ(1u, dump(0, DUMP_CONTAINERS, hostile));
+  EXPECT_EQ(announced.text(), hostile.text());
+}
+
 TEST_F(DiagnosticTest, AContainerIsShownOnceAfterTheHeadings) {
   openController(0);
   SimContainerSetup& s = setup(0);

@@ -15,6 +15,18 @@ void throwOperationFailed() { throw CIMException(fwf::CIM_ERR_FAILED, std::strin
 
 namespace {
 
+// The tiering provider's methods take uint8 counts and levels and uint64
+// arrays of sizes, and its member queries find a pool's or volume's id among
+// the path's keys, which object managers may hand over as uint64: its build
+// of this layer accepts those arguments and keeps uint64 keys as the 32-bit
+// numbers sint64 keys become. The RAID provider's build refuses the
+// arguments as not supported and drops the keys.
+#if defined(CIM_ADAPTER_TIERING_ARGUMENT_TYPES)
+constexpr bool kTieringArgumentTypes = true;
+#else
+constexpr bool kTieringArgumentTypes = false;
+#endif
+
 bool failedStatus(const CMPIStatus& status) { return status.rc != CMPI_RC_OK; }
 
 // The text of a string object. Object managers answer CMGetCharsPtr by the
@@ -121,6 +133,11 @@ bool convertKey(const std::string& name, const CMPIData& data, std::vector<CIMPr
       keys.push_back(scalar<unsigned int>(name, static_cast<unsigned int>(data.value.sint64 & 0xFFFFFFFFll), true,
                                           fwf::PDT_UINT32));
       return true;
+    case CMPI_uint64:
+      if (!kTieringArgumentTypes) return false;
+      keys.push_back(scalar<unsigned int>(name, static_cast<unsigned int>(data.value.uint64 & 0xFFFFFFFFull), true,
+                                          fwf::PDT_UINT32));
+      return true;
     case CMPI_ref:
       keys.push_back(scalar<CIMObjectPath>(name, nestedPath(data.value.ref, true), true, fwf::PDT_REFERENCE));
       return true;
@@ -210,15 +227,6 @@ bool CMPIHelper::setProps(const CMPIInstance* source, CIMInstance& target) {
 }
 
 namespace {
-
-// The tiering provider's methods take uint8 counts and levels and uint64
-// arrays of sizes, which its build of this layer accepts as arguments; the
-// RAID provider's build refuses them as not supported.
-#if defined(CIM_ADAPTER_TIERING_ARGUMENT_TYPES)
-constexpr bool kTieringArgumentTypes = true;
-#else
-constexpr bool kTieringArgumentTypes = false;
-#endif
 
 // The elements of an array argument, each through the member of the
 // declared element type; a failing status is remembered in `failed`.

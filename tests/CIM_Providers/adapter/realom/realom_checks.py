@@ -411,25 +411,16 @@ def provider_log_lines(c):
         return log.read().splitlines()
 
 
-def tiering_member_query(cls, id_key, ident, method, routine):
+def tiering_member_query(cls, id_key, ident, method, members):
     """A pool's or volume's member query on a path whose keys hold the id
     beside the creation class name (sent as CIM-XML: wbemcli's cm refuses a
-    key the class does not declare). sfcb hands every numeric key to the
-    provider as uint64, and the query takes only a uint32 key as the id: the
-    client gets a failure (1), the routine logs that it found no id, and
-    nothing reaches the driver."""
+    key the class does not declare; sfcb hands the numeric key over as
+    uint64): the members come back as embedded instances."""
     def check(c):
         path = cimxml.instance_name(cls, {"CreationClassName": cls, id_key: ident})
-        mark, logged = c.tiering_driver.journal_mark(), len(provider_log_lines(c))
-        try:
-            returned, out = c.client.invoke_method(TIERING_NAMESPACE, path, method)
-            raise CheckFailed(f"{method} answered {returned} with {out}")
-        except cimxml.CimError as refusal:
-            expect(refusal.code == 1, f"refused with {refusal}, expected CIM error 1")
-        expect(any(f"{routine} exits with without calling TVX Func" in line
-                   for line in provider_log_lines(c)[logged:]), f"{routine} did not log a missing id")
-        sent = c.tiering_driver.requests_since(mark)
-        expect(not sent, f"requests {[hex(code) for code in sent]} reached the driver")
+        returned, out = c.client.invoke_method(TIERING_NAMESPACE, path, method)
+        expect(returned == "0", f"{method} answered {returned} with {out}")
+        expect(len(out.get("Members", [])) == members, f"members {out.get('Members')}, expected {members}")
     return check
 
 
@@ -605,10 +596,11 @@ CHECKS = [
      tiering_method("GetVirtualVolumeStats.VirtualVolumeId=20", ["ReadIO_Count (uint64): 5", "RetStat (uint32): 0"])),
     ("the tier service refuses to delete a pool in use",
      tiering_method_fails("DeleteVirtualPool.VirtualPoolId=10")),
-    *[(f"{method} on a {cls} path with a numeric {key} fails: sfcb passes the key as uint64",
-       tiering_member_query(cls, key, ident, method, f"TvxIf{method}"))
-      for cls, key, ident, method in (("TVX_VirtualPool", "VirtualPoolId", 10, "GetVirtualPoolMembers"),
-                                      ("TVX_VirtualVolume", "VirtualVolumeId", 20, "GetVirtualVolumeMembers"))],
+    *[(f"{method} on a {cls} path with a numeric {key} answers its members",
+       tiering_member_query(cls, key, ident, method, members))
+      for cls, key, ident, method, members in (
+          ("TVX_VirtualPool", "VirtualPoolId", 10, "GetVirtualPoolMembers", 2),
+          ("TVX_VirtualVolume", "VirtualVolumeId", 20, "GetVirtualVolumeMembers", 1))],
     *[(f"the tier service's {method}, whose path names no id, fails", tiering_method_fails(method))
       for method in ("GetVirtualPoolMembers", "GetVirtualVolumeMembers")],
     *TIERING_CHANGES,

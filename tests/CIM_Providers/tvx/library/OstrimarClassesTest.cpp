@@ -329,6 +329,24 @@ TEST_F(OstrimarClasses, ACreatedPoolAndVolumeAreEnumerated) {
   EXPECT_TRUE(holds(enumerate("TVX_VirtualVolume"), "\"madevol\""));
 }
 
+// Object managers hand a numeric key over as sint64 or as uint64: either way
+// a pool's member query finds its id among the path's keys.
+TEST_F(OstrimarClasses, MemberQueriesFindANumericIdKeyOfEitherWidth) {
+  auto& b = p.broker;
+  for (CMPIType type : {CMPI_sint64, CMPI_uint64}) {
+    CMPIObjectPath* pool = b.newPath(kNs, "TVX_VirtualPool", {{"CreationClassName", b.text("TVX_VirtualPool")},
+                                                             {"VirtualPoolId", SimBroker::number(type, 10)}});
+    SimResult* result = b.newResult();
+    CMPIArgs* out = b.newArgs();
+    const CMPIStatus status = p.method->ft->invokeMethod(p.method, b.newContext("root"), &result->face, pool,
+                                                         "GetVirtualPoolMembers", b.newArgs({}), out);
+    EXPECT_EQ(status.rc, CMPI_RC_OK) << type << " " << messageOf(status);
+    const std::string args = renderNamed(static_cast<SimArgs*>(static_cast<SimObject*>(out->hdl))->args);
+    EXPECT_NE(args.find("\"sdb\""), std::string::npos) << type << " " << args;
+    EXPECT_NE(args.find("\"sdc\""), std::string::npos) << type << " " << args;
+  }
+}
+
 TEST_F(OstrimarClasses, BadClientRequests) {
   auto& b = p.broker;
   const auto volumeId = [&](uint64_t id) { return std::make_pair(std::string("VirtualVolumeId"), SimBroker::number(CMPI_uint32, id)); };

@@ -128,7 +128,9 @@ RaidObject* RaidObject::getChild(const Addr& address, bool recursive) const {
     if (child->addr2.IsEqual(address)) return child;
   }
   if (!recursive) return nullptr;
+  // A leaf has nothing below it to compare.
   for (RaidObject* child : children) {
+    if (child->children.empty()) continue;
     if (RaidObject* found = child->getChild(address, true)) return found;
   }
   return nullptr;
@@ -140,6 +142,7 @@ RaidObject* RaidObject::getChild(const Addr2& address, bool recursive) const {
   }
   if (!recursive) return nullptr;
   for (RaidObject* child : children) {
+    if (child->children.empty()) continue;
     if (RaidObject* found = child->getChild(address, true)) return found;
   }
   return nullptr;

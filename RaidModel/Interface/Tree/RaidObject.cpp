@@ -10,6 +10,7 @@
 STOR_NAMESPACE_BEGIN
 
 std::atomic<uint64_t> globalRaidObjectCounter{0};
+std::atomic<uint64_t> raidObjectsReleased{0};
 static_assert(sizeof(globalRaidObjectCounter) == 8, "the live-node counter is 64 bits wide");
 
 RaidObject::RaidObject() : pParent(nullptr), pAttachment(nullptr), attributeList(0, 1) {
@@ -36,6 +37,7 @@ RaidObject::~RaidObject() {
   StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "RaidObject::~RaidObject()");
   delete pAttachment;
   --globalRaidObjectCounter;
+  ++raidObjectsReleased;
 }
 
 bool RaidObject::isInstanceOf(const char* name) const {

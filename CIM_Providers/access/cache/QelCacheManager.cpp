@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <new>
+#include <utility>
 
 #include "CIM_Providers/access/cache/InstanceMatching.h"
 #include "CIM_Providers/access/cache/RepositoryLock.h"
@@ -67,13 +68,15 @@ bool isUpdatingThread() {
   return self != kNoThread && self == threadId.load();
 }
 
-// Appends a copy unless it duplicates a stored instance of the type.
+// Appends the instance (a copy of one the caller keeps) unless it duplicates
+// a stored instance of the type.
+template <typename Instance>
 bool insertUnlessDuplicate(QelCacheManager::Repository& repository, QelCacheManager::DuplicateIndexes& indexes,
-                           _eQELObjectType type, const CIMInstance& instance) {
+                           _eQELObjectType type, Instance&& instance) {
   std::vector<CIMInstance>& stored = repository[type];
   DuplicateIndex& index = indexes[type];
   if (!stored.empty() && index.holds(stored, instance)) return false;
-  stored.push_back(instance);
+  stored.push_back(std::forward<Instance>(instance));
   index.appended(stored);
   return true;
 }
@@ -243,9 +246,18 @@ bool QelCacheManager::repeatUnchangedCopy(const QelCacheManager* source, uint64_
 }
 
 uint32_t QelCacheManager::addObjInstance(_eQELObjectType type, CIMInstance& instance) {
+  return addUnlessDuplicate(type, static_cast<const CIMInstance&>(instance));
+}
+
+uint32_t QelCacheManager::addObjInstance(_eQELObjectType type, CIMInstance&& instance) {
+  return addUnlessDuplicate(type, std::move(instance));
+}
+
+template <typename Instance>
+uint32_t QelCacheManager::addUnlessDuplicate(_eQELObjectType type, Instance&& instance) {
   RepositoryLock lock(m_lock, RepositoryLock::Mode::Write);
   if (!lock.held()) return QEL_CM_SYSTEM_ERROR;
-  if (!insertUnlessDuplicate(m_repository, m_duplicates, type, instance)) {
+  if (!insertUnlessDuplicate(m_repository, m_duplicates, type, std::forward<Instance>(instance))) {
     if (!lock.release()) return QEL_CM_SYSTEM_ERROR;
     logDuplicate(type);
     return QEL_CM_ENTRY_ALREADY_EXIST;

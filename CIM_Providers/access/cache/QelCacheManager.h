@@ -63,6 +63,9 @@ class QelCacheManager : public InstanceCacheService {
 
   // 0, 2 when an instance with equal key properties is stored, 8.
   uint32_t addObjInstance(_eQELObjectType type, CIMInstance& instance);
+  // The same for an instance the caller discards: it is stored itself
+  // rather than a copy of it.
+  uint32_t addObjInstance(_eQELObjectType type, CIMInstance&& instance);
   // Exchanges the type's list with the caller's (a copy when the type is
   // absent). 0, 8.
   uint32_t swapObjectInstance(_eQELObjectType type, std::vector<CIMInstance>& instances);
@@ -84,6 +87,8 @@ class QelCacheManager : public InstanceCacheService {
   QelCacheManager();
 
   static bool createRepositories();
+  template <typename Instance>
+  uint32_t addUnlessDuplicate(_eQELObjectType type, Instance&& instance);
   // What the last whole copy into a repository was taken from: the source and
   // its generation, the copy's own generation once stored, and the types of
   // the duplicates it left out (one log line each), in order.

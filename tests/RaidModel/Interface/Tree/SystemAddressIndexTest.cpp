@@ -7,20 +7,14 @@
 #include <vector>
 
 #include "RaidLib/Util/AddrType.h"
-#include "RaidLib/Util/Ret.h"
+#include "tests/RaidModel/Interface/Tree/IndexedSystem.h"
 #include "tests/support/TestNode.h"
 
 using namespace STORLIB_NS;
 using testsupport::TestNode;
+using treetest::IndexedSystem;
 
 namespace {
-
-class IndexedSystem : public System {
- public:
-  IndexedSystem() : System(STORLIB_QEL) {}
-  void buildChildren(StorLib*, Ret& ret) override { ret.setSuccess(); }
-  unsigned long getControllerCount(StorLib* lib, Ret& ret) override { return System::getControllerCount(lib, ret); }
-};
 
 Addr unit(STORID_T adapter, STORID_T channel, STORID_T device) {
   return Addr(adapter, STORID_UNSET, STORID_UNSET, channel, device, BLOCK_UNSET, STORID_UNSET, STORID_UNSET);

@@ -6,20 +6,14 @@
 #include <thread>
 #include <vector>
 
-#include "RaidLib/Util/Ret.h"
+#include "tests/RaidModel/Interface/Tree/IndexedSystem.h"
 #include "tests/support/TestNode.h"
 
 using namespace STORLIB_NS;
 using testsupport::TestNode;
+using treetest::IndexedSystem;
 
 namespace {
-
-class IndexedSystem : public System {
- public:
-  IndexedSystem() : System(STORLIB_QEL) {}
-  void buildChildren(StorLib*, Ret& ret) override { ret.setSuccess(); }
-  unsigned long getControllerCount(StorLib* lib, Ret& ret) override { return System::getControllerCount(lib, ret); }
-};
 
 Addr drive(STORID_T adapter, STORID_T device) {
   return Addr(adapter, STORID_UNSET, STORID_UNSET, 0, device, BLOCK_UNSET, STORID_UNSET, STORID_UNSET);

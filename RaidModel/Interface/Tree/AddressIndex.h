@@ -25,8 +25,9 @@ class AddressIndex {
   // Forgets the tree: the next lookup rebuilds the index.
   void invalidate();
   // The node the index holds for the address: null when no node or several
-  // nodes held it when the index was built. Builds the index from the nodes
-  // below root first when it is out of date.
+  // nodes held it when the index was built. An out-of-date index answers
+  // null to the first lookups after a change, then is rebuilt from the nodes
+  // below root.
   RaidObject* onlyHolder(const RaidObject& root, const Addr& address);
 
  private:
@@ -42,8 +43,10 @@ class AddressIndex {
   void add(const RaidObject& node);
 
   std::mutex lock;
+  static constexpr unsigned kSearchesBeforeRebuild = 4;
   bool current = false;
   uint64_t releasedAtBuild = 0;
+  unsigned staleLookups = 0;
   // Null for an address that several nodes hold.
   std::unordered_map<Key, RaidObject*, KeyHash> holders;
 };

@@ -27,6 +27,7 @@ AddressIndex::Key AddressIndex::keyOf(const Addr& address) {
 void AddressIndex::invalidate() {
   std::lock_guard<std::mutex> guard(lock);
   current = false;
+  staleLookups = 0;
   holders.clear();
 }
 
@@ -42,10 +43,15 @@ RaidObject* AddressIndex::onlyHolder(const RaidObject& root, const Addr& address
   std::lock_guard<std::mutex> guard(lock);
   const uint64_t released = raidObjectsReleased.load();
   if (!current || released != releasedAtBuild) {
+    // A tree that changes between every few lookups is searched: building
+    // the index then would cost more than the searches it spares.
+    current = false;
+    if (++staleLookups < kSearchesBeforeRebuild) return nullptr;
     holders.clear();
     add(root);
     current = true;
     releasedAtBuild = released;
+    staleLookups = 0;
   }
   auto found = holders.find(keyOf(address));
   return found != holders.end() ? found->second : nullptr;

@@ -40,7 +40,13 @@ class Addr {
   // Assignment copies all eight identifiers.
   Addr& operator=(const Addr& other);
 
-  bool IsEqual(const Addr& other) const;
+  // All eight identifiers equal. Defined here so that a tree search, which
+  // compares every node it passes, tests the controller number inline.
+  bool IsEqual(const Addr& other) const {
+    return adapterID == other.adapterID && arrayID == other.arrayID && logicalDriveID == other.logicalDriveID &&
+           channelID == other.channelID && deviceID == other.deviceID && chunkID == other.chunkID &&
+           itemID == other.itemID && sasPhyID == other.sasPhyID;
+  }
   bool operator==(const Addr& other) const { return IsEqual(other); }
   bool operator!=(const Addr& other) const { return !IsEqual(other); }
 
@@ -103,7 +109,7 @@ class Addr2 : public Addr {
   // library type too.
   Addr2& operator=(const Addr& other);
 
-  bool IsEqual2(const Addr2& other) const;
+  bool IsEqual2(const Addr2& other) const { return storlibType == other.storlibType && IsEqual(other); }
   bool operator==(const Addr2& other) const { return IsEqual2(other); }
   bool operator!=(const Addr2& other) const { return !IsEqual2(other); }
 

@@ -91,13 +91,6 @@ Addr& Addr::operator=(const Addr& other) {
   return *this;
 }
 
-bool Addr::IsEqual(const Addr& other) const {
-  return adapterID == other.adapterID && arrayID == other.arrayID &&
-         logicalDriveID == other.logicalDriveID && channelID == other.channelID &&
-         deviceID == other.deviceID && chunkID == other.chunkID && itemID == other.itemID &&
-         sasPhyID == other.sasPhyID;
-}
-
 void Addr::clear() {
   adapterID = STORID_UNSET;
   arrayID = STORID_UNSET;
@@ -164,10 +157,6 @@ Addr2& Addr2::operator=(const Addr& other) {
   deviceID = other.deviceID;
   itemID = other.itemID;
   return *this;
-}
-
-bool Addr2::IsEqual2(const Addr2& other) const {
-  return storlibType == other.storlibType && IsEqual(other);
 }
 
 void Addr2::clear() {

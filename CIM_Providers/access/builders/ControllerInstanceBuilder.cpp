@@ -1,6 +1,7 @@
 // The spine of a controller's load: its own instance in build order, then
 // the walks that store its devices, enclosures and logical drives.
 #include <cstring>
+#include <utility>
 
 #include "CIM_Providers/access/builders/BuilderSupport.h"
 #include "CIM_Providers/access/builders/ControllerBuilders.h"
@@ -33,7 +34,7 @@ void storeWhenFilled(_eQELObjectType type, rezCIMInstanceWrapper& instance) {
   QelCacheManager* cache = QelCacheManager::getInstance(true);
   if (cache == nullptr) return;
   CIMInstance copy = instance;
-  cache->addObjInstance(type, copy);
+  cache->addObjInstance(type, std::move(copy));
 }
 
 bool isBuildableDisk(STORLIB_NS::PhysicalDevice* device) {

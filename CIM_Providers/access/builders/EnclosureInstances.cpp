@@ -2,6 +2,7 @@
 // element (type 8): status, description, SAS details, the drives seated in
 // a slot and the element's SAS PHYs.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CIM_Providers/access/builders/BuilderSupport.h"
@@ -104,7 +105,7 @@ void storeElement(rezCIMInstanceWrapper& instance) {
   QelCacheManager* cache = QelCacheManager::getInstance(true);
   if (cache == nullptr) return;
   CIMInstance copy = instance;
-  cache->addObjInstance(QEL_OBJ_SES_ELEMENT, copy);
+  cache->addObjInstance(QEL_OBJ_SES_ELEMENT, std::move(copy));
 }
 
 }  // namespace

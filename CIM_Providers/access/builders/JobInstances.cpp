@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CIM_Providers/access/builders/BuilderSupport.h"
@@ -140,7 +141,7 @@ void addJobDetails(Progress& task, rezCIMInstanceWrapper& instance) {
   QelCacheManager* cache = QelCacheManager::getInstance(true);
   if (cache == nullptr) return;
   CIMInstance copy = instance;
-  cache->addObjInstance(QEL_OBJ_JOB, copy);
+  cache->addObjInstance(QEL_OBJ_JOB, std::move(copy));
 }
 
 void updateLrcInformation(Adapter* controller) {

@@ -2,6 +2,7 @@
 // and as a storage volume (SV), the volume derived from the finished pool.
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CIM_Providers/access/builders/BuilderSupport.h"
@@ -231,7 +232,7 @@ void insertVolumeDetails(LogicalDrive* drive, rezCIMInstanceWrapper pool) {
   QelCacheManager* cache = QelCacheManager::getInstance(true);
   if (cache == nullptr) return;
   CIMInstance copy = volume;
-  cache->addObjInstance(QEL_OBJ_STORAGE_VOLUME, copy);
+  cache->addObjInstance(QEL_OBJ_STORAGE_VOLUME, std::move(copy));
 }
 
 ACCESS_NAMESPACE_END

@@ -2,6 +2,7 @@
 // supports (type 15), and the settings that CreateSetting makes from a
 // pool's capabilities (types 16 and 17).
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CIM_Providers/access/builders/BuilderSupport.h"
@@ -118,7 +119,7 @@ void storeFixedSetting(rezCIMInstanceWrapper& setting) {
   QelCacheManager* cache = QelCacheManager::getInstance(true);
   if (cache == nullptr) return;
   CIMInstance copy = setting;
-  if (cache->addObjInstance(QEL_OBJ_FIXED_SETTINGS, copy) != 0) KyvLogMsg(KYV_LOG_ERROR, "%s", kCacheRefusal);
+  if (cache->addObjInstance(QEL_OBJ_FIXED_SETTINGS, std::move(copy)) != 0) KyvLogMsg(KYV_LOG_ERROR, "%s", kCacheRefusal);
 }
 
 }  // namespace
@@ -200,7 +201,7 @@ uint32_t addAStorageSettingInstance(unsigned short settingType, CIMInstance capa
 
   QelCacheManager* cache = QelCacheManager::getInstance(true);
   CIMInstance copy = setting;
-  if (cache == nullptr || cache->addObjInstance(type, copy) != 0) {
+  if (cache == nullptr || cache->addObjInstance(type, std::move(copy)) != 0) {
     KyvLogMsg(KYV_LOG_ERROR, "%s", kCacheRefusal);
     return kRefused;
   }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <new>
+#include <utility>
 
 #include "CIM_Providers/access/cache/InstanceMatching.h"
 #include "CIM_Providers/access/cache/RepositoryLock.h"
@@ -67,13 +68,15 @@ bool isUpdatingThread() {
   return self != kNoThread && self == threadId.load();
 }
 
-// Appends a copy unless it duplicates a stored instance of the type.
+// Appends the instance (a copy of one the caller keeps) unless it duplicates
+// a stored instance of the type.
+template <typename Instance>
 bool insertUnlessDuplicate(QelCacheManager::Repository& repository, QelCacheManager::DuplicateIndexes& indexes,
-                           _eQELObjectType type, const CIMInstance& instance) {
+                           _eQELObjectType type, Instance&& instance) {
   std::vector<CIMInstance>& stored = repository[type];
   DuplicateIndex& index = indexes[type];
   if (!stored.empty() && index.holds(stored, instance)) return false;
-  stored.push_back(instance);
+  stored.push_back(std::forward<Instance>(instance));
   index.appended(stored);
   return true;
 }
@@ -170,43 +173,96 @@ void QelCacheManager::copyNewCachetoOldCache() {
     target = sQelCacheRepoNew.load();
   }
   if (source == nullptr || target == nullptr || source == target) return;
-  Repository copy = source->copyWithoutDuplicates();
-  target->replaceRepository(copy);
+  // A second copy of an unchanged source over its unchanged last copy (the
+  // start-up copies the building side twice) would store the same contents.
+  uint64_t sourceGeneration = 0;
+  if (source->readGeneration(sourceGeneration) && target->repeatUnchangedCopy(source, sourceGeneration)) return;
+  CopyRecord record;
+  Repository copy = source->copyWithoutDuplicates(record);
+  target->replaceRepository(copy, &record);
 }
 
-QelCacheManager::Repository QelCacheManager::copyWithoutDuplicates() {
+QelCacheManager::Repository QelCacheManager::copyWithoutDuplicates(CopyRecord& record) {
   Repository copy;
   DuplicateIndexes indexes;
   RepositoryLock lock(m_lock, RepositoryLock::Mode::Read);
   if (!lock.held()) return copy;
+  record.source = this;
+  record.sourceGeneration = m_generation;
   for (const auto& [type, instances] : m_repository) {
+    // (A type without instances is not carried over.)
+    if (!instances.empty()) copy[type].reserve(instances.size());
     for (const CIMInstance& instance : instances) {
-      if (!insertUnlessDuplicate(copy, indexes, type, instance)) logDuplicate(type);
+      if (insertUnlessDuplicate(copy, indexes, type, instance)) continue;
+      logDuplicate(type);
+      record.duplicates.push_back(type);
     }
   }
   return copy;
 }
 
-bool QelCacheManager::replaceRepository(Repository& contents) {
+bool QelCacheManager::replaceRepository(Repository& contents, CopyRecord* record) {
   traceLine(kTraceEnter, "flushCache");
   RepositoryLock lock(m_lock, RepositoryLock::Mode::Write);
   if (!lock.held()) return false;
   m_repository.swap(contents);
   m_duplicates.clear();
+  ++m_generation;
+  m_lastCopy = CopyRecord();
+  if (record != nullptr && record->source != nullptr) {
+    m_lastCopy = std::move(*record);
+    m_lastCopy.generation = m_generation;
+  }
   const bool released = lock.release();
   traceLine(kTraceExit, "flushCache");
   // The former contents are freed here, after the lock.
   return released;
 }
 
+bool QelCacheManager::readGeneration(uint64_t& generation) {
+  RepositoryLock lock(m_lock, RepositoryLock::Mode::Read);
+  if (!lock.held()) return false;
+  generation = m_generation;
+  return lock.release();
+}
+
+bool QelCacheManager::repeatUnchangedCopy(const QelCacheManager* source, uint64_t sourceGeneration) {
+  RepositoryLock lock(m_lock, RepositoryLock::Mode::Write);
+  if (!lock.held()) return false;
+  const bool unchanged = m_lastCopy.source == source && m_lastCopy.sourceGeneration == sourceGeneration &&
+                         m_lastCopy.generation == m_generation;
+  if (!unchanged) {
+    lock.release();
+    return false;
+  }
+  // As a fresh copy would, the duplicate lookup index starts again.
+  m_duplicates.clear();
+  const std::vector<_eQELObjectType> duplicates = m_lastCopy.duplicates;
+  lock.release();
+  for (_eQELObjectType type : duplicates) logDuplicate(type);
+  traceLine(kTraceEnter, "flushCache");
+  traceLine(kTraceExit, "flushCache");
+  return true;
+}
+
 uint32_t QelCacheManager::addObjInstance(_eQELObjectType type, CIMInstance& instance) {
+  return addUnlessDuplicate(type, static_cast<const CIMInstance&>(instance));
+}
+
+uint32_t QelCacheManager::addObjInstance(_eQELObjectType type, CIMInstance&& instance) {
+  return addUnlessDuplicate(type, std::move(instance));
+}
+
+template <typename Instance>
+uint32_t QelCacheManager::addUnlessDuplicate(_eQELObjectType type, Instance&& instance) {
   RepositoryLock lock(m_lock, RepositoryLock::Mode::Write);
   if (!lock.held()) return QEL_CM_SYSTEM_ERROR;
-  if (!insertUnlessDuplicate(m_repository, m_duplicates, type, instance)) {
+  if (!insertUnlessDuplicate(m_repository, m_duplicates, type, std::forward<Instance>(instance))) {
     if (!lock.release()) return QEL_CM_SYSTEM_ERROR;
     logDuplicate(type);
     return QEL_CM_ENTRY_ALREADY_EXIST;
   }
+  ++m_generation;
   return lock.release() ? QEL_CM_SUCCESS : QEL_CM_SYSTEM_ERROR;
 }
 
@@ -215,6 +271,7 @@ uint32_t QelCacheManager::swapObjectInstance(_eQELObjectType type, std::vector<C
   RepositoryLock lock(m_lock, RepositoryLock::Mode::Write);
   if (!lock.held()) return QEL_CM_SYSTEM_ERROR;
   m_duplicates.erase(type);
+  ++m_generation;
   auto found = m_repository.find(type);
   if (found == m_repository.end()) {
     m_repository[type] = instances;
@@ -232,6 +289,7 @@ uint32_t QelCacheManager::modifyObjectInstance(_eQELObjectType type, std::vector
   if (!lock.held()) return QEL_CM_SYSTEM_ERROR;
   uint32_t result = QEL_CM_SUCCESS;
   m_duplicates.erase(type);
+  ++m_generation;
   auto found = m_repository.find(type);
   if (found == m_repository.end()) {
     logTypeMissing(type);
@@ -262,6 +320,7 @@ uint32_t QelCacheManager::deleteObjectInstance(_eQELObjectType type, std::vector
   RepositoryLock lock(m_lock, RepositoryLock::Mode::Write);
   if (!lock.held()) return QEL_CM_SYSTEM_ERROR;
   m_duplicates.erase(type);
+  ++m_generation;
   auto found = m_repository.find(type);
   if (found == m_repository.end()) {
     if (!lock.release()) return QEL_CM_SYSTEM_ERROR;

@@ -63,6 +63,9 @@ class QelCacheManager : public InstanceCacheService {
 
   // 0, 2 when an instance with equal key properties is stored, 8.
   uint32_t addObjInstance(_eQELObjectType type, CIMInstance& instance);
+  // The same for an instance the caller discards: it is stored itself
+  // rather than a copy of it.
+  uint32_t addObjInstance(_eQELObjectType type, CIMInstance&& instance);
   // Exchanges the type's list with the caller's (a copy when the type is
   // absent). 0, 8.
   uint32_t swapObjectInstance(_eQELObjectType type, std::vector<CIMInstance>& instances);
@@ -84,13 +87,36 @@ class QelCacheManager : public InstanceCacheService {
   QelCacheManager();
 
   static bool createRepositories();
-  // Copies of the instances, each kept unless it duplicates one before it.
-  Repository copyWithoutDuplicates();
+  template <typename Instance>
+  uint32_t addUnlessDuplicate(_eQELObjectType type, Instance&& instance);
+  // What the last whole copy into a repository was taken from: the source and
+  // its generation, the copy's own generation once stored, and the types of
+  // the duplicates it left out (one log line each), in order.
+  struct CopyRecord {
+    const QelCacheManager* source = nullptr;
+    uint64_t sourceGeneration = 0;
+    uint64_t generation = 0;
+    std::vector<_eQELObjectType> duplicates;
+  };
+
+  // Copies of the instances, each kept unless it duplicates one before it;
+  // the record gets the source side of the copy.
+  Repository copyWithoutDuplicates(CopyRecord& record);
   // Exchanges the whole repository under one write lock. False when the lock
-  // cannot be taken or released.
-  bool replaceRepository(Repository& contents);
+  // cannot be taken or released. A copy's record is kept with it.
+  bool replaceRepository(Repository& contents, CopyRecord* record = nullptr);
+  // The current generation, read under the read lock; false without it.
+  bool readGeneration(uint64_t& generation);
+  // When this repository still holds, unchanged, its last copy of `source`
+  // and the source has not changed since, a fresh copy would give the same
+  // contents: the copy's log and trace lines are written again and true
+  // returned. False, with nothing done, otherwise.
+  bool repeatUnchangedCopy(const QelCacheManager* source, uint64_t sourceGeneration);
 
   Repository m_repository;
+  // Counts the changes of m_repository (changed under the write lock only).
+  uint64_t m_generation = 0;
+  CopyRecord m_lastCopy;
   // Follows m_repository's lists while they only grow by adds; any other
   // change of a type's list drops the type's index (rebuilt on the next add).
   DuplicateIndexes m_duplicates;

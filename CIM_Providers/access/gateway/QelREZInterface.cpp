@@ -1,6 +1,7 @@
 #include "CIM_Providers/access/gateway/QelREZInterface.h"
 
 #include <new>
+#include <utility>
 
 #include "CIM_Providers/access/builders/ControllerBuilders.h"
 #include "CIM_Providers/access/cache/QelCacheManager.h"
@@ -85,7 +86,7 @@ void QelREZInterface::loadControllers(bool update, bool jobsOnly, bool refreshDe
       std::vector<CIMInstance> only(1, copy);
       cache->swapObjectInstance(QEL_OBJ_CONTROLLER, only);
     } else {
-      cache->addObjInstance(QEL_OBJ_CONTROLLER, copy);
+      cache->addObjInstance(QEL_OBJ_CONTROLLER, std::move(copy));
     }
   }
   QelCacheManager::copyNewCachetoOldCache();

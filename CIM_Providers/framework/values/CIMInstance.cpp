@@ -22,6 +22,33 @@ CIMInstance& CIMInstance::operator=(const CIMInstance& other) {
   return *this;
 }
 
+CIMInstance::CIMInstance(CIMInstance&& other) noexcept
+    : m_hostName(std::move(other.m_hostName)),
+      m_nameSpace(std::move(other.m_nameSpace)),
+      m_className(std::move(other.m_className)),
+      m_keyProperties(std::move(other.m_keyProperties)),
+      m_properties(std::move(other.m_properties)) {
+  keepActiveMembersOnly();
+}
+
+CIMInstance& CIMInstance::operator=(CIMInstance&& other) noexcept {
+  if (this == &other) return *this;
+  m_hostName = std::move(other.m_hostName);
+  m_nameSpace = std::move(other.m_nameSpace);
+  m_className = std::move(other.m_className);
+  m_properties = std::move(other.m_properties);
+  m_keyProperties = std::move(other.m_keyProperties);
+  keepActiveMembersOnly();
+  return *this;
+}
+
+void CIMInstance::keepActiveMembersOnly() noexcept {
+  for (std::vector<CIMProperty>* list : {&m_keyProperties, &m_properties}) {
+    for (CIMProperty& property : *list)
+      if (property.holdsInactiveMembers()) property.keepActiveMemberOnly();
+  }
+}
+
 CIMInstance::~CIMInstance() = default;
 
 void CIMInstance::setClassName(std::string className) { m_className = std::move(className); }
@@ -35,14 +62,18 @@ void CIMInstance::setPath(const CIMObjectPath& path) {
 }
 
 void CIMInstance::addProperty(CIMProperty property) {
+  if (!property.m_isKey) {
+    m_properties.push_back(std::move(property));
+    return;
+  }
   m_properties.push_back(property);
-  if (property.m_isKey) m_keyProperties.push_back(property);
+  m_keyProperties.push_back(std::move(property));
 }
 
 void CIMInstance::addCimKeyBinding(CIMProperty property) {
   property.m_isKey = true;
   m_properties.push_back(property);
-  m_keyProperties.push_back(property);
+  m_keyProperties.push_back(std::move(property));
 }
 
 CIMProperty CIMInstance::getProperty(uint32_t index) const { return m_properties.at(index); }

@@ -20,6 +20,9 @@ class CIMInstance {
   explicit CIMInstance(std::string className);
   CIMInstance(const CIMInstance& other);
   CIMInstance& operator=(const CIMInstance& other);
+  // The same result as a copy, taking the lists instead of copying them.
+  CIMInstance(CIMInstance&& other) noexcept;
+  CIMInstance& operator=(CIMInstance&& other) noexcept;
   ~CIMInstance();
 
   std::string getClassName() const { return m_className; }
@@ -47,6 +50,9 @@ class CIMInstance {
   void removeAllProperties();
 
  private:
+  // Lists taken whole carry what a copy of each property would: the member
+  // its type code selects and no other.
+  void keepActiveMembersOnly() noexcept;
   static CIMProperty* findByName(std::vector<CIMProperty>& list, const std::string& name);
 
   std::string m_hostName;

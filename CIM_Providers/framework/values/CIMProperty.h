@@ -40,6 +40,9 @@ class CIMProperty {
 
   // A copy carries the active member only: every other member starts empty.
   CIMProperty(const CIMProperty& other);
+  // The same result as the copy, taking the active member's values instead
+  // of copying them; the source is left without its name and active values.
+  CIMProperty(CIMProperty&& other) noexcept;
   // Member-wise: a member the source leaves empty may keep the target's
   // earlier values (see CIMValue's assignment).
   CIMProperty& operator=(const CIMProperty& other);
@@ -99,6 +102,16 @@ class CIMProperty {
   // Assigns the other property's member for `code` to this one's; false when
   // the code selects no member.
   bool assignMemberOfCode(uint32_t code, const CIMProperty& other);
+  // The same, taking the member's values from a property being discarded.
+  bool assignMemberOfCode(uint32_t code, CIMProperty&& other) noexcept;
+  template <typename Source>
+  static bool assignMember(uint32_t code, CIMProperty& to, Source&& from);
+  // Whether a member other than the one the type code selects holds values,
+  // as a copy never does.
+  bool holdsInactiveMembers() const noexcept;
+  // Empties every member the type code does not select, as a copy would.
+  void keepActiveMemberOnly() noexcept;
+  friend class CIMInstance;
   // Compares the members for `code` of two properties; false for codes that
   // are never equal.
   static bool valuesEqual(uint32_t code, const CIMProperty& left, const CIMProperty& right);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "CIM_Providers/framework/CimNamespace.h"
@@ -37,6 +38,7 @@ class CIMValue {
   CIMValue(const std::vector<T>& values, bool isArray, bool isNull)
       : m_data(values), m_isArray(isArray ? 1 : 0), m_isNull(isNull) {}
   CIMValue(const CIMValue&) = default;
+  CIMValue(CIMValue&&) noexcept = default;
   ~CIMValue() = default;
 
   CIMValue& operator=(const CIMValue& other) {
@@ -51,6 +53,25 @@ class CIMValue {
       m_isNull = other.m_isNull;
     }
     return *this;
+  }
+  // The same rules as the copy; the source's list is taken instead of copied.
+  CIMValue& operator=(CIMValue&& other) noexcept {
+    if (this == &other) return *this;
+    if constexpr (CIMValueAssignsExactly<T>::value) {
+      m_data = std::move(other.m_data);
+      m_isArray = other.m_isArray;
+      m_isNull = other.m_isNull;
+    } else {
+      if (!other.m_data.empty()) m_data = std::move(other.m_data);
+      m_isNull = other.m_isNull;
+    }
+    return *this;
+  }
+  // Back to a default holder: no values, both flags clear.
+  void reset() noexcept {
+    std::vector<T>().swap(m_data);
+    m_isArray = 0;
+    m_isNull = false;
   }
 
   // Copies of the list, one accessor per element type.

@@ -18,7 +18,7 @@ RaidObject* AddressedCall::find(const Addr& address) {
     ret.setBadParam(0);
     return nullptr;
   }
-  RaidObject* object = tree->getChild(address, true);
+  RaidObject* object = tree->findDescendant(address);
   if (object == nullptr) {
     StorErrorPrintf(type, __FILE__, __LINE__,
                     "*** Object Not Found (adapterID=0x%08x, channelID=0x%08x, deviceID=0x%08x, "

@@ -10,6 +10,7 @@
 STOR_NAMESPACE_BEGIN
 
 std::atomic<uint64_t> globalRaidObjectCounter{0};
+std::atomic<uint64_t> raidObjectsReleased{0};
 static_assert(sizeof(globalRaidObjectCounter) == 8, "the live-node counter is 64 bits wide");
 
 RaidObject::RaidObject() : pParent(nullptr), pAttachment(nullptr), attributeList(0, 1) {
@@ -36,6 +37,7 @@ RaidObject::~RaidObject() {
   StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "RaidObject::~RaidObject()");
   delete pAttachment;
   --globalRaidObjectCounter;
+  ++raidObjectsReleased;
 }
 
 bool RaidObject::isInstanceOf(const char* name) const {
@@ -128,7 +130,9 @@ RaidObject* RaidObject::getChild(const Addr& address, bool recursive) const {
     if (child->addr2.IsEqual(address)) return child;
   }
   if (!recursive) return nullptr;
+  // A leaf has nothing below it to compare.
   for (RaidObject* child : children) {
+    if (child->children.empty()) continue;
     if (RaidObject* found = child->getChild(address, true)) return found;
   }
   return nullptr;
@@ -140,6 +144,7 @@ RaidObject* RaidObject::getChild(const Addr2& address, bool recursive) const {
   }
   if (!recursive) return nullptr;
   for (RaidObject* child : children) {
+    if (child->children.empty()) continue;
     if (RaidObject* found = child->getChild(address, true)) return found;
   }
   return nullptr;

@@ -25,6 +25,9 @@ class SimpleXmlParser;
 
 // The number of live nodes.
 extern std::atomic<uint64_t> globalRaidObjectCounter;
+// The number of nodes destroyed so far: an index of node pointers built
+// before a later destruction may name a freed node.
+extern std::atomic<uint64_t> raidObjectsReleased;
 
 class RaidObject : public Serializable {
  public:

@@ -6,6 +6,7 @@
 #include "RaidLib/Util/AddrType.h"
 #include "RaidModel/Interface/Adapter/Adapter.h"
 #include "RaidModel/Interface/Logical/LogicalDrive.h"
+#include "RaidModel/Interface/Tree/System.h"
 #include "RaidModel/Serialization/Writer.h"
 
 STOR_NAMESPACE_BEGIN
@@ -45,6 +46,8 @@ const unsigned char kLogicalDriveAddress = 2;
 
 RaidObject* RaidObject::getObject(const Addr& address) {
   if (address.getType() == kLogicalDriveAddress) return findLogicalDrive(getRoot(), address);
+  // A tree's root answers through its address index.
+  if (pParent == nullptr && isInstanceOf("System")) return static_cast<System*>(this)->findObject(address);
   return getObjectHelper(address);
 }
 

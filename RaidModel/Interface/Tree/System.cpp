@@ -56,6 +56,9 @@ void System::addChild(RaidObject* child, unsigned long position) {
 // Keeps `adapters` ordered by library type; controllers of one type stay in
 // the order they were added.
 void System::descendantAdded(RaidObject* node) {
+#if !defined(STOR_FLAVOUR_ZELT)
+  addressIndex.invalidate();
+#endif
   if (node == nullptr || !node->isInstanceOf("Adapter")) return;
   const int type = node->getStorLibType();
   auto later = std::find_if(adapters.begin(), adapters.end(),
@@ -64,6 +67,9 @@ void System::descendantAdded(RaidObject* node) {
 }
 
 void System::descendantRemoved(RaidObject* node) {
+#if !defined(STOR_FLAVOUR_ZELT)
+  addressIndex.invalidate();
+#endif
   adapters.erase(std::remove(adapters.begin(), adapters.end(), asAdapter(node)), adapters.end());
 }
 

@@ -7,6 +7,9 @@
 
 #include <cstdint>
 #include <vector>
+#if !defined(STOR_FLAVOUR_ZELT)
+#include "RaidModel/Interface/Tree/AddressIndex.h"
+#endif
 
 #include "RaidLib/Util/EnumForceOption.h"
 #include "RaidLib/Util/EnumStorLibType.h"
@@ -57,6 +60,15 @@ class System : public RaidObject {
                             EnumForceOption force, bool slotIDFlag);
 #endif
 
+#if !defined(STOR_FLAVOUR_ZELT)
+  // The answers of getChild(address, true) and getObject(address) for a
+  // controller, drive or unit address, found through an index of the tree's
+  // addresses instead of a search from the top whenever the index names one
+  // node for the address (SystemAddressIndex.qel.cpp).
+  RaidObject* findDescendant(const Addr& address);
+  RaidObject* findObject(const Addr& address);
+#endif
+
   Adapter* getAdapter(unsigned long index) const;
   unsigned long getNumAdapters() const { return adapters.size(); }
   // Deletes every controller of this library type with its subtree.
@@ -79,6 +91,13 @@ class System : public RaidObject {
  private:
   static Adapter* asAdapter(RaidObject* node);
   static RaidObject* asNode(Adapter* adapter);
+#if !defined(STOR_FLAVOUR_ZELT)
+  // The one node below this System that holds the address, checked against
+  // the live tree; null when the index cannot vouch for one.
+  RaidObject* indexedHolder(const Addr& address);
+
+  AddressIndex addressIndex;
+#endif
 };
 
 STOR_NAMESPACE_END

@@ -33,6 +33,34 @@ TEST_F(CacheTest, DuplicateAddIsRefused) {
   EXPECT_EQ(readingSide().addObjInstance(QEL_OBJ_CONTROLLER, keyless), 2u);
 }
 
+TEST_F(CacheTest, ADiscardedInstanceIsStoredAsItsCopyWouldBe) {
+  QelCacheManager& side = readingSide();
+  CIMInstance kept = controllerInstance(1);
+  ASSERT_EQ(side.addObjInstance(QEL_OBJ_CONTROLLER, kept), 0u);
+  std::vector<CIMInstance> byCopy;
+  ASSERT_EQ(side.getRepositoryObject(QEL_OBJ_CONTROLLER, "", {}, false, byCopy), 0u);
+  side.flushCache();
+
+  EXPECT_EQ(side.addObjInstance(QEL_OBJ_CONTROLLER, CIMInstance(controllerInstance(1))), 0u);
+  std::vector<CIMInstance> byMove;
+  ASSERT_EQ(side.getRepositoryObject(QEL_OBJ_CONTROLLER, "", {}, false, byMove), 0u);
+  ASSERT_EQ(byMove.size(), 1u);
+  EXPECT_EQ(byMove[0].getPath().toString(), byCopy[0].getPath().toString());
+  EXPECT_EQ(readyDrives(side, 1), 4u);
+  ASSERT_EQ(byMove[0].getPropertyCount(), byCopy[0].getPropertyCount());
+  for (uint32_t i = 0; i < byMove[0].getPropertyCount(); ++i) {
+    EXPECT_TRUE(byMove[0].getProperty(i).equals(byCopy[0].getProperty(i)) ||
+                !byCopy[0].getProperty(i).equals(byCopy[0].getProperty(i)))
+        << byCopy[0].getProperty(i).getName();
+  }
+
+  // A discarded duplicate is refused as a kept one is.
+  log.reset();
+  EXPECT_EQ(side.addObjInstance(QEL_OBJ_CONTROLLER, CIMInstance(controllerInstance(1))), 2u);
+  EXPECT_TRUE(log.has(LogCapture::error("QEL_CM_ENTRY_ALREADY_EXIST--Device Type:: 1")));
+  EXPECT_EQ(countOf(side, 1), 1u);
+}
+
 TEST_F(CacheTest, KeyedDeleteRemovesTheFirstMatchAndAnEmptyListTheType) {
   addControllers({1, 2});
   std::vector<CIMProperty> bothMatch = {keyOf("CSCreationClassName", "QEL_ControllerComputerSystem")};

@@ -2,6 +2,11 @@
 // rebuild's copy and flip.
 #include "tests/CIM_Providers/access/AccessTestSupport.h"
 
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace accesstest {
 namespace {
 
@@ -67,6 +72,77 @@ TEST_F(CacheTest, TheLatestMarkDecidesTheCopyDirection) {
   building.flushCache();
   QelCacheManager::copyNewCachetoOldCache();
   EXPECT_EQ(countOf(reading, 1), 1u);
+}
+
+// The log lines from the level tag on (the time stamps differ).
+std::vector<std::string> taggedLines(const LogCapture& log) {
+  std::vector<std::string> out;
+  for (const std::string& line : log.lines()) {
+    const size_t at = line.find(":LOG_");
+    out.push_back(at == std::string::npos ? line : line.substr(at));
+  }
+  return out;
+}
+
+std::vector<std::string> controllerIds(QelCacheManager& side) {
+  std::vector<CIMInstance> out;
+  side.getRepositoryObject(QEL_OBJ_CONTROLLER, "", {}, false, out);
+  std::vector<std::string> ids;
+  for (CIMInstance& instance : out) {
+    const CIMProperty* key = instance.getPropertyByName("CSName");
+    ids.push_back(key != nullptr ? fwtest::stringValue(*key) : "?");
+  }
+  return ids;
+}
+
+TEST_F(CacheTest, EveryCopyOfTheBuildingSideLogsAndStoresTheSame) {
+  QelCacheManager& reading = readingSide();
+  QelCacheManager& building = buildingSide();  // marked latest
+  // A swapped-in list may repeat an instance: each copy leaves it out and says so.
+  std::vector<CIMInstance> controllers{controllerInstance(1), controllerInstance(1), controllerInstance(2)};
+  building.swapObjectInstance(QEL_OBJ_CONTROLLER, controllers);
+
+  log.reset();
+  QelCacheManager::copyNewCachetoOldCache();
+  const std::vector<std::string> firstLines = taggedLines(log);
+  const std::vector<std::string> copied = controllerIds(reading);
+  ASSERT_EQ(copied.size(), 2u);
+  EXPECT_TRUE(log.has(LogCapture::error("QEL_CM_ENTRY_ALREADY_EXIST--Device Type:: 1")));
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    size_t kept;
+  };
+  const std::vector<Step> steps = {
+      {"nothing changed", [] {}, 2},
+      {"the reading side gained an instance",
+       [&] {
+         rezCIMInstanceWrapper extra = controllerInstance(7);
+         reading.addObjInstance(QEL_OBJ_CONTROLLER, extra);
+       },
+       2},
+      {"the reading side was flushed", [&] { reading.flushCache(); }, 2},
+      {"the building side gained an instance",
+       [&] {
+         rezCIMInstanceWrapper extra = controllerInstance(3);
+         building.addObjInstance(QEL_OBJ_CONTROLLER, extra);
+       },
+       3},
+      {"nothing changed after that", [] {}, 3},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    log.reset();
+    QelCacheManager::copyNewCachetoOldCache();
+    EXPECT_EQ(taggedLines(log), firstLines);
+    std::vector<std::string> expected;
+    for (const std::string& id : controllerIds(building))
+      if (std::find(expected.begin(), expected.end(), id) == expected.end()) expected.push_back(id);
+    EXPECT_EQ(controllerIds(reading), expected);
+    EXPECT_EQ(expected.size(), step.kept);
+  }
 }
 
 }  // namespace

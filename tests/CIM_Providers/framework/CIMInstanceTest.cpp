@@ -110,3 +110,105 @@ TEST(CIMInstance, EmbeddedInstancesNestByValue) {
   ASSERT_EQ(held.size(), 1u);
   EXPECT_EQ(held[0].getPath().toString(), "///:Inner.K=\"v\"");
 }
+
+namespace {
+
+// Every member of a property with its flags, so that two properties that
+// differ anywhere read differently.
+template <typename T>
+std::string member(const char* label, const CIMValue<T>& value) {
+  return std::string(label) + "#" + std::to_string(value.m_data.size()) + "a" + std::to_string(value.m_isArray) +
+         "n" + std::to_string(value.m_isNull) + " ";
+}
+
+std::string describe(const CIMProperty& p) {
+  std::string out = p.getName() + " t" + std::to_string(p.getType()) + " k" + std::to_string(p.m_isKey) + " v" +
+                    std::to_string(p.m_isViewKey) + " ";
+  for (const std::string& s : p.m_stringValue.m_data) out += "'" + s + "' ";
+  out += member("s", p.m_stringValue) + member("u8", p.m_uint8Value) + member("s8", p.m_sint8Value) +
+         member("u16", p.m_uint16Value) + member("s16", p.m_sint16Value) + member("u32", p.m_uint32Value) +
+         member("s32", p.m_sint32Value) + member("r32", p.m_real32Value) + member("r64", p.m_real64Value) +
+         member("u64", p.m_uint64Value) + member("s64", p.m_sint64Value) + member("b", p.m_boolValue) +
+         member("ref", p.m_objectPathValue) + member("inst", p.m_instanceValue);
+  return out;
+}
+
+// The properties as the instance holds them (the list getters hand out
+// copies, which would hide members a copy drops).
+std::string describe(CIMInstance& instance) {
+  std::string out = instance.getPath().toString() + "\n";
+  for (const CIMProperty& p : instance.getPropertyList()) out += describe(*instance.getPropertyByName(p.getName())) + "\n";
+  for (const CIMProperty& p : instance.getKeyPropertyList())
+    out += "key " + describe(*instance.getKeyPropertyByName(p.getName())) + "\n";
+  return out;
+}
+
+// Properties whose members a copy treats differently: values in members the
+// type code does not select, array flags a copy does not carry, the real
+// members no code selects, an embedded instance and a null value.
+CIMInstance awkwardInstance() {
+  CIMInstance inst("QEL_Awkward");
+  inst.addCimKeyBinding(str("DeviceID", "0_1"));
+  inst.addProperty(CIMProperty("Names", CIMValue<std::string>(std::vector<std::string>{"a", "b"}, true, false), false,
+                               PDT_STRING_ARRAY, false));
+  inst.addProperty(CIMProperty("Counts", CIMValue<unsigned short>(std::vector<unsigned short>{1, 2}, true, true),
+                               false, PDT_UINT16_ARRAY, true));
+  inst.addProperty(CIMProperty("Flags", CIMValue<bool>(std::vector<bool>{true, false}, true, false), false,
+                               PDT_BOOLEAN_ARRAY, false));
+  inst.addProperty(CIMProperty("Inner", CIMValue<CIMInstance>(CIMInstance("Inner"), false, false), false,
+                               PDT_INSTANCE, false));
+  return inst;
+}
+
+// Members a copy drops, placed straight into the lists the instance keeps.
+void misfileMembers(CIMInstance& inst) {
+  CIMProperty* names = inst.getPropertyByName("Names");
+  names->m_boolValue = CIMValue<bool>(true, false, false);
+  names->m_real64Value = CIMValue<double>(2.5, false, false);
+  CIMProperty* key = inst.getKeyPropertyByName("DeviceID");
+  key->setType(PDT_UINT32);
+}
+
+}  // namespace
+
+TEST(CIMInstance, MovedInstancesAndPropertiesHoldWhatACopyHolds) {
+  for (bool misfiled : {false, true}) {
+    SCOPED_TRACE(misfiled ? "with members a copy drops" : "plain");
+    CIMInstance source = awkwardInstance();
+    if (misfiled) misfileMembers(source);
+    CIMInstance copy(source);
+    const std::string expected = describe(copy);
+    if (misfiled) EXPECT_NE(describe(source), expected);
+
+    CIMInstance moveSource(source);
+    if (misfiled) misfileMembers(moveSource);
+    CIMInstance moved(std::move(moveSource));
+    EXPECT_EQ(describe(moved), expected);
+
+    // Assignment replaces every property of the target, as a copy does.
+    CIMInstance assigned = awkwardInstance();
+    assigned.addProperty(str("Extra", "gone"));
+    CIMInstance assignSource(source);
+    if (misfiled) misfileMembers(assignSource);
+    assigned = std::move(assignSource);
+    EXPECT_EQ(describe(assigned), expected);
+
+    // A growing list moves its elements along.
+    std::vector<CIMInstance> grown;
+    for (int i = 0; i < 40; ++i) {
+      CIMInstance element(source);
+      if (misfiled) misfileMembers(element);
+      grown.push_back(std::move(element));
+    }
+    for (CIMInstance& element : grown) EXPECT_EQ(describe(element), expected);
+
+    // A single property moved reads as its copy.
+    for (const CIMProperty& property : source.getPropertyList()) {
+      CIMProperty misfiledProperty(property);
+      misfiledProperty.m_sint32Value = CIMValue<int>(7, true, true);
+      const CIMProperty copied(misfiledProperty);
+      CIMProperty taken(std::move(misfiledProperty));
+      EXPECT_EQ(describe(taken), describe(copied));
+    }
+  }
+}

@@ -122,6 +122,11 @@ class RezIfEventManager : public EventManagerService {
   // listener's pass to end; only then stops the RAID monitor, whose events
   // and library the pass uses. 1.
   unsigned terminateEventListener();
+  // The two halves of terminateEventListener: the listener's loop ended, its
+  // callback removed and its pass waited for; then the RAID monitor stopped,
+  // which frees the library the gateway shares.
+  void endEventListener();
+  static void stopRaidMonitor();
   bool listenerRunning() const { return m_listenerThread != nullptr; }
 
   // One listener pass: the kept indications delivered once buffering has

@@ -69,8 +69,7 @@ void removeCompletedJobs(fwf::AbstractProviderPlugin& completedJobs, fwf::EventO
 }
 
 void* rezCompletedJobRemoverThread(void* argument) {
-  RezIfEventManager* manager =
-      argument != nullptr ? static_cast<RezIfEventManager*>(argument) : RezIfEventManager::getInstance();
+  RezIfEventManager* manager = RezIfEventManager::ofThreadArgument(argument);
   if (manager == nullptr) return nullptr;
   rezMethodTrace trace("rezCompletedJobRemoverThread");
   while (true) {

@@ -35,8 +35,7 @@ void logEvent(const CIM_NS::NRMEvent& event) {
 }  // namespace
 
 void* rezEventListenerThread(void* argument) {
-  RezIfEventManager* manager =
-      argument != nullptr ? static_cast<RezIfEventManager*>(argument) : RezIfEventManager::getInstance();
+  RezIfEventManager* manager = RezIfEventManager::ofThreadArgument(argument);
   rezMethodTrace trace("rezEventListenerThread");
   KyvLogMsg(KYV_LOG_DEBUG, "[rezEventListenerThread] - Inside Event Listener Thread");
   if (manager != nullptr && CIM_NS::QELRaidEventMonitor::getInstance() != nullptr) {

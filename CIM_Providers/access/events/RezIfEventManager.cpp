@@ -131,9 +131,19 @@ void RezIfEventManager::resetCallBack() { setCallBack(defaultEventListenerCbk); 
 
 bool RezIfEventManager::initEventProcessThread() {
   if (m_processThread != nullptr) return true;
-  // A processor started again after a stop must not end at its first post.
+  return startStoppableThread(m_processThread, rezEventProcessThread,
+                              "[ORUIF]Failed to create the Event Process thread!");
+}
+
+bool RezIfEventManager::startStoppableThread(KyvThreadHandle& handle, KyvThreadStart entry, const char* failure) {
+  // A thread started again after a stop must not end at its first look at
+  // the stop flag.
   flagTermThread.store(false);
-  return startThread(m_processThread, rezEventProcessThread, "[ORUIF]Failed to create the Event Process thread!");
+  return startThread(handle, entry, failure);
+}
+
+RezIfEventManager* RezIfEventManager::ofThreadArgument(void* argument) {
+  return argument != nullptr ? static_cast<RezIfEventManager*>(argument) : getInstance();
 }
 
 bool RezIfEventManager::startThread(KyvThreadHandle& handle, KyvThreadStart entry, const char* failure) {
@@ -153,9 +163,8 @@ bool RezIfEventManager::initSmartPropertiesProcessThread() { return startSmartPr
 bool RezIfEventManager::startSmartPropertiesThread(SmartPeriodSource period) {
   if (m_smartThread != nullptr) return true;
   m_smartPeriod = std::move(period);
-  flagTermThread.store(false);
-  return startThread(m_smartThread, rezSmartPropertiesProcessThread,
-                     "[ORUIF]Failed to create the smart properties process thread!");
+  return startStoppableThread(m_smartThread, rezSmartPropertiesProcessThread,
+                              "[ORUIF]Failed to create the smart properties process thread!");
 }
 
 unsigned RezIfEventManager::terminateSmartPropertiesProcessThread() {
@@ -173,9 +182,8 @@ bool RezIfEventManager::initCompletedJobRemoverThread() {
 bool RezIfEventManager::startCompletedJobRemover(PluginLookup plugins) {
   if (m_jobRemoverThread != nullptr) return true;
   m_plugins = std::move(plugins);
-  flagTermThread.store(false);
-  return startThread(m_jobRemoverThread, rezCompletedJobRemoverThread,
-                     "[ORUIF]Failed to create the Completed Job Remover thread!");
+  return startStoppableThread(m_jobRemoverThread, rezCompletedJobRemoverThread,
+                              "[ORUIF]Failed to create the Completed Job Remover thread!");
 }
 
 unsigned RezIfEventManager::terminateJobRemoverThread() {

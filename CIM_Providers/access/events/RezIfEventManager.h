@@ -219,6 +219,10 @@ class RezIfEventManager : public EventManagerService {
   void waitForPost();
   // Starts the entry with this manager as its argument; logs the failure.
   bool startThread(KyvThreadHandle& handle, KyvThreadStart entry, const char* failure);
+  // Clears the stop flag and starts the entry: for the threads that end on it.
+  bool startStoppableThread(KyvThreadHandle& handle, KyvThreadStart entry, const char* failure);
+  // The manager a thread entry was started with, the process's one when null.
+  static RezIfEventManager* ofThreadArgument(void* argument);
   // Sets the stop flag, wakes the processor and waits for the thread.
   void stopThread(KyvThreadHandle& handle);
   static bool expandedEventTrace(const char* name);

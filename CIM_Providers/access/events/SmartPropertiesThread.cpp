@@ -17,8 +17,7 @@ constexpr int kDefaultSmartPeriod = 20;
 }  // namespace
 
 void* rezSmartPropertiesProcessThread(void* argument) {
-  RezIfEventManager* manager =
-      argument != nullptr ? static_cast<RezIfEventManager*>(argument) : RezIfEventManager::getInstance();
+  RezIfEventManager* manager = RezIfEventManager::ofThreadArgument(argument);
   if (manager == nullptr) return nullptr;
   rezMethodTrace trace("rezSmartPropertiesProcessThread");
   while (true) {

@@ -35,8 +35,7 @@ void logEvent(const CIM_NS::NRMEvent& event) {
 }  // namespace
 
 void* rezEventListenerThread(void* argument) {
-  RezIfEventManager* manager =
-      argument != nullptr ? static_cast<RezIfEventManager*>(argument) : RezIfEventManager::getInstance();
+  RezIfEventManager* manager = RezIfEventManager::ofThreadArgument(argument);
   rezMethodTrace trace("rezEventListenerThread");
   KyvLogMsg(KYV_LOG_DEBUG, "[rezEventListenerThread] - Inside Event Listener Thread");
   if (manager != nullptr && CIM_NS::QELRaidEventMonitor::getInstance() != nullptr) {
@@ -95,15 +94,23 @@ bool RezIfEventManager::startEventListener(SourceFactory sources) {
 }
 
 unsigned RezIfEventManager::terminateEventListener() {
-  KyvLogMsg(KYV_LOG_DEBUG, "terminateEventListener - Stopping Rez Raid Monitor");
   // The listener's pass uses the monitor's events and the library: it ends
   // before the monitor (and with it the library) goes away.
+  endEventListener();
+  stopRaidMonitor();
+  return 1;
+}
+
+void RezIfEventManager::endEventListener() {
+  KyvLogMsg(KYV_LOG_DEBUG, "terminateEventListener - Stopping Rez Raid Monitor");
   CIM_NS::continueThread.store(false);
   setCallBack(nullptr);
   KyvWaitForThreadTerminate(m_listenerThread);
   m_listenerThread = nullptr;
+}
+
+void RezIfEventManager::stopRaidMonitor() {
   if (CIM_NS::QELRaidEventMonitor* holder = CIM_NS::QELRaidEventMonitor::getInstance()) holder->stop();
-  return 1;
 }
 
 ACCESS_NAMESPACE_END

@@ -28,8 +28,7 @@ constexpr _eQELObjectType kSettingTypes[] = {QEL_OBJ_FIXED_SETTINGS, QEL_OBJ_PRI
 }  // namespace
 
 void* rezEventProcessThread(void* argument) {
-  RezIfEventManager* manager =
-      argument != nullptr ? static_cast<RezIfEventManager*>(argument) : RezIfEventManager::getInstance();
+  RezIfEventManager* manager = RezIfEventManager::ofThreadArgument(argument);
   if (manager == nullptr) return nullptr;
   // Lives as long as the thread: a post that finds no request (one merged
   // into a waiting request, or a stop) processes the last request again.

@@ -3,6 +3,7 @@
 // monitor in the provider, a scripted source in tests.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "CIM_Providers/access/AccessNamespace.h"
@@ -26,5 +27,10 @@ class MonitorEventSource {
 // text and statistics are read under storlibGuard, beside which the monitor
 // replaces the text and rebuilds the library's tree.
 std::unique_ptr<MonitorEventSource> runningMonitorSource();
+
+// The running monitor's smart refresh period in seconds ("nrm.smartRefreshTime",
+// 20 when set below 1); nullopt while no monitor object exists. Read under
+// storlibGuard, under which the monitor object is deleted.
+std::optional<int> runningMonitorSmartPeriod();
 
 ACCESS_NAMESPACE_END

@@ -5,6 +5,8 @@
 #include <new>
 
 #include "CIM_Providers/access/gateway/MutexLock.h"
+#include "CIM_Providers/access/trace/RezMethodTrace.h"
+#include "CIM_Providers/framework/PluginsManager.h"
 
 ACCESS_NAMESPACE_BEGIN
 
@@ -47,6 +49,8 @@ RezIfEventManager::RezIfEventManager() {
 RezIfEventManager::~RezIfEventManager() {
   if (m_listenerThread != nullptr) terminateEventListener();
   if (m_processThread != nullptr) terminateEventProcessThread();
+  if (m_smartThread != nullptr) terminateSmartPropertiesProcessThread();
+  if (m_jobRemoverThread != nullptr) terminateJobRemoverThread();
   if (m_eventObject != nullptr) KyvDestroyEvent(&m_eventObject);
   if (m_eventProcessorMutex != nullptr) KyvMutexDelete(&m_eventProcessorMutex);
 }
@@ -94,6 +98,18 @@ unsigned RezIfEventManager::popEvent(uPollEvent& out) {
   return 0;
 }
 
+unsigned RezIfEventManager::peekEvent(uPollEvent& out) {
+  std::lock_guard<std::mutex> lock(m_queueLock);
+  if (m_waiting) out = *m_waiting;
+  return 0;
+}
+
+bool RezIfEventManager::insertAdapterHandle(const unsigned int& adapter, void* const& handle) {
+  if (m_adapterHandles.emplace(adapter, handle).second) return true;
+  KyvLogMsg(KYV_LOG_ERROR, "[ORUET]Handle already there in map for adapter%d", adapter);
+  return false;
+}
+
 void RezIfEventManager::setEventObject() {
   if (KyvSetEvent(m_eventObject) != KYV_SUCCESS) KyvLogMsg(KYV_LOG_ERROR, "Failed to set event object");
 }
@@ -111,11 +127,23 @@ bool RezIfEventManager::isCallBackValid() {
   return m_callback != nullptr;
 }
 
+void RezIfEventManager::resetCallBack() { setCallBack(defaultEventListenerCbk); }
+
 bool RezIfEventManager::initEventProcessThread() {
   if (m_processThread != nullptr) return true;
-  // A processor started again after a stop must not end at its first post.
+  return startStoppableThread(m_processThread, rezEventProcessThread,
+                              "[ORUIF]Failed to create the Event Process thread!");
+}
+
+bool RezIfEventManager::startStoppableThread(KyvThreadHandle& handle, KyvThreadStart entry, const char* failure) {
+  // A thread started again after a stop must not end at its first look at
+  // the stop flag.
   flagTermThread.store(false);
-  return startThread(m_processThread, rezEventProcessThread, "[ORUIF]Failed to create the Event Process thread!");
+  return startThread(handle, entry, failure);
+}
+
+RezIfEventManager* RezIfEventManager::ofThreadArgument(void* argument) {
+  return argument != nullptr ? static_cast<RezIfEventManager*>(argument) : getInstance();
 }
 
 bool RezIfEventManager::startThread(KyvThreadHandle& handle, KyvThreadStart entry, const char* failure) {
@@ -126,11 +154,60 @@ bool RezIfEventManager::startThread(KyvThreadHandle& handle, KyvThreadStart entr
 }
 
 unsigned RezIfEventManager::terminateEventProcessThread() {
+  stopThread(m_processThread);
+  return 1;
+}
+
+bool RezIfEventManager::initSmartPropertiesProcessThread() { return startSmartPropertiesThread(runningMonitorSmartPeriod); }
+
+bool RezIfEventManager::startSmartPropertiesThread(SmartPeriodSource period) {
+  if (m_smartThread != nullptr) return true;
+  m_smartPeriod = std::move(period);
+  return startStoppableThread(m_smartThread, rezSmartPropertiesProcessThread,
+                              "[ORUIF]Failed to create the smart properties process thread!");
+}
+
+unsigned RezIfEventManager::terminateSmartPropertiesProcessThread() {
+  stopThread(m_smartThread);
+  return 1;
+}
+
+bool RezIfEventManager::initCompletedJobRemoverThread() {
+  return startCompletedJobRemover([](const std::string& className) -> fwf::AbstractProviderPlugin* {
+    fwf::PluginsManager* plugins = fwf::PluginsManager::getInstance();
+    return plugins != nullptr ? plugins->getPlugin(className) : nullptr;
+  });
+}
+
+bool RezIfEventManager::startCompletedJobRemover(PluginLookup plugins) {
+  if (m_jobRemoverThread != nullptr) return true;
+  m_plugins = std::move(plugins);
+  return startStoppableThread(m_jobRemoverThread, rezCompletedJobRemoverThread,
+                              "[ORUIF]Failed to create the Completed Job Remover thread!");
+}
+
+unsigned RezIfEventManager::terminateJobRemoverThread() {
+  // The remover ends only on the stop flag: waiting without setting it would
+  // wait for ever.
+  stopThread(m_jobRemoverThread);
+  return 1;
+}
+
+void RezIfEventManager::stopThread(KyvThreadHandle& handle) {
   flagTermThread.store(true);
   setEventObject();
-  KyvWaitForThreadTerminate(m_processThread);
-  m_processThread = nullptr;
-  return 1;
+  KyvWaitForThreadTerminate(handle);
+  handle = nullptr;
+}
+
+bool RezIfEventManager::rezExpandedContainerEvent(uPollEvent&) { return expandedEventTrace("rezExpandedContainerEvent"); }
+bool RezIfEventManager::rezExpandedScsiEvent(uPollEvent&) { return expandedEventTrace("rezExpandedScsiEvent"); }
+bool RezIfEventManager::rezExpandedFirmwareEvent(uPollEvent&) { return expandedEventTrace("rezExpandedFirmwareEvent"); }
+
+bool RezIfEventManager::expandedEventTrace(const char* name) {
+  traceLine(kTraceEnterSmis, name);
+  traceLine(kTraceExitSmis, name);
+  return true;
 }
 
 ACCESS_NAMESPACE_END

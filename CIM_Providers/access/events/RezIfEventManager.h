@@ -15,6 +15,7 @@
 #include <ctime>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -23,7 +24,9 @@
 #include "CIM_Providers/access/AccessNamespace.h"
 #include "CIM_Providers/access/events/MonitorEventSource.h"
 #include "CIM_Providers/access/events/uPollEvent.h"
+#include "CIM_Providers/framework/AbstractProviderPlugin.h"
 #include "CIM_Providers/framework/EventManagerService.h"
+#include "CIM_Providers/framework/EventObserver.h"
 #include "CIM_Providers/framework/values/CIMInstance.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/framework/values/CIMProperty.h"
@@ -41,6 +44,26 @@ void* rezEventProcessThread(void* unused);
 // The listener thread's entry (its argument is the manager): one pass a
 // second over the monitor's events while the monitor runs.
 void* rezEventListenerThread(void* manager);
+// The smart-properties thread's entry (its argument is the manager): every
+// smart refresh period the gateway reloads the drives' SMART properties.
+void* rezSmartPropertiesProcessThread(void* manager);
+// The completed-job remover's entry (its argument is the manager): every 20
+// seconds finished jobs older than five minutes leave the completed jobs.
+void* rezCompletedJobRemoverThread(void* manager);
+
+// The refresh flags after one controller event of this kind (a single bit):
+// task progress asks for the jobs, the kinds that change no configuration ask
+// for nothing, every other kind for the whole cache.
+uint32_t refreshFlagsAfterEventKind(uint32_t flags, uint32_t kind);
+
+// Seconds a finished job stays among the completed jobs.
+constexpr time_t kCompletedJobLifetime = 301;
+// One pass of the completed-job remover at `now`: every finished job of the
+// completed-job plug-in whose last change is at least kCompletedJobLifetime
+// old is popped, and its deletion told to the concrete-job view (when there
+// is one).
+void removeCompletedJobs(fwf::AbstractProviderPlugin& completedJobs, fwf::EventObserver* concreteJobs,
+                         time_t now);
 
 // The newest indications kept while buffering is on (49, not 50).
 constexpr size_t kAccumulatedIndications = 49;
@@ -48,6 +71,11 @@ constexpr size_t kAccumulatedIndications = 49;
 class RezIfEventManager : public EventManagerService {
  public:
   using SourceFactory = std::function<std::unique_ptr<MonitorEventSource>()>;
+  // The running monitor's smart refresh period in seconds; nullopt while no
+  // monitor object exists.
+  using SmartPeriodSource = std::function<std::optional<int>()>;
+  // The plug-in of a class, null when there is none.
+  using PluginLookup = std::function<fwf::AbstractProviderPlugin*(const std::string& className)>;
 
   RezIfEventManager();
   // Stops the processor thread when it runs.
@@ -70,11 +98,18 @@ class RezIfEventManager : public EventManagerService {
   void pushEvent(const uPollEvent& request);
   // 0 and the waiting request moved to `out`, or all bits set when none waits.
   unsigned popEvent(uPollEvent& out);
+  // 0 and a copy of the waiting request in `out`, which stays queued; `out`
+  // is left alone when none waits.
+  unsigned peekEvent(uPollEvent& out);
+  // Records the adapter's handle; false, keeping the first, when it has one.
+  bool insertAdapterHandle(const unsigned int& adapter, void* const& handle);
   // One post to the processor.
   void setEventObject();
   // Stores the callback (null removes it). 1.
   unsigned setCallBack(EventCallback callback);
   bool isCallBackValid();
+  // Puts the logging callback back.
+  void resetCallBack();
 
   // Starts the processor thread unless it runs; whether it runs.
   bool initEventProcessThread() override;
@@ -87,6 +122,11 @@ class RezIfEventManager : public EventManagerService {
   // listener's pass to end; only then stops the RAID monitor, whose events
   // and library the pass uses. 1.
   unsigned terminateEventListener();
+  // The two halves of terminateEventListener: the listener's loop ended, its
+  // callback removed and its pass waited for; then the RAID monitor stopped,
+  // which frees the library the gateway shares.
+  void endEventListener();
+  static void stopRaidMonitor();
   bool listenerRunning() const { return m_listenerThread != nullptr; }
 
   // One listener pass: the kept indications delivered once buffering has
@@ -108,6 +148,34 @@ class RezIfEventManager : public EventManagerService {
   // Stops the processor after its current rebuild and waits for it. 1.
   unsigned terminateEventProcessThread();
   bool processorRunning() const { return m_processThread != nullptr; }
+
+  // Starts the smart-properties thread over the running monitor's period
+  // unless it runs; whether it runs.
+  bool initSmartPropertiesProcessThread();
+  bool startSmartPropertiesThread(SmartPeriodSource period);
+  // Stops it after its current reload and waits for it. 1.
+  unsigned terminateSmartPropertiesProcessThread();
+  bool smartPropertiesRunning() const { return m_smartThread != nullptr; }
+  // Starts the completed-job remover over the registered plug-ins unless it
+  // runs; whether it runs.
+  bool initCompletedJobRemoverThread();
+  bool startCompletedJobRemover(PluginLookup plugins);
+  // Stops the remover after its current pass and waits for it. 1.
+  unsigned terminateJobRemoverThread();
+  bool jobRemoverRunning() const { return m_jobRemoverThread != nullptr; }
+
+  // Polls the controllers for configuration changes once a second (every
+  // refresh interval at most) and queues a refresh when one is seen, until
+  // the callback is removed or a stop is asked for. 0.
+  unsigned pollForEvent();
+  // Folds the controllers' pending events into the request's flags when
+  // `interval` seconds have passed since the last rebuild began; whether the
+  // flags ask for a refresh. Throws REZIF_NO_LIBRARY without a library.
+  bool forceCacheUpdate(uPollEvent& request, int interval);
+  // Expanded controller events need no work of their own. 1.
+  bool rezExpandedContainerEvent(uPollEvent& request);
+  bool rezExpandedScsiEvent(uPollEvent& request);
+  bool rezExpandedFirmwareEvent(uPollEvent& request);
 
   // One request: a whole rebuild for flag 16, then a jobs rebuild for flag 1.
   void rezProcessEvent(uPollEvent& request);
@@ -145,10 +213,19 @@ class RezIfEventManager : public EventManagerService {
  private:
   friend void* rezEventProcessThread(void* unused);
   friend void* rezEventListenerThread(void* manager);
+  friend void* rezSmartPropertiesProcessThread(void* manager);
+  friend void* rezCompletedJobRemoverThread(void* manager);
   // Waits for the next post.
   void waitForPost();
   // Starts the entry with this manager as its argument; logs the failure.
   bool startThread(KyvThreadHandle& handle, KyvThreadStart entry, const char* failure);
+  // Clears the stop flag and starts the entry: for the threads that end on it.
+  bool startStoppableThread(KyvThreadHandle& handle, KyvThreadStart entry, const char* failure);
+  // The manager a thread entry was started with, the process's one when null.
+  static RezIfEventManager* ofThreadArgument(void* argument);
+  // Sets the stop flag, wakes the processor and waits for the thread.
+  void stopThread(KyvThreadHandle& handle);
+  static bool expandedEventTrace(const char* name);
 
   // The one waiting request, under its lock.
   std::mutex m_queueLock;
@@ -161,12 +238,18 @@ class RezIfEventManager : public EventManagerService {
   KyvThreadHandle m_processThread = nullptr;
   KyvThreadHandle m_listenerThread = nullptr;
   SourceFactory m_sources;
+  KyvThreadHandle m_smartThread = nullptr;
+  SmartPeriodSource m_smartPeriod;
+  KyvThreadHandle m_jobRemoverThread = nullptr;
+  PluginLookup m_plugins;
+  std::map<unsigned int, void*> m_adapterHandles;
 
   std::mutex m_bufferLock;
   std::deque<CIMInstance> m_accumulated;
   std::atomic<time_t> m_lastProcessingTime{0};
 
-  // Set by the stop of the processor, which ends when it sees it.
+  // Set by the stop of the processor, the smart-properties thread or the
+  // job remover; each of them ends when it sees it.
   std::atomic<bool> flagTermThread{false};
   static std::atomic<bool> enableQelEventBuffer;
 };

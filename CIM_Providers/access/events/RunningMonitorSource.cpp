@@ -33,4 +33,13 @@ std::unique_ptr<MonitorEventSource> runningMonitorSource() {
   return std::make_unique<RunningMonitorSource>(*monitor);
 }
 
+std::optional<int> runningMonitorSmartPeriod() {
+  CIM_NS::QELRaidEventMonitor* holder = CIM_NS::QELRaidEventMonitor::getInstance();
+  if (holder == nullptr) return std::nullopt;
+  StorlibGuardLock guard;
+  CIM_NS::RezRaidMonitor* monitor = holder->getMonitor();
+  if (monitor == nullptr) return std::nullopt;
+  return monitor->smartRefreshTime;
+}
+
 ACCESS_NAMESPACE_END

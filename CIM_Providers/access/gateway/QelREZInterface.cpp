@@ -165,17 +165,21 @@ uint32_t QelREZInterface::initialize(bool getLib, bool copyAgain, bool update, b
 
 uint32_t QelREZInterface::terminate() {
   rezMethodTrace trace("terminate");
-  // The listener (and with it the RAID monitor), then the processor are
-  // stopped first, without the guard: a rebuild the processor runs needs the
-  // guard to finish. The library is then given up under storlibGuard, so a
-  // rebuild in progress finishes with it and no later one starts with it.
+  // The listener, then the processor are stopped first, without the guard:
+  // a rebuild the processor runs needs the guard to finish. The library is
+  // then given up under storlibGuard, so a rebuild or method in progress
+  // finishes with it and no later one starts with it. Only then is the RAID
+  // monitor stopped, which frees that library.
   RezIfEventManager* manager = RezIfEventManager::getInstance();
   if (manager != nullptr) {
-    manager->terminateEventListener();
+    manager->endEventListener();
     manager->terminateEventProcessThread();
   }
-  StorlibGuardLock guard;
-  m_library.store(nullptr);
+  {
+    StorlibGuardLock guard;
+    m_library.store(nullptr);
+  }
+  if (manager != nullptr) RezIfEventManager::stopRaidMonitor();
   return REZIF_SUCCESS;
 }
 

@@ -78,6 +78,19 @@ class KalvorinProvider : public ::testing::Test {
         mis.method->ft->invokeMethod(mis.method, broker->newContext(principal), &result->face, path, method, in, out);
     return {status.rc, result->events, static_cast<SimArgs*>(static_cast<SimObject*>(out->hdl))->args};
   }
+  // Container commands that clear a logical drive, sent so far (the
+  // monitor's reads go on beside a call and are not counted).
+  static size_t clearingCommands() {
+    constexpr uint16_t kContainerCommand = 500;
+    constexpr uint32_t kContainerClass = 2;
+    constexpr uint32_t kClearCode = 59;
+    size_t count = 0;
+    for (const SimFibRecord& record : simulator->fibLog()) {
+      if (record.command == kContainerCommand && record.vmClass == kContainerClass && record.ctCode == kClearCode)
+        ++count;
+    }
+    return count;
+  }
   static CMPIObjectPath* controllerPath() {
     return broker->newPath(kNs, "QEL_ControllerView",
                            {{"CSCreationClassName", broker->text("QEL_ControllerComputerSystem")},
@@ -139,14 +152,41 @@ TEST_F(KalvorinProvider, BadCallsAreRefusedWithTheirReasons) {
   for (const Case& c : cases) {
     const std::string log = root->file("var/log/SMIS.txt");
     std::ofstream(log, std::ios::trunc).flush();
-    CMPIArgs* in = broker->newArgs({{"InitFlag", SimBroker::number(CMPI_uint16, 0)}, {"TaskPriority", c.priority}});
+    CMPIArgs* in = broker->newArgs({{"InitFlag", SimBroker::number(CMPI_uint16, 1)}, {"TaskPriority", c.priority}});
+    const size_t before = clearingCommands();
     const Answer answer = invoke(poolPath(c.id), "InitVD", in);
     EXPECT_EQ(answer.rc, CMPI_RC_ERR_FAILED);
     EXPECT_EQ(answer.events, (std::vector<std::string>{"data uint32=1", "done"}));
     EXPECT_TRUE(answer.out.empty());
+    EXPECT_EQ(clearingCommands(), before) << (c.id != nullptr ? c.id : "(no key)");
     std::ifstream read(log);
     const std::string text((std::istreambuf_iterator<char>(read)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find(c.logged), std::string::npos) << (c.id != nullptr ? c.id : "(no key)") << "\n" << text;
+  }
+}
+
+// A clear of a logical drive the host has mounted is refused before anything
+// is sent (the routine's 23 reaches the object manager as 1); once the host
+// has unmounted it, the same clear starts on the controller.
+TEST_F(KalvorinProvider, AClearStartsOnTheControllerUnlessTheHostHasTheDriveMounted) {
+  struct Case {
+    const char* pool;
+    const char* mountTable;
+    uint32_t answer;
+    size_t clears;
+  };
+  const Case cases[] = {
+      {"0_2", "/dev/sda / ext4 rw 0 0\n/dev/sdc /srv/raid xfs rw 0 0\n", 1, 0},
+      {"0_2", "/dev/sda / ext4 rw 0 0\n", 0, 1},
+  };
+  for (const Case& c : cases) {
+    simulator->fileSystem().addFile("/etc/mtab", c.mountTable);
+    CMPIArgs* in = broker->newArgs(
+        {{"InitFlag", SimBroker::number(CMPI_uint16, 1)}, {"TaskPriority", SimBroker::number(CMPI_uint16, 1)}});
+    const size_t before = clearingCommands();
+    const Answer answer = invoke(poolPath(c.pool), "InitVD", in);
+    EXPECT_EQ(answer.events, (std::vector<std::string>{"data uint32=" + std::to_string(c.answer), "done"})) << c.pool;
+    EXPECT_EQ(clearingCommands() - before, c.clears) << c.pool;
   }
 }
 

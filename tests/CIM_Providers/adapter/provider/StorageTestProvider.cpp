@@ -1,7 +1,8 @@
 // A test build of the RAID provider with its real storage gateway and
 // instance cache: a monitor double makes the library object over whatever
 // controllers the process serves (the test's simulator), the event manager is
-// a double, and views of the cached objects are served by cached plug-ins.
+// a double, and views of the cached objects are served by cached plug-ins;
+// the controller view's methods reach the gateway's dispatch.
 #include "CIM_Providers/access/cache/QelCacheManager.h"
 #include "CIM_Providers/access/gateway/QelREZInterface.h"
 #include "CIM_Providers/framework/AbstractCachedInstanceProviderPlugin.h"
@@ -42,6 +43,17 @@ struct CachedViewPlugin : AbstractCachedInstanceProviderPlugin {
   std::string getClassPrefix() override { return Prefix; }
 };
 
+// A view whose methods go to the storage gateway's dispatch unchanged (path,
+// name and the received arguments).
+template <_eQELObjectType Type, const char* Prefix>
+struct MethodViewPlugin : CachedViewPlugin<Type, Prefix> {
+  uint32_t invokeMethod(const CIMObjectPath& path, const std::string& methodName, const CIMMethodParam& in,
+                        CIMMethodParam& out) override {
+    QelREZInterface* gateway = QelREZInterface::getInstance();
+    return gateway != nullptr ? gateway->execute(path, methodName, in, out) : 1;
+  }
+};
+
 constexpr char kWhole[] = "";  // the whole cached instance
 constexpr char kDiskDrive[] = "DD";
 constexpr char kVolume[] = "SV";
@@ -51,7 +63,7 @@ constexpr char kPool[] = "SP";
 // instances, and the drives, volumes, pools, enclosures, their elements,
 // jobs and fixed settings the first fill stores.
 void registerViews() {
-  PluginRegistrationTable::setFactory("qel_controllerview", createPlugin<CachedViewPlugin<QEL_OBJ_CONTROLLER, kWhole>>);
+  PluginRegistrationTable::setFactory("qel_controllerview", createPlugin<MethodViewPlugin<QEL_OBJ_CONTROLLER, kWhole>>);
   PluginRegistrationTable::setFactory("qel_diskdriveview",
                                       createPlugin<CachedViewPlugin<QEL_OBJ_PHYSICAL_DEVICE, kDiskDrive>>);
   PluginRegistrationTable::setFactory("qel_storagevolumeview",

@@ -269,6 +269,25 @@ def method_as(user, expected_rc, expected_text):
     return check
 
 
+def call_controller(c, call):
+    path = f'{NAMESPACE}:{CONTROLLER_VIEW}.CSCreationClassName="QEL_ControllerComputerSystem",CSName="qelController_0"'
+    return c.wbemcli("cm", path, call)
+
+
+def routine_list(c):
+    rc, out, err = call_controller(c, "getRoutineList")
+    expect(rc == 0, f"failed: {err or rc}")
+    expect(re.search(r"getRoutineList:\s*0\b", out) is not None, f"answered {out[:200]!r}")
+    expect("AddDriveToVandrellPool" in out and "upgradeSATADriveMicrocode" in out, f"no routine list in {out[:300]!r}")
+
+
+def routine_refused(c):
+    # A changing routine needs its target's key, which a controller's path
+    # lacks: refused before anything reaches the controllers.
+    rc, out, err = call_controller(c, "InitVD.InitFlag=1,TaskPriority=1")
+    expect(rc != 0 and "(1)" in err, f"answered rc {rc}: {err or out}")
+
+
 def modify_without_property_list(c):
     c.wbemcli_ok("mi", c.instance_path(HOST_SYSTEM, "host1"), 'Label="changed"')
 
@@ -578,6 +597,8 @@ CHECKS = [
     ("method as root answers 0", method_as("root", 0, "")),
     ("method as a plain user is refused", method_as(PLAIN_USER, 2, "is not a member of Administrator/root")),
     ("modify without a property list", modify_without_property_list),
+    (f"{CONTROLLER_VIEW}'s getRoutineList answers the routine names", routine_list),
+    (f"{CONTROLLER_VIEW}'s InitVD without a logical drive's key is refused", routine_refused),
     *[(f"{op} {'with ' + cls if cls else 'without an association class'}", association(op, cls))
       for op in ("ain", "rin") for cls in (ASSOCIATION, None, ASSOCIATION_SUPERCLASS)],
     (f"{SEQUENTIAL_REQUESTS} sequential requests, one provider process", sequential_requests),

@@ -118,7 +118,12 @@ RezEventCollection RezRaidMonitor::readEventList(STORLIB_NS::QelAdapter* adapter
   const uint32_t number = adapter->getAddr2().adapterID;
   if (isDebugEnabled(kDebugPollDetails)) logDebugMsg("Calling RezLib::getEvents(xml) for adapter %u.\n", number);
   char* text = nullptr;
-  storLibPlugin->getEvents(STORLIB_NS::Addr(number), 0, &text);
+  {
+    // The library finds the controller in its current tree, which a method
+    // routine's reload on another thread replaces under the same guard.
+    StorlibGuardLock guard;
+    storLibPlugin->getEvents(STORLIB_NS::Addr(number), 0, &text);
+  }
   RezEventCollection collection;
   try {
     collection = RezEventCollection(text, adapter);

@@ -35,7 +35,10 @@ CMPIStatus attachThread(const CMPIBroker* mb, const CMPIContext* ctx) {
   return status;
 }
 
-CMPIStatus detachThread(const CMPIBroker*, const CMPIContext*) { return CMPIStatus{CMPI_RC_OK, nullptr}; }
+CMPIStatus detachThread(const CMPIBroker* mb, const CMPIContext*) {
+  SimBroker::of(mb)->endThread();
+  return CMPIStatus{CMPI_RC_OK, nullptr};
+}
 
 CMPIStatus deliverIndication(const CMPIBroker* mb, const CMPIContext* ctx, const char* ns, const CMPIInstance* ind) {
   SimBroker* broker = SimBroker::of(mb);
@@ -493,10 +496,24 @@ void SimBroker::endCall() {
       }
     }
   }
+  const std::thread::id caller = std::this_thread::get_id();
   arena_.erase(std::remove_if(arena_.begin(), arena_.end(),
-                              [&kept](const std::unique_ptr<SimObject>& object) { return kept.count(object.get()) == 0; }),
+                              [&kept, caller](const std::unique_ptr<SimObject>& object) {
+                                return object->maker == caller && kept.count(object.get()) == 0;
+                              }),
                arena_.end());
   classQueries_.clear();
+}
+
+void SimBroker::endThread() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::thread::id caller = std::this_thread::get_id();
+  arena_.erase(std::remove_if(arena_.begin(), arena_.end(),
+                              [caller](const std::unique_ptr<SimObject>& object) {
+                                auto* context = dynamic_cast<SimContext*>(object.get());
+                                return object->maker == caller && (context == nullptr || !context->prepared);
+                              }),
+               arena_.end());
 }
 
 SimString* SimBroker::makeString(const std::string& value) {

@@ -136,14 +136,19 @@ class SimBroker {
   int maxReleases();
   size_t objectCount();
 
-  // Frees every object of the arena (the end of a simulated request), except
-  // the contexts prepared for the provider's threads.
+  // Frees the objects the calling thread made (the end of a simulated
+  // request on that thread), except the contexts prepared for the provider's
+  // threads. Objects a provider's own thread made live until that thread
+  // detaches, as object managers keep them.
   void endCall();
+  // A provider thread's detach: frees the objects that thread made.
+  void endThread();
 
   // Used by the object functions.
   template <typename T>
   T* adopt(std::unique_ptr<T> object) {
     object->broker = this;
+    object->maker = std::this_thread::get_id();
     T* raw = object.get();
     std::lock_guard<std::mutex> lock(mutex_);
     arena_.push_back(std::move(object));

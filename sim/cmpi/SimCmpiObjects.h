@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CIM_Providers/cmpi/Cmpi.h"
@@ -25,6 +26,9 @@ struct SimObject {
   // An object handed out without a handle stays reachable through its face,
   // so a provider that ignores the missing handle still meets a working one.
   const void* hiddenFace = nullptr;
+  // The thread that made it: the end of a request on one thread frees that
+  // thread's objects, never those a provider's own thread is using.
+  std::thread::id maker;
 };
 
 // Makes `face` (whose handle is null) lead to `object`.

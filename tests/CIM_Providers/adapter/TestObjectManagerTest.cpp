@@ -1,5 +1,6 @@
 // The test object manager behaves as the object managers in use do, so that
 // provider tests meet their rules: strict by default, lenient on request.
+#include <future>
 #include <thread>
 
 #include "sim/cmpi/SimIndicationRequests.h"
@@ -119,6 +120,33 @@ TEST(TestObjectManager, FreesTheObjectsOfARequestAtItsEnd) {
   EXPECT_EQ(broker.broker()->bft->attachThread(broker.broker(), prepared).rc, CMPI_RC_OK);
   const CMPIData principal = prepared->ft->getEntry(prepared, CMPIPrincipal, nullptr);
   EXPECT_STREQ(CMGetCharsPtr(principal.value.string, nullptr), "root");
+}
+
+// Objects a provider's own thread makes (an indication it is delivering)
+// outlive the end of a request on another thread, and go at that thread's
+// detach.
+TEST(TestObjectManager, ObjectsOfAProviderThreadLiveUntilItDetaches) {
+  SimBroker broker;
+  CMPIContext* prepared = broker.broker()->bft->prepareAttachThread(broker.broker(), broker.newContext("root"));
+  ASSERT_NE(prepared, nullptr);
+  broker.endCall();
+  const size_t kept = broker.objectCount();
+  std::promise<void> made;
+  std::promise<void> requestEnded;
+  std::thread provider([&] {
+    EXPECT_EQ(broker.broker()->bft->attachThread(broker.broker(), prepared).rc, CMPI_RC_OK);
+    CMPIObjectPath* path = broker.newPath("root/a", "QEL_A", {{"K", broker.text("k")}});
+    made.set_value();
+    requestEnded.get_future().wait();
+    EXPECT_STREQ(CMGetCharsPtr(CMGetClassName(path, nullptr), nullptr), "QEL_A");
+    EXPECT_EQ(broker.broker()->bft->detachThread(broker.broker(), prepared).rc, CMPI_RC_OK);
+  });
+  made.get_future().wait();
+  broker.endCall();
+  EXPECT_GT(broker.objectCount(), kept);
+  requestEnded.set_value();
+  provider.join();
+  EXPECT_EQ(broker.objectCount(), kept);
 }
 
 // A held delivery blocks its caller until released, as an object manager that

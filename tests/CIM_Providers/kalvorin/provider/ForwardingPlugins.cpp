@@ -2,6 +2,9 @@
 // on the controller, disk-drive and concrete-pool views that serve their
 // cached instances and hand every method call to the storage gateway's
 // dispatch unchanged (path, name and the received arguments).
+#include <chrono>
+#include <thread>
+
 #include "CIM_Providers/access/gateway/QelREZInterface.h"
 #include "CIM_Providers/framework/AbstractCachedInstanceProviderPlugin.h"
 #include "CIM_Providers/framework/PluginRegistrationTable.h"
@@ -35,10 +38,25 @@ __attribute__((constructor)) void installForwardingPlugins() {
 
 }  // namespace
 
-// Sleeps of the provider's own threads (monitor, listener) return at once,
-// advancing the provider's clock: their seconds pass in no real time.
+namespace {
+
+// Each sleep advances the clock by its length and takes a millisecond of
+// real time, so the threads that poll on it (monitor, listener) do not spin
+// and fill the module log while a request is being answered.
+class SteppingClock : public CIM_NS::ManualClock {
+ public:
+  void sleepMs(uint64_t ms) override {
+    ManualClock::sleepMs(ms);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+};
+
+}  // namespace
+
+// Sleeps of the provider's own threads (monitor, listener) advance the
+// provider's clock: their seconds pass in a millisecond of real time.
 extern "C" __attribute__((visibility("default"))) void kalvorinTestUseManualClock() {
-  static CIM_NS::ManualClock clock;
+  static SteppingClock clock;
   CIM_NS::setSystemClock(&clock);
 }
 

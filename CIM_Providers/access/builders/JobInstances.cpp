@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CIM_Providers/access/builders/BuilderSupport.h"
+#include "CIM_Providers/access/builders/ObjectsOfKind.h"
 #include "CIM_Providers/access/builders/StorageObjectBuilders.h"
 #include "CIM_Providers/access/cache/QelCacheManager.h"
 #include "CIM_Providers/framework/CommonFunctions.h"
@@ -84,17 +85,6 @@ Addr unsetAddress() {
   Addr address;
   address.clear();
   return address;
-}
-
-template <typename T>
-std::vector<T*> objectsOfKind(Adapter* controller, const char* kind) {
-  FilterCollection collection(controller);
-  collection.apply(kind, false);
-  std::vector<T*> objects;
-  for (unsigned long i = 0; i < collection.size(); ++i) {
-    objects.push_back(static_cast<T*>(collection.elementAt(static_cast<int>(i))));
-  }
-  return objects;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // element i of every array of one family describes the same object.
 #include "CIM_Providers/access/builders/BuilderSupport.h"
 #include "CIM_Providers/access/builders/ControllerBuilders.h"
+#include "CIM_Providers/access/builders/ObjectsOfKind.h"
 #include "RaidModel/Interface/Adapter/Adapter.h"
 #include "RaidModel/Interface/Channels/SASConnector.h"
 #include "RaidModel/Interface/Channels/SASPhy.h"
@@ -14,17 +15,6 @@ namespace {
 using namespace STORLIB_NS;
 
 constexpr const char* kControllerClass = "QEL_ControllerComputerSystem";
-
-template <typename T>
-std::vector<T*> objectsOfKind(Adapter* controller, const char* kind) {
-  FilterCollection collection(controller);
-  collection.apply(kind, false);
-  std::vector<T*> objects;
-  for (unsigned long i = 0; i < collection.size(); ++i) {
-    objects.push_back(static_cast<T*>(collection.elementAt(static_cast<int>(i))));
-  }
-  return objects;
-}
 
 uint64_t widened(int32_t rate) { return static_cast<uint32_t>(rate); }
 

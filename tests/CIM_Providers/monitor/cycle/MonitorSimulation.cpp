@@ -10,9 +10,7 @@
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
 #include "RaidModel/Implementation/Qel/System/QelSystem.h"
-#include "tests/support/ScaledClock.h"
-#include "tests/support/StorTestRoot.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/SimulatedHost.h"
 
 namespace monitortest {
 
@@ -77,32 +75,18 @@ STORLIB_NS::Ret ScriptedLibrary::getEvents(const STORLIB_NS::Addr& address, unsi
 }
 
 struct MonitorSimulation::Parts {
-  explicit Parts(const STORLIB_NS::rezsim::SimScenario& scenario) : simulator(scenario) {}
-  testsupport::TempDir root;
-  testsupport::ScaledClock clock{10};
-  STORLIB_NS::rezsim::ControllerSimulator simulator;
+  explicit Parts(const STORLIB_NS::rezsim::SimScenario& scenario) : host(scenario) {}
+  testsupport::SimulatedHost host;
 };
 
 MonitorSimulation::MonitorSimulation(const STORLIB_NS::rezsim::SimScenario& scenario)
-    : parts_(std::make_unique<Parts>(scenario)) {
-  for (const char* dir : {"var", "var/log", "var/lock", "tmp", "etc"}) ::mkdir(parts_->root.file(dir).c_str(), 0755);
-  STORLIB_NS::setSystemRoot(parts_->root.path());
-  STORLIB_NS::setSystemClock(&parts_->clock);
-  STORLIB_NS::StorDebugResetRegistry();
-  STORLIB_NS::doStorDebugInitialization(STORLIB_NS::STORLIB_QEL);
-  parts_->simulator.install();
-}
+    : parts_(std::make_unique<Parts>(scenario)) {}
 
-MonitorSimulation::~MonitorSimulation() {
-  parts_->simulator.uninstall();
-  STORLIB_NS::StorDebugResetRegistry();
-  STORLIB_NS::setSystemClock(nullptr);
-  STORLIB_NS::setSystemRoot(testsupport::processTestRoot());
-}
+MonitorSimulation::~MonitorSimulation() = default;
 
-STORLIB_NS::rezsim::ControllerSimulator& MonitorSimulation::simulator() { return parts_->simulator; }
+STORLIB_NS::rezsim::ControllerSimulator& MonitorSimulation::simulator() { return parts_->host.simulator; }
 
-void MonitorSimulation::advanceLibraryMs(uint64_t ms) { parts_->clock.sleepMs(ms); }
+void MonitorSimulation::advanceLibraryMs(uint64_t ms) { parts_->host.clock.sleepMs(ms); }
 
 ScriptedLibrary* MonitorSimulation::makeLibrary() { return new ScriptedLibrary(); }
 

@@ -68,7 +68,7 @@ for line in "GETCONFIG ALL" "CREATE VIRTUALPOOL LEVEL 0 5 2 noprompt" "CREATE VI
   { echo "\$ brannet $line"; cat "$files/brannet.out"; echo "(exit status $status)"; } >>"$files/brannet.txt"
   echo "  \$ brannet $line  -> exit status $status"
   case $line in
-    GETCONFIG*) sed -e '/^[[:space:]]*$/d' -e 's/^/      /' "$files/brannet.out" | head -n 14 ;;
+    GETCONFIG*) sed -e '/^[[:space:]]*$/d' -e 's/^/      /' "$files/brannet.out" | head -n 8 ;;
     *) grep -v '^[[:space:]]*$' "$files/brannet.out" | tail -n 1 | sed 's/^/      /' ;;
   esac
 done

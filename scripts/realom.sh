@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Loads the provider's test builds (the test provider, and the storage test
-# provider over simulated controllers) and the tiering provider's test build
+# provider over simulated controllers) and the tiering provider (every shipped class)
 # beside them into a real CIM object manager (sfcb)
 # on loopback and drives them with a real CIM client (wbemcli), printing one
 # line per check and "realom: N passed, N failed" last.
@@ -64,11 +64,11 @@ phase client install_client
 phase "provider configure" cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DSTOR_SANITIZE=OFF -DSTOR_TESTS=ON -DSTOR_FUZZ=OFF -DSTOR_DEBUG_LINES_ONLY="${STOR_DEBUG_LINES_ONLY:-OFF}"
 phase "provider build" cmake --build "$build" -j "${JOBS:-$(nproc)}" \
-  --target cmpi_test_provider cmpi_storage_test_provider rezsim_preload realom_basic_auth ostrimar_test_provider
+  --target cmpi_test_provider cmpi_storage_test_provider rezsim_preload realom_basic_auth ostrimar_realom_provider
 
 # The provider and the authentication exit, where sfcb is told to look.
 providers="$(cd "$build" && pwd)/tests/CIM_Providers/adapter"
-# The tiering provider's test build.
+# The tiering provider's build for the real object manager.
 tiering_providers="$(cd "$build" && pwd)/tests/CIM_Providers/tvx/library"
 # The simulated tiering driver's library, through which the checks push
 # driver events.

@@ -334,11 +334,15 @@ def sequential_requests(c):
     same_provider_process(c)
 
 
+# The seeded driver's logical devices, as the tiering provider names them.
+TIERING_DEVICE_NAMES = ["sdb", "sdc", "sdd", "sde"]
+
+
 def tiering_beside_raid(c):
-    names = c.wbemcli_ok("ein", f"{TIERING_NAMESPACE}:{TIERING_DEVICE}")
-    instances = c.wbemcli_ok("ei", f"{TIERING_NAMESPACE}:{TIERING_DEVICE}")
-    expect(len(names) == 1 and len(instances) == 1 and 'Name="ld1"' in instances[0],
-           f"names {names} and instances {instances}, expected the one test device ld1")
+    names, instances = enumerated(c, f"{TIERING_NAMESPACE}:{TIERING_DEVICE}", len(TIERING_DEVICE_NAMES))
+    for device in TIERING_DEVICE_NAMES:
+        expect(sum(f'DeviceName="{device}"' in line for line in instances) == 1,
+               f"device {device} not enumerated once among {instances}")
     tiering = c.run.provider_pids(TIERING_PROVIDER_LIBRARY)
     expect(len(tiering) == 1 and tiering != [c.provider_pid],
            f"tiering provider processes {tiering}, the RAID provider's {c.provider_pid}")
@@ -347,25 +351,38 @@ def tiering_beside_raid(c):
 
 
 def tiering_delete_as(user, expected_rc):
+    """A delete of an enumerated logical device: refused, and the device is
+    still enumerated."""
     def check(c):
-        rc, out, err = c.wbemcli("di", f'{TIERING_NAMESPACE}:{TIERING_DEVICE}.Name="ld1"', user=user)
+        path = c.wbemcli_ok("ein", f"{TIERING_NAMESPACE}:{TIERING_DEVICE}")[0].split("/", 1)[1]
+        rc, out, err = c.wbemcli("di", path, user=user)
         expect(rc != 0 and f"({expected_rc})" in err, f"answered rc {rc}: {err or out}")
+        enumerated(c, f"{TIERING_NAMESPACE}:{TIERING_DEVICE}", len(TIERING_DEVICE_NAMES))
     return check
 
 
 # The tiering provider's own classes over the simulated tiering driver, and
 # the instances each has there.
-TIERING_CLASSES = [("TVX_VandrellProIdentity", 1), ("TVX_LogicalDevices", 1), ("TVX_VirtualPool", 1),
+TIERING_CLASSES = [("TVX_VandrellProIdentity", 1), (TIERING_DEVICE, len(TIERING_DEVICE_NAMES)),
+                   ("TVX_LogicalDevices", 1), ("TVX_VirtualPoolMember", 2), ("TVX_VirtualPool", 1),
                    ("TVX_VirtualPools", 1), ("TVX_VirtualVolumeSource", 1), ("TVX_VirtualVolume", 1),
                    ("TVX_VirtualVolumes", 1), ("TVX_TierService", 1)]
 TIER_SERVICE = 'TVX_TierService.CreationClassName="TVX_TierService",Name="TVX_TierServiceInstance1"'
 
 
 def tiering_class(cls, count):
+    """`count` names and instances; a get by each enumerated name answers
+    the properties of the instance enumerated under that name (wbemcli
+    prints a get's answer after the path as it was asked, its numbers
+    quoted)."""
     def check(c):
-        names, _ = enumerated(c, f"{TIERING_NAMESPACE}:{cls}", count)
-        got = c.wbemcli_ok("gi", names[0].split("/", 1)[1])
-        expect(len(got) == 1, f"get by the enumerated path {names[0]} answered {got}")
+        names, instances = enumerated(c, f"{TIERING_NAMESPACE}:{cls}", count)
+        for name in names:
+            under = [line[len(name) + 1:] for line in instances if line.startswith(name + " ")]
+            expect(len(under) == 1, f"{len(under)} instances enumerated under {name}: {instances}")
+            got = c.wbemcli_ok("gi", name.split("/", 1)[1])
+            expect(len(got) == 1 and got[0].endswith(" " + under[0]),
+                   f"get by the enumerated path {name} answered {got}, enumerated {under[0]}")
     return check
 
 
@@ -654,7 +671,7 @@ def main():
     parser.add_argument("--prefix", required=True, help="the sfcb installation")
     parser.add_argument("--providers", required=True, help="folder of the provider and the authentication exit")
     parser.add_argument("--simulator-preload", required=True, help="the controller simulator's preload library")
-    parser.add_argument("--tiering-providers", required=True, help="folder of the tiering provider's test build")
+    parser.add_argument("--tiering-providers", required=True, help="folder of the tiering provider's build")
     parser.add_argument("--tiering-driver", required=True, help="the simulated tiering driver's library")
     parser.add_argument("--run-dir", required=True, help="folder for this run (emptied first)")
     parser.add_argument("--summary", help="file to write the closing line to")

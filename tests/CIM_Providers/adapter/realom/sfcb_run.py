@@ -14,7 +14,7 @@ import subprocess
 import time
 
 PROVIDER_LIBRARY = "libcmpi_test_provider.so"
-TIERING_PROVIDER_LIBRARY = "libostrimar_test_provider.so"
+TIERING_PROVIDER_LIBRARY = "libostrimar_realom_provider.so"
 TIERING_NAMESPACE = "root/kyv/tvx/smi_15"
 # The namespace the tiering provider names in the indications it sends,
 # and where its registration puts the indication class. sfcb keeps the
@@ -23,11 +23,11 @@ TIERING_INDICATION_NAMESPACE = "root/PG_InterOp"
 INTEROP_NAMESPACE = "root/interop"
 # The staged classes: the test provider's, and the storage test provider's
 # (the real storage gateway and cache over simulated controllers), in the
-# run's namespace; the tiering provider's test build's in its own, and its
+# run's namespace; the tiering provider's in its own, and its
 # indication class where sfcb looks it up. A registration file is staged
 # once.
 FIXTURES = [("TestProvider.reg", "TestProvider.mof"), ("StorageProvider.reg", "StorageProvider.mof")]
-TIERING_FIXTURES = [(TIERING_NAMESPACE, "OstrimarTestProvider.reg", "OstrimarTestProvider.mof"),
+TIERING_FIXTURES = [(TIERING_NAMESPACE, "OstrimarRealomProvider.reg", "OstrimarRealomProvider.mof"),
                     (INTEROP_NAMESPACE, None, "OstrimarTestIndication.mof")]
 # The tiering provider's event descriptions, read from usr/Brevlan under
 # the run's root.

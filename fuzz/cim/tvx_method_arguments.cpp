@@ -37,24 +37,39 @@ void setTieringLibraryRoot(const std::string& root);
 
 namespace {
 
-const char* const kRoutines[] = {
-    "CreateVirtualPool",     "DeleteVirtualPool",     "CreateVirtualVolume",    "DeleteVirtualVolume",
-    "ModifyVirtualPool",     "ModifyVirtualVolume",   "FlushVirtualVolume",     "GetVirtualVolumeStats",
-    "ResetVirtualVolumeStats", "GetVirtualPoolMembers", "GetVirtualVolumeMembers", "CreateDataCacheVolume",
-    "DeleteDataCacheVolume", "getRoutineList",        "NoSuchRoutine"};
+const char* const kRoutines[] = {"CreateVirtualPool",     "DeleteVirtualPool",       "CreateVirtualVolume",
+                                 "DeleteVirtualVolume",   "ModifyVirtualPool",       "ModifyVirtualVolume",
+                                 "FlushVirtualVolume",    "GetVirtualVolumeStats",   "ResetVirtualVolumeStats",
+                                 "GetVirtualPoolMembers", "GetVirtualVolumeMembers", "CreateDataCacheVolume",
+                                 "DeleteDataCacheVolume", "getRoutineList",          "NoSuchRoutine"};
 
-const char* const kNames[] = {
-    "Name",           "Description",          "NumberOfLogicalDevice", "LDDeviceNumbers", "CapacityInSectors",
-    "ChunkSize",      "TierLevel",            "VirtualPoolId",         "VolumeName",      "VolumeType",
-    "VirtualPoolsCount", "ListOfVirtualPoolIds", "UsedSizeInSectors",  "KnobSetting",     "VirtualVolumeId",
-    "SSDPoolId",      "reqCapacityFromSSDPool", "LDDeviceNumber",      "LDCapacityInSectors"};
+const char* const kNames[] = {"Name",
+                              "Description",
+                              "NumberOfLogicalDevice",
+                              "LDDeviceNumbers",
+                              "CapacityInSectors",
+                              "ChunkSize",
+                              "TierLevel",
+                              "VirtualPoolId",
+                              "VolumeName",
+                              "VolumeType",
+                              "VirtualPoolsCount",
+                              "ListOfVirtualPoolIds",
+                              "UsedSizeInSectors",
+                              "KnobSetting",
+                              "VirtualVolumeId",
+                              "SSDPoolId",
+                              "reqCapacityFromSSDPool",
+                              "LDDeviceNumber",
+                              "LDCapacityInSectors"};
 
 const Primitive_DataType kTypes[] = {PDT_STRING, PDT_UINT8, PDT_UINT16, PDT_UINT32, PDT_UINT64, PDT_BOOLEAN};
 
 template <typename T>
 CIMValue<T> valueOf(const std::string& bytes, bool isArray) {
   std::vector<T> values;
-  for (size_t i = 0; i < bytes.size() && i < 16; ++i) values.push_back(static_cast<T>(static_cast<unsigned char>(bytes[i])));
+  for (size_t i = 0; i < bytes.size() && i < 16; ++i)
+    values.push_back(static_cast<T>(static_cast<unsigned char>(bytes[i])));
   if (!isArray && values.size() > 1) values.resize(1);
   return CIMValue<T>(values, isArray, false);
 }

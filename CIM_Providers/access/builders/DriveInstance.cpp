@@ -4,6 +4,7 @@
 
 #include "CIM_Providers/access/builders/BuilderSupport.h"
 #include "CIM_Providers/access/builders/DriveAttachmentFacts.h"
+#include "CIM_Providers/access/builders/PropertyRows.h"
 #include "CIM_Providers/access/builders/StorageObjectBuilders.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
 #include "RaidModel/Interface/Devices/HardDrive.h"
@@ -22,20 +23,6 @@ using STORLIB_NS::RaidObject;
 constexpr const char* kSystemClass = "QEL_ControllerComputerSystem";
 constexpr unsigned short kStorageMediaPackage = 15;
 
-// "instance" rows key the fat instance and the view; "view" rows only the view.
-template <typename T>
-void addInstanceKey(rezCIMInstanceWrapper& instance, const char* name, T value) {
-  instance.rezAddProp(name, value, true, true);
-}
-template <typename T>
-void addViewKey(rezCIMInstanceWrapper& instance, const char* name, T value) {
-  instance.rezAddProp(name, value, true, false);
-}
-template <typename T>
-void add(rezCIMInstanceWrapper& instance, const char* name, T value) {
-  instance.rezAddProp(name, value, false, false);
-}
-
 void addIdentityAndExtentSize(PhysicalDevice* device, const DriveAttachmentFacts& facts,
                               rezCIMInstanceWrapper& instance) {
   const STORLIB_NS::Addr& address = device->getAddr2();
@@ -45,14 +32,14 @@ void addIdentityAndExtentSize(PhysicalDevice* device, const DriveAttachmentFacts
   const std::string systemName = formatName("qelController_%d", controllerId);
   const std::string key = formatName("%d_%d_%d", controllerId, channelId, deviceId);
 
-  addInstanceKey(instance, "DDSystemCreationClassName", kSystemClass);
+  addKey(instance, "DDSystemCreationClassName", kSystemClass);
   addViewKey(instance, "SESystemCreationClassName", kSystemClass);
   add(instance, "DDChannelID", static_cast<unsigned int>(address.getChannelID()));
-  addInstanceKey(instance, "DDSystemName", systemName);
+  addKey(instance, "DDSystemName", systemName);
   addViewKey(instance, "SESystemName", systemName);
   addViewKey(instance, "SECreationClassName", "QEL_StorageExtent");
-  addInstanceKey(instance, "DDCreationClassName", "QEL_DiskDrive");
-  addInstanceKey(instance, "DDDeviceID", key);
+  addKey(instance, "DDCreationClassName", "QEL_DiskDrive");
+  addKey(instance, "DDDeviceID", key);
   addViewKey(instance, "SEDeviceID", key);
   add(instance, "DDName", key);
   addViewKey(instance, "SIInstanceID", key);

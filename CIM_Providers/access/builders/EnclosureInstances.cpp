@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CIM_Providers/access/builders/BuilderSupport.h"
+#include "CIM_Providers/access/builders/PropertyRows.h"
 #include "CIM_Providers/access/builders/StorageObjectBuilders.h"
 #include "CIM_Providers/access/cache/QelCacheManager.h"
 #include "RaidModel/Implementation/Qel/Devices/QelPhysicalDeviceAttach.h"
@@ -27,15 +28,6 @@ constexpr int kEnclosureStatusPage = 2;
 constexpr unsigned int kArrayDeviceSlot = 23;
 constexpr unsigned short kSes2VersionDescriptor = 0x03E0;
 constexpr unsigned char kSasProtocolIdentifier = 6;
-
-template <typename T>
-void add(rezCIMInstanceWrapper& instance, const char* name, T value) {
-  instance.rezAddProp(name, value, false, false);
-}
-template <typename T>
-void addKey(rezCIMInstanceWrapper& instance, const char* name, T value) {
-  instance.rezAddProp(name, value, true, true);
-}
 
 unsigned low16(STORID_T id) { return static_cast<uint16_t>(id); }
 

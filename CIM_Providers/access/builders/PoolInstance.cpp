@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CIM_Providers/access/builders/BuilderSupport.h"
+#include "CIM_Providers/access/builders/PropertyRows.h"
 #include "CIM_Providers/access/builders/StorageObjectBuilders.h"
 #include "CIM_Providers/access/cache/QelCacheManager.h"
 #include "CIM_Providers/access/wrappers/LogicalDriveStatus.h"
@@ -26,11 +27,6 @@ using namespace STORLIB_NS;
 constexpr int kDirtyData = 639;
 constexpr int kNoDirtyData = 640;
 constexpr int kSsdCacheWriteBack = 2;
-
-template <typename T>
-void add(rezCIMInstanceWrapper& instance, const char* name, T value) {
-  instance.rezAddProp(name, value, false, false);
-}
 
 unsigned short low16(long long value) { return static_cast<unsigned short>(value); }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CIM_Providers/access/builders/BuilderSupport.h"
+#include "CIM_Providers/access/builders/PropertyRows.h"
 #include "CIM_Providers/access/builders/StorageObjectBuilders.h"
 #include "CIM_Providers/access/cache/QelCacheManager.h"
 #include "CIM_Providers/framework/CommonFunctions.h"
@@ -47,11 +48,6 @@ std::vector<std::string> supportedRaidTypes(Adapter* controller) {
     if (CommonFunctions::isValidRAIDLevel(controller, entry.level)) names.push_back(entry.name);
   }
   return names;
-}
-
-template <typename T>
-void add(rezCIMInstanceWrapper& instance, const char* name, T value) {
-  instance.rezAddProp(name, value, false, false);
 }
 
 // The first value of a capabilities property; none when the property is

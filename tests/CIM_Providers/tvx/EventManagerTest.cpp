@@ -19,24 +19,15 @@ unsigned int numberOf(CIMInstance& instance, const char* name) {
   return p == nullptr || p->m_uint32Value.m_data.empty() ? 0xFFFFFFFFu : p->m_uint32Value.m_data.front();
 }
 
-class TvxEvents : public TvxTest {
+class TvxEvents : public TvxGatedTest {
  protected:
   void SetUp() override {
-    TvxTest::SetUp();
+    TvxGatedTest::SetUp();
     seed(kSeededDriverWithInternalPool);
-    CIM_NS::setSystemClock(&clock_);
-  }
-  void TearDown() override {
-    clock_.open();
-    TVXInterface::getInstance()->terminate();
-    CIM_NS::setSystemClock(nullptr);
-    TvxTest::TearDown();
   }
   void start() { ASSERT_EQ(TVXInterface::getInstance()->initialize(true, false), 0u); }
   // One poll: the 5 s sleep ends, the poll runs, the thread sleeps again.
   void poll() { clock_.advanceAndSettle(5000); }
-
-  GatedClock clock_;
 };
 
 TEST_F(TvxEvents, DriverEventsBecomeIndications) {

@@ -152,6 +152,23 @@ class TvxTest : public ::testing::Test {
   testsupport::TempDir driverDir_;
 };
 
+// The interface object's threads sleep on a clock that only the test
+// advances; the tear-down opens it, stops them and restores the clock.
+class TvxGatedTest : public TvxTest {
+ protected:
+  void SetUp() override {
+    TvxTest::SetUp();
+    CIM_NS::setSystemClock(&clock_);
+  }
+  void TearDown() override {
+    clock_.open();
+    TVXInterface::getInstance()->terminate();
+    CIM_NS::setSystemClock(nullptr);
+    TvxTest::TearDown();
+  }
+  GatedClock clock_;
+};
+
 // The tiering tests' seeded driver (four logical devices, a pool over two of
 // them, a tiered volume) with the internal pool of a cached logical device.
 inline const std::string kSeededDriverWithInternalPool =

@@ -13,21 +13,13 @@ using namespace tvxtest;
 
 namespace {
 
-class TvxParallel : public TvxTest {
+class TvxParallel : public TvxGatedTest {
  protected:
   void SetUp() override {
-    TvxTest::SetUp();
+    TvxGatedTest::SetUp();
     seed(kSeededDriverWithHddPool);
     setPolicyEngine(true);
-    CIM_NS::setSystemClock(&clock_);
   }
-  void TearDown() override {
-    clock_.open();
-    TVXInterface::getInstance()->terminate();
-    CIM_NS::setSystemClock(nullptr);
-    TvxTest::TearDown();
-  }
-  GatedClock clock_;
 };
 
 CIMMethodParam oneArgument(const char* name, unsigned int value) {

@@ -24,9 +24,9 @@ const std::string kDriverWithCachedDevice =
     "source volume=21 pool=11 maxchunks=4096 used=8388608\n"
     "source volume=21 pool=10 maxchunks=64 used=2048\n";
 
-const char* const kClasses[] = {"TVX_VandrellProIdentity", "TVX_LogicalDevice",     "TVX_LogicalDevices",
-                                "TVX_VirtualPoolMember",   "TVX_VirtualPool",       "TVX_VirtualPools",
-                                "TVX_VirtualVolumeSource", "TVX_VirtualVolume",     "TVX_VirtualVolumes",
+const char* const kClasses[] = {"TVX_VandrellProIdentity", "TVX_LogicalDevice", "TVX_LogicalDevices",
+                                "TVX_VirtualPoolMember",   "TVX_VirtualPool",   "TVX_VirtualPools",
+                                "TVX_VirtualVolumeSource", "TVX_VirtualVolume", "TVX_VirtualVolumes",
                                 "TVX_TierService"};
 
 class OstrimarClasses : public ::testing::Test {
@@ -53,8 +53,8 @@ class OstrimarClasses : public ::testing::Test {
   }
   std::vector<std::string> names(const char* className) {
     SimResult* result = p.broker.newResult();
-    const CMPIStatus status = p.instance->ft->enumerateInstanceNames(p.instance, p.broker.newContext(),
-                                                                     &result->face, p.broker.newPath(kNs, className));
+    const CMPIStatus status = p.instance->ft->enumerateInstanceNames(p.instance, p.broker.newContext(), &result->face,
+                                                                     p.broker.newPath(kNs, className));
     EXPECT_EQ(status.rc, CMPI_RC_OK) << className;
     return result->ofKind("path");
   }
@@ -220,10 +220,12 @@ TEST_F(OstrimarClasses, GetFindsTheEnumeratedInstanceOnly) {
         {"LDEndRange", SimBroker::number(CMPI_sint64, 4194303)}},
        1},
       {"TVX_LogicalDevices",
-       {{"CreationClassName", b.text("TVX_LogicalDevices")}, {"NumberOfLogicalDevices", SimBroker::number(CMPI_sint64, 4)}},
+       {{"CreationClassName", b.text("TVX_LogicalDevices")},
+        {"NumberOfLogicalDevices", SimBroker::number(CMPI_sint64, 4)}},
        0},
       {"TVX_LogicalDevices",
-       {{"CreationClassName", b.text("TVX_LogicalDevices")}, {"NumberOfLogicalDevices", SimBroker::number(CMPI_sint64, 10)}},
+       {{"CreationClassName", b.text("TVX_LogicalDevices")},
+        {"NumberOfLogicalDevices", SimBroker::number(CMPI_sint64, 10)}},
        -1},
       {"TVX_TierService",
        {{"CreationClassName", b.text("TVX_TierService")}, {"Name", b.text("TVX_TierServiceInstance1")}},
@@ -234,9 +236,11 @@ TEST_F(OstrimarClasses, GetFindsTheEnumeratedInstanceOnly) {
        {{"CreationClassName", b.text("TVX_VirtualPools")}, {"NumberOfStoragePool", SimBroker::number(CMPI_uint8, 9)}},
        0},
       {"TVX_VirtualVolumeSource",
-       {{"VolumeName", b.text("InternalPool0")}, {"VirtualPoolId", SimBroker::number(CMPI_uint32, 11)}}, 1},
+       {{"VolumeName", b.text("InternalPool0")}, {"VirtualPoolId", SimBroker::number(CMPI_uint32, 11)}},
+       1},
       {"TVX_VirtualVolumeSource", {{"VolumeName", b.text("fast")}}, -1},
-      {"TVX_VirtualVolumeSource", {{"VolumeName", b.text("fast")}, {"MaxAllowedChunks", SimBroker::number(CMPI_sint64, 64)}},
+      {"TVX_VirtualVolumeSource",
+       {{"VolumeName", b.text("fast")}, {"MaxAllowedChunks", SimBroker::number(CMPI_sint64, 64)}},
        2},
   };
   for (const Row& row : rows) {
@@ -300,15 +304,15 @@ TEST_F(OstrimarClasses, ACreatedPoolAndVolumeAreEnumerated) {
   };
   const auto u8 = [](uint64_t v) { return SimBroker::number(CMPI_uint8, v); };
   const auto u64 = [](uint64_t v) { return SimBroker::number(CMPI_uint64, v); };
-  EXPECT_EQ(invoke("CreateVirtualPool",
-                   {{"Name", b.text("made")},
-                    {"Description", b.text("by a client")},
-                    {"NumberOfLogicalDevice", u8(1)},
-                    {"LDDeviceNumbers", SimBroker::array(CMPI_uint8A, b.newArray(CMPI_uint8, {u8(8)}))},
-                    {"CapacityInSectors", u64(1024)},
-                    {"ChunkSize", u64(2048)},
-                    {"TierLevel", u8(1)}}),
-            "RetStat:uint32=0");
+  EXPECT_EQ(
+      invoke("CreateVirtualPool", {{"Name", b.text("made")},
+                                   {"Description", b.text("by a client")},
+                                   {"NumberOfLogicalDevice", u8(1)},
+                                   {"LDDeviceNumbers", SimBroker::array(CMPI_uint8A, b.newArray(CMPI_uint8, {u8(8)}))},
+                                   {"CapacityInSectors", u64(1024)},
+                                   {"ChunkSize", u64(2048)},
+                                   {"TierLevel", u8(1)}}),
+      "RetStat:uint32=0");
   EXPECT_EQ(invoke("CreateVirtualVolume",
                    {{"VolumeName", b.text("madevol")},
                     {"Description", b.text("by a client")},
@@ -334,8 +338,9 @@ TEST_F(OstrimarClasses, ACreatedPoolAndVolumeAreEnumerated) {
 TEST_F(OstrimarClasses, MemberQueriesFindANumericIdKeyOfEitherWidth) {
   auto& b = p.broker;
   for (CMPIType type : {CMPI_sint64, CMPI_uint64}) {
-    CMPIObjectPath* pool = b.newPath(kNs, "TVX_VirtualPool", {{"CreationClassName", b.text("TVX_VirtualPool")},
-                                                             {"VirtualPoolId", SimBroker::number(type, 10)}});
+    CMPIObjectPath* pool =
+        b.newPath(kNs, "TVX_VirtualPool",
+                  {{"CreationClassName", b.text("TVX_VirtualPool")}, {"VirtualPoolId", SimBroker::number(type, 10)}});
     SimResult* result = b.newResult();
     CMPIArgs* out = b.newArgs();
     const CMPIStatus status = p.method->ft->invokeMethod(p.method, b.newContext("root"), &result->face, pool,
@@ -349,10 +354,12 @@ TEST_F(OstrimarClasses, MemberQueriesFindANumericIdKeyOfEitherWidth) {
 
 TEST_F(OstrimarClasses, BadClientRequests) {
   auto& b = p.broker;
-  const auto volumeId = [&](uint64_t id) { return std::make_pair(std::string("VirtualVolumeId"), SimBroker::number(CMPI_uint32, id)); };
+  const auto volumeId = [&](uint64_t id) {
+    return std::make_pair(std::string("VirtualVolumeId"), SimBroker::number(CMPI_uint32, id));
+  };
   CMPIObjectPath* service = b.newPath(kNs, "TVX_TierService");
-  CMPIObjectPath* pool = b.newPath(kNs, "TVX_VirtualPool", {{"CreationClassName", b.text("TVX_VirtualPool")},
-                                                           {"Name", b.text("fast")}});
+  CMPIObjectPath* pool =
+      b.newPath(kNs, "TVX_VirtualPool", {{"CreationClassName", b.text("TVX_VirtualPool")}, {"Name", b.text("fast")}});
   struct Row {
     const char* what;
     std::function<CMPIStatus(SimResult*, CMPIArgs*)> request;
@@ -371,8 +378,8 @@ TEST_F(OstrimarClasses, BadClientRequests) {
   const Row rows[] = {
       {"good flush", invoke("root", service, "FlushVirtualVolume", {volumeId(20)}), CMPI_RC_OK, -1, "RetStat:uint32=0",
        1},
-      {"no principal entry", invoke(nullptr, service, "FlushVirtualVolume", {volumeId(20)}), CMPI_RC_ERR_FAILED, -1,
-       "", 0},
+      {"no principal entry", invoke(nullptr, service, "FlushVirtualVolume", {volumeId(20)}), CMPI_RC_ERR_FAILED, -1, "",
+       0},
       {"empty principal", invoke("", service, "FlushVirtualVolume", {volumeId(20)}), CMPI_RC_ERR_ACCESS_DENIED, -1, "",
        0},
       {"wrong count", invoke("root", service, "FlushVirtualVolume", {volumeId(20), {"More", b.text("x")}}),
@@ -382,45 +389,53 @@ TEST_F(OstrimarClasses, BadClientRequests) {
        CMPI_RC_ERR_FAILED, 1, "", 0},
       // An enumerated pool's path has no "VirtualPoolId" key.
       {"keyless member query", invoke("root", pool, "GetVirtualPoolMembers", {}), CMPI_RC_ERR_FAILED, 4, "", 0},
-      {"modify", [&](SimResult* r, CMPIArgs*) {
+      {"modify",
+       [&](SimResult* r, CMPIArgs*) {
          return p.instance->ft->modifyInstance(p.instance, b.newContext("root"), &r->face, pool,
                                                b.newInstance(pool, {{"Name", b.text("x")}}), nullptr);
        },
        CMPI_RC_ERR_NOT_SUPPORTED, -1, "", 0},
-      {"create", [&](SimResult* r, CMPIArgs*) {
+      {"create",
+       [&](SimResult* r, CMPIArgs*) {
          return p.instance->ft->createInstance(p.instance, b.newContext("root"), &r->face, pool,
                                                b.newInstance(pool, {{"Name", b.text("x")}}));
        },
        CMPI_RC_ERR_NOT_SUPPORTED, -1, "", 0},
-      {"delete", [&](SimResult* r, CMPIArgs*) {
+      {"delete",
+       [&](SimResult* r, CMPIArgs*) {
          return p.instance->ft->deleteInstance(p.instance, b.newContext("root"), &r->face, pool);
        },
        CMPI_RC_ERR_NOT_SUPPORTED, -1, "", 0},
       // The tiering classes are no association classes: the association road
       // answers with nothing before any class is asked.
-      {"references", [&](SimResult* r, CMPIArgs*) {
-         return p.association->ft->references(p.association, b.newContext(), &r->face, pool, "TVX_VirtualPool",
-                                              nullptr, nullptr);
-       },
-       CMPI_RC_OK, -1, "", 0},
-      {"referenceNames", [&](SimResult* r, CMPIArgs*) {
-         return p.association->ft->referenceNames(p.association, b.newContext(), &r->face, pool, "TVX_VirtualPool",
+      {"references",
+       [&](SimResult* r, CMPIArgs*) {
+         return p.association->ft->references(p.association, b.newContext(), &r->face, pool, "TVX_VirtualPool", nullptr,
                                               nullptr);
        },
        CMPI_RC_OK, -1, "", 0},
-      {"associators", [&](SimResult* r, CMPIArgs*) {
-         return p.association->ft->associators(p.association, b.newContext(), &r->face, pool, "TVX_VirtualPool",
-                                              nullptr, nullptr, nullptr, nullptr);
+      {"referenceNames",
+       [&](SimResult* r, CMPIArgs*) {
+         return p.association->ft->referenceNames(p.association, b.newContext(), &r->face, pool, "TVX_VirtualPool",
+                                                  nullptr);
        },
        CMPI_RC_OK, -1, "", 0},
-      {"associatorNames", [&](SimResult* r, CMPIArgs*) {
+      {"associators",
+       [&](SimResult* r, CMPIArgs*) {
+         return p.association->ft->associators(p.association, b.newContext(), &r->face, pool, "TVX_VirtualPool",
+                                               nullptr, nullptr, nullptr, nullptr);
+       },
+       CMPI_RC_OK, -1, "", 0},
+      {"associatorNames",
+       [&](SimResult* r, CMPIArgs*) {
          return p.association->ft->associatorNames(p.association, b.newContext(), &r->face, pool, "TVX_VirtualPool",
-                                              nullptr, nullptr, nullptr);
+                                                   nullptr, nullptr, nullptr);
        },
        CMPI_RC_OK, -1, "", 0},
   };
   for (const Row& row : rows) {
-    const int answeredBefore = row.classAnswer < 0 ? 0 : p.logLines("InvokeMethod returns error = " + std::to_string(row.classAnswer));
+    const int answeredBefore =
+        row.classAnswer < 0 ? 0 : p.logLines("InvokeMethod returns error = " + std::to_string(row.classAnswer));
     const long sentBefore = jovsim_journal_count();
     SimResult* result = b.newResult();
     CMPIArgs* out = b.newArgs();

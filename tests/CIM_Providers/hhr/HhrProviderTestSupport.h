@@ -199,6 +199,22 @@ class HhrTest : public ::testing::Test {
     p->broker.endCall();
   }
   std::string log() const { return readFile(providerRoot().file("var/log/SMIS.txt")); }
+  void clearLog() const { std::ofstream(providerRoot().file("var/log/SMIS.txt"), std::ios::trunc).flush(); }
+  // What the class answered, as the adapter hands it on: 0, 5, 6, 24 and 25
+  // reach the client with the out-arguments; any other value is a failed
+  // request answering 1, the class's value shown in the module log.
+  std::string classValue(const Answer& answer) const {
+    if (answer.rc == CMPI_RC_OK && answer.events.size() == 2 && answer.events[1] == "done" &&
+        answer.events[0].compare(0, 12, "data uint32=") == 0) {
+      return answer.events[0].substr(12);
+    }
+    const std::string marker = "InvokeMethod returns error = ";
+    const std::string text = log();
+    const size_t at = text.rfind(marker);
+    if (answer.rc != CMPI_RC_ERR_FAILED || at == std::string::npos) return "<no answer>";
+    if (answer.events != std::vector<std::string>{"data uint32=1", "done"} || !answer.out.empty()) return "<bad failure>";
+    return text.substr(at + marker.size(), text.find('\n', at) - at - marker.size());
+  }
 
   HhrProvider* p = nullptr;
 };

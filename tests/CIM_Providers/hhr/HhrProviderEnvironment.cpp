@@ -44,6 +44,8 @@ HhrProvider& startedProvider(uint32_t firstFill) {
   return *s.provider;
 }
 
+bool providerStarted() { return started().provider != nullptr; }
+
 const std::string& providerStartLog() {
   startedProvider();
   return started().startLog;

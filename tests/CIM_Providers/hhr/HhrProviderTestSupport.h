@@ -175,6 +175,8 @@ namespace hhrtest {
 // status of its first cache fill, and cleaned up when the program ends.
 HhrProvider& startedProvider(uint32_t firstFill = 0);
 const testsupport::TempDir& providerRoot();
+// Whether this process has started its provider already.
+bool providerStarted();
 // What the module log held when the start had ended.
 const std::string& providerStartLog();
 

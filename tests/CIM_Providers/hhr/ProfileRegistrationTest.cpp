@@ -95,11 +95,26 @@ TEST_F(Profiles, TheAdapterStartKeptBothProfilePaths) {
                        localHost() + "/root/interop:QEL_RegisteredProfile.InstanceID=\"SNIA+Server+1.5.0\"");
 }
 
-TEST_F(Profiles, AProfileCannotBeModified) {
-  const char* list[] = {"RegisteredName", nullptr};
-  const Answer answer = p->modify(p->path(kInterop, "QEL_RegisteredProfile", {{"InstanceID", "SNIA+SMI-S+1.5.0"}}),
-                                  {{"RegisteredName", p->broker.text("x")}}, list);
-  EXPECT_EQ(answer.rc, CMPI_RC_ERR_NOT_SUPPORTED);
+// The fixed and computed classes cannot be modified.
+TEST_F(Profiles, ReadOnlyClassesRefuseModifications) {
+  struct Case {
+    const char* nameSpace;
+    const char* className;
+    std::vector<std::pair<std::string, std::string>> keys;
+  };
+  const Case cases[] = {
+      {kInterop, "QEL_RegisteredProfile", {{"InstanceID", "SNIA+SMI-S+1.5.0"}}},
+      {kInterop, "QEL_RegisteredSubProfile", {{"InstanceID", "SNIA+Indication+1.5.0"}}},
+      {kNs, "QEL_HostComputerSystem", {{"CreationClassName", "QEL_HostComputerSystem"}, {"Name", "hostA"}}},
+      {kNs, "QEL_ViewCapabilities", {{"InstanceID", "QELViewCapability"}}},
+  };
+  const char* list[] = {"ElementName", nullptr};
+  for (const Case& c : cases) {
+    const Answer answer = p->modify(p->path(c.nameSpace, c.className, c.keys), {{"ElementName", p->broker.text("x")}},
+                                    list);
+    EXPECT_EQ(answer.rc, CMPI_RC_ERR_NOT_SUPPORTED) << c.className;
+  }
+  EXPECT_TRUE(p->calls().empty());
 }
 
 // The host conforms to Base Server, each controller to HHRC. The association

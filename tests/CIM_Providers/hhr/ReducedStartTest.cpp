@@ -9,6 +9,7 @@ namespace {
 constexpr uint32_t kNoControllers = 9;
 
 TEST(ReducedStart, OnlyTheReducedRowsAnswer) {
+  if (providerStarted()) GTEST_SKIP() << "a start of its own needs a process of its own (ctest runs it so)";
   HhrProvider& p = startedProvider(kNoControllers);
   ASSERT_NE(providerStartLog().find("SELECTIVE INITIALIZATION ? 1."), std::string::npos);
   std::string paths;

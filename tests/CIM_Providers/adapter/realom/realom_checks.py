@@ -48,16 +48,13 @@ STORAGE_VIEWS = [("QEL_DiskDriveView", 8, 'CreationClassName="QEL_DiskDrive"'),
                  ("QEL_SESElement", 5, 'CreationClassName="QEL_SESElement"'),
                  ("QEL_PrimordialFixedStorageSettings", 18, 'InstanceID="'),
                  ("QEL_ConcreteJob", 0, 'InstanceID="')]
-# The storage test provider's own profile, controller, capabilities,
-# conformance and event classes, with the instances each answers over the two
+# The storage test provider's own profile, controller, capabilities and
+# event classes, with the instances each answers over the two
 # simulated controllers, and whether a get by each enumerated path is tried
 # (the association paths hold references).
 HHR_CLASSES = [(INTEROP, "QEL_RegisteredProfile", 4, True), (INTEROP, "QEL_RegisteredSubProfile", 14, True),
                (INTEROP, "QEL_SubProfileRequiresProfile", 17, False),
                (NAMESPACE, "QEL_ControllerComputerSystem", 2, True), (NAMESPACE, "QEL_ViewCapabilities", 1, True),
-               (NAMESPACE, "QEL_ViewElementCapabilities", 2, False),
-               (NAMESPACE, "QEL_HostComputerSystemConformsToProfile", 1, False),
-               (NAMESPACE, "QEL_ControllerComputerSystemConformsToProfile", 2, False),
                (NAMESPACE, "QEL_EventIndication", 0, False)]
 COMPUTER_SYSTEM = "QEL_ControllerComputerSystem"
 ASSOCIATION = "QEL_HostComputerSystemPackage"

@@ -81,7 +81,9 @@ TEST_F(Controllers, ViewMethodsMapTheirRoutinesResults) {
     CMPIArgs* in = p->broker.newArgs({{"PoolID", p->broker.text("0_1")}});
     const std::string label = std::string(c.method) + " " + std::to_string(c.routine);
     EXPECT_EQ(call(view(), c.method, in), std::to_string(c.value)) << label;
-    if (c.value == 0 || c.value == 5 || c.value == 6) EXPECT_EQ(renderNamed(last.out), "RezStat:string=\"r\"") << label;
+    if (c.value == 0 || c.value == 5 || c.value == 6) {
+      EXPECT_EQ(renderNamed(last.out), "RezStat:string=\"r\"") << label;
+    }
     const std::vector<std::string> calls = p->calls();
     ASSERT_EQ(calls.size(), 1u) << label;
     EXPECT_NE(calls[0].find(std::string("execute ") + c.method + " on //" + localHost() +

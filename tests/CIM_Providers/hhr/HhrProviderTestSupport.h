@@ -45,6 +45,7 @@ struct HhrProvider : testsupport::ProviderMIs {
     observers = reinterpret_cast<int (*)(uint32_t)>(host.symbol("hhrTestObservers"));
     profilePaths = reinterpret_cast<void (*)(std::string*)>(host.symbol("hhrTestProfilePaths"));
     setFirstFill = reinterpret_cast<void (*)(uint32_t)>(host.symbol("hhrTestSetFirstFill"));
+    keepProfilePaths = reinterpret_cast<void (*)(bool)>(host.symbol("hhrTestKeepProfilePaths"));
     reinterpret_cast<void (*)(const char*)>(host.symbol("cmpiTestSetRoot"))(root.path().c_str());
     reset("hostA");
     for (const auto& keys : std::vector<std::pair<std::string, std::vector<std::string>>>{
@@ -143,6 +144,7 @@ struct HhrProvider : testsupport::ProviderMIs {
   int (*observers)(uint32_t) = nullptr;
   void (*profilePaths)(std::string*) = nullptr;
   void (*setFirstFill)(uint32_t) = nullptr;
+  void (*keepProfilePaths)(bool) = nullptr;
 };
 
 // A temporary system root with the module log switched on and a user

@@ -134,7 +134,9 @@ TEST_F(Host, ConfigurationMethodsAndTheirResults) {
               std::string::npos)
         << calls[0];
     EXPECT_NE(calls[0].find("Configuration"), std::string::npos) << calls[0];
-    if (c.value != 4 && c.value != 2) EXPECT_EQ(renderNamed(answer.out), "SavedConfiguration:string=\"<cfg/>\"") << label;
+    if (c.value != 4 && c.value != 2) {
+      EXPECT_EQ(renderNamed(answer.out), "SavedConfiguration:string=\"<cfg/>\"") << label;
+    }
   }
 }
 

@@ -61,7 +61,9 @@ TEST_F(Profiles, AGetFindsOnlyTheExactIdentifier) {
     for (const Case& c : cases) {
       const Answer answer = p->get(p->path(c.nameSpace, c.className, {{"InstanceID", c.id}}));
       ASSERT_EQ(answer.instances.size(), c.found ? 1u : 0u) << c.className << " " << c.id;
-      if (c.found) EXPECT_NE(answer.instances[0].find("/root/interop:QEL_Registered"), std::string::npos);
+      if (c.found) {
+        EXPECT_NE(answer.instances[0].find("/root/interop:QEL_Registered"), std::string::npos);
+      }
     }
   }
   // A request without the key names no row.
@@ -86,6 +88,23 @@ TEST_F(Profiles, ARequirementIsFoundThroughReferencesOfAnotherNamespace) {
        {"Dependent", SimBroker::reference(p->path(kInterop, "QEL_RegisteredSubProfile",
                                                  {{"InstanceID", "DMTF+Battery+1.0.0"}}))}});
   EXPECT_TRUE(p->get(unrelated).instances.empty());
+}
+
+// Without the start-up profile paths the Indication sub-profile keeps only
+// its HHRC requirement: no instance refers to an empty path.
+TEST_F(Profiles, RequirementsOnMissingStartupPathsAreLeftOut) {
+  p->keepProfilePaths(false);
+  const Answer answer = p->enumerate(p->path(kInterop, "QEL_SubProfileRequiresProfile"));
+  p->keepProfilePaths(true);
+  ASSERT_EQ(answer.instances.size(), 15u);
+  EXPECT_EQ(occurrences(normalised(answer.instances), "Dependent:ref=//HOST/root/interop:QEL_RegisteredSubProfile."
+                                                      "InstanceID:string=\"SNIA+Indication+1.5.0\"{"),
+            1u);
+  for (const std::string& instance : answer.instances) {
+    EXPECT_EQ(instance.find("ref=,"), std::string::npos) << instance;
+    EXPECT_EQ(instance.find("SNIA+SMI-S+1.5.0"), std::string::npos) << instance;
+  }
+  EXPECT_EQ(p->enumerate(p->path(kInterop, "QEL_SubProfileRequiresProfile")).instances.size(), 17u);
 }
 
 TEST_F(Profiles, TheAdapterStartKeptBothProfilePaths) {

@@ -219,3 +219,12 @@ extern "C" __attribute__((visibility("default"))) void cmpiTestSetRoot(const cha
 extern "C" __attribute__((visibility("default"))) void hhrTestSetFirstFill(uint32_t status) {
   Doubles::doubles().gateway.initializeStatus = status;
 }
+
+// Sets the registered-profile paths the adapter's start kept: both back to
+// what the start found, or both empty (a start that found no profile).
+extern "C" __attribute__((visibility("default"))) void hhrTestKeepProfilePaths(bool found) {
+  static const CIMObjectPath smis = CIM_NS::adap::cmpi::g_cimPGSMIS5RegProfObjPath;
+  static const CIMObjectPath server = CIM_NS::adap::cmpi::g_cimPGServer5RegProfObjPath;
+  CIM_NS::adap::cmpi::g_cimPGSMIS5RegProfObjPath = found ? smis : CIMObjectPath();
+  CIM_NS::adap::cmpi::g_cimPGServer5RegProfObjPath = found ? server : CIMObjectPath();
+}

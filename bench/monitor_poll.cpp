@@ -20,6 +20,7 @@
 #include "RaidLib/Util/SystemPaths.h"
 #include "bench/Figures.h"
 #include "bench/MonitorMachine.h"
+#include "rezapi/os/sync/FaosSync.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ double readCpuMs = 0;
 double passCpuMs = 0;
 double passKernelMs = 0;
 double passSwitches = 0;
+double waitsAloneCpuMs = 0;
 
 // The calling thread's kernel time and its voluntary context switches (each
 // one a sleep or wait it gave the processor up for).
@@ -106,7 +108,25 @@ void BM_QuietPoll(benchmark::State& state) {
   library.freeBuffer(text);
   state.counters["read_cpu_ms"] = readCpuMs;
 }
+// The reference for the waits: as many of the library's own 50 ms sleeps as
+// a pass gives the processor up for, with nothing else, so that the pass's
+// own work shows as the difference.
+void BM_WaitsAlone(benchmark::State& state) {
+  const unsigned sleeps = passSwitches > 0 ? static_cast<unsigned>(passSwitches + 0.5) : 3 * kControllers;
+  double cpu = 0;
+  int64_t rounds = 0;
+  for (auto _ : state) {
+    const double before = benchsupport::threadCpuSeconds();
+    for (unsigned i = 0; i < sleeps; ++i) STORLIB_NS::faos_Sleep(50);
+    cpu += benchsupport::threadCpuSeconds() - before;
+    ++rounds;
+  }
+  waitsAloneCpuMs = cpu * 1000 / static_cast<double>(rounds);
+  state.counters["cpu_ms_per_round"] = waitsAloneCpuMs;
+}
+
 BENCHMARK(BM_QuietPoll)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WaitsAlone)->Iterations(40)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -119,6 +139,8 @@ int main(int argc, char** argv) {
               kControllers, kDrives, passCpuMs, passCpuMs < 1.0 ? "met" : "MISSED");
   std::printf("  of which in the kernel %.3f ms, over %.1f waits per pass (the library's event-poll sleeps)\n",
               passKernelMs, passSwitches);
+  std::printf("  the same waits alone, without the pass: %.3f ms CPU; the pass's own work: %.3f ms\n",
+              waitsAloneCpuMs, passCpuMs - waitsAloneCpuMs);
   std::printf("  against one configuration read, %.1f ms CPU: %.2f %% (goal under 2 %%: %s)\n", readCpuMs, share,
               share < 2.0 ? "met" : "MISSED");
   return 0;

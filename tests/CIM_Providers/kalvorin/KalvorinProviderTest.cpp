@@ -37,6 +37,7 @@ using namespace qel::rezsim;
 
 constexpr const char* kNs = "root/kyv/qel/smi_15";
 constexpr int kWithoutBuild = 4;
+constexpr uint32_t kJobDone = 1;  // the controller's state of a finished job
 constexpr unsigned long long kFreeArea = 128 + 4 * 0x10000;
 // The monitor's period, in seconds of the provider's clock.
 constexpr int kPollSeconds = 5;
@@ -273,11 +274,11 @@ TEST_F(KalvorinProvider, ALogicalDriveIsVerifiedAndLocated) {
 }
 
 // On the provider's own clock, with a subscription open: a drive failing, a
-// logical drive made and deleted by another client each reach the
-// subscriber as one alert indication (its ten properties, in the provider's
+// logical drive made and deleted by another client and a verify started
+// each reach the subscriber as one alert indication (its ten properties, in the provider's
 // namespace) naming the device within six seconds, and the next ten monitor
 // cycles bring nothing more, also when a client first reads the job view
-// (which ends the listener's buffering).
+// (which ends the listener's buffering) while the verify advances.
 TEST_F(KalvorinProvider, EachChangeGivesOneIndicationWithinSixSecondsAndTheNextTenCyclesStayQuiet) {
   SimIndicationRequests objectManager(*broker, mis.indication, ObjectManagerKind::Sfcb, kNs);
   ASSERT_EQ(objectManager.subscribe("A", {"QEL_EventIndication"}), CMPI_RC_OK);
@@ -302,6 +303,7 @@ TEST_F(KalvorinProvider, EachChangeGivesOneIndicationWithinSixSecondsAndTheNextT
   // Logical drive 4 is the controller's first free number.
   qel::Addr made(0);
   made.logicalDriveID = 4;
+  uint32_t verifyJob = 0;
   const std::string failedDrive = "0_2147483647_2147483647_" + std::to_string(SimRichLayout::busOf(5)) + "_" +
                                   std::to_string(SimRichLayout::targetOf(5));
   struct Change {
@@ -320,6 +322,19 @@ TEST_F(KalvorinProvider, EachChangeGivesOneIndicationWithinSixSecondsAndTheNextT
          ASSERT_EQ(client.deleteLogicalDrive(made).getReturn(), 0);
        },
        347, "0_2147483647_4_2147483647_2147483647"},
+      {"verify started",
+       [&] {
+         CMPIArgs* verify = broker->newArgs({{"bFix", SimBroker::number(CMPI_boolean, 0)}});
+         ASSERT_EQ(invoke(poolPath("0_1"), "VerifyVD", verify).events,
+                   (std::vector<std::string>{"data uint32=0", "done"}));
+         // The controller's verify goes on with the library's clock, which
+         // this test does not step: it is held where it is.
+         simulator->locked([&] {
+           verifyJob = simulator->controller(0).jobs().all().back().id;
+           for (SimJob& job : simulator->controller(0).jobs().all()) job.stepMs = 0;
+         });
+       },
+       307, "0_2147483647_1_2147483647_2147483647"},
   };
   for (Change& change : changes) {
     SCOPED_TRACE(change.what);
@@ -344,16 +359,44 @@ TEST_F(KalvorinProvider, EachChangeGivesOneIndicationWithinSixSecondsAndTheNextT
 
   // A client reading the job view for the first time ends the listener's
   // buffering: what came before any subscription may follow now, but
-  // nothing the subscriber already has comes again.
+  // nothing the subscriber already has comes again. Meanwhile the verify
+  // reaches half way: its running record is no indication, but the job view
+  // shows the progress after the jobs refresh it asks for.
   const std::vector<SimBroker::Indication> received = broker->indications();
   jobs();
+  simulator->locked([&] {
+    SimJob* verify = simulator->controller(0).jobs().find(verifyJob);
+    verify->done = verify->total / 2;
+    simulator->controller(0).jobs().reportProgress(simulator->controller(0).aif(), {verifyJob});
+  });
   runSeconds(kPollSeconds + 1);
   for (const SimBroker::Indication& late : indicationsSince(received.size())) {
+    EXPECT_EQ(late.instance.find("eventType:uint32=5,"), std::string::npos) << late.instance.substr(0, 400);
     for (const SimBroker::Indication& had : received) EXPECT_NE(late.instance, had.instance);
   }
+  const auto halfWay = [] {
+    for (const std::string& job : jobs())
+      if (job.find("PercentComplete:uint16=50,") != std::string::npos) return true;
+    return false;
+  };
+  bool shown = halfWay();
+  for (int i = 0; i < 500 && !shown; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    shown = halfWay();
+  }
+  EXPECT_TRUE(shown);
   const size_t seen = broker->indications().size();
   runSeconds(10 * kPollSeconds);
   EXPECT_TRUE(indicationsSince(seen).empty()) << describe(indicationsSince(seen));
+
+  // The verify ends, which leaves the logical drive free for other tasks.
+  simulator->locked([&] {
+    SimJob* verify = simulator->controller(0).jobs().find(verifyJob);
+    verify->done = verify->total;
+    verify->status = kJobDone;
+    simulator->controller(0).jobs().reportProgress(simulator->controller(0).aif(), {verifyJob});
+  });
+  runSeconds(kPollSeconds + 1);
   EXPECT_EQ(objectManager.unsubscribe("A"), CMPI_RC_OK);
 }
 

@@ -1,5 +1,6 @@
 #include "demo/LiveConfiguration.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <fstream>
 
@@ -26,10 +27,21 @@ std::string where(const RaidObject& device) {
   return std::to_string(device.getAddr2().getChannelID()) + ":" + std::to_string(device.getAddr2().getDeviceID());
 }
 
-void showLogicalDrives(Adapter& adapter) {
+// printf onto the end of a text.
+__attribute__((format(printf, 2, 3))) void appendf(std::string& text, const char* format, ...) {
+  char line[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  text += line;
+}
+
+std::string logicalDriveTable(Adapter& adapter) {
+  std::string table;
   FilterCollection drives(&adapter);
   drives.apply("LogicalDrive", true);
-  std::printf("    %-3s %-16s %-19s %9s  %-28s %s\n", "no", "logical drive", "level", "size", "state",
+  appendf(table, "    %-3s %-16s %-19s %9s  %-28s %s\n", "no", "logical drive", "level", "size", "state",
               "members");
   for (unsigned long i = 0; i < drives.size(); ++i) {
     auto& drive = *static_cast<LogicalDrive*>(drives.elementAt(static_cast<int>(i)));
@@ -39,21 +51,24 @@ void showLogicalDrives(Adapter& adapter) {
     }
     const char* name = drive.getName() != nullptr && drive.getName()[0] != '\0' ? drive.getName() : "-";
     const std::string level = levelText(drive.getRaidLevel());
-    std::printf("    %-3lu %-16s %-19s %9s  %-28s%s\n", drive.getAddr2().getLogicalDriveID(), name, level.c_str(), sizeText(drive.getDataSpace()).c_str(),
+    appendf(table, "    %-3lu %-16s %-19s %9s  %-28s%s\n", drive.getAddr2().getLogicalDriveID(), name, level.c_str(), sizeText(drive.getDataSpace()).c_str(),
                 getLogicalState(drive.getState(), drive.getSubState()), members.c_str());
   }
+  return table;
 }
 
-void showDrives(Adapter& adapter) {
+std::string driveTable(Adapter& adapter) {
+  std::string table;
   FilterCollection drives(&adapter);
   drives.apply("HardDrive", true);
-  std::printf("    %-5s %-5s %-10s %-24s %s\n", "drive", "slot", "size", "model", "state");
+  appendf(table, "    %-5s %-5s %-10s %-24s %s\n", "drive", "slot", "size", "model", "state");
   for (unsigned long i = 0; i < drives.size(); ++i) {
     auto& drive = *static_cast<HardDrive*>(drives.elementAt(static_cast<int>(i)));
     const std::string slot = drive.getSlotID() >= kFirstNoSlot ? "-" : std::to_string(drive.getSlotID());
-    std::printf("    %-5s %-5s %-10s %-24s %s\n", where(drive).c_str(), slot.c_str(), sizeText(drive.getSize()).c_str(),
+    appendf(table, "    %-5s %-5s %-10s %-24s %s\n", where(drive).c_str(), slot.c_str(), sizeText(drive.getSize()).c_str(),
                 drive.getModel(), getPhysicalState(drive.getState()));
   }
+  return table;
 }
 
 }  // namespace
@@ -78,11 +93,18 @@ void showLiveConfiguration(const std::string& xmlPath) {
     std::printf("  %s\n", problem.c_str());
     return;
   }
+  // A controller laid out like the one before it is named, not listed again.
+  std::string previous;
   for (unsigned long i = 0; i < lib.getNumAdapters(); ++i) {
     Adapter& adapter = *lib.getAdapter(i);
-    std::printf("  controller %lu: %s, serial %s\n", i, adapter.deviceName, adapter.serialNumber);
-    showLogicalDrives(adapter);
-    showDrives(adapter);
+    const std::string tables = logicalDriveTable(adapter) + driveTable(adapter);
+    std::printf("  controller %lu: %s, serial %s", i, adapter.deviceName, adapter.serialNumber);
+    if (i > 0 && tables == previous) {
+      std::printf(": the same logical drives and drives as controller %lu\n", i - 1);
+    } else {
+      std::printf("\n%s", tables.c_str());
+    }
+    previous = tables;
   }
   std::printf("  full configuration XML: %s\n", xmlPath.c_str());
 }

@@ -46,10 +46,7 @@ ArgumentRead readArgument(const CIMMethodParam& in, const std::string& name, Pri
   for (uint32_t i = 0; i < in.getArgumentCount(); ++i) {
     const CIMProperty argument = in.getArgument(i);
     if (argument.getName() != name) continue;
-    const CIMValue<T>& values = argument.*member;
-    if (argument.getType() != type || values.m_data.empty()) return ArgumentRead::Refused;
-    value = values.m_data.front();
-    return ArgumentRead::Found;
+    return firstValueOf(argument, type, member, value) ? ArgumentRead::Found : ArgumentRead::Refused;
   }
   return ArgumentRead::Absent;
 }

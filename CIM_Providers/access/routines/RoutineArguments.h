@@ -41,6 +41,16 @@ bool parseControllerName(const std::string& text, uint16_t& controller);
 bool parseLogicalDriveId(const std::string& text, _vdiskIdf& drive);
 bool parseDeviceId(const std::string& text, _pdiskIdf& device);
 
+// The first value of a property of the expected CIM type; false, with value
+// untouched, when the type differs or the value list is empty.
+template <typename T>
+bool firstValueOf(const CIMProperty& property, Primitive_DataType type, CIMValue<T> CIMProperty::*member, T& value) {
+  const CIMValue<T>& values = property.*member;
+  if (property.getType() != type || values.m_data.empty()) return false;
+  value = values.m_data.front();
+  return true;
+}
+
 // In-arguments, looked up by exact name (the first of that name).
 enum class ArgumentRead { Found, Absent, Refused };
 

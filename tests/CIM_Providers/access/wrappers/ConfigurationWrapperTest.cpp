@@ -190,15 +190,7 @@ class PlaybackLibrary : public RecordingLibrary {
   bool refuse = false;
 };
 
-class PlaybackTest : public GatewayTest {
- protected:
-  PlaybackTest() : GatewayTest(rezsim::simRichScenario(rezsim::SimRichProfile::Classic)) {
-    library_.StorLib::getSystemConfig();
-    monitor_.library = &library_;
-    EXPECT_EQ(gateway().initialize(true, true, false, false), 0u) << errorLog();
-  }
-  PlaybackLibrary library_;
-};
+using PlaybackTest = RecordingGatewayTestOf<PlaybackLibrary>;
 
 TEST_F(PlaybackTest, TheTextAndOptionsReachTheLibraryAndItsAnswerIsFolded) {
   std::string text = "<System/>";

@@ -147,6 +147,19 @@ TEST_F(ModifyInstanceTest, ImmediatePropertiesRunFirstThenOneStayAwakeAndOneSpin
   EXPECT_EQ(library_.sent, (std::vector<Sent>{{"spinUp", kUnset, {3, 2}}}));
 }
 
+TEST_F(ModifyInstanceTest, KeysAndTheObjectsOtherPropertiesOfAWholeInstanceArePassedOver) {
+  std::vector<CIMProperty> whole = controllerKeys();
+  whole.push_back(uint16("CSNoOfReadyDrives", 99));
+  whole.push_back(boolean("CSCopyBack", true));
+  EXPECT_EQ(modify(QEL_OBJ_CONTROLLER, controllerKeys(), whole), 0u);
+  EXPECT_EQ(library_.sent, (std::vector<Sent>{{"setCopyBack", kUnset, {1}}}));
+  std::vector<CIMProperty> pool = poolKeys();
+  pool.push_back(text("SPElementName", "whole"));
+  pool.push_back(text("SPPoolID", "0_1"));
+  EXPECT_EQ(modify(QEL_OBJ_CONCRETE_POOL, poolKeys(), pool), 0u);
+  EXPECT_EQ(library_.sent, (std::vector<Sent>{{"name whole", 1, {}}}));
+}
+
 TEST_F(ModifyInstanceTest, AFailingCallEndsTheRequestAndWhatRanBeforeStays) {
   library_.duringCall = [this] {
     if (library_.calls.back().operation == "setCopyBack") library_.answer = RecordingLibrary::Answer::Failure;
@@ -173,8 +186,7 @@ TEST_F(ModifyInstanceTest, ARefusedRequestSendsNothing) {
       {"group member of the wrong type", controllerKeys(), {uint8("CSStayAwakeStart", 1)}, 4},
       {"no controller key", {}, {boolean("CSCopyBack", true)}, 13},
       {"controller above 16 bits", controllerKeys("qelController_65537"), {boolean("CSCopyBack", true)}, 4},
-      {"controller not cached", controllerKeys("qelController_9"),
-       {boolean("CSCopyBack", true), uint16("CSExtSpinUpLimit", 2)}, 13},
+      {"controller not cached", controllerKeys("qelController_9"), {boolean("CSCopyBack", true)}, 13},
       {"pool not cached", poolKeys("0_99"), {text("SPElementName", "x")}, 10},
       {"unknown pool property", poolKeys(), {text("SPElementName", "x"), uint16("SPNoSuchThing", 1)}, 4},
       {"write preference without policy", poolKeys(),

@@ -6,6 +6,7 @@
 #include "CIM_Providers/access/events/RezIfEventManager.h"
 #include "CIM_Providers/access/gateway/ModifyInstance.h"
 #include "CIM_Providers/access/instances/CacheProperty.h"
+#include "tests/CIM_Providers/access/TypedProperties.h"
 #include "tests/CIM_Providers/access/wrappers/RecordingGatewayFixture.h"
 
 namespace accesstest {
@@ -69,21 +70,6 @@ std::ostream& operator<<(std::ostream& out, const ArgumentRecordingLibrary::Sent
   return out << ")";
 }
 
-CIMProperty boolean(const char* name, bool value) {
-  return CIMProperty(name, CIMValue<bool>(value, false, false), false, PDT_BOOLEAN, false);
-}
-CIMProperty uint8(const char* name, unsigned char value) {
-  return CIMProperty(name, CIMValue<unsigned char>(value, false, false), false, PDT_UINT8, false);
-}
-CIMProperty uint16(const char* name, unsigned short value) {
-  return CIMProperty(name, CIMValue<unsigned short>(value, false, false), false, PDT_UINT16, false);
-}
-CIMProperty uint32(const char* name, unsigned int value) {
-  return CIMProperty(name, CIMValue<unsigned int>(value, false, false), false, PDT_UINT32, false);
-}
-CIMProperty text(const char* name, const char* value) {
-  return CIMProperty(name, CIMValue<std::string>(value, false, false), false, PDT_STRING, false);
-}
 CIMProperty noBoolean(const char* name) {
   return CIMProperty(name, CIMValue<bool>(std::vector<bool>{}, false, true), false, PDT_BOOLEAN, false);
 }

@@ -82,6 +82,8 @@ TEST_F(KalvorinProvider, BadRequestsAreRefusedWithTheControllerUnchanged) {
 
 TEST_F(KalvorinProvider, SettingMethodsAnswerAsTheControllerDoes) {
   ASSERT_TRUE(storageSideIsUp());
+  // From here on the controller reports its property block.
+  simulator->locked([] { simulator->controller(0).spec().identity.supplementFeatures |= 1u << 16; });
   struct Case {
     CMPIObjectPath* path;
     const char* method;
@@ -90,6 +92,9 @@ TEST_F(KalvorinProvider, SettingMethodsAnswerAsTheControllerDoes) {
   const Case cases[] = {
       {controllerPath(), "SetAlarmState", broker->newArgs({{"AlarmState", SimBroker::number(CMPI_uint16, 2)}})},
       {controllerPath(), "Rescan", broker->newArgs()},
+      {controllerPath(), "SetDefLDTaskPriority",
+       broker->newArgs({{"priority", SimBroker::number(CMPI_uint16, 2)},
+                        {"bApplyToRunningTasks", SimBroker::number(CMPI_boolean, 0)}})},
       {broker->newPath(kNs, "QEL_EnclosureView", {{"Tag", broker->text("0_0_14")}}), "LocateEnclosure",
        broker->newArgs({{"locateIN", SimBroker::number(CMPI_boolean, 1)}})},
       {broker->newPath(kNs, "QEL_DiskDriveView", {{"DDDeviceID", broker->text("0_0_1")}}), "LocatePhysicalDisk",

@@ -11,9 +11,9 @@
 namespace kalvorintest {
 namespace {
 
-// The simulated controller of this scenario reports no power-management
-// limits: it refuses the stay-awake call, so the failover before it stays
-// applied and the spin-up call after it is never sent.
+// The simulated controller of this scenario refuses the stay-awake call (it
+// knows no stay-awake days), so the failover before it stays applied and the
+// spin-up call after it is never sent.
 TEST_F(KalvorinProvider, ModifyInstanceChangesTheControllerAndThePoolAndTheCacheFollows) {
   ASSERT_TRUE(storageSideIsUp());
   ASSERT_TRUE(cacheShows(controllerPath(), "CSAutomaticFailOver:boolean=true"));
@@ -25,6 +25,12 @@ TEST_F(KalvorinProvider, ModifyInstanceChangesTheControllerAndThePoolAndTheCache
   EXPECT_TRUE(cacheShows(controllerPath(), "CSExtSpinUpLimit:uint16=0"));
   EXPECT_EQ(modify(controllerPath(), {{"CSAutomaticFailOver", SimBroker::number(CMPI_boolean, 1)}}), CMPI_RC_OK);
   EXPECT_TRUE(cacheShows(controllerPath(), "CSAutomaticFailOver:boolean=true"));
+
+  // Once the controller reports its property block, it takes spin-up limits:
+  // the internal one, not given, comes from the cache.
+  simulator->locked([] { simulator->controller(0).spec().identity.supplementFeatures |= 1u << 16; });
+  EXPECT_EQ(modify(controllerPath(), {{"CSExtSpinUpLimit", SimBroker::number(CMPI_uint16, 4)}}), CMPI_RC_OK);
+  EXPECT_TRUE(cacheShows(controllerPath(), "CSExtSpinUpLimit:uint16=4"));
 
   EXPECT_EQ(modify(poolPath("0_1"), {{"SPElementName", broker->text("renamed")},
                                      {"SPWriteCacheMode", SimBroker::number(CMPI_uint16, 2)}}),
@@ -82,7 +88,7 @@ TEST_F(KalvorinProvider, BadRequestsAreRefusedWithTheControllerUnchanged) {
 
 TEST_F(KalvorinProvider, SettingMethodsAnswerAsTheControllerDoes) {
   ASSERT_TRUE(storageSideIsUp());
-  // From here on the controller reports its property block.
+  // The controller reports its property block.
   simulator->locked([] { simulator->controller(0).spec().identity.supplementFeatures |= 1u << 16; });
   struct Case {
     CMPIObjectPath* path;

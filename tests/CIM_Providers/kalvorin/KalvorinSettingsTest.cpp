@@ -122,10 +122,10 @@ TEST_F(KalvorinProvider, TheReportsEndWhereTheControllerHasNothingToReport) {
   EXPECT_EQ(features.events, (std::vector<std::string>{"data uint32=1", "done"}));
   EXPECT_TRUE(features.out.empty());
   // It keeps no performance-mode parameters either: its refusal comes back
-  // with no out-argument.
+  // (as the controller view's failure) with no out-argument.
   const Answer mode = invoke(broker->newPath(kNs, "QEL_ControllerView", {{"PerfMode", broker->text("0_max")}}),
                              "GetPerformanceModeParams", broker->newArgs());
-  EXPECT_EQ(mode.events, (std::vector<std::string>{"data uint32=6", "done"}));
+  EXPECT_EQ(mode.events, (std::vector<std::string>{"data uint32=1", "done"}));
   EXPECT_TRUE(mode.out.empty());
 }
 
@@ -146,12 +146,13 @@ TEST_F(KalvorinProvider, TheSecureErasePasswordNeverReachesTheLog) {
 // Last of the program: it clears the simulated controller. Every logical
 // drive goes and the spare is released; the drive that no longer answers
 // (a global spare whose drive has gone) refuses to be made ready, and the
-// clear reports that failure with what it did kept.
+// clear reports that failure (the controller view's 1) with what it did
+// kept.
 TEST_F(KalvorinProvider, ClearConfigDeletesEveryLogicalDrive) {
   ASSERT_TRUE(storageSideIsUp());
   ASSERT_FALSE(cachedInstance(poolPath("0_1")).empty());
   const Answer cleared = invoke(controllerPath(), "ClearConfig", broker->newArgs());
-  EXPECT_EQ(cleared.events, (std::vector<std::string>{"data uint32=6", "done"}));
+  EXPECT_EQ(cleared.events, (std::vector<std::string>{"data uint32=1", "done"}));
   // The clear queues no refresh of its own; a rescan does.
   EXPECT_EQ(invoke(controllerPath(), "Rescan", broker->newArgs()).events,
             (std::vector<std::string>{"data uint32=0", "done"}));

@@ -1,7 +1,12 @@
 #include "CIM_Providers/access/routines/RoutineTable.h"
 
 #include "CIM_Providers/access/routines/BasicRoutines.h"
+#include "CIM_Providers/access/routines/ControllerSettingRoutines.h"
+#include "CIM_Providers/access/routines/FeatureRoutines.h"
+#include "CIM_Providers/access/routines/JobRoutines.h"
 #include "CIM_Providers/access/routines/LogicalDriveRoutines.h"
+#include "CIM_Providers/access/routines/PhysicalDriveRoutines.h"
+#include "CIM_Providers/access/routines/SsdCacheRoutines.h"
 
 ACCESS_NAMESPACE_BEGIN
 
@@ -19,59 +24,59 @@ const RoutineRow kMethodRows[] = {
     {"getRoutineList", getSupportedRoutines, false},
     {"GetPartition", RezifExGetPDChunk, false},
     {"GetVDPartition", RezifExGetVDChunk, false},
-    {"Rescan", routineNotServed, true},  // RezifExRescan
-    {"SetAdvStat", routineNotServed, true},  // RezifExSetAdvancedStats
-    {"ResetAdvStat", routineNotServed, true},  // RezifExResetAdvancedStats
+    {"Rescan", RezifExRescan, true},
+    {"SetAdvStat", RezifExSetAdvancedStats, true},
+    {"ResetAdvStat", RezifExResetAdvancedStats, true},
     {"AssignSpares", routineNotServed, false},  // RezifExAssignSpare
     {"UnassignSpares", routineNotServed, false},  // RezifExUnassignSpare
     {"CheckParityConsistency", routineNotServed, false},  // RezifExCheckParityConsistency
     {"RepairParity", routineNotServed, false},  // RezifExRepairParity
     {"CreateVD", routineNotServed, false},  // RezifExCreateVD
     {"DeleteVD", routineNotServed, false},  // RezifExDeleteVD
-    {"ForceOffline", routineNotServed, false},  // RezifExForceOffline
-    {"InitializePD", routineNotServed, false},  // RezifExInitPD
-    {"UninitializePD", routineNotServed, false},  // RezifExUninitializePD
-    {"StartPDTask", routineNotServed, false},  // RezifExStartPDTask
-    {"SetPDWriteCacheMode", routineNotServed, true},  // RezifExSetPDWriteCacheMode
+    {"ForceOffline", RezifExForceOffline, false},
+    {"InitializePD", RezifExInitPD, false},
+    {"UninitializePD", RezifExUninitializePD, false},
+    {"StartPDTask", RezifExStartPDTask, false},
+    {"SetPDWriteCacheMode", RezifExSetPDWriteCacheMode, true},
     {"VerifyVD", RezifExVerifyVD, false},
     {"ModifyVD", routineNotServed, false},  // RezifExModifyVD
     {"InitVD", RezifExInitVD, false},
-    {"CreateJBOD", routineNotServed, false},  // RezifExCreateJBOD
-    {"DeleteJBOD", routineNotServed, false},  // RezifExDeleteJBOD
-    {"SecureErase", routineNotServed, false},  // RezifExSecureErase
-    {"GetFeatutreList", routineNotServed, false},  // RezifExGetFeatureList
-    {"SetDefLDTaskPriority", routineNotServed, true},  // RezifExSetDefTaskPrio
-    {"SetAlarmState", routineNotServed, true},  // RezifExSetAlarmState
-    {"LocatePhysicalDisk", routineNotServed, false},  // RezifExLocatePhysicalDisk
+    {"CreateJBOD", RezifExCreateJBOD, false},
+    {"DeleteJBOD", RezifExDeleteJBOD, false},
+    {"SecureErase", RezifExSecureErase, false},
+    {"GetFeatutreList", RezifExGetFeatureList, false},
+    {"SetDefLDTaskPriority", RezifExSetDefTaskPrio, true},
+    {"SetAlarmState", RezifExSetAlarmState, true},
+    {"LocatePhysicalDisk", RezifExLocatePhysicalDisk, false},
     {"LocateVirtualDisk", RezifExLocateVirtualDisk, false},
-    {"LocateEnclosure", routineNotServed, false},  // RezifExLocateEnclosure
+    {"LocateEnclosure", RezifExLocateEnclosure, false},
     {"schedule", routineNotServed, false},  // RezifExSchedule
-    {"GetPerformanceModeParams", routineNotServed, false},  // RezifExGetPerfModeParams
-    {"protectHardDriveSet", routineNotServed, false},  // RezifExProtectHardDriveSet
+    {"GetPerformanceModeParams", RezifExGetPerfModeParams, false},
+    {"protectHardDriveSet", RezifExProtectHardDriveSet, false},
     {"upgradeSATADriveMicrocode", routineNotServed, true},  // RezifExFlashSATADriveMicrocode
     {"upgradeSASDriveMicrocode", routineNotServed, true},  // RezifExFlashSasHarddrive
     {"ClearControllerLog", routineNotServed, false},  // RezifExClearControllerLog
     {"VerifyUser", routineNotServed, false},  // RezifExVerifyUser
     {"GetXmlConfig", routineNotServed, false},  // RezifExGetXmlConfig
-    {"AddDriveToVandrellPool", routineNotServed, false},  // RezifExAddDrivetoVandrellPool
-    {"RemoveDriveFromVandrellPool", routineNotServed, false},  // RezifExRemoveDrivetoVandrellPool
-    {"ClearVandrellPool", routineNotServed, false},  // RezifExClearVandrellPool
-    {"HasVandrellDirtyData", routineNotServed, false},  // RezifExHasVandrellDirtyData
-    {"SetVandrellFetchRate", routineNotServed, false},  // RezifExSetVandrellFetchRate
-    {"SetVandrellDirtyPageThreshold", routineNotServed, false},  // RezifExSetVandrellDirtyPageThreshold
-    {"SetVandrellWrite", routineNotServed, false},  // RezifExSetVandrellWrite
-    {"setVandrellBgCheck", routineNotServed, false},  // RezifExSetVandrellBgCheck
-    {"StartVandrellCoherency", routineNotServed, false},  // RezifExStartVandrellCoherencyCheck
-    {"setVandrellRWFactor", routineNotServed, false},  // RezifExSetVandrellRWFactor
-    {"setVandrellWriteDisableAll", routineNotServed, false},  // RezifExSetVandrellWriteDisableAll
-    {"getMaxNumVandrellAssignedDrives", routineNotServed, false},  // RezifExGetMaxNumVandrellAssignedDrives
-    {"getNumVandrellAssignedDrives", routineNotServed, false},  // RezifExGetNumVandrellAssignedDrives
+    {"AddDriveToVandrellPool", RezifExAddDrivetoVandrellPool, false},
+    {"RemoveDriveFromVandrellPool", RezifExRemoveDrivetoVandrellPool, false},
+    {"ClearVandrellPool", RezifExClearVandrellPool, false},
+    {"HasVandrellDirtyData", RezifExHasVandrellDirtyData, false},
+    {"SetVandrellFetchRate", RezifExSetVandrellFetchRate, false},
+    {"SetVandrellDirtyPageThreshold", RezifExSetVandrellDirtyPageThreshold, false},
+    {"SetVandrellWrite", RezifExSetVandrellWrite, false},
+    {"setVandrellBgCheck", RezifExSetVandrellBgCheck, false},
+    {"StartVandrellCoherency", RezifExStartVandrellCoherencyCheck, false},
+    {"setVandrellRWFactor", RezifExSetVandrellRWFactor, false},
+    {"setVandrellWriteDisableAll", RezifExSetVandrellWriteDisableAll, false},
+    {"getMaxNumVandrellAssignedDrives", RezifExGetMaxNumVandrellAssignedDrives, false},
+    {"getNumVandrellAssignedDrives", RezifExGetNumVandrellAssignedDrives, false},
     {"forceOnline", RezifExForceOnlineLogicalDrive, false},
     {"SaveConfig", routineNotServed, false},  // RezifExSaveConfig
-    {"ClearConfig", routineNotServed, false},  // RezifExClearConfig
+    {"ClearConfig", RezifExClearConfig, false},
     {"RestoreConfig", routineNotServed, false},  // RezifExRestoreConfig
-    {"SetFunctionalMode", routineNotServed, false},  // RezifExSetFunctionalMode
-    {"UninitializeHardDriveSet", routineNotServed, false},  // RezifExUninitializeHardDriveSet
+    {"SetFunctionalMode", RezifExSetFunctionalMode, false},
+    {"UninitializeHardDriveSet", RezifExUninitializeHardDriveSet, false},
     {"createFile", routineNotServed, false},  // RezifExCreateFile
     {"createSequencedFiles", routineNotServed, false},  // RezifExCreateSequencedFiles
     {"deleteFile", routineNotServed, false},  // RezifExDeleteFile
@@ -88,14 +93,14 @@ const RoutineRow kMethodRows[] = {
     {"CreateOrModifyElementFromStoragePool", RezifExCreateOrModifyElementFromStoragePool, false},
     {"ReturnToStoragePool", RezifExReturnToStoragePool, false},
     {"CreateOrModifyElementFromElements", RezifExCreateOrModifyElementFromElements, false},
-    {"RequestStateChange", routineNotServed, false},  // RezifExJobRequestedStateChange
-    {"ChangeTaskPriority", routineNotServed, false},  // RezifExJobTaskPriorityChange
+    {"RequestStateChange", RezifExJobRequestedStateChange, false},
+    {"ChangeTaskPriority", RezifExJobTaskPriorityChange, false},
     {"GetAdvanceStat", routineNotServed, false},  // RezifExGetControllerLog
     {"GetControllerBaseCodeLog", routineNotServed, false},  // RezifExGetControllerBaseCodeLog
     {"GetFile", routineNotServed, false},  // RezifExGetFile
-    {"setGlobalPhysicalDevicesWriteCachePolicy", routineNotServed, false},  // RezifExSetGlobalPhysicalDevicesWriteCachePolicy
-    {"setGlobalMaxSASPhyLinkRate", routineNotServed, false},  // RezifExSetGlobalMaxSASPhyLinkRate
-    {"SetConnectorFunctionalMode", routineNotServed, false},  // RezifExSetConnectorFunctionalMode
+    {"setGlobalPhysicalDevicesWriteCachePolicy", RezifExSetGlobalPhysicalDevicesWriteCachePolicy, false},
+    {"setGlobalMaxSASPhyLinkRate", RezifExSetGlobalMaxSASPhyLinkRate, false},
+    {"SetConnectorFunctionalMode", RezifExSetConnectorFunctionalMode, false},
     {"flashExpanderImage", routineNotServed, false},  // RezifExFlashExpanderImage
     {"DeleteMultipleVD", routineNotServed, false},  // RezifExDeleteMultipleVD
 };

@@ -325,6 +325,18 @@ def routine_refused(c):
     expect(rc != 0 and "(1)" in err, f"answered rc {rc}: {err or out}")
 
 
+def alarm_state_set(c):
+    rc, out, err = call_controller(c, "SetAlarmState.AlarmState=2")
+    expect(rc == 0, f"failed: {err or rc}")
+    expect(re.search(r"SetAlarmState:\s*0\b", out) is not None, f"answered {out[:200]!r}")
+
+
+def alarm_state_refused(c):
+    # Without its argument the setting is refused before the controller.
+    rc, out, err = call_controller(c, "SetAlarmState")
+    expect(rc != 0 and "(1)" in err, f"answered rc {rc}: {err or out}")
+
+
 def modify_without_property_list(c):
     c.wbemcli_ok("mi", c.instance_path(HOST_SYSTEM, "host1"), 'Label="changed"')
 
@@ -656,6 +668,8 @@ CHECKS = [
     ("modify without a property list", modify_without_property_list),
     (f"{CONTROLLER_VIEW}'s getRoutineList answers the routine names", routine_list),
     (f"{CONTROLLER_VIEW}'s InitVD without a logical drive's key is refused", routine_refused),
+    (f"{CONTROLLER_VIEW}'s SetAlarmState sets the alarm", alarm_state_set),
+    (f"{CONTROLLER_VIEW}'s SetAlarmState without its argument is refused", alarm_state_refused),
     *[(f"{op} {'with ' + cls if cls else 'without an association class'}", association(op, cls))
       for op in ("ain", "rin") for cls in (ASSOCIATION, None, ASSOCIATION_SUPERCLASS)],
     (f"{SEQUENTIAL_REQUESTS} sequential requests, one provider process", sequential_requests),

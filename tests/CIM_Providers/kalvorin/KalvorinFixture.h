@@ -1,0 +1,207 @@
+#pragma once
+// The RAID provider library loaded once per test program by the strict test
+// object manager over simulated controllers, with its real storage side
+// started as the framework starts it, and the calls a CIM client makes.
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "RaidLib/Util/SystemClock.h"
+#include "RaidLib/Util/SystemPaths.h"
+#include "sim/ControllerSimulator.h"
+#include "sim/scenarios/SimDemoScenario.h"
+#include "sim/scenarios/SimRichScenario.h"
+#include "sim/cmpi/SimBroker.h"
+#include "sim/cmpi/SimCmpiObjects.h"
+#include "sim/cmpi/SimIndicationRequests.h"
+#include "sim/cmpi/SimProviderHost.h"
+#include "tests/support/ProviderMIs.h"
+#include "tests/support/ScaledClock.h"
+#include "tests/support/TempDir.h"
+
+namespace kalvorintest {
+
+using namespace cmpisim;
+using namespace qel::rezsim;
+
+inline constexpr const char* kNs = "root/kyv/qel/smi_15";
+
+class KalvorinProvider : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    root = new testsupport::TempDir();
+    for (const char* dir : {"var", "var/log", "var/lock", "tmp", "etc"}) mkdir(root->file(dir).c_str(), 0755);
+    std::ofstream(root->file("etc/passwd")) << "root:x:0:0:root:/root:/bin/bash\n"
+                                               "oper:x:1002:1002::/home/oper:/bin/sh\n";
+    // The monitor's event catalogue where the provider looks for it.
+    mkdir(root->file("usr").c_str(), 0755);
+    mkdir(root->file("usr/Brevlan").c_str(), 0755);
+    std::ifstream catalogue(RAID_NLS_CATALOGUE);
+    std::ofstream(root->file("usr/Brevlan/RaidNLS.properties")) << catalogue.rdbuf();
+    qel::setSystemRoot(root->path());
+    // The library's waits (an event fetch rests 50 ms after each event) pass
+    // twenty times faster than real time.
+    qel::setSystemClock(&libraryClock);
+    simulator = new ControllerSimulator(simTwoRichControllers());
+    simulator->install();
+    broker = new SimBroker();
+    host = new SimProviderHost(*broker, KALVORIN_TEST_PROVIDER, "Kalvorin");
+    ASSERT_TRUE(host->loaded()) << host->error();
+    reinterpret_cast<void (*)(const char*)>(host->symbol("cmpiTestSetRoot"))(root->path().c_str());
+    reinterpret_cast<void (*)()>(host->symbol("kalvorinTestUseManualClock"))();
+    broker->addClassKeys("QEL_ControllerView", {"CSCreationClassName", "CSName"});
+    broker->addClassKeys("QEL_ConcreteStoragePoolView", {"SPInstanceID"});
+    broker->addClassKeys("QEL_ControllerComputerSystem", {"CreationClassName", "Name"});
+    broker->addClassKeys("QEL_RegisteredProfile", {"InstanceID"});
+    broker->addClassKeys("QEL_DiskDriveView", {"DDSystemCreationClassName", "DDSystemName", "DDCreationClassName", "DDDeviceID"});
+    mis.createAll(*host);
+  }
+  static void TearDownTestSuite() {
+    mis.cleanUpEveryMI(*broker);
+    delete host;
+    delete broker;
+    simulator->uninstall();
+    delete simulator;
+    qel::setSystemClock(nullptr);
+    qel::setSystemRoot("");
+    delete root;
+  }
+  void TearDown() override {
+    providerCall<void (*)()>("kalvorinTestReleaseClock")();
+    EXPECT_EQ(broker->faults(), std::vector<std::string>{});
+    broker->endCall();
+  }
+
+  template <typename Function>
+  static Function providerCall(const char* name) {
+    return reinterpret_cast<Function>(host->symbol(name));
+  }
+  // From now on the provider's threads sleep until the test runs its clock;
+  // the monitor and the listener are asleep on it when this returns.
+  static void holdClock() { ASSERT_TRUE(providerCall<bool (*)(int)>("kalvorinTestHoldClock")(2)); }
+  // Runs the provider's clock a second at a time, each second ending when
+  // the threads it woke are asleep again.
+  static void runSeconds(int seconds) {
+    for (int i = 0; i < seconds; ++i) providerCall<bool (*)(uint64_t)>("kalvorinTestStepClock")(1000);
+  }
+
+  struct Answer {
+    CMPIrc rc;
+    std::vector<std::string> events;
+    std::vector<SimNamedData> out;
+  };
+  static Answer invoke(CMPIObjectPath* path, const char* method, CMPIArgs* in, const std::string& principal = "root") {
+    SimResult* result = broker->newResult();
+    CMPIArgs* out = broker->newArgs();
+    const CMPIStatus status =
+        mis.method->ft->invokeMethod(mis.method, broker->newContext(principal), &result->face, path, method, in, out);
+    return {status.rc, result->events, static_cast<SimArgs*>(static_cast<SimObject*>(out->hdl))->args};
+  }
+  // Container commands that clear a logical drive, sent so far (the
+  // monitor's reads go on beside a call and are not counted).
+  static size_t clearingCommands() {
+    constexpr uint16_t kContainerCommand = 500;
+    constexpr uint32_t kContainerClass = 2;
+    constexpr uint32_t kClearCode = 59;
+    size_t count = 0;
+    for (const SimFibRecord& record : simulator->fibLog()) {
+      if (record.command == kContainerCommand && record.vmClass == kContainerClass && record.ctCode == kClearCode)
+        ++count;
+    }
+    return count;
+  }
+  // The job view's instances, as a client enumerates them.
+  static std::vector<std::string> jobs() {
+    SimResult* result = broker->newResult();
+    CMPIObjectPath* view = broker->newPath(kNs, "QEL_ConcreteJob");
+    const CMPIStatus status =
+        mis.instance->ft->enumerateInstances(mis.instance, broker->newContext("root"), &result->face, view, nullptr);
+    EXPECT_EQ(status.rc, CMPI_RC_OK);
+    std::vector<std::string> found = result->ofKind("instance");
+    broker->endCall();
+    return found;
+  }
+  static std::vector<SimBroker::Indication> indicationsSince(size_t first) {
+    const std::vector<SimBroker::Indication> all = broker->indications();
+    return std::vector<SimBroker::Indication>(all.begin() + static_cast<std::ptrdiff_t>(first), all.end());
+  }
+  // The "devIdentifier" of an indication: controller, array, logical
+  // drive, channel and device joined by "_".
+  static std::string devIdentifierOf(const std::string& indication) {
+    const std::string start = "devIdentifier:string=\"";
+    const size_t at = indication.find(start);
+    if (at == std::string::npos) return std::string();
+    const size_t from = at + start.size();
+    return indication.substr(from, indication.find('"', from) - from);
+  }
+  static std::string describe(const std::vector<SimBroker::Indication>& indications) {
+    std::string text;
+    for (const SimBroker::Indication& indication : indications) text += indication.instance.substr(0, 400) + "\n";
+    return text;
+  }
+  static CMPIObjectPath* controllerPath() {
+    return broker->newPath(kNs, "QEL_ControllerView",
+                           {{"CSCreationClassName", broker->text("QEL_ControllerComputerSystem")},
+                            {"CSName", broker->text("qelController_0")}});
+  }
+  static CMPIObjectPath* drivePath() {
+    return broker->newPath(kNs, "QEL_DiskDriveView",
+                           {{"DDSystemCreationClassName", broker->text("QEL_ControllerComputerSystem")},
+                            {"DDSystemName", broker->text("qelController_0")},
+                            {"DDCreationClassName", broker->text("QEL_DiskDrive")},
+                            {"DDDeviceID", broker->text("0_0_0")}});
+  }
+  static std::vector<std::string> enumerated(const char* nameSpace, const char* className) {
+    SimResult* result = broker->newResult();
+    const CMPIStatus status = mis.instance->ft->enumerateInstances(mis.instance, broker->newContext(), &result->face,
+                                                                   broker->newPath(nameSpace, className), nullptr);
+    EXPECT_EQ(status.rc, CMPI_RC_OK) << className;
+    return result->ofKind("instance");
+  }
+  static CMPIObjectPath* poolPath(const char* id) {
+    if (id == nullptr) return broker->newPath(kNs, "QEL_ConcreteStoragePoolView");
+    return broker->newPath(kNs, "QEL_ConcreteStoragePoolView", {{"SPInstanceID", broker->text(id)}});
+  }
+
+  // The rendered instance of a view, as the object manager gets it.
+  static std::string cachedInstance(CMPIObjectPath* path) {
+    SimResult* result = broker->newResult();
+    mis.instance->ft->getInstance(mis.instance, broker->newContext("root"), &result->face, path, nullptr);
+    const std::vector<std::string> instances = result->ofKind("instance");
+    return instances.empty() ? std::string() : instances.front();
+  }
+  // Waits, in short real steps, until the cached instance shows the text.
+  static bool cacheShows(CMPIObjectPath* path, const std::string& text) {
+    for (int i = 0; i < 1000; ++i) {
+      if (cachedInstance(path).find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  // The storage side has loaded the controller into the cache.
+  static bool storageSideIsUp() { return cacheShows(controllerPath(), "CSName:string=\"qelController_0\""); }
+  // ModifyInstance with every property of the instance given.
+  static CMPIrc modify(CMPIObjectPath* path, const std::vector<std::pair<std::string, CMPIData>>& properties) {
+    SimResult* result = broker->newResult();
+    return mis.instance->ft
+        ->modifyInstance(mis.instance, broker->newContext("root"), &result->face, path,
+                         broker->newInstance(path, properties), nullptr)
+        .rc;
+  }
+  static std::string moduleLog() {
+    std::ifstream read(root->file("var/log/SMIS.txt"));
+    return std::string((std::istreambuf_iterator<char>(read)), std::istreambuf_iterator<char>());
+  }
+
+  static inline testsupport::TempDir* root = nullptr;
+  static inline testsupport::ScaledClock libraryClock{20};
+  static inline ControllerSimulator* simulator = nullptr;
+  static inline SimBroker* broker = nullptr;
+  static inline SimProviderHost* host = nullptr;
+  static inline testsupport::ProviderMIs mis;
+};
+
+}  // namespace kalvorintest

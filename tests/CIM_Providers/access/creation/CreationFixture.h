@@ -1,0 +1,108 @@
+#pragma once
+// The engines' fixture: the storage gateway over a controller with empty
+// drives of chosen sizes (sectors) on its first channel, each its own slice,
+// and a library that keeps every logical-drive request it is asked to create
+// or change (and answers as the test scripted) instead of sending it.
+
+#include <string>
+#include <vector>
+
+#include "CIM_Providers/access/creation/StorLibCreate.h"
+#include "CIM_Providers/access/gateway/StorlibGuardLock.h"
+#include "CIM_Providers/framework/values/CIMInstance.h"
+#include "RaidLib/Util/LogicalDriveSpec.h"
+#include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
+#include "RaidModel/Interface/Devices/HardDrive.h"
+#include "RaidModel/Interface/Tree/System.h"
+#include "sim/enclosures_sas/SimSasTopology.h"
+#include "sim/scenarios/SimScenario.h"
+#include "tests/CIM_Providers/access/GatewayFixture.h"
+#include "tests/CIM_Providers/access/wrappers/RecordingLibrary.h"
+
+namespace accesstest {
+
+class RequestRecordingLibrary : public RecordingLibrary {
+ public:
+  STORLIB_NS::Ret createLogicalDrive(const STORLIB_NS::Addr& a, const STORLIB_NS::LogicalDriveSpec& spec,
+                                     bool wait) override {
+    requests.push_back(spec);
+    return RecordingLibrary::createLogicalDrive(a, spec, wait);
+  }
+  STORLIB_NS::Ret modifyLogicalDrive(const STORLIB_NS::Addr& a, const STORLIB_NS::LogicalDriveSpec& spec) override {
+    requests.push_back(spec);
+    return RecordingLibrary::modifyLogicalDrive(a, spec);
+  }
+  std::vector<STORLIB_NS::LogicalDriveSpec> requests;
+};
+
+// Drives of these sizes (sectors) on channel 0 of controller 0, devices 0, 1, ...
+inline STORLIB_NS::rezsim::SimScenario drivesOfSizes(const std::vector<uint32_t>& sizes) {
+  using namespace STORLIB_NS::rezsim;
+  SimScenario scenario = SimScenario::arrayDrives();
+  SimControllerSpec& c = scenario.controllers.at(0);
+  const SimDrive model = c.drives.at(0);
+  c.drives.clear();
+  c.containers.slices.clear();
+  for (uint32_t t = 0; t < sizes.size(); ++t) {
+    SimDrive d = model;
+    d.target = t;
+    d.slice = t;
+    d.capacity = sizes[t];
+    d.identity.wwn = model.identity.wwn + t;
+    c.drives.push_back(d);
+    c.containers.slices.push_back(simWholeDriveSlice(d));
+  }
+  simWireSasDrives(c, kSimFullControllerAddress, kSimFullControllerAddress + 0x300);
+  return scenario;
+}
+
+class EngineTest : public GatewayTest {
+ protected:
+  explicit EngineTest(const std::vector<uint32_t>& sizes) : GatewayTest(drivesOfSizes(sizes)) {
+    library_.StorLib::getSystemConfig();
+    monitor_.library = &library_;
+    EXPECT_EQ(gateway().initialize(true, true, false, false), 0u) << errorLog();
+    library_.calls.clear();
+  }
+
+
+ public:
+  STORLIB_NS::QelAdapter* adapter() {
+    return dynamic_cast<STORLIB_NS::QelAdapter*>(library_.getSystem()->getObject(STORLIB_NS::Addr(0)));
+  }
+  STORLIB_NS::HardDrive* drive(unsigned device) {
+    auto* found = library_.getSystem()->getObject(STORLIB_NS::Addr(0, 0x7fffffff, 0x7fffffff, 0, device,
+                                                                   0x7fffffffffffffffULL, 0x7fffffff, 0x7fffffff));
+    return dynamic_cast<STORLIB_NS::HardDrive*>(found);
+  }
+
+ protected:
+  // An extent instance of a drive as a client names it (key "DeviceID").
+  static CIMInstance extentOf(unsigned device) {
+    CIMInstance instance("QEL_StorageExtent");
+    instance.addProperty(keyOf("DeviceID", "0_0_" + std::to_string(device)));
+    return instance;
+  }
+  static std::vector<CIMInstance> extentsOf(const std::vector<unsigned>& devices) {
+    std::vector<CIMInstance> out;
+    for (unsigned d : devices) out.push_back(extentOf(d));
+    return out;
+  }
+
+  // Loads and runs one creation request as the pool routine does, under the
+  // storage-access lock: the loader's result when it refuses, else the
+  // execution's.
+  int create(const std::string& level, const std::vector<unsigned>& devices, uint64_t bytes,
+             const std::string& name = "", const std::vector<uint32_t>& members = {}) {
+    StorlibGuardLock guard;
+    StorLibCreate* engine = StorLibCreate::getInstance();
+    std::vector<CIMInstance> extents = extentsOf(devices);
+    const int loaded = engine->loadArguments(&library_, bytes, name, 0, level, extents, members);
+    if (loaded != 0) return loaded;
+    return engine->executeCreate(&library_);
+  }
+
+  RequestRecordingLibrary library_;
+};
+
+}  // namespace accesstest

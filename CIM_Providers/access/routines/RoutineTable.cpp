@@ -1,5 +1,6 @@
 #include "CIM_Providers/access/routines/RoutineTable.h"
 
+#include "CIM_Providers/access/creation/VolumeRoutines.h"
 #include "CIM_Providers/access/routines/BasicRoutines.h"
 #include "CIM_Providers/access/routines/LogicalDriveRoutines.h"
 
@@ -26,15 +27,15 @@ const RoutineRow kMethodRows[] = {
     {"UnassignSpares", routineNotServed, false},  // RezifExUnassignSpare
     {"CheckParityConsistency", routineNotServed, false},  // RezifExCheckParityConsistency
     {"RepairParity", routineNotServed, false},  // RezifExRepairParity
-    {"CreateVD", routineNotServed, false},  // RezifExCreateVD
-    {"DeleteVD", routineNotServed, false},  // RezifExDeleteVD
+    {"CreateVD", RezifExCreateVD, false},
+    {"DeleteVD", RezifExDeleteVD, false},
     {"ForceOffline", routineNotServed, false},  // RezifExForceOffline
     {"InitializePD", routineNotServed, false},  // RezifExInitPD
     {"UninitializePD", routineNotServed, false},  // RezifExUninitializePD
     {"StartPDTask", routineNotServed, false},  // RezifExStartPDTask
     {"SetPDWriteCacheMode", routineNotServed, true},  // RezifExSetPDWriteCacheMode
     {"VerifyVD", RezifExVerifyVD, false},
-    {"ModifyVD", routineNotServed, false},  // RezifExModifyVD
+    {"ModifyVD", RezifExModifyVD, false},
     {"InitVD", RezifExInitVD, false},
     {"CreateJBOD", routineNotServed, false},  // RezifExCreateJBOD
     {"DeleteJBOD", routineNotServed, false},  // RezifExDeleteJBOD
@@ -97,7 +98,7 @@ const RoutineRow kMethodRows[] = {
     {"setGlobalMaxSASPhyLinkRate", routineNotServed, false},  // RezifExSetGlobalMaxSASPhyLinkRate
     {"SetConnectorFunctionalMode", routineNotServed, false},  // RezifExSetConnectorFunctionalMode
     {"flashExpanderImage", routineNotServed, false},  // RezifExFlashExpanderImage
-    {"DeleteMultipleVD", routineNotServed, false},  // RezifExDeleteMultipleVD
+    {"DeleteMultipleVD", RezifExDeleteMultipleVD, false},
 };
 
 static_assert(sizeof(kMethodRows) / sizeof(kMethodRows[0]) == kRoutineRows, "one row per method");

@@ -12,9 +12,7 @@ namespace {
 
 using namespace STORLIB_NS;
 
-constexpr uint32_t kGiB = 0x200000;     // sectors
 constexpr uint32_t kHuge = 0xC0000000;  // 1.5 TiB
-constexpr uint64_t kMiB = 1048576;      // bytes
 
 // Drives 0-2 of 2, 4 and 6 GiB; 3-7 of 4 GiB; 8 and 9 of 1.5 TiB; 10-16 of
 // 1 GiB.

@@ -21,6 +21,9 @@
 
 namespace accesstest {
 
+constexpr uint32_t kGiB = 0x200000;  // sectors
+constexpr uint64_t kMiB = 1048576;   // bytes
+
 class RequestRecordingLibrary : public RecordingLibrary {
  public:
   STORLIB_NS::Ret createLogicalDrive(const STORLIB_NS::Addr& a, const STORLIB_NS::LogicalDriveSpec& spec,

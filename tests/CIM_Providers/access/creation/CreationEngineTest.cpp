@@ -279,7 +279,7 @@ TEST_F(CreationEngine, RefusalsReachNoLibraryCall) {
        100, "", 3, "RAID 6/6RS : check_raid6_limits() failed, returned non-zero value"},
       // No RAID-6 layout row beyond 16 drives.
       {"RAID 6 on 17", none, "RAID 6", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, 100, "", 3,
-       "RAID 6/6RS : set_raid6_chunksize() failed, returned non-zero value"},
+       "Invalid Num Of Disks"},
       {"members over the limit", [](CreationEngine& t) { t.adapter()->maxRaid5Members = 3; }, "RAID 5",
        {3, 4, 5, 6}, 100, "", 3, "The requested RAID level cannot contain more than 3 segments; you have selected 4"},
       {"logical-drive limit", [](CreationEngine& t) { t.adapter()->maxTopLevelLogicalDrives = 0; }, "RAID 1", {3, 4},

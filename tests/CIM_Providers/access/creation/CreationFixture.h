@@ -13,8 +13,11 @@
 #include "RaidLib/Util/LogicalDriveSpec.h"
 #include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
 #include "RaidModel/Interface/Devices/HardDrive.h"
+#include "RaidModel/Interface/Logical/LogicalDrive.h"
 #include "RaidModel/Interface/Tree/System.h"
+#include "sim/ControllerSimulator.h"
 #include "sim/enclosures_sas/SimSasTopology.h"
+#include "sim/machine/SimController.h"
 #include "sim/scenarios/SimScenario.h"
 #include "tests/CIM_Providers/access/GatewayFixture.h"
 #include "tests/CIM_Providers/access/wrappers/RecordingLibrary.h"
@@ -29,6 +32,7 @@ class RequestRecordingLibrary : public RecordingLibrary {
   STORLIB_NS::Ret createLogicalDrive(const STORLIB_NS::Addr& a, const STORLIB_NS::LogicalDriveSpec& spec,
                                      bool wait) override {
     requests.push_back(spec);
+    if (createForReal) return STORLIB_NS::QelLib::createLogicalDrive(a, spec, wait);
     return RecordingLibrary::createLogicalDrive(a, spec, wait);
   }
   STORLIB_NS::Ret modifyLogicalDrive(const STORLIB_NS::Addr& a, const STORLIB_NS::LogicalDriveSpec& spec) override {
@@ -36,6 +40,8 @@ class RequestRecordingLibrary : public RecordingLibrary {
     return RecordingLibrary::modifyLogicalDrive(a, spec);
   }
   std::vector<STORLIB_NS::LogicalDriveSpec> requests;
+  // Creations go to the simulated controller (to build a source drive).
+  bool createForReal = false;
 };
 
 // Drives of these sizes (sectors) on channel 0 of controller 0, devices 0, 1, ...
@@ -103,6 +109,35 @@ class EngineTest : public GatewayTest {
     const int loaded = engine->loadArguments(&library_, bytes, name, 0, level, extents, members);
     if (loaded != 0) return loaded;
     return engine->executeCreate(&library_);
+  }
+
+  // Creates a logical drive on the simulated controller with the creation
+  // engine and reloads the tree; its number.
+  unsigned long createForReal(const std::string& level, const std::vector<unsigned>& devices, uint64_t bytes,
+                              const std::string& name) {
+    library_.createForReal = true;
+    const int created = create(level, devices, bytes, name);
+    library_.createForReal = false;
+    EXPECT_EQ(created, 0) << errorLog();
+    // The controller finishes the new drive's build at once.
+    for (STORLIB_NS::rezsim::SimJob& job : controllers_.simulator().controller(0).jobs().all()) {
+      if (job.status != 102) continue;
+      job.done = job.total;
+      job.status = 1;
+      if (job.onDone) job.onDone();
+    }
+    StorlibGuardLock guard;
+    library_.getSystemConfig();
+    library_.requests.clear();
+    library_.calls.clear();
+    std::vector<STORLIB_NS::RaidObject*> drives;
+    adapter()->getChildren(drives, "LogicalDrive", true, true);
+    for (STORLIB_NS::RaidObject* o : drives) {
+      auto* drive = static_cast<STORLIB_NS::LogicalDrive*>(o);
+      if (name == drive->getName()) return drive->getAddr2().getLogicalDriveID();
+    }
+    ADD_FAILURE() << "no logical drive " << name;
+    return 0;
   }
 
   RequestRecordingLibrary library_;

@@ -1,5 +1,6 @@
 #include "CIM_Providers/access/routines/RoutineTable.h"
 
+#include "CIM_Providers/access/creation/PoolRoutines.h"
 #include "CIM_Providers/access/creation/VolumeRoutines.h"
 #include "CIM_Providers/access/routines/BasicRoutines.h"
 #include "CIM_Providers/access/routines/LogicalDriveRoutines.h"
@@ -81,11 +82,11 @@ const RoutineRow kMethodRows[] = {
     {"listDirectory", RezifExListDirectory, false},
     {"InstallOrUpgradeFirmware", routineNotServed, false},  // RezifExInstallOrUpgradeFirmware
     {"CreateSetting", routineNotServed, false},  // RezifExCreateSetting
-    {"GetAvailableExtents", routineNotServed, false},  // RezifExGetAvailableExtents
+    {"GetAvailableExtents", RezifExGetAvailableExtents, false},
     {"GetSupportedSizes", RezifExGetSupportedSizes, false},
     {"GetSupportedSizeRange", RezifExGetSupportedSizeRange, false},
-    {"CreateOrModifyStoragePool", routineNotServed, false},  // RezifExCreateOrModifyStoragePool
-    {"DeleteStoragePool", routineNotServed, false},  // RezifExDeleteStoragePool
+    {"CreateOrModifyStoragePool", RezifExCreateOrModifyStoragePool, false},
+    {"DeleteStoragePool", RezifExDeleteStoragePool, false},
     {"CreateOrModifyElementFromStoragePool", RezifExCreateOrModifyElementFromStoragePool, false},
     {"ReturnToStoragePool", RezifExReturnToStoragePool, false},
     {"CreateOrModifyElementFromElements", RezifExCreateOrModifyElementFromElements, false},

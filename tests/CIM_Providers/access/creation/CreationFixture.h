@@ -27,6 +27,37 @@ namespace accesstest {
 constexpr uint32_t kGiB = 0x200000;  // sectors
 constexpr uint64_t kMiB = 1048576;   // bytes
 
+// In-arguments as a client sends them.
+inline CIMProperty uint16Arg(const char* name, unsigned short value) {
+  return CIMProperty(name, CIMValue<unsigned short>(value, false, false), false, PDT_UINT16, false);
+}
+inline CIMProperty uint32Arg(const char* name, unsigned int value) {
+  return CIMProperty(name, CIMValue<unsigned int>(value, false, false), false, PDT_UINT32, false);
+}
+inline CIMProperty boolArg(const char* name, bool value) {
+  return CIMProperty(name, CIMValue<bool>(value, false, false), false, PDT_BOOLEAN, false);
+}
+inline CIMProperty textArg(const char* name, const std::string& value) {
+  return CIMProperty(name, CIMValue<std::string>(value, false, false), false, PDT_STRING, false);
+}
+inline CIMProperty textsArg(const char* name, const std::vector<std::string>& values) {
+  return CIMProperty(name, CIMValue<std::string>(values, true, false), false, PDT_STRING_ARRAY, false);
+}
+inline CIMProperty uint32sArg(const char* name, const std::vector<unsigned int>& values) {
+  return CIMProperty(name, CIMValue<unsigned int>(values, true, false), false, PDT_UINT32_ARRAY, false);
+}
+
+inline CIMProperty refArg(const char* name, const std::vector<CIMObjectPath>& paths) {
+  return CIMProperty(name, CIMValue<CIMObjectPath>(paths, paths.size() != 1, false), false,
+                     paths.size() != 1 ? PDT_REFERENCE_ARRAY : PDT_REFERENCE, false);
+}
+inline CIMProperty sizeArg(uint64_t bytes) {
+  return CIMProperty("Size", CIMValue<unsigned long long>(bytes, false, false), false, PDT_UINT64, false);
+}
+inline CIMProperty nameArg(const std::string& name) {
+  return CIMProperty("ElementName", CIMValue<std::string>(name, false, false), false, PDT_STRING, false);
+}
+
 class RequestRecordingLibrary : public RecordingLibrary {
  public:
   STORLIB_NS::Ret createLogicalDrive(const STORLIB_NS::Addr& a, const STORLIB_NS::LogicalDriveSpec& spec,

@@ -55,25 +55,6 @@ TEST(ChunkSpecText, SevenDecimalFieldsOrNothing) {
   }
 }
 
-CIMProperty uint16Arg(const char* name, unsigned short value) {
-  return CIMProperty(name, CIMValue<unsigned short>(value, false, false), false, PDT_UINT16, false);
-}
-CIMProperty uint32Arg(const char* name, unsigned int value) {
-  return CIMProperty(name, CIMValue<unsigned int>(value, false, false), false, PDT_UINT32, false);
-}
-CIMProperty boolArg(const char* name, bool value) {
-  return CIMProperty(name, CIMValue<bool>(value, false, false), false, PDT_BOOLEAN, false);
-}
-CIMProperty textArg(const char* name, const std::string& value) {
-  return CIMProperty(name, CIMValue<std::string>(value, false, false), false, PDT_STRING, false);
-}
-CIMProperty textsArg(const char* name, const std::vector<std::string>& values) {
-  return CIMProperty(name, CIMValue<std::string>(values, true, false), false, PDT_STRING_ARRAY, false);
-}
-CIMProperty uint32sArg(const char* name, const std::vector<unsigned int>& values) {
-  return CIMProperty(name, CIMValue<unsigned int>(values, true, false), false, PDT_UINT32_ARRAY, false);
-}
-
 CIMObjectPath controllerPath(const char* csName) {
   std::vector<CIMProperty> keys;
   if (csName != nullptr) keys.push_back(keyOf("CSName", csName));

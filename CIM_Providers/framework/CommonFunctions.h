@@ -136,6 +136,9 @@ class CommonFunctions {
   // The number of the logical drive that holds the chunk extent of the
   // path's "InstanceID"; 0 when none does.
   static uint32_t GetVdID(CIMObjectPath& path);
+  // The same; false (the number untouched) when no chunk of a logical drive
+  // is that extent.
+  static bool findVdID(CIMObjectPath& path, uint32_t& logicalDrive);
 #endif
 };
 

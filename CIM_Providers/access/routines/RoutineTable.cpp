@@ -1,6 +1,8 @@
 #include "CIM_Providers/access/routines/RoutineTable.h"
 
+#include "CIM_Providers/access/creation/ParityRoutines.h"
 #include "CIM_Providers/access/creation/PoolRoutines.h"
+#include "CIM_Providers/access/creation/SpareRoutines.h"
 #include "CIM_Providers/access/creation/VolumeRoutines.h"
 #include "CIM_Providers/access/routines/BasicRoutines.h"
 #include "CIM_Providers/access/routines/LogicalDriveRoutines.h"
@@ -24,10 +26,10 @@ const RoutineRow kMethodRows[] = {
     {"Rescan", routineNotServed, true},  // RezifExRescan
     {"SetAdvStat", routineNotServed, true},  // RezifExSetAdvancedStats
     {"ResetAdvStat", routineNotServed, true},  // RezifExResetAdvancedStats
-    {"AssignSpares", routineNotServed, false},  // RezifExAssignSpare
-    {"UnassignSpares", routineNotServed, false},  // RezifExUnassignSpare
-    {"CheckParityConsistency", routineNotServed, false},  // RezifExCheckParityConsistency
-    {"RepairParity", routineNotServed, false},  // RezifExRepairParity
+    {"AssignSpares", RezifExAssignSpare, false},
+    {"UnassignSpares", RezifExUnassignSpare, false},
+    {"CheckParityConsistency", RezifExCheckParityConsistency, false},
+    {"RepairParity", RezifExRepairParity, false},
     {"CreateVD", RezifExCreateVD, false},
     {"DeleteVD", RezifExDeleteVD, false},
     {"ForceOffline", routineNotServed, false},  // RezifExForceOffline

@@ -26,6 +26,7 @@ namespace accesstest {
 
 constexpr uint32_t kGiB = 0x200000;  // sectors
 constexpr uint64_t kMiB = 1048576;   // bytes
+constexpr const char* kNs = "root/kyv/qel/smi_15";
 
 // In-arguments as a client sends them.
 inline CIMProperty uint16Arg(const char* name, unsigned short value) {

@@ -12,7 +12,7 @@ namespace {
 
 using namespace STORLIB_NS;
 
-constexpr const char* kNs = "root/kyv/qel/smi_15";
+
 
 CIMObjectPath servicePath(unsigned controller) {
   return CIMObjectPath("host1", kNs, "QEL_StorageConfigurationService",

@@ -16,9 +16,8 @@
 #include "RaidModel/Interface/Logical/LogicalDrive.h"
 #include "RaidModel/Interface/Tree/System.h"
 #include "sim/ControllerSimulator.h"
-#include "sim/enclosures_sas/SimSasTopology.h"
 #include "sim/machine/SimController.h"
-#include "sim/scenarios/SimScenario.h"
+#include "tests/support/SimDrivesOfSizes.h"
 #include "tests/CIM_Providers/access/GatewayFixture.h"
 #include "tests/CIM_Providers/access/wrappers/RecordingLibrary.h"
 
@@ -76,30 +75,9 @@ class RequestRecordingLibrary : public RecordingLibrary {
   bool createForReal = false;
 };
 
-// Drives of these sizes (sectors) on channel 0 of controller 0, devices 0, 1, ...
-inline STORLIB_NS::rezsim::SimScenario drivesOfSizes(const std::vector<uint32_t>& sizes) {
-  using namespace STORLIB_NS::rezsim;
-  SimScenario scenario = SimScenario::arrayDrives();
-  SimControllerSpec& c = scenario.controllers.at(0);
-  const SimDrive model = c.drives.at(0);
-  c.drives.clear();
-  c.containers.slices.clear();
-  for (uint32_t t = 0; t < sizes.size(); ++t) {
-    SimDrive d = model;
-    d.target = t;
-    d.slice = t;
-    d.capacity = sizes[t];
-    d.identity.wwn = model.identity.wwn + t;
-    c.drives.push_back(d);
-    c.containers.slices.push_back(simWholeDriveSlice(d));
-  }
-  simWireSasDrives(c, kSimFullControllerAddress, kSimFullControllerAddress + 0x300);
-  return scenario;
-}
-
 class EngineTest : public GatewayTest {
  protected:
-  explicit EngineTest(const std::vector<uint32_t>& sizes) : GatewayTest(drivesOfSizes(sizes)) {
+  explicit EngineTest(const std::vector<uint32_t>& sizes) : GatewayTest(testsupport::drivesOfSizes(sizes)) {
     library_.StorLib::getSystemConfig();
     monitor_.library = &library_;
     EXPECT_EQ(gateway().initialize(true, true, false, false), 0u) << errorLog();

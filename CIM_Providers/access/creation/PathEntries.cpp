@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "CIM_Providers/access/creation/MethodArguments.h"
 #include "CIM_Providers/access/instances/DiskIdentifiers.h"
 #include "CIM_Providers/access/routines/RoutineArguments.h"
 #include "CIM_Providers/framework/CommonFunctions.h"
@@ -33,17 +34,6 @@ bool parsePath(const std::string& text, CIMObjectPath& path) {
   return !path.getClassName().empty();
 }
 
-// The value of a quoted (string) key of that name.
-bool quotedKey(const CIMObjectPath& path, const char* name, std::string& value) {
-  for (const CIMProperty& key : path.getKeyBindings()) {
-    if (key.getName() != name) continue;
-    if (key.getType() != PDT_STRING || key.m_stringValue.m_data.empty()) return false;
-    value = key.m_stringValue.m_data.front();
-    return true;
-  }
-  return false;
-}
-
 bool isControllerText(const std::string& text) {
   uint64_t value = 0;
   return parseDecimal(text, kLargestController, value);
@@ -54,7 +44,7 @@ bool isControllerText(const std::string& text) {
 bool readInPoolEntry(const std::string& text, std::string& className, std::string& instanceId) {
   CIMObjectPath path;
   std::string value;
-  if (!parsePath(text, path) || !quotedKey(path, "InstanceID", value)) return false;
+  if (!parsePath(text, path) || !keyString(path, "InstanceID", value)) return false;
   className = path.getClassName();
   instanceId = value;
   return true;
@@ -65,7 +55,7 @@ bool readExtentEntry(const std::string& text, std::string& className, std::strin
   CIMObjectPath path;
   std::string device;
   std::string system;
-  if (!parsePath(text, path) || !quotedKey(path, "DeviceID", device) || !quotedKey(path, "SystemName", system))
+  if (!parsePath(text, path) || !keyString(path, "DeviceID", device) || !keyString(path, "SystemName", system))
     return false;
   className = path.getClassName();
   deviceId = device;

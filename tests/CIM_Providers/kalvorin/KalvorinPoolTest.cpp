@@ -2,11 +2,8 @@
 // object manager over a controller with eight empty drives: the requests
 // reach the simulated controller as container commands, their answers come
 // back as out-arguments, and refused requests send no container command.
-#include <sys/stat.h>
-
 #include <chrono>
 #include <fstream>
-#include <set>
 #include <thread>
 
 #include "RaidLib/Util/SystemPaths.h"
@@ -15,6 +12,7 @@
 #include "sim/cmpi/SimCmpiObjects.h"
 #include "sim/cmpi/SimProviderHost.h"
 #include "sim/machine/SimController.h"
+#include "tests/CIM_Providers/kalvorin/KalvorinSuiteSetup.h"
 #include "tests/support/ProviderMIs.h"
 #include "tests/support/SimDrivesOfSizes.h"
 #include "tests/support/TempDir.h"
@@ -32,25 +30,12 @@ constexpr uint16_t kContainerCommand = 500;
 class KalvorinPools : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    root = new testsupport::TempDir();
-    for (const char* dir : {"var", "var/log", "var/lock", "tmp", "etc"}) mkdir(root->file(dir).c_str(), 0755);
-    std::ofstream(root->file("etc/passwd")) << "root:x:0:0:root:/root:/bin/bash\n";
-    // The module log is written only where its file exists.
-    std::ofstream(root->file("var/log/SMIS.txt")).flush();
-    mkdir(root->file("usr").c_str(), 0755);
-    mkdir(root->file("usr/Brevlan").c_str(), 0755);
-    std::ifstream catalogue(RAID_NLS_CATALOGUE);
-    std::ofstream(root->file("usr/Brevlan/RaidNLS.properties")) << catalogue.rdbuf();
-    qel::setSystemRoot(root->path());
+    root = newProviderRoot("root:x:0:0:root:/root:/bin/bash\n");
     simulator = new ControllerSimulator(testsupport::drivesOfSizes(std::vector<uint32_t>(8, kGiB)));
     simulator->install();
     broker = new SimBroker();
-    host = new SimProviderHost(*broker, KALVORIN_TEST_PROVIDER, "Kalvorin");
-    ASSERT_TRUE(host->loaded()) << host->error();
-    reinterpret_cast<void (*)(const char*)>(host->symbol("cmpiTestSetRoot"))(root->path().c_str());
-    reinterpret_cast<void (*)()>(host->symbol("kalvorinTestUseManualClock"))();
-    broker->addClassKeys("QEL_ControllerView", {"CSCreationClassName", "CSName"});
-    broker->addClassKeys("QEL_ConcreteStoragePoolView", {"SPInstanceID"});
+    host = loadProvider(*broker, *root);
+    ASSERT_TRUE(host->loaded());
     broker->addClassKeys("QEL_StorageConfigurationService",
                          {"CreationClassName", "Name", "SystemCreationClassName", "SystemName"});
     broker->addClassKeys("QEL_SpareConfigurationService",

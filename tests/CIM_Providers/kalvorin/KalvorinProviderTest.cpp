@@ -17,6 +17,7 @@
 #include "sim/cmpi/SimCmpiObjects.h"
 #include "sim/cmpi/SimIndicationRequests.h"
 #include "sim/cmpi/SimProviderHost.h"
+#include "tests/CIM_Providers/kalvorin/KalvorinSuiteSetup.h"
 #include "tests/support/ProviderMIs.h"
 #include "tests/support/TempDir.h"
 
@@ -31,25 +32,13 @@ constexpr const char* kNs = "root/kyv/qel/smi_15";
 class KalvorinProvider : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    root = new testsupport::TempDir();
-    for (const char* dir : {"var", "var/log", "var/lock", "tmp", "etc"}) mkdir(root->file(dir).c_str(), 0755);
-    std::ofstream(root->file("etc/passwd")) << "root:x:0:0:root:/root:/bin/bash\n"
-                                               "oper:x:1002:1002::/home/oper:/bin/sh\n";
-    // The monitor's event catalogue where the provider looks for it.
-    mkdir(root->file("usr").c_str(), 0755);
-    mkdir(root->file("usr/Brevlan").c_str(), 0755);
-    std::ifstream catalogue(RAID_NLS_CATALOGUE);
-    std::ofstream(root->file("usr/Brevlan/RaidNLS.properties")) << catalogue.rdbuf();
-    qel::setSystemRoot(root->path());
+    root = newProviderRoot("root:x:0:0:root:/root:/bin/bash\n"
+                           "oper:x:1002:1002::/home/oper:/bin/sh\n");
     simulator = new ControllerSimulator(simRichScenario(SimRichProfile::Classic));
     simulator->install();
     broker = new SimBroker();
-    host = new SimProviderHost(*broker, KALVORIN_TEST_PROVIDER, "Kalvorin");
-    ASSERT_TRUE(host->loaded()) << host->error();
-    reinterpret_cast<void (*)(const char*)>(host->symbol("cmpiTestSetRoot"))(root->path().c_str());
-    reinterpret_cast<void (*)()>(host->symbol("kalvorinTestUseManualClock"))();
-    broker->addClassKeys("QEL_ControllerView", {"CSCreationClassName", "CSName"});
-    broker->addClassKeys("QEL_ConcreteStoragePoolView", {"SPInstanceID"});
+    host = loadProvider(*broker, *root);
+    ASSERT_TRUE(host->loaded());
     mis.createAll(*host);
   }
   static void TearDownTestSuite() {

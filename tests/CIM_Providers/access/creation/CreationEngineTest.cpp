@@ -292,7 +292,9 @@ TEST_F(CreationEngine, RefusalsReachNoLibraryCall) {
     library_.calls.clear();
     c.setUp(*this);
     EXPECT_EQ(create(c.level, c.drives, c.mib * kMiB, c.name), c.result);
-    if (c.logged != nullptr) EXPECT_TRUE(log.has(LogCapture::error(c.logged)));
+    if (c.logged != nullptr) {
+      EXPECT_TRUE(log.has(LogCapture::error(c.logged)));
+    }
     EXPECT_TRUE(library_.calls.empty());
     EXPECT_EQ(StorLibCreate::getInstance()->request(), nullptr);
     // Back to the profile.

@@ -53,7 +53,9 @@ TEST(PathEntries, EntriesAreReadByKeyNameWithQuotes) {
                         Goal{"StorageSetting_Generated_", nullptr}, Goal{"70000_1", nullptr}}) {
     std::string controller = "unset";
     EXPECT_EQ(goalControllerText(g.id, controller), g.controller != nullptr) << g.id;
-    if (g.controller != nullptr) EXPECT_EQ(controller, g.controller) << g.id;
+    if (g.controller != nullptr) {
+      EXPECT_EQ(controller, g.controller) << g.id;
+    }
   }
 }
 
@@ -200,7 +202,9 @@ TEST_F(PoolRoutines, RefusedRequestsReachNoLibraryCall) {
     library_.calls.clear();
     CIMMethodParam out;
     EXPECT_EQ(call(servicePath(c.service), "CreateOrModifyStoragePool", c.arguments, out), c.result);
-    if (c.logged != nullptr) EXPECT_TRUE(log.has(LogCapture::error(c.logged)));
+    if (c.logged != nullptr) {
+      EXPECT_TRUE(log.has(LogCapture::error(c.logged)));
+    }
     EXPECT_TRUE(library_.calls.empty());
     EXPECT_EQ(out.getArgumentCount(), 0u);
   }

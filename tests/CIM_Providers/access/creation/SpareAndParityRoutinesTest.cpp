@@ -144,7 +144,9 @@ TEST_F(SpareAndParity, SpareRefusalsTouchNoDrive) {
     log.reset();
     library_.calls.clear();
     EXPECT_EQ(call(spareService(c.service), c.method, c.arguments), 4u);
-    if (c.logged != nullptr) EXPECT_TRUE(log.has(LogCapture::error(c.logged)));
+    if (c.logged != nullptr) {
+      EXPECT_TRUE(log.has(LogCapture::error(c.logged)));
+    }
     EXPECT_TRUE(library_.calls.empty());
   }
   EXPECT_EQ(call(CIMObjectPath("host1", kNs, "QEL_SpareConfigurationService", {}), "AssignSpares",
@@ -192,7 +194,9 @@ TEST_F(SpareAndParity, ParityIsCheckedOrRepairedOnTheTargetsLogicalDrive) {
     log.reset();
     library_.calls.clear();
     EXPECT_EQ(call(spareService("0"), "RepairParity", c.arguments), 4u);
-    if (c.logged != nullptr) EXPECT_TRUE(log.has(LogCapture::error(c.logged)));
+    if (c.logged != nullptr) {
+      EXPECT_TRUE(log.has(LogCapture::error(c.logged)));
+    }
     for (const auto& sent : library_.calls) EXPECT_NE(sent.operation, "synchronizeLogicalDrive");
   }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "CIM_Providers/framework/AbstractInstanceProviderPlugin.h"
+#include "tests/support/PropertyListPlugin.h"
 #include "CIM_Providers/framework/CommonFunctions.h"
 #include "CIM_Providers/framework/PluginRegistrationTable.h"
 #include "CIM_Providers/framework/PluginsManager.h"
@@ -24,15 +24,7 @@ inline std::map<std::string, std::vector<CIMInstance>>& tableInstances() {
   return table;
 }
 
-struct TablePlugin : AbstractInstanceProviderPlugin {
-  void getKeyAttributes(CIMInstance& object, std::vector<CIMProperty>& keys) override {
-    for (const CIMProperty& p : object.getPropertyList())
-      if (p.m_isKey) keys.push_back(p);
-  }
-  void getNonKeyAttributes(CIMInstance& object, std::vector<CIMProperty>& others) override {
-    for (const CIMProperty& p : object.getPropertyList())
-      if (!p.m_isKey) others.push_back(p);
-  }
+struct TablePlugin : testsupport::PropertyListPlugin {
   void getRepositoryObjects(CIMObjectPath& path, std::vector<CIMInstance>& objects) override {
     for (CIMInstance& instance : tableInstances()[CommonFunctions::toLower(path.getClassName())]) {
       bool matches = true;

@@ -15,9 +15,9 @@ TEST(ChunkSpecText, SevenDecimalFieldsOrNothing) {
   struct Case {
     const char* text;
     bool parsed;
-    unsigned long channel, device, logical, group;
-    unsigned long long count, start;
-    int type;
+    unsigned long channel = 0, device = 0, logical = 0, group = 0;
+    unsigned long long count = 0, start = 0;
+    int type = 0;
   };
   const Case cases[] = {
       {"0,1,3,0,2147483647,1048576,2048", true, 0, 3, kUnset, 0, 1048576, 2048, 1},
@@ -207,7 +207,9 @@ TEST_F(VolumeRoutines, RefusedArgumentsReachNothing) {
     library_.calls.clear();
     CIMMethodParam out;
     EXPECT_EQ(call(c.path, c.method, c.arguments, out), c.result);
-    if (c.logged != nullptr) EXPECT_TRUE(log.has(LogCapture::debug(c.logged)));
+    if (c.logged != nullptr) {
+      EXPECT_TRUE(log.has(LogCapture::debug(c.logged)));
+    }
     EXPECT_EQ(out.getArgumentCount(), 0u);
     EXPECT_TRUE(library_.calls.empty());
   }

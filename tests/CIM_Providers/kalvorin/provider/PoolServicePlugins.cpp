@@ -7,8 +7,8 @@
 #include <cctype>
 
 #include "CIM_Providers/access/gateway/QelREZInterface.h"
-#include "CIM_Providers/framework/AbstractInstanceProviderPlugin.h"
 #include "CIM_Providers/framework/PluginRegistrationTable.h"
+#include "tests/support/PropertyListPlugin.h"
 
 namespace {
 
@@ -35,15 +35,7 @@ bool isNumber(const std::string& text) {
 
 // One instance per get, made from the request's keys; the key decides
 // whether the object exists and what it says.
-struct KeyAnsweredPlugin : AbstractInstanceProviderPlugin {
-  void getKeyAttributes(CIMInstance& object, std::vector<CIMProperty>& keys) override {
-    for (const CIMProperty& p : object.getPropertyList())
-      if (p.m_isKey) keys.push_back(p);
-  }
-  void getNonKeyAttributes(CIMInstance& object, std::vector<CIMProperty>& others) override {
-    for (const CIMProperty& p : object.getPropertyList())
-      if (!p.m_isKey) others.push_back(p);
-  }
+struct KeyAnsweredPlugin : testsupport::PropertyListPlugin {
   void getRepositoryObjects(CIMObjectPath& path, std::vector<CIMInstance>& objects) override {
     CIMInstance instance(path.getClassName());
     if (answer(path, instance)) objects.push_back(instance);

@@ -42,15 +42,7 @@ class KalvorinPools : public ::testing::Test {
                          {"CreationClassName", "Name", "SystemCreationClassName", "SystemName"});
     mis.createAll(*host);
   }
-  static void TearDownTestSuite() {
-    mis.cleanUpEveryMI(*broker);
-    delete host;
-    delete broker;
-    simulator->uninstall();
-    delete simulator;
-    qel::setSystemRoot("");
-    delete root;
-  }
+  static void TearDownTestSuite() { unloadProvider(mis, broker, host, simulator, root); }
   void TearDown() override {
     EXPECT_EQ(broker->faults(), std::vector<std::string>{});
     broker->endCall();

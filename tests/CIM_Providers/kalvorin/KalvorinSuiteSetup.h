@@ -2,7 +2,7 @@
 // What the programs that load the RAID provider's test build share: its root
 // (log, lock and temporary folders, the user database, the monitor's event
 // catalogue and an empty module log) and the provider loaded into the test
-// object manager with that root and the stepping clock.
+// object manager with that root and the stepping clock; and their end.
 
 #include <sys/stat.h>
 
@@ -14,6 +14,8 @@
 #include "RaidLib/Util/SystemPaths.h"
 #include "sim/cmpi/SimBroker.h"
 #include "sim/cmpi/SimProviderHost.h"
+#include "sim/ControllerSimulator.h"
+#include "tests/support/ProviderMIs.h"
 #include "tests/support/TempDir.h"
 
 namespace kalvorintest {
@@ -42,6 +44,19 @@ inline cmpisim::SimProviderHost* loadProvider(cmpisim::SimBroker& broker, const 
   broker.addClassKeys("QEL_ControllerView", {"CSCreationClassName", "CSName"});
   broker.addClassKeys("QEL_ConcreteStoragePoolView", {"SPInstanceID"});
   return host;
+}
+
+// The object manager's shutdown of the provider, then the controllers and
+// the root go.
+inline void unloadProvider(testsupport::ProviderMIs& mis, cmpisim::SimBroker* broker, cmpisim::SimProviderHost* host,
+                           qel::rezsim::ControllerSimulator* simulator, testsupport::TempDir* root) {
+  mis.cleanUpEveryMI(*broker);
+  delete host;
+  delete broker;
+  simulator->uninstall();
+  delete simulator;
+  qel::setSystemRoot("");
+  delete root;
 }
 
 }  // namespace kalvorintest

@@ -193,7 +193,7 @@ bool isCreation(uint32_t code) { return code == 237 || code == 179 || code == 22
 bool isDeletion(uint32_t code) { return code == 17 || code == 250 || code == 264; }
 bool isSpareChange(uint32_t code) { return code == 41 || code == 42; }
 
-TEST_F(KalvorinPools, LogicalDrivesAreCreatedAndDeleted) {
+TEST_F(KalvorinPools, LogicalDrivesAreCreatedChangedAndDeleted) {
   size_t mark = logMark();
   const Answer created = invoke(
       controllerPath(), "CreateVD",
@@ -205,7 +205,23 @@ TEST_F(KalvorinPools, LogicalDrivesAreCreatedAndDeleted) {
   EXPECT_EQ(created.out[1].data.value.uint32, 0u);
   EXPECT_EQ(count(mark, isCreation), 1u);
   finishJobs();
-  ASSERT_TRUE(waitForDrive("0_" + std::to_string(created.out[0].data.value.uint32)));
+  const std::string poolId = "0_" + std::to_string(created.out[0].data.value.uint32);
+  ASSERT_TRUE(waitForDrive(poolId));
+
+  // A fourth drive joins it and the controller starts the migration. The
+  // library takes the first chunk's count as the new size, and a new member
+  // at the start of its drive's hole (sector 0: the library's hole takes in
+  // the reserved sectors).
+  const size_t jobsBefore = simulator->controller(0).jobs().all().size();
+  const Answer modified = invoke(
+      poolViewPath(poolId), "ModifyVD",
+      createVDArgs({chunk(0, 614400, 128), chunk(1, 614400, 128), chunk(2, 614400, 128), chunk(3, 614400, 0)},
+                   "vd5"));
+  EXPECT_EQ(modified.value, 0u);
+  EXPECT_TRUE(modified.out.empty());
+  ASSERT_GT(simulator->controller(0).jobs().all().size(), jobsBefore);
+  EXPECT_EQ(simulator->controller(0).jobs().all().back().status, 102u);
+  finishJobs();
 
   // Two more, deleted together.
   std::vector<CMPIData> ids;

@@ -17,12 +17,16 @@
 #include <thread>
 
 #include "CIM_Providers/tvx/library/OstrimarSeams.h"
+#include "demo/InstanceText.h"
 #include "sim/cmpi/SimBroker.h"
 #include "sim/cmpi/SimCmpiObjects.h"
 #include "sim/cmpi/SimProviderHost.h"
 #include "sim/jov/JovSimControl.h"
 
 namespace {
+
+using demo::numberAfter;
+using demo::textOf;
 
 // The provider's 5 s polls pass in 50 ms, so the demo does not wait.
 struct QuickClock {
@@ -46,11 +50,6 @@ std::vector<std::string> enumerate(cmpisim::SimBroker& broker, CMPIInstanceMI* m
 // An instance's text cut to a line's width.
 std::string shortened(const std::string& text) { return text.size() > 150 ? text.substr(0, 147) + "..." : text; }
 
-unsigned long numberAfter(const std::string& text, const std::string& label) {
-  const size_t at = text.find(label);
-  return at == std::string::npos ? 0 : std::strtoul(text.c_str() + at + label.size(), nullptr, 10);
-}
-
 // A method of the tier service, called as root; its out-arguments as text.
 CMPIStatus invoke(cmpisim::SimBroker& broker, CMPIMethodMI* mi, const char* method,
                   const std::vector<std::pair<std::string, CMPIData>>& in, std::string& outText) {
@@ -67,16 +66,6 @@ std::string messageOf(const CMPIStatus& status) {
   if (status.msg == nullptr) return "";
   const char* text = status.msg->ft->getCharPtr(status.msg, nullptr);
   return text == nullptr ? "" : std::string(" (") + text + ")";
-}
-
-// A string property's value in an instance's text.
-std::string textOf(const std::string& text, const std::string& name) {
-  const std::string label = "," + name + ":string=\"";
-  size_t at = text.find(label);
-  if (at == std::string::npos) at = text.find("{" + label.substr(1));
-  if (at == std::string::npos) return "";
-  const size_t start = text.find('"', at) + 1;
-  return text.substr(start, text.find('"', start) - start);
 }
 
 const char* poolStatusName(unsigned long status) {

@@ -454,6 +454,13 @@ std::vector<SimBroker::Indication> SimBroker::indications() {
   return indications_;
 }
 
+std::vector<SimBroker::Indication> SimBroker::takeIndications() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<Indication> taken;
+  taken.swap(indications_);
+  return taken;
+}
+
 std::vector<SimBroker::Attach> SimBroker::attaches() {
   std::lock_guard<std::mutex> lock(mutex_);
   return attaches_;

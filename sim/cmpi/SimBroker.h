@@ -128,6 +128,9 @@ class SimBroker {
     const CMPIContext* context;
   };
   std::vector<Indication> indications();
+  // The indications recorded so far, which the record then forgets (a test
+  // that receives thousands keeps only what it checks).
+  std::vector<Indication> takeIndications();
   std::vector<Attach> attaches();
   std::vector<const CMPIContext*> preparedContexts();
   // classPathIsA questions, "<class> isa <type>".

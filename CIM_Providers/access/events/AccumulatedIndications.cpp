@@ -1,5 +1,6 @@
-// The buffer of indications kept from load until a client first reads the
-// job view, then delivered once more in the listener's next pass.
+// The buffer of the indications no subscriber took, kept from load until a
+// client first reads the job view, then delivered in the listener's next
+// pass.
 #include "CIM_Providers/access/events/RezIfEventManager.h"
 #include "CIM_Providers/framework/FrameworkFacade.h"
 

@@ -1,6 +1,7 @@
 // The listener thread: once a second it takes the RAID monitor's events,
 // delivers an alert indication for each that is no task progress, keeps the
-// newest of them while buffering is on, and queues one cache refresh.
+// newest of those no subscriber took while buffering is on, and queues one
+// cache refresh.
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -75,8 +76,10 @@ void RezIfEventManager::listenerPass(MonitorEventSource& source) {
       configurationRead = true;
     }
     const CIMInstance indication = buildEventIndication(event, configuration, source.smartStatistics());
-    if (enableQelEventBuffer.load()) accumulateEvent(indication);
     const bool delivered = FrameworkFacade::notify(indication);
+    // Only what reached no subscriber is kept for later: one that a
+    // subscriber took would reach it a second time when the buffer is sent.
+    if (!delivered && enableQelEventBuffer.load()) accumulateEvent(indication);
     KyvLogMsg(KYV_LOG_DEBUG, "[rezEventListenerThread] - Notify Done: %d", delivered ? 1 : 0);
   }
   if (request.flags == 0) return;

@@ -65,7 +65,7 @@ constexpr time_t kCompletedJobLifetime = 301;
 void removeCompletedJobs(fwf::AbstractProviderPlugin& completedJobs, fwf::EventObserver* concreteJobs,
                          time_t now);
 
-// The newest indications kept while buffering is on (49, not 50).
+// The newest undelivered indications kept while buffering is on (49, not 50).
 constexpr size_t kAccumulatedIndications = 49;
 
 class RezIfEventManager : public EventManagerService {
@@ -136,12 +136,13 @@ class RezIfEventManager : public EventManagerService {
   // load that found a controller are dropped.
   void listenerPass(MonitorEventSource& source);
 
-  // The buffer of delivered indications, kept while buffering is on.
+  // The buffer of the indications no subscriber took, kept while buffering
+  // is on.
   void setQelEventBuffer(bool enabled) override;
   static bool isQelEventBufferEnabled() { return enableQelEventBuffer.load(); }
   void accumulateEvent(CIMInstance indication);
   bool isAccumulatedEventsReadyForDelivery();
-  // Hands every kept indication to the facade once more, oldest first, and
+  // Hands every kept indication to the facade again, oldest first, and
   // empties the buffer whatever the deliveries answer.
   void deliverAccumulatedEvents();
   size_t accumulatedCount();

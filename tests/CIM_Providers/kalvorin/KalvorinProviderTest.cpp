@@ -1,24 +1,34 @@
 // The RAID provider library loaded by the strict test object manager over
-// simulated controllers, with its real storage side started as the framework
-// starts it: methods reach the gateway's dispatch through the views'
-// plug-ins under both key hand-overs, refusals carry their codes, another
-// principal is refused before anything runs, and the cleanup stops the
-// monitor, listener and processor.
+// two simulated controllers, with its real storage side started as the
+// framework starts it: both controllers are seen through the controller
+// classes, the profiles and the host answer, methods reach the gateway's
+// dispatch through the views' plug-ins under both key hand-overs, refusals
+// carry their codes, another principal is refused before anything runs, a
+// started task shows in the job view, changes on the controller reach a
+// subscriber as alert indications on the provider's own clock, and the
+// cleanup stops the monitor, listener and processor.
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <thread>
 
+#include "RaidLib/Util/LogicalDriveSpec.h"
+#include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
+#include "RaidModel/Implementation/Qel/System/QelLib.h"
 #include "sim/ControllerSimulator.h"
+#include "sim/machine/SimEventRecord.h"
+#include "sim/scenarios/SimDemoScenario.h"
 #include "sim/scenarios/SimRichScenario.h"
 #include "sim/cmpi/SimBroker.h"
 #include "sim/cmpi/SimCmpiObjects.h"
 #include "sim/cmpi/SimIndicationRequests.h"
 #include "sim/cmpi/SimProviderHost.h"
-#include "tests/CIM_Providers/kalvorin/KalvorinSuiteSetup.h"
 #include "tests/support/ProviderMIs.h"
+#include "tests/support/ScaledClock.h"
 #include "tests/support/TempDir.h"
 
 namespace kalvorintest {
@@ -28,23 +38,69 @@ using namespace cmpisim;
 using namespace qel::rezsim;
 
 constexpr const char* kNs = "root/kyv/qel/smi_15";
+constexpr int kWithoutBuild = 4;
+constexpr uint32_t kJobDone = 1;  // the controller's state of a finished job
+constexpr unsigned long long kFreeArea = 128 + 4 * 0x10000;
+// The monitor's period, in seconds of the provider's clock.
+constexpr int kPollSeconds = 5;
 
 class KalvorinProvider : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    root = newProviderRoot("root:x:0:0:root:/root:/bin/bash\n"
-                           "oper:x:1002:1002::/home/oper:/bin/sh\n");
-    simulator = new ControllerSimulator(simRichScenario(SimRichProfile::Classic));
+    root = new testsupport::TempDir();
+    for (const char* dir : {"var", "var/log", "var/lock", "tmp", "etc"}) mkdir(root->file(dir).c_str(), 0755);
+    std::ofstream(root->file("etc/passwd")) << "root:x:0:0:root:/root:/bin/bash\n"
+                                               "oper:x:1002:1002::/home/oper:/bin/sh\n";
+    // The monitor's event catalogue where the provider looks for it.
+    mkdir(root->file("usr").c_str(), 0755);
+    mkdir(root->file("usr/Brevlan").c_str(), 0755);
+    std::ifstream catalogue(RAID_NLS_CATALOGUE);
+    std::ofstream(root->file("usr/Brevlan/RaidNLS.properties")) << catalogue.rdbuf();
+    qel::setSystemRoot(root->path());
+    // The library's waits (an event fetch rests 50 ms after each event) pass
+    // twenty times faster than real time.
+    qel::setSystemClock(&libraryClock);
+    simulator = new ControllerSimulator(simTwoRichControllers());
     simulator->install();
     broker = new SimBroker();
-    host = loadProvider(*broker, *root);
-    ASSERT_TRUE(host->loaded());
+    host = new SimProviderHost(*broker, KALVORIN_TEST_PROVIDER, "Kalvorin");
+    ASSERT_TRUE(host->loaded()) << host->error();
+    reinterpret_cast<void (*)(const char*)>(host->symbol("cmpiTestSetRoot"))(root->path().c_str());
+    reinterpret_cast<void (*)()>(host->symbol("kalvorinTestUseManualClock"))();
+    broker->addClassKeys("QEL_ControllerView", {"CSCreationClassName", "CSName"});
+    broker->addClassKeys("QEL_ConcreteStoragePoolView", {"SPInstanceID"});
+    broker->addClassKeys("QEL_ControllerComputerSystem", {"CreationClassName", "Name"});
+    broker->addClassKeys("QEL_RegisteredProfile", {"InstanceID"});
+    broker->addClassKeys("QEL_DiskDriveView", {"DDSystemCreationClassName", "DDSystemName", "DDCreationClassName", "DDDeviceID"});
     mis.createAll(*host);
   }
-  static void TearDownTestSuite() { unloadProvider(mis, broker, host, simulator, root); }
+  static void TearDownTestSuite() {
+    mis.cleanUpEveryMI(*broker);
+    delete host;
+    delete broker;
+    simulator->uninstall();
+    delete simulator;
+    qel::setSystemClock(nullptr);
+    qel::setSystemRoot("");
+    delete root;
+  }
   void TearDown() override {
+    providerCall<void (*)()>("kalvorinTestReleaseClock")();
     EXPECT_EQ(broker->faults(), std::vector<std::string>{});
     broker->endCall();
+  }
+
+  template <typename Function>
+  static Function providerCall(const char* name) {
+    return reinterpret_cast<Function>(host->symbol(name));
+  }
+  // From now on the provider's threads sleep until the test runs its clock;
+  // the monitor and the listener are asleep on it when this returns.
+  static void holdClock() { ASSERT_TRUE(providerCall<bool (*)(int)>("kalvorinTestHoldClock")(2)); }
+  // Runs the provider's clock a second at a time, each second ending when
+  // the threads it woke are asleep again.
+  static void runSeconds(int seconds) {
+    for (int i = 0; i < seconds; ++i) providerCall<bool (*)(uint64_t)>("kalvorinTestStepClock")(1000);
   }
 
   struct Answer {
@@ -72,10 +128,53 @@ class KalvorinProvider : public ::testing::Test {
     }
     return count;
   }
+  // The job view's instances, as a client enumerates them.
+  static std::vector<std::string> jobs() {
+    SimResult* result = broker->newResult();
+    CMPIObjectPath* view = broker->newPath(kNs, "QEL_ConcreteJob");
+    const CMPIStatus status =
+        mis.instance->ft->enumerateInstances(mis.instance, broker->newContext("root"), &result->face, view, nullptr);
+    EXPECT_EQ(status.rc, CMPI_RC_OK);
+    std::vector<std::string> found = result->ofKind("instance");
+    broker->endCall();
+    return found;
+  }
+  static std::vector<SimBroker::Indication> indicationsSince(size_t first) {
+    const std::vector<SimBroker::Indication> all = broker->indications();
+    return std::vector<SimBroker::Indication>(all.begin() + static_cast<std::ptrdiff_t>(first), all.end());
+  }
+  // The "devIdentifier" of an indication: controller, array, logical
+  // drive, channel and device joined by "_".
+  static std::string devIdentifierOf(const std::string& indication) {
+    const std::string start = "devIdentifier:string=\"";
+    const size_t at = indication.find(start);
+    if (at == std::string::npos) return std::string();
+    const size_t from = at + start.size();
+    return indication.substr(from, indication.find('"', from) - from);
+  }
+  static std::string describe(const std::vector<SimBroker::Indication>& indications) {
+    std::string text;
+    for (const SimBroker::Indication& indication : indications) text += indication.instance.substr(0, 400) + "\n";
+    return text;
+  }
   static CMPIObjectPath* controllerPath() {
     return broker->newPath(kNs, "QEL_ControllerView",
                            {{"CSCreationClassName", broker->text("QEL_ControllerComputerSystem")},
                             {"CSName", broker->text("qelController_0")}});
+  }
+  static CMPIObjectPath* drivePath() {
+    return broker->newPath(kNs, "QEL_DiskDriveView",
+                           {{"DDSystemCreationClassName", broker->text("QEL_ControllerComputerSystem")},
+                            {"DDSystemName", broker->text("qelController_0")},
+                            {"DDCreationClassName", broker->text("QEL_DiskDrive")},
+                            {"DDDeviceID", broker->text("0_0_0")}});
+  }
+  static std::vector<std::string> enumerated(const char* nameSpace, const char* className) {
+    SimResult* result = broker->newResult();
+    const CMPIStatus status = mis.instance->ft->enumerateInstances(mis.instance, broker->newContext(), &result->face,
+                                                                   broker->newPath(nameSpace, className), nullptr);
+    EXPECT_EQ(status.rc, CMPI_RC_OK) << className;
+    return result->ofKind("instance");
   }
   static CMPIObjectPath* poolPath(const char* id) {
     if (id == nullptr) return broker->newPath(kNs, "QEL_ConcreteStoragePoolView");
@@ -83,6 +182,7 @@ class KalvorinProvider : public ::testing::Test {
   }
 
   static testsupport::TempDir* root;
+  static testsupport::ScaledClock libraryClock;
   static ControllerSimulator* simulator;
   static SimBroker* broker;
   static SimProviderHost* host;
@@ -90,6 +190,7 @@ class KalvorinProvider : public ::testing::Test {
 };
 
 testsupport::TempDir* KalvorinProvider::root = nullptr;
+testsupport::ScaledClock KalvorinProvider::libraryClock{20};
 ControllerSimulator* KalvorinProvider::simulator = nullptr;
 SimBroker* KalvorinProvider::broker = nullptr;
 SimProviderHost* KalvorinProvider::host = nullptr;
@@ -98,7 +199,7 @@ testsupport::ProviderMIs KalvorinProvider::mis;
 TEST_F(KalvorinProvider, TheMethodListAndUnknownNamesUnderBothKeyHandovers) {
   for (SimBroker::KeyHandover mode : {SimBroker::KeyHandover::GoodValues, SimBroker::KeyHandover::EveryClassKey}) {
     broker->handKeysOver(mode);
-    const Answer list = invoke(controllerPath(), "getRoutineList", broker->newArgs());
+    const Answer list = invoke(drivePath(), "getRoutineList", broker->newArgs());
     EXPECT_EQ(list.rc, CMPI_RC_OK);
     EXPECT_EQ(list.events, (std::vector<std::string>{"data uint32=0", "done"}));
     ASSERT_EQ(list.out.size(), 1u);
@@ -108,7 +209,7 @@ TEST_F(KalvorinProvider, TheMethodListAndUnknownNamesUnderBothKeyHandovers) {
     EXPECT_NE(rendered.find("\"upgradeSASDriveMicrocode\",\"upgradeSATADriveMicrocode\"]"), std::string::npos);
 
     for (const char* refused : {"getroutinelist", "listDirectory"}) {
-      const Answer answer = invoke(controllerPath(), refused, broker->newArgs());
+      const Answer answer = invoke(drivePath(), refused, broker->newArgs());
       EXPECT_EQ(answer.rc, CMPI_RC_ERR_FAILED) << refused;
       EXPECT_EQ(answer.events, (std::vector<std::string>{"data uint32=1", "done"})) << refused;
       EXPECT_TRUE(answer.out.empty()) << refused;
@@ -171,6 +272,56 @@ TEST_F(KalvorinProvider, AClearStartsOnTheControllerUnlessTheHostHasTheDriveMoun
   }
 }
 
+// Both controllers are read from the cache whole and as computer systems;
+// the profiles and the one host answer beside them.
+TEST_F(KalvorinProvider, BothControllersProfilesAndTheHost) {
+  for (SimBroker::KeyHandover mode : {SimBroker::KeyHandover::GoodValues, SimBroker::KeyHandover::EveryClassKey}) {
+    broker->handKeysOver(mode);
+    const std::vector<std::string> views = enumerated(kNs, "QEL_ControllerView");
+    ASSERT_EQ(views.size(), 2u);
+    const std::vector<std::string> systems = enumerated(kNs, "QEL_ControllerComputerSystem");
+    ASSERT_EQ(systems.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+      const std::string name = "qelController_" + std::to_string(i);
+      EXPECT_NE(views[i].find("CSName:string=\"" + name + "\""), std::string::npos);
+      EXPECT_NE(views[i].find("CSElementName:string=\"Controller_" + std::to_string(i) + "\""), std::string::npos);
+      EXPECT_NE(systems[i].find("{CreationClassName:string=\"QEL_ControllerComputerSystem\",Name:string=\"" + name),
+                std::string::npos);
+      EXPECT_EQ(systems[i].find("CSName"), std::string::npos);
+    }
+    EXPECT_EQ(enumerated("root/interop", "QEL_RegisteredProfile").size(), 4u);
+    EXPECT_EQ(enumerated(kNs, "QEL_HostComputerSystem").size(), 1u);
+    EXPECT_EQ(enumerated(kNs, "QEL_ControllerComputerSystemConformsToProfile").size(), 2u);
+  }
+  broker->handKeysOver(SimBroker::KeyHandover::GoodValues);
+}
+
+// "Rescan" on either controller class reaches the same routine of the
+// gateway's table, whatever it answers; a name the view does not offer
+// never reaches it.
+TEST_F(KalvorinProvider, RescanOnBothControllerClasses) {
+  CMPIObjectPath* system = broker->newPath(kNs, "QEL_ControllerComputerSystem",
+                                           {{"CreationClassName", broker->text("QEL_ControllerComputerSystem")},
+                                            {"Name", broker->text("qelController_1")}});
+  const std::string log = root->file("var/log/SMIS.txt");
+  std::vector<std::string> answers;
+  for (CMPIObjectPath* target : {controllerPath(), system}) {
+    std::ofstream(log, std::ios::trunc).flush();
+    const Answer answer = invoke(target, "Rescan", broker->newArgs());
+    std::ifstream read(log);
+    const std::string text((std::istreambuf_iterator<char>(read)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("not supported on"), std::string::npos) << text;
+    answers.push_back(std::to_string(answer.rc) + " " + (answer.events.empty() ? "" : answer.events[0]));
+  }
+  EXPECT_EQ(answers[0], answers[1]);
+  std::ofstream(log, std::ios::trunc).flush();
+  const Answer refused = invoke(controllerPath(), "rescan", broker->newArgs());
+  EXPECT_EQ(refused.rc, CMPI_RC_ERR_FAILED);
+  std::ifstream read(log);
+  const std::string text((std::istreambuf_iterator<char>(read)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("invokeMethod :: Method rescan not supported on QEL_ControllerView."), std::string::npos);
+}
+
 TEST_F(KalvorinProvider, AnotherPrincipalIsRefusedBeforeTheRoutine) {
   const Answer answer = invoke(controllerPath(), "getRoutineList", broker->newArgs(), "oper");
   EXPECT_EQ(answer.rc, CMPI_RC_ERR_ACCESS_DENIED);
@@ -191,25 +342,204 @@ TEST_F(KalvorinProvider, ALogicalDriveIsVerifiedAndLocated) {
   EXPECT_EQ(extents.out[0].name, "Partition");
 }
 
-// With a subscription open, the RAID monitor's events reach the object
-// manager as alert indications in the provider's namespace, each with the
-// ten properties of the event.
-TEST_F(KalvorinProvider, MonitorEventsReachTheSubscriberAsAlertIndications) {
+// On the provider's own clock, with a subscription open: a drive failing, a
+// logical drive made and deleted by another client and a verify started
+// each reach the subscriber as one alert indication (its ten properties, in the provider's
+// namespace) naming the device within six seconds, and the next ten monitor
+// cycles bring nothing more, also when a client first reads the job view
+// (which ends the listener's buffering) while the verify advances.
+TEST_F(KalvorinProvider, EachChangeGivesOneIndicationWithinSixSecondsAndTheNextTenCyclesStayQuiet) {
   SimIndicationRequests objectManager(*broker, mis.indication, ObjectManagerKind::Sfcb, kNs);
   ASSERT_EQ(objectManager.subscribe("A", {"QEL_EventIndication"}), CMPI_RC_OK);
-  for (int i = 0; i < 1000 && broker->indications().empty(); ++i)
+  holdClock();
+  runSeconds(2 * kPollSeconds);
+  // Another management client on the same controllers.
+  qel::QelLib client;
+  const auto readConfiguration = [&client] {
+    char* text = nullptr;
+    ASSERT_EQ(client.getSystemConfig(&text).getReturn(), 0);
+    client.freeBuffer(text);
+  };
+  readConfiguration();
+  qel::LogicalDriveSpec mirror(qel::EnumRaidLevel(1), qel::EnumStripeSize(0), "made");
+  mirror.blockSize = 512;
+  mirror.initMethod = kWithoutBuild;  // no build task starts beside it
+  // A mirror of the two SSDs, beyond every area the controller's logical
+  // drives use.
+  for (uint32_t drive : {3u, 4u})
+    mirror.addChunk(SimRichLayout::busOf(drive), SimRichLayout::targetOf(drive), kFreeArea, 0x8000, 0,
+                    qel::EnumChunkType(0));
+  // Logical drive 4 is the controller's first free number.
+  qel::Addr made(0);
+  made.logicalDriveID = 4;
+  uint32_t verifyJob = 0;
+  const std::string failedDrive = "0_2147483647_2147483647_" + std::to_string(SimRichLayout::busOf(5)) + "_" +
+                                  std::to_string(SimRichLayout::targetOf(5));
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    int code;
+    std::string device;
+  } changes[] = {
+      {"drive failed", [] { simulator->failDrive(0, 5); }, 401, failedDrive},
+      {"logical drive created",
+       [&] { ASSERT_EQ(client.createLogicalDrive(qel::Addr(0), mirror, false).getReturn(), 0); }, 346,
+       "0_2147483647_4_2147483647_2147483647"},
+      {"logical drive deleted",
+       [&] {
+         readConfiguration();
+         ASSERT_EQ(client.deleteLogicalDrive(made).getReturn(), 0);
+       },
+       347, "0_2147483647_4_2147483647_2147483647"},
+      {"verify started",
+       [&] {
+         CMPIArgs* verify = broker->newArgs({{"bFix", SimBroker::number(CMPI_boolean, 0)}});
+         ASSERT_EQ(invoke(poolPath("0_1"), "VerifyVD", verify).events,
+                   (std::vector<std::string>{"data uint32=0", "done"}));
+         // The controller's verify goes on with the library's clock, which
+         // this test does not step: it is held where it is.
+         simulator->locked([&] {
+           verifyJob = simulator->controller(0).jobs().all().back().id;
+           for (SimJob& job : simulator->controller(0).jobs().all()) job.stepMs = 0;
+         });
+       },
+       307, "0_2147483647_1_2147483647_2147483647"},
+  };
+  for (Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    size_t seen = broker->indications().size();
+    change.make();
+    runSeconds(kPollSeconds + 1);
+    const std::vector<SimBroker::Indication> within = indicationsSince(seen);
+    ASSERT_EQ(within.size(), 1u) << describe(within);
+    EXPECT_NE(within[0].instance.find("eventCode:uint32=" + std::to_string(change.code)), std::string::npos)
+        << describe(within);
+    EXPECT_EQ(devIdentifierOf(within[0].instance), change.device);
+    EXPECT_EQ(within[0].nameSpace, kNs);
+    for (const char* property : {"eventTime:string=", "eventType:uint32=", "eventDesc:string=", "Source:string=",
+                                 "Component:string=", "RecommendedAction:string=", "xmlConfig:string=\"<",
+                                 "xmlSmartStats:string="}) {
+      EXPECT_NE(within[0].instance.find(property), std::string::npos) << property;
+    }
+    seen = broker->indications().size();
+    runSeconds(10 * kPollSeconds);
+    EXPECT_TRUE(indicationsSince(seen).empty()) << describe(indicationsSince(seen));
+  }
+
+  // A client reading the job view for the first time ends the listener's
+  // buffering: what came before any subscription may follow now, but
+  // nothing the subscriber already has comes again. Meanwhile the verify
+  // reaches half way: its running record is no indication, but the job view
+  // shows the progress after the jobs refresh it asks for.
+  const std::vector<SimBroker::Indication> received = broker->indications();
+  jobs();
+  simulator->locked([&] {
+    SimJob* verify = simulator->controller(0).jobs().find(verifyJob);
+    verify->done = verify->total / 2;
+    simulator->controller(0).jobs().reportProgress(simulator->controller(0).aif(), {verifyJob});
+  });
+  runSeconds(kPollSeconds + 1);
+  for (const SimBroker::Indication& late : indicationsSince(received.size())) {
+    EXPECT_EQ(late.instance.find("eventType:uint32=5,"), std::string::npos) << late.instance.substr(0, 400);
+    for (const SimBroker::Indication& had : received) EXPECT_NE(late.instance, had.instance);
+  }
+  const auto halfWay = [] {
+    for (const std::string& job : jobs())
+      if (job.find("PercentComplete:uint16=50,") != std::string::npos) return true;
+    return false;
+  };
+  bool shown = halfWay();
+  for (int i = 0; i < 500 && !shown; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  const std::vector<SimBroker::Indication> delivered = broker->indications();
-  ASSERT_FALSE(delivered.empty());
-  const std::string& text = delivered[0].instance;
-  EXPECT_EQ(delivered[0].nameSpace, kNs);
-  EXPECT_NE(text.find("QEL_EventIndication"), std::string::npos) << text.substr(0, 300);
-  for (const char* property : {"eventTime:string=", "eventCode:uint32=", "eventType:uint32=", "eventDesc:string=",
-                               "Source:string=", "Component:string=", "RecommendedAction:string=",
-                               "devIdentifier:string=\"0_", "xmlConfig:string=\"<", "xmlSmartStats:string="}) {
-    EXPECT_NE(text.find(property), std::string::npos) << property;
+    shown = halfWay();
+  }
+  EXPECT_TRUE(shown);
+  const size_t seen = broker->indications().size();
+  runSeconds(10 * kPollSeconds);
+  EXPECT_TRUE(indicationsSince(seen).empty()) << describe(indicationsSince(seen));
+
+  // The verify ends, which leaves the logical drive free for other tasks.
+  simulator->locked([&] {
+    SimJob* verify = simulator->controller(0).jobs().find(verifyJob);
+    verify->done = verify->total;
+    verify->status = kJobDone;
+    simulator->controller(0).jobs().reportProgress(simulator->controller(0).aif(), {verifyJob});
+  });
+  runSeconds(kPollSeconds + 1);
+  EXPECT_EQ(objectManager.unsubscribe("A"), CMPI_RC_OK);
+}
+
+// Thousands of controller events queued between two polls reach the
+// subscriber as as many indications, in the order the controller sent them.
+TEST_F(KalvorinProvider, ThousandsOfControllerEventsBecomeAsManyIndicationsInOrder) {
+  constexpr int kEvents = 5000;
+  constexpr uint32_t kContainer = SimRichLayout::kSsdCache, kSectors = 8;
+  SimIndicationRequests objectManager(*broker, mis.indication, ObjectManagerKind::Sfcb, kNs);
+  ASSERT_EQ(objectManager.subscribe("A", {"QEL_EventIndication"}), CMPI_RC_OK);
+  // The monitor has taken the controller's events once (it receives those
+  // sent after it first asked).
+  holdClock();
+  runSeconds(2 * kPollSeconds);
+  broker->takeIndications();
+  // Coherency mismatches of the SSD cache, told apart by their start block.
+  simulator->locked([&] {
+    for (int i = 0; i < kEvents; ++i) {
+      queueEvent(*simulator, 0,
+                 SimEventRecord(qel::REZ_EM_VANDRELL_VERIFY)
+                     .word(0x008, 1)
+                     .word(0x00C, 0x1000u + static_cast<uint32_t>(i))
+                     .word(0x014, kContainer)
+                     .word(0x018, kSectors));
+    }
+  });
+  // The listener takes at most the monitor's queue a second; the clock runs
+  // free from here.
+  providerCall<void (*)()>("kalvorinTestReleaseClock")();
+  std::vector<std::string> mismatches;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (mismatches.size() < static_cast<size_t>(kEvents) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (const SimBroker::Indication& indication : broker->takeIndications()) {
+      const size_t at = indication.instance.find("eventCode:uint32=430,");
+      if (at != std::string::npos) mismatches.push_back(indication.instance.substr(at, 400));
+    }
+  }
+  ASSERT_EQ(mismatches.size(), static_cast<size_t>(kEvents));
+  for (int i = 0; i < kEvents; ++i) {
+    char block[64];
+    std::snprintf(block, sizeof block, ": %u sectors from block %x ", kSectors, 0x1000u + static_cast<uint32_t>(i));
+    ASSERT_NE(mismatches[i].find(block), std::string::npos) << i << ": " << mismatches[i];
   }
   EXPECT_EQ(objectManager.unsubscribe("A"), CMPI_RC_OK);
+}
+
+// A clear started through the pool view shows in the job view once the
+// monitor has seen the task start and the cache has been refreshed.
+TEST_F(KalvorinProvider, AnInitialisationShowsInTheJobViewAfterTheRefresh) {
+  holdClock();
+  runSeconds(2 * kPollSeconds);
+  simulator->fileSystem().addFile("/etc/mtab", "/dev/sda / ext4 rw 0 0\n");
+  const size_t before = jobs().size();
+  CMPIArgs* in = broker->newArgs(
+      {{"InitFlag", SimBroker::number(CMPI_uint16, 1)}, {"TaskPriority", SimBroker::number(CMPI_uint16, 1)}});
+  ASSERT_EQ(invoke(poolPath("0_1"), "InitVD", in).events, (std::vector<std::string>{"data uint32=0", "done"}));
+  // The controller's clear goes on with the library's clock, which this test
+  // does not step: it is kept running while the provider's clock is.
+  simulator->locked([] {
+    for (SimJob& job : simulator->controller(0).jobs().all()) job.stepMs = 0;
+  });
+  runSeconds(kPollSeconds + 1);
+  std::vector<std::string> seen = jobs();
+  for (int i = 0; i < 500 && seen.size() == before; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    seen = jobs();
+  }
+  ASSERT_EQ(seen.size(), before + 1);
+  std::string added;
+  for (const std::string& job : seen) {
+    if (job.find("DeviceTypeAndID:string=\"JOB_2_") != std::string::npos) added = job;
+  }
+  EXPECT_NE(added.find("JobStatus:string=\"Running\""), std::string::npos) << added;
 }
 
 }  // namespace

@@ -216,22 +216,28 @@ TEST_F(EventListenerTest, FiveThousandEventsBetweenTwoPassesGiveFiveThousandIndi
   for (uint32_t code = 0; code < 5000; ++code) ASSERT_EQ(codeOf(delivered()[code]), code);
 }
 
-TEST_F(EventListenerTest, TheNewest49AreKeptAndDeliveredOnceMoreWhenBufferingEnds) {
+// While buffering is on, the indications no subscriber took are kept (the
+// newest 49) and sent when a client has read the job view; one that a
+// subscriber took is not kept, so it never reaches it twice.
+TEST_F(EventListenerTest, TheNewest49NobodyTookAreKeptAndDeliveredWhenBufferingEnds) {
   load();
   RezIfEventManager manager;
   manager.setQelEventBuffer(true);
   ScriptedSource source;
+  source.add(monitorEvent(100, 1));
+  manager.listenerPass(source);
+  EXPECT_EQ(delivered().size(), 1u);
+  EXPECT_EQ(manager.accumulatedCount(), 0u);
+
+  m_subscription = false;
   for (int code = 1; code <= 50; ++code) source.add(monitorEvent(code, 1));
   manager.listenerPass(source);
-  EXPECT_EQ(delivered().size(), 50u);
   EXPECT_EQ(manager.accumulatedCount(), kAccumulatedIndications);
   EXPECT_FALSE(manager.isAccumulatedEventsReadyForDelivery());
 
   // The job view was read: the next pass delivers the kept ones, oldest
   // first, and empties the buffer even when no delivery succeeds.
   manager.setQelEventBuffer(false);
-  delivered().clear();
-  m_subscription = false;
   log.reset();
   manager.listenerPass(source);
   EXPECT_TRUE(log.has(LogCapture::debug("About to deliver 49 accumulated events")));
@@ -244,6 +250,7 @@ TEST_F(EventListenerTest, TheNewest49AreKeptAndDeliveredOnceMoreWhenBufferingEnd
   manager.listenerPass(source);
   manager.setQelEventBuffer(false);
   m_subscription = true;
+  delivered().clear();
   manager.listenerPass(source);
   ASSERT_EQ(delivered().size(), 3u);
   for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(codeOf(delivered()[i]), i + 1);

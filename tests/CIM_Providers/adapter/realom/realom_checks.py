@@ -48,6 +48,15 @@ STORAGE_VIEWS = [("QEL_DiskDriveView", 8, 'CreationClassName="QEL_DiskDrive"'),
                  ("QEL_SESElement", 5, 'CreationClassName="QEL_SESElement"'),
                  ("QEL_PrimordialFixedStorageSettings", 18, 'InstanceID="'),
                  ("QEL_ConcreteJob", 0, 'InstanceID="')]
+# The storage test provider's own profile, controller, capabilities and
+# event classes, with the instances each answers over the two
+# simulated controllers, and whether a get by each enumerated path is tried
+# (the association paths hold references).
+HHR_CLASSES = [(INTEROP, "QEL_RegisteredProfile", 4, True), (INTEROP, "QEL_RegisteredSubProfile", 14, True),
+               (INTEROP, "QEL_SubProfileRequiresProfile", 17, False),
+               (NAMESPACE, "QEL_ControllerComputerSystem", 2, True), (NAMESPACE, "QEL_ViewCapabilities", 1, True),
+               (NAMESPACE, "QEL_EventIndication", 0, False)]
+COMPUTER_SYSTEM = "QEL_ControllerComputerSystem"
 ASSOCIATION = "QEL_HostComputerSystemPackage"
 ASSOCIATION_SUPERCLASS = "CIM_SystemPackaging"
 PLAIN_USER = "realom"
@@ -256,6 +265,34 @@ def storage_view(cls, count, key):
             found = c.wbemcli_ok("gi", path)
             expect(len(found) == 1 and key in found[0], f"gi {path} answered {found}")
     return check
+
+
+def hhr_class(namespace, cls, count, get_each):
+    def check(c):
+        names, _ = enumerated(c, f"{namespace}:{cls}", count)
+        if not get_each:
+            return
+        for name in names:
+            path = name.split("/", 1)[1]
+            found = c.wbemcli_ok("gi", path)
+            expect(len(found) == 1, f"gi {path} answered {found}")
+    return check
+
+
+def raid_log(c):
+    with open(os.path.join(c.run.test_root, "var/log/SMIS.txt"), errors="replace") as log:
+        return log.read()
+
+
+def computer_system_rescan(c):
+    # The exact name reaches the gateway's routine table, whatever the
+    # routine answers; another letter case is not offered.
+    path = f'{NAMESPACE}:{COMPUTER_SYSTEM}.CreationClassName="{COMPUTER_SYSTEM}",Name="qelController_1"'
+    for method in ("Rescan", "rescan"):
+        c.wbemcli("cm", path, method)
+    text = raid_log(c)
+    expect(f"Method rescan not supported on {COMPUTER_SYSTEM}." in text, "rescan was not refused as not offered")
+    expect(f"Method Rescan not supported on {COMPUTER_SYSTEM}." not in text, "Rescan was refused as not offered")
 
 
 def method_as(user, expected_rc, expected_text):
@@ -619,6 +656,9 @@ CHECKS = [
     *[(f"enumerate {cls} ({n}) and get the first and last by their paths" if n else
        f"enumerate {cls} (none) and an absent one is not found", storage_view(cls, n, key))
       for cls, n, key in STORAGE_VIEWS],
+    *[(f"enumerate names and instances of {namespace}:{cls} ({n})" + (" and get each by its path" if get else ""),
+       hhr_class(namespace, cls, n, get)) for namespace, cls, n, get in HHR_CLASSES],
+    (f"{COMPUTER_SYSTEM}'s Rescan reaches the routine table, rescan is not offered", computer_system_rescan),
     ("a wrong password is refused", wrong_password_refused),
     ("get an instance by an enumerated key path", get_by_enumerated_path),
     ("method as root answers 0", method_as("root", 0, "")),

@@ -1,0 +1,104 @@
+// The clock of the provider's own threads (RAID monitor, event listener) in
+// the test build. It runs free at first: a sleep advances it by its length
+// and takes a millisecond of real time, so start-up, requests and shutdown
+// go on as with a fast real clock and the polling threads do not spin. A
+// test can then hold it: sleeps wait until the test lets time run, a step at
+// a time, and each step returns once the threads it woke are asleep again,
+// so "within six seconds" and "the next ten cycles" are counted in the
+// threads' own seconds. Wall time moves with it (the monitor's timers read
+// wall time).
+#include <sys/time.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "RaidLib/Util/SystemClock.h"
+
+namespace {
+
+class ProviderTestClock : public CIM_NS::ClockSource {
+ public:
+  timeval wallTime() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const uint64_t ms = kStartMs + nowMs_;
+    return timeval{static_cast<time_t>(ms / 1000), static_cast<suseconds_t>(ms % 1000 * 1000)};
+  }
+  uint64_t monotonicMs() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return nowMs_;
+  }
+  void sleepMs(uint64_t ms) override {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const uint64_t due = nowMs_ + ms;
+    if (!held_) {
+      nowMs_ = due;
+      lock.unlock();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return;
+    }
+    const auto sleeper = dues_.insert(due);
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return !held_ || nowMs_ >= due; });
+    if (nowMs_ < due) nowMs_ = due;
+    dues_.erase(sleeper);
+    changed_.notify_all();
+  }
+
+  // From now on sleeps wait for step(); true once `sleepers` threads sleep.
+  bool hold(int sleepers) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    held_ = true;
+    return changed_.wait_for(lock, kSettleLimit, [&] { return dues_.size() >= static_cast<size_t>(sleepers); });
+  }
+  // Moves time on by `ms` and waits until every thread asleep before is
+  // asleep again with nothing due; false when that took longer than the
+  // limit (a thread waits on something other than the clock).
+  bool step(uint64_t ms) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const size_t before = dues_.size();
+    nowMs_ += ms;
+    changed_.notify_all();
+    return changed_.wait_for(lock, kSettleLimit,
+                             [&] { return dues_.size() >= before && (dues_.empty() || *dues_.begin() > nowMs_); });
+  }
+  // Sleeps run free again; the waiting ones end at once.
+  void release() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_ = false;
+    changed_.notify_all();
+  }
+
+ private:
+  static constexpr uint64_t kStartMs = 1700000000000ull;
+  static constexpr std::chrono::seconds kSettleLimit{5};
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  uint64_t nowMs_ = 0;
+  bool held_ = false;
+  std::multiset<uint64_t> dues_;
+};
+
+ProviderTestClock& testClock() {
+  static ProviderTestClock clock;
+  return clock;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) void kalvorinTestUseManualClock() {
+  CIM_NS::setSystemClock(&testClock());
+}
+
+extern "C" __attribute__((visibility("default"))) bool kalvorinTestHoldClock(int sleepers) {
+  return testClock().hold(sleepers);
+}
+
+extern "C" __attribute__((visibility("default"))) bool kalvorinTestStepClock(uint64_t ms) {
+  return testClock().step(ms);
+}
+
+extern "C" __attribute__((visibility("default"))) void kalvorinTestReleaseClock() { testClock().release(); }

@@ -238,12 +238,10 @@ TEST_F(KalvorinPools, LogicalDrivesAreCreatedChangedAndDeleted) {
   const Answer deleted = invoke(controllerPath(), "DeleteMultipleVD",
                                 broker->newArgs({{"PoolIDList", SimBroker::array(CMPI_uint32A,
                                                                                  broker->newArray(CMPI_uint32, ids))}}));
-  // This controller does not offer deleting several at once: its refusal
-  // comes back with both out-arguments, and nothing is deleted.
-  EXPECT_EQ(deleted.value, 6u);
-  ASSERT_EQ(deleted.out.size(), 2u);
-  EXPECT_EQ(deleted.out[0].name, "PoolIDList");
-  EXPECT_EQ(deleted.out[1].name, "APIReturnCode");
+  // This controller does not offer deleting several at once: the
+  // controller view answers its refusal as a failed method, and nothing is
+  // deleted.
+  EXPECT_EQ(deleted.value, 1u);
   EXPECT_EQ(count(mark, isDeletion), 0u);
 
   // The bad chunk text sends nothing (the object manager sees every
@@ -268,7 +266,8 @@ TEST_F(KalvorinPools, AMountedLogicalDriveIsNotDeleted) {
   const std::string disk = std::string("/dev/sd") + static_cast<char>('a' + pool);
   simulator->fileSystem().addFile("/etc/mtab", "/dev/root / ext4 rw 0 0\n" + disk + " /srv xfs rw 0 0\n");
   size_t mark = logMark();
-  EXPECT_EQ(invoke(controllerPath(), "DeleteVD", in).value, 1u);
+  // The controller view answers "partition in use" (the routine's 23) as 6.
+  EXPECT_EQ(invoke(controllerPath(), "DeleteVD", in).value, 6u);
   EXPECT_EQ(count(mark, isDeletion), 0u);
   simulator->fileSystem().addFile("/etc/mtab", "/dev/root / ext4 rw 0 0\n");
   mark = logMark();

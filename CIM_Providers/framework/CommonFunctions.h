@@ -81,6 +81,10 @@ class CommonFunctions {
   // the three volume kinds always, RAID3, RAID5E, RAID00, RAID1E0 and RAID5E0
   // never.
   static bool isValidRAIDLevel(STORLIB_NS::Adapter* adapter, STORLIB_NS::EnumRaidLevel level);
+  // The controller's answer (1, 0 or -1) for the feature that offers the
+  // level; 1 for the volume kinds, 0 for the levels never offered and
+  // without a controller.
+  static int raidLevelFeatureValue(STORLIB_NS::Adapter* adapter, STORLIB_NS::EnumRaidLevel level);
   static unsigned getMinimumDriveCount(STORLIB_NS::EnumRaidLevel level);
   // The minimum of one sub-array of a spanned level (RAID10 as RAID1 and so on).
   static unsigned getMinimumSubArrayDriveCount(STORLIB_NS::EnumRaidLevel level);
@@ -132,6 +136,9 @@ class CommonFunctions {
   // The number of the logical drive that holds the chunk extent of the
   // path's "InstanceID"; 0 when none does.
   static uint32_t GetVdID(CIMObjectPath& path);
+  // The same; false (the number untouched) when no chunk of a logical drive
+  // is that extent.
+  static bool findVdID(CIMObjectPath& path, uint32_t& logicalDrive);
 #endif
 };
 

@@ -1,5 +1,9 @@
 #include "CIM_Providers/access/routines/RoutineTable.h"
 
+#include "CIM_Providers/access/creation/ParityRoutines.h"
+#include "CIM_Providers/access/creation/PoolRoutines.h"
+#include "CIM_Providers/access/creation/SpareRoutines.h"
+#include "CIM_Providers/access/creation/VolumeRoutines.h"
 #include "CIM_Providers/access/routines/BasicRoutines.h"
 #include "CIM_Providers/access/routines/ControllerSettingRoutines.h"
 #include "CIM_Providers/access/routines/FeatureRoutines.h"
@@ -27,19 +31,19 @@ const RoutineRow kMethodRows[] = {
     {"Rescan", RezifExRescan, true},
     {"SetAdvStat", RezifExSetAdvancedStats, true},
     {"ResetAdvStat", RezifExResetAdvancedStats, true},
-    {"AssignSpares", routineNotServed, false},  // RezifExAssignSpare
-    {"UnassignSpares", routineNotServed, false},  // RezifExUnassignSpare
-    {"CheckParityConsistency", routineNotServed, false},  // RezifExCheckParityConsistency
-    {"RepairParity", routineNotServed, false},  // RezifExRepairParity
-    {"CreateVD", routineNotServed, false},  // RezifExCreateVD
-    {"DeleteVD", routineNotServed, false},  // RezifExDeleteVD
+    {"AssignSpares", RezifExAssignSpare, false},
+    {"UnassignSpares", RezifExUnassignSpare, false},
+    {"CheckParityConsistency", RezifExCheckParityConsistency, false},
+    {"RepairParity", RezifExRepairParity, false},
+    {"CreateVD", RezifExCreateVD, false},
+    {"DeleteVD", RezifExDeleteVD, false},
     {"ForceOffline", RezifExForceOffline, false},
     {"InitializePD", RezifExInitPD, false},
     {"UninitializePD", RezifExUninitializePD, false},
     {"StartPDTask", RezifExStartPDTask, false},
     {"SetPDWriteCacheMode", RezifExSetPDWriteCacheMode, true},
     {"VerifyVD", RezifExVerifyVD, false},
-    {"ModifyVD", routineNotServed, false},  // RezifExModifyVD
+    {"ModifyVD", RezifExModifyVD, false},
     {"InitVD", RezifExInitVD, false},
     {"CreateJBOD", RezifExCreateJBOD, false},
     {"DeleteJBOD", RezifExDeleteJBOD, false},
@@ -85,11 +89,11 @@ const RoutineRow kMethodRows[] = {
     {"listDirectory", RezifExListDirectory, false},
     {"InstallOrUpgradeFirmware", routineNotServed, false},  // RezifExInstallOrUpgradeFirmware
     {"CreateSetting", routineNotServed, false},  // RezifExCreateSetting
-    {"GetAvailableExtents", routineNotServed, false},  // RezifExGetAvailableExtents
+    {"GetAvailableExtents", RezifExGetAvailableExtents, false},
     {"GetSupportedSizes", RezifExGetSupportedSizes, false},
     {"GetSupportedSizeRange", RezifExGetSupportedSizeRange, false},
-    {"CreateOrModifyStoragePool", routineNotServed, false},  // RezifExCreateOrModifyStoragePool
-    {"DeleteStoragePool", routineNotServed, false},  // RezifExDeleteStoragePool
+    {"CreateOrModifyStoragePool", RezifExCreateOrModifyStoragePool, false},
+    {"DeleteStoragePool", RezifExDeleteStoragePool, false},
     {"CreateOrModifyElementFromStoragePool", RezifExCreateOrModifyElementFromStoragePool, false},
     {"ReturnToStoragePool", RezifExReturnToStoragePool, false},
     {"CreateOrModifyElementFromElements", RezifExCreateOrModifyElementFromElements, false},
@@ -102,7 +106,7 @@ const RoutineRow kMethodRows[] = {
     {"setGlobalMaxSASPhyLinkRate", RezifExSetGlobalMaxSASPhyLinkRate, false},
     {"SetConnectorFunctionalMode", RezifExSetConnectorFunctionalMode, false},
     {"flashExpanderImage", routineNotServed, false},  // RezifExFlashExpanderImage
-    {"DeleteMultipleVD", routineNotServed, false},  // RezifExDeleteMultipleVD
+    {"DeleteMultipleVD", RezifExDeleteMultipleVD, false},
 };
 
 static_assert(sizeof(kMethodRows) / sizeof(kMethodRows[0]) == kRoutineRows, "one row per method");

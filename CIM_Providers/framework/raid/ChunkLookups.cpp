@@ -178,10 +178,16 @@ void CommonFunctions::GetVDChunks(CIMObjectPath& path, uint8_t mask, std::vector
 }
 
 uint32_t CommonFunctions::GetVdID(CIMObjectPath& path) {
+  uint32_t logicalDrive = 0;
+  findVdID(path, logicalDrive);
+  return logicalDrive;
+}
+
+bool CommonFunctions::findVdID(CIMObjectPath& path, uint32_t& logicalDrive) {
   const std::string extentId = firstString(path.getKey("InstanceID"));
   // Without an extent there is no drive to ask; an empty key must not reach
   // the routine as a drive named "__".
-  if (extentId.empty()) return 0;
+  if (extentId.empty()) return false;
   const std::string driveKey = getStringAt(extentId, 1) + "_" + getStringAt(getStringAt(extentId, 2), 1) + "_" +
                                getStringAt(getStringAt(extentId, 3), 1);
   CIMObjectPath drivePath(
@@ -189,15 +195,19 @@ uint32_t CommonFunctions::GetVdID(CIMObjectPath& path) {
       {CIMProperty("DDDeviceID", CIMValue<std::string>(driveKey, false, false), true, PDT_STRING, false)});
   std::vector<CIMInstance> chunks;
   GetPDChunks(drivePath, kEveryChunk, chunks);
-  uint32_t logicalDrive = 0;
+  bool found = false;
   for (CIMInstance& chunk : chunks) {
+    // The drive's chunk listing names each extent "DeviceID"; the cached
+    // extent views name it "SEDeviceID".
     const CIMProperty* extent = chunk.getPropertyByName("SEDeviceID");
+    if (extent == nullptr) extent = chunk.getPropertyByName("DeviceID");
     if (extent == nullptr || firstString(*extent) != extentId) continue;
     const CIMProperty* pool = chunk.getPropertyByName("PoolId");
     if (pool == nullptr) continue;
     logicalDrive = static_cast<uint32_t>(std::strtoul(getStringAt(firstString(*pool), 2).c_str(), nullptr, 10));
+    found = true;
   }
-  return logicalDrive;
+  return found;
 }
 
 CIM_FWF_NAMESPACE_END

@@ -56,12 +56,16 @@ bool spannedMemberLevel(EnumRaidLevel level, EnumRaidLevel& member) {
 }  // namespace
 
 bool CommonFunctions::isValidRAIDLevel(Adapter* adapter, EnumRaidLevel level) {
-  if (isVolumeLevel(level)) return true;
+  return raidLevelFeatureValue(adapter, level) != 0;
+}
+
+int CommonFunctions::raidLevelFeatureValue(Adapter* adapter, EnumRaidLevel level) {
+  if (isVolumeLevel(level)) return 1;
   for (const LevelFeature& entry : kLevelFeatures) {
     if (entry.level != level) continue;
-    return adapter != nullptr && adapter->getFeature(entry.feature) != 0;
+    return adapter != nullptr ? adapter->getFeature(entry.feature) : 0;
   }
-  return false;
+  return 0;
 }
 
 unsigned CommonFunctions::getMinimumDriveCount(EnumRaidLevel level) { return minimumDriveCount(level); }

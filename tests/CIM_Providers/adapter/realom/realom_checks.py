@@ -337,6 +337,16 @@ def alarm_state_refused(c):
     expect(rc != 0 and "(1)" in err, f"answered rc {rc}: {err or out}")
 
 
+def delete_logical_drive(c):
+    # The mirror (logical drive 1) goes; asked again, the controller no
+    # longer has it and the delete is not reported as done.
+    rc, out, err = call_controller(c, "DeleteVD.PoolID=1")
+    expect(rc == 0 and re.search(r"DeleteVD:\s*0\b", out) is not None, f"answered rc {rc}: {err or out[:200]}")
+    rc, out, err = call_controller(c, "DeleteVD.PoolID=1")
+    expect(rc != 0 or re.search(r"DeleteVD:\s*[1-9]", out) is not None,
+           f"a second delete answered rc {rc}: {err or out[:200]}")
+
+
 def modify_without_property_list(c):
     c.wbemcli_ok("mi", c.instance_path(HOST_SYSTEM, "host1"), 'Label="changed"')
 
@@ -702,6 +712,7 @@ CHECKS = [
      tiering_event_after_one_unsubscribed),
     (f"the last {TIERING_INDICATION} subscription removed, a further event delivers nothing",
      tiering_event_after_all_unsubscribed),
+    (f"{CONTROLLER_VIEW}'s DeleteVD deletes a logical drive once", delete_logical_drive),
     ("the same provider process throughout", same_provider_process),
     ("stop while delivering: no hang, no crash", stop_while_delivering),
 ]

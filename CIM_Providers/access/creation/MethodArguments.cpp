@@ -1,0 +1,66 @@
+#include "CIM_Providers/access/creation/MethodArguments.h"
+
+ACCESS_NAMESPACE_BEGIN
+
+bool findArgument(const CIMMethodParam& in, const std::string& name, CIMProperty& argument) {
+  for (uint32_t i = 0; i < in.getArgumentCount(); ++i) {
+    CIMProperty candidate = in.getArgument(i);
+    if (candidate.getName() != name) continue;
+    argument = candidate;
+    return true;
+  }
+  return false;
+}
+
+namespace {
+template <typename T>
+ArgumentRead readArray(const CIMMethodParam& in, const std::string& name, Primitive_DataType type,
+                       CIMValue<T> CIMProperty::*member, std::vector<T>& values) {
+  CIMProperty argument;
+  if (!findArgument(in, name, argument)) return ArgumentRead::Absent;
+  if (argument.getType() != type) return ArgumentRead::Refused;
+  values = (argument.*member).m_data;
+  return ArgumentRead::Found;
+}
+}  // namespace
+
+ArgumentRead readStringArrayArgument(const CIMMethodParam& in, const std::string& name,
+                                     std::vector<std::string>& values) {
+  return readArray(in, name, PDT_STRING_ARRAY, &CIMProperty::m_stringValue, values);
+}
+
+ArgumentRead readUint32ArrayArgument(const CIMMethodParam& in, const std::string& name,
+                                     std::vector<uint32_t>& values) {
+  std::vector<unsigned int> read;
+  const ArgumentRead result = readArray(in, name, PDT_UINT32_ARRAY, &CIMProperty::m_uint32Value, read);
+  if (result == ArgumentRead::Found) values.assign(read.begin(), read.end());
+  return result;
+}
+
+ArgumentRead readReferenceArgument(const CIMMethodParam& in, const std::string& name,
+                                   std::vector<CIMObjectPath>& paths) {
+  CIMProperty argument;
+  if (!findArgument(in, name, argument)) return ArgumentRead::Absent;
+  if (argument.getType() != PDT_REFERENCE && argument.getType() != PDT_REFERENCE_ARRAY) return ArgumentRead::Refused;
+  paths = argument.m_objectPathValue.m_data;
+  return ArgumentRead::Found;
+}
+
+bool keyString(const CIMObjectPath& path, const std::string& name, std::string& value) {
+  for (const CIMProperty& key : path.getKeyBindings()) {
+    if (key.getName() != name) continue;
+    if (key.getType() != PDT_STRING || key.m_stringValue.m_data.empty()) return false;
+    value = key.m_stringValue.m_data.front();
+    return true;
+  }
+  return false;
+}
+
+bool propertyString(CIMInstance& instance, const std::string& name, std::string& value) {
+  CIMProperty* property = instance.getPropertyByName(name);
+  if (property == nullptr || property->m_stringValue.m_data.empty()) return false;
+  value = property->m_stringValue.m_data.front();
+  return true;
+}
+
+ACCESS_NAMESPACE_END

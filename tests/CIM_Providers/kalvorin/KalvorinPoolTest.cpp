@@ -1,0 +1,371 @@
+// Logical drives and pools made, changed and deleted through the strict test
+// object manager over a controller with eight empty drives: the requests
+// reach the simulated controller as container commands, their answers come
+// back as out-arguments, and refused requests send no container command.
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "RaidLib/Util/SystemPaths.h"
+#include "sim/ControllerSimulator.h"
+#include "sim/cmpi/SimBroker.h"
+#include "sim/cmpi/SimCmpiObjects.h"
+#include "sim/cmpi/SimProviderHost.h"
+#include "sim/machine/SimController.h"
+#include "tests/CIM_Providers/kalvorin/KalvorinSuiteSetup.h"
+#include "tests/support/ProviderMIs.h"
+#include "tests/support/SimDrivesOfSizes.h"
+#include "tests/support/TempDir.h"
+
+namespace kalvorintest {
+namespace {
+
+using namespace cmpisim;
+using namespace qel::rezsim;
+
+constexpr const char* kNs = "root/kyv/qel/smi_15";
+constexpr uint32_t kGiB = 0x200000;
+constexpr uint16_t kContainerCommand = 500;
+
+class KalvorinPools : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    root = newProviderRoot("root:x:0:0:root:/root:/bin/bash\n");
+    simulator = new ControllerSimulator(testsupport::drivesOfSizes(std::vector<uint32_t>(8, kGiB)));
+    simulator->install();
+    broker = new SimBroker();
+    host = loadProvider(*broker, *root);
+    ASSERT_TRUE(host->loaded());
+    broker->addClassKeys("QEL_StorageConfigurationService",
+                         {"CreationClassName", "Name", "SystemCreationClassName", "SystemName"});
+    broker->addClassKeys("QEL_SpareConfigurationService",
+                         {"CreationClassName", "Name", "SystemCreationClassName", "SystemName"});
+    mis.createAll(*host);
+  }
+  static void TearDownTestSuite() { unloadProvider(mis, broker, host, simulator, root); }
+  void TearDown() override {
+    EXPECT_EQ(broker->faults(), std::vector<std::string>{});
+    broker->endCall();
+  }
+
+  struct Answer {
+    uint32_t value = 0xffffffff;
+    std::vector<SimNamedData> out;
+  };
+  static Answer invoke(CMPIObjectPath* path, const char* method, CMPIArgs* in) {
+    SimResult* result = broker->newResult();
+    CMPIArgs* out = broker->newArgs();
+    mis.method->ft->invokeMethod(mis.method, broker->newContext("root"), &result->face, path, method, in, out);
+    Answer answer;
+    for (const std::string& event : result->events) {
+      if (event.rfind("data uint32=", 0) == 0) answer.value = static_cast<uint32_t>(std::stoul(event.substr(12)));
+    }
+    answer.out = static_cast<SimArgs*>(static_cast<SimObject*>(out->hdl))->args;
+    return answer;
+  }
+  // The container commands sent from a mark on, as (class, code).
+  static size_t logMark() { return simulator->fibLog().size(); }
+  static std::vector<std::pair<uint32_t, uint32_t>> changesSince(size_t mark) {
+    std::vector<std::pair<uint32_t, uint32_t>> out;
+    const auto& log = simulator->fibLog();
+    for (size_t i = mark; i < log.size(); ++i) {
+      if (log[i].command != kContainerCommand) continue;
+      out.emplace_back(log[i].vmClass, log[i].ctCode);
+    }
+    return out;
+  }
+
+  static CMPIObjectPath* controllerPath() {
+    return broker->newPath(kNs, "QEL_ControllerView",
+                           {{"CSCreationClassName", broker->text("QEL_ControllerComputerSystem")},
+                            {"CSName", broker->text("qelController_0")}});
+  }
+  static CMPIObjectPath* poolViewPath(const std::string& id) {
+    return broker->newPath(kNs, "QEL_ConcreteStoragePoolView", {{"SPInstanceID", broker->text(id)}});
+  }
+  static CMPIObjectPath* servicePath(const char* className, const std::string& name, unsigned controller) {
+    return broker->newPath(kNs, className,
+                           {{"CreationClassName", broker->text(className)},
+                            {"Name", broker->text(name)},
+                            {"SystemCreationClassName", broker->text("QEL_ControllerComputerSystem")},
+                            {"SystemName", broker->text("qelController_" + std::to_string(controller))}});
+  }
+  static CMPIData texts(const std::vector<std::string>& values) {
+    std::vector<CMPIData> elements;
+    for (const std::string& v : values) elements.push_back(broker->text(v));
+    return SimBroker::array(CMPI_stringA, broker->newArray(CMPI_string, elements));
+  }
+  static CMPIData u16(uint16_t v) { return SimBroker::number(CMPI_uint16, v); }
+  static std::string chunk(unsigned device, uint64_t count, uint64_t start) {
+    return "0,1," + std::to_string(device) + ",0,2147483647," + std::to_string(count) + "," + std::to_string(start);
+  }
+  static CMPIArgs* createVDArgs(const std::vector<std::string>& chunks, const char* name) {
+    return broker->newArgs({{"IsVandrell3", SimBroker::number(CMPI_boolean, 0)},
+                            {"VerifyWithOs", SimBroker::number(CMPI_boolean, 0)},
+                            {"InChunkSpec", texts(chunks)},
+                            {"RaidLevel", u16(5)},
+                            {"VDName", broker->text(name)},
+                            {"StripeSize", u16(256)},
+                            {"ReadCacheSetting", u16(1)},
+                            {"WriteCacheSetting", u16(1)},
+                            {"VandrellSetting", u16(0)},
+                            {"InitMethod", u16(0)},
+                            {"TaskPriority", u16(2)}});
+  }
+  // Until the provider's configuration (refreshed by its monitor) holds the
+  // logical drive: its extent listing answers.
+  static bool waitForDrive(const std::string& id) {
+    for (int i = 0; i < 500; ++i) {
+      if (invoke(poolViewPath(id), "GetVDPartition", broker->newArgs()).value == 0) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+  static std::vector<SimNamedData> partitionOf(unsigned device) {
+    const Answer listed = invoke(
+        broker->newPath(kNs, "QEL_DiskDriveView", {{"DDDeviceID", broker->text("0_0_" + std::to_string(device))}}),
+        "GetPartition", broker->newArgs());
+    EXPECT_EQ(listed.value, 0u);
+    return listed.out;
+  }
+  // How many of the logical drives 0 to 15 the provider's configuration
+  // holds.
+  static size_t drivesKnown() {
+    size_t known = 0;
+    for (int id = 0; id < 16; ++id)
+      if (invoke(poolViewPath("0_" + std::to_string(id)), "GetVDPartition", broker->newArgs()).value == 0) ++known;
+    return known;
+  }
+  // The controller finishes the builds it runs at once.
+  static void finishJobs() {
+    for (SimJob& job : simulator->controller(0).jobs().all()) {
+      if (job.status != 102) continue;
+      job.done = job.total;
+      job.status = 1;
+      if (job.onDone) job.onDone();
+    }
+  }
+  // What the module log says from a mark on.
+  static std::string logSince(size_t offset) {
+    std::ifstream in(root->file("var/log/SMIS.txt"));
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return offset < text.size() ? text.substr(offset) : std::string();
+  }
+  static size_t logSize() { return logSince(0).size(); }
+  static size_t count(size_t mark, bool (*kind)(uint32_t)) {
+    size_t n = 0;
+    for (const auto& c : changesSince(mark))
+      if (kind(c.second)) ++n;
+    return n;
+  }
+  static std::string extent(const std::string& deviceId, const std::string& system = "qelController_0") {
+    return "QEL_PrimordialStorageExtent.CreationClassName=\"QEL_StorageExtent\",DeviceID=\"" + deviceId +
+           "\",SystemCreationClassName=\"QEL_ControllerComputerSystem\",SystemName=\"" + system + "\"";
+  }
+  static CMPIObjectPath* configurationService(unsigned controller) {
+    return servicePath("QEL_StorageConfigurationService", "StorageConfigurationService_" + std::to_string(controller),
+                       controller);
+  }
+  static CMPIObjectPath* spareService(unsigned controller) {
+    return servicePath("QEL_SpareConfigurationService", "SpareConfigService_" + std::to_string(controller), controller);
+  }
+  static uint32_t uint32Out(const Answer& a, const char* name) {
+    for (const SimNamedData& d : a.out)
+      if (d.name == name) return d.data.value.uint32;
+    ADD_FAILURE() << "no " << name;
+    return 0;
+  }
+
+  static testsupport::TempDir* root;
+  static ControllerSimulator* simulator;
+  static SimBroker* broker;
+  static SimProviderHost* host;
+  static testsupport::ProviderMIs mis;
+};
+
+testsupport::TempDir* KalvorinPools::root = nullptr;
+ControllerSimulator* KalvorinPools::simulator = nullptr;
+SimBroker* KalvorinPools::broker = nullptr;
+SimProviderHost* KalvorinPools::host = nullptr;
+testsupport::ProviderMIs KalvorinPools::mis;
+// Container commands that create, destroy, or set and clear spares.
+bool isCreation(uint32_t code) { return code == 237 || code == 179 || code == 221 || code == 124; }
+bool isDeletion(uint32_t code) { return code == 17 || code == 250 || code == 264; }
+bool isSpareChange(uint32_t code) { return code == 41 || code == 42; }
+
+TEST_F(KalvorinPools, LogicalDrivesAreCreatedChangedAndDeleted) {
+  size_t mark = logMark();
+  const Answer created = invoke(
+      controllerPath(), "CreateVD",
+      createVDArgs({chunk(0, 204800, 128), chunk(1, 204800, 128), chunk(2, 204800, 128)}, "vd5"));
+  EXPECT_EQ(created.value, 0u);
+  ASSERT_EQ(created.out.size(), 2u) << renderNamed(created.out);
+  EXPECT_EQ(created.out[0].name, "PoolID");
+  EXPECT_EQ(created.out[1].name, "RetStat");
+  EXPECT_EQ(created.out[1].data.value.uint32, 0u);
+  EXPECT_EQ(count(mark, isCreation), 1u);
+  finishJobs();
+  const std::string poolId = "0_" + std::to_string(created.out[0].data.value.uint32);
+  ASSERT_TRUE(waitForDrive(poolId));
+
+  // A fourth drive joins it and the controller starts the migration. The
+  // library takes the first chunk's count as the new size, and a new member
+  // at the start of its drive's hole (sector 0: the library's hole takes in
+  // the reserved sectors).
+  const size_t jobsBefore = simulator->controller(0).jobs().all().size();
+  const Answer modified = invoke(
+      poolViewPath(poolId), "ModifyVD",
+      createVDArgs({chunk(0, 614400, 128), chunk(1, 614400, 128), chunk(2, 614400, 128), chunk(3, 614400, 0)},
+                   "vd5"));
+  EXPECT_EQ(modified.value, 0u);
+  EXPECT_TRUE(modified.out.empty());
+  ASSERT_GT(simulator->controller(0).jobs().all().size(), jobsBefore);
+  EXPECT_EQ(simulator->controller(0).jobs().all().back().status, 102u);
+  finishJobs();
+
+  // Two more, deleted together.
+  std::vector<CMPIData> ids;
+  for (uint64_t start : {204800ull + 128, 409600ull + 128}) {
+    const Answer more = invoke(controllerPath(), "CreateVD",
+                               createVDArgs({chunk(5, 102400, start), chunk(6, 102400, start), chunk(7, 102400, start)},
+                                            "more"));
+    ASSERT_EQ(more.value, 0u);
+    finishJobs();
+    ASSERT_TRUE(waitForDrive("0_" + std::to_string(uint32Out(more, "PoolID"))));
+    ids.push_back(SimBroker::number(CMPI_uint32, uint32Out(more, "PoolID")));
+  }
+  mark = logMark();
+  const Answer deleted = invoke(controllerPath(), "DeleteMultipleVD",
+                                broker->newArgs({{"PoolIDList", SimBroker::array(CMPI_uint32A,
+                                                                                 broker->newArray(CMPI_uint32, ids))}}));
+  // This controller does not offer deleting several at once: the
+  // controller view answers its refusal as a failed method, and nothing is
+  // deleted.
+  EXPECT_EQ(deleted.value, 1u);
+  EXPECT_EQ(count(mark, isDeletion), 0u);
+
+  // The bad chunk text sends nothing (the object manager sees every
+  // refusal as 1; the module log keeps the reason).
+  mark = logMark();
+  const size_t logged = logSize();
+  const Answer refused = invoke(controllerPath(), "CreateVD", createVDArgs({"0,1,4,0,2147483647,204800"}, "bad"));
+  EXPECT_EQ(refused.value, 1u);
+  EXPECT_NE(logSince(logged).find("Invalid Chunk Spec : 0,1,4,0,2147483647,204800"), std::string::npos);
+  EXPECT_TRUE(refused.out.empty());
+  EXPECT_EQ(count(mark, isCreation), 0u);
+}
+
+TEST_F(KalvorinPools, AMountedLogicalDriveIsNotDeleted) {
+  const Answer created = invoke(controllerPath(), "CreateVD",
+                                createVDArgs({chunk(4, 102400, 128), chunk(5, 102400, 128), chunk(6, 102400, 128)}, "m"));
+  ASSERT_EQ(created.value, 0u);
+  finishJobs();
+  const uint32_t pool = uint32Out(created, "PoolID");
+  ASSERT_TRUE(waitForDrive("0_" + std::to_string(pool)));
+  CMPIArgs* in = broker->newArgs({{"PoolID", SimBroker::number(CMPI_uint32, pool)}});
+  const std::string disk = std::string("/dev/sd") + static_cast<char>('a' + pool);
+  simulator->fileSystem().addFile("/etc/mtab", "/dev/root / ext4 rw 0 0\n" + disk + " /srv xfs rw 0 0\n");
+  size_t mark = logMark();
+  // The controller view answers "partition in use" (the routine's 23) as 6.
+  EXPECT_EQ(invoke(controllerPath(), "DeleteVD", in).value, 6u);
+  EXPECT_EQ(count(mark, isDeletion), 0u);
+  simulator->fileSystem().addFile("/etc/mtab", "/dev/root / ext4 rw 0 0\n");
+  mark = logMark();
+  EXPECT_EQ(invoke(controllerPath(), "DeleteVD", broker->newArgs({{"PoolID", SimBroker::number(CMPI_uint32, pool)}})).value,
+            0u);
+  EXPECT_GE(count(mark, isDeletion), 1u);
+}
+
+TEST_F(KalvorinPools, APoolOfThreePrimordialExtentsAndItsRefusals) {
+  const std::vector<std::string> extents = {extent("0_0_4"), extent("0_0_5"), extent("0_0_6")};
+  auto request = [&](const std::string& goal, const std::vector<std::string>& inExtents, uint64_t mib,
+                     const std::string& name) {
+    return broker->newArgs(
+        {{"ElementName", broker->text(name)},
+         {"Goal", SimBroker::reference(broker->newPath(kNs, "QEL_PrimordialFixedStorageSettings",
+                                                       {{"InstanceID", broker->text(goal)}}))},
+         {"InPools", texts({"QEL_PrimordialStoragePool.InstanceID=\"0\""})},
+         {"Size", SimBroker::number(CMPI_uint64, mib * 1048576)},
+         {"InExtents", texts(inExtents)}});
+  };
+  struct Refusal {
+    const char* what;
+    std::string goal;
+    std::vector<std::string> extents;
+    uint64_t mib;
+    std::string name;
+    const char* logged;
+  };
+  const Refusal refusals[] = {
+      {"two extents of one drive", "0_RAID_5", {extent("0_0_4"), extent("0_0_5"), extent("0_0_5")}, 100, "p",
+       "A drive is named more than once in the request"},
+      {"foreign extent", "0_RAID_5", {extent("0_0_4"), extent("0_0_5"), extent("1_0_0", "qelController_1")}, 100, "p",
+       "Supplied InExtent controllerID mismatches with StorageConfigurationService controllerID"},
+      {"goal of another controller", "1_RAID_5", extents, 100, "p",
+       "Supplied Goal controllerID mismatches with StorageConfigurationService controllerID"},
+      {"19 MiB", "0_RAID_5", extents, 19, "p", "LD too small"},
+      {"17-character name", "0_RAID_5", extents, 100, "ABCDEFGHIJKLMNOPQ", "Name of such big size not allowed"},
+  };
+  for (SimBroker::KeyHandover mode : {SimBroker::KeyHandover::GoodValues, SimBroker::KeyHandover::EveryClassKey}) {
+    broker->handKeysOver(mode);
+    for (const Refusal& r : refusals) {
+      SCOPED_TRACE(r.what);
+      const size_t mark = logMark();
+      const size_t logged = logSize();
+      const Answer refused = invoke(configurationService(0), "CreateOrModifyStoragePool",
+                                    request(r.goal, r.extents, r.mib, r.name));
+      EXPECT_EQ(refused.value, 1u);
+      EXPECT_NE(logSince(logged).find(r.logged), std::string::npos);
+      EXPECT_TRUE(refused.out.empty());
+      EXPECT_EQ(count(mark, isCreation), 0u);
+    }
+  }
+  broker->handKeysOver(SimBroker::KeyHandover::GoodValues);
+
+  const size_t mark = logMark();
+  const size_t drivesBefore = drivesKnown();
+  const Answer made = invoke(configurationService(0), "CreateOrModifyStoragePool", request("0_RAID_5", extents, 100, "pool5"));
+  EXPECT_EQ(made.value, 0u);
+  EXPECT_TRUE(made.out.empty());
+  EXPECT_EQ(count(mark, isCreation), 1u);
+  // Once the provider has read the configuration again, the pool is there.
+  finishJobs();
+  bool appeared = false;
+  for (int i = 0; i < 100 && !appeared; ++i) {
+    appeared = drivesKnown() == drivesBefore + 1;
+    if (!appeared) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(appeared);
+}
+
+TEST_F(KalvorinPools, SparesAndParity) {
+  size_t mark = logMark();
+  CMPIData drive = SimBroker::reference(broker->newPath(kNs, "QEL_StorageExtent", {{"DeviceID", broker->text("0_0_7")}}));
+  CMPIData set = SimBroker::reference(broker->newPath(kNs, "QEL_StorageRedundancySet",
+                                                      {{"InstanceID", broker->text("GlobalRedundancySet_0")}}));
+  CMPIData extents = SimBroker::array(CMPI_refA, broker->newArray(CMPI_ref, {drive}));
+  EXPECT_EQ(invoke(spareService(0), "AssignSpares", broker->newArgs({{"InExtents", extents}, {"RedundancySet", set}})).value,
+            0u);
+  EXPECT_EQ(invoke(spareService(0), "UnassignSpares", broker->newArgs({{"InExtents", extents}})).value, 0u);
+  EXPECT_GE(count(mark, isSpareChange), 1u);
+
+  // Parity of the logical drive on drive 0: its extent as the drive lists it.
+  const Answer created = invoke(controllerPath(), "CreateVD",
+                                createVDArgs({chunk(0, 102400, 614528), chunk(1, 102400, 614528), chunk(2, 102400, 614528)},
+                                             "parity"));
+  ASSERT_EQ(created.value, 0u);
+  finishJobs();
+  ASSERT_TRUE(waitForDrive("0_" + std::to_string(uint32Out(created, "PoolID"))));
+  // Its extent on drive 0 as the drive's listing names it (the byte offset).
+  const std::string extentId = "0_0_0_" + std::to_string(614528ull * 512);
+  ASSERT_NE(renderNamed(partitionOf(0)).find(extentId), std::string::npos);
+  CMPIData target = SimBroker::reference(broker->newPath(
+      kNs, "QEL_StorageExtent", {{"DeviceID", broker->text("0_0_0")}, {"InstanceID", broker->text(extentId)}}));
+  EXPECT_EQ(invoke(spareService(0), "RepairParity", broker->newArgs({{"Target", target}})).value, 0u);
+  CMPIData foreign = SimBroker::reference(broker->newPath(
+      kNs, "QEL_StorageExtent", {{"DeviceID", broker->text("1_0_0")}, {"InstanceID", broker->text(extentId)}}));
+  EXPECT_EQ(invoke(spareService(0), "RepairParity", broker->newArgs({{"Target", foreign}})).value, 1u);
+}
+
+}  // namespace
+}  // namespace kalvorintest

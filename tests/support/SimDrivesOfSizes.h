@@ -1,0 +1,34 @@
+#pragma once
+// A machine to build pools on: the full controller (kes0) with empty drives
+// of the given sizes (sectors) on its first channel, devices 0, 1, ..., each
+// its own slice, behind an expander; the older controller beside it.
+
+#include <cstdint>
+#include <vector>
+
+#include "sim/enclosures_sas/SimSasTopology.h"
+#include "sim/scenarios/SimScenario.h"
+
+namespace testsupport {
+
+inline STORLIB_NS::rezsim::SimScenario drivesOfSizes(const std::vector<uint32_t>& sizes) {
+  using namespace STORLIB_NS::rezsim;
+  SimScenario scenario = SimScenario::arrayDrives();
+  SimControllerSpec& c = scenario.controllers.at(0);
+  const SimDrive model = c.drives.at(0);
+  c.drives.clear();
+  c.containers.slices.clear();
+  for (uint32_t t = 0; t < sizes.size(); ++t) {
+    SimDrive d = model;
+    d.target = t;
+    d.slice = t;
+    d.capacity = sizes[t];
+    d.identity.wwn = model.identity.wwn + t;
+    c.drives.push_back(d);
+    c.containers.slices.push_back(simWholeDriveSlice(d));
+  }
+  simWireSasDrives(c, kSimFullControllerAddress, kSimFullControllerAddress + 0x300);
+  return scenario;
+}
+
+}  // namespace testsupport

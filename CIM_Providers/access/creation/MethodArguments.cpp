@@ -24,11 +24,6 @@ ArgumentRead readArray(const CIMMethodParam& in, const std::string& name, Primit
 }
 }  // namespace
 
-ArgumentRead readStringArrayArgument(const CIMMethodParam& in, const std::string& name,
-                                     std::vector<std::string>& values) {
-  return readArray(in, name, PDT_STRING_ARRAY, &CIMProperty::m_stringValue, values);
-}
-
 ArgumentRead readUint32ArrayArgument(const CIMMethodParam& in, const std::string& name,
                                      std::vector<uint32_t>& values) {
   std::vector<unsigned int> read;

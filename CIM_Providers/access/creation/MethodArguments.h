@@ -15,8 +15,6 @@ ACCESS_NAMESPACE_BEGIN
 bool findArgument(const CIMMethodParam& in, const std::string& name, CIMProperty& argument);
 
 // Arrays may be empty.
-ArgumentRead readStringArrayArgument(const CIMMethodParam& in, const std::string& name,
-                                     std::vector<std::string>& values);
 ArgumentRead readUint32ArrayArgument(const CIMMethodParam& in, const std::string& name,
                                      std::vector<uint32_t>& values);
 // A reference or a reference array; its paths (none for a null value).

@@ -142,7 +142,7 @@ _REZIF_Return RezifExCreateOrModifyStoragePool(const CIMObjectPath& path, const 
   }
 
   std::vector<std::string> inPools;
-  if (readStringArrayArgument(in, "InPools", inPools) != ArgumentRead::Found)
+  if (readStringListArgument(in, "InPools", inPools) != ArgumentRead::Found)
     return refused(kRoutine, "InPools is empty, it is a mandatory field");
   std::vector<uint32_t> members;
   if (levelName == "RAID VOLUME") {
@@ -186,7 +186,7 @@ _REZIF_Return RezifExCreateOrModifyStoragePool(const CIMObjectPath& path, const 
   }
 
   std::vector<std::string> entries;
-  if (readStringArrayArgument(in, "InExtents", entries) != ArgumentRead::Found)
+  if (readStringListArgument(in, "InExtents", entries) != ArgumentRead::Found)
     return refused(kRoutine, "InExtents is empty, it is a mandatory field");
   std::vector<CIMInstance> extents;
   if (const _REZIF_Return read = extentsOf(path, entries, controller, extents); read != REZIF_SUCCESS) return read;

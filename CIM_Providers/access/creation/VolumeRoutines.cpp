@@ -35,7 +35,7 @@ CIMProperty uint32ArrayOut(const char* name, const std::vector<unsigned int>& va
 _REZIF_Return readChunks(const CIMMethodParam& in, StorLibPlugin* library, uint16_t controller,
                          LogicalDriveSpec& request) {
   std::vector<std::string> texts;
-  if (readStringArrayArgument(in, "InChunkSpec", texts) != ArgumentRead::Found) {
+  if (readStringListArgument(in, "InChunkSpec", texts) != ArgumentRead::Found) {
     KyvLogMsg(KYV_LOG_DEBUG, "No valid data for Chunk Spec");
     return REZIF_INVALID_PARAM;
   }

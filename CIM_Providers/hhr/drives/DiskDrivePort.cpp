@@ -10,17 +10,6 @@ namespace {
 
 const char* const kDriveKeys[] = {"SystemCreationClassName", "SystemName", "CreationClassName", "DeviceID"};
 
-// A SAS address list's first value, whether the list came as an array.
-std::optional<std::string> firstAddress(const CIMInstance& object) {
-  for (const CIMProperty& property : object.getPropertyList()) {
-    if (property.getName() != "PermanentAddress") continue;
-    CIMValue<std::string> value = property.getStringValue();
-    if (value.m_isNull || value.m_data.empty()) return std::nullopt;
-    return value.m_data.front();
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 bool DiskDrivePort::isSas() const { return m_interfaceType == kSasInterface; }
@@ -36,7 +25,7 @@ void DiskDrivePort::getNonKeyAttributes(CIMInstance& object, std::vector<CIMProp
     properties.emplace_back("Speed", CIMValue<unsigned long long>(*speed, false, false), false, PDT_UINT64, false);
   }
   if (!isSas()) return;
-  if (std::optional<std::string> address = firstAddress(object)) {
+  if (std::optional<std::string> address = firstOfList(object, "PermanentAddress")) {
     properties.push_back(stringProperty("PermanentAddress", *address));
   }
 }

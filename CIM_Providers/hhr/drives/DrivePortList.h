@@ -12,6 +12,10 @@
 
 HHR_NAMESPACE_BEGIN
 
+// The first string of a string or string-array property; absent when the
+// entry lacks it or it holds none.
+std::optional<std::string> firstOfList(const CIMInstance& entry, const char* name);
+
 class DrivePortList {
  public:
   explicit DrivePortList(InstanceCacheService& cache);

@@ -9,13 +9,6 @@ HHR_NAMESPACE_BEGIN
 
 namespace {
 
-const CIMProperty* findByName(const std::vector<CIMProperty>& properties, const std::string& name) {
-  for (const CIMProperty& property : properties) {
-    if (property.getName() == name) return &property;
-  }
-  return nullptr;
-}
-
 // The interface type of the drive whose "SE" DeviceID is `deviceId`.
 std::optional<uint16_t> interfaceTypeOf(InstanceCacheService& cache, const CIMProperty& deviceId) {
   std::vector<CIMInstance> extents;
@@ -39,15 +32,6 @@ void copyFirstString(const CIMInstance& view, const char* name, bool isKey, std:
   if (text) out.push_back(stringProperty(name, *text, isKey));
 }
 
-std::optional<uint16_t> firstUint16(const CIMInstance& view, const std::string& name) {
-  const std::vector<CIMProperty> properties = view.getPropertyList();
-  const CIMProperty* found = findByName(properties, name);
-  if (found == nullptr || found->getType() != PDT_UINT16) return std::nullopt;
-  CIMValue<unsigned short> value = found->getUint16Value();
-  if (value.m_isNull || value.m_data.empty()) return std::nullopt;
-  return value.m_data.front();
-}
-
 std::vector<DriveOfInterface> drivesOfInterface(InstanceCacheService& cache, uint16_t interfaceType,
                                                 const char* className) {
   std::vector<CIMInstance> extents;
@@ -56,7 +40,7 @@ std::vector<DriveOfInterface> drivesOfInterface(InstanceCacheService& cache, uin
   for (const CIMInstance& extent : extents) {
     if (firstUint16(extent, "InterfaceType") != interfaceType) continue;
     const std::vector<CIMProperty> properties = extent.getPropertyList();
-    const CIMProperty* deviceId = findByName(properties, "DeviceID");
+    const CIMProperty* deviceId = findProperty(properties, "DeviceID");
     std::optional<std::string> idText = firstString(extent, "DeviceID");
     if (deviceId == nullptr || !idText) {
       KyvLogMsg(KYV_LOG_ERROR, "%s :: a drive without DeviceID skipped", className);
@@ -82,7 +66,7 @@ std::vector<CIMInstance> namedDrivesOfInterface(InstanceCacheService& cache, con
   std::vector<CIMInstance> drives;
   for (CIMInstance& drive : found) {
     const std::vector<CIMProperty> properties = drive.getPropertyList();
-    const CIMProperty* deviceId = findByName(properties, "DeviceID");
+    const CIMProperty* deviceId = findProperty(properties, "DeviceID");
     if (deviceId == nullptr || interfaceTypeOf(cache, *deviceId) != interfaceType) continue;
     drives.push_back(drive);
   }

@@ -26,9 +26,6 @@ InstanceCacheService& driveCacheOrThrow(const CIMObjectPath& path);
 // no string value.
 void copyFirstString(const CIMInstance& view, const char* name, bool isKey, std::vector<CIMProperty>& out);
 
-// The first uint16 of the named property; absent as firstString is.
-std::optional<uint16_t> firstUint16(const CIMInstance& view, const std::string& name);
-
 // The "DD" objects of the drives whose interface type is `interfaceType`,
 // in the cache's order, with each drive's "SE" DeviceID. A drive without
 // "SE" DeviceID or without a "DD" object is passed over with a log line.

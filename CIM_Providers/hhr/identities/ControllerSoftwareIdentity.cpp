@@ -11,17 +11,10 @@ HHR_NAMESPACE_BEGIN
 
 namespace {
 
-const CIMProperty* viewProperty(const std::vector<CIMProperty>& properties, const char* name) {
-  for (const CIMProperty& property : properties) {
-    if (property.getName() == name) return &property;
-  }
-  return nullptr;
-}
-
 // Value `position` of the view's string list; absent when the view lacks the
 // property or holds fewer values.
 std::optional<std::string> stringAt(const std::vector<CIMProperty>& view, const char* name, unsigned position) {
-  const CIMProperty* found = viewProperty(view, name);
+  const CIMProperty* found = findProperty(view, name);
   if (found == nullptr) return std::nullopt;
   const std::vector<std::string> values = found->getStringValue().m_data;
   if (position >= values.size()) return std::nullopt;
@@ -29,7 +22,7 @@ std::optional<std::string> stringAt(const std::vector<CIMProperty>& view, const 
 }
 
 std::optional<uint16_t> uint16At(const std::vector<CIMProperty>& view, const char* name, unsigned position) {
-  const CIMProperty* found = viewProperty(view, name);
+  const CIMProperty* found = findProperty(view, name);
   if (found == nullptr) return std::nullopt;
   const std::vector<unsigned short> values = found->getUint16Value().m_data;
   if (position >= values.size()) return std::nullopt;

@@ -13,9 +13,9 @@ const std::vector<std::string> kEndpointKeys = {"SystemCreationClassName", "Syst
 const std::vector<SimClassRow>& driveClassRows() {
   static const std::vector<SimClassRow> rows = {
       {"QEL_DiskDrive", "CIM_DiskDrive", kDeviceKeys},
-      {"QEL_DiskDriveATAPort", "CIM_ATAPort", kDeviceKeys},
-      {"QEL_DiskDriveSASPort", "CIM_SASPort", kDeviceKeys},
-      {"QEL_DiskDriveATAProtocolEndPoint", "CIM_ATAProtocolEndpoint", kEndpointKeys},
+      {"QEL_DiskDriveATAPort", "CIM_LogicalPort", kDeviceKeys},
+      {"QEL_DiskDriveSASPort", "CIM_NetworkPort", kDeviceKeys},
+      {"QEL_DiskDriveATAProtocolEndPoint", "CIM_ProtocolEndpoint", kEndpointKeys},
       {"QEL_DiskDriveSCSIProtocolEndPoint", "CIM_SCSIProtocolEndpoint", kEndpointKeys},
       {"QEL_DiskDrivePhysicalPackage", "CIM_PhysicalPackage", {"CreationClassName", "Tag"}},
       {"QEL_DiskDriveSoftwareIdentity", "CIM_SoftwareIdentity", {"InstanceID"}},

@@ -34,22 +34,28 @@ TEST_F(Drives, EveryDriveIsListedNamedAndGotBackByItsPath) {
   }
 }
 
-// A get answers only the drive whose path it names whole.
+// A get answers only the drive whose path it names whole, also when the
+// object manager hands the unset keys over as null.
 TEST_F(Drives, GetNeedsTheWholePath) {
-  EXPECT_TRUE(p->get(p->path(kNs, "QEL_DiskDrive", {{"DeviceID", "0_0_1"}})).instances.empty());
-  EXPECT_TRUE(p->get(p->path(kNs, "QEL_DiskDrive")).instances.empty());
-  EXPECT_TRUE(p->get(drivePath("QEL_DiskDrive", "0_0_1", "qelController_1")).instances.empty());
-  EXPECT_TRUE(p->get(drivePath("QEL_DiskDrive", "0_0_1", "QELController_0")).instances.empty());
-  for (const char* id : {"a_b_c", "0_0", "99999_0_1", ""}) {
-    EXPECT_TRUE(p->get(drivePath("QEL_DiskDrive", id, "qelController_0")).instances.empty()) << id;
+  for (SimBroker::KeyHandover mode : {SimBroker::KeyHandover::GoodValues, SimBroker::KeyHandover::EveryClassKey}) {
+    p->broker.handKeysOver(mode);
+    EXPECT_TRUE(p->get(p->path(kNs, "QEL_DiskDrive", {{"DeviceID", "0_0_1"}})).instances.empty());
+    EXPECT_TRUE(p->get(p->path(kNs, "QEL_DiskDrive")).instances.empty());
+    EXPECT_TRUE(p->get(p->path(kNs, "QEL_DiskDriveSoftwareIdentity")).instances.empty());
+    EXPECT_TRUE(p->get(drivePath("QEL_DiskDrive", "0_0_1", "qelController_1")).instances.empty());
+    EXPECT_TRUE(p->get(drivePath("QEL_DiskDrive", "0_0_1", "QELController_0")).instances.empty());
+    for (const char* id : {"a_b_c", "0_0", "99999_0_1", ""}) {
+      EXPECT_TRUE(p->get(drivePath("QEL_DiskDrive", id, "qelController_0")).instances.empty()) << id;
+      EXPECT_TRUE(p->get(drivePath("QEL_DiskDriveSASPort", id, "qelController_0")).instances.empty()) << id;
+    }
+    // A key of another type names nothing.
+    std::vector<std::pair<std::string, CMPIData>> keys = {
+        {"SystemCreationClassName", p->broker.text("QEL_ControllerComputerSystem")},
+        {"SystemName", p->broker.text("qelController_0")},
+        {"CreationClassName", p->broker.text("QEL_DiskDrive")},
+        {"DeviceID", SimBroker::number(CMPI_uint32, 1)}};
+    EXPECT_TRUE(p->get(p->broker.newPath(kNs, "QEL_DiskDrive", keys)).instances.empty());
   }
-  // A key of another type names nothing.
-  std::vector<std::pair<std::string, CMPIData>> keys = {
-      {"SystemCreationClassName", p->broker.text("QEL_ControllerComputerSystem")},
-      {"SystemName", p->broker.text("qelController_0")},
-      {"CreationClassName", p->broker.text("QEL_DiskDrive")},
-      {"DeviceID", SimBroker::number(CMPI_uint32, 1)}};
-  EXPECT_TRUE(p->get(p->broker.newPath(kNs, "QEL_DiskDrive", keys)).instances.empty());
 }
 
 TEST_F(Drives, WithoutTheCacheEveryDriveClassFails) {

@@ -4,21 +4,12 @@
 // lists names and instances that agree, each name is got back as its
 // instance, and every association pairs ends that its end classes list,
 // seen alike from either end.
-#include <sys/stat.h>
-
-#include <fstream>
 #include <algorithm>
 #include <set>
 
-#include "RaidLib/Util/SystemPaths.h"
-#include "sim/ControllerSimulator.h"
 #include "sim/cmpi/DriveClassList.h"
-#include "sim/cmpi/SimBroker.h"
 #include "sim/cmpi/SimCmpiObjects.h"
-#include "sim/cmpi/SimProviderHost.h"
-#include "sim/scenarios/SimDemoScenario.h"
-#include "tests/support/ProviderMIs.h"
-#include "tests/support/TempDir.h"
+#include "tests/CIM_Providers/kalvorin/KalvorinOverSimulator.h"
 
 namespace kalvorintest {
 namespace {
@@ -31,34 +22,11 @@ constexpr const char* kNs = "root/kyv/qel/smi_15";
 class DriveWalk : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    root = new testsupport::TempDir();
-    for (const char* dir : {"var", "var/log", "var/lock", "tmp", "etc", "usr", "usr/Brevlan"}) {
-      mkdir(root->file(dir).c_str(), 0755);
-    }
-    std::ofstream(root->file("etc/passwd")) << "root:x:0:0:root:/root:/bin/bash\n";
-    std::ifstream catalogue(RAID_NLS_CATALOGUE);
-    std::ofstream(root->file("usr/Brevlan/RaidNLS.properties")) << catalogue.rdbuf();
-    qel::setSystemRoot(root->path());
-    simulator = new ControllerSimulator(simTwoRichControllers());
-    simulator->install();
-    broker = new SimBroker();
-    host = new SimProviderHost(*broker, KALVORIN_TEST_PROVIDER, "Kalvorin");
-    ASSERT_TRUE(host->loaded()) << host->error();
-    reinterpret_cast<void (*)(const char*)>(host->symbol("cmpiTestSetRoot"))(root->path().c_str());
-    reinterpret_cast<void (*)()>(host->symbol("kalvorinTestUseManualClock"))();
-    broker->addClassKeys("QEL_ControllerComputerSystem", {"CreationClassName", "Name"});
+    side.start();
+    broker = side.broker;
     addDriveClasses(*broker);
-    mis.createAll(*host);
   }
-  static void TearDownTestSuite() {
-    mis.cleanUpEveryMI(*broker);
-    delete host;
-    delete broker;
-    simulator->uninstall();
-    delete simulator;
-    qel::setSystemRoot("");
-    delete root;
-  }
+  static void TearDownTestSuite() { side.stop(); }
   void TearDown() override {
     EXPECT_EQ(broker->faults(), std::vector<std::string>{});
     broker->endCall();
@@ -66,14 +34,14 @@ class DriveWalk : public ::testing::Test {
 
   static std::vector<std::string> instances(const std::string& className) {
     SimResult* result = broker->newResult();
-    const CMPIStatus status = mis.instance->ft->enumerateInstances(mis.instance, broker->newContext(), &result->face,
+    const CMPIStatus status = side.mis.instance->ft->enumerateInstances(side.mis.instance, broker->newContext(), &result->face,
                                                                    broker->newPath(kNs, className), nullptr);
     EXPECT_EQ(status.rc, CMPI_RC_OK) << className;
     return result->ofKind("instance");
   }
   static std::vector<std::string> names(const std::string& className) {
     SimResult* result = broker->newResult();
-    const CMPIStatus status = mis.instance->ft->enumerateInstanceNames(mis.instance, broker->newContext(),
+    const CMPIStatus status = side.mis.instance->ft->enumerateInstanceNames(side.mis.instance, broker->newContext(),
                                                                        &result->face, broker->newPath(kNs, className));
     EXPECT_EQ(status.rc, CMPI_RC_OK) << className;
     return result->ofKind("path");
@@ -98,30 +66,24 @@ class DriveWalk : public ::testing::Test {
   static std::vector<std::string> got(CMPIObjectPath* path) {
     SimResult* result = broker->newResult();
     const CMPIStatus status =
-        mis.instance->ft->getInstance(mis.instance, broker->newContext(), &result->face, path, nullptr);
+        side.mis.instance->ft->getInstance(side.mis.instance, broker->newContext(), &result->face, path, nullptr);
     EXPECT_EQ(status.rc, CMPI_RC_OK);
     return result->ofKind("instance");
   }
   static std::vector<std::string> referenceNames(CMPIObjectPath* end, const char* association) {
     SimResult* result = broker->newResult();
-    const CMPIStatus status = mis.association->ft->referenceNames(mis.association, broker->newContext(),
+    const CMPIStatus status = side.mis.association->ft->referenceNames(side.mis.association, broker->newContext(),
                                                                   &result->face, end, association, nullptr);
     EXPECT_EQ(status.rc, CMPI_RC_OK) << association;
     return result->ofKind("path");
   }
 
-  static testsupport::TempDir* root;
-  static ControllerSimulator* simulator;
+  static KalvorinOverSimulator side;
   static SimBroker* broker;
-  static SimProviderHost* host;
-  static testsupport::ProviderMIs mis;
 };
 
-testsupport::TempDir* DriveWalk::root = nullptr;
-ControllerSimulator* DriveWalk::simulator = nullptr;
+KalvorinOverSimulator DriveWalk::side;
 SimBroker* DriveWalk::broker = nullptr;
-SimProviderHost* DriveWalk::host = nullptr;
-testsupport::ProviderMIs DriveWalk::mis;
 
 bool isAssociation(const SimClassRow& row) {
   return row.keys.size() == 2 && row.keys[0] != "CreationClassName" && row.keys[0] != "InstanceID";
@@ -176,7 +138,7 @@ TEST_F(DriveWalk, EveryAssociationIsSeenFromBothEnds) {
   for (const SimClassRow& row : driveClassRows()) {
     if (!isAssociation(row)) continue;
     SimResult* result = broker->newResult();
-    const CMPIStatus status = mis.instance->ft->enumerateInstanceNames(mis.instance, broker->newContext(),
+    const CMPIStatus status = side.mis.instance->ft->enumerateInstanceNames(side.mis.instance, broker->newContext(),
                                                                        &result->face, broker->newPath(kNs, row.className));
     ASSERT_EQ(status.rc, CMPI_RC_OK) << row.className;
     const std::vector<std::string> pairs = result->ofKind("path");

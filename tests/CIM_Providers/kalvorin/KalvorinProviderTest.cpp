@@ -19,6 +19,7 @@
 #include "sim/cmpi/SimCmpiObjects.h"
 #include "sim/cmpi/SimIndicationRequests.h"
 #include "sim/cmpi/SimProviderHost.h"
+#include "tests/CIM_Providers/kalvorin/KalvorinOverSimulator.h"
 #include "tests/support/ProviderMIs.h"
 #include "tests/support/TempDir.h"
 
@@ -33,39 +34,18 @@ constexpr const char* kNs = "root/kyv/qel/smi_15";
 class KalvorinProvider : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    root = new testsupport::TempDir();
-    for (const char* dir : {"var", "var/log", "var/lock", "tmp", "etc"}) mkdir(root->file(dir).c_str(), 0755);
-    std::ofstream(root->file("etc/passwd")) << "root:x:0:0:root:/root:/bin/bash\n"
-                                               "oper:x:1002:1002::/home/oper:/bin/sh\n";
-    // The monitor's event catalogue where the provider looks for it.
-    mkdir(root->file("usr").c_str(), 0755);
-    mkdir(root->file("usr/Brevlan").c_str(), 0755);
-    std::ifstream catalogue(RAID_NLS_CATALOGUE);
-    std::ofstream(root->file("usr/Brevlan/RaidNLS.properties")) << catalogue.rdbuf();
-    qel::setSystemRoot(root->path());
-    simulator = new ControllerSimulator(simTwoRichControllers());
-    simulator->install();
-    broker = new SimBroker();
-    host = new SimProviderHost(*broker, KALVORIN_TEST_PROVIDER, "Kalvorin");
-    ASSERT_TRUE(host->loaded()) << host->error();
-    reinterpret_cast<void (*)(const char*)>(host->symbol("cmpiTestSetRoot"))(root->path().c_str());
-    reinterpret_cast<void (*)()>(host->symbol("kalvorinTestUseManualClock"))();
+    side.start();
+    root = side.root;
+    simulator = side.simulator;
+    broker = side.broker;
+    host = side.host;
+    mis = side.mis;
     broker->addClassKeys("QEL_ControllerView", {"CSCreationClassName", "CSName"});
     broker->addClassKeys("QEL_ConcreteStoragePoolView", {"SPInstanceID"});
-    broker->addClassKeys("QEL_ControllerComputerSystem", {"CreationClassName", "Name"});
     broker->addClassKeys("QEL_RegisteredProfile", {"InstanceID"});
     broker->addClassKeys("QEL_DiskDriveView", {"DDSystemCreationClassName", "DDSystemName", "DDCreationClassName", "DDDeviceID"});
-    mis.createAll(*host);
   }
-  static void TearDownTestSuite() {
-    mis.cleanUpEveryMI(*broker);
-    delete host;
-    delete broker;
-    simulator->uninstall();
-    delete simulator;
-    qel::setSystemRoot("");
-    delete root;
-  }
+  static void TearDownTestSuite() { side.stop(); }
   void TearDown() override {
     EXPECT_EQ(broker->faults(), std::vector<std::string>{});
     broker->endCall();
@@ -125,6 +105,7 @@ class KalvorinProvider : public ::testing::Test {
   static SimBroker* broker;
   static SimProviderHost* host;
   static testsupport::ProviderMIs mis;
+  static KalvorinOverSimulator side;
 };
 
 testsupport::TempDir* KalvorinProvider::root = nullptr;
@@ -132,6 +113,7 @@ ControllerSimulator* KalvorinProvider::simulator = nullptr;
 SimBroker* KalvorinProvider::broker = nullptr;
 SimProviderHost* KalvorinProvider::host = nullptr;
 testsupport::ProviderMIs KalvorinProvider::mis;
+KalvorinOverSimulator KalvorinProvider::side;
 
 TEST_F(KalvorinProvider, TheMethodListAndUnknownNamesUnderBothKeyHandovers) {
   for (SimBroker::KeyHandover mode : {SimBroker::KeyHandover::GoodValues, SimBroker::KeyHandover::EveryClassKey}) {

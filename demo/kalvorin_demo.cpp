@@ -125,6 +125,9 @@ int main(int argc, char** argv) {
     broker.takeIndications();
     std::printf("  a client subscribed to QEL_EventIndication\n");
 
+    // The lab controller would be done in a second; its verify is held at
+    // the start while the client looks.
+    simulator.locked([&] { simulator.controller(0).jobs().setHeld(true); });
     SimResult* result = broker.newResult();
     CMPIArgs* in = broker.newArgs({{"bFix", SimBroker::number(CMPI_boolean, 0)}});
     CMPIObjectPath* pool = broker.newPath(kNs, "QEL_ConcreteStoragePoolView", {{"SPInstanceID", broker.text("0_1")}});
@@ -135,10 +138,9 @@ int main(int argc, char** argv) {
                 status.rc == CMPI_RC_OK ? "started" : "refused");
     steps = steps && status.rc == CMPI_RC_OK;
     broker.endCall();
-    // The lab controller would be done in a second; its verify is held at
-    // the start while the client looks.
     simulator.locked([&] {
       for (qel::rezsim::SimJob& job : simulator.controller(0).jobs().all()) job.stepMs = 0;
+      simulator.controller(0).jobs().setHeld(false);
     });
     std::printf("  (the simulated controller holds the verify at its start while the client looks)\n");
 

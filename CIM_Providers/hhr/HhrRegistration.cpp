@@ -4,7 +4,18 @@
 
 #include "CIM_Providers/framework/PluginRegistrationTable.h"
 #include "CIM_Providers/hhr/associations/SimpleAssociation.h"
+#include "CIM_Providers/hhr/drives/QELDiskDriveATAPort.h"
+#include "CIM_Providers/hhr/drives/QELDiskDriveATAProtocolEndpoint.h"
+#include "CIM_Providers/hhr/drives/QELDiskDriveClass.h"
+#include "CIM_Providers/hhr/drives/QELDiskDrivePhysicalPackage.h"
+#include "CIM_Providers/hhr/drives/QELDiskDriveSASPort.h"
+#include "CIM_Providers/hhr/drives/QELDiskDriveSCSIProtocolEndpoint.h"
+#include "CIM_Providers/hhr/drives/QELDiskDriveSoftwareIdentity.h"
 #include "CIM_Providers/hhr/host/QEL_HostComputerSystem.h"
+#include "CIM_Providers/hhr/identities/QELApplicationSoftwareIdentity.h"
+#include "CIM_Providers/hhr/identities/QELBiosSoftwareIdentity.h"
+#include "CIM_Providers/hhr/identities/QELDriverSoftwareIdentity.h"
+#include "CIM_Providers/hhr/identities/QELFirmwareSoftwareIdentity.h"
 #include "CIM_Providers/hhr/host/QEL_HostPhysicalPackage.h"
 #include "CIM_Providers/hhr/profiles/ConformsToProfile.h"
 #include "CIM_Providers/hhr/profiles/FixedProfileTable.h"
@@ -51,6 +62,18 @@ void registerHhrPlugins() {
   PluginRegistrationTable::setFactory("qel_controllercomputersystem", createPlugin<QELControllerComputerSystem>);
   PluginRegistrationTable::setFactory("qel_viewcapabilities", createPlugin<QELViewCapabilities>);
   PluginRegistrationTable::setFactory("qel_eventindication", createPlugin<QEL_EventIndication>);
+  PluginRegistrationTable::setFactory("qel_diskdrive", createPlugin<QELDiskDriveClass>);
+  PluginRegistrationTable::setFactory("qel_diskdriveataport", createPlugin<QELDiskDriveATAPort>);
+  PluginRegistrationTable::setFactory("qel_diskdrivesasport", createPlugin<QELDiskDriveSASPort>);
+  PluginRegistrationTable::setFactory("qel_diskdriveataprotocolendpoint", createPlugin<QELDiskDriveATAProtocolEndpoint>);
+  PluginRegistrationTable::setFactory("qel_diskdrivescsiprotocolendpoint",
+                                      createPlugin<QELDiskDriveSCSIProtocolEndpoint>);
+  PluginRegistrationTable::setFactory("qel_diskdrivephysicalpackage", createPlugin<QELDiskDrivePhysicalPackage>);
+  PluginRegistrationTable::setFactory("qel_diskdrivesoftwareidentity", createPlugin<QELDiskDriveSoftwareIdentity>);
+  PluginRegistrationTable::setFactory("qel_applicationsoftwareidentity", createPlugin<QELApplicationSoftwareIdentity>);
+  PluginRegistrationTable::setFactory("qel_driversoftwareidentity", createPlugin<QELDriverSoftwareIdentity>);
+  PluginRegistrationTable::setFactory("qel_firmwaresoftwareidentity", createPlugin<QELFirmwareSoftwareIdentity>);
+  PluginRegistrationTable::setFactory("qel_biossoftwareidentity", createPlugin<QELBiosSoftwareIdentity>);
   registerSimpleAssociations(std::make_index_sequence<kSimpleAssociationRowCount>());
 }
 

@@ -2,19 +2,15 @@
 
 HHR_NAMESPACE_BEGIN
 
-namespace {
-
-const CIMProperty* findByName(const std::vector<CIMProperty>& properties, const std::string& name) {
+const CIMProperty* findProperty(const std::vector<CIMProperty>& properties, const std::string& name) {
   for (const CIMProperty& property : properties) {
     if (property.getName() == name) return &property;
   }
   return nullptr;
 }
 
-}  // namespace
-
 std::optional<std::string> firstString(const std::vector<CIMProperty>& properties, const std::string& name) {
-  const CIMProperty* found = findByName(properties, name);
+  const CIMProperty* found = findProperty(properties, name);
   if (found == nullptr || found->getType() != PDT_STRING) return std::nullopt;
   CIMValue<std::string> value = found->getStringValue();
   if (value.m_isNull || value.m_data.empty()) return std::nullopt;
@@ -25,9 +21,18 @@ std::optional<std::string> firstString(const CIMInstance& instance, const std::s
   return firstString(instance.getPropertyList(), name);
 }
 
+std::optional<uint16_t> firstUint16(const CIMInstance& instance, const std::string& name) {
+  const std::vector<CIMProperty> properties = instance.getPropertyList();
+  const CIMProperty* found = findProperty(properties, name);
+  if (found == nullptr || found->getType() != PDT_UINT16) return std::nullopt;
+  CIMValue<unsigned short> value = found->getUint16Value();
+  if (value.m_isNull || value.m_data.empty()) return std::nullopt;
+  return value.m_data.front();
+}
+
 std::optional<uint32_t> firstUint32(const CIMInstance& instance, const std::string& name) {
   const std::vector<CIMProperty> properties = instance.getPropertyList();
-  const CIMProperty* found = findByName(properties, name);
+  const CIMProperty* found = findProperty(properties, name);
   if (found == nullptr || found->getType() != PDT_UINT32) return std::nullopt;
   CIMValue<unsigned int> value = found->getUint32Value();
   if (value.m_isNull || value.m_data.empty()) return std::nullopt;

@@ -12,12 +12,16 @@
 
 HHR_NAMESPACE_BEGIN
 
+// The first property with exactly this name; null when there is none.
+const CIMProperty* findProperty(const std::vector<CIMProperty>& properties, const std::string& name);
 // The first string of the first property with exactly this name. Absent
 // when there is no such property, it is not a string, it is null or it holds
 // no value.
 std::optional<std::string> firstString(const std::vector<CIMProperty>& properties, const std::string& name);
 std::optional<std::string> firstString(const CIMInstance& instance, const std::string& name);
-// The first uint32 of the first property with this name; absent as above.
+// The first uint16 or uint32 of the first property with this name; absent
+// as above.
+std::optional<uint16_t> firstUint16(const CIMInstance& instance, const std::string& name);
 std::optional<uint32_t> firstUint32(const CIMInstance& instance, const std::string& name);
 
 CIMProperty stringProperty(const std::string& name, const std::string& value, bool isKey = false);

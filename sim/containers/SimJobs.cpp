@@ -66,7 +66,7 @@ void SimJobs::advance(uint64_t nowMs, SimAifQueue& aif) {
   std::vector<uint32_t> changed;
   std::vector<std::function<void()>> finished;
   for (auto& job : jobs_) {
-    if (job.stepMs == 0 || job.status != kRunning) {
+    if (held_ || job.stepMs == 0 || job.status != kRunning) {
       job.looked = false;
       continue;
     }

@@ -65,6 +65,10 @@ class SimJobs {
   void answer(unsigned char* fib, uint32_t fibSize, SimAifQueue& aif);
   // Moves paced jobs on to the clock time nowMs and reports what changed.
   void advance(uint64_t nowMs, SimAifQueue& aif);
+  // While held, paced jobs stay where they are (a scenario's pause, as a
+  // controller's jobs stand still while its firmware is busy elsewhere);
+  // released, they go on from the clock time of their next look.
+  void setHeld(bool held) { held_ = held; }
 
  private:
   void writeReport(unsigned char* out, const SimJob& job) const;
@@ -72,6 +76,7 @@ class SimJobs {
   void reportChanges(SimAifQueue& aif, const std::vector<uint32_t>& ids) const;
   std::vector<SimJob> jobs_;
   uint32_t nextId_ = 0x100;
+  bool held_ = false;
 };
 
 }  // namespace rezsim

@@ -58,11 +58,14 @@ bool relates(MatchRule rule, const CIMInstance& antecedent, const char* antecede
     case MatchRule::Always:
       return true;
     case MatchRule::WholeText:
+    case MatchRule::FirstValue:
       return bothEqual(identifier(antecedent, antecedentProperty), identifier(dependent, dependentProperty));
     case MatchRule::TailTexts:
       return bothEqual(partOf(antecedent, antecedentProperty, kTail), partOf(dependent, dependentProperty, kTail));
     case MatchRule::TailToHeadText:
       return bothEqual(partOf(antecedent, antecedentProperty, kTail), partOf(dependent, dependentProperty, kHead));
+    case MatchRule::HeadToTailText:
+      return bothEqual(partOf(antecedent, antecedentProperty, kHead), partOf(dependent, dependentProperty, kTail));
     case MatchRule::TailToHeadNumber:
       return bothEqual(numberOf(partOf(antecedent, antecedentProperty, kTail)),
                        numberOf(partOf(dependent, dependentProperty, kHead)));

@@ -17,6 +17,9 @@ enum class MatchRule : uint8_t {
   Always,
   // Both whole texts are equal.
   WholeText,
+  // As WholeText; an end without its identifier is a faulty element, which
+  // the association logs and passes over.
+  FirstValue,
   // The texts after the first "_" of each end are equal (the whole text
   // when it holds none).
   TailTexts,
@@ -24,7 +27,11 @@ enum class MatchRule : uint8_t {
   // before its first "_" ("qelController_1" and "1_0" relate, "qel_1" and
   // "qelController_10" do not).
   TailToHeadText,
-  // The same parts, compared as numbers.
+  // The antecedent's text before its first "_" equals the dependent's text
+  // after its first "_" ("1_BIOS" and "qelController_1" relate, "1_BIOS"
+  // and "qelController_10" do not).
+  HeadToTailText,
+  // The same parts as TailToHeadText, compared as numbers.
   TailToHeadNumber,
   // The antecedent's uint32 equals the number after the dependent's first
   // "_".

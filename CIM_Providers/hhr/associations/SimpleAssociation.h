@@ -22,13 +22,15 @@ struct SimpleAssociationRow {
   const char* antecedentProperty;  // unused by MatchRule::Always
   const char* dependentProperty;
   bool firstMatchOnly;
+  // A related pair carries ElementSoftwareStatus {2} (Current).
+  bool currentSoftwareStatus;
 };
 
 class SimpleAssociation : public AbstractAssociationProviderPlugin {
  public:
   explicit SimpleAssociation(const SimpleAssociationRow& row);
 
-  bool MatchInstances(CIMInstance& antecedent, CIMInstance& dependent, std::vector<CIMProperty>&) override;
+  bool MatchInstances(CIMInstance& antecedent, CIMInstance& dependent, std::vector<CIMProperty>& extra) override;
   std::string getAntecedent() override { return m_row.antecedentClass; }
   std::string getDependent() override { return m_row.dependentClass; }
   std::string getAntecedentPropertyName() override { return m_row.antecedentRole; }
@@ -40,7 +42,7 @@ class SimpleAssociation : public AbstractAssociationProviderPlugin {
 
 // The rows of this provider's simple associations (one factory each is made
 // at compile time, hence the count).
-constexpr size_t kSimpleAssociationRowCount = 2;
+constexpr size_t kSimpleAssociationRowCount = 11;
 extern const SimpleAssociationRow kSimpleAssociationRows[];
 
 HHR_NAMESPACE_END

@@ -27,6 +27,10 @@ TEST(ReducedStart, OnlyTheReducedRowsAnswer) {
       {"QEL_ControllerComputerSystemConformsToProfile", 0},
       {"QEL_ViewCapabilities", 0},
       {"QEL_EventIndication", 0},
+      {"QEL_ApplicationSoftwareIdentity", 1},
+      {"QEL_DriverSoftwareIdentity", 0},
+      {"QEL_DiskDrive", 0},
+      {"QEL_DiskDriveSystemDevice", 0},
   };
   for (const auto& c : classes) {
     EXPECT_EQ(p.enumerate(p.path(kNs, c.first)).instances.size(), c.second) << c.first;
@@ -38,6 +42,8 @@ TEST(ReducedStart, OnlyTheReducedRowsAnswer) {
       p.path(kNs, "QEL_HostComputerSystem", {{"CreationClassName", "QEL_HostComputerSystem"}, {"Name", "hostA"}});
   EXPECT_TRUE(p.references(host, nullptr).instances.empty());
   EXPECT_EQ(p.references(host, "QEL_HostComputerSystemConformsToProfile").instances.size(), 1u);
+  EXPECT_NE(readFile(providerRoot().file("var/log/SMIS.txt")).find("Plugin not initialized for QEL_DiskDrive."),
+            std::string::npos);
   EXPECT_EQ(p.broker.faults(), std::vector<std::string>{});
 }
 

@@ -228,13 +228,16 @@ TEST_F(KalvorinProvider, EachChangeGivesOneIndicationWithinSixSecondsAndTheNextT
       {"verify started",
        [&] {
          CMPIArgs* verify = broker->newArgs({{"bFix", SimBroker::number(CMPI_boolean, 0)}});
+         // The controller's verify goes on with the library's clock, which
+         // this test does not step: it is held at its start from the moment
+         // the controller takes it.
+         simulator->locked([&] { simulator->controller(0).jobs().setHeld(true); });
          ASSERT_EQ(invoke(poolPath("0_1"), "VerifyVD", verify).events,
                    (std::vector<std::string>{"data uint32=0", "done"}));
-         // The controller's verify goes on with the library's clock, which
-         // this test does not step: it is held where it is.
          simulator->locked([&] {
            verifyJob = simulator->controller(0).jobs().all().back().id;
            for (SimJob& job : simulator->controller(0).jobs().all()) job.stepMs = 0;
+           simulator->controller(0).jobs().setHeld(false);
          });
        },
        307, "0_2147483647_1_2147483647_2147483647"},

@@ -55,7 +55,17 @@ STORAGE_VIEWS = [("QEL_DiskDriveView", 8, 'CreationClassName="QEL_DiskDrive"'),
 HHR_CLASSES = [(INTEROP, "QEL_RegisteredProfile", 4, True), (INTEROP, "QEL_RegisteredSubProfile", 14, True),
                (INTEROP, "QEL_SubProfileRequiresProfile", 17, False),
                (NAMESPACE, "QEL_ControllerComputerSystem", 2, True), (NAMESPACE, "QEL_ViewCapabilities", 1, True),
-               (NAMESPACE, "QEL_EventIndication", 0, False)]
+               (NAMESPACE, "QEL_EventIndication", 0, False),
+               # The rich controller's six serial SCSI drives and the older
+               # one's two parallel ones; no drive is attached by serial ATA.
+               (NAMESPACE, "QEL_DiskDrive", 8, True), (NAMESPACE, "QEL_DiskDriveSASPort", 6, True),
+               (NAMESPACE, "QEL_DiskDriveATAPort", 0, True), (NAMESPACE, "QEL_DiskDriveATAProtocolEndPoint", 0, True),
+               (NAMESPACE, "QEL_DiskDriveSCSIProtocolEndPoint", 6, True),
+               (NAMESPACE, "QEL_DiskDrivePhysicalPackage", 8, True),
+               (NAMESPACE, "QEL_DiskDriveSoftwareIdentity", 8, True),
+               (NAMESPACE, "QEL_ApplicationSoftwareIdentity", 1, True),
+               (NAMESPACE, "QEL_DriverSoftwareIdentity", 2, True), (NAMESPACE, "QEL_FirmwareSoftwareIdentity", 2, True),
+               (NAMESPACE, "QEL_BiosSoftwareIdentity", 2, True)]
 COMPUTER_SYSTEM = "QEL_ControllerComputerSystem"
 ASSOCIATION = "QEL_HostComputerSystemPackage"
 ASSOCIATION_SUPERCLASS = "CIM_SystemPackaging"

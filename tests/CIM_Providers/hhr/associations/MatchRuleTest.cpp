@@ -44,6 +44,13 @@ TEST(MatchRule, EachFamilyOverItsIdentifiers) {
       {MatchRule::WholeText, "0_1_2", "0_1_2", true},
       {MatchRule::WholeText, "0_1_2", "0_1_20", false},
       {MatchRule::BothPresent, "a", "b", true},
+      // A controller's software and its system: whole numbers, never prefixes.
+      {MatchRule::HeadToTailText, "1_BIOS", "qelController_1", true},
+      {MatchRule::HeadToTailText, "1_BIOS", "qelController_10", false},
+      {MatchRule::HeadToTailText, "10_Driver", "qelController_1", false},
+      {MatchRule::HeadToTailText, "7", "7", true},
+      {MatchRule::FirstValue, "qelController_0", "qelController_0", true},
+      {MatchRule::FirstValue, "qelController_0", "QELController_0", false},
       // An identifier that is missing, empty, or empty after the cut never
       // matches, not even another missing one.
       {MatchRule::WholeText, std::nullopt, std::nullopt, false},

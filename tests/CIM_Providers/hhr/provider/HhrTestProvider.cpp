@@ -5,6 +5,7 @@
 // the cache refreshes it queues), and host facts the tests choose. Either
 // double can be taken away. The test program steers it through the
 // functions exported below.
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -16,6 +17,7 @@
 #include "CIM_Providers/hhr/HhrRegistration.h"
 #include "CIM_Providers/hhr/host/HostFacts.h"
 #include "tests/CIM_Providers/framework/FrameworkTestSupport.h"
+#include "tests/CIM_Providers/hhr/provider/DriveViews.h"
 
 using namespace CIM_NS::fwf;
 
@@ -58,7 +60,17 @@ class SeededCache : public fwtest::FakeCache {
       KyvLogMsg(KYV_LOG_ERROR, "QEL_CM_DEVTYPE_NOT_EXIST--Device Type:: %d", static_cast<int>(type));
       return 3;
     }
-    return FakeCache::getRepositoryObject(type, std::move(prefix), std::move(keys), keysOnly, out);
+    // As the cache does, a view without a property of the prefix gives
+    // nothing.
+    const size_t before = out.size();
+    const bool withPrefix = !prefix.empty();
+    FakeCache::getRepositoryObject(type, std::move(prefix), std::move(keys), keysOnly, out);
+    if (withPrefix) {
+      out.erase(std::remove_if(out.begin() + static_cast<long>(before), out.end(),
+                               [](const CIMInstance& reduced) { return reduced.getPropertyCount() == 0; }),
+                out.end());
+    }
+    return out.size() > before ? 0 : 1;
   }
 };
 
@@ -227,4 +239,15 @@ extern "C" __attribute__((visibility("default"))) void hhrTestKeepProfilePaths(b
   static const CIMObjectPath server = CIM_NS::adap::cmpi::g_cimPGServer5RegProfObjPath;
   CIM_NS::adap::cmpi::g_cimPGSMIS5RegProfObjPath = found ? smis : CIMObjectPath();
   CIM_NS::adap::cmpi::g_cimPGServer5RegProfObjPath = found ? server : CIMObjectPath();
+}
+
+// Seeds the drive views and the controllers' software groups; `faulty`
+// takes drive 0_0_2's SystemName and controller 1's software group away.
+extern "C" __attribute__((visibility("default"))) void hhrTestSeedDrives(bool faulty) {
+  Doubles& d = Doubles::doubles();
+  d.cache.objects[QEL_OBJ_PHYSICAL_DEVICE] = hhrviews::driveViews(faulty);
+  std::vector<CIMInstance>& controllers = d.cache.objects[QEL_OBJ_CONTROLLER];
+  for (unsigned n = 0; n < controllers.size(); ++n) {
+    if (!faulty || n == 0) hhrviews::addSoftwareGroup(controllers[n], n);
+  }
 }

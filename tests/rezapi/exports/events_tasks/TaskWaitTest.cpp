@@ -225,6 +225,25 @@ TEST(SimJobPace, JobsAdvanceWithTheClockAndEveryChangeIsReportedNineAtATime) {
   EXPECT_EQ(1u, jobs.all()[11].status);
   jobs.advance(12000, aif);
   EXPECT_TRUE(reportsQueued().empty());
+
+  // Held, a running job stands still however far the clock goes; released,
+  // it goes on from its next look, without the held time.
+  SimJob held;
+  held.type = 106;
+  held.total = 1000;
+  held.stepMs = 100;
+  held.stepDone = 300;
+  const uint32_t id = jobs.add(held);
+  jobs.advance(13000, aif);
+  jobs.setHeld(true);
+  jobs.advance(20000, aif);
+  EXPECT_EQ(0u, jobs.find(id)->done);
+  EXPECT_TRUE(reportsQueued().empty());
+  jobs.setHeld(false);
+  jobs.advance(20050, aif);  // the first look after the hold
+  jobs.advance(20150, aif);
+  EXPECT_EQ(300u, jobs.find(id)->done);
+  EXPECT_EQ((std::vector<uint32_t>{1}), reportsQueued());
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+#include "sim/cmpi/DriveClassList.h"
+
+#include "sim/cmpi/SimBroker.h"
+
+namespace cmpisim {
+
+namespace {
+const std::vector<std::string> kDeviceKeys = {"SystemCreationClassName", "SystemName", "CreationClassName",
+                                              "DeviceID"};
+const std::vector<std::string> kEndpointKeys = {"SystemCreationClassName", "SystemName", "CreationClassName", "Name"};
+}  // namespace
+
+const std::vector<SimClassRow>& driveClassRows() {
+  static const std::vector<SimClassRow> rows = {
+      {"QEL_DiskDrive", "CIM_DiskDrive", kDeviceKeys},
+      {"QEL_DiskDriveATAPort", "CIM_LogicalPort", kDeviceKeys},
+      {"QEL_DiskDriveSASPort", "CIM_NetworkPort", kDeviceKeys},
+      {"QEL_DiskDriveATAProtocolEndPoint", "CIM_ProtocolEndpoint", kEndpointKeys},
+      {"QEL_DiskDriveSCSIProtocolEndPoint", "CIM_SCSIProtocolEndpoint", kEndpointKeys},
+      {"QEL_DiskDrivePhysicalPackage", "CIM_PhysicalPackage", {"CreationClassName", "Tag"}},
+      {"QEL_DiskDriveSoftwareIdentity", "CIM_SoftwareIdentity", {"InstanceID"}},
+      {"QEL_ApplicationSoftwareIdentity", "CIM_SoftwareIdentity", {"InstanceID"}},
+      {"QEL_DriverSoftwareIdentity", "CIM_SoftwareIdentity", {"InstanceID"}},
+      {"QEL_FirmwareSoftwareIdentity", "CIM_SoftwareIdentity", {"InstanceID"}},
+      {"QEL_BiosSoftwareIdentity", "CIM_SoftwareIdentity", {"InstanceID"}},
+      {"QEL_BiosElementSoftwareIdentity", "CIM_ElementSoftwareIdentity", {"Antecedent", "Dependent"}},
+      {"QEL_DriverElementSoftwareIdentity", "CIM_ElementSoftwareIdentity", {"Antecedent", "Dependent"}},
+      {"QEL_FirmwareElementSoftwareIdentity", "CIM_ElementSoftwareIdentity", {"Antecedent", "Dependent"}},
+      {"QEL_InstalledSoftwareIdentity", "CIM_InstalledSoftwareIdentity", {"System", "InstalledSoftware"}},
+      {"QEL_DiskDrivePhysicalPackageRealizes", "CIM_Realizes", {"Antecedent", "Dependent"}},
+      {"QEL_DiskDriveSystemDevice", "CIM_SystemDevice", {"GroupComponent", "PartComponent"}},
+      {"QEL_DiskDriveATAPortSystemDevice", "CIM_SystemDevice", {"GroupComponent", "PartComponent"}},
+      {"QEL_DiskDriveSASPortSystemDevice", "CIM_SystemDevice", {"GroupComponent", "PartComponent"}},
+      {"QEL_DiskDriveElementSoftwareIdentity", "CIM_ElementSoftwareIdentity", {"Antecedent", "Dependent"}},
+  };
+  return rows;
+}
+
+void addDriveClasses(SimBroker& broker) {
+  for (const SimClassRow& row : driveClassRows()) {
+    broker.addClass(row.className, row.superClass);
+    broker.addClassKeys(row.className, row.keys);
+  }
+}
+
+}  // namespace cmpisim

@@ -1,0 +1,51 @@
+#pragma once
+// The drive classes' cases start from the seeded drive views (see
+// provider/DriveViews.h) with the drive classes known to the object manager.
+#include <cctype>
+
+#include "sim/cmpi/DriveClassList.h"
+#include "tests/CIM_Providers/hhr/HhrProviderTestSupport.h"
+
+namespace hhrtest {
+
+class DriveTest : public HhrTest {
+ protected:
+  void SetUp() override {
+    HhrTest::SetUp();
+    addDriveClasses(p->broker);
+    seed(false);
+  }
+  void seed(bool faulty) {
+    reinterpret_cast<void (*)(bool)>(p->host.symbol("hhrTestSeedDrives"))(faulty);
+  }
+  // The id-bearing key of each instance or path, in order.
+  static std::vector<std::string> valuesOf(const std::vector<std::string>& lines, const std::string& key) {
+    std::vector<std::string> values;
+    for (const std::string& line : lines) {
+      const std::string marker = key + ":string=\"";
+      size_t at = line.find(marker);
+      while (at != std::string::npos && at > 0 && isalpha(static_cast<unsigned char>(line[at - 1]))) {
+        at = line.find(marker, at + 1);
+      }
+      if (at == std::string::npos) {
+        values.push_back("<none>");
+        continue;
+      }
+      const size_t from = at + marker.size();
+      values.push_back(line.substr(from, line.find('"', from) - from));
+    }
+    return values;
+  }
+  CMPIObjectPath* drivePath(const char* className, const std::string& id, const std::string& system = "") {
+    const std::string controller = system.empty() ? "qelController_" + id.substr(0, id.find('_')) : system;
+    return p->path(kNs, className,
+                   {{"SystemCreationClassName", "QEL_ControllerComputerSystem"},
+                    {"SystemName", controller},
+                    {"CreationClassName", "QEL_DiskDrive"},
+                    {"DeviceID", id}});
+  }
+};
+
+using Ids = std::vector<std::string>;
+
+}  // namespace hhrtest

@@ -9,8 +9,10 @@
 // cleanup stops the monitor, listener and processor.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -40,6 +42,7 @@ using namespace qel::rezsim;
 constexpr const char* kNs = "root/kyv/qel/smi_15";
 constexpr int kWithoutBuild = 4;
 constexpr uint32_t kJobDone = 1;  // the controller's state of a finished job
+constexpr uint32_t kRebuildJob = 106;  // the controller's job type of a rebuild
 constexpr unsigned long long kFreeArea = 128 + 4 * 0x10000;
 // The monitor's period, in seconds of the provider's clock.
 constexpr int kPollSeconds = 5;
@@ -151,6 +154,11 @@ class KalvorinProvider : public ::testing::Test {
     if (at == std::string::npos) return std::string();
     const size_t from = at + start.size();
     return indication.substr(from, indication.find('"', from) - from);
+  }
+  static int codeOf(const std::string& indication) {
+    const std::string start = "eventCode:uint32=";
+    const size_t at = indication.find(start);
+    return at == std::string::npos ? -1 : std::atoi(indication.c_str() + at + start.size());
   }
   static std::string describe(const std::vector<SimBroker::Indication>& indications) {
     std::string text;
@@ -343,11 +351,13 @@ TEST_F(KalvorinProvider, ALogicalDriveIsVerifiedAndLocated) {
 }
 
 // On the provider's own clock, with a subscription open: a drive failing, a
-// logical drive made and deleted by another client and a verify started
-// each reach the subscriber as one alert indication (its ten properties, in the provider's
-// namespace) naming the device within six seconds, and the next ten monitor
-// cycles bring nothing more, also when a client first reads the job view
-// (which ends the listener's buffering) while the verify advances.
+// logical drive made and deleted by another client, its rebuild started and
+// completed, and a verify started each reach the subscriber as one alert
+// indication (its ten properties, in the provider's namespace) naming the
+// device within six seconds (the rebuild's end also brings the drive's
+// return to OK), and the next ten monitor cycles bring nothing more, also
+// when a client first reads the job view (which ends the listener's
+// buffering) while the verify advances.
 TEST_F(KalvorinProvider, EachChangeGivesOneIndicationWithinSixSecondsAndTheNextTenCyclesStayQuiet) {
   SimIndicationRequests objectManager(*broker, mis.indication, ObjectManagerKind::Sfcb, kNs);
   ASSERT_EQ(objectManager.subscribe("A", {"QEL_EventIndication"}), CMPI_RC_OK);
@@ -373,24 +383,53 @@ TEST_F(KalvorinProvider, EachChangeGivesOneIndicationWithinSixSecondsAndTheNextT
   qel::Addr made(0);
   made.logicalDriveID = 4;
   uint32_t verifyJob = 0;
+  // The simulated controller rebuilds onto a spare without a job of its
+  // own, so the rebuild of the new mirror is the controller's job record
+  // and its reports, as the firmware sends them when a rebuild begins and
+  // ends.
+  SimJob rebuild;
+  rebuild.type = kRebuildJob;
+  rebuild.target = made.logicalDriveID;
+  rebuild.total = 1000;
+  const auto reportJob = [](const SimJob& job) {
+    uint32_t id = job.id;
+    simulator->locked([&] {
+      SimJobs& jobs = simulator->controller(0).jobs();
+      SimJob* known = jobs.find(job.id);
+      if (known == nullptr) id = jobs.add(job);
+      if (known != nullptr) *known = job;
+      jobs.reportProgress(simulator->controller(0).aif(), {id});
+    });
+    return id;
+  };
   const std::string failedDrive = "0_2147483647_2147483647_" + std::to_string(SimRichLayout::busOf(5)) + "_" +
                                   std::to_string(SimRichLayout::targetOf(5));
   struct Change {
     const char* what;
     std::function<void()> make;
-    int code;
+    std::vector<int> codes;  // of its indications, in rising order
     std::string device;
   } changes[] = {
-      {"drive failed", [] { simulator->failDrive(0, 5); }, 401, failedDrive},
+      {"drive failed", [] { simulator->failDrive(0, 5); }, {401}, failedDrive},
       {"logical drive created",
-       [&] { ASSERT_EQ(client.createLogicalDrive(qel::Addr(0), mirror, false).getReturn(), 0); }, 346,
+       [&] { ASSERT_EQ(client.createLogicalDrive(qel::Addr(0), mirror, false).getReturn(), 0); }, {346},
        "0_2147483647_4_2147483647_2147483647"},
+      {"rebuild started", [&] { rebuild.id = reportJob(rebuild); }, {304}, "0_2147483647_4_2147483647_2147483647"},
+      // The rebuild's end, and the drive back in the OK state it had
+      // before the rebuild (345).
+      {"rebuild completed",
+       [&] {
+         rebuild.status = kJobDone;
+         rebuild.done = rebuild.total;
+         reportJob(rebuild);
+       },
+       {305, 345}, "0_2147483647_4_2147483647_2147483647"},
       {"logical drive deleted",
        [&] {
          readConfiguration();
          ASSERT_EQ(client.deleteLogicalDrive(made).getReturn(), 0);
        },
-       347, "0_2147483647_4_2147483647_2147483647"},
+       {347}, "0_2147483647_4_2147483647_2147483647"},
       {"verify started",
        [&] {
          CMPIArgs* verify = broker->newArgs({{"bFix", SimBroker::number(CMPI_boolean, 0)}});
@@ -403,7 +442,7 @@ TEST_F(KalvorinProvider, EachChangeGivesOneIndicationWithinSixSecondsAndTheNextT
            for (SimJob& job : simulator->controller(0).jobs().all()) job.stepMs = 0;
          });
        },
-       307, "0_2147483647_1_2147483647_2147483647"},
+       {307}, "0_2147483647_1_2147483647_2147483647"},
   };
   for (Change& change : changes) {
     SCOPED_TRACE(change.what);
@@ -411,15 +450,18 @@ TEST_F(KalvorinProvider, EachChangeGivesOneIndicationWithinSixSecondsAndTheNextT
     change.make();
     runSeconds(kPollSeconds + 1);
     const std::vector<SimBroker::Indication> within = indicationsSince(seen);
-    ASSERT_EQ(within.size(), 1u) << describe(within);
-    EXPECT_NE(within[0].instance.find("eventCode:uint32=" + std::to_string(change.code)), std::string::npos)
-        << describe(within);
-    EXPECT_EQ(devIdentifierOf(within[0].instance), change.device);
-    EXPECT_EQ(within[0].nameSpace, kNs);
-    for (const char* property : {"eventTime:string=", "eventType:uint32=", "eventDesc:string=", "Source:string=",
-                                 "Component:string=", "RecommendedAction:string=", "xmlConfig:string=\"<",
-                                 "xmlSmartStats:string="}) {
-      EXPECT_NE(within[0].instance.find(property), std::string::npos) << property;
+    std::vector<int> codes;
+    for (const SimBroker::Indication& indication : within) codes.push_back(codeOf(indication.instance));
+    std::sort(codes.begin(), codes.end());
+    ASSERT_EQ(codes, change.codes) << describe(within);
+    for (const SimBroker::Indication& indication : within) {
+      EXPECT_EQ(devIdentifierOf(indication.instance), change.device);
+      EXPECT_EQ(indication.nameSpace, kNs);
+      for (const char* property : {"eventTime:string=", "eventType:uint32=", "eventDesc:string=", "Source:string=",
+                                   "Component:string=", "RecommendedAction:string=", "xmlConfig:string=\"<",
+                                   "xmlSmartStats:string="}) {
+        EXPECT_NE(indication.instance.find(property), std::string::npos) << property;
+      }
     }
     seen = broker->indications().size();
     runSeconds(10 * kPollSeconds);

@@ -106,6 +106,18 @@ class KalvorinProvider : public ::testing::Test {
     for (int i = 0; i < seconds; ++i) providerCall<bool (*)(uint64_t)>("kalvorinTestStepClock")(1000);
   }
 
+  // Whether the condition comes true while the processor refreshes the
+  // cache, which it does in real time after a step; a loaded machine may
+  // take seconds.
+  static bool eventually(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  }
+
   struct Answer {
     CMPIrc rc;
     std::vector<std::string> events;
@@ -141,6 +153,11 @@ class KalvorinProvider : public ::testing::Test {
     std::vector<std::string> found = result->ofKind("instance");
     broker->endCall();
     return found;
+  }
+  static std::string describeJobs() {
+    std::string text;
+    for (const std::string& job : jobs()) text += job.substr(0, 600) + "\n";
+    return text;
   }
   static std::vector<SimBroker::Indication> indicationsSince(size_t first) {
     const std::vector<SimBroker::Indication> all = broker->indications();
@@ -471,31 +488,31 @@ TEST_F(KalvorinProvider, EachChangeGivesOneIndicationWithinSixSecondsAndTheNextT
   // A client reading the job view for the first time ends the listener's
   // buffering: what came before any subscription may follow now, but
   // nothing the subscriber already has comes again. Meanwhile the verify
-  // reaches half way: its running record is no indication, but the job view
+  // advances (to half way, or a tenth further when it got there before the
+  // test held it): its running record is no indication, but the job view
   // shows the progress after the jobs refresh it asks for.
   const std::vector<SimBroker::Indication> received = broker->indications();
   jobs();
+  uint64_t percent = 0;
   simulator->locked([&] {
     SimJob* verify = simulator->controller(0).jobs().find(verifyJob);
-    verify->done = verify->total / 2;
+    verify->done = std::max(verify->total / 2, verify->done + verify->total / 10);
+    percent = verify->done * 100 / verify->total;
     simulator->controller(0).jobs().reportProgress(simulator->controller(0).aif(), {verifyJob});
   });
+  ASSERT_LT(percent, 100u) << "the verify ended before the test held it";
   runSeconds(kPollSeconds + 1);
   for (const SimBroker::Indication& late : indicationsSince(received.size())) {
     EXPECT_EQ(late.instance.find("eventType:uint32=5,"), std::string::npos) << late.instance.substr(0, 400);
     for (const SimBroker::Indication& had : received) EXPECT_NE(late.instance, had.instance);
   }
-  const auto halfWay = [] {
+  const std::string advanced = "PercentComplete:uint16=" + std::to_string(percent) + ",";
+  const auto shown = [&advanced] {
     for (const std::string& job : jobs())
-      if (job.find("PercentComplete:uint16=50,") != std::string::npos) return true;
+      if (job.find(advanced) != std::string::npos) return true;
     return false;
   };
-  bool shown = halfWay();
-  for (int i = 0; i < 500 && !shown; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    shown = halfWay();
-  }
-  EXPECT_TRUE(shown);
+  EXPECT_TRUE(eventually(shown)) << advanced << "\n" << describeJobs();
   const size_t seen = broker->indications().size();
   runSeconds(10 * kPollSeconds);
   EXPECT_TRUE(indicationsSince(seen).empty()) << describe(indicationsSince(seen));
@@ -571,11 +588,11 @@ TEST_F(KalvorinProvider, AnInitialisationShowsInTheJobViewAfterTheRefresh) {
     for (SimJob& job : simulator->controller(0).jobs().all()) job.stepMs = 0;
   });
   runSeconds(kPollSeconds + 1);
-  std::vector<std::string> seen = jobs();
-  for (int i = 0; i < 500 && seen.size() == before; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::vector<std::string> seen;
+  eventually([&] {
     seen = jobs();
-  }
+    return seen.size() != before;
+  });
   ASSERT_EQ(seen.size(), before + 1);
   std::string added;
   for (const std::string& job : seen) {

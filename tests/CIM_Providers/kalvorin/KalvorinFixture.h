@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <thread>
 
@@ -88,6 +90,18 @@ class KalvorinProvider : public ::testing::Test {
     for (int i = 0; i < seconds; ++i) providerCall<bool (*)(uint64_t)>("kalvorinTestStepClock")(1000);
   }
 
+  // Whether the condition comes true while the processor refreshes the
+  // cache, which it does in real time after a step; a loaded machine may
+  // take seconds.
+  static bool eventually(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  }
+
   struct Answer {
     CMPIrc rc;
     std::vector<std::string> events;
@@ -124,6 +138,11 @@ class KalvorinProvider : public ::testing::Test {
     broker->endCall();
     return found;
   }
+  static std::string describeJobs() {
+    std::string text;
+    for (const std::string& job : jobs()) text += job.substr(0, 600) + "\n";
+    return text;
+  }
   static std::vector<SimBroker::Indication> indicationsSince(size_t first) {
     const std::vector<SimBroker::Indication> all = broker->indications();
     return std::vector<SimBroker::Indication>(all.begin() + static_cast<std::ptrdiff_t>(first), all.end());
@@ -136,6 +155,11 @@ class KalvorinProvider : public ::testing::Test {
     if (at == std::string::npos) return std::string();
     const size_t from = at + start.size();
     return indication.substr(from, indication.find('"', from) - from);
+  }
+  static int codeOf(const std::string& indication) {
+    const std::string start = "eventCode:uint32=";
+    const size_t at = indication.find(start);
+    return at == std::string::npos ? -1 : std::atoi(indication.c_str() + at + start.size());
   }
   static std::string describe(const std::vector<SimBroker::Indication>& indications) {
     std::string text;

@@ -7,8 +7,10 @@
 // started task shows in the job view, changes on the controller reach a
 // subscriber as alert indications on the provider's own clock, and the
 // cleanup stops the monitor, listener and processor.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -23,6 +25,7 @@ namespace {
 
 constexpr int kWithoutBuild = 4;
 constexpr uint32_t kJobDone = 1;  // the controller's state of a finished job
+constexpr uint32_t kRebuildJob = 106;  // the controller's job type of a rebuild
 constexpr unsigned long long kFreeArea = 128 + 4 * 0x10000;
 // The monitor's period, in seconds of the provider's clock.
 constexpr int kPollSeconds = 5;
@@ -177,11 +180,13 @@ TEST_F(KalvorinProvider, ALogicalDriveIsVerifiedAndLocated) {
 }
 
 // On the provider's own clock, with a subscription open: a drive failing, a
-// logical drive made and deleted by another client and a verify started
-// each reach the subscriber as one alert indication (its ten properties, in the provider's
-// namespace) naming the device within six seconds, and the next ten monitor
-// cycles bring nothing more, also when a client first reads the job view
-// (which ends the listener's buffering) while the verify advances.
+// logical drive made and deleted by another client, its rebuild started and
+// completed, and a verify started each reach the subscriber as one alert
+// indication (its ten properties, in the provider's namespace) naming the
+// device within six seconds (the rebuild's end also brings the drive's
+// return to OK), and the next ten monitor cycles bring nothing more, also
+// when a client first reads the job view (which ends the listener's
+// buffering) while the verify advances.
 TEST_F(KalvorinProvider, EachChangeGivesOneIndicationWithinSixSecondsAndTheNextTenCyclesStayQuiet) {
   SimIndicationRequests objectManager(*broker, mis.indication, ObjectManagerKind::Sfcb, kNs);
   ASSERT_EQ(objectManager.subscribe("A", {"QEL_EventIndication"}), CMPI_RC_OK);
@@ -207,24 +212,53 @@ TEST_F(KalvorinProvider, EachChangeGivesOneIndicationWithinSixSecondsAndTheNextT
   qel::Addr made(0);
   made.logicalDriveID = 4;
   uint32_t verifyJob = 0;
+  // The simulated controller rebuilds onto a spare without a job of its
+  // own, so the rebuild of the new mirror is the controller's job record
+  // and its reports, as the firmware sends them when a rebuild begins and
+  // ends.
+  SimJob rebuild;
+  rebuild.type = kRebuildJob;
+  rebuild.target = made.logicalDriveID;
+  rebuild.total = 1000;
+  const auto reportJob = [](const SimJob& job) {
+    uint32_t id = job.id;
+    simulator->locked([&] {
+      SimJobs& jobs = simulator->controller(0).jobs();
+      SimJob* known = jobs.find(job.id);
+      if (known == nullptr) id = jobs.add(job);
+      if (known != nullptr) *known = job;
+      jobs.reportProgress(simulator->controller(0).aif(), {id});
+    });
+    return id;
+  };
   const std::string failedDrive = "0_2147483647_2147483647_" + std::to_string(SimRichLayout::busOf(5)) + "_" +
                                   std::to_string(SimRichLayout::targetOf(5));
   struct Change {
     const char* what;
     std::function<void()> make;
-    int code;
+    std::vector<int> codes;  // of its indications, in rising order
     std::string device;
   } changes[] = {
-      {"drive failed", [] { simulator->failDrive(0, 5); }, 401, failedDrive},
+      {"drive failed", [] { simulator->failDrive(0, 5); }, {401}, failedDrive},
       {"logical drive created",
-       [&] { ASSERT_EQ(client.createLogicalDrive(qel::Addr(0), mirror, false).getReturn(), 0); }, 346,
+       [&] { ASSERT_EQ(client.createLogicalDrive(qel::Addr(0), mirror, false).getReturn(), 0); }, {346},
        "0_2147483647_4_2147483647_2147483647"},
+      {"rebuild started", [&] { rebuild.id = reportJob(rebuild); }, {304}, "0_2147483647_4_2147483647_2147483647"},
+      // The rebuild's end, and the drive back in the OK state it had
+      // before the rebuild (345).
+      {"rebuild completed",
+       [&] {
+         rebuild.status = kJobDone;
+         rebuild.done = rebuild.total;
+         reportJob(rebuild);
+       },
+       {305, 345}, "0_2147483647_4_2147483647_2147483647"},
       {"logical drive deleted",
        [&] {
          readConfiguration();
          ASSERT_EQ(client.deleteLogicalDrive(made).getReturn(), 0);
        },
-       347, "0_2147483647_4_2147483647_2147483647"},
+       {347}, "0_2147483647_4_2147483647_2147483647"},
       {"verify started",
        [&] {
          CMPIArgs* verify = broker->newArgs({{"bFix", SimBroker::number(CMPI_boolean, 0)}});
@@ -240,7 +274,7 @@ TEST_F(KalvorinProvider, EachChangeGivesOneIndicationWithinSixSecondsAndTheNextT
            simulator->controller(0).jobs().setHeld(false);
          });
        },
-       307, "0_2147483647_1_2147483647_2147483647"},
+       {307}, "0_2147483647_1_2147483647_2147483647"},
   };
   for (Change& change : changes) {
     SCOPED_TRACE(change.what);
@@ -248,15 +282,18 @@ TEST_F(KalvorinProvider, EachChangeGivesOneIndicationWithinSixSecondsAndTheNextT
     change.make();
     runSeconds(kPollSeconds + 1);
     const std::vector<SimBroker::Indication> within = indicationsSince(seen);
-    ASSERT_EQ(within.size(), 1u) << describe(within);
-    EXPECT_NE(within[0].instance.find("eventCode:uint32=" + std::to_string(change.code)), std::string::npos)
-        << describe(within);
-    EXPECT_EQ(devIdentifierOf(within[0].instance), change.device);
-    EXPECT_EQ(within[0].nameSpace, kNs);
-    for (const char* property : {"eventTime:string=", "eventType:uint32=", "eventDesc:string=", "Source:string=",
-                                 "Component:string=", "RecommendedAction:string=", "xmlConfig:string=\"<",
-                                 "xmlSmartStats:string="}) {
-      EXPECT_NE(within[0].instance.find(property), std::string::npos) << property;
+    std::vector<int> codes;
+    for (const SimBroker::Indication& indication : within) codes.push_back(codeOf(indication.instance));
+    std::sort(codes.begin(), codes.end());
+    ASSERT_EQ(codes, change.codes) << describe(within);
+    for (const SimBroker::Indication& indication : within) {
+      EXPECT_EQ(devIdentifierOf(indication.instance), change.device);
+      EXPECT_EQ(indication.nameSpace, kNs);
+      for (const char* property : {"eventTime:string=", "eventType:uint32=", "eventDesc:string=", "Source:string=",
+                                   "Component:string=", "RecommendedAction:string=", "xmlConfig:string=\"<",
+                                   "xmlSmartStats:string="}) {
+        EXPECT_NE(indication.instance.find(property), std::string::npos) << property;
+      }
     }
     seen = broker->indications().size();
     runSeconds(10 * kPollSeconds);
@@ -266,31 +303,31 @@ TEST_F(KalvorinProvider, EachChangeGivesOneIndicationWithinSixSecondsAndTheNextT
   // A client reading the job view for the first time ends the listener's
   // buffering: what came before any subscription may follow now, but
   // nothing the subscriber already has comes again. Meanwhile the verify
-  // reaches half way: its running record is no indication, but the job view
+  // advances (to half way, or a tenth further when it got there before the
+  // test held it): its running record is no indication, but the job view
   // shows the progress after the jobs refresh it asks for.
   const std::vector<SimBroker::Indication> received = broker->indications();
   jobs();
+  uint64_t percent = 0;
   simulator->locked([&] {
     SimJob* verify = simulator->controller(0).jobs().find(verifyJob);
-    verify->done = verify->total / 2;
+    verify->done = std::max(verify->total / 2, verify->done + verify->total / 10);
+    percent = verify->done * 100 / verify->total;
     simulator->controller(0).jobs().reportProgress(simulator->controller(0).aif(), {verifyJob});
   });
+  ASSERT_LT(percent, 100u) << "the verify ended before the test held it";
   runSeconds(kPollSeconds + 1);
   for (const SimBroker::Indication& late : indicationsSince(received.size())) {
     EXPECT_EQ(late.instance.find("eventType:uint32=5,"), std::string::npos) << late.instance.substr(0, 400);
     for (const SimBroker::Indication& had : received) EXPECT_NE(late.instance, had.instance);
   }
-  const auto halfWay = [] {
+  const std::string advanced = "PercentComplete:uint16=" + std::to_string(percent) + ",";
+  const auto shown = [&advanced] {
     for (const std::string& job : jobs())
-      if (job.find("PercentComplete:uint16=50,") != std::string::npos) return true;
+      if (job.find(advanced) != std::string::npos) return true;
     return false;
   };
-  bool shown = halfWay();
-  for (int i = 0; i < 500 && !shown; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    shown = halfWay();
-  }
-  EXPECT_TRUE(shown);
+  EXPECT_TRUE(eventually(shown)) << advanced << "\n" << describeJobs();
   const size_t seen = broker->indications().size();
   runSeconds(10 * kPollSeconds);
   EXPECT_TRUE(indicationsSince(seen).empty()) << describe(indicationsSince(seen));
@@ -359,18 +396,20 @@ TEST_F(KalvorinProvider, AnInitialisationShowsInTheJobViewAfterTheRefresh) {
   const size_t before = jobs().size();
   CMPIArgs* in = broker->newArgs(
       {{"InitFlag", SimBroker::number(CMPI_uint16, 1)}, {"TaskPriority", SimBroker::number(CMPI_uint16, 1)}});
-  ASSERT_EQ(invoke(poolPath("0_1"), "InitVD", in).events, (std::vector<std::string>{"data uint32=0", "done"}));
   // The controller's clear goes on with the library's clock, which this test
   // does not step: it is kept running while the provider's clock is.
+  simulator->locked([] { simulator->controller(0).jobs().setHeld(true); });
+  ASSERT_EQ(invoke(poolPath("0_1"), "InitVD", in).events, (std::vector<std::string>{"data uint32=0", "done"}));
   simulator->locked([] {
     for (SimJob& job : simulator->controller(0).jobs().all()) job.stepMs = 0;
+    simulator->controller(0).jobs().setHeld(false);
   });
   runSeconds(kPollSeconds + 1);
-  std::vector<std::string> seen = jobs();
-  for (int i = 0; i < 500 && seen.size() == before; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::vector<std::string> seen;
+  eventually([&] {
     seen = jobs();
-  }
+    return seen.size() != before;
+  });
   ASSERT_EQ(seen.size(), before + 1);
   std::string added;
   for (const std::string& job : seen) {

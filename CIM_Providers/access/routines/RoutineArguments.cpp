@@ -54,6 +54,19 @@ ArgumentRead readArgument(const CIMMethodParam& in, const std::string& name, Pri
   return ArgumentRead::Absent;
 }
 
+template <typename T>
+ArgumentRead readListArgument(const CIMMethodParam& in, const std::string& name, Primitive_DataType type,
+                              CIMValue<T> CIMProperty::*member, std::vector<T>& values) {
+  for (uint32_t i = 0; i < in.getArgumentCount(); ++i) {
+    const CIMProperty argument = in.getArgument(i);
+    if (argument.getName() != name) continue;
+    if (argument.getType() != type) return ArgumentRead::Refused;
+    values = (argument.*member).m_data;
+    return ArgumentRead::Found;
+  }
+  return ArgumentRead::Absent;
+}
+
 }  // namespace
 
 bool parseControllerName(const std::string& text, uint16_t& controller) {
@@ -127,6 +140,15 @@ ArgumentRead readUint32Argument(const CIMMethodParam& in, const std::string& nam
 
 ArgumentRead readStringArgument(const CIMMethodParam& in, const std::string& name, std::string& value) {
   return readArgument(in, name, PDT_STRING, &CIMProperty::m_stringValue, value);
+}
+
+ArgumentRead readStringListArgument(const CIMMethodParam& in, const std::string& name,
+                                    std::vector<std::string>& values) {
+  return readListArgument(in, name, PDT_STRING_ARRAY, &CIMProperty::m_stringValue, values);
+}
+
+ArgumentRead readSint8ListArgument(const CIMMethodParam& in, const std::string& name, std::vector<signed char>& values) {
+  return readListArgument(in, name, PDT_SINT8_ARRAY, &CIMProperty::m_sint8Value, values);
 }
 
 ACCESS_NAMESPACE_END

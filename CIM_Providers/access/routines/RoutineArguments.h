@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "CIM_Providers/access/AccessNamespace.h"
 #include "CIM_Providers/access/instances/DiskIdentifiers.h"
@@ -48,6 +49,10 @@ ArgumentRead readBoolArgument(const CIMMethodParam& in, const std::string& name,
 ArgumentRead readUint16Argument(const CIMMethodParam& in, const std::string& name, uint16_t& value);
 ArgumentRead readUint32Argument(const CIMMethodParam& in, const std::string& name, uint32_t& value);
 ArgumentRead readStringArgument(const CIMMethodParam& in, const std::string& name, std::string& value);
+// Array arguments: every value, an empty list included.
+ArgumentRead readStringListArgument(const CIMMethodParam& in, const std::string& name,
+                                    std::vector<std::string>& values);
+ArgumentRead readSint8ListArgument(const CIMMethodParam& in, const std::string& name, std::vector<signed char>& values);
 
 // A mandatory argument: 0 when found; otherwise logs "No valid data for "
 // and the description at debug level and answers 4.

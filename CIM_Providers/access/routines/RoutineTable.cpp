@@ -1,6 +1,7 @@
 #include "CIM_Providers/access/routines/RoutineTable.h"
 
 #include "CIM_Providers/access/routines/BasicRoutines.h"
+#include "CIM_Providers/access/routines/FileRoutines.h"
 #include "CIM_Providers/access/routines/LogicalDriveRoutines.h"
 
 ACCESS_NAMESPACE_BEGIN
@@ -72,11 +73,11 @@ const RoutineRow kMethodRows[] = {
     {"RestoreConfig", routineNotServed, false},  // RezifExRestoreConfig
     {"SetFunctionalMode", routineNotServed, false},  // RezifExSetFunctionalMode
     {"UninitializeHardDriveSet", routineNotServed, false},  // RezifExUninitializeHardDriveSet
-    {"createFile", routineNotServed, false},  // RezifExCreateFile
-    {"createSequencedFiles", routineNotServed, false},  // RezifExCreateSequencedFiles
-    {"deleteFile", routineNotServed, false},  // RezifExDeleteFile
-    {"appendFile", routineNotServed, false},  // RezifExAppendFile
-    {"readFile", routineNotServed, false},  // RezifExReadFile
+    {"createFile", RezifExCreateFile, false},
+    {"createSequencedFiles", RezifExCreateSequencedFiles, false},
+    {"deleteFile", RezifExDeleteFile, false},
+    {"appendFile", RezifExAppendFile, false},
+    {"readFile", RezifExReadFile, false},
     {"listDirectory", RezifExListDirectory, false},
     {"InstallOrUpgradeFirmware", routineNotServed, false},  // RezifExInstallOrUpgradeFirmware
     {"CreateSetting", routineNotServed, false},  // RezifExCreateSetting
@@ -92,7 +93,7 @@ const RoutineRow kMethodRows[] = {
     {"ChangeTaskPriority", routineNotServed, false},  // RezifExJobTaskPriorityChange
     {"GetAdvanceStat", routineNotServed, false},  // RezifExGetControllerLog
     {"GetControllerBaseCodeLog", routineNotServed, false},  // RezifExGetControllerBaseCodeLog
-    {"GetFile", routineNotServed, false},  // RezifExGetFile
+    {"GetFile", RezifExGetFile, false},
     {"setGlobalPhysicalDevicesWriteCachePolicy", routineNotServed, false},  // RezifExSetGlobalPhysicalDevicesWriteCachePolicy
     {"setGlobalMaxSASPhyLinkRate", routineNotServed, false},  // RezifExSetGlobalMaxSASPhyLinkRate
     {"SetConnectorFunctionalMode", routineNotServed, false},  // RezifExSetConnectorFunctionalMode

@@ -2,6 +2,7 @@
 
 #include "CIM_Providers/access/routines/BasicRoutines.h"
 #include "CIM_Providers/access/routines/FileRoutines.h"
+#include "CIM_Providers/access/routines/FirmwareRoutines.h"
 #include "CIM_Providers/access/routines/LogicalDriveRoutines.h"
 
 ACCESS_NAMESPACE_BEGIN
@@ -49,8 +50,8 @@ const RoutineRow kMethodRows[] = {
     {"schedule", routineNotServed, false},  // RezifExSchedule
     {"GetPerformanceModeParams", routineNotServed, false},  // RezifExGetPerfModeParams
     {"protectHardDriveSet", routineNotServed, false},  // RezifExProtectHardDriveSet
-    {"upgradeSATADriveMicrocode", routineNotServed, true},  // RezifExFlashSATADriveMicrocode
-    {"upgradeSASDriveMicrocode", routineNotServed, true},  // RezifExFlashSasHarddrive
+    {"upgradeSATADriveMicrocode", RezifExFlashSATADriveMicrocode, true},
+    {"upgradeSASDriveMicrocode", RezifExFlashSasHarddrive, true},
     {"ClearControllerLog", routineNotServed, false},  // RezifExClearControllerLog
     {"VerifyUser", routineNotServed, false},  // RezifExVerifyUser
     {"GetXmlConfig", routineNotServed, false},  // RezifExGetXmlConfig
@@ -79,7 +80,7 @@ const RoutineRow kMethodRows[] = {
     {"appendFile", RezifExAppendFile, false},
     {"readFile", RezifExReadFile, false},
     {"listDirectory", RezifExListDirectory, false},
-    {"InstallOrUpgradeFirmware", routineNotServed, false},  // RezifExInstallOrUpgradeFirmware
+    {"InstallOrUpgradeFirmware", RezifExInstallOrUpgradeFirmware, false},
     {"CreateSetting", routineNotServed, false},  // RezifExCreateSetting
     {"GetAvailableExtents", routineNotServed, false},  // RezifExGetAvailableExtents
     {"GetSupportedSizes", RezifExGetSupportedSizes, false},
@@ -97,7 +98,7 @@ const RoutineRow kMethodRows[] = {
     {"setGlobalPhysicalDevicesWriteCachePolicy", routineNotServed, false},  // RezifExSetGlobalPhysicalDevicesWriteCachePolicy
     {"setGlobalMaxSASPhyLinkRate", routineNotServed, false},  // RezifExSetGlobalMaxSASPhyLinkRate
     {"SetConnectorFunctionalMode", routineNotServed, false},  // RezifExSetConnectorFunctionalMode
-    {"flashExpanderImage", routineNotServed, false},  // RezifExFlashExpanderImage
+    {"flashExpanderImage", RezifExFlashExpanderImage, false},
     {"DeleteMultipleVD", routineNotServed, false},  // RezifExDeleteMultipleVD
 };
 

@@ -3,6 +3,7 @@
 #include "CIM_Providers/access/routines/BasicRoutines.h"
 #include "CIM_Providers/access/routines/FileRoutines.h"
 #include "CIM_Providers/access/routines/FirmwareRoutines.h"
+#include "CIM_Providers/access/routines/LogRoutines.h"
 #include "CIM_Providers/access/routines/LogicalDriveRoutines.h"
 
 ACCESS_NAMESPACE_BEGIN
@@ -52,7 +53,7 @@ const RoutineRow kMethodRows[] = {
     {"protectHardDriveSet", routineNotServed, false},  // RezifExProtectHardDriveSet
     {"upgradeSATADriveMicrocode", RezifExFlashSATADriveMicrocode, true},
     {"upgradeSASDriveMicrocode", RezifExFlashSasHarddrive, true},
-    {"ClearControllerLog", routineNotServed, false},  // RezifExClearControllerLog
+    {"ClearControllerLog", RezifExClearControllerLog, false},
     {"VerifyUser", routineNotServed, false},  // RezifExVerifyUser
     {"GetXmlConfig", routineNotServed, false},  // RezifExGetXmlConfig
     {"AddDriveToVandrellPool", routineNotServed, false},  // RezifExAddDrivetoVandrellPool
@@ -92,8 +93,8 @@ const RoutineRow kMethodRows[] = {
     {"CreateOrModifyElementFromElements", RezifExCreateOrModifyElementFromElements, false},
     {"RequestStateChange", routineNotServed, false},  // RezifExJobRequestedStateChange
     {"ChangeTaskPriority", routineNotServed, false},  // RezifExJobTaskPriorityChange
-    {"GetAdvanceStat", routineNotServed, false},  // RezifExGetControllerLog
-    {"GetControllerBaseCodeLog", routineNotServed, false},  // RezifExGetControllerBaseCodeLog
+    {"GetAdvanceStat", RezifExGetControllerLog, false},
+    {"GetControllerBaseCodeLog", RezifExGetControllerBaseCodeLog, false},
     {"GetFile", RezifExGetFile, false},
     {"setGlobalPhysicalDevicesWriteCachePolicy", routineNotServed, false},  // RezifExSetGlobalPhysicalDevicesWriteCachePolicy
     {"setGlobalMaxSASPhyLinkRate", routineNotServed, false},  // RezifExSetGlobalMaxSASPhyLinkRate

@@ -147,8 +147,4 @@ ArgumentRead readStringListArgument(const CIMMethodParam& in, const std::string&
   return readListArgument(in, name, PDT_STRING_ARRAY, &CIMProperty::m_stringValue, values);
 }
 
-ArgumentRead readSint8ListArgument(const CIMMethodParam& in, const std::string& name, std::vector<signed char>& values) {
-  return readListArgument(in, name, PDT_SINT8_ARRAY, &CIMProperty::m_sint8Value, values);
-}
-
 ACCESS_NAMESPACE_END

@@ -52,7 +52,6 @@ ArgumentRead readStringArgument(const CIMMethodParam& in, const std::string& nam
 // Array arguments: every value, an empty list included.
 ArgumentRead readStringListArgument(const CIMMethodParam& in, const std::string& name,
                                     std::vector<std::string>& values);
-ArgumentRead readSint8ListArgument(const CIMMethodParam& in, const std::string& name, std::vector<signed char>& values);
 
 // A mandatory argument: 0 when found; otherwise logs "No valid data for "
 // and the description at debug level and answers 4.

@@ -5,6 +5,7 @@
 #include "CIM_Providers/access/routines/FirmwareRoutines.h"
 #include "CIM_Providers/access/routines/LogRoutines.h"
 #include "CIM_Providers/access/routines/LogicalDriveRoutines.h"
+#include "CIM_Providers/access/routines/UserRoutines.h"
 
 ACCESS_NAMESPACE_BEGIN
 
@@ -54,7 +55,7 @@ const RoutineRow kMethodRows[] = {
     {"upgradeSATADriveMicrocode", RezifExFlashSATADriveMicrocode, true},
     {"upgradeSASDriveMicrocode", RezifExFlashSasHarddrive, true},
     {"ClearControllerLog", RezifExClearControllerLog, false},
-    {"VerifyUser", routineNotServed, false},  // RezifExVerifyUser
+    {"VerifyUser", RezifExVerifyUser, false},
     {"GetXmlConfig", routineNotServed, false},  // RezifExGetXmlConfig
     {"AddDriveToVandrellPool", routineNotServed, false},  // RezifExAddDrivetoVandrellPool
     {"RemoveDriveFromVandrellPool", routineNotServed, false},  // RezifExRemoveDrivetoVandrellPool

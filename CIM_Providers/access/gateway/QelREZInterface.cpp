@@ -185,10 +185,6 @@ uint32_t QelREZInterface::terminate() {
   return REZIF_SUCCESS;
 }
 
-uint32_t QelREZInterface::modifyInstance(_eQELObjectType, std::vector<CIMProperty>&, std::vector<CIMProperty>&) {
-  return REZIF_NOT_IMPL;
-}
-
 uint32_t QelREZInterface::registerForNotification(_eQELObjectType type, EventObserver* observer) {
   KyvLogMsg(KYV_LOG_INFO, "Plugin registration of type:%d", static_cast<int>(type));
   RezIfPluginManagr* registry = RezIfPluginManagr::getInstance();

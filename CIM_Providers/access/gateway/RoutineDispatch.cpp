@@ -3,30 +3,12 @@
 // locks are held.
 #include "CIM_Providers/access/gateway/RoutineDispatch.h"
 
-#include <optional>
-
 #include "CIM_Providers/access/events/RezIfEventManager.h"
-#include "CIM_Providers/access/gateway/MutexLock.h"
+#include "CIM_Providers/access/gateway/EventProcessorLock.h"
 #include "CIM_Providers/access/gateway/QelREZInterface.h"
 #include "CIM_Providers/access/gateway/StorlibGuardLock.h"
 
 ACCESS_NAMESPACE_BEGIN
-
-namespace {
-
-// The event-processor mutex when the manager and its mutex exist; a manager
-// that cannot be made leaves storlibGuard as the only lock and no queue.
-class EventProcessorLock {
- public:
-  explicit EventProcessorLock(RezIfEventManager* manager) {
-    if (manager != nullptr && manager->eventProcessorMutex() != nullptr) m_lock.emplace(manager->eventProcessorMutex());
-  }
-
- private:
-  std::optional<MutexLock> m_lock;
-};
-
-}  // namespace
 
 _REZIF_Return runRoutine(const routineInfo& entry, RezIfEventManager* manager, const CIMObjectPath& path,
                          const CIMMethodParam& in, CIMMethodParam& out) {

@@ -46,23 +46,7 @@ ArgumentRead readArgument(const CIMMethodParam& in, const std::string& name, Pri
   for (uint32_t i = 0; i < in.getArgumentCount(); ++i) {
     const CIMProperty argument = in.getArgument(i);
     if (argument.getName() != name) continue;
-    const CIMValue<T>& values = argument.*member;
-    if (argument.getType() != type || values.m_data.empty()) return ArgumentRead::Refused;
-    value = values.m_data.front();
-    return ArgumentRead::Found;
-  }
-  return ArgumentRead::Absent;
-}
-
-template <typename T>
-ArgumentRead readListArgument(const CIMMethodParam& in, const std::string& name, Primitive_DataType type,
-                              CIMValue<T> CIMProperty::*member, std::vector<T>& values) {
-  for (uint32_t i = 0; i < in.getArgumentCount(); ++i) {
-    const CIMProperty argument = in.getArgument(i);
-    if (argument.getName() != name) continue;
-    if (argument.getType() != type) return ArgumentRead::Refused;
-    values = (argument.*member).m_data;
-    return ArgumentRead::Found;
+    return firstValueOf(argument, type, member, value) ? ArgumentRead::Found : ArgumentRead::Refused;
   }
   return ArgumentRead::Absent;
 }
@@ -126,6 +110,24 @@ _REZIF_Return readJobKey(const CIMObjectPath& path, uint16_t& controller, uint32
   });
 }
 
+_REZIF_Return readDeviceKeys(const CIMObjectPath& path, std::vector<_pdiskIdf>& devices) {
+  std::vector<_pdiskIdf> read;
+  for (const CIMProperty& key : path.getKeyBindings()) {
+    if (key.getName() != "DDDeviceID") continue;
+    std::string text;
+    _pdiskIdf device;
+    if (!firstValueOf(key, PDT_STRING, &CIMProperty::m_stringValue, text) || !parseDeviceId(text, device))
+      return REZIF_INVALID_PARAM;
+    read.push_back(device);
+  }
+  devices = read;
+  return REZIF_SUCCESS;
+}
+
+_REZIF_Return readEnclosureKey(const CIMObjectPath& path, _pdiskIdf& enclosure) {
+  return readKey(path, "Tag", [&](const std::string& text) { return parseDeviceId(text, enclosure); });
+}
+
 ArgumentRead readBoolArgument(const CIMMethodParam& in, const std::string& name, bool& value) {
   return readArgument(in, name, PDT_BOOLEAN, &CIMProperty::m_boolValue, value);
 }
@@ -142,9 +144,27 @@ ArgumentRead readStringArgument(const CIMMethodParam& in, const std::string& nam
   return readArgument(in, name, PDT_STRING, &CIMProperty::m_stringValue, value);
 }
 
+ArgumentRead readUint8Argument(const CIMMethodParam& in, const std::string& name, uint8_t& value) {
+  return readArgument(in, name, PDT_UINT8, &CIMProperty::m_uint8Value, value);
+}
+
+ArgumentRead readUint64Argument(const CIMMethodParam& in, const std::string& name, uint64_t& value) {
+  unsigned long long read = 0;
+  const ArgumentRead result = readArgument(in, name, PDT_UINT64, &CIMProperty::m_uint64Value, read);
+  if (result == ArgumentRead::Found) value = read;
+  return result;
+}
+
 ArgumentRead readStringListArgument(const CIMMethodParam& in, const std::string& name,
                                     std::vector<std::string>& values) {
-  return readListArgument(in, name, PDT_STRING_ARRAY, &CIMProperty::m_stringValue, values);
+  for (uint32_t i = 0; i < in.getArgumentCount(); ++i) {
+    const CIMProperty argument = in.getArgument(i);
+    if (argument.getName() != name) continue;
+    if (argument.getType() != PDT_STRING_ARRAY) return ArgumentRead::Refused;
+    values = argument.m_stringValue.m_data;
+    return ArgumentRead::Found;
+  }
+  return ArgumentRead::Absent;
 }
 
 ACCESS_NAMESPACE_END

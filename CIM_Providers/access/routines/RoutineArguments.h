@@ -35,12 +35,27 @@ _REZIF_Return readLogicalDriveKey(const CIMObjectPath& path, _vdiskIdf& drive);
 _REZIF_Return readDeviceKey(const CIMObjectPath& path, _pdiskIdf& device);
 // A job's "InstanceID" = "<controller>_<task>".
 _REZIF_Return readJobKey(const CIMObjectPath& path, uint16_t& controller, uint32_t& task);
+// Every "DDDeviceID" of the path, in key order: 0 (the list may be empty)
+// or 4 when one is malformed.
+_REZIF_Return readDeviceKeys(const CIMObjectPath& path, std::vector<_pdiskIdf>& devices);
+// An enclosure's "Tag" = "<controller>_<channel>_<device>".
+_REZIF_Return readEnclosureKey(const CIMObjectPath& path, _pdiskIdf& enclosure);
 
 // Identifier texts alone (the same rules, for fuzzing and for routines that
 // read identifiers from arguments): true and the output written, or false.
 bool parseControllerName(const std::string& text, uint16_t& controller);
 bool parseLogicalDriveId(const std::string& text, _vdiskIdf& drive);
 bool parseDeviceId(const std::string& text, _pdiskIdf& device);
+
+// The first value of a property of the expected CIM type; false, with value
+// untouched, when the type differs or the value list is empty.
+template <typename T>
+bool firstValueOf(const CIMProperty& property, Primitive_DataType type, CIMValue<T> CIMProperty::*member, T& value) {
+  const CIMValue<T>& values = property.*member;
+  if (property.getType() != type || values.m_data.empty()) return false;
+  value = values.m_data.front();
+  return true;
+}
 
 // In-arguments, looked up by exact name (the first of that name).
 enum class ArgumentRead { Found, Absent, Refused };
@@ -49,9 +64,10 @@ ArgumentRead readBoolArgument(const CIMMethodParam& in, const std::string& name,
 ArgumentRead readUint16Argument(const CIMMethodParam& in, const std::string& name, uint16_t& value);
 ArgumentRead readUint32Argument(const CIMMethodParam& in, const std::string& name, uint32_t& value);
 ArgumentRead readStringArgument(const CIMMethodParam& in, const std::string& name, std::string& value);
-// Array arguments: every value, an empty list included.
-ArgumentRead readStringListArgument(const CIMMethodParam& in, const std::string& name,
-                                    std::vector<std::string>& values);
+ArgumentRead readUint8Argument(const CIMMethodParam& in, const std::string& name, uint8_t& value);
+ArgumentRead readUint64Argument(const CIMMethodParam& in, const std::string& name, uint64_t& value);
+// Every value of a string-array argument (the list may be empty).
+ArgumentRead readStringListArgument(const CIMMethodParam& in, const std::string& name, std::vector<std::string>& values);
 
 // A mandatory argument: 0 when found; otherwise logs "No valid data for "
 // and the description at debug level and answers 4.

@@ -1,10 +1,15 @@
 #include "CIM_Providers/access/routines/RoutineTable.h"
 
 #include "CIM_Providers/access/routines/BasicRoutines.h"
+#include "CIM_Providers/access/routines/ControllerSettingRoutines.h"
+#include "CIM_Providers/access/routines/FeatureRoutines.h"
 #include "CIM_Providers/access/routines/FileRoutines.h"
 #include "CIM_Providers/access/routines/FirmwareRoutines.h"
+#include "CIM_Providers/access/routines/JobRoutines.h"
 #include "CIM_Providers/access/routines/LogRoutines.h"
 #include "CIM_Providers/access/routines/LogicalDriveRoutines.h"
+#include "CIM_Providers/access/routines/PhysicalDriveRoutines.h"
+#include "CIM_Providers/access/routines/SsdCacheRoutines.h"
 #include "CIM_Providers/access/routines/UserRoutines.h"
 
 ACCESS_NAMESPACE_BEGIN
@@ -23,59 +28,59 @@ const RoutineRow kMethodRows[] = {
     {"getRoutineList", getSupportedRoutines, false},
     {"GetPartition", RezifExGetPDChunk, false},
     {"GetVDPartition", RezifExGetVDChunk, false},
-    {"Rescan", routineNotServed, true},  // RezifExRescan
-    {"SetAdvStat", routineNotServed, true},  // RezifExSetAdvancedStats
-    {"ResetAdvStat", routineNotServed, true},  // RezifExResetAdvancedStats
+    {"Rescan", RezifExRescan, true},
+    {"SetAdvStat", RezifExSetAdvancedStats, true},
+    {"ResetAdvStat", RezifExResetAdvancedStats, true},
     {"AssignSpares", routineNotServed, false},  // RezifExAssignSpare
     {"UnassignSpares", routineNotServed, false},  // RezifExUnassignSpare
     {"CheckParityConsistency", routineNotServed, false},  // RezifExCheckParityConsistency
     {"RepairParity", routineNotServed, false},  // RezifExRepairParity
     {"CreateVD", routineNotServed, false},  // RezifExCreateVD
     {"DeleteVD", routineNotServed, false},  // RezifExDeleteVD
-    {"ForceOffline", routineNotServed, false},  // RezifExForceOffline
-    {"InitializePD", routineNotServed, false},  // RezifExInitPD
-    {"UninitializePD", routineNotServed, false},  // RezifExUninitializePD
-    {"StartPDTask", routineNotServed, false},  // RezifExStartPDTask
-    {"SetPDWriteCacheMode", routineNotServed, true},  // RezifExSetPDWriteCacheMode
+    {"ForceOffline", RezifExForceOffline, false},
+    {"InitializePD", RezifExInitPD, false},
+    {"UninitializePD", RezifExUninitializePD, false},
+    {"StartPDTask", RezifExStartPDTask, false},
+    {"SetPDWriteCacheMode", RezifExSetPDWriteCacheMode, true},
     {"VerifyVD", RezifExVerifyVD, false},
     {"ModifyVD", routineNotServed, false},  // RezifExModifyVD
     {"InitVD", RezifExInitVD, false},
-    {"CreateJBOD", routineNotServed, false},  // RezifExCreateJBOD
-    {"DeleteJBOD", routineNotServed, false},  // RezifExDeleteJBOD
-    {"SecureErase", routineNotServed, false},  // RezifExSecureErase
-    {"GetFeatutreList", routineNotServed, false},  // RezifExGetFeatureList
-    {"SetDefLDTaskPriority", routineNotServed, true},  // RezifExSetDefTaskPrio
-    {"SetAlarmState", routineNotServed, true},  // RezifExSetAlarmState
-    {"LocatePhysicalDisk", routineNotServed, false},  // RezifExLocatePhysicalDisk
+    {"CreateJBOD", RezifExCreateJBOD, false},
+    {"DeleteJBOD", RezifExDeleteJBOD, false},
+    {"SecureErase", RezifExSecureErase, false},
+    {"GetFeatutreList", RezifExGetFeatureList, false},
+    {"SetDefLDTaskPriority", RezifExSetDefTaskPrio, true},
+    {"SetAlarmState", RezifExSetAlarmState, true},
+    {"LocatePhysicalDisk", RezifExLocatePhysicalDisk, false},
     {"LocateVirtualDisk", RezifExLocateVirtualDisk, false},
-    {"LocateEnclosure", routineNotServed, false},  // RezifExLocateEnclosure
+    {"LocateEnclosure", RezifExLocateEnclosure, false},
     {"schedule", routineNotServed, false},  // RezifExSchedule
-    {"GetPerformanceModeParams", routineNotServed, false},  // RezifExGetPerfModeParams
-    {"protectHardDriveSet", routineNotServed, false},  // RezifExProtectHardDriveSet
+    {"GetPerformanceModeParams", RezifExGetPerfModeParams, false},
+    {"protectHardDriveSet", RezifExProtectHardDriveSet, false},
     {"upgradeSATADriveMicrocode", RezifExFlashSATADriveMicrocode, true},
     {"upgradeSASDriveMicrocode", RezifExFlashSasHarddrive, true},
     {"ClearControllerLog", RezifExClearControllerLog, false},
     {"VerifyUser", RezifExVerifyUser, false},
     {"GetXmlConfig", routineNotServed, false},  // RezifExGetXmlConfig
-    {"AddDriveToVandrellPool", routineNotServed, false},  // RezifExAddDrivetoVandrellPool
-    {"RemoveDriveFromVandrellPool", routineNotServed, false},  // RezifExRemoveDrivetoVandrellPool
-    {"ClearVandrellPool", routineNotServed, false},  // RezifExClearVandrellPool
-    {"HasVandrellDirtyData", routineNotServed, false},  // RezifExHasVandrellDirtyData
-    {"SetVandrellFetchRate", routineNotServed, false},  // RezifExSetVandrellFetchRate
-    {"SetVandrellDirtyPageThreshold", routineNotServed, false},  // RezifExSetVandrellDirtyPageThreshold
-    {"SetVandrellWrite", routineNotServed, false},  // RezifExSetVandrellWrite
-    {"setVandrellBgCheck", routineNotServed, false},  // RezifExSetVandrellBgCheck
-    {"StartVandrellCoherency", routineNotServed, false},  // RezifExStartVandrellCoherencyCheck
-    {"setVandrellRWFactor", routineNotServed, false},  // RezifExSetVandrellRWFactor
-    {"setVandrellWriteDisableAll", routineNotServed, false},  // RezifExSetVandrellWriteDisableAll
-    {"getMaxNumVandrellAssignedDrives", routineNotServed, false},  // RezifExGetMaxNumVandrellAssignedDrives
-    {"getNumVandrellAssignedDrives", routineNotServed, false},  // RezifExGetNumVandrellAssignedDrives
+    {"AddDriveToVandrellPool", RezifExAddDrivetoVandrellPool, false},
+    {"RemoveDriveFromVandrellPool", RezifExRemoveDrivetoVandrellPool, false},
+    {"ClearVandrellPool", RezifExClearVandrellPool, false},
+    {"HasVandrellDirtyData", RezifExHasVandrellDirtyData, false},
+    {"SetVandrellFetchRate", RezifExSetVandrellFetchRate, false},
+    {"SetVandrellDirtyPageThreshold", RezifExSetVandrellDirtyPageThreshold, false},
+    {"SetVandrellWrite", RezifExSetVandrellWrite, false},
+    {"setVandrellBgCheck", RezifExSetVandrellBgCheck, false},
+    {"StartVandrellCoherency", RezifExStartVandrellCoherencyCheck, false},
+    {"setVandrellRWFactor", RezifExSetVandrellRWFactor, false},
+    {"setVandrellWriteDisableAll", RezifExSetVandrellWriteDisableAll, false},
+    {"getMaxNumVandrellAssignedDrives", RezifExGetMaxNumVandrellAssignedDrives, false},
+    {"getNumVandrellAssignedDrives", RezifExGetNumVandrellAssignedDrives, false},
     {"forceOnline", RezifExForceOnlineLogicalDrive, false},
     {"SaveConfig", routineNotServed, false},  // RezifExSaveConfig
-    {"ClearConfig", routineNotServed, false},  // RezifExClearConfig
+    {"ClearConfig", RezifExClearConfig, false},
     {"RestoreConfig", routineNotServed, false},  // RezifExRestoreConfig
-    {"SetFunctionalMode", routineNotServed, false},  // RezifExSetFunctionalMode
-    {"UninitializeHardDriveSet", routineNotServed, false},  // RezifExUninitializeHardDriveSet
+    {"SetFunctionalMode", RezifExSetFunctionalMode, false},
+    {"UninitializeHardDriveSet", RezifExUninitializeHardDriveSet, false},
     {"createFile", RezifExCreateFile, false},
     {"createSequencedFiles", RezifExCreateSequencedFiles, false},
     {"deleteFile", RezifExDeleteFile, false},
@@ -92,14 +97,14 @@ const RoutineRow kMethodRows[] = {
     {"CreateOrModifyElementFromStoragePool", RezifExCreateOrModifyElementFromStoragePool, false},
     {"ReturnToStoragePool", RezifExReturnToStoragePool, false},
     {"CreateOrModifyElementFromElements", RezifExCreateOrModifyElementFromElements, false},
-    {"RequestStateChange", routineNotServed, false},  // RezifExJobRequestedStateChange
-    {"ChangeTaskPriority", routineNotServed, false},  // RezifExJobTaskPriorityChange
+    {"RequestStateChange", RezifExJobRequestedStateChange, false},
+    {"ChangeTaskPriority", RezifExJobTaskPriorityChange, false},
     {"GetAdvanceStat", RezifExGetControllerLog, false},
     {"GetControllerBaseCodeLog", RezifExGetControllerBaseCodeLog, false},
     {"GetFile", RezifExGetFile, false},
-    {"setGlobalPhysicalDevicesWriteCachePolicy", routineNotServed, false},  // RezifExSetGlobalPhysicalDevicesWriteCachePolicy
-    {"setGlobalMaxSASPhyLinkRate", routineNotServed, false},  // RezifExSetGlobalMaxSASPhyLinkRate
-    {"SetConnectorFunctionalMode", routineNotServed, false},  // RezifExSetConnectorFunctionalMode
+    {"setGlobalPhysicalDevicesWriteCachePolicy", RezifExSetGlobalPhysicalDevicesWriteCachePolicy, false},
+    {"setGlobalMaxSASPhyLinkRate", RezifExSetGlobalMaxSASPhyLinkRate, false},
+    {"SetConnectorFunctionalMode", RezifExSetConnectorFunctionalMode, false},
     {"flashExpanderImage", RezifExFlashExpanderImage, false},
     {"DeleteMultipleVD", routineNotServed, false},  // RezifExDeleteMultipleVD
 };

@@ -79,7 +79,7 @@ TEST_F(ClientServiceTest, OneInstanceNamesTheHostAndItsService) {
     if (property.m_isKey) keys.push_back(property.getName());
   }
   EXPECT_EQ(keys, (std::vector<std::string>{"SystemName", "Name", "CreationClassName", "SystemCreationClassName"}));
-  EXPECT_EQ(namesOf(instance), (std::vector<std::string>{"SystemName", "Name", "CreationClassName",
+  EXPECT_EQ(accesstest::namesOf(instance), (std::vector<std::string>{"SystemName", "Name", "CreationClassName",
                                                           "SystemCreationClassName", "HostName", "IPAddress"}));
   EXPECT_EQ(firstString(*instance.getPropertyByName("SystemName")), "raidhost");
   EXPECT_EQ(firstString(*instance.getPropertyByName("SystemCreationClassName")), "QEL_ControllerComputerSystem");
@@ -88,7 +88,7 @@ TEST_F(ClientServiceTest, OneInstanceNamesTheHostAndItsService) {
 
   g_hostNameFails = true;
   CIMInstance nameless = enumerate().at(0);
-  EXPECT_EQ(namesOf(nameless),
+  EXPECT_EQ(accesstest::namesOf(nameless),
             (std::vector<std::string>{"Name", "CreationClassName", "SystemCreationClassName", "IPAddress"}));
 }
 

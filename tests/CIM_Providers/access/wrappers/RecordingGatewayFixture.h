@@ -1,6 +1,7 @@
 #pragma once
-// The storage gateway over a recording library on the rich simulated
-// controller: loaded once, with the recording emptied before each test.
+// The storage gateway over a recording library (or one derived from it) on
+// the rich simulated controller: loaded once, with the recording emptied
+// before each test.
 
 #include "sim/scenarios/SimRichScenario.h"
 #include "tests/CIM_Providers/access/GatewayFixture.h"
@@ -8,9 +9,10 @@
 
 namespace accesstest {
 
-class RecordingGatewayTest : public GatewayTest {
+template <typename Library>
+class RecordingGatewayTestOf : public GatewayTest {
  protected:
-  RecordingGatewayTest()
+  RecordingGatewayTestOf()
       : GatewayTest(STORLIB_NS::rezsim::simRichScenario(STORLIB_NS::rezsim::SimRichProfile::Classic)) {
     library_.StorLib::getSystemConfig();
     monitor_.library = &library_;
@@ -18,7 +20,9 @@ class RecordingGatewayTest : public GatewayTest {
     library_.calls.clear();
   }
 
-  RecordingLibrary library_;
+  Library library_;
 };
+
+using RecordingGatewayTest = RecordingGatewayTestOf<RecordingLibrary>;
 
 }  // namespace accesstest

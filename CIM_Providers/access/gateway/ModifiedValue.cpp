@@ -1,0 +1,37 @@
+#include "CIM_Providers/access/gateway/ModifiedValue.h"
+
+#include "CIM_Providers/access/routines/RoutineArguments.h"
+
+ACCESS_NAMESPACE_BEGIN
+
+namespace {
+
+template <typename T>
+bool readNumber(const CIMProperty& property, Primitive_DataType type, CIMValue<T> CIMProperty::*member,
+                ModifiedValue& value) {
+  T number{};
+  if (!firstValueOf(property, type, member, number)) return false;
+  value.number = number;
+  return true;
+}
+
+}  // namespace
+
+bool readModifiedValue(const CIMProperty& property, Primitive_DataType type, ModifiedValue& value) {
+  switch (type) {
+    case PDT_BOOLEAN:
+      return firstValueOf(property, type, &CIMProperty::m_boolValue, value.flag);
+    case PDT_UINT8:
+      return readNumber(property, type, &CIMProperty::m_uint8Value, value);
+    case PDT_UINT16:
+      return readNumber(property, type, &CIMProperty::m_uint16Value, value);
+    case PDT_UINT32:
+      return readNumber(property, type, &CIMProperty::m_uint32Value, value);
+    case PDT_STRING:
+      return firstValueOf(property, type, &CIMProperty::m_stringValue, value.text);
+    default:
+      return false;
+  }
+}
+
+ACCESS_NAMESPACE_END

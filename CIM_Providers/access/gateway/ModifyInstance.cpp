@@ -1,0 +1,41 @@
+#include "CIM_Providers/access/gateway/ModifyInstance.h"
+
+#include "CIM_Providers/access/events/RezIfEventManager.h"
+#include "CIM_Providers/access/gateway/EventProcessorLock.h"
+#include "CIM_Providers/access/gateway/QelREZInterface.h"
+#include "CIM_Providers/access/gateway/StorlibGuardLock.h"
+#include "CIM_Providers/access/results/RezifReturn.h"
+#include "CIM_Providers/access/trace/RezMethodTrace.h"
+
+ACCESS_NAMESPACE_BEGIN
+
+uint32_t runModification(_eQELObjectType type, RezIfEventManager* manager, const std::vector<CIMProperty>& keys,
+                         const std::vector<CIMProperty>& changes) {
+  rezMethodTrace trace("modifyInstance");
+  const int kind = static_cast<int>(type);
+  if (kind == QEL_OBJ_PHYSICAL_DEVICE || kind == QEL_OBJ_STORAGE_VOLUME) return REZIF_SUCCESS;
+  if (kind != QEL_OBJ_CONTROLLER && kind != QEL_OBJ_CONCRETE_POOL) return REZIF_INVALID_PARAM;
+  // The same locks as a method: no rebuild of the library's tree or of the
+  // cache runs beside the changes.
+  EventProcessorLock processing(manager);
+  StorlibGuardLock guard;
+  uint32_t result = REZIF_UNKNOWN_ERROR;
+  try {
+    result = kind == QEL_OBJ_CONTROLLER ? setAdapterProperties(keys, changes) : setLogicalDiskProperties(keys, changes);
+  } catch (...) {
+    KyvLogMsg(KYV_LOG_ERROR, "[ORUIF] Exception in modifyInstance");
+  }
+  if (manager != nullptr) {
+    uPollEvent refresh;
+    refresh.flags = kRefreshWholeCache;
+    manager->invokeCallBack(refresh);
+  }
+  return result;
+}
+
+uint32_t QelREZInterface::modifyInstance(_eQELObjectType type, std::vector<CIMProperty>& keys,
+                                         std::vector<CIMProperty>& changes) {
+  return runModification(type, RezIfEventManager::getInstance(), keys, changes);
+}
+
+ACCESS_NAMESPACE_END

@@ -1,6 +1,7 @@
 #include "CIM_Providers/access/routines/RoutineTable.h"
 
 #include "CIM_Providers/access/routines/BasicRoutines.h"
+#include "CIM_Providers/access/routines/ConfigurationRoutines.h"
 #include "CIM_Providers/access/routines/ControllerSettingRoutines.h"
 #include "CIM_Providers/access/routines/FeatureRoutines.h"
 #include "CIM_Providers/access/routines/FileRoutines.h"
@@ -54,14 +55,14 @@ const RoutineRow kMethodRows[] = {
     {"LocatePhysicalDisk", RezifExLocatePhysicalDisk, false},
     {"LocateVirtualDisk", RezifExLocateVirtualDisk, false},
     {"LocateEnclosure", RezifExLocateEnclosure, false},
-    {"schedule", routineNotServed, false},  // RezifExSchedule
+    {"schedule", RezifExSchedule, false},
     {"GetPerformanceModeParams", RezifExGetPerfModeParams, false},
     {"protectHardDriveSet", RezifExProtectHardDriveSet, false},
     {"upgradeSATADriveMicrocode", RezifExFlashSATADriveMicrocode, true},
     {"upgradeSASDriveMicrocode", RezifExFlashSasHarddrive, true},
     {"ClearControllerLog", RezifExClearControllerLog, false},
     {"VerifyUser", RezifExVerifyUser, false},
-    {"GetXmlConfig", routineNotServed, false},  // RezifExGetXmlConfig
+    {"GetXmlConfig", RezifExGetXmlConfig, false},
     {"AddDriveToVandrellPool", RezifExAddDrivetoVandrellPool, false},
     {"RemoveDriveFromVandrellPool", RezifExRemoveDrivetoVandrellPool, false},
     {"ClearVandrellPool", RezifExClearVandrellPool, false},
@@ -76,9 +77,9 @@ const RoutineRow kMethodRows[] = {
     {"getMaxNumVandrellAssignedDrives", RezifExGetMaxNumVandrellAssignedDrives, false},
     {"getNumVandrellAssignedDrives", RezifExGetNumVandrellAssignedDrives, false},
     {"forceOnline", RezifExForceOnlineLogicalDrive, false},
-    {"SaveConfig", routineNotServed, false},  // RezifExSaveConfig
+    {"SaveConfig", RezifExSaveConfig, false},
     {"ClearConfig", RezifExClearConfig, false},
-    {"RestoreConfig", routineNotServed, false},  // RezifExRestoreConfig
+    {"RestoreConfig", RezifExRestoreConfig, false},
     {"SetFunctionalMode", RezifExSetFunctionalMode, false},
     {"UninitializeHardDriveSet", RezifExUninitializeHardDriveSet, false},
     {"createFile", RezifExCreateFile, false},
@@ -88,7 +89,7 @@ const RoutineRow kMethodRows[] = {
     {"readFile", RezifExReadFile, false},
     {"listDirectory", RezifExListDirectory, false},
     {"InstallOrUpgradeFirmware", RezifExInstallOrUpgradeFirmware, false},
-    {"CreateSetting", routineNotServed, false},  // RezifExCreateSetting
+    {"CreateSetting", RezifExCreateSetting, false},
     {"GetAvailableExtents", routineNotServed, false},  // RezifExGetAvailableExtents
     {"GetSupportedSizes", RezifExGetSupportedSizes, false},
     {"GetSupportedSizeRange", RezifExGetSupportedSizeRange, false},

@@ -4,115 +4,12 @@
 // plug-ins under both key hand-overs, refusals carry their codes, another
 // principal is refused before anything runs, and the cleanup stops the
 // monitor, listener and processor.
-#include <sys/stat.h>
-
-#include <chrono>
-#include <fstream>
-#include <thread>
-
-#include "RaidLib/Util/SystemPaths.h"
-#include "sim/ControllerSimulator.h"
-#include "sim/scenarios/SimRichScenario.h"
-#include "sim/cmpi/SimBroker.h"
-#include "sim/cmpi/SimCmpiObjects.h"
-#include "sim/cmpi/SimIndicationRequests.h"
-#include "sim/cmpi/SimProviderHost.h"
-#include "tests/support/ProviderMIs.h"
-#include "tests/support/TempDir.h"
+#include "tests/CIM_Providers/kalvorin/KalvorinProviderFixture.h"
 
 namespace kalvorintest {
 namespace {
 
 using namespace cmpisim;
-using namespace qel::rezsim;
-
-constexpr const char* kNs = "root/kyv/qel/smi_15";
-
-class KalvorinProvider : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    root = new testsupport::TempDir();
-    for (const char* dir : {"var", "var/log", "var/lock", "tmp", "etc"}) mkdir(root->file(dir).c_str(), 0755);
-    std::ofstream(root->file("etc/passwd")) << "root:x:0:0:root:/root:/bin/bash\n"
-                                               "oper:x:1002:1002::/home/oper:/bin/sh\n";
-    // The monitor's event catalogue where the provider looks for it.
-    mkdir(root->file("usr").c_str(), 0755);
-    mkdir(root->file("usr/Brevlan").c_str(), 0755);
-    std::ifstream catalogue(RAID_NLS_CATALOGUE);
-    std::ofstream(root->file("usr/Brevlan/RaidNLS.properties")) << catalogue.rdbuf();
-    qel::setSystemRoot(root->path());
-    simulator = new ControllerSimulator(simRichScenario(SimRichProfile::Classic));
-    simulator->install();
-    broker = new SimBroker();
-    host = new SimProviderHost(*broker, KALVORIN_TEST_PROVIDER, "Kalvorin");
-    ASSERT_TRUE(host->loaded()) << host->error();
-    reinterpret_cast<void (*)(const char*)>(host->symbol("cmpiTestSetRoot"))(root->path().c_str());
-    reinterpret_cast<void (*)()>(host->symbol("kalvorinTestUseManualClock"))();
-    broker->addClassKeys("QEL_ControllerView", {"CSCreationClassName", "CSName"});
-    broker->addClassKeys("QEL_ConcreteStoragePoolView", {"SPInstanceID"});
-    mis.createAll(*host);
-  }
-  static void TearDownTestSuite() {
-    mis.cleanUpEveryMI(*broker);
-    delete host;
-    delete broker;
-    simulator->uninstall();
-    delete simulator;
-    qel::setSystemRoot("");
-    delete root;
-  }
-  void TearDown() override {
-    EXPECT_EQ(broker->faults(), std::vector<std::string>{});
-    broker->endCall();
-  }
-
-  struct Answer {
-    CMPIrc rc;
-    std::vector<std::string> events;
-    std::vector<SimNamedData> out;
-  };
-  static Answer invoke(CMPIObjectPath* path, const char* method, CMPIArgs* in, const std::string& principal = "root") {
-    SimResult* result = broker->newResult();
-    CMPIArgs* out = broker->newArgs();
-    const CMPIStatus status =
-        mis.method->ft->invokeMethod(mis.method, broker->newContext(principal), &result->face, path, method, in, out);
-    return {status.rc, result->events, static_cast<SimArgs*>(static_cast<SimObject*>(out->hdl))->args};
-  }
-  // Container commands that clear a logical drive, sent so far (the
-  // monitor's reads go on beside a call and are not counted).
-  static size_t clearingCommands() {
-    constexpr uint16_t kContainerCommand = 500;
-    constexpr uint32_t kContainerClass = 2;
-    constexpr uint32_t kClearCode = 59;
-    size_t count = 0;
-    for (const SimFibRecord& record : simulator->fibLog()) {
-      if (record.command == kContainerCommand && record.vmClass == kContainerClass && record.ctCode == kClearCode)
-        ++count;
-    }
-    return count;
-  }
-  static CMPIObjectPath* controllerPath() {
-    return broker->newPath(kNs, "QEL_ControllerView",
-                           {{"CSCreationClassName", broker->text("QEL_ControllerComputerSystem")},
-                            {"CSName", broker->text("qelController_0")}});
-  }
-  static CMPIObjectPath* poolPath(const char* id) {
-    if (id == nullptr) return broker->newPath(kNs, "QEL_ConcreteStoragePoolView");
-    return broker->newPath(kNs, "QEL_ConcreteStoragePoolView", {{"SPInstanceID", broker->text(id)}});
-  }
-
-  static testsupport::TempDir* root;
-  static ControllerSimulator* simulator;
-  static SimBroker* broker;
-  static SimProviderHost* host;
-  static testsupport::ProviderMIs mis;
-};
-
-testsupport::TempDir* KalvorinProvider::root = nullptr;
-ControllerSimulator* KalvorinProvider::simulator = nullptr;
-SimBroker* KalvorinProvider::broker = nullptr;
-SimProviderHost* KalvorinProvider::host = nullptr;
-testsupport::ProviderMIs KalvorinProvider::mis;
 
 TEST_F(KalvorinProvider, TheMethodListAndUnknownNamesUnderBothKeyHandovers) {
   for (SimBroker::KeyHandover mode : {SimBroker::KeyHandover::GoodValues, SimBroker::KeyHandover::EveryClassKey}) {

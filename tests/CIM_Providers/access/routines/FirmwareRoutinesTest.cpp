@@ -9,9 +9,7 @@
 
 #include "RaidLib/Util/SystemPaths.h"
 #include "tests/CIM_Providers/access/routines/MethodArguments.h"
-#include "tests/CIM_Providers/access/GatewayFixture.h"
-#include "tests/CIM_Providers/access/wrappers/RecordingLibrary.h"
-#include "sim/scenarios/SimRichScenario.h"
+#include "tests/CIM_Providers/access/wrappers/RecordingGatewayFixture.h"
 
 namespace accesstest {
 namespace {
@@ -42,14 +40,9 @@ class ImageRecordingLibrary : public RecordingLibrary {
   std::vector<std::string> paths;
 };
 
-class FirmwareRoutineTest : public GatewayTest {
+class FirmwareRoutineTest : public RecordingGatewayTestOf<ImageRecordingLibrary> {
  protected:
-  FirmwareRoutineTest()
-      : GatewayTest(STORLIB_NS::rezsim::simRichScenario(STORLIB_NS::rezsim::SimRichProfile::Classic)) {
-    library_.StorLib::getSystemConfig();
-    monitor_.library = &library_;
-    EXPECT_EQ(gateway().initialize(true, true, false, false), 0u) << errorLog();
-    library_.calls.clear();
+  FirmwareRoutineTest() {
     mkdir(CIM_NS::systemPath("/tmp").c_str(), 0755);
     mkdir(CIM_NS::systemPath("/etc").c_str(), 0755);
     std::ofstream(CIM_NS::systemPath("/etc/passwd")) << "root:x:0:0::/root:/bin/sh\n";
@@ -77,7 +70,6 @@ class FirmwareRoutineTest : public GatewayTest {
   }
   static std::vector<CIMProperty> controller0() { return {keyOf("CSName", "qelController_0")}; }
 
-  ImageRecordingLibrary library_;
   std::string staged_;
 };
 

@@ -87,6 +87,43 @@ Fetch fetchStagedFile(const std::string& fileName, uint32_t& size, std::string& 
   return Fetch::Done;
 }
 
+// The lines a routine logs when a fetch fails (the file's name and errno
+// are their arguments).
+struct FetchLines {
+  KyvLogLevel level;
+  const char* notStaged;
+  const char* tooLarge;
+  const char* unreadable;
+};
+
+const FetchLines kReadFileLines = {KYV_LOG_ERROR, "Failed to stat file %s code %x", "Failed to stat file %s code %x",
+                                   "Failed to open file %s code %x"};
+const FetchLines kGetFileLines = {KYV_LOG_DEBUG, "Failed to open file %s", "Memory allocation failed",
+                                  "Failed to open file %s"};
+
+// True when the text is there; else logs the routine's line.
+bool fetched(Fetch result, const std::string& fileName, const FetchLines& lines) {
+  const char* line = nullptr;
+  switch (result) {
+    case Fetch::Done:
+      return true;
+    case Fetch::NotStaged:
+      line = lines.notStaged;
+      break;
+    case Fetch::TooLarge:
+      line = lines.tooLarge;
+      break;
+    case Fetch::Unreadable:
+      line = lines.unreadable;
+      break;
+    case Fetch::Unencoded:
+      return false;
+  }
+  const int error = errno;
+  KyvLogMsg(lines.level, line, fileName.c_str(), error);
+  return false;
+}
+
 }  // namespace
 
 _REZIF_Return RezifExCreateFile(const CIMObjectPath&, const CIMMethodParam&, CIMMethodParam& out) {
@@ -195,19 +232,7 @@ _REZIF_Return RezifExReadFile(const CIMObjectPath&, const CIMMethodParam& in, CI
   if (!mandatoryText(in, "fileName", "FileName is empty, it is a mandatory field", fileName)) return REZIF_FAIL;
   uint32_t size = 0;
   std::string text;
-  switch (fetchStagedFile(fileName, size, text)) {
-    case Fetch::Done:
-      break;
-    case Fetch::NotStaged:
-    case Fetch::TooLarge:
-      KyvLogMsg(KYV_LOG_ERROR, "Failed to stat file %s code %x", fileName.c_str(), errno);
-      return REZIF_FAIL;
-    case Fetch::Unreadable:
-      KyvLogMsg(KYV_LOG_ERROR, "Failed to open file %s code %x", fileName.c_str(), errno);
-      return REZIF_FAIL;
-    case Fetch::Unencoded:
-      break;
-  }
+  if (!fetched(fetchStagedFile(fileName, size, text), fileName, kReadFileLines)) return REZIF_FAIL;
   if (text.empty()) {
     trace.withoutExit();
     KyvLogMsg(KYV_LOG_ERROR, "Failed to encode binary data");
@@ -227,19 +252,7 @@ _REZIF_Return RezifExGetFile(const CIMObjectPath&, const CIMMethodParam& in, CIM
   }
   uint32_t size = 0;
   std::string text;
-  switch (fetchStagedFile(fileName, size, text)) {
-    case Fetch::Done:
-      break;
-    case Fetch::NotStaged:
-    case Fetch::Unreadable:
-      KyvLogMsg(KYV_LOG_DEBUG, "Failed to open file %s", fileName.c_str());
-      return REZIF_FAIL;
-    case Fetch::TooLarge:
-      KyvLogMsg(KYV_LOG_DEBUG, "Memory allocation failed");
-      return REZIF_FAIL;
-    case Fetch::Unencoded:
-      return REZIF_FAIL;
-  }
+  if (!fetched(fetchStagedFile(fileName, size, text), fileName, kGetFileLines)) return REZIF_FAIL;
   addOutArgument(out, "FileSize", PDT_UINT32, size);
   addOutArgument(out, "FileBuffer", PDT_STRING, text);
   KyvLogMsg(KYV_LOG_DEBUG, "RezifExGetFile Exit");

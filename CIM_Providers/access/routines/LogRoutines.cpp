@@ -33,7 +33,11 @@ void addStatus(CIMMethodParam& out, const STORLIB_NS::Ret& ret) {
   addOutArgument(out, "RezStat", PDT_UINT32, static_cast<uint32_t>(ret.getAPIReturn()));
 }
 
-_REZIF_Return readLogType(const CIMMethodParam& in, uint16_t& type) {
+// The controller (only one the caller named, when `namedOnly`) and "LogType".
+_REZIF_Return readLogTarget(const CIMObjectPath& path, const CIMMethodParam& in, bool namedOnly,
+                            uint16_t& controller, uint16_t& type) {
+  const _REZIF_Return key = namedOnly ? readControllerKey(path, controller) : readControllerKeyOrZero(path, controller);
+  if (key != REZIF_SUCCESS) return key;
   return requireArgument(readUint16Argument, in, "LogType", "Log Type", type);
 }
 
@@ -69,10 +73,9 @@ _REZIF_Return readLogs(uint16_t controller, uint16_t type, CIMMethodParam& out) 
 _REZIF_Return RezifExGetControllerLog(const CIMObjectPath& path, const CIMMethodParam& in, CIMMethodParam& out) {
   KyvLogMsg(KYV_LOG_DEBUG, "RezifExGetControllerLog Enter");
   uint16_t controller = 0;
-  _REZIF_Return result = readControllerKeyOrZero(path, controller);
-  if (result != REZIF_SUCCESS) return result;
   uint16_t type = 0;
-  if ((result = readLogType(in, type)) != REZIF_SUCCESS) return result;
+  _REZIF_Return result = readLogTarget(path, in, false, controller, type);
+  if (result != REZIF_SUCCESS) return result;
   if (type > kSmartStatistics) {
     KyvLogMsg(KYV_LOG_DEBUG, "RezifExGetControllerLog Exit");
     return REZIF_INVALID_PARAM;
@@ -87,10 +90,9 @@ _REZIF_Return RezifExClearControllerLog(const CIMObjectPath& path, const CIMMeth
   KyvLogMsg(KYV_LOG_DEBUG, "RezifExClearControllerLog Enter");
   // Clearing changes the controller: it goes only to the one the caller named.
   uint16_t controller = 0;
-  _REZIF_Return result = readControllerKey(path, controller);
-  if (result != REZIF_SUCCESS) return result;
   uint16_t type = 0;
-  if ((result = readLogType(in, type)) != REZIF_SUCCESS) return result;
+  const _REZIF_Return result = readLogTarget(path, in, true, controller, type);
+  if (result != REZIF_SUCCESS) return result;
   STORLIB_NS::Ret ret;
   if (rezifClearControllerLog(controller, static_cast<STORLIB_NS::EnumLogTypeRequest>(type), ret) != REZIF_SUCCESS) {
     KyvLogMsg(KYV_LOG_DEBUG, "RezifExClearControllerLog Exit");

@@ -17,6 +17,7 @@
 #include "sim/scenarios/SimRichScenario.h"
 #include "tests/CIM_Providers/access/GatewayFixture.h"
 #include "tests/CIM_Providers/access/routines/MethodArguments.h"
+#include "tests/CIM_Providers/access/wrappers/PlaybackLibrary.h"
 #include "tests/CIM_Providers/access/wrappers/RecordingGatewayFixture.h"
 
 namespace accesstest {
@@ -91,26 +92,7 @@ TEST_F(ConfigurationRoundTrip, ASavedConfigurationPlayedBackAfterAClearBringsThe
   EXPECT_NE(report.find("Logical drive has been applied successfully"), std::string::npos) << report;
 }
 
-// What playback receives, answered as scripted.
-class PlaybackRoutineLibrary : public RecordingLibrary {
- public:
-  STORLIB_NS::Ret playConfig(char** text, long size, STORLIB_NS::EnumForceOption force, char* logFile,
-                             bool slotIDFlag) override {
-    calls.push_back({"playConfig", 0, 0});
-    received = {std::string(*text, static_cast<size_t>(size)), size, force, logFile, slotIDFlag};
-    return STORLIB_NS::Ret(refuse ? -2 : 0);
-  }
-  struct Received {
-    std::string text;
-    long size = 0;
-    int force = -1;
-    std::string logFile;
-    bool slotIDFlag = false;
-  } received;
-  bool refuse = false;
-};
-
-using PlaybackRoutineTest = RecordingGatewayTestOf<PlaybackRoutineLibrary>;
+using PlaybackRoutineTest = RecordingGatewayTestOf<PlaybackLibrary>;
 
 TEST_F(PlaybackRoutineTest, PlaybackGetsTheSystemTextWithItsOwnLengthAndMissingArgumentsPlayNothing) {
   const std::string system = "<System version=\"1\"><Controller/></System>";

@@ -92,12 +92,9 @@ struct Plan {
   Group<2> spinUp;     // internal, external
 };
 
-// The members that the request left out, from the cached controller
-// instance. 3 without a cache, 13 without an instance, 4 when the instance
-// has no usable value.
-template <size_t N>
-uint32_t fillFromCache(Group<N>& group, const std::vector<CIMProperty>& keys) {
-  if (!group.given) return REZIF_SUCCESS;
+// The cached controller instance of the keys: 3 without a cache, 13
+// without an instance.
+uint32_t cachedController(const std::vector<CIMProperty>& keys, CIMInstance& instance) {
   QelCacheManager* cache = QelCacheManager::getInstance(true);
   if (cache == nullptr) {
     KyvLogMsg(KYV_LOG_ERROR, "Failed to retrieve cache handle");
@@ -107,11 +104,20 @@ uint32_t fillFromCache(Group<N>& group, const std::vector<CIMProperty>& keys) {
   if (cache->getRepositoryObject(QEL_OBJ_CONTROLLER, "", keys, false, instances) != 0 || instances.empty()) {
     return REZIF_CACHE_OBJECT_NOT_FOUND;
   }
+  instance = instances.front();
+  return REZIF_SUCCESS;
+}
+
+// The members that the request left out, from the cached controller
+// instance; 4 when it has no usable value.
+template <size_t N>
+uint32_t fillFromCache(Group<N>& group, CIMInstance& cached) {
+  if (!group.given) return REZIF_SUCCESS;
   for (size_t i = 0; i < N; ++i) {
     if (group.values[i]) continue;
-    CIMProperty* cached = instances.front().getPropertyByName(group.settings[i]->name);
+    CIMProperty* property = cached.getPropertyByName(group.settings[i]->name);
     ModifiedValue value;
-    if (cached == nullptr || !readModifiedValue(*cached, group.settings[i]->type, value)) return REZIF_INVALID_PARAM;
+    if (property == nullptr || !readModifiedValue(*property, group.settings[i]->type, value)) return REZIF_INVALID_PARAM;
     group.values[i] = value;
   }
   return REZIF_SUCCESS;
@@ -124,12 +130,17 @@ void registerMembers(Plan& plan) {
   }
 }
 
-uint32_t readRequest(const std::vector<CIMProperty>& changes, Plan& plan) {
+uint32_t readRequest(const std::vector<CIMProperty>& keys, const std::vector<CIMProperty>& changes, CIMInstance& cached,
+                     Plan& plan) {
   registerMembers(plan);
   for (const CIMProperty& change : changes) {
     const ControllerSetting* setting = settingNamed(change.getName());
+    if (setting == nullptr) {
+      if (isPassedOver(change, keys, cached)) continue;
+      return REZIF_INVALID_PARAM;
+    }
     ModifiedValue value;
-    if (setting == nullptr || !readModifiedValue(change, setting->type, value)) return REZIF_INVALID_PARAM;
+    if (!readModifiedValue(change, setting->type, value)) return REZIF_INVALID_PARAM;
     switch (setting->kind) {
       case Kind::Immediate:
         plan.immediates.emplace_back(setting, value);
@@ -181,10 +192,13 @@ uint32_t setAdapterProperties(const std::vector<CIMProperty>& keys, const std::v
   uint16_t controller = 0;
   const _REZIF_Return keyRead = readControllerKey(CIMObjectPath("", "", "", keys), controller);
   if (keyRead != REZIF_SUCCESS) return keyRead;
+  CIMInstance cached;
+  uint32_t result = cachedController(keys, cached);
+  if (result != REZIF_SUCCESS) return result;
   Plan plan;
-  uint32_t result = readRequest(changes, plan);
-  if (result == REZIF_SUCCESS) result = fillFromCache(plan.stayAwake, keys);
-  if (result == REZIF_SUCCESS) result = fillFromCache(plan.spinUp, keys);
+  result = readRequest(keys, changes, cached, plan);
+  if (result == REZIF_SUCCESS) result = fillFromCache(plan.stayAwake, cached);
+  if (result == REZIF_SUCCESS) result = fillFromCache(plan.spinUp, cached);
   if (result != REZIF_SUCCESS) return result;
   return applyPlan(controller, plan);
 }

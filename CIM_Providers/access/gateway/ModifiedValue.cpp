@@ -34,4 +34,12 @@ bool readModifiedValue(const CIMProperty& property, Primitive_DataType type, Mod
   }
 }
 
+bool isPassedOver(const CIMProperty& change, const std::vector<CIMProperty>& keys, CIMInstance& cached) {
+  if (change.m_isKey) return true;
+  for (const CIMProperty& key : keys) {
+    if (key.getName() == change.getName()) return true;
+  }
+  return cached.getPropertyByName(change.getName()) != nullptr;
+}
+
 ACCESS_NAMESPACE_END

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "CIM_Providers/access/AccessNamespace.h"
+#include "CIM_Providers/framework/values/CIMInstance.h"
 #include "CIM_Providers/framework/values/CIMProperty.h"
 
 ACCESS_NAMESPACE_BEGIN
@@ -18,5 +20,11 @@ struct ModifiedValue {
 
 // False when the property has another type or no value.
 bool readModifiedValue(const CIMProperty& property, Primitive_DataType type, ModifiedValue& value);
+
+// A changed property that no setting serves but that the object has: a key,
+// or a property of the cached instance (read-only ones among them). A client
+// that hands the whole instance back sends those too; they are passed over.
+// A name the object does not have at all refuses the request.
+bool isPassedOver(const CIMProperty& change, const std::vector<CIMProperty>& keys, CIMInstance& cached);
 
 ACCESS_NAMESPACE_END

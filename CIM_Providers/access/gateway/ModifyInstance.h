@@ -2,10 +2,11 @@
 // ModifyInstance of the controller view (type 1, names with the "CS" prefix)
 // and of the concrete pool view (type 4): each changed property becomes one
 // storage-library call. A request is read whole before anything is sent:
-// an unknown property, a value of another CIM type or an empty value list,
-// and a group member with no value in the request nor in the cache refuse
-// it with nothing sent. What was applied before a failing call stays
-// applied.
+// a name the object does not have, a value of another CIM type or an empty
+// value list, and a group member with no value in the request nor in the
+// cache refuse it with nothing sent; keys and the object's other
+// properties (a whole instance handed back) are passed over. What was
+// applied before a failing call stays applied.
 
 #include <cstdint>
 #include <vector>
@@ -28,7 +29,7 @@ uint32_t runModification(_eQELObjectType type, RezIfEventManager* manager, const
 // The controller handler: immediate properties in the request's order, then
 // at most one stay-awake and one spin-up call with the members not given
 // taken from the cached controller instance. 13 without a "CSName" key or
-// a cached instance, 4 for a malformed one.
+// a cached instance, 4 for a malformed key.
 uint32_t setAdapterProperties(const std::vector<CIMProperty>& keys, const std::vector<CIMProperty>& changes);
 // The logical-drive handler: 10 when the keys name no single cached pool
 // instance; the power-management timers last, a timer of 0 taken from the

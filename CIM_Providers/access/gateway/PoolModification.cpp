@@ -104,7 +104,8 @@ uint32_t planWritePreference(Request& request, uint32_t preference, const std::v
   return REZIF_SUCCESS;
 }
 
-uint32_t planChange(Request& request, const CIMProperty& change, const std::vector<CIMProperty>& changes) {
+uint32_t planChange(Request& request, const CIMProperty& change, const std::vector<CIMProperty>& changes,
+                    const std::vector<CIMProperty>& keys) {
   const std::string name = change.getName();
   const _vdiskIdf drive = request.drive;
   ModifiedValue value;
@@ -141,7 +142,7 @@ uint32_t planChange(Request& request, const CIMProperty& change, const std::vect
       request.timersGiven = true;
       return REZIF_SUCCESS;
     }
-    return REZIF_INVALID_PARAM;
+    if (!isPassedOver(change, keys, request.cached)) return REZIF_INVALID_PARAM;
   }
   return REZIF_SUCCESS;
 }
@@ -192,7 +193,7 @@ uint32_t setLogicalDiskProperties(const std::vector<CIMProperty>& keys, const st
   rezMethodTrace trace("setLogicalDiskProperties");
   Request request;
   uint32_t result = findPool(keys, request);
-  for (size_t i = 0; result == REZIF_SUCCESS && i < changes.size(); ++i) result = planChange(request, changes[i], changes);
+  for (size_t i = 0; result == REZIF_SUCCESS && i < changes.size(); ++i) result = planChange(request, changes[i], changes, keys);
   if (result == REZIF_SUCCESS) result = planTimers(request);
   if (result != REZIF_SUCCESS) return result;
   Ret ret;

@@ -8,7 +8,7 @@
 
 #include <regex>
 
-#include "tests/CIM_Providers/kalvorin/KalvorinProviderFixture.h"
+#include "tests/CIM_Providers/kalvorin/KalvorinFixture.h"
 #include "tests/rezapi/exports/flash/UfiBuilder.h"
 
 namespace kalvorintest {
@@ -68,7 +68,6 @@ struct Maintenance : KalvorinProvider {
     for (char c : text) elements.push_back(SimBroker::number(CMPI_sint8, static_cast<uint8_t>(c)));
     return SimBroker::array(CMPI_sint8A, broker->newArray(CMPI_sint8, elements));
   }
-  static std::string moduleLog() { return fileText(root->file("var/log/SMIS.txt")); }
   // The module log is written only once its file exists: tests that read it
   // start it empty.
   static void startModuleLog() { std::ofstream(root->file("var/log/SMIS.txt"), std::ios::trunc).flush(); }
@@ -135,7 +134,7 @@ TEST_F(KalvorinProvider, StagedChunksReachTheDriveAndTheFlashAndAreReadBackUntil
     Maintenance::appendChunks(staged[1], set.assemble(), 999);
     simulator->controller(0).spec().firmware.flash.refuseImage = true;
     EXPECT_TRUE(Maintenance::refused(Maintenance::call("InstallOrUpgradeFirmware", {{"fwImagesAbsPath", broker->text(staged[1])}})));
-    EXPECT_NE(Maintenance::moduleLog().find("InvokeMethod returns error = 26"), std::string::npos);
+    EXPECT_NE(moduleLog().find("InvokeMethod returns error = 26"), std::string::npos);
     simulator->controller(0).spec().firmware.flash.refuseImage = false;
 
     Maintenance::ok(Maintenance::call("deleteFile", {{"fileName", broker->text(staged[0])}, {"isDirectory", number(CMPI_boolean, 1)}}),
@@ -205,7 +204,7 @@ TEST_F(KalvorinProvider, TheUserCheckMatchesOnlyTheRightPasswordAndNeverLogsIt) 
   Maintenance::ok(Maintenance::call("VerifyUser", {{"Username", Maintenance::characters("root")}, {"Password", Maintenance::characters(kPassword)}}), "VerifyUser");
   EXPECT_TRUE(Maintenance::refused(Maintenance::call("VerifyUser", {{"Username", Maintenance::characters("root")}, {"Password", Maintenance::characters("wrong")}})));
   EXPECT_TRUE(Maintenance::refused(Maintenance::call("VerifyUser", {{"Username", Maintenance::characters("root")}})));
-  EXPECT_EQ(Maintenance::moduleLog().find("orchid"), std::string::npos);
+  EXPECT_EQ(moduleLog().find("orchid"), std::string::npos);
 }
 
 TEST_F(KalvorinProvider, ControllerLogsComeAsTextsAndABoardWithoutLogExtractionSaysSo) {
@@ -234,7 +233,7 @@ TEST_F(KalvorinProvider, ControllerLogsComeAsTextsAndABoardWithoutLogExtractionS
   // sizes and Base64 texts from a board that does: LogRoutinesTest).
   logs.internalLogs[0] = SimInternalLog{3, 0, "trace", {1, 2, 3}, false};
   EXPECT_TRUE(Maintenance::refused(Maintenance::call("GetControllerBaseCodeLog", {})));
-  EXPECT_NE(Maintenance::moduleLog().find("RezifGetControllerBaseCodeLogs Getting Internal logs NOT supported"),
+  EXPECT_NE(moduleLog().find("RezifGetControllerBaseCodeLogs Getting Internal logs NOT supported"),
             std::string::npos);
   logs.internalLogs.clear();
   logs.drives.newErrorTable = true;

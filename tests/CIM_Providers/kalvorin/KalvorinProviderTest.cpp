@@ -4,12 +4,12 @@
 // plug-ins under both key hand-overs, refusals carry their codes, another
 // principal is refused before anything runs, and the cleanup stops the
 // monitor, listener and processor.
-#include "tests/CIM_Providers/kalvorin/KalvorinProviderFixture.h"
+#include <fstream>
+
+#include "tests/CIM_Providers/kalvorin/KalvorinFixture.h"
 
 namespace kalvorintest {
 namespace {
-
-using namespace cmpisim;
 
 TEST_F(KalvorinProvider, TheMethodListAndUnknownNamesUnderBothKeyHandovers) {
   for (SimBroker::KeyHandover mode : {SimBroker::KeyHandover::GoodValues, SimBroker::KeyHandover::EveryClassKey}) {

@@ -2,10 +2,15 @@
 // on the simulated controller: the calls each request sends in their order,
 // the group members taken from the cache, the requests refused whole with
 // nothing sent, and the one whole-cache refresh queued after a handler.
+#include <atomic>
+#include <future>
+#include <thread>
+
 #include "CIM_Providers/access/cache/QelCacheManager.h"
 #include "CIM_Providers/access/events/RezIfEventManager.h"
 #include "CIM_Providers/access/gateway/ModifyInstance.h"
 #include "CIM_Providers/access/instances/CacheProperty.h"
+#include "tests/CIM_Providers/access/TypedProperties.h"
 #include "tests/CIM_Providers/access/wrappers/RecordingGatewayFixture.h"
 
 namespace accesstest {
@@ -69,21 +74,6 @@ std::ostream& operator<<(std::ostream& out, const ArgumentRecordingLibrary::Sent
   return out << ")";
 }
 
-CIMProperty boolean(const char* name, bool value) {
-  return CIMProperty(name, CIMValue<bool>(value, false, false), false, PDT_BOOLEAN, false);
-}
-CIMProperty uint8(const char* name, unsigned char value) {
-  return CIMProperty(name, CIMValue<unsigned char>(value, false, false), false, PDT_UINT8, false);
-}
-CIMProperty uint16(const char* name, unsigned short value) {
-  return CIMProperty(name, CIMValue<unsigned short>(value, false, false), false, PDT_UINT16, false);
-}
-CIMProperty uint32(const char* name, unsigned int value) {
-  return CIMProperty(name, CIMValue<unsigned int>(value, false, false), false, PDT_UINT32, false);
-}
-CIMProperty text(const char* name, const char* value) {
-  return CIMProperty(name, CIMValue<std::string>(value, false, false), false, PDT_STRING, false);
-}
 CIMProperty noBoolean(const char* name) {
   return CIMProperty(name, CIMValue<bool>(std::vector<bool>{}, false, true), false, PDT_BOOLEAN, false);
 }
@@ -147,6 +137,19 @@ TEST_F(ModifyInstanceTest, ImmediatePropertiesRunFirstThenOneStayAwakeAndOneSpin
   EXPECT_EQ(library_.sent, (std::vector<Sent>{{"spinUp", kUnset, {3, 2}}}));
 }
 
+TEST_F(ModifyInstanceTest, KeysAndTheObjectsOtherPropertiesOfAWholeInstanceArePassedOver) {
+  std::vector<CIMProperty> whole = controllerKeys();
+  whole.push_back(uint16("CSNoOfReadyDrives", 99));
+  whole.push_back(boolean("CSCopyBack", true));
+  EXPECT_EQ(modify(QEL_OBJ_CONTROLLER, controllerKeys(), whole), 0u);
+  EXPECT_EQ(library_.sent, (std::vector<Sent>{{"setCopyBack", kUnset, {1}}}));
+  std::vector<CIMProperty> pool = poolKeys();
+  pool.push_back(text("SPElementName", "whole"));
+  pool.push_back(text("SPPoolID", "0_1"));
+  EXPECT_EQ(modify(QEL_OBJ_CONCRETE_POOL, poolKeys(), pool), 0u);
+  EXPECT_EQ(library_.sent, (std::vector<Sent>{{"name whole", 1, {}}}));
+}
+
 TEST_F(ModifyInstanceTest, AFailingCallEndsTheRequestAndWhatRanBeforeStays) {
   library_.duringCall = [this] {
     if (library_.calls.back().operation == "setCopyBack") library_.answer = RecordingLibrary::Answer::Failure;
@@ -173,8 +176,7 @@ TEST_F(ModifyInstanceTest, ARefusedRequestSendsNothing) {
       {"group member of the wrong type", controllerKeys(), {uint8("CSStayAwakeStart", 1)}, 4},
       {"no controller key", {}, {boolean("CSCopyBack", true)}, 13},
       {"controller above 16 bits", controllerKeys("qelController_65537"), {boolean("CSCopyBack", true)}, 4},
-      {"controller not cached", controllerKeys("qelController_9"),
-       {boolean("CSCopyBack", true), uint16("CSExtSpinUpLimit", 2)}, 13},
+      {"controller not cached", controllerKeys("qelController_9"), {boolean("CSCopyBack", true)}, 13},
       {"pool not cached", poolKeys("0_99"), {text("SPElementName", "x")}, 10},
       {"unknown pool property", poolKeys(), {text("SPElementName", "x"), uint16("SPNoSuchThing", 1)}, 4},
       {"write preference without policy", poolKeys(),
@@ -249,6 +251,40 @@ TEST_F(ModifyInstanceTest, OnAThirdGenerationSsdCacheOnlyTheWritePreferenceAddre
                    {uint16("SPPreferredVandrellWriteCacheSetting", 1), text("SPElementName", "after")}),
             0u);
   EXPECT_EQ(library_.sent, (std::vector<Sent>{{"ssdWrite", kUnset, {1, 0}}, {"name after", 1, {}}}));
+}
+
+// One modification inside the library while another thread gives the
+// library up: terminate waits for it, and the next modification finds no
+// library (also under ThreadSanitizer).
+TEST_F(ModifyInstanceTest, TerminateWaitsForAModificationInsideTheLibrary) {
+  std::promise<void> inside, release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> terminated{false};
+  bool terminatedWhileInside = true;
+  library_.duringCall = [&] {
+    inside.set_value();
+    released.wait();
+    terminatedWhileInside = terminated.load();
+  };
+  uint32_t result = 99;
+  std::thread caller([&] {
+    RezIfEventManager manager;
+    result = runModification(QEL_OBJ_CONCRETE_POOL, &manager, poolKeys(), {text("SPElementName", "inside")});
+  });
+  inside.get_future().wait();
+  std::thread stopper([&] {
+    gateway().terminate();
+    terminated.store(true);
+  });
+  release.set_value();
+  caller.join();
+  stopper.join();
+  library_.duringCall = nullptr;
+
+  EXPECT_EQ(result, 0u);
+  EXPECT_FALSE(terminatedWhileInside);
+  EXPECT_EQ(modify(QEL_OBJ_CONCRETE_POOL, poolKeys(), {text("SPElementName", "after")}), 21u);
+  EXPECT_EQ(refreshes, std::vector<uint32_t>{kRefreshWholeCache});
 }
 
 }  // namespace

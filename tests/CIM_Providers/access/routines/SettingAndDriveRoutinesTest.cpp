@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "CIM_Providers/access/routines/RoutineArguments.h"
+#include "tests/CIM_Providers/access/TypedProperties.h"
 #include "tests/CIM_Providers/access/wrappers/RecordingGatewayFixture.h"
 
 namespace accesstest {
@@ -14,28 +15,6 @@ using namespace STORLIB_NS;
 constexpr unsigned long long kNo = 0x7fffffff;
 
 CIMProperty key(const char* name, const char* value) { return keyOf(name, value); }
-CIMProperty boolean(const char* name, bool value) {
-  return CIMProperty(name, CIMValue<bool>(value, false, false), false, PDT_BOOLEAN, false);
-}
-CIMProperty uint8(const char* name, unsigned char value) {
-  return CIMProperty(name, CIMValue<unsigned char>(value, false, false), false, PDT_UINT8, false);
-}
-CIMProperty uint16(const char* name, unsigned short value) {
-  return CIMProperty(name, CIMValue<unsigned short>(value, false, false), false, PDT_UINT16, false);
-}
-CIMProperty uint32(const char* name, unsigned int value) {
-  return CIMProperty(name, CIMValue<unsigned int>(value, false, false), false, PDT_UINT32, false);
-}
-CIMProperty uint64(const char* name, unsigned long long value) {
-  return CIMProperty(name, CIMValue<unsigned long long>(value, false, false), false, PDT_UINT64, false);
-}
-CIMProperty text(const char* name, const char* value) {
-  return CIMProperty(name, CIMValue<std::string>(value, false, false), false, PDT_STRING, false);
-}
-CIMProperty texts(const char* name, std::vector<std::string> values) {
-  return CIMProperty(name, CIMValue<std::string>(values, true, false), false, PDT_STRING_ARRAY, false);
-}
-
 const CIMProperty kController0 = key("CSName", "qelController_0");
 const CIMProperty kDrive = key("DDDeviceID", "0_1_2");
 

@@ -5,28 +5,16 @@
 #include <chrono>
 #include <thread>
 
-#include "CIM_Providers/access/gateway/QelREZInterface.h"
-#include "CIM_Providers/framework/AbstractCachedInstanceProviderPlugin.h"
 #include "CIM_Providers/framework/PluginRegistrationTable.h"
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
+#include "tests/CIM_Providers/kalvorin/provider/ForwardingView.h"
 
 namespace {
 
 using namespace CIM_NS::fwf;
-
-template <_eQELObjectType View, const char* Prefix>
-struct ForwardingView : AbstractCachedInstanceProviderPlugin {
-  _eQELObjectType getViewClass() override { return View; }
-  std::string getClassPrefix() override { return Prefix; }
-  uint32_t invokeMethod(const CIMObjectPath& path, const std::string& methodName, const CIMMethodParam& in,
-                        CIMMethodParam& out) override {
-    CIM_NS::access::QelREZInterface* gateway = CIM_NS::access::QelREZInterface::getInstance();
-    return gateway != nullptr ? gateway->execute(path, methodName, in, out) : 1;
-  }
-};
-
-constexpr char kNoPrefix[] = "";
+using kalvorintest::ForwardingView;
+using kalvorintest::kNoPrefix;
 
 __attribute__((constructor)) void installForwardingPlugins() {
   PluginRegistrationTable::setFactory("qel_controllerview", createPlugin<ForwardingView<QEL_OBJ_CONTROLLER, kNoPrefix>>);

@@ -1,9 +1,8 @@
 #pragma once
-// The RAID provider library loaded by the strict test object manager over
-// simulated controllers, with its real storage side started as the framework
-// starts it, under a test root shared by the provider and the storage
-// library; one load serves every test of a program.
-#include <gtest/gtest.h>
+// The RAID provider library loaded once per test program by the strict test
+// object manager over simulated controllers, with its real storage side
+// started as the framework starts it, and the calls a CIM client makes.
+
 #include <sys/stat.h>
 
 #include <chrono>
@@ -25,7 +24,7 @@ namespace kalvorintest {
 using namespace cmpisim;
 using namespace qel::rezsim;
 
-constexpr const char* kNs = "root/kyv/qel/smi_15";
+inline constexpr const char* kNs = "root/kyv/qel/smi_15";
 
 class KalvorinProvider : public ::testing::Test {
  protected:
@@ -98,6 +97,36 @@ class KalvorinProvider : public ::testing::Test {
   static CMPIObjectPath* poolPath(const char* id) {
     if (id == nullptr) return broker->newPath(kNs, "QEL_ConcreteStoragePoolView");
     return broker->newPath(kNs, "QEL_ConcreteStoragePoolView", {{"SPInstanceID", broker->text(id)}});
+  }
+
+  // The rendered instance of a view, as the object manager gets it.
+  static std::string cachedInstance(CMPIObjectPath* path) {
+    SimResult* result = broker->newResult();
+    mis.instance->ft->getInstance(mis.instance, broker->newContext("root"), &result->face, path, nullptr);
+    const std::vector<std::string> instances = result->ofKind("instance");
+    return instances.empty() ? std::string() : instances.front();
+  }
+  // Waits, in short real steps, until the cached instance shows the text.
+  static bool cacheShows(CMPIObjectPath* path, const std::string& text) {
+    for (int i = 0; i < 1000; ++i) {
+      if (cachedInstance(path).find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  // The storage side has loaded the controller into the cache.
+  static bool storageSideIsUp() { return cacheShows(controllerPath(), "CSName:string=\"qelController_0\""); }
+  // ModifyInstance with every property of the instance given.
+  static CMPIrc modify(CMPIObjectPath* path, const std::vector<std::pair<std::string, CMPIData>>& properties) {
+    SimResult* result = broker->newResult();
+    return mis.instance->ft
+        ->modifyInstance(mis.instance, broker->newContext("root"), &result->face, path,
+                         broker->newInstance(path, properties), nullptr)
+        .rc;
+  }
+  static std::string moduleLog() {
+    std::ifstream read(root->file("var/log/SMIS.txt"));
+    return std::string((std::istreambuf_iterator<char>(read)), std::istreambuf_iterator<char>());
   }
 
   static inline testsupport::TempDir* root = nullptr;

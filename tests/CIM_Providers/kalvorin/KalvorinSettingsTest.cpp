@@ -1,0 +1,134 @@
+// Settings changed as a CIM client changes them, through the strict test
+// object manager over the simulated controller: ModifyInstance of the
+// controller and pool views (the new values in the cache after the
+// refresh), the setting and report methods, and bad requests refused with
+// the simulated controller unchanged.
+#include <fstream>
+#include <functional>
+
+#include "tests/CIM_Providers/kalvorin/KalvorinFixture.h"
+
+namespace kalvorintest {
+namespace {
+
+// The simulated controller of this scenario reports no power-management
+// limits: it refuses the stay-awake call, so the failover before it stays
+// applied and the spin-up call after it is never sent.
+TEST_F(KalvorinProvider, ModifyInstanceChangesTheControllerAndThePoolAndTheCacheFollows) {
+  ASSERT_TRUE(storageSideIsUp());
+  ASSERT_TRUE(cacheShows(controllerPath(), "CSAutomaticFailOver:boolean=true"));
+  EXPECT_EQ(modify(controllerPath(), {{"CSStayAwakeStart", SimBroker::number(CMPI_uint16, 300)},
+                                      {"CSAutomaticFailOver", SimBroker::number(CMPI_boolean, 0)},
+                                      {"CSExtSpinUpLimit", SimBroker::number(CMPI_uint16, 4)}}),
+            CMPI_RC_ERR_FAILED);
+  EXPECT_TRUE(cacheShows(controllerPath(), "CSAutomaticFailOver:boolean=false"));
+  EXPECT_TRUE(cacheShows(controllerPath(), "CSExtSpinUpLimit:uint16=0"));
+  EXPECT_EQ(modify(controllerPath(), {{"CSAutomaticFailOver", SimBroker::number(CMPI_boolean, 1)}}), CMPI_RC_OK);
+  EXPECT_TRUE(cacheShows(controllerPath(), "CSAutomaticFailOver:boolean=true"));
+
+  EXPECT_EQ(modify(poolPath("0_1"), {{"SPElementName", broker->text("renamed")},
+                                     {"SPWriteCacheMode", SimBroker::number(CMPI_uint16, 2)}}),
+            CMPI_RC_OK);
+  EXPECT_TRUE(cacheShows(poolPath("0_1"), "SPElementName:string=\"renamed\"")) << cachedInstance(poolPath("0_1"));
+}
+
+TEST_F(KalvorinProvider, BadRequestsAreRefusedWithTheControllerUnchanged) {
+  ASSERT_TRUE(storageSideIsUp());
+  const auto properties = [] { return simulator->controller(0).spec().firmware.settings.properties; };
+  struct Case {
+    const char* what;
+    std::function<CMPIrc()> call;
+  };
+  const auto method = [](CMPIObjectPath* path, const char* name, CMPIArgs* in) { return invoke(path, name, in).rc; };
+  const Case cases[] = {
+      {"missing key",
+       [&] {
+         return method(broker->newPath(kNs, "QEL_ControllerView"), "SetAlarmState",
+                       broker->newArgs({{"AlarmState", SimBroker::number(CMPI_uint16, 2)}}));
+       }},
+      {"controller above 16 bits",
+       [&] {
+         return method(broker->newPath(kNs, "QEL_ControllerView",
+                                       {{"CSCreationClassName", broker->text("QEL_ControllerComputerSystem")},
+                                        {"CSName", broker->text("qelController_65537")}}),
+                       "SetAlarmState", broker->newArgs({{"AlarmState", SimBroker::number(CMPI_uint16, 2)}}));
+       }},
+      {"mode 258",
+       [&] {
+         return method(broker->newPath(kNs, "QEL_ControllerView", {{"PerfMode", broker->text("0_258")}}),
+                       "GetPerformanceModeParams", broker->newArgs());
+       }},
+      {"TimeoutPeriod present",
+       [&] {
+         return method(broker->newPath(kNs, "QEL_ConcreteJob", {{"InstanceID", broker->text("0_7")}}),
+                       "RequestStateChange",
+                       broker->newArgs({{"RequestedState", SimBroker::number(CMPI_uint16, 4)},
+                                        {"TimeoutPeriod", SimBroker::number(CMPI_uint32, 0)}}));
+       }},
+      {"unknown property",
+       [&] {
+         return modify(controllerPath(), {{"CSAutomaticFailOver", SimBroker::number(CMPI_boolean, 0)},
+                                          {"CSNoSuchSetting", SimBroker::number(CMPI_uint16, 1)}});
+       }},
+      {"wrongly typed property",
+       [&] { return modify(controllerPath(), {{"CSCopyBack", SimBroker::number(CMPI_uint16, 1)}}); }},
+  };
+  for (const Case& c : cases) {
+    const auto before = properties();
+    EXPECT_NE(c.call(), CMPI_RC_OK) << c.what;
+    EXPECT_EQ(properties(), before) << c.what;
+  }
+}
+
+TEST_F(KalvorinProvider, SettingMethodsAnswerAsTheControllerDoes) {
+  ASSERT_TRUE(storageSideIsUp());
+  struct Case {
+    CMPIObjectPath* path;
+    const char* method;
+    CMPIArgs* in;
+  };
+  const Case cases[] = {
+      {controllerPath(), "SetAlarmState", broker->newArgs({{"AlarmState", SimBroker::number(CMPI_uint16, 2)}})},
+      {controllerPath(), "Rescan", broker->newArgs()},
+      {broker->newPath(kNs, "QEL_DiskDriveView", {{"DDDeviceID", broker->text("0_0_1")}}), "LocatePhysicalDisk",
+       broker->newArgs({{"locateIN", SimBroker::number(CMPI_boolean, 1)}})},
+  };
+  for (const Case& c : cases) {
+    const Answer answer = invoke(c.path, c.method, c.in);
+    EXPECT_EQ(answer.rc, CMPI_RC_OK) << c.method;
+    EXPECT_EQ(answer.events, (std::vector<std::string>{"data uint32=0", "done"})) << c.method;
+  }
+}
+
+TEST_F(KalvorinProvider, TheReportsEndWhereTheControllerHasNothingToReport) {
+  ASSERT_TRUE(storageSideIsUp());
+  // The simulated controller reports no SSD-cache fetch rate: the list ends
+  // before that row, and the object manager gets the refusal alone.
+  const Answer features = invoke(controllerPath(), "GetFeatutreList", broker->newArgs());
+  EXPECT_EQ(features.rc, CMPI_RC_ERR_FAILED);
+  EXPECT_EQ(features.events, (std::vector<std::string>{"data uint32=1", "done"}));
+  EXPECT_TRUE(features.out.empty());
+  // It keeps no performance-mode parameters either: its refusal comes back
+  // with no out-argument.
+  const Answer mode = invoke(broker->newPath(kNs, "QEL_ControllerView", {{"PerfMode", broker->text("0_max")}}),
+                             "GetPerformanceModeParams", broker->newArgs());
+  EXPECT_EQ(mode.events, (std::vector<std::string>{"data uint32=6", "done"}));
+  EXPECT_TRUE(mode.out.empty());
+}
+
+TEST_F(KalvorinProvider, TheSecureErasePasswordNeverReachesTheLog) {
+  ASSERT_TRUE(storageSideIsUp());
+  const char* const password = "Er4se-Me-Not";
+  // The provider appends to its log once the file is there.
+  std::ofstream(root->file("var/log/SMIS.txt"), std::ios::trunc).flush();
+  for (const char* drive : {"0_1_2", "0_1_99"}) {
+    CMPIObjectPath* path = broker->newPath(kNs, "QEL_DiskDriveView", {{"DDDeviceID", broker->text(drive)}});
+    invoke(path, "SecureErase", broker->newArgs({{"SecureErasePassword", broker->text(password)}}));
+  }
+  const std::string log = moduleLog();
+  EXPECT_NE(log.find("RezifExSecureErase Enter"), std::string::npos);
+  EXPECT_EQ(log.find(password), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kalvorintest

@@ -90,6 +90,8 @@ TEST_F(KalvorinProvider, SettingMethodsAnswerAsTheControllerDoes) {
   const Case cases[] = {
       {controllerPath(), "SetAlarmState", broker->newArgs({{"AlarmState", SimBroker::number(CMPI_uint16, 2)}})},
       {controllerPath(), "Rescan", broker->newArgs()},
+      {broker->newPath(kNs, "QEL_EnclosureView", {{"Tag", broker->text("0_0_14")}}), "LocateEnclosure",
+       broker->newArgs({{"locateIN", SimBroker::number(CMPI_boolean, 1)}})},
       {broker->newPath(kNs, "QEL_DiskDriveView", {{"DDDeviceID", broker->text("0_0_1")}}), "LocatePhysicalDisk",
        broker->newArgs({{"locateIN", SimBroker::number(CMPI_boolean, 1)}})},
   };
@@ -128,6 +130,26 @@ TEST_F(KalvorinProvider, TheSecureErasePasswordNeverReachesTheLog) {
   const std::string log = moduleLog();
   EXPECT_NE(log.find("RezifExSecureErase Enter"), std::string::npos);
   EXPECT_EQ(log.find(password), std::string::npos);
+}
+
+// Last of the program: it clears the simulated controller. Every logical
+// drive goes and the spare is released; the drive that no longer answers
+// (a global spare whose drive has gone) refuses to be made ready, and the
+// clear reports that failure with what it did kept.
+TEST_F(KalvorinProvider, ClearConfigDeletesEveryLogicalDrive) {
+  ASSERT_TRUE(storageSideIsUp());
+  ASSERT_FALSE(cachedInstance(poolPath("0_1")).empty());
+  const Answer cleared = invoke(controllerPath(), "ClearConfig", broker->newArgs());
+  EXPECT_EQ(cleared.events, (std::vector<std::string>{"data uint32=6", "done"}));
+  // The clear queues no refresh of its own; a rescan does.
+  EXPECT_EQ(invoke(controllerPath(), "Rescan", broker->newArgs()).events,
+            (std::vector<std::string>{"data uint32=0", "done"}));
+  bool poolsGone = false;
+  for (int i = 0; i < 1000 && !poolsGone; ++i) {
+    poolsGone = cachedInstance(poolPath("0_1")).empty() && cachedInstance(poolPath("0_0")).empty();
+    if (!poolsGone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(poolsGone);
 }
 
 }  // namespace

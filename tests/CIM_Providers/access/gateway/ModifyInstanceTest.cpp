@@ -2,16 +2,13 @@
 // on the simulated controller: the calls each request sends in their order,
 // the group members taken from the cache, the requests refused whole with
 // nothing sent, and the one whole-cache refresh queued after a handler.
-#include <atomic>
-#include <future>
-#include <thread>
-
 #include "CIM_Providers/access/cache/QelCacheManager.h"
 #include "CIM_Providers/access/events/RezIfEventManager.h"
 #include "CIM_Providers/access/gateway/ModifyInstance.h"
 #include "CIM_Providers/access/instances/CacheProperty.h"
 #include "tests/CIM_Providers/access/TypedProperties.h"
 #include "tests/CIM_Providers/access/wrappers/RecordingGatewayFixture.h"
+#include "tests/CIM_Providers/access/wrappers/TerminateDuringCall.h"
 
 namespace accesstest {
 namespace {
@@ -257,32 +254,12 @@ TEST_F(ModifyInstanceTest, OnAThirdGenerationSsdCacheOnlyTheWritePreferenceAddre
 // library up: terminate waits for it, and the next modification finds no
 // library (also under ThreadSanitizer).
 TEST_F(ModifyInstanceTest, TerminateWaitsForAModificationInsideTheLibrary) {
-  std::promise<void> inside, release;
-  std::shared_future<void> released = release.get_future().share();
-  std::atomic<bool> terminated{false};
-  bool terminatedWhileInside = true;
-  library_.duringCall = [&] {
-    inside.set_value();
-    released.wait();
-    terminatedWhileInside = terminated.load();
-  };
   uint32_t result = 99;
-  std::thread caller([&] {
+  EXPECT_FALSE(terminatedDuringCall(library_, gateway(), [&] {
     RezIfEventManager manager;
     result = runModification(QEL_OBJ_CONCRETE_POOL, &manager, poolKeys(), {text("SPElementName", "inside")});
-  });
-  inside.get_future().wait();
-  std::thread stopper([&] {
-    gateway().terminate();
-    terminated.store(true);
-  });
-  release.set_value();
-  caller.join();
-  stopper.join();
-  library_.duringCall = nullptr;
-
+  }));
   EXPECT_EQ(result, 0u);
-  EXPECT_FALSE(terminatedWhileInside);
   EXPECT_EQ(modify(QEL_OBJ_CONCRETE_POOL, poolKeys(), {text("SPElementName", "after")}), 21u);
   EXPECT_EQ(refreshes, std::vector<uint32_t>{kRefreshWholeCache});
 }

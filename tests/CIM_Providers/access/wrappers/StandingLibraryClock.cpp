@@ -10,31 +10,41 @@ namespace accesstest {
 
 namespace {
 
-// The wall clock stands still; sleeps pass at once on the monotonic counter,
-// so that the library's polls still end.
+// The wall clock stands still at the instant set; sleeps pass at once on the
+// monotonic counter, so that the library's polls still end.
 class StandingClock : public STORLIB_NS::ClockSource {
  public:
-  explicit StandingClock(timeval now) : now_(now) {}
-  timeval wallTime() override { return now_; }
+  void set(time_t seconds, unsigned milliseconds) {
+    seconds_.store(seconds);
+    microseconds_.store(static_cast<suseconds_t>(milliseconds) * 1000);
+  }
+  timeval wallTime() override { return timeval{seconds_.load(), microseconds_.load()}; }
   uint64_t monotonicMs() override { return elapsedMs_.load(); }
   void sleepMs(uint64_t ms) override { elapsedMs_ += ms; }
 
  private:
-  const timeval now_;
+  std::atomic<time_t> seconds_{0};
+  std::atomic<suseconds_t> microseconds_{0};
   std::atomic<uint64_t> elapsedMs_{0};
 };
+
+// One clock for the whole program, never destroyed: the library's threads
+// (the AIF thread among them) may still be inside it when a scope gives the
+// clock back.
+StandingClock& standingClock() {
+  static StandingClock* clock = new StandingClock;
+  return *clock;
+}
 
 }  // namespace
 
 struct StandingLibraryClock::Parts {
-  explicit Parts(timeval now) : clock(now), previous(&STORLIB_NS::systemClock()) {}
-  StandingClock clock;
-  STORLIB_NS::ClockSource* previous;
+  STORLIB_NS::ClockSource* previous = &STORLIB_NS::systemClock();
 };
 
-StandingLibraryClock::StandingLibraryClock(time_t seconds, unsigned milliseconds)
-    : parts_(std::make_unique<Parts>(timeval{seconds, static_cast<suseconds_t>(milliseconds) * 1000})) {
-  STORLIB_NS::setSystemClock(&parts_->clock);
+StandingLibraryClock::StandingLibraryClock(time_t seconds, unsigned milliseconds) : parts_(std::make_unique<Parts>()) {
+  standingClock().set(seconds, milliseconds);
+  STORLIB_NS::setSystemClock(&standingClock());
 }
 
 StandingLibraryClock::~StandingLibraryClock() { STORLIB_NS::setSystemClock(parts_->previous); }

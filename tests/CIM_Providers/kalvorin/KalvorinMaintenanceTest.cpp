@@ -70,6 +70,12 @@ struct Maintenance : KalvorinProvider {
   }
   // The module log is written only once its file exists: tests that read it
   // start it empty.
+  // A shadow file in which root's password is kPassword.
+  static void writeShadow() {
+    crypt_data scratch{};
+    const std::string hash = crypt_r(kPassword, "$6$kalvorin$", &scratch);
+    std::ofstream(root->file("etc/shadow")) << "root:" << hash << ":19000:0:99999:7:::\n";
+  }
   static void startModuleLog() { std::ofstream(root->file("var/log/SMIS.txt"), std::ios::trunc).flush(); }
   static std::string hostPath(const std::string& fixedPath) { return root->path() + fixedPath; }
   static const Answer ok(const Answer& answer, const char* method) {
@@ -198,9 +204,7 @@ TEST_F(KalvorinProvider, PathsOutsideTheStagingDirectoryTouchNothing) {
 
 TEST_F(KalvorinProvider, TheUserCheckMatchesOnlyTheRightPasswordAndNeverLogsIt) {
   Maintenance::startModuleLog();
-  crypt_data scratch{};
-  const std::string hash = crypt_r(kPassword, "$6$kalvorin$", &scratch);
-  std::ofstream(root->file("etc/shadow")) << "root:" << hash << ":19000:0:99999:7:::\n";
+  Maintenance::writeShadow();
   Maintenance::ok(Maintenance::call("VerifyUser", {{"Username", Maintenance::characters("root")}, {"Password", Maintenance::characters(kPassword)}}), "VerifyUser");
   EXPECT_TRUE(Maintenance::refused(Maintenance::call("VerifyUser", {{"Username", Maintenance::characters("root")}, {"Password", Maintenance::characters("wrong")}})));
   EXPECT_TRUE(Maintenance::refused(Maintenance::call("VerifyUser", {{"Username", Maintenance::characters("root")}})));
@@ -241,6 +245,7 @@ TEST_F(KalvorinProvider, ControllerLogsComeAsTextsAndABoardWithoutLogExtractionS
 }
 
 TEST_F(KalvorinProvider, TheClientServiceNamesTheHostAndAnswersItsMethods) {
+  Maintenance::writeShadow();
   broker->addClassKeys("QEL_ClientService", {"SystemName", "Name", "CreationClassName", "SystemCreationClassName"});
   CMPIObjectPath* path = broker->newPath(kNs, "QEL_ClientService");
   SimResult* result = broker->newResult();
@@ -264,9 +269,9 @@ TEST_F(KalvorinProvider, TheClientServiceNamesTheHostAndAnswersItsMethods) {
     EXPECT_EQ(role.events, (std::vector<std::string>{"data uint32=0", "done"}));
     EXPECT_EQ(valueOf(role.out, "Role"), "\"Administrator\"");
     EXPECT_TRUE(Maintenance::refused(invoke(service, "VerifyUser", broker->newArgs({{"Username", Maintenance::characters("root")}}))));
-    const Answer saved = invoke(service, "SaveConfig", broker->newArgs());
-    EXPECT_EQ(saved.events, (std::vector<std::string>{"data uint32=0", "done"}));
-    EXPECT_NE(valueOf(saved.out, "SavedConfiguration").find("<System"), std::string::npos);
+    const Answer verified = invoke(service, "VerifyUser", broker->newArgs({{"Username", Maintenance::characters("root")},
+                                                                           {"Password", Maintenance::characters(kPassword)}}));
+    EXPECT_EQ(verified.events, (std::vector<std::string>{"data uint32=0", "done"}));
   }
   broker->handKeysOver(SimBroker::KeyHandover::GoodValues);
 }

@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "RaidLib/Util/SystemPaths.h"
 #include "bench/Figures.h"
 #include "bench/MonitorMachine.h"
+#include "rezapi/os/sync/FaosSync.h"
 
 namespace {
 
@@ -27,6 +29,22 @@ constexpr uint32_t kDrives = 256;
 
 double readCpuMs = 0;
 double passCpuMs = 0;
+double passKernelMs = 0;
+double passSwitches = 0;
+double waitsAloneCpuMs = 0;
+
+// The calling thread's kernel time and its voluntary context switches (each
+// one a sleep or wait it gave the processor up for).
+struct KernelShare {
+  double seconds = 0;
+  double switches = 0;
+};
+KernelShare threadKernelShare() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return {static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) / 1e6,
+          static_cast<double>(usage.ru_nvcsw)};
+}
 
 // The monitor's own files under a scratch folder, its clock standing still
 // (no timer comes due while the passes run).
@@ -68,6 +86,7 @@ void BM_QuietPoll(benchmark::State& state) {
   double cpu = 0;
   int64_t passes = 0;
   const uint64_t fibsBefore = machine.fibs();
+  const KernelShare kernelBefore = threadKernelShare();
   for (auto _ : state) {
     const double before = benchsupport::threadCpuSeconds();
     monitor.poll(CIM_NS::RezRaidMonitor::COMPARE_CONFIG, *monitor.eventCollection);
@@ -75,6 +94,9 @@ void BM_QuietPoll(benchmark::State& state) {
     ++passes;
   }
   passCpuMs = cpu * 1000 / static_cast<double>(passes);
+  const KernelShare kernelAfter = threadKernelShare();
+  passKernelMs = (kernelAfter.seconds - kernelBefore.seconds) * 1000 / static_cast<double>(passes);
+  passSwitches = (kernelAfter.switches - kernelBefore.switches) / static_cast<double>(passes);
   state.counters["cpu_ms_per_pass"] = passCpuMs;
   state.counters["fibs_per_pass"] = static_cast<double>(machine.fibs() - fibsBefore) / static_cast<double>(passes);
   state.counters["events"] = monitor.getNumberOfEvents();
@@ -86,7 +108,25 @@ void BM_QuietPoll(benchmark::State& state) {
   library.freeBuffer(text);
   state.counters["read_cpu_ms"] = readCpuMs;
 }
+// The reference for the waits: as many of the library's own 50 ms sleeps as
+// a pass gives the processor up for, with nothing else, so that the pass's
+// own work shows as the difference.
+void BM_WaitsAlone(benchmark::State& state) {
+  const unsigned sleeps = passSwitches > 0 ? static_cast<unsigned>(passSwitches + 0.5) : 3 * kControllers;
+  double cpu = 0;
+  int64_t rounds = 0;
+  for (auto _ : state) {
+    const double before = benchsupport::threadCpuSeconds();
+    for (unsigned i = 0; i < sleeps; ++i) STORLIB_NS::faos_Sleep(50);
+    cpu += benchsupport::threadCpuSeconds() - before;
+    ++rounds;
+  }
+  waitsAloneCpuMs = cpu * 1000 / static_cast<double>(rounds);
+  state.counters["cpu_ms_per_round"] = waitsAloneCpuMs;
+}
+
 BENCHMARK(BM_QuietPoll)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WaitsAlone)->Iterations(40)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -97,6 +137,10 @@ int main(int argc, char** argv) {
   const double share = readCpuMs > 0 ? passCpuMs * 100 / readCpuMs : 0;
   std::printf("\nQuiet monitor pass, %u controllers x %u drives: %.3f ms CPU per pass (goal under 1 ms: %s)\n",
               kControllers, kDrives, passCpuMs, passCpuMs < 1.0 ? "met" : "MISSED");
+  std::printf("  of which in the kernel %.3f ms, over %.1f waits per pass (the library's event-poll sleeps)\n",
+              passKernelMs, passSwitches);
+  std::printf("  the same waits alone, without the pass: %.3f ms CPU; the pass's own work: %.3f ms\n",
+              waitsAloneCpuMs, passCpuMs - waitsAloneCpuMs);
   std::printf("  against one configuration read, %.1f ms CPU: %.2f %% (goal under 2 %%: %s)\n", readCpuMs, share,
               share < 2.0 ? "met" : "MISSED");
   return 0;

@@ -50,6 +50,13 @@ int familyTask(uint32_t family, int mirrorOrStripe, int parity, int dualParity) 
   }
 }
 
+// Whether the stored snapshot holds any task progress record.
+bool hasStoredProgress(const STORLIB_NS::RaidObject& snapshot) {
+  for (const STORLIB_NS::RaidObject* child : snapshot.children)
+    if (child->isInstanceOf("Progress") || hasStoredProgress(*child)) return true;
+  return false;
+}
+
 }  // namespace
 
 RunningTaskTables::RunningTaskTables(BaseRaidMonitor& owner) : monitor(owner) {}
@@ -323,6 +330,12 @@ std::vector<NRMProgress> RunningTaskTables::getStoredProgress(const STORLIB_NS::
       monitor.logDebugMsg("ERROR: RezRaidMonitor::getStoredProgress() Addr is NOT SUPPORTED!!!\n");
     return stored;
   }
+  // A pass asks for every logical drive of every controller, and finding a
+  // logical drive walks the whole live tree: without stored records there is
+  // nothing to find it for, unless the lookups' error lines are wanted.
+  NRMSystem* storedSnapshot = monitor.configBuilder ? monitor.configBuilder->nrmSystem.get() : nullptr;
+  if (!isDebugEnabled(kDebugErrorLines) && storedSnapshot != nullptr && !hasStoredProgress(*storedSnapshot))
+    return stored;
   STORLIB_NS::RaidObject* tree = liveSystem();
   if (tree == nullptr) {
     if (isDebugEnabled(kDebugErrorLines))
@@ -334,7 +347,7 @@ std::vector<NRMProgress> RunningTaskTables::getStoredProgress(const STORLIB_NS::
     if (isDebugEnabled(kDebugErrorLines)) monitor.logDebugMsg("ERROR: RezRaidMonitor::getStoredProgress() new object NULL\n");
     return stored;
   }
-  NRMSystem* storedTree = monitor.configBuilder ? monitor.configBuilder->nrmSystem.get() : nullptr;
+  NRMSystem* storedTree = storedSnapshot;
   if (storedTree == nullptr) {
     if (isDebugEnabled(kDebugErrorLines))
       monitor.logDebugMsg("ERROR: RezRaidMonitor::getStoredProgress() stored system config NULL\n");

@@ -33,6 +33,7 @@ void AddressIndex::invalidate() {
 
 void AddressIndex::add(const RaidObject& node) {
   for (const RaidObject* child : node.children) {
+    child->heldByAddressIndex.store(true, std::memory_order_relaxed);
     auto [entry, fresh] = holders.emplace(keyOf(child->addr2), const_cast<RaidObject*>(child));
     if (!fresh) entry->second = nullptr;
     add(*child);

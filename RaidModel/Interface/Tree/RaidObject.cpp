@@ -37,7 +37,7 @@ RaidObject::~RaidObject() {
   StorDebugTracer tracer(getStorLibType(), STOR_DEBUG_TRACE_CORE_CONSTRUCT, "RaidObject::~RaidObject()");
   delete pAttachment;
   --globalRaidObjectCounter;
-  ++raidObjectsReleased;
+  if (heldByAddressIndex.load(std::memory_order_relaxed)) ++raidObjectsReleased;
 }
 
 bool RaidObject::isInstanceOf(const char* name) const {

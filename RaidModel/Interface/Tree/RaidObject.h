@@ -25,8 +25,10 @@ class SimpleXmlParser;
 
 // The number of live nodes.
 extern std::atomic<uint64_t> globalRaidObjectCounter;
-// The number of nodes destroyed so far: an index of node pointers built
-// before a later destruction may name a freed node.
+// The number of destroyed nodes that an address index had held: an index
+// built before a later such destruction may name a freed node. Nodes no index
+// ever held (copies and other temporaries) leave it alone, so that they do
+// not make every index stale.
 extern std::atomic<uint64_t> raidObjectsReleased;
 
 class RaidObject : public Serializable {
@@ -116,6 +118,11 @@ class RaidObject : public Serializable {
   Serializable* pAttachment;
   Addr2 addr2;
   XmlAttributeList_C attributeList;
+
+ private:
+  friend class AddressIndex;
+  // Set when an address index takes this node in; never copied.
+  mutable std::atomic<bool> heldByAddressIndex{false};
 
  protected:
 #if defined(STOR_FLAVOUR_QEL)

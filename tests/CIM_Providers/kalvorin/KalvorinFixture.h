@@ -11,6 +11,7 @@
 
 #include "RaidLib/Util/SystemPaths.h"
 #include "sim/ControllerSimulator.h"
+#include "sim/scenarios/SimDemoScenario.h"
 #include "sim/scenarios/SimRichScenario.h"
 #include "sim/cmpi/SimBroker.h"
 #include "sim/cmpi/SimCmpiObjects.h"
@@ -39,7 +40,7 @@ class KalvorinProvider : public ::testing::Test {
     std::ifstream catalogue(RAID_NLS_CATALOGUE);
     std::ofstream(root->file("usr/Brevlan/RaidNLS.properties")) << catalogue.rdbuf();
     qel::setSystemRoot(root->path());
-    simulator = new ControllerSimulator(simRichScenario(SimRichProfile::Classic));
+    simulator = new ControllerSimulator(simTwoRichControllers());
     simulator->install();
     broker = new SimBroker();
     host = new SimProviderHost(*broker, KALVORIN_TEST_PROVIDER, "Kalvorin");
@@ -48,6 +49,9 @@ class KalvorinProvider : public ::testing::Test {
     reinterpret_cast<void (*)()>(host->symbol("kalvorinTestUseManualClock"))();
     broker->addClassKeys("QEL_ControllerView", {"CSCreationClassName", "CSName"});
     broker->addClassKeys("QEL_ConcreteStoragePoolView", {"SPInstanceID"});
+    broker->addClassKeys("QEL_ControllerComputerSystem", {"CreationClassName", "Name"});
+    broker->addClassKeys("QEL_RegisteredProfile", {"InstanceID"});
+    broker->addClassKeys("QEL_DiskDriveView", {"DDSystemCreationClassName", "DDSystemName", "DDCreationClassName", "DDDeviceID"});
     mis.createAll(*host);
   }
   static void TearDownTestSuite() {
@@ -93,6 +97,20 @@ class KalvorinProvider : public ::testing::Test {
     return broker->newPath(kNs, "QEL_ControllerView",
                            {{"CSCreationClassName", broker->text("QEL_ControllerComputerSystem")},
                             {"CSName", broker->text("qelController_0")}});
+  }
+  static CMPIObjectPath* drivePath() {
+    return broker->newPath(kNs, "QEL_DiskDriveView",
+                           {{"DDSystemCreationClassName", broker->text("QEL_ControllerComputerSystem")},
+                            {"DDSystemName", broker->text("qelController_0")},
+                            {"DDCreationClassName", broker->text("QEL_DiskDrive")},
+                            {"DDDeviceID", broker->text("0_0_0")}});
+  }
+  static std::vector<std::string> enumerated(const char* nameSpace, const char* className) {
+    SimResult* result = broker->newResult();
+    const CMPIStatus status = mis.instance->ft->enumerateInstances(mis.instance, broker->newContext(), &result->face,
+                                                                   broker->newPath(nameSpace, className), nullptr);
+    EXPECT_EQ(status.rc, CMPI_RC_OK) << className;
+    return result->ofKind("instance");
   }
   static CMPIObjectPath* poolPath(const char* id) {
     if (id == nullptr) return broker->newPath(kNs, "QEL_ConcreteStoragePoolView");

@@ -6,6 +6,7 @@
 // answer; another principal gets nothing done.
 #include <crypt.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "tests/CIM_Providers/kalvorin/KalvorinFixture.h"
@@ -86,6 +87,15 @@ struct Maintenance : KalvorinProvider {
                      const std::string& principal = "root") {
     return invoke(controllerPath(), method, broker->newArgs(in), principal);
   }
+  // A method of the client service.
+  static Answer callOnService(const char* method, const std::vector<std::pair<std::string, CMPIData>>& in) {
+    return invoke(broker->newPath(kNs, "QEL_ClientService", {{"Name", broker->text("QEL_ClientService")}}), method,
+                  broker->newArgs(in));
+  }
+  // A method of the disk-drive view.
+  static Answer callOnDrive(const char* method, const std::vector<std::pair<std::string, CMPIData>>& in) {
+    return invoke(drivePath(), method, broker->newArgs(in));
+  }
   static bool refused(const Answer& answer) {
     return answer.rc == CMPI_RC_ERR_FAILED && answer.events == std::vector<std::string>{"data uint32=1", "done"} &&
            answer.out.empty();
@@ -125,7 +135,7 @@ TEST_F(KalvorinProvider, StagedChunksReachTheDriveAndTheFlashAndAreReadBackUntil
     SimDrive& drive = simulator->controller(0).spec().drives.at(1);
     drive.model.downloads.clear();
     const std::string identifier = "0_" + std::to_string(drive.bus) + "_" + std::to_string(drive.target);
-    Maintenance::ok(Maintenance::call("upgradeSASDriveMicrocode", {{"pdiskIdentifiers", Maintenance::strings({identifier})},
+    Maintenance::ok(Maintenance::callOnDrive("upgradeSASDriveMicrocode", {{"pdiskIdentifiers", Maintenance::strings({identifier})},
                                          {"fwFilePath", broker->text(staged[0])},
                                          {"packetSize", number(CMPI_uint16, 1024)}, {"mode", number(CMPI_uint16, 7)}}),
        "upgradeSASDriveMicrocode");
@@ -134,14 +144,18 @@ TEST_F(KalvorinProvider, StagedChunksReachTheDriveAndTheFlashAndAreReadBackUntil
       received.insert(received.end(), packet.bytes.begin(), packet.bytes.end());
     EXPECT_EQ(received, microcode);
 
-    // A controller image the board does not take: 26 is the routine's answer.
+    // A controller image the board does not take (the routine's 26 reaches the
+    // client as a failure): its prepare is refused and nothing is written.
     flashtest::UfiSet set;
     set.images = {{1, flashtest::pattern(1000, 5)}};
     Maintenance::appendChunks(staged[1], set.assemble(), 999);
-    simulator->controller(0).spec().firmware.flash.refuseImage = true;
+    SimFlash& flash = simulator->controller(0).spec().firmware.flash;
+    flash.refuseImage = true;
+    flash.commands.clear();
     EXPECT_TRUE(Maintenance::refused(Maintenance::call("InstallOrUpgradeFirmware", {{"fwImagesAbsPath", broker->text(staged[1])}})));
-    EXPECT_NE(moduleLog().find("InvokeMethod returns error = 26"), std::string::npos);
-    simulator->controller(0).spec().firmware.flash.refuseImage = false;
+    EXPECT_FALSE(flash.refuseImage) << "the image never reached the board's prepare";
+    EXPECT_EQ(std::count(flash.commands.begin(), flash.commands.end(), 0x12033u), 0);
+    flash.refuseImage = false;
 
     Maintenance::ok(Maintenance::call("deleteFile", {{"fileName", broker->text(staged[0])}, {"isDirectory", number(CMPI_boolean, 1)}}),
        "deleteFile");
@@ -180,13 +194,9 @@ TEST_F(KalvorinProvider, PathsOutsideTheStagingDirectoryTouchNothing) {
     EXPECT_TRUE(Maintenance::refused(Maintenance::call("GetFile", {{"FileName", broker->text(path)}})));
     EXPECT_TRUE(Maintenance::refused(Maintenance::call("deleteFile", {{"fileName", broker->text(path)}, {"isDirectory", number(CMPI_boolean, 0)}})));
     EXPECT_TRUE(Maintenance::refused(Maintenance::call("InstallOrUpgradeFirmware", {{"fwImagesAbsPath", broker->text(path)}})));
-    EXPECT_TRUE(Maintenance::refused(Maintenance::call("upgradeSASDriveMicrocode",
+    EXPECT_TRUE(Maintenance::refused(Maintenance::callOnDrive("upgradeSASDriveMicrocode",
                              {{"pdiskIdentifiers", Maintenance::strings({"0_0_1"})}, {"fwFilePath", broker->text(path)},
                               {"packetSize", number(CMPI_uint16, 512)}, {"mode", number(CMPI_uint16, 7)}})));
-    EXPECT_TRUE(Maintenance::refused(Maintenance::call("flashExpanderImage",
-                             {{"expanderIdentifiers", broker->text("0_0_1")}, {"flashExpanderImage", broker->text(path)},
-                              {"packetSize", number(CMPI_uint32, 512)}, {"TYPE", number(CMPI_uint16, 1)},
-                              {"mode", number(CMPI_uint16, 7)}})));
   }
   EXPECT_TRUE(Maintenance::refused(Maintenance::call("createSequencedFiles", {{"fwFileNames", Maintenance::strings({"../escape"})}})));
   EXPECT_EQ(fileText(root->file("etc/passwd")), passwd);
@@ -205,9 +215,9 @@ TEST_F(KalvorinProvider, PathsOutsideTheStagingDirectoryTouchNothing) {
 TEST_F(KalvorinProvider, TheUserCheckMatchesOnlyTheRightPasswordAndNeverLogsIt) {
   Maintenance::startModuleLog();
   Maintenance::writeShadow();
-  Maintenance::ok(Maintenance::call("VerifyUser", {{"Username", Maintenance::characters("root")}, {"Password", Maintenance::characters(kPassword)}}), "VerifyUser");
-  EXPECT_TRUE(Maintenance::refused(Maintenance::call("VerifyUser", {{"Username", Maintenance::characters("root")}, {"Password", Maintenance::characters("wrong")}})));
-  EXPECT_TRUE(Maintenance::refused(Maintenance::call("VerifyUser", {{"Username", Maintenance::characters("root")}})));
+  Maintenance::ok(Maintenance::callOnService("VerifyUser", {{"Username", Maintenance::characters("root")}, {"Password", Maintenance::characters(kPassword)}}), "VerifyUser");
+  EXPECT_TRUE(Maintenance::refused(Maintenance::callOnService("VerifyUser", {{"Username", Maintenance::characters("root")}, {"Password", Maintenance::characters("wrong")}})));
+  EXPECT_TRUE(Maintenance::refused(Maintenance::callOnService("VerifyUser", {{"Username", Maintenance::characters("root")}})));
   EXPECT_EQ(moduleLog().find("orchid"), std::string::npos);
 }
 

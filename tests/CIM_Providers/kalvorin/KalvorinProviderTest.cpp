@@ -1,9 +1,10 @@
 // The RAID provider library loaded by the strict test object manager over
-// simulated controllers, with its real storage side started as the framework
-// starts it: methods reach the gateway's dispatch through the views'
-// plug-ins under both key hand-overs, refusals carry their codes, another
-// principal is refused before anything runs, and the cleanup stops the
-// monitor, listener and processor.
+// two simulated controllers, with its real storage side started as the
+// framework starts it: both controllers are seen through the controller
+// classes, the profiles and the host answer, methods reach the gateway's
+// dispatch through the views' plug-ins under both key hand-overs, refusals
+// carry their codes, another principal is refused before anything runs, and
+// the cleanup stops the monitor, listener and processor.
 #include <fstream>
 
 #include "tests/CIM_Providers/kalvorin/KalvorinFixture.h"
@@ -14,7 +15,7 @@ namespace {
 TEST_F(KalvorinProvider, TheMethodListAndUnknownNamesUnderBothKeyHandovers) {
   for (SimBroker::KeyHandover mode : {SimBroker::KeyHandover::GoodValues, SimBroker::KeyHandover::EveryClassKey}) {
     broker->handKeysOver(mode);
-    const Answer list = invoke(controllerPath(), "getRoutineList", broker->newArgs());
+    const Answer list = invoke(drivePath(), "getRoutineList", broker->newArgs());
     EXPECT_EQ(list.rc, CMPI_RC_OK);
     EXPECT_EQ(list.events, (std::vector<std::string>{"data uint32=0", "done"}));
     ASSERT_EQ(list.out.size(), 1u);
@@ -24,7 +25,7 @@ TEST_F(KalvorinProvider, TheMethodListAndUnknownNamesUnderBothKeyHandovers) {
     EXPECT_NE(rendered.find("\"upgradeSASDriveMicrocode\",\"upgradeSATADriveMicrocode\"]"), std::string::npos);
 
     for (const char* refused : {"getroutinelist", "listDirectory"}) {
-      const Answer answer = invoke(controllerPath(), refused, broker->newArgs());
+      const Answer answer = invoke(drivePath(), refused, broker->newArgs());
       EXPECT_EQ(answer.rc, CMPI_RC_ERR_FAILED) << refused;
       EXPECT_EQ(answer.events, (std::vector<std::string>{"data uint32=1", "done"})) << refused;
       EXPECT_TRUE(answer.out.empty()) << refused;
@@ -85,6 +86,59 @@ TEST_F(KalvorinProvider, AClearStartsOnTheControllerUnlessTheHostHasTheDriveMoun
     EXPECT_EQ(answer.events, (std::vector<std::string>{"data uint32=" + std::to_string(c.answer), "done"})) << c.pool;
     EXPECT_EQ(clearingCommands() - before, c.clears) << c.pool;
   }
+}
+
+// Both controllers are read from the cache whole and as computer systems;
+// the profiles and the one host answer beside them.
+TEST_F(KalvorinProvider, BothControllersProfilesAndTheHost) {
+  for (SimBroker::KeyHandover mode : {SimBroker::KeyHandover::GoodValues, SimBroker::KeyHandover::EveryClassKey}) {
+    broker->handKeysOver(mode);
+    const std::vector<std::string> views = enumerated(kNs, "QEL_ControllerView");
+    ASSERT_EQ(views.size(), 2u);
+    const std::vector<std::string> systems = enumerated(kNs, "QEL_ControllerComputerSystem");
+    ASSERT_EQ(systems.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+      const std::string name = "qelController_" + std::to_string(i);
+      EXPECT_NE(views[i].find("CSName:string=\"" + name + "\""), std::string::npos);
+      EXPECT_NE(views[i].find("CSElementName:string=\"Controller_" + std::to_string(i) + "\""), std::string::npos);
+      EXPECT_NE(systems[i].find("{CreationClassName:string=\"QEL_ControllerComputerSystem\",Name:string=\"" + name),
+                std::string::npos);
+      EXPECT_EQ(systems[i].find("CSName"), std::string::npos);
+    }
+    EXPECT_EQ(enumerated("root/interop", "QEL_RegisteredProfile").size(), 4u);
+    EXPECT_EQ(enumerated(kNs, "QEL_HostComputerSystem").size(), 1u);
+    EXPECT_EQ(enumerated(kNs, "QEL_ControllerComputerSystemConformsToProfile").size(), 2u);
+  }
+  broker->handKeysOver(SimBroker::KeyHandover::GoodValues);
+}
+
+// "Rescan" on either controller class reaches the same routine of the
+// gateway's table, whatever it answers; a name the view does not offer
+// never reaches it.
+TEST_F(KalvorinProvider, RescanOnBothControllerClasses) {
+  CMPIObjectPath* system = broker->newPath(kNs, "QEL_ControllerComputerSystem",
+                                           {{"CreationClassName", broker->text("QEL_ControllerComputerSystem")},
+                                            {"Name", broker->text("qelController_1")}});
+  const std::string log = root->file("var/log/SMIS.txt");
+  std::vector<std::string> answers;
+  for (CMPIObjectPath* target : {controllerPath(), system}) {
+    std::ofstream(log, std::ios::trunc).flush();
+    const Answer answer = invoke(target, "Rescan", broker->newArgs());
+    std::ifstream read(log);
+    const std::string text((std::istreambuf_iterator<char>(read)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("not supported on"), std::string::npos) << text;
+    answers.push_back(std::to_string(answer.rc) + " " + (answer.events.empty() ? "" : answer.events[0]));
+  }
+  // The controller view hands its "CSName" to the Rescan routine; the
+  // computer system's path names the controller by "Name", which the routine
+  // does not read, so it is refused before anything is sent.
+  EXPECT_EQ(answers, (std::vector<std::string>{"0 data uint32=0", "1 data uint32=1"}));
+  std::ofstream(log, std::ios::trunc).flush();
+  const Answer refused = invoke(controllerPath(), "rescan", broker->newArgs());
+  EXPECT_EQ(refused.rc, CMPI_RC_ERR_FAILED);
+  std::ifstream read(log);
+  const std::string text((std::istreambuf_iterator<char>(read)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("invokeMethod :: Method rescan not supported on QEL_ControllerView."), std::string::npos);
 }
 
 TEST_F(KalvorinProvider, AnotherPrincipalIsRefusedBeforeTheRoutine) {

@@ -11,9 +11,9 @@
 namespace kalvorintest {
 namespace {
 
-// The simulated controller of this scenario reports no power-management
-// limits: it refuses the stay-awake call, so the failover before it stays
-// applied and the spin-up call after it is never sent.
+// The simulated controller of this scenario refuses the stay-awake call (it
+// knows no stay-awake days), so the failover before it stays applied and the
+// spin-up call after it is never sent.
 TEST_F(KalvorinProvider, ModifyInstanceChangesTheControllerAndThePoolAndTheCacheFollows) {
   ASSERT_TRUE(storageSideIsUp());
   ASSERT_TRUE(cacheShows(controllerPath(), "CSAutomaticFailOver:boolean=true"));
@@ -25,6 +25,12 @@ TEST_F(KalvorinProvider, ModifyInstanceChangesTheControllerAndThePoolAndTheCache
   EXPECT_TRUE(cacheShows(controllerPath(), "CSExtSpinUpLimit:uint16=0"));
   EXPECT_EQ(modify(controllerPath(), {{"CSAutomaticFailOver", SimBroker::number(CMPI_boolean, 1)}}), CMPI_RC_OK);
   EXPECT_TRUE(cacheShows(controllerPath(), "CSAutomaticFailOver:boolean=true"));
+
+  // Once the controller reports its property block, it takes spin-up limits:
+  // the internal one, not given, comes from the cache.
+  simulator->locked([] { simulator->controller(0).spec().identity.supplementFeatures |= 1u << 16; });
+  EXPECT_EQ(modify(controllerPath(), {{"CSExtSpinUpLimit", SimBroker::number(CMPI_uint16, 4)}}), CMPI_RC_OK);
+  EXPECT_TRUE(cacheShows(controllerPath(), "CSExtSpinUpLimit:uint16=4"));
 
   EXPECT_EQ(modify(poolPath("0_1"), {{"SPElementName", broker->text("renamed")},
                                      {"SPWriteCacheMode", SimBroker::number(CMPI_uint16, 2)}}),
@@ -82,6 +88,8 @@ TEST_F(KalvorinProvider, BadRequestsAreRefusedWithTheControllerUnchanged) {
 
 TEST_F(KalvorinProvider, SettingMethodsAnswerAsTheControllerDoes) {
   ASSERT_TRUE(storageSideIsUp());
+  // The controller reports its property block.
+  simulator->locked([] { simulator->controller(0).spec().identity.supplementFeatures |= 1u << 16; });
   struct Case {
     CMPIObjectPath* path;
     const char* method;
@@ -90,6 +98,9 @@ TEST_F(KalvorinProvider, SettingMethodsAnswerAsTheControllerDoes) {
   const Case cases[] = {
       {controllerPath(), "SetAlarmState", broker->newArgs({{"AlarmState", SimBroker::number(CMPI_uint16, 2)}})},
       {controllerPath(), "Rescan", broker->newArgs()},
+      {controllerPath(), "SetDefLDTaskPriority",
+       broker->newArgs({{"priority", SimBroker::number(CMPI_uint16, 2)},
+                        {"bApplyToRunningTasks", SimBroker::number(CMPI_boolean, 0)}})},
       {broker->newPath(kNs, "QEL_EnclosureView", {{"Tag", broker->text("0_0_14")}}), "LocateEnclosure",
        broker->newArgs({{"locateIN", SimBroker::number(CMPI_boolean, 1)}})},
       {broker->newPath(kNs, "QEL_DiskDriveView", {{"DDDeviceID", broker->text("0_0_1")}}), "LocatePhysicalDisk",
@@ -111,10 +122,10 @@ TEST_F(KalvorinProvider, TheReportsEndWhereTheControllerHasNothingToReport) {
   EXPECT_EQ(features.events, (std::vector<std::string>{"data uint32=1", "done"}));
   EXPECT_TRUE(features.out.empty());
   // It keeps no performance-mode parameters either: its refusal comes back
-  // with no out-argument.
+  // (as the controller view's failure) with no out-argument.
   const Answer mode = invoke(broker->newPath(kNs, "QEL_ControllerView", {{"PerfMode", broker->text("0_max")}}),
                              "GetPerformanceModeParams", broker->newArgs());
-  EXPECT_EQ(mode.events, (std::vector<std::string>{"data uint32=6", "done"}));
+  EXPECT_EQ(mode.events, (std::vector<std::string>{"data uint32=1", "done"}));
   EXPECT_TRUE(mode.out.empty());
 }
 
@@ -135,12 +146,13 @@ TEST_F(KalvorinProvider, TheSecureErasePasswordNeverReachesTheLog) {
 // Last of the program: it clears the simulated controller. Every logical
 // drive goes and the spare is released; the drive that no longer answers
 // (a global spare whose drive has gone) refuses to be made ready, and the
-// clear reports that failure with what it did kept.
+// clear reports that failure (the controller view's 1) with what it did
+// kept.
 TEST_F(KalvorinProvider, ClearConfigDeletesEveryLogicalDrive) {
   ASSERT_TRUE(storageSideIsUp());
   ASSERT_FALSE(cachedInstance(poolPath("0_1")).empty());
   const Answer cleared = invoke(controllerPath(), "ClearConfig", broker->newArgs());
-  EXPECT_EQ(cleared.events, (std::vector<std::string>{"data uint32=6", "done"}));
+  EXPECT_EQ(cleared.events, (std::vector<std::string>{"data uint32=1", "done"}));
   // The clear queues no refresh of its own; a rescan does.
   EXPECT_EQ(invoke(controllerPath(), "Rescan", broker->newArgs()).events,
             (std::vector<std::string>{"data uint32=0", "done"}));

@@ -2,12 +2,14 @@
 // instance cache: a monitor double makes the library object over whatever
 // controllers the process serves (the test's simulator), the event manager is
 // a double, and views of the cached objects are served by cached plug-ins;
-// the controller view's methods reach the gateway's dispatch.
+// the controller view's methods reach the gateway's dispatch. The provider's
+// own profile, host and controller classes answer beside them.
 #include "CIM_Providers/access/cache/QelCacheManager.h"
 #include "CIM_Providers/access/gateway/QelREZInterface.h"
 #include "CIM_Providers/framework/AbstractCachedInstanceProviderPlugin.h"
 #include "CIM_Providers/framework/PluginRegistrationTable.h"
 #include "CIM_Providers/framework/StorageSide.h"
+#include "CIM_Providers/hhr/HhrRegistration.h"
 #include "RaidModel/Implementation/Qel/System/QelLib.h"
 #include "RaidLib/Util/SystemPaths.h"
 
@@ -88,6 +90,8 @@ EventManagerService* events() {
 }
 
 __attribute__((constructor)) void installStorageTestProvider() {
+  // The test views replace the provider's own where both serve a class.
+  CIM_NS::hhr::registerHhrPlugins();
   registerViews();
   StorageSide::Accessors accessors;
   accessors.gateway = [] { return static_cast<StorageGateway*>(QelREZInterface::getInstance()); };

@@ -49,6 +49,15 @@ STORAGE_VIEWS = [("QEL_DiskDriveView", 8, 'CreationClassName="QEL_DiskDrive"'),
                  ("QEL_PrimordialFixedStorageSettings", 18, 'InstanceID="'),
                  ("QEL_ConcreteJob", 0, 'InstanceID="'),
                  ("QEL_ClientService", 1, 'Name="QEL_ClientService"')]
+# The storage test provider's own profile, controller, capabilities and
+# event classes, with the instances each answers over the two
+# simulated controllers, and whether a get by each enumerated path is tried
+# (the association paths hold references).
+HHR_CLASSES = [(INTEROP, "QEL_RegisteredProfile", 4, True), (INTEROP, "QEL_RegisteredSubProfile", 14, True),
+               (INTEROP, "QEL_SubProfileRequiresProfile", 17, False),
+               (NAMESPACE, "QEL_ControllerComputerSystem", 2, True), (NAMESPACE, "QEL_ViewCapabilities", 1, True),
+               (NAMESPACE, "QEL_EventIndication", 0, False)]
+COMPUTER_SYSTEM = "QEL_ControllerComputerSystem"
 ASSOCIATION = "QEL_HostComputerSystemPackage"
 ASSOCIATION_SUPERCLASS = "CIM_SystemPackaging"
 PLAIN_USER = "realom"
@@ -259,6 +268,34 @@ def storage_view(cls, count, key):
     return check
 
 
+def hhr_class(namespace, cls, count, get_each):
+    def check(c):
+        names, _ = enumerated(c, f"{namespace}:{cls}", count)
+        if not get_each:
+            return
+        for name in names:
+            path = name.split("/", 1)[1]
+            found = c.wbemcli_ok("gi", path)
+            expect(len(found) == 1, f"gi {path} answered {found}")
+    return check
+
+
+def raid_log(c):
+    with open(os.path.join(c.run.test_root, "var/log/SMIS.txt"), errors="replace") as log:
+        return log.read()
+
+
+def computer_system_rescan(c):
+    # The exact name reaches the gateway's routine table, whatever the
+    # routine answers; another letter case is not offered.
+    path = f'{NAMESPACE}:{COMPUTER_SYSTEM}.CreationClassName="{COMPUTER_SYSTEM}",Name="qelController_1"'
+    for method in ("Rescan", "rescan"):
+        c.wbemcli("cm", path, method)
+    text = raid_log(c)
+    expect(f"Method rescan not supported on {COMPUTER_SYSTEM}." in text, "rescan was not refused as not offered")
+    expect(f"Method Rescan not supported on {COMPUTER_SYSTEM}." not in text, "Rescan was refused as not offered")
+
+
 def method_as(user, expected_rc, expected_text):
     def check(c):
         rc, out, err = c.wbemcli("cm", c.full_instance_path(HOST_SYSTEM, "host0"), "RequestStateChange", user=user)
@@ -306,6 +343,18 @@ def client_service_role(c):
     path = c.wbemcli_ok("ein", f"{NAMESPACE}:QEL_ClientService")[0].split("/", 1)[1]
     rc, out, err = c.wbemcli("cm", path, "IsUserRoleAdmin")
     expect(rc == 0 and "Administrator" in out, f"IsUserRoleAdmin answered rc {rc}: {err or out}")
+
+
+def alarm_state_set(c):
+    rc, out, err = call_controller(c, "SetAlarmState.AlarmState=2")
+    expect(rc == 0, f"failed: {err or rc}")
+    expect(re.search(r"SetAlarmState:\s*0\b", out) is not None, f"answered {out[:200]!r}")
+
+
+def alarm_state_refused(c):
+    # Without its argument the setting is refused before the controller.
+    rc, out, err = call_controller(c, "SetAlarmState")
+    expect(rc != 0 and "(1)" in err, f"answered rc {rc}: {err or out}")
 
 
 def modify_without_property_list(c):
@@ -629,6 +678,9 @@ CHECKS = [
     *[(f"enumerate {cls} ({n}) and get the first and last by their paths" if n else
        f"enumerate {cls} (none) and an absent one is not found", storage_view(cls, n, key))
       for cls, n, key in STORAGE_VIEWS],
+    *[(f"enumerate names and instances of {namespace}:{cls} ({n})" + (" and get each by its path" if get else ""),
+       hhr_class(namespace, cls, n, get)) for namespace, cls, n, get in HHR_CLASSES],
+    (f"{COMPUTER_SYSTEM}'s Rescan reaches the routine table, rescan is not offered", computer_system_rescan),
     ("a wrong password is refused", wrong_password_refused),
     ("get an instance by an enumerated key path", get_by_enumerated_path),
     ("method as root answers 0", method_as("root", 0, "")),
@@ -639,6 +691,8 @@ CHECKS = [
     (f"{CONTROLLER_VIEW}'s createFile makes an empty staged file, GetFile reads it and refuses /etc/passwd",
      staged_file_read_back),
     ("QEL_ClientService answers IsUserRoleAdmin itself", client_service_role),
+    (f"{CONTROLLER_VIEW}'s SetAlarmState sets the alarm", alarm_state_set),
+    (f"{CONTROLLER_VIEW}'s SetAlarmState without its argument is refused", alarm_state_refused),
     *[(f"{op} {'with ' + cls if cls else 'without an association class'}", association(op, cls))
       for op in ("ain", "rin") for cls in (ASSOCIATION, None, ASSOCIATION_SUPERCLASS)],
     (f"{SEQUENTIAL_REQUESTS} sequential requests, one provider process", sequential_requests),

@@ -26,7 +26,10 @@ INTEROP_NAMESPACE = "root/interop"
 # run's namespace; the tiering provider's in its own, and its
 # indication class where sfcb looks it up. A registration file is staged
 # once.
-FIXTURES = [("TestProvider.reg", "TestProvider.mof"), ("StorageProvider.reg", "StorageProvider.mof")]
+FIXTURES = [("TestProvider.reg", "TestProvider.mof"), ("StorageProvider.reg", "StorageProvider.mof"),
+            ("HhrProvider.reg", "HhrProvider.mof")]
+# The storage test provider's profile classes, in the interop namespace.
+INTEROP_FIXTURES = [(INTEROP_NAMESPACE, "HhrInterop.reg", "HhrInterop.mof")]
 TIERING_FIXTURES = [(TIERING_NAMESPACE, "OstrimarRealomProvider.reg", "OstrimarRealomProvider.mof"),
                     (INTEROP_NAMESPACE, None, "OstrimarTestIndication.mof")]
 # The tiering provider's event descriptions, read from usr/Brevlan under
@@ -124,6 +127,7 @@ class SfcbRun:
         stage = os.path.join(self.run_dir, "stage")
         shutil.copytree(os.path.join(self.prefix, "var/lib/sfcb/stage"), stage)
         staged = [(self.namespace, self.fixtures_dir, registration, mof) for registration, mof in FIXTURES]
+        staged += [(namespace, self.fixtures_dir, registration, mof) for namespace, registration, mof in INTEROP_FIXTURES]
         staged += [(namespace, self.tiering_fixtures_dir, registration, mof)
                    for namespace, registration, mof in TIERING_FIXTURES]
         for namespace, folder, registration, mof in staged:
@@ -144,8 +148,10 @@ class SfcbRun:
         open(os.path.join(self.test_root, "dev/mapper/jov_dev"), "w").close()
         with open(os.path.join(self.test_root, "usr/Brevlan/TVXEvents.properties"), "w") as descriptions:
             descriptions.write(TIERING_EVENT_DESCRIPTIONS)
-        # The tiering provider logs into this file when it exists.
+        # The tiering provider logs into this file when it exists, the RAID
+        # provider's test builds into the other.
         open(os.path.join(self.test_root, "var/log/TVX.txt"), "w").close()
+        open(os.path.join(self.test_root, "var/log/SMIS.txt"), "w").close()
         with open(os.path.join(self.test_root, "etc/rezsim.scenario"), "w") as scenario:
             scenario.write(SIMULATED_CONTROLLERS)
         # The tiering driver's state.

@@ -1,7 +1,8 @@
 // A test build of the RAID provider library: the same objects, with plug-ins
-// on the controller, disk-drive and concrete-pool views that serve their
-// cached instances and hand every method call to the storage gateway's
-// dispatch unchanged (path, name and the received arguments).
+// on the disk-drive and concrete-pool views that serve their cached
+// instances and hand every method call to the storage gateway's dispatch
+// unchanged (path, name and the received arguments). The controller view is
+// the library's own.
 #include <chrono>
 #include <thread>
 
@@ -17,7 +18,6 @@ using kalvorintest::ForwardingView;
 using kalvorintest::kNoPrefix;
 
 __attribute__((constructor)) void installForwardingPlugins() {
-  PluginRegistrationTable::setFactory("qel_controllerview", createPlugin<ForwardingView<QEL_OBJ_CONTROLLER, kNoPrefix>>);
   PluginRegistrationTable::setFactory("qel_diskdriveview",
                                       createPlugin<ForwardingView<QEL_OBJ_PHYSICAL_DEVICE, kNoPrefix>>);
   PluginRegistrationTable::setFactory("qel_concretestoragepoolview",

@@ -90,6 +90,12 @@ TEST(SystemAddressIndex, LookupsFollowTheTreeThroughEveryChange) {
   expectSameAsSearch(m.system, "built");
   EXPECT_EQ(m.system.findDescendant(unit(0, 2, 5)), m.drive0);
 
+  // Copies of held nodes and nodes no index held leave every index current;
+  // a held node destroyed makes them stale.
+  const uint64_t released = raidObjectsReleased.load();
+  { RaidObject copy(*m.drive0), loose; }
+  EXPECT_EQ(raidObjectsReleased.load(), released);
+
   RaidObject* added = node(m.controller1, unit(1, 2, 6));
   expectSameAsSearch(m.system, "drive added");
   EXPECT_EQ(m.system.findDescendant(unit(1, 2, 6)), added);
@@ -101,6 +107,7 @@ TEST(SystemAddressIndex, LookupsFollowTheTreeThroughEveryChange) {
   EXPECT_EQ(m.system.findDescendant(unit(0, 2, 8)), m.drive0);
 
   m.channel->deleteChild(m.drive0);
+  EXPECT_GT(raidObjectsReleased.load(), released);
   expectSameAsSearch(m.system, "drive deleted");
   EXPECT_EQ(m.system.findDescendant(unit(0, 2, 8)), nullptr);
 

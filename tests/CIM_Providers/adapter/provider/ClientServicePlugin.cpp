@@ -1,4 +1,5 @@
-// The test build's client service: the provider class itself on its row.
+// The storage test provider's client service: the provider class itself on
+// its row, as the RAID provider library registers it.
 #include "CIM_Providers/access/clientservice/QEL_ClientService.h"
 #include "CIM_Providers/framework/PluginRegistrationTable.h"
 

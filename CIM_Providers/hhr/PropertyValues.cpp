@@ -1,0 +1,55 @@
+#include "CIM_Providers/hhr/PropertyValues.h"
+
+HHR_NAMESPACE_BEGIN
+
+namespace {
+
+const CIMProperty* findByName(const std::vector<CIMProperty>& properties, const std::string& name) {
+  for (const CIMProperty& property : properties) {
+    if (property.getName() == name) return &property;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string> firstString(const std::vector<CIMProperty>& properties, const std::string& name) {
+  const CIMProperty* found = findByName(properties, name);
+  if (found == nullptr || found->getType() != PDT_STRING) return std::nullopt;
+  CIMValue<std::string> value = found->getStringValue();
+  if (value.m_isNull || value.m_data.empty()) return std::nullopt;
+  return value.m_data.front();
+}
+
+std::optional<std::string> firstString(const CIMInstance& instance, const std::string& name) {
+  return firstString(instance.getPropertyList(), name);
+}
+
+std::optional<uint32_t> firstUint32(const CIMInstance& instance, const std::string& name) {
+  const std::vector<CIMProperty> properties = instance.getPropertyList();
+  const CIMProperty* found = findByName(properties, name);
+  if (found == nullptr || found->getType() != PDT_UINT32) return std::nullopt;
+  CIMValue<unsigned int> value = found->getUint32Value();
+  if (value.m_isNull || value.m_data.empty()) return std::nullopt;
+  return value.m_data.front();
+}
+
+CIMProperty stringProperty(const std::string& name, const std::string& value, bool isKey) {
+  return CIMProperty(name, CIMValue<std::string>(value, false, false), isKey, PDT_STRING, false);
+}
+
+CIMProperty uint16Property(const std::string& name, uint16_t value) {
+  return CIMProperty(name, CIMValue<unsigned short>(value, false, false), false, PDT_UINT16, false);
+}
+
+CIMProperty uint16ArrayProperty(const std::string& name, const std::vector<uint16_t>& values) {
+  return CIMProperty(name, CIMValue<unsigned short>(std::vector<unsigned short>(values.begin(), values.end()), true,
+                                                    false),
+                     false, PDT_UINT16_ARRAY, false);
+}
+
+CIMProperty referenceProperty(const std::string& name, const CIMObjectPath& path) {
+  return CIMProperty(name, CIMValue<CIMObjectPath>(path, false, false), true, PDT_REFERENCE, false);
+}
+
+HHR_NAMESPACE_END

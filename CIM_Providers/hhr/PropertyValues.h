@@ -1,0 +1,29 @@
+#pragma once
+// Reading and making the few kinds of property values these classes use.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CIM_Providers/framework/values/CIMInstance.h"
+#include "CIM_Providers/framework/values/CIMObjectPath.h"
+#include "CIM_Providers/hhr/HhrNamespace.h"
+
+HHR_NAMESPACE_BEGIN
+
+// The first string of the first property with exactly this name. Absent
+// when there is no such property, it is not a string, it is null or it holds
+// no value.
+std::optional<std::string> firstString(const std::vector<CIMProperty>& properties, const std::string& name);
+std::optional<std::string> firstString(const CIMInstance& instance, const std::string& name);
+// The first uint32 of the first property with this name; absent as above.
+std::optional<uint32_t> firstUint32(const CIMInstance& instance, const std::string& name);
+
+CIMProperty stringProperty(const std::string& name, const std::string& value, bool isKey = false);
+CIMProperty uint16Property(const std::string& name, uint16_t value);
+CIMProperty uint16ArrayProperty(const std::string& name, const std::vector<uint16_t>& values);
+// A reference key holding one object path.
+CIMProperty referenceProperty(const std::string& name, const CIMObjectPath& path);
+
+HHR_NAMESPACE_END

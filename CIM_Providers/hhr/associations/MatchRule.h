@@ -1,0 +1,42 @@
+#pragma once
+// The rules by which a simple association relates an antecedent to a
+// dependent, each reading one named property on each end (the first
+// property of that name). An identifier that is missing, not a string, null
+// or empty never matches; a number is read strictly (decimal digits only),
+// so text without one matches nothing.
+
+#include <cstdint>
+
+#include "CIM_Providers/framework/values/CIMInstance.h"
+#include "CIM_Providers/hhr/HhrNamespace.h"
+
+HHR_NAMESPACE_BEGIN
+
+enum class MatchRule : uint8_t {
+  // Every pair is related; no property is read.
+  Always,
+  // Both whole texts are equal.
+  WholeText,
+  // The texts after the first "_" of each end are equal (the whole text
+  // when it holds none).
+  TailTexts,
+  // The antecedent's text after its first "_" equals the dependent's text
+  // before its first "_" ("qelController_1" and "1_0" relate, "qel_1" and
+  // "qelController_10" do not).
+  TailToHeadText,
+  // The same parts, compared as numbers.
+  TailToHeadNumber,
+  // The antecedent's uint32 equals the number after the dependent's first
+  // "_".
+  NumberToTailNumber,
+  // Both ends carry a non-empty text.
+  BothPresent,
+};
+
+bool relates(MatchRule rule, const CIMInstance& antecedent, const char* antecedentProperty,
+             const CIMInstance& dependent, const char* dependentProperty);
+
+// A whole decimal number (digits only, at most 32 bits); false otherwise.
+bool readStrictNumber(const std::string& text, uint32_t& number);
+
+HHR_NAMESPACE_END

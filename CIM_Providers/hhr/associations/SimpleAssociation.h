@@ -1,0 +1,46 @@
+#pragma once
+// A simple association described by one row: its two end classes and role
+// names, the property each end is matched on, the rule, and whether each
+// antecedent keeps only its first matching dependent. The association base
+// enumerates both ends through the framework facade and asks the rule of
+// every pair; later classes of this kind add rows, not code.
+
+#include <cstddef>
+
+#include "CIM_Providers/framework/AbstractAssociationProviderPlugin.h"
+#include "CIM_Providers/hhr/associations/MatchRule.h"
+
+HHR_NAMESPACE_BEGIN
+
+struct SimpleAssociationRow {
+  const char* key;  // the registration key
+  const char* antecedentClass;
+  const char* antecedentRole;
+  const char* dependentClass;
+  const char* dependentRole;
+  MatchRule rule;
+  const char* antecedentProperty;  // unused by MatchRule::Always
+  const char* dependentProperty;
+  bool firstMatchOnly;
+};
+
+class SimpleAssociation : public AbstractAssociationProviderPlugin {
+ public:
+  explicit SimpleAssociation(const SimpleAssociationRow& row);
+
+  bool MatchInstances(CIMInstance& antecedent, CIMInstance& dependent, std::vector<CIMProperty>&) override;
+  std::string getAntecedent() override { return m_row.antecedentClass; }
+  std::string getDependent() override { return m_row.dependentClass; }
+  std::string getAntecedentPropertyName() override { return m_row.antecedentRole; }
+  std::string getDependentPropertyName() override { return m_row.dependentRole; }
+
+ private:
+  SimpleAssociationRow m_row;
+};
+
+// The rows of this provider's simple associations (one factory each is made
+// at compile time, hence the count).
+constexpr size_t kSimpleAssociationRowCount = 2;
+extern const SimpleAssociationRow kSimpleAssociationRows[];
+
+HHR_NAMESPACE_END

@@ -1,0 +1,26 @@
+#include "CIM_Providers/hhr/profiles/ProfileLookup.h"
+
+#include "CIM_Providers/framework/FrameworkFacade.h"
+#include "CIM_Providers/hhr/PropertyValues.h"
+#include "CIM_Providers/hhr/profiles/RegisteredProfileRow.h"
+
+HHR_NAMESPACE_BEGIN
+
+std::vector<CIMObjectPath> interopNames(const std::string& host, const std::string& className) {
+  std::vector<CIMObjectPath> names;
+  FrameworkFacade* facade = FrameworkFacade::getInstance();
+  if (facade == nullptr) return names;
+  CIMObjectPath path(host, kInteropNamespace, className, {});
+  facade->enumerateInstanceNames(path, names);
+  return names;
+}
+
+std::string firstKeyText(const CIMObjectPath& path) {
+  const std::vector<CIMProperty> keys = path.getKeyBindings();
+  if (keys.empty()) return std::string();
+  return firstString(keys, keys.front().getName()).value_or(std::string());
+}
+
+bool isEmptyPath(const CIMObjectPath& path) { return path.getClassName().empty() || path.getKeyBindings().empty(); }
+
+HHR_NAMESPACE_END

@@ -1,0 +1,21 @@
+#pragma once
+// Finding registered profiles through the framework facade.
+
+#include <string>
+#include <vector>
+
+#include "CIM_Providers/framework/values/CIMInstance.h"
+#include "CIM_Providers/framework/values/CIMObjectPath.h"
+#include "CIM_Providers/hhr/HhrNamespace.h"
+
+HHR_NAMESPACE_BEGIN
+
+// The names of a class in the interop namespace on the request's host; none
+// without a facade.
+std::vector<CIMObjectPath> interopNames(const std::string& host, const std::string& className);
+// The string value of a path's first key binding; empty when it has none.
+std::string firstKeyText(const CIMObjectPath& path);
+// Whether a path names nothing (a start-up path that was never filled).
+bool isEmptyPath(const CIMObjectPath& path);
+
+HHR_NAMESPACE_END

@@ -1,0 +1,35 @@
+#include "CIM_Providers/hhr/views/QELControllerComputerSystem.h"
+
+#include "CIM_Providers/framework/os/KyvOs.h"
+#include "CIM_Providers/hhr/MethodOutcome.h"
+#include "CIM_Providers/hhr/views/ObserverRegistration.h"
+
+HHR_NAMESPACE_BEGIN
+
+QELControllerComputerSystem::QELControllerComputerSystem() { registerObserver(QEL_OBJ_CONTROLLER, this); }
+
+uint32_t QELControllerComputerSystem::invokeMethod(const CIMObjectPath& path, const std::string& methodName,
+                                                   const CIMMethodParam& in, CIMMethodParam& out) {
+  if (methodName != "Rescan") {
+    logMethodNotSupported(methodName, path);
+    return kMethodNotOffered;
+  }
+  uint32_t result = 0;
+  if (runRoutine(path, "Rescan", in, out, result) && result == 0) return 0;
+  logMethodFailed(methodName, path);
+  return kMethodFailed;
+}
+
+bool QELControllerComputerSystem::getViewClassKeys(CIMObjectPath& path, std::vector<CIMProperty>& keys) {
+  KyvLogMsg(KYV_LOG_DEBUG, "Entering %s::%s", "QELControllerComputerSystem.cpp", "getViewClassKeys");
+  for (CIMProperty key : path.getKeyBindings()) {
+    if (key.getName() != "Name") continue;
+    key.setName("CSName");
+    keys.push_back(key);
+    return true;
+  }
+  KyvLogMsg(KYV_LOG_DEBUG, "Exiting %s::%s", "QELControllerComputerSystem.cpp", "getViewClassKeys");
+  return false;
+}
+
+HHR_NAMESPACE_END

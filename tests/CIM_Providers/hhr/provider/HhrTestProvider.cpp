@@ -1,0 +1,230 @@
+// A test build of the RAID provider with the profile, host and controller
+// view classes and a storage side of test doubles, installed when the
+// library is loaded: an instance cache seeded per object type, a gateway
+// whose routines answer as scripted by exact name (recording each call and
+// the cache refreshes it queues), and host facts the tests choose. Either
+// double can be taken away. The test program steers it through the
+// functions exported below.
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "CIM_Providers/access/events/RezIfPluginManagr.h"
+#include "CIM_Providers/adapter/CMPIAdapter.h"
+#include "CIM_Providers/hhr/HhrRegistration.h"
+#include "CIM_Providers/hhr/host/HostFacts.h"
+#include "tests/CIM_Providers/framework/FrameworkTestSupport.h"
+
+using namespace CIM_NS::fwf;
+
+namespace {
+
+// The routine table as the tests script it: each name answers its code and
+// out-arguments; a successful routine whose row asks for it queues a whole
+// cache refresh, as the real dispatch does.
+class ScriptedGateway : public fwtest::FakeGateway {
+ public:
+  struct Routine {
+    uint32_t code = 0;
+    std::vector<std::pair<std::string, std::string>> out;
+    bool refresh = false;
+  };
+
+  uint32_t execute(const CIMObjectPath& path, const std::string& name, const CIMMethodParam& in,
+                   CIMMethodParam& out) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    auto found = routines.find(name);
+    if (found == routines.end()) return 1;
+    calls.push_back("execute " + name + " on " + path.toString() + " in " + in.toString());
+    for (const auto& argument : found->second.out) out.addArgument(fwtest::stringOf(argument.first, argument.second));
+    if (found->second.code == 0 && found->second.refresh) calls.push_back("refresh queued");
+    return found->second.code;
+  }
+
+  std::mutex mutex;
+  std::map<std::string, Routine> routines;
+  std::vector<std::string> calls;
+};
+
+// The instance cache as seeded per object type: a type never seeded has no
+// repository (3, logged as the cache logs it).
+class SeededCache : public fwtest::FakeCache {
+ public:
+  uint32_t getRepositoryObject(_eQELObjectType type, std::string prefix, std::vector<CIMProperty> keys, bool keysOnly,
+                               std::vector<CIMInstance>& out) override {
+    if (objects.count(type) == 0) {
+      KyvLogMsg(KYV_LOG_ERROR, "QEL_CM_DEVTYPE_NOT_EXIST--Device Type:: %d", static_cast<int>(type));
+      return 3;
+    }
+    return FakeCache::getRepositoryObject(type, std::move(prefix), std::move(keys), keysOnly, out);
+  }
+};
+
+struct Doubles {
+  Doubles() {
+    StorageSide::Accessors accessors;
+    accessors.gateway = [] { return doubles().hasGateway ? static_cast<StorageGateway*>(&doubles().gateway) : nullptr; };
+    accessors.raidMonitor = [] { return static_cast<RaidMonitorService*>(&doubles().monitor); };
+    accessors.eventManager = [] { return static_cast<EventManagerService*>(&doubles().events); };
+    accessors.cacheManager = [](bool) {
+      return doubles().hasCache ? static_cast<InstanceCacheService*>(&doubles().cache) : nullptr;
+    };
+    StorageSide::install(accessors);
+  }
+  static Doubles& doubles();
+
+  ScriptedGateway gateway;
+  fwtest::FakeMonitor monitor;
+  fwtest::FakeEvents events;
+  SeededCache cache;
+  bool hasGateway = true;
+  bool hasCache = true;
+};
+
+Doubles& Doubles::doubles() {
+  static Doubles* the = new Doubles();
+  return *the;
+}
+
+std::string g_hostName;
+bool g_hostNameFails = false;
+std::vector<std::string> g_addresses;
+
+KyvReturnCode scriptedName(char* buffer, int length) {
+  if (g_hostNameFails) return 7;
+  snprintf(buffer, static_cast<size_t>(length), "%s", g_hostName.c_str());
+  return 0;
+}
+
+KyvReturnCode scriptedAddresses(KyvIPAddressList* list) {
+  for (const std::string& address : g_addresses) {
+    if (list->count >= KYV_MAX_IP_ADDRESSES) break;
+    snprintf(list->address[list->count++], KYV_IP_ADDRESS_TEXT, "%s", address.c_str());
+  }
+  return 0;
+}
+
+CIMProperty viewKey(const std::string& name, const std::string& value) {
+  return CIMProperty(name, CIMValue<std::string>(value, false, false), true, PDT_STRING, true);
+}
+
+// The controller view of controller n as the cache builder stores it (the
+// computer system's "CS" part and a port-controller part).
+CIMInstance controllerView(unsigned n) {
+  const std::string name = "qelController_" + std::to_string(n);
+  CIMInstance view("QEL_ControllerView");
+  view.addProperty(viewKey("CSCreationClassName", "QEL_ControllerComputerSystem"));
+  view.addProperty(viewKey("CSName", name));
+  view.addProperty(fwtest::stringOf("CSNameFormat", "Other"));
+  view.addProperty(fwtest::stringOf("CSElementName", "Controller_" + std::to_string(n)));
+  view.addProperty(CIMProperty("CSControllerNumber", CIMValue<unsigned int>(n, false, false), false, PDT_UINT32, false));
+  view.addProperty(fwtest::stringOf("PCDeviceID", name));
+  view.addProperty(fwtest::stringOf("PCOtherControllerType", "SAS"));
+  return view;
+}
+
+__attribute__((constructor)) void installHhrTestProvider() {
+  CIM_NS::hhr::registerHhrPlugins();
+  Doubles::doubles();
+}
+
+}  // namespace
+
+// Back to two seeded controllers, no scripted routine, both doubles present
+// and the host named `host` with no address.
+extern "C" __attribute__((visibility("default"))) void hhrTestReset(const char* host) {
+  Doubles& d = Doubles::doubles();
+  {
+    std::lock_guard<std::mutex> lock(d.gateway.mutex);
+    d.gateway.routines.clear();
+    d.gateway.calls.clear();
+  }
+  d.cache.objects.clear();
+  d.cache.objects[QEL_OBJ_CONTROLLER] = {controllerView(0), controllerView(1)};
+  d.hasGateway = true;
+  d.hasCache = true;
+  g_hostName = host;
+  g_hostNameFails = false;
+  g_addresses.clear();
+  CIM_NS::hhr::HostFacts facts;
+  facts.readName = scriptedName;
+  facts.readAddresses = scriptedAddresses;
+  CIM_NS::hhr::setHostFacts(facts);
+}
+
+extern "C" __attribute__((visibility("default"))) void hhrTestSetRoutine(const char* name, uint32_t code,
+                                                                         const char* outName, const char* outValue,
+                                                                         bool refresh) {
+  ScriptedGateway::Routine routine;
+  routine.code = code;
+  routine.refresh = refresh;
+  if (outName != nullptr) routine.out.emplace_back(outName, outValue);
+  ScriptedGateway& gateway = Doubles::doubles().gateway;
+  std::lock_guard<std::mutex> lock(gateway.mutex);
+  gateway.routines[name] = routine;
+}
+
+// The routine calls and refreshes since the last take, and forgets them.
+extern "C" __attribute__((visibility("default"))) void hhrTestTakeCalls(std::vector<std::string>* out) {
+  ScriptedGateway& gateway = Doubles::doubles().gateway;
+  std::lock_guard<std::mutex> lock(gateway.mutex);
+  *out = gateway.calls;
+  gateway.calls.clear();
+}
+
+// The keys and properties the gateway received for the last modification.
+extern "C" __attribute__((visibility("default"))) void hhrTestLastModification(std::string* out) {
+  const fwtest::FakeGateway& gateway = Doubles::doubles().gateway;
+  std::string text;
+  for (const CIMProperty& key : gateway.modifiedKeys) text += "key " + key.getName() + "=" + fwtest::stringValue(key) + ";";
+  for (const CIMProperty& change : gateway.modifiedChanges) text += "set " + change.getName() + ";";
+  *out = text;
+}
+
+extern "C" __attribute__((visibility("default"))) void hhrTestSetDoubles(bool gateway, bool cache) {
+  Doubles::doubles().hasGateway = gateway;
+  Doubles::doubles().hasCache = cache;
+}
+
+// Null fails the host-name query.
+extern "C" __attribute__((visibility("default"))) void hhrTestSetHost(const char* name,
+                                                                      const std::vector<std::string>* addresses) {
+  g_hostNameFails = name == nullptr;
+  if (name != nullptr) g_hostName = name;
+  g_addresses = *addresses;
+}
+
+// How many observers the registry holds for the object type.
+extern "C" __attribute__((visibility("default"))) int hhrTestObservers(uint32_t type) {
+  CIM_NS::access::RezIfPluginManagr* registry = CIM_NS::access::RezIfPluginManagr::getInstance();
+  int count = 0;
+  while (registry != nullptr && registry->peekPluginVec(static_cast<_eQELObjectType>(type), count, nullptr)) ++count;
+  return count;
+}
+
+// The registered-profile paths the adapter's start found, "<SMI-S>|<Server>".
+extern "C" __attribute__((visibility("default"))) void hhrTestProfilePaths(std::string* out) {
+  *out = CIM_NS::adap::cmpi::g_cimPGSMIS5RegProfObjPath.toString() + "|" +
+         CIM_NS::adap::cmpi::g_cimPGServer5RegProfObjPath.toString();
+}
+
+extern "C" __attribute__((visibility("default"))) void cmpiTestSetRoot(const char* root) {
+  CIM_NS::setSystemRoot(root);
+}
+
+// The status of the first cache fill the next start sees (9: no controller,
+// the reduced registration).
+extern "C" __attribute__((visibility("default"))) void hhrTestSetFirstFill(uint32_t status) {
+  Doubles::doubles().gateway.initializeStatus = status;
+}
+
+// Sets the registered-profile paths the adapter's start kept: both back to
+// what the start found, or both empty (a start that found no profile).
+extern "C" __attribute__((visibility("default"))) void hhrTestKeepProfilePaths(bool found) {
+  static const CIMObjectPath smis = CIM_NS::adap::cmpi::g_cimPGSMIS5RegProfObjPath;
+  static const CIMObjectPath server = CIM_NS::adap::cmpi::g_cimPGServer5RegProfObjPath;
+  CIM_NS::adap::cmpi::g_cimPGSMIS5RegProfObjPath = found ? smis : CIMObjectPath();
+  CIM_NS::adap::cmpi::g_cimPGServer5RegProfObjPath = found ? server : CIMObjectPath();
+}

@@ -201,6 +201,13 @@ uint32_t addAStorageSettingInstance(unsigned short settingType, CIMInstance capa
     KyvLogMsg(KYV_LOG_ERROR, "%s", kCacheRefusal);
     return kRefused;
   }
+  // A rebuild carries the settings over from the building side: the new
+  // setting goes there too, so the next rebuild keeps it.
+  QelCacheManager* building = QelCacheManager::buildingSideUnmarked();
+  if (building != nullptr && building != cache) {
+    CIMInstance second = setting;
+    building->addObjInstance(type, std::move(second));
+  }
   const CIMObjectPath capabilitiesPath = capabilities.getPath();
   newPath.setHost(capabilitiesPath.getHostName());
   newPath.setNameSpace(capabilitiesPath.getNameSpace());

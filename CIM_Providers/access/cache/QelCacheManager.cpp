@@ -128,6 +128,11 @@ QelCacheManager* QelCacheManager::getInstance(bool readers) {
   return swapped ? sQelCacheRepoNew.load() : sQelCacheRepoOld.load();
 }
 
+QelCacheManager* QelCacheManager::buildingSideUnmarked() {
+  if (!createRepositories()) return nullptr;
+  return flagSwapped.load() ? sQelCacheRepoNew.load() : sQelCacheRepoOld.load();
+}
+
 InstanceCacheService* QelCacheManager::cacheService(bool readers) { return getInstance(readers); }
 
 void QelCacheManager::initCacheUpdate() {

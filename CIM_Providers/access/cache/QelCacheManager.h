@@ -42,6 +42,9 @@ class QelCacheManager : public InstanceCacheService {
   // false: the building side, which becomes the latest. Null when the
   // repositories cannot be created.
   static QelCacheManager* getInstance(bool readers);
+  // The side getInstance(false) gives, without marking it as the latest:
+  // for a write that must reach both sides.
+  static QelCacheManager* buildingSideUnmarked();
   // getInstance as the framework's storage side reaches it
   // (StorageSide::Accessors::cacheManager).
   static InstanceCacheService* cacheService(bool readers);

@@ -10,6 +10,7 @@
 #include "CIM_Providers/access/gateway/MutexLock.h"
 #include "CIM_Providers/access/gateway/StorlibGuardLock.h"
 #include "CIM_Providers/access/instances/RezCIMInstanceWrapper.h"
+#include "CIM_Providers/access/staging/StagingDirectory.h"
 #include "CIM_Providers/access/results/RezifReturn.h"
 #include "CIM_Providers/access/trace/RezMethodTrace.h"
 #include "CIM_Providers/framework/StorageSide.h"
@@ -180,6 +181,7 @@ uint32_t QelREZInterface::terminate() {
     m_library.store(nullptr);
   }
   if (manager != nullptr) RezIfEventManager::stopRaidMonitor();
+  removeStagingDirectory();
   return REZIF_SUCCESS;
 }
 

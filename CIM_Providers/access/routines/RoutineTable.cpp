@@ -5,12 +5,17 @@
 #include "CIM_Providers/access/creation/SpareRoutines.h"
 #include "CIM_Providers/access/creation/VolumeRoutines.h"
 #include "CIM_Providers/access/routines/BasicRoutines.h"
+#include "CIM_Providers/access/routines/ConfigurationRoutines.h"
 #include "CIM_Providers/access/routines/ControllerSettingRoutines.h"
 #include "CIM_Providers/access/routines/FeatureRoutines.h"
+#include "CIM_Providers/access/routines/FileRoutines.h"
+#include "CIM_Providers/access/routines/FirmwareRoutines.h"
 #include "CIM_Providers/access/routines/JobRoutines.h"
+#include "CIM_Providers/access/routines/LogRoutines.h"
 #include "CIM_Providers/access/routines/LogicalDriveRoutines.h"
 #include "CIM_Providers/access/routines/PhysicalDriveRoutines.h"
 #include "CIM_Providers/access/routines/SsdCacheRoutines.h"
+#include "CIM_Providers/access/routines/UserRoutines.h"
 
 ACCESS_NAMESPACE_BEGIN
 
@@ -54,14 +59,14 @@ const RoutineRow kMethodRows[] = {
     {"LocatePhysicalDisk", RezifExLocatePhysicalDisk, false},
     {"LocateVirtualDisk", RezifExLocateVirtualDisk, false},
     {"LocateEnclosure", RezifExLocateEnclosure, false},
-    {"schedule", routineNotServed, false},  // RezifExSchedule
+    {"schedule", RezifExSchedule, false},
     {"GetPerformanceModeParams", RezifExGetPerfModeParams, false},
     {"protectHardDriveSet", RezifExProtectHardDriveSet, false},
-    {"upgradeSATADriveMicrocode", routineNotServed, true},  // RezifExFlashSATADriveMicrocode
-    {"upgradeSASDriveMicrocode", routineNotServed, true},  // RezifExFlashSasHarddrive
-    {"ClearControllerLog", routineNotServed, false},  // RezifExClearControllerLog
-    {"VerifyUser", routineNotServed, false},  // RezifExVerifyUser
-    {"GetXmlConfig", routineNotServed, false},  // RezifExGetXmlConfig
+    {"upgradeSATADriveMicrocode", RezifExFlashSATADriveMicrocode, true},
+    {"upgradeSASDriveMicrocode", RezifExFlashSasHarddrive, true},
+    {"ClearControllerLog", RezifExClearControllerLog, false},
+    {"VerifyUser", RezifExVerifyUser, false},
+    {"GetXmlConfig", RezifExGetXmlConfig, false},
     {"AddDriveToVandrellPool", RezifExAddDrivetoVandrellPool, false},
     {"RemoveDriveFromVandrellPool", RezifExRemoveDrivetoVandrellPool, false},
     {"ClearVandrellPool", RezifExClearVandrellPool, false},
@@ -76,19 +81,19 @@ const RoutineRow kMethodRows[] = {
     {"getMaxNumVandrellAssignedDrives", RezifExGetMaxNumVandrellAssignedDrives, false},
     {"getNumVandrellAssignedDrives", RezifExGetNumVandrellAssignedDrives, false},
     {"forceOnline", RezifExForceOnlineLogicalDrive, false},
-    {"SaveConfig", routineNotServed, false},  // RezifExSaveConfig
+    {"SaveConfig", RezifExSaveConfig, false},
     {"ClearConfig", RezifExClearConfig, false},
-    {"RestoreConfig", routineNotServed, false},  // RezifExRestoreConfig
+    {"RestoreConfig", RezifExRestoreConfig, false},
     {"SetFunctionalMode", RezifExSetFunctionalMode, false},
     {"UninitializeHardDriveSet", RezifExUninitializeHardDriveSet, false},
-    {"createFile", routineNotServed, false},  // RezifExCreateFile
-    {"createSequencedFiles", routineNotServed, false},  // RezifExCreateSequencedFiles
-    {"deleteFile", routineNotServed, false},  // RezifExDeleteFile
-    {"appendFile", routineNotServed, false},  // RezifExAppendFile
-    {"readFile", routineNotServed, false},  // RezifExReadFile
+    {"createFile", RezifExCreateFile, false},
+    {"createSequencedFiles", RezifExCreateSequencedFiles, false},
+    {"deleteFile", RezifExDeleteFile, false},
+    {"appendFile", RezifExAppendFile, false},
+    {"readFile", RezifExReadFile, false},
     {"listDirectory", RezifExListDirectory, false},
-    {"InstallOrUpgradeFirmware", routineNotServed, false},  // RezifExInstallOrUpgradeFirmware
-    {"CreateSetting", routineNotServed, false},  // RezifExCreateSetting
+    {"InstallOrUpgradeFirmware", RezifExInstallOrUpgradeFirmware, false},
+    {"CreateSetting", RezifExCreateSetting, false},
     {"GetAvailableExtents", RezifExGetAvailableExtents, false},
     {"GetSupportedSizes", RezifExGetSupportedSizes, false},
     {"GetSupportedSizeRange", RezifExGetSupportedSizeRange, false},
@@ -99,13 +104,13 @@ const RoutineRow kMethodRows[] = {
     {"CreateOrModifyElementFromElements", RezifExCreateOrModifyElementFromElements, false},
     {"RequestStateChange", RezifExJobRequestedStateChange, false},
     {"ChangeTaskPriority", RezifExJobTaskPriorityChange, false},
-    {"GetAdvanceStat", routineNotServed, false},  // RezifExGetControllerLog
-    {"GetControllerBaseCodeLog", routineNotServed, false},  // RezifExGetControllerBaseCodeLog
-    {"GetFile", routineNotServed, false},  // RezifExGetFile
+    {"GetAdvanceStat", RezifExGetControllerLog, false},
+    {"GetControllerBaseCodeLog", RezifExGetControllerBaseCodeLog, false},
+    {"GetFile", RezifExGetFile, false},
     {"setGlobalPhysicalDevicesWriteCachePolicy", RezifExSetGlobalPhysicalDevicesWriteCachePolicy, false},
     {"setGlobalMaxSASPhyLinkRate", RezifExSetGlobalMaxSASPhyLinkRate, false},
     {"SetConnectorFunctionalMode", RezifExSetConnectorFunctionalMode, false},
-    {"flashExpanderImage", routineNotServed, false},  // RezifExFlashExpanderImage
+    {"flashExpanderImage", RezifExFlashExpanderImage, false},
     {"DeleteMultipleVD", RezifExDeleteMultipleVD, false},
 };
 

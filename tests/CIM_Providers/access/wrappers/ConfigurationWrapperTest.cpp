@@ -10,6 +10,7 @@
 #include "RaidModel/Interface/Devices/HardDrive.h"
 #include "RaidModel/Interface/Tree/FilterCollection.h"
 #include "sim/ControllerSimulator.h"
+#include "tests/CIM_Providers/access/wrappers/PlaybackLibrary.h"
 #include "tests/CIM_Providers/access/wrappers/RecordingGatewayFixture.h"
 #include "tests/CIM_Providers/access/wrappers/StandingLibraryClock.h"
 
@@ -171,24 +172,6 @@ TEST_F(ConfigurationWrapperTest, EachDriveIsReleasedByItsStateAndRoles) {
     EXPECT_EQ(driveReleaseFor(drive), c.release) << c.state << c.jbod << c.solidState << c.ssdCapable << c.inSsdPool;
   }
 }
-
-// Notes what playback receives and answers as scripted.
-class PlaybackLibrary : public RecordingLibrary {
- public:
-  Ret playConfig(char** text, long size, EnumForceOption force, char* logFile, bool slotIDFlag) override {
-    received = {*text, size, force, logFile, slotIDFlag};
-    Ret ret(refuse ? -2 : 0);
-    return ret;
-  }
-  struct Received {
-    std::string text;
-    long size = 0;
-    int force = -1;
-    std::string logFile;
-    bool slotIDFlag = false;
-  } received;
-  bool refuse = false;
-};
 
 using PlaybackTest = RecordingGatewayTestOf<PlaybackLibrary>;
 

@@ -48,7 +48,8 @@ STORAGE_VIEWS = [("QEL_DiskDriveView", 8, 'CreationClassName="QEL_DiskDrive"'),
                  ("QEL_EnclosureChassis", 1, 'CreationClassName="QEL_Enclosure"'),
                  ("QEL_SESElement", 5, 'CreationClassName="QEL_SESElement"'),
                  ("QEL_PrimordialFixedStorageSettings", 18, 'InstanceID="'),
-                 ("QEL_ConcreteJob", 0, 'InstanceID="')]
+                 ("QEL_ConcreteJob", 0, 'InstanceID="'),
+                 ("QEL_ClientService", 1, 'Name="QEL_ClientService"')]
 # The storage test provider's own profile, controller, capabilities and
 # event classes, with the instances each answers over the two
 # simulated controllers, and whether a get by each enumerated path is tried
@@ -350,6 +351,25 @@ def routine_refused(c):
     # lacks: refused before anything reaches the controllers.
     rc, out, err = call_controller(c, "InitVD.InitFlag=1,TaskPriority=1")
     expect(rc != 0 and "(1)" in err, f"answered rc {rc}: {err or out}")
+
+
+def staged_file_read_back(c):
+    # A new staging file is empty; a path outside the staging directory is
+    # refused.
+    rc, out, err = call_controller(c, "createFile")
+    expect(rc == 0 and re.search(r"createFile:\s*0\b", out) is not None, f"createFile answered rc {rc}: {err or out}")
+    made = re.search(r"fileName \(string\): (\S+)", out)
+    expect(made is not None, f"no fileName in {out!r}")
+    rc, out, err = call_controller(c, f'GetFile.FileName="{made.group(1)}"')
+    expect(rc == 0 and re.search(r"FileSize \(uint32\): 0\b", out) is not None, f"GetFile answered rc {rc}: {err or out}")
+    rc, out, err = call_controller(c, 'GetFile.FileName="/etc/passwd"')
+    expect(rc != 0 and "(1)" in err, f"GetFile of /etc/passwd answered rc {rc}: {err or out}")
+
+
+def client_service_role(c):
+    path = c.wbemcli_ok("ein", f"{NAMESPACE}:QEL_ClientService")[0].split("/", 1)[1]
+    rc, out, err = c.wbemcli("cm", path, "IsUserRoleAdmin")
+    expect(rc == 0 and "Administrator" in out, f"IsUserRoleAdmin answered rc {rc}: {err or out}")
 
 
 def alarm_state_set(c):
@@ -729,6 +749,9 @@ CHECKS = [
     ("modify without a property list", modify_without_property_list),
     (f"{CONTROLLER_VIEW}'s getRoutineList answers the routine names", routine_list),
     (f"{CONTROLLER_VIEW}'s InitVD without a logical drive's key is refused", routine_refused),
+    (f"{CONTROLLER_VIEW}'s createFile makes an empty staged file, GetFile reads it and refuses /etc/passwd",
+     staged_file_read_back),
+    ("QEL_ClientService answers IsUserRoleAdmin itself", client_service_role),
     (f"{CONTROLLER_VIEW}'s SetAlarmState sets the alarm", alarm_state_set),
     (f"{CONTROLLER_VIEW}'s SetAlarmState without its argument is refused", alarm_state_refused),
     *[(f"{op} {'with ' + cls if cls else 'without an association class'}", association(op, cls))

@@ -29,6 +29,10 @@ bool isMemberOfMultilevel(const SimContainerSetup& s, uint32_t number);
 // single-level again, and snapshots paired with it see their partner
 // released.
 void simDestroyContainer(SimContainerSetup& s, SimContainer& c);
+// Deletes a container as CT 17 does: its dedicated spares are released, it
+// is destroyed, and every AIF receiver hears of it. A test deleting one as
+// another host would calls it too.
+void simDeleteContainer(SimController& controller, SimContainer& c);
 // Tells every AIF receiver that a container changed (firmware event 4: a
 // member failed), was added (15) or deleted (16).
 enum : uint32_t { SIM_EVENT_CONTAINER_CHANGED = 4, SIM_EVENT_CONTAINER_ADDED = 15, SIM_EVENT_CONTAINER_DELETED = 16 };

@@ -7,6 +7,7 @@
 
 #include "rezapi/vocabulary/ByteRecord.h"
 #include "sim/containers/SimContainerBuilds.h"
+#include "sim/containers/SimFailover.h"
 #include "sim/machine/SimController.h"
 #include "sim/machine/SimEventRecord.h"
 #include "sim/machine/SimFirmwareCodes.h"
@@ -70,6 +71,14 @@ void simDestroyContainer(SimContainerSetup& s, SimContainer& c) {
   c.number = 0xFFFFu;
 }
 
+void simDeleteContainer(SimController& controller, SimContainer& c) {
+  const uint32_t number = c.number;
+  simDropDedicatedSpares(controller, c.uid);
+  simDestroyContainer(controller.containers().setup(), c);
+  controller.containers().changed();
+  simAnnounceContainer(controller, SIM_EVENT_CONTAINER_DELETED, number);
+}
+
 void installContainerDeletionCommands(SimController& controller) {
   SimController* sim = &controller;
   controller.engine().addHandler(kContainerConfig, kDestroy, [sim](const SimCtRequest& request, SimCtReply& reply) {
@@ -89,11 +98,8 @@ void installContainerDeletionCommands(SimController& controller) {
       reply.r[0] = kLocked;
       return;
     }
-    const uint32_t number = c->number;
-    simDestroyContainer(s, *c);
+    simDeleteContainer(*sim, *c);
     reply.r[0] = kDestroyed;
-    sim->containers().changed();
-    simAnnounceContainer(*sim, SIM_EVENT_CONTAINER_DELETED, number);
   });
 
   controller.engine().addHandler(kContainerConfig, kDeleteSegments, [sim](const SimCtRequest& request, SimCtReply& reply) {

@@ -3,7 +3,8 @@
 // 0x80000000, or by 99 on controllers that do not announce the global word
 // (supplement feature bit 4), with a third word of 0. Each assignment leaves
 // a failover entry in block 2 of the spare's drive (0x92755 dedicated,
-// 0x1FA11FA1 global) and each removal takes it away. The global listing
+// 0x1FA11FA1 global) and each removal takes it away; destroying a container
+// removes its dedicated spares. The global listing
 // sets bit 31 of every slice it names; unused slots hold -1.
 
 #include "sim/containers/SimFailover.h"
@@ -114,6 +115,15 @@ class Failover {
     }
   }
 
+  // A destroyed container takes its dedicated spares with it: they leave
+  // the spare sets and lose their failover entries, so the drives are free.
+  void dropDedicated(uint32_t uid) {
+    const auto set = sets().dedicated.find(uid);
+    if (set == sets().dedicated.end()) return;
+    for (uint32_t slice : set->second) removeFailoverEntry(slice, kDedicatedMarker);
+    sets().dedicated.erase(set);
+  }
+
  private:
   SimFailoverSets& sets() { return controller_.spec().failover; }
 
@@ -213,6 +223,8 @@ bool SimFailoverSets::isSpare(uint32_t slice) const {
   }
   return false;
 }
+
+void simDropDedicatedSpares(SimController& controller, uint32_t uid) { Failover(controller).dropDedicated(uid); }
 
 void installFailoverCommands(SimController& controller) {
   SimContainerEngine& e = controller.engine();

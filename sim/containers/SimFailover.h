@@ -15,6 +15,9 @@ class SimController;
 // SimFailover.cpp; registered after the container model, whose CT 72 it
 // extends.
 void installFailoverCommands(SimController& controller);
+// The dedicated spares of the container with this uid, released when the
+// container is destroyed.
+void simDropDedicatedSpares(SimController& controller, uint32_t uid);
 
 }  // namespace rezsim
 STOR_NAMESPACE_END

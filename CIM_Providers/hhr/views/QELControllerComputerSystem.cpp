@@ -6,6 +6,21 @@
 
 HHR_NAMESPACE_BEGIN
 
+namespace {
+
+// The path as the controller view names the same controller: each key given
+// the class prefix ("Name" becomes "CSName"), the name the Rescan routine
+// reads its controller from.
+CIMObjectPath withViewKeyNames(const CIMObjectPath& path) {
+  std::vector<CIMProperty> keys = path.getKeyBindings();
+  for (CIMProperty& key : keys) key.setName("CS" + key.getName());
+  CIMObjectPath named(path);
+  named.setKeyBindings(keys);
+  return named;
+}
+
+}  // namespace
+
 QELControllerComputerSystem::QELControllerComputerSystem() { registerObserver(QEL_OBJ_CONTROLLER, this); }
 
 uint32_t QELControllerComputerSystem::invokeMethod(const CIMObjectPath& path, const std::string& methodName,
@@ -15,7 +30,7 @@ uint32_t QELControllerComputerSystem::invokeMethod(const CIMObjectPath& path, co
     return kMethodNotOffered;
   }
   uint32_t result = 0;
-  if (runRoutine(path, "Rescan", in, out, result) && result == 0) return 0;
+  if (runRoutine(withViewKeyNames(path), "Rescan", in, out, result) && result == 0) return 0;
   logMethodFailed(methodName, path);
   return kMethodFailed;
 }

@@ -123,7 +123,8 @@ TEST_F(Controllers, ListDirectoryAnswersNothing) {
 }
 
 // "Rescan" on either class runs the same routine, which queues a rebuild of
-// the cache when it succeeds; the computer system offers nothing else.
+// the cache when it succeeds; the computer system names the controller to
+// the routine by the view's key names, and offers nothing else.
 TEST_F(Controllers, RescanOnBothClasses) {
   p->setRoutine("Rescan", 0, nullptr, nullptr, true);
   p->setRoutine("SetAlarmState", 0, nullptr, nullptr, true);
@@ -134,8 +135,8 @@ TEST_F(Controllers, RescanOnBothClasses) {
   EXPECT_EQ(calls[0].find("execute Rescan on //" + localHost() + "/root/kyv/qel/smi_15:QEL_ControllerView."), 0u);
   EXPECT_EQ(calls[1], "refresh queued");
   EXPECT_EQ(calls[2].find("execute Rescan on //" + localHost() +
-                          "/root/kyv/qel/smi_15:QEL_ControllerComputerSystem.CreationClassName=\"QEL_ControllerComputer"
-                          "System\",Name=\"qelController_1\""),
+                          "/root/kyv/qel/smi_15:QEL_ControllerComputerSystem.CSCreationClassName=\"QEL_ControllerComputer"
+                          "System\",CSName=\"qelController_1\""),
             0u)
       << calls[2];
   EXPECT_EQ(calls[3], "refresh queued");

@@ -47,7 +47,7 @@ class KalvorinProvider : public ::testing::Test {
     // The library's waits (an event fetch rests 50 ms after each event) pass
     // twenty times faster than real time.
     qel::setSystemClock(&libraryClock);
-    simulator = new ControllerSimulator(simTwoRichControllers());
+    simulator = new ControllerSimulator(scenario());
     simulator->install();
     broker = new SimBroker();
     host = new SimProviderHost(*broker, KALVORIN_TEST_PROVIDER, "Kalvorin");
@@ -220,6 +220,9 @@ class KalvorinProvider : public ::testing::Test {
     return std::string((std::istreambuf_iterator<char>(read)), std::istreambuf_iterator<char>());
   }
 
+  // The machine the provider is loaded over; a program may choose another
+  // before its suite starts.
+  static inline SimScenario (*scenario)() = simTwoRichControllers;
   static inline testsupport::TempDir* root = nullptr;
   static inline testsupport::ScaledClock libraryClock{20};
   static inline ControllerSimulator* simulator = nullptr;

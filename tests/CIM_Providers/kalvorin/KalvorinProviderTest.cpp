@@ -130,27 +130,38 @@ TEST_F(KalvorinProvider, BothControllersProfilesAndTheHost) {
   broker->handKeysOver(SimBroker::KeyHandover::GoodValues);
 }
 
-// "Rescan" on either controller class reaches the same routine of the
-// gateway's table, whatever it answers; a name the view does not offer
-// never reaches it.
+// "Rescan" on either controller class rescans the controller its path
+// names: the computer system's "Name" reaches the routine as the view's
+// "CSName". A controller that is not there is refused on both.
 TEST_F(KalvorinProvider, RescanOnBothControllerClasses) {
-  CMPIObjectPath* system = broker->newPath(kNs, "QEL_ControllerComputerSystem",
-                                           {{"CreationClassName", broker->text("QEL_ControllerComputerSystem")},
-                                            {"Name", broker->text("qelController_1")}});
+  const auto system = [](const char* name) {
+    return broker->newPath(kNs, "QEL_ControllerComputerSystem",
+                           {{"CreationClassName", broker->text("QEL_ControllerComputerSystem")},
+                            {"Name", broker->text(name)}});
+  };
+  const auto view = [](const char* name) {
+    return broker->newPath(kNs, "QEL_ControllerView",
+                           {{"CSCreationClassName", broker->text("QEL_ControllerComputerSystem")},
+                            {"CSName", broker->text(name)}});
+  };
   const std::string log = root->file("var/log/SMIS.txt");
-  std::vector<std::string> answers;
-  for (CMPIObjectPath* target : {controllerPath(), system}) {
+  struct Case {
+    CMPIObjectPath* target;
+    const char* answer;
+  };
+  const Case cases[] = {{view("qelController_1"), "0 data uint32=0"},
+                        {system("qelController_1"), "0 data uint32=0"},
+                        {view("qelController_9"), "1 data uint32=1"},
+                        {system("qelController_9"), "1 data uint32=1"}};
+  for (const Case& c : cases) {
     std::ofstream(log, std::ios::trunc).flush();
-    const Answer answer = invoke(target, "Rescan", broker->newArgs());
+    const Answer answer = invoke(c.target, "Rescan", broker->newArgs());
     std::ifstream read(log);
     const std::string text((std::istreambuf_iterator<char>(read)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.find("not supported on"), std::string::npos) << text;
-    answers.push_back(std::to_string(answer.rc) + " " + (answer.events.empty() ? "" : answer.events[0]));
+    EXPECT_NE(text.find("RezifExRescan for CtrlrID - "), std::string::npos) << text;
+    EXPECT_EQ(std::to_string(answer.rc) + " " + (answer.events.empty() ? "" : answer.events[0]), c.answer);
   }
-  // The controller view hands its "CSName" to the Rescan routine; the
-  // computer system's path names the controller by "Name", which the routine
-  // does not read, so it is refused before anything is sent.
-  EXPECT_EQ(answers, (std::vector<std::string>{"0 data uint32=0", "1 data uint32=1"}));
   std::ofstream(log, std::ios::trunc).flush();
   const Answer refused = invoke(controllerPath(), "rescan", broker->newArgs());
   EXPECT_EQ(refused.rc, CMPI_RC_ERR_FAILED);

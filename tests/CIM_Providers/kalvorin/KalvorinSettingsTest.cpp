@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "tests/CIM_Providers/kalvorin/KalvorinFixture.h"
+#include "sim/machine/SimController.h"
 
 namespace kalvorintest {
 namespace {
@@ -141,6 +142,53 @@ TEST_F(KalvorinProvider, TheSecureErasePasswordNeverReachesTheLog) {
   const std::string log = moduleLog();
   EXPECT_NE(log.find("RezifExSecureErase Enter"), std::string::npos);
   EXPECT_EQ(log.find(password), std::string::npos);
+}
+
+// A controller that reports JBOD support takes a drive as a JBOD, and a
+// task it runs (number 7, a job on the RAID 5) takes a new priority and is
+// aborted, each seen on the simulated controller.
+TEST_F(KalvorinProvider, JbodsAndTasksReachTheControllerThatReportsThem) {
+  ASSERT_TRUE(storageSideIsUp());
+  constexpr uint32_t kPropertyBlock = 1u << 16, kJbod = 1u << 27;
+  constexpr uint32_t kAborted = 4;
+  using L = SimRichLayout;
+  uint32_t delayBefore = 0;
+  simulator->locked([&] {
+    SimController& controller = simulator->controller(0);
+    controller.spec().identity.supplementFeatures |= kPropertyBlock | kJbod;
+    SimJob task;
+    task.id = 7;
+    task.type = 101;
+    task.target = L::kRaid5;
+    task.total = 1000;
+    task.done = 10;
+    controller.jobs().add(task);
+    delayBefore = controller.containers().container(L::kRaid5)->mirrorDelay;
+  });
+  // The library reads the controller's features when it rebuilds its tree.
+  ASSERT_EQ(invoke(controllerPath(), "Rescan", broker->newArgs()).rc, CMPI_RC_OK);
+  const std::vector<std::string> success{"data uint32=0", "done"};
+
+  const std::string sleeping = "0_1_" + std::to_string(L::targetOf(L::kSleepingDrive));
+  CMPIObjectPath* drive = broker->newPath(kNs, "QEL_DiskDriveView", {{"DDDeviceID", broker->text(sleeping.c_str())}});
+  EXPECT_EQ(invoke(drive, "CreateJBOD", broker->newArgs()).events, success);
+
+  CMPIObjectPath* job = broker->newPath(kNs, "QEL_ConcreteJob", {{"InstanceID", broker->text("0_7")}});
+  EXPECT_EQ(invoke(job, "ChangeTaskPriority", broker->newArgs({{"PriorityLevel", SimBroker::number(CMPI_uint16, 1)}}))
+                .events,
+            success);
+  EXPECT_EQ(invoke(job, "RequestStateChange", broker->newArgs({{"RequestedState", SimBroker::number(CMPI_uint16, 4)}}))
+                .events,
+            success);
+
+  simulator->locked([&] {
+    SimController& controller = simulator->controller(0);
+    bool jbod = false;
+    for (const SimDrive& d : controller.spec().drives) jbod |= d.slice == L::kSleepingDrive && d.operations.jbod;
+    EXPECT_TRUE(jbod);
+    EXPECT_NE(controller.containers().container(L::kRaid5)->mirrorDelay, delayBefore);
+    EXPECT_EQ(controller.jobs().find(7)->status, kAborted);
+  });
 }
 
 // Last of the program: it clears the simulated controller. Every logical

@@ -208,19 +208,19 @@ TEST_F(KalvorinPools, LogicalDrivesAreCreatedChangedAndDeleted) {
   const std::string poolId = "0_" + std::to_string(created.out[0].data.value.uint32);
   ASSERT_TRUE(waitForDrive(poolId));
 
-  // A fourth drive joins it and the controller starts the migration. The
-  // library takes the first chunk's count as the new size, and a new member
-  // at the start of its drive's hole (sector 0: the library's hole takes in
-  // the reserved sectors).
+  // A fourth drive joins it, its chunk where the chunk placement puts it
+  // (after the controller's reserved sectors) and as large as each member:
+  // the controller starts the migration to four members' worth.
   const size_t jobsBefore = simulator->controller(0).jobs().all().size();
   const Answer modified = invoke(
       poolViewPath(poolId), "ModifyVD",
-      createVDArgs({chunk(0, 614400, 128), chunk(1, 614400, 128), chunk(2, 614400, 128), chunk(3, 614400, 0)},
+      createVDArgs({chunk(3, 204800, 128), chunk(0, 204800, 128), chunk(1, 204800, 128), chunk(2, 204800, 128)},
                    "vd5"));
   EXPECT_EQ(modified.value, 0u);
   EXPECT_TRUE(modified.out.empty());
   ASSERT_GT(simulator->controller(0).jobs().all().size(), jobsBefore);
   EXPECT_EQ(simulator->controller(0).jobs().all().back().status, 102u);
+  EXPECT_EQ(simulator->controller(0).jobs().all().back().total, 3u * 204800);
   finishJobs();
 
   // Two more, deleted together.
@@ -336,6 +336,34 @@ TEST_F(KalvorinPools, APoolOfThreePrimordialExtentsAndItsRefusals) {
     if (!appeared) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_TRUE(appeared);
+
+  // The pool grows by a fourth primordial extent: the migration engine
+  // places the new chunk and the controller starts the migration.
+  std::string poolId;
+  for (int id = 15; id >= 0 && poolId.empty(); --id) {
+    const std::string candidate = "0_" + std::to_string(id);
+    if (invoke(poolViewPath(candidate), "GetVDPartition", broker->newArgs()).value == 0) poolId = candidate;
+  }
+  ASSERT_FALSE(poolId.empty());
+  CMPIArgs* grow = broker->newArgs(
+      {{"ElementName", broker->text("pool5")},
+       {"Goal", SimBroker::reference(broker->newPath(kNs, "QEL_PrimordialFixedStorageSettings",
+                                                     {{"InstanceID", broker->text("0_RAID_5")}}))},
+       {"InPools", texts({"QEL_PrimordialStoragePool.InstanceID=\"0\""})},
+       {"Size", SimBroker::number(CMPI_uint64, 300ull * 1048576)},
+       {"Pool", SimBroker::reference(
+                    broker->newPath(kNs, "QEL_ConcreteStoragePool", {{"InstanceID", broker->text(poolId)}}))},
+       {"InExtents", texts({extent("0_0_3")})}});
+  const size_t jobsBefore = simulator->controller(0).jobs().all().size();
+  const size_t logged = logSize();
+  const Answer grown = invoke(configurationService(0), "CreateOrModifyStoragePool", grow);
+  EXPECT_EQ(grown.value, 0u) << logSince(logged);
+  ASSERT_GT(simulator->controller(0).jobs().all().size(), jobsBefore);
+  const SimJob& migration = simulator->controller(0).jobs().all().back();
+  EXPECT_EQ(migration.type, 108u);
+  EXPECT_EQ(migration.status, 102u);
+  EXPECT_EQ(migration.total, 300u * 2048);
+  finishJobs();
 }
 
 TEST_F(KalvorinPools, SparesAndParity) {

@@ -169,6 +169,9 @@ class KalvorinPools : public ::testing::Test {
   static CMPIObjectPath* spareService(unsigned controller) {
     return servicePath("QEL_SpareConfigurationService", "SpareConfigService_" + std::to_string(controller), controller);
   }
+  static const std::vector<CMPIData>& elementsOf(const CMPIData& array) {
+    return static_cast<SimArray*>(static_cast<SimObject*>(array.value.array->hdl))->elements;
+  }
   static uint32_t uint32Out(const Answer& a, const char* name) {
     for (const SimNamedData& d : a.out)
       if (d.name == name) return d.data.value.uint32;
@@ -238,11 +241,26 @@ TEST_F(KalvorinPools, LogicalDrivesAreCreatedChangedAndDeleted) {
   const Answer deleted = invoke(controllerPath(), "DeleteMultipleVD",
                                 broker->newArgs({{"PoolIDList", SimBroker::array(CMPI_uint32A,
                                                                                  broker->newArray(CMPI_uint32, ids))}}));
-  // This controller does not offer deleting several at once: the
-  // controller view answers its refusal as a failed method, and nothing is
-  // deleted.
-  EXPECT_EQ(deleted.value, 1u);
-  EXPECT_EQ(count(mark, isDeletion), 0u);
+  // One command deletes both; the client reads back an empty list of the
+  // drives kept and the controller's status.
+  EXPECT_EQ(deleted.value, 0u);
+  EXPECT_EQ(count(mark, isDeletion), 1u);
+  ASSERT_EQ(deleted.out.size(), 2u) << renderNamed(deleted.out);
+  EXPECT_EQ(deleted.out[0].name, "PoolIDList");
+  EXPECT_EQ(deleted.out[0].data.type, CMPI_uint32A);
+  EXPECT_TRUE(elementsOf(deleted.out[0].data).empty());
+  EXPECT_EQ(deleted.out[1].name, "APIReturnCode");
+  ASSERT_EQ(elementsOf(deleted.out[1].data).size(), 1u);
+  EXPECT_EQ(elementsOf(deleted.out[1].data)[0].value.uint32, 0u);
+  for (const CMPIData& id : ids) {
+    const std::string gone = "0_" + std::to_string(id.value.uint32);
+    bool left = true;
+    for (int i = 0; i < 100 && left; ++i) {
+      left = invoke(poolViewPath(gone), "GetVDPartition", broker->newArgs()).value == 0;
+      if (left) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_FALSE(left) << gone;
+  }
 
   // The bad chunk text sends nothing (the object manager sees every
   // refusal as 1; the module log keeps the reason).

@@ -49,8 +49,6 @@ class KalvorinHost : public ::testing::Test {
     // The monitor's event catalogue where the provider looks for it.
     std::ifstream catalogue(RAID_NLS_CATALOGUE);
     std::ofstream(root->file("usr/Brevlan/RaidNLS.properties")) << catalogue.rdbuf();
-    // The module log is written only where its file exists.
-    std::ofstream(root->file("var/log/SMIS.txt")).flush();
     qel::setSystemRoot(root->path());
     // The library's waits (an event fetch rests 50 ms after each event) pass
     // twenty times faster than real time.

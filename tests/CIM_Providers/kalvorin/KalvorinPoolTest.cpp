@@ -27,6 +27,12 @@ struct EmptyDrives {
 
 class KalvorinPools : public KalvorinHost<EmptyDrives> {
  protected:
+  static void SetUpTestSuite() {
+    KalvorinHost::SetUpTestSuite();
+    // The module log is written only where its file exists: the refusals'
+    // reasons are read from it.
+    std::ofstream(root->file("var/log/SMIS.txt")).flush();
+  }
   struct Reply {
     uint32_t value = 0xffffffff;
     std::vector<SimNamedData> out;

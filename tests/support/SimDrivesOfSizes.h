@@ -1,12 +1,15 @@
 #pragma once
 // A machine to build pools on: the full controller (kes0) with empty drives
 // of the given sizes (sectors) on its first channel, devices 0, 1, ..., each
-// its own slice, behind an expander; the older controller beside it.
+// its own slice, behind an expander; the older controller beside it. Its
+// firmware announces deleting several containers in one command (second
+// supported-options word, bit 31), which it answers.
 
 #include <cstdint>
 #include <vector>
 
 #include "sim/enclosures_sas/SimSasTopology.h"
+#include "sim/scenarios/SimControllerReports.h"
 #include "sim/scenarios/SimScenario.h"
 
 namespace testsupport {
@@ -28,6 +31,8 @@ inline STORLIB_NS::rezsim::SimScenario drivesOfSizes(const std::vector<uint32_t>
     c.containers.slices.push_back(simWholeDriveSlice(d));
   }
   simWireSasDrives(c, kSimFullControllerAddress, kSimFullControllerAddress + 0x300);
+  constexpr uint32_t kDeletesSeveralContainers = 1u << 31;
+  simReportCapabilities(c, {kDeletesSeveralContainers, 0});
   return scenario;
 }
 

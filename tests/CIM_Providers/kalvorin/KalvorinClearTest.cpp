@@ -28,12 +28,12 @@ SimScenario releasableSpares() {
   return scenario;
 }
 
-class KalvorinClear : public KalvorinProvider {
+struct ReleasableSpares : RichControllers {
+  static SimScenario scenario() { return releasableSpares(); }
+};
+
+class KalvorinClear : public KalvorinHost<ReleasableSpares> {
  protected:
-  static void SetUpTestSuite() {
-    scenario = releasableSpares;
-    KalvorinProvider::SetUpTestSuite();
-  }
 
   static SimContainer* containerNamed(const std::string& name) {
     for (SimContainer& c : simulator->controller(0).containers().setup().containers) {

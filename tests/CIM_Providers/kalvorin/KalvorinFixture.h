@@ -1,7 +1,10 @@
 #pragma once
 // The RAID provider library loaded once per test program by the strict test
 // object manager over simulated controllers, with its real storage side
-// started as the framework starts it, and the calls a CIM client makes.
+// started as the framework starts it, and the calls a CIM client makes. The
+// machine the provider runs on is the fixture's parameter: a type with
+// `scenario()` (the simulated controllers) and `classKeys()` (the key names
+// the object manager hands over for the classes its tests address).
 
 #include <sys/stat.h>
 
@@ -9,7 +12,10 @@
 #include <cstdlib>
 #include <functional>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
@@ -31,23 +37,25 @@ using namespace qel::rezsim;
 
 inline constexpr const char* kNs = "root/kyv/qel/smi_15";
 
-class KalvorinProvider : public ::testing::Test {
+using ClassKeys = std::vector<std::pair<const char*, std::vector<std::string>>>;
+
+template <typename Machine>
+class KalvorinHost : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     root = new testsupport::TempDir();
-    for (const char* dir : {"var", "var/log", "var/lock", "tmp", "etc"}) mkdir(root->file(dir).c_str(), 0755);
+    for (const char* dir : {"var", "var/log", "var/lock", "tmp", "etc", "usr", "usr/Brevlan"})
+      mkdir(root->file(dir).c_str(), 0755);
     std::ofstream(root->file("etc/passwd")) << "root:x:0:0:root:/root:/bin/bash\n"
                                                "oper:x:1002:1002::/home/oper:/bin/sh\n";
     // The monitor's event catalogue where the provider looks for it.
-    mkdir(root->file("usr").c_str(), 0755);
-    mkdir(root->file("usr/Brevlan").c_str(), 0755);
     std::ifstream catalogue(RAID_NLS_CATALOGUE);
     std::ofstream(root->file("usr/Brevlan/RaidNLS.properties")) << catalogue.rdbuf();
     qel::setSystemRoot(root->path());
     // The library's waits (an event fetch rests 50 ms after each event) pass
     // twenty times faster than real time.
     qel::setSystemClock(&libraryClock);
-    simulator = new ControllerSimulator(scenario());
+    simulator = new ControllerSimulator(Machine::scenario());
     simulator->install();
     broker = new SimBroker();
     host = new SimProviderHost(*broker, KALVORIN_TEST_PROVIDER, "Kalvorin");
@@ -56,11 +64,11 @@ class KalvorinProvider : public ::testing::Test {
     reinterpret_cast<void (*)()>(host->symbol("kalvorinTestUseManualClock"))();
     broker->addClassKeys("QEL_ControllerView", {"CSCreationClassName", "CSName"});
     broker->addClassKeys("QEL_ConcreteStoragePoolView", {"SPInstanceID"});
-    broker->addClassKeys("QEL_ControllerComputerSystem", {"CreationClassName", "Name"});
-    broker->addClassKeys("QEL_RegisteredProfile", {"InstanceID"});
-    broker->addClassKeys("QEL_DiskDriveView", {"DDSystemCreationClassName", "DDSystemName", "DDCreationClassName", "DDDeviceID"});
+    for (const auto& keys : Machine::classKeys()) broker->addClassKeys(keys.first, keys.second);
     mis.createAll(*host);
   }
+  // The object manager's shutdown of the provider, then the controllers and
+  // the root go.
   static void TearDownTestSuite() {
     mis.cleanUpEveryMI(*broker);
     delete host;
@@ -220,9 +228,6 @@ class KalvorinProvider : public ::testing::Test {
     return std::string((std::istreambuf_iterator<char>(read)), std::istreambuf_iterator<char>());
   }
 
-  // The machine the provider is loaded over; a program may choose another
-  // before its suite starts.
-  static inline SimScenario (*scenario)() = simTwoRichControllers;
   static inline testsupport::TempDir* root = nullptr;
   static inline testsupport::ScaledClock libraryClock{20};
   static inline ControllerSimulator* simulator = nullptr;
@@ -230,5 +235,16 @@ class KalvorinProvider : public ::testing::Test {
   static inline SimProviderHost* host = nullptr;
   static inline testsupport::ProviderMIs mis;
 };
+
+// Two rich controllers with every kind of object.
+struct RichControllers {
+  static SimScenario scenario() { return simTwoRichControllers(); }
+  static ClassKeys classKeys() {
+    return {{"QEL_ControllerComputerSystem", {"CreationClassName", "Name"}},
+            {"QEL_RegisteredProfile", {"InstanceID"}},
+            {"QEL_DiskDriveView", {"DDSystemCreationClassName", "DDSystemName", "DDCreationClassName", "DDDeviceID"}}};
+  }
+};
+using KalvorinProvider = KalvorinHost<RichControllers>;
 
 }  // namespace kalvorintest

@@ -6,57 +6,42 @@
 #include <fstream>
 #include <thread>
 
-#include "RaidLib/Util/SystemPaths.h"
-#include "sim/ControllerSimulator.h"
-#include "sim/cmpi/SimBroker.h"
-#include "sim/cmpi/SimCmpiObjects.h"
-#include "sim/cmpi/SimProviderHost.h"
 #include "sim/machine/SimController.h"
-#include "tests/CIM_Providers/kalvorin/KalvorinSuiteSetup.h"
-#include "tests/support/ProviderMIs.h"
+#include "tests/CIM_Providers/kalvorin/KalvorinFixture.h"
 #include "tests/support/SimDrivesOfSizes.h"
-#include "tests/support/TempDir.h"
 
 namespace kalvorintest {
 namespace {
 
-using namespace cmpisim;
-using namespace qel::rezsim;
-
-constexpr const char* kNs = "root/kyv/qel/smi_15";
 constexpr uint32_t kGiB = 0x200000;
 constexpr uint16_t kContainerCommand = 500;
 
-class KalvorinPools : public ::testing::Test {
+// Eight empty 1-GiB drives on the first controller.
+struct EmptyDrives {
+  static SimScenario scenario() { return testsupport::drivesOfSizes(std::vector<uint32_t>(8, kGiB)); }
+  static ClassKeys classKeys() {
+    return {{"QEL_StorageConfigurationService", {"CreationClassName", "Name", "SystemCreationClassName", "SystemName"}},
+            {"QEL_SpareConfigurationService", {"CreationClassName", "Name", "SystemCreationClassName", "SystemName"}}};
+  }
+};
+
+class KalvorinPools : public KalvorinHost<EmptyDrives> {
  protected:
   static void SetUpTestSuite() {
-    root = newProviderRoot("root:x:0:0:root:/root:/bin/bash\n");
-    simulator = new ControllerSimulator(testsupport::drivesOfSizes(std::vector<uint32_t>(8, kGiB)));
-    simulator->install();
-    broker = new SimBroker();
-    host = loadProvider(*broker, *root);
-    ASSERT_TRUE(host->loaded());
-    broker->addClassKeys("QEL_StorageConfigurationService",
-                         {"CreationClassName", "Name", "SystemCreationClassName", "SystemName"});
-    broker->addClassKeys("QEL_SpareConfigurationService",
-                         {"CreationClassName", "Name", "SystemCreationClassName", "SystemName"});
-    mis.createAll(*host);
+    KalvorinHost::SetUpTestSuite();
+    // The module log is written only where its file exists: the refusals'
+    // reasons are read from it.
+    std::ofstream(root->file("var/log/SMIS.txt")).flush();
   }
-  static void TearDownTestSuite() { unloadProvider(mis, broker, host, simulator, root); }
-  void TearDown() override {
-    EXPECT_EQ(broker->faults(), std::vector<std::string>{});
-    broker->endCall();
-  }
-
-  struct Answer {
+  struct Reply {
     uint32_t value = 0xffffffff;
     std::vector<SimNamedData> out;
   };
-  static Answer invoke(CMPIObjectPath* path, const char* method, CMPIArgs* in) {
+  static Reply call(CMPIObjectPath* path, const char* method, CMPIArgs* in) {
     SimResult* result = broker->newResult();
     CMPIArgs* out = broker->newArgs();
     mis.method->ft->invokeMethod(mis.method, broker->newContext("root"), &result->face, path, method, in, out);
-    Answer answer;
+    Reply answer;
     for (const std::string& event : result->events) {
       if (event.rfind("data uint32=", 0) == 0) answer.value = static_cast<uint32_t>(std::stoul(event.substr(12)));
     }
@@ -75,14 +60,7 @@ class KalvorinPools : public ::testing::Test {
     return out;
   }
 
-  static CMPIObjectPath* controllerPath() {
-    return broker->newPath(kNs, "QEL_ControllerView",
-                           {{"CSCreationClassName", broker->text("QEL_ControllerComputerSystem")},
-                            {"CSName", broker->text("qelController_0")}});
-  }
-  static CMPIObjectPath* poolViewPath(const std::string& id) {
-    return broker->newPath(kNs, "QEL_ConcreteStoragePoolView", {{"SPInstanceID", broker->text(id)}});
-  }
+  static CMPIObjectPath* poolViewPath(const std::string& id) { return poolPath(id.c_str()); }
   static CMPIObjectPath* servicePath(const char* className, const std::string& name, unsigned controller) {
     return broker->newPath(kNs, className,
                            {{"CreationClassName", broker->text(className)},
@@ -116,13 +94,13 @@ class KalvorinPools : public ::testing::Test {
   // logical drive: its extent listing answers.
   static bool waitForDrive(const std::string& id) {
     for (int i = 0; i < 500; ++i) {
-      if (invoke(poolViewPath(id), "GetVDPartition", broker->newArgs()).value == 0) return true;
+      if (call(poolViewPath(id), "GetVDPartition", broker->newArgs()).value == 0) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
   }
   static std::vector<SimNamedData> partitionOf(unsigned device) {
-    const Answer listed = invoke(
+    const Reply listed = call(
         broker->newPath(kNs, "QEL_DiskDriveView", {{"DDDeviceID", broker->text("0_0_" + std::to_string(device))}}),
         "GetPartition", broker->newArgs());
     EXPECT_EQ(listed.value, 0u);
@@ -133,7 +111,7 @@ class KalvorinPools : public ::testing::Test {
   static size_t drivesKnown() {
     size_t known = 0;
     for (int id = 0; id < 16; ++id)
-      if (invoke(poolViewPath("0_" + std::to_string(id)), "GetVDPartition", broker->newArgs()).value == 0) ++known;
+      if (call(poolViewPath("0_" + std::to_string(id)), "GetVDPartition", broker->newArgs()).value == 0) ++known;
     return known;
   }
   // The controller finishes the builds it runs at once.
@@ -147,8 +125,7 @@ class KalvorinPools : public ::testing::Test {
   }
   // What the module log says from a mark on.
   static std::string logSince(size_t offset) {
-    std::ifstream in(root->file("var/log/SMIS.txt"));
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = moduleLog();
     return offset < text.size() ? text.substr(offset) : std::string();
   }
   static size_t logSize() { return logSince(0).size(); }
@@ -169,25 +146,18 @@ class KalvorinPools : public ::testing::Test {
   static CMPIObjectPath* spareService(unsigned controller) {
     return servicePath("QEL_SpareConfigurationService", "SpareConfigService_" + std::to_string(controller), controller);
   }
-  static uint32_t uint32Out(const Answer& a, const char* name) {
+  static const std::vector<CMPIData>& elementsOf(const CMPIData& array) {
+    return static_cast<SimArray*>(static_cast<SimObject*>(array.value.array->hdl))->elements;
+  }
+  static uint32_t uint32Out(const Reply& a, const char* name) {
     for (const SimNamedData& d : a.out)
       if (d.name == name) return d.data.value.uint32;
     ADD_FAILURE() << "no " << name;
     return 0;
   }
 
-  static testsupport::TempDir* root;
-  static ControllerSimulator* simulator;
-  static SimBroker* broker;
-  static SimProviderHost* host;
-  static testsupport::ProviderMIs mis;
 };
 
-testsupport::TempDir* KalvorinPools::root = nullptr;
-ControllerSimulator* KalvorinPools::simulator = nullptr;
-SimBroker* KalvorinPools::broker = nullptr;
-SimProviderHost* KalvorinPools::host = nullptr;
-testsupport::ProviderMIs KalvorinPools::mis;
 // Container commands that create, destroy, or set and clear spares.
 bool isCreation(uint32_t code) { return code == 237 || code == 179 || code == 221 || code == 124; }
 bool isDeletion(uint32_t code) { return code == 17 || code == 250 || code == 264; }
@@ -195,7 +165,7 @@ bool isSpareChange(uint32_t code) { return code == 41 || code == 42; }
 
 TEST_F(KalvorinPools, LogicalDrivesAreCreatedChangedAndDeleted) {
   size_t mark = logMark();
-  const Answer created = invoke(
+  const Reply created = call(
       controllerPath(), "CreateVD",
       createVDArgs({chunk(0, 204800, 128), chunk(1, 204800, 128), chunk(2, 204800, 128)}, "vd5"));
   EXPECT_EQ(created.value, 0u);
@@ -208,25 +178,25 @@ TEST_F(KalvorinPools, LogicalDrivesAreCreatedChangedAndDeleted) {
   const std::string poolId = "0_" + std::to_string(created.out[0].data.value.uint32);
   ASSERT_TRUE(waitForDrive(poolId));
 
-  // A fourth drive joins it and the controller starts the migration. The
-  // library takes the first chunk's count as the new size, and a new member
-  // at the start of its drive's hole (sector 0: the library's hole takes in
-  // the reserved sectors).
+  // A fourth drive joins it, its chunk where the chunk placement puts it
+  // (after the controller's reserved sectors) and as large as each member:
+  // the controller starts the migration to four members' worth.
   const size_t jobsBefore = simulator->controller(0).jobs().all().size();
-  const Answer modified = invoke(
+  const Reply modified = call(
       poolViewPath(poolId), "ModifyVD",
-      createVDArgs({chunk(0, 614400, 128), chunk(1, 614400, 128), chunk(2, 614400, 128), chunk(3, 614400, 0)},
+      createVDArgs({chunk(3, 204800, 128), chunk(0, 204800, 128), chunk(1, 204800, 128), chunk(2, 204800, 128)},
                    "vd5"));
   EXPECT_EQ(modified.value, 0u);
   EXPECT_TRUE(modified.out.empty());
   ASSERT_GT(simulator->controller(0).jobs().all().size(), jobsBefore);
   EXPECT_EQ(simulator->controller(0).jobs().all().back().status, 102u);
+  EXPECT_EQ(simulator->controller(0).jobs().all().back().total, 3u * 204800);
   finishJobs();
 
   // Two more, deleted together.
   std::vector<CMPIData> ids;
   for (uint64_t start : {204800ull + 128, 409600ull + 128}) {
-    const Answer more = invoke(controllerPath(), "CreateVD",
+    const Reply more = call(controllerPath(), "CreateVD",
                                createVDArgs({chunk(5, 102400, start), chunk(6, 102400, start), chunk(7, 102400, start)},
                                             "more"));
     ASSERT_EQ(more.value, 0u);
@@ -235,20 +205,35 @@ TEST_F(KalvorinPools, LogicalDrivesAreCreatedChangedAndDeleted) {
     ids.push_back(SimBroker::number(CMPI_uint32, uint32Out(more, "PoolID")));
   }
   mark = logMark();
-  const Answer deleted = invoke(controllerPath(), "DeleteMultipleVD",
+  const Reply deleted = call(controllerPath(), "DeleteMultipleVD",
                                 broker->newArgs({{"PoolIDList", SimBroker::array(CMPI_uint32A,
                                                                                  broker->newArray(CMPI_uint32, ids))}}));
-  // This controller does not offer deleting several at once: the
-  // controller view answers its refusal as a failed method, and nothing is
-  // deleted.
-  EXPECT_EQ(deleted.value, 1u);
-  EXPECT_EQ(count(mark, isDeletion), 0u);
+  // One command deletes both; the client reads back an empty list of the
+  // drives kept and the controller's status.
+  EXPECT_EQ(deleted.value, 0u);
+  EXPECT_EQ(count(mark, isDeletion), 1u);
+  ASSERT_EQ(deleted.out.size(), 2u) << renderNamed(deleted.out);
+  EXPECT_EQ(deleted.out[0].name, "PoolIDList");
+  EXPECT_EQ(deleted.out[0].data.type, CMPI_uint32A);
+  EXPECT_TRUE(elementsOf(deleted.out[0].data).empty());
+  EXPECT_EQ(deleted.out[1].name, "APIReturnCode");
+  ASSERT_EQ(elementsOf(deleted.out[1].data).size(), 1u);
+  EXPECT_EQ(elementsOf(deleted.out[1].data)[0].value.uint32, 0u);
+  for (const CMPIData& id : ids) {
+    const std::string gone = "0_" + std::to_string(id.value.uint32);
+    bool left = true;
+    for (int i = 0; i < 100 && left; ++i) {
+      left = call(poolViewPath(gone), "GetVDPartition", broker->newArgs()).value == 0;
+      if (left) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_FALSE(left) << gone;
+  }
 
   // The bad chunk text sends nothing (the object manager sees every
   // refusal as 1; the module log keeps the reason).
   mark = logMark();
   const size_t logged = logSize();
-  const Answer refused = invoke(controllerPath(), "CreateVD", createVDArgs({"0,1,4,0,2147483647,204800"}, "bad"));
+  const Reply refused = call(controllerPath(), "CreateVD", createVDArgs({"0,1,4,0,2147483647,204800"}, "bad"));
   EXPECT_EQ(refused.value, 1u);
   EXPECT_NE(logSince(logged).find("Invalid Chunk Spec : 0,1,4,0,2147483647,204800"), std::string::npos);
   EXPECT_TRUE(refused.out.empty());
@@ -256,7 +241,7 @@ TEST_F(KalvorinPools, LogicalDrivesAreCreatedChangedAndDeleted) {
 }
 
 TEST_F(KalvorinPools, AMountedLogicalDriveIsNotDeleted) {
-  const Answer created = invoke(controllerPath(), "CreateVD",
+  const Reply created = call(controllerPath(), "CreateVD",
                                 createVDArgs({chunk(4, 102400, 128), chunk(5, 102400, 128), chunk(6, 102400, 128)}, "m"));
   ASSERT_EQ(created.value, 0u);
   finishJobs();
@@ -267,11 +252,11 @@ TEST_F(KalvorinPools, AMountedLogicalDriveIsNotDeleted) {
   simulator->fileSystem().addFile("/etc/mtab", "/dev/root / ext4 rw 0 0\n" + disk + " /srv xfs rw 0 0\n");
   size_t mark = logMark();
   // The controller view answers "partition in use" (the routine's 23) as 6.
-  EXPECT_EQ(invoke(controllerPath(), "DeleteVD", in).value, 6u);
+  EXPECT_EQ(call(controllerPath(), "DeleteVD", in).value, 6u);
   EXPECT_EQ(count(mark, isDeletion), 0u);
   simulator->fileSystem().addFile("/etc/mtab", "/dev/root / ext4 rw 0 0\n");
   mark = logMark();
-  EXPECT_EQ(invoke(controllerPath(), "DeleteVD", broker->newArgs({{"PoolID", SimBroker::number(CMPI_uint32, pool)}})).value,
+  EXPECT_EQ(call(controllerPath(), "DeleteVD", broker->newArgs({{"PoolID", SimBroker::number(CMPI_uint32, pool)}})).value,
             0u);
   EXPECT_GE(count(mark, isDeletion), 1u);
 }
@@ -312,7 +297,7 @@ TEST_F(KalvorinPools, APoolOfThreePrimordialExtentsAndItsRefusals) {
       SCOPED_TRACE(r.what);
       const size_t mark = logMark();
       const size_t logged = logSize();
-      const Answer refused = invoke(configurationService(0), "CreateOrModifyStoragePool",
+      const Reply refused = call(configurationService(0), "CreateOrModifyStoragePool",
                                     request(r.goal, r.extents, r.mib, r.name));
       EXPECT_EQ(refused.value, 1u);
       EXPECT_NE(logSince(logged).find(r.logged), std::string::npos);
@@ -324,7 +309,7 @@ TEST_F(KalvorinPools, APoolOfThreePrimordialExtentsAndItsRefusals) {
 
   const size_t mark = logMark();
   const size_t drivesBefore = drivesKnown();
-  const Answer made = invoke(configurationService(0), "CreateOrModifyStoragePool", request("0_RAID_5", extents, 100, "pool5"));
+  const Reply made = call(configurationService(0), "CreateOrModifyStoragePool", request("0_RAID_5", extents, 100, "pool5"));
   EXPECT_EQ(made.value, 0u);
   EXPECT_TRUE(made.out.empty());
   EXPECT_EQ(count(mark, isCreation), 1u);
@@ -336,6 +321,34 @@ TEST_F(KalvorinPools, APoolOfThreePrimordialExtentsAndItsRefusals) {
     if (!appeared) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_TRUE(appeared);
+
+  // The pool grows by a fourth primordial extent: the migration engine
+  // places the new chunk and the controller starts the migration.
+  std::string poolId;
+  for (int id = 15; id >= 0 && poolId.empty(); --id) {
+    const std::string candidate = "0_" + std::to_string(id);
+    if (call(poolViewPath(candidate), "GetVDPartition", broker->newArgs()).value == 0) poolId = candidate;
+  }
+  ASSERT_FALSE(poolId.empty());
+  CMPIArgs* grow = broker->newArgs(
+      {{"ElementName", broker->text("pool5")},
+       {"Goal", SimBroker::reference(broker->newPath(kNs, "QEL_PrimordialFixedStorageSettings",
+                                                     {{"InstanceID", broker->text("0_RAID_5")}}))},
+       {"InPools", texts({"QEL_PrimordialStoragePool.InstanceID=\"0\""})},
+       {"Size", SimBroker::number(CMPI_uint64, 300ull * 1048576)},
+       {"Pool", SimBroker::reference(
+                    broker->newPath(kNs, "QEL_ConcreteStoragePool", {{"InstanceID", broker->text(poolId)}}))},
+       {"InExtents", texts({extent("0_0_3")})}});
+  const size_t jobsBefore = simulator->controller(0).jobs().all().size();
+  const size_t logged = logSize();
+  const Reply grown = call(configurationService(0), "CreateOrModifyStoragePool", grow);
+  EXPECT_EQ(grown.value, 0u) << logSince(logged);
+  ASSERT_GT(simulator->controller(0).jobs().all().size(), jobsBefore);
+  const SimJob& migration = simulator->controller(0).jobs().all().back();
+  EXPECT_EQ(migration.type, 108u);
+  EXPECT_EQ(migration.status, 102u);
+  EXPECT_EQ(migration.total, 300u * 2048);
+  finishJobs();
 }
 
 TEST_F(KalvorinPools, SparesAndParity) {
@@ -344,13 +357,13 @@ TEST_F(KalvorinPools, SparesAndParity) {
   CMPIData set = SimBroker::reference(broker->newPath(kNs, "QEL_StorageRedundancySet",
                                                       {{"InstanceID", broker->text("GlobalRedundancySet_0")}}));
   CMPIData extents = SimBroker::array(CMPI_refA, broker->newArray(CMPI_ref, {drive}));
-  EXPECT_EQ(invoke(spareService(0), "AssignSpares", broker->newArgs({{"InExtents", extents}, {"RedundancySet", set}})).value,
+  EXPECT_EQ(call(spareService(0), "AssignSpares", broker->newArgs({{"InExtents", extents}, {"RedundancySet", set}})).value,
             0u);
-  EXPECT_EQ(invoke(spareService(0), "UnassignSpares", broker->newArgs({{"InExtents", extents}})).value, 0u);
+  EXPECT_EQ(call(spareService(0), "UnassignSpares", broker->newArgs({{"InExtents", extents}})).value, 0u);
   EXPECT_GE(count(mark, isSpareChange), 1u);
 
   // Parity of the logical drive on drive 0: its extent as the drive lists it.
-  const Answer created = invoke(controllerPath(), "CreateVD",
+  const Reply created = call(controllerPath(), "CreateVD",
                                 createVDArgs({chunk(0, 102400, 614528), chunk(1, 102400, 614528), chunk(2, 102400, 614528)},
                                              "parity"));
   ASSERT_EQ(created.value, 0u);
@@ -361,10 +374,10 @@ TEST_F(KalvorinPools, SparesAndParity) {
   ASSERT_NE(renderNamed(partitionOf(0)).find(extentId), std::string::npos);
   CMPIData target = SimBroker::reference(broker->newPath(
       kNs, "QEL_StorageExtent", {{"DeviceID", broker->text("0_0_0")}, {"InstanceID", broker->text(extentId)}}));
-  EXPECT_EQ(invoke(spareService(0), "RepairParity", broker->newArgs({{"Target", target}})).value, 0u);
+  EXPECT_EQ(call(spareService(0), "RepairParity", broker->newArgs({{"Target", target}})).value, 0u);
   CMPIData foreign = SimBroker::reference(broker->newPath(
       kNs, "QEL_StorageExtent", {{"DeviceID", broker->text("1_0_0")}, {"InstanceID", broker->text(extentId)}}));
-  EXPECT_EQ(invoke(spareService(0), "RepairParity", broker->newArgs({{"Target", foreign}})).value, 1u);
+  EXPECT_EQ(call(spareService(0), "RepairParity", broker->newArgs({{"Target", foreign}})).value, 1u);
 }
 
 }  // namespace

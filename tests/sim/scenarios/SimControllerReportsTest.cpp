@@ -11,6 +11,7 @@
 #include "rezapi/vocabulary/KernelDriver.h"
 #include "rezapi/vocabulary/RezFib.h"
 #include "sim/scenarios/SimInstanceProfiles.h"
+#include "tests/support/SimDrivesOfSizes.h"
 #include "tests/support/SimFixture.h"
 
 namespace transporttest {
@@ -91,6 +92,11 @@ class FeaturedControllerReports : public RawRequests {
   FeaturedControllerReports() : RawRequests(simFeaturedController()) {}
 };
 
+class PoolMachineReports : public RawRequests {
+ protected:
+  PoolMachineReports() : RawRequests(testsupport::drivesOfSizes({0x200000, 0x200000}).controllers.at(0)) {}
+};
+
 class BlbuControllerReports : public RawRequests {
  protected:
   BlbuControllerReports() : RawRequests(simBlbuController(40)) {}
@@ -120,6 +126,13 @@ TEST_F(FeaturedControllerReports, TheSupplementCarriesEveryReportAndKeepsTheByte
                {41, 0, "SEEPROM valid"},       {42, 5, "SEEPROM loaded"},    {43, 6, "SEEPROM in flash"},
                {196, 0x20, "third options word (kept)"}};
   for (const auto& b : bytes) EXPECT_EQ(b.value, s[b.offset]) << b.what;
+}
+
+// The pool machine's firmware announces deleting several containers at once
+// beside what the full controller announces.
+TEST_F(PoolMachineReports, TheSupplementAnnouncesDeletingSeveralContainers) {
+  const uint32_t options3 = recordU32(ask(706), 144);
+  for (int bit : {31, 3, 4, 25}) EXPECT_NE(0u, options3 & 1u << bit) << bit;
 }
 
 TEST_F(FeaturedControllerReports, TheHeatSensorIsAnnouncedAndReadInTheEnvironmentReply) {

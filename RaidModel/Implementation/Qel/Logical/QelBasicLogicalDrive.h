@@ -99,6 +99,12 @@ class QelBasicLogicalDrive : public BasicLogicalDrive {
   QelBasicLogicalDrive* addNestedDrive(QelLogicalDriveInfo* member, unsigned long group, unsigned long position,
                                        unsigned long groupSize);
   void addParitySpace(EnumRaidLevel level, uint32_t n, unsigned long long chunkSize);
+  // The parity and data shares of a RAID 6 (or RAID 6RS) group of n drives
+  // from the controller's options table; false when the table has none.
+  bool raid6Shares(bool rs, uint32_t n, unsigned long long& parity, unsigned long long& data) const;
+  // The data sectors a morph request's members give at its RAID level, each
+  // member as large as the first.
+  unsigned long long morphDataBlocks(const LogicalDriveSpec& spec) const;
   void mergeDeadMembers(const QelLogicalDriveInfo& info, unsigned int deadCount);
   void replicateChunks(QelBasicLogicalDrive* source);
   void replicateSpares(QelBasicLogicalDrive* source);

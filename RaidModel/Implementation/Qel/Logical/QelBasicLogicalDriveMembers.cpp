@@ -202,21 +202,24 @@ void QelBasicLogicalDrive::addParitySpace(EnumRaidLevel level, uint32_t n, unsig
       return;
   }
   const bool rs = level == 18 || level == 19;
-  const char* errorLine = rs ? "Raid6RS parity and data count error." : "Raid6 parity and data count error.";
   const uint32_t m = n < 4 ? 4 : n;
-  // Drive counts beyond the options table have no entry: as an empty entry.
-  if (m - 4 >= kRaid6TableRows) {
-    QelErrorPrintf(__FILE__, __LINE__, "%s", errorLine);
-    return;
-  }
-  const unsigned char* entry = qelAdapter->raid6Options + (rs ? kRaid6RSTableAt : kRaid6TableAt) + 4 * (m - 4);
-  const unsigned long long p = entry[1];
-  const unsigned long long d = recordU16(entry, 2);
-  if (p + d == 0) {
-    QelErrorPrintf(__FILE__, __LINE__, "%s", errorLine);
+  unsigned long long p = 0, d = 0;
+  if (!raid6Shares(rs, m, p, d)) {
+    QelErrorPrintf(__FILE__, __LINE__, "%s",
+                   rs ? "Raid6RS parity and data count error." : "Raid6 parity and data count error.");
     return;
   }
   addToParitySpace(m * p * chunkSize / (p + d));
+}
+
+bool QelBasicLogicalDrive::raid6Shares(bool rs, uint32_t n, unsigned long long& parity,
+                                       unsigned long long& data) const {
+  // Drive counts outside the options table have no entry: as an empty entry.
+  if (n < 4 || n - 4 >= kRaid6TableRows) return false;
+  const unsigned char* entry = qelAdapter->raid6Options + (rs ? kRaid6RSTableAt : kRaid6TableAt) + 4 * (n - 4);
+  parity = entry[1];
+  data = recordU16(entry, 2);
+  return parity + data != 0;
 }
 
 void QelBasicLogicalDrive::mergeDeadMembers(const QelLogicalDriveInfo& r, unsigned int deadCount) {

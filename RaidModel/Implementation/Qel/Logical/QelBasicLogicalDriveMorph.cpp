@@ -3,8 +3,8 @@
 // a snapshot relation with another drive. Each only starts the change; the
 // next tree build shows the new shape.
 
+#include <algorithm>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,22 +81,79 @@ void treeMismatch(Ret& ret, const char* text) { QEL_API_ERROR(ret, text, kTreeMi
 
 // Whether the requested member fits the drive: an existing member of the
 // logical drive, or a new one that starts at the drive's largest free
-// extent and does not outgrow it.
+// extent and does not outgrow it. The free extents leave out the sectors
+// the controller reserves at both ends of a drive, as the chunk placement
+// of a creation or migration request does.
 bool memberFits(const ChunkSpec& spec, HardDrive& drive, const std::vector<RaidObject*>& ownChunks) {
   for (RaidObject* node : ownChunks) {
     const Addr2& at = node->getAddr2();
     if (at.deviceID != kUnsetId && at.channelID == spec.channelID && at.deviceID == spec.deviceID) return true;
   }
   drive.InitFreeSpace(0);
-  std::unique_ptr<Chunk> hole(drive.getLargestHole());
-  return hole != nullptr && spec.start == hole->getStartSector() && spec.count <= hole->getNumSector();
+  const FreeSpace& largest = drive.getFreeSpace().getLargest();
+  return largest.numSectors != 0 && spec.start == largest.startSector && spec.count <= largest.numSectors;
 }
 
 void traceDelayFailure(const char* role, unsigned int status) {
   QelTracePrintf("RezContainer(x,x,REZ_CO_SET_DELAY,x,x) - %s, rezStatus=%d", role, static_cast<int>(status));
 }
 
+// The members of each span of a request: two-level RAID levels group their
+// members by the chunks' group numbers, every other level is one span.
+std::vector<uint32_t> spanSizes(const LogicalDriveSpec& spec) {
+  const int level = spec.raidLevel;
+  const bool twoLevel = level == 8 || level == 9 || level == 10 || level == 11 || level == 12 || level == 17 ||
+                        level == 19;
+  if (!twoLevel) return {static_cast<uint32_t>(spec.chunks.size())};
+  std::vector<std::pair<unsigned long, uint32_t>> groups;
+  for (const ChunkSpec& chunk : spec.chunks) {
+    auto found = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == chunk.group; });
+    if (found == groups.end()) {
+      groups.push_back({chunk.group, 1});
+    } else {
+      ++found->second;
+    }
+  }
+  std::vector<uint32_t> sizes;
+  for (const auto& g : groups) sizes.push_back(g.second);
+  return sizes;
+}
+
 }  // namespace
+
+unsigned long long QelBasicLogicalDrive::morphDataBlocks(const LogicalDriveSpec& spec) const {
+  if (spec.chunks.empty()) return 0;
+  const unsigned long long c = spec.chunks.front().count;
+  const int level = spec.raidLevel;
+  unsigned long long total = 0;
+  for (uint32_t m : spanSizes(spec)) {
+    unsigned long long dataMembers = m;
+    switch (level) {
+      case 1: case 2: case 9: case 10:
+        dataMembers = m / 2;
+        break;
+      case 3: case 4: case 5: case 11:
+        dataMembers = m > 1 ? m - 1 : 0;
+        break;
+      case 6: case 7: case 12:
+        dataMembers = m > 2 ? m - 2 : 0;
+        break;
+      case 16: case 17: case 18: case 19: {
+        unsigned long long p = 0, d = 0;
+        if (raid6Shares(level == 18 || level == 19, m, p, d)) {
+          total += static_cast<unsigned long long>(static_cast<unsigned __int128>(m) * c * d / (p + d));
+          continue;
+        }
+        dataMembers = m > 2 ? m - 2 : 0;
+        break;
+      }
+      default:
+        break;
+    }
+    total += dataMembers * c;
+  }
+  return total;
+}
 
 Ret QelBasicLogicalDrive::modify(const LogicalDriveSpec& spec) {
   return qelRunOperation("QelBasicLogicalDrive::modify()", [&](Ret& ret) {
@@ -136,7 +193,9 @@ Ret QelBasicLogicalDrive::modify(const LogicalDriveSpec& spec) {
     qelWithWriteHandle(this, ret, [&](void* handle) {
       std::vector<REZ_STORAGE_DEVICE> devices;
       if (!morphDevices(*qelAdapter, spec.chunks, devices, ret)) return;
-      const uint64_t sizeInBytes = spec.chunks.front().count * (spec.blockSize == 4096 ? 4096u : 512u);
+      // The controller takes the container's new size; a request names
+      // each member's sectors, the first member's standing for all.
+      const uint64_t sizeInBytes = morphDataBlocks(spec) * (spec.blockSize == 4096 ? 4096u : 512u);
       const unsigned int stripe =
           newType == kRezMirror || newType == kRezVolume ? 0 : getRezStripeSize(spec.stripeSize);
       const tag_REZ_CONTAINER container = info->containerRef();

@@ -29,12 +29,12 @@ class QelMorphTest : public ConfigChangeTest {
     const std::vector<uint8_t> wide = lastSent(kMorph64);
     return wide.empty() ? lastSent(kMorph32) : wide;
   }
-  // The start of a drive's largest free extent as the tree sees it.
+  // The start of a drive's largest free extent as the tree sees it (after
+  // the sectors the controller reserves).
   unsigned long long holeStart(uint32_t target) {
     QelHardDrive* drive = hardDrive(target);
     drive->InitFreeSpace(0);
-    std::unique_ptr<Chunk> hole(drive->getLargestHole());
-    return hole == nullptr ? 0 : hole->getStartSector();
+    return drive->getFreeSpace().getLargest().startSector;
   }
   // The mirror's members and a new one on drive 2 from start.
   static LogicalDriveSpec migration(int level, unsigned long long start) {
@@ -60,6 +60,37 @@ TEST_F(QelMorphTest, AMigrationToRaid5StartsAndTakesThePriority) {
   const std::vector<uint8_t> r = lastMorph();
   ASSERT_FALSE(r.empty());
   EXPECT_EQ(3u, recordU32(r.data(), 8));  // three devices
+  EXPECT_EQ(2u * 0x8000, recordU64(r.data(), kMorphSize));  // two members' data
+}
+
+// The controller takes the container's new size: the data the members give
+// at the target level, each member as large as the first.
+TEST_F(QelMorphTest, TheNewSizeIsTheDataOfTheMembersAtTheTargetLevel) {
+  struct Case {
+    const char* what;
+    int level;
+    std::vector<std::pair<uint32_t, uint32_t>> added;  // {drive, group}
+    uint64_t dataMembers;
+  };
+  const Case cases[] = {
+      {"RAID 0 on three", 0, {{2, 0}}, 3},
+      {"RAID 5 on four", 5, {{2, 0}, {3, 0}}, 3},
+      {"RAID 10 in two pairs", 9, {{2, 1}, {3, 1}}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QelBasicLogicalDrive* drive = mirror();
+    ASSERT_NE(nullptr, drive);
+    LogicalDriveSpec spec = request(c.level, {{0, 0}, {1, 0}}, 128, 0x8000);
+    for (const auto& a : c.added) spec.addChunk(0, a.first, holeStart(a.first), 0x8000, a.second, EnumChunkType(0));
+    const size_t before = morphsSent();
+    drive->modify(spec);
+    ASSERT_EQ(before + 1, morphsSent()) << errorLog();
+    EXPECT_EQ(c.dataMembers * 0x8000, recordU64(lastMorph().data(), kMorphSize));
+    sim_.locked([&] { sim_.controller(0).jobs().all().clear(); });
+    drive->deleteLogicalDrive();
+    rebuild();
+  }
 }
 
 TEST_F(QelMorphTest, MembersThatDoNotMatchTheTreeAreRefusedBeforeSending) {
@@ -68,7 +99,7 @@ TEST_F(QelMorphTest, MembersThatDoNotMatchTheTreeAreRefusedBeforeSending) {
   auto* bare = new QelHardDrive(adapter_.get(), channel_, 9, 0x200000);
   channel_->addChild(bare);
   LogicalDriveSpec noAttachment = request(1, {{0, 0}, {1, 0}});
-  noAttachment.addChunk(0, 9, 0, 0x8000, 0, EnumChunkType(0));
+  noAttachment.addChunk(0, 9, holeStart(9), 0x8000, 0, EnumChunkType(0));
   struct Case {
     const char* what;
     LogicalDriveSpec spec;
@@ -78,6 +109,8 @@ TEST_F(QelMorphTest, MembersThatDoNotMatchTheTreeAreRefusedBeforeSending) {
   };
   const Case cases[] = {
       {"past the free extent's start", migration(5, holeStart(2) + 1), -5, 6,
+       "Mismatch in scheduled configuration spec and the current configuration"},
+      {"in the reserved sectors", migration(5, 0), -5, 6,
        "Mismatch in scheduled configuration spec and the current configuration"},
       {"absent drive", request(5, {{0, 0}, {1, 0}, {7, 0}}), -5, 6, "RezMorphContainer()"},
       {"no members", request(5, {}), -2, 0, "no members specified"},

@@ -221,6 +221,50 @@ TEST_F(KalvorinProvider, TheUserCheckMatchesOnlyTheRightPasswordAndNeverLogsIt) 
   EXPECT_EQ(moduleLog().find("orchid"), std::string::npos);
 }
 
+// The host system runs the same check on the host's password database:
+// the right pair answers 0; a wrong pair is the class's 2 and a missing or
+// empty password its 4, each of which the adapter turns into a failed
+// request whose log line keeps the class's value. The password is never
+// logged.
+TEST_F(KalvorinProvider, TheHostSystemChecksAUserAgainstThePasswordDatabase) {
+  Maintenance::startModuleLog();
+  Maintenance::writeShadow();
+  const std::vector<std::string> hosts = enumerated(kNs, "QEL_HostComputerSystem");
+  ASSERT_EQ(hosts.size(), 1u);
+  std::smatch name;
+  ASSERT_TRUE(std::regex_search(hosts[0], name, std::regex("[{,]Name:string=\"([^\"]*)\"")));
+  CMPIObjectPath* system = broker->newPath(
+      kNs, "QEL_HostComputerSystem",
+      {{"CreationClassName", broker->text("QEL_HostComputerSystem")}, {"Name", broker->text(name[1])}});
+  struct Case {
+    const char* password;  // nullptr: no "Password" argument
+    const char* adapterLine;
+  };
+  for (const Case& c : {Case{kPassword, nullptr}, Case{"Qv7-orchid-Lam", "InvokeMethod returns error = 2"},
+                        Case{"", "InvokeMethod returns error = 4"}, Case{nullptr, "InvokeMethod returns error = 4"}}) {
+    SCOPED_TRACE(c.password == nullptr ? "(absent)" : c.password);
+    Maintenance::startModuleLog();
+    std::vector<std::pair<std::string, CMPIData>> in = {{"Username", Maintenance::characters("root")}};
+    if (c.password != nullptr) in.push_back({"Password", Maintenance::characters(c.password)});
+    const Answer answer = invoke(system, "VerifyUser", broker->newArgs(in));
+    const std::string log = moduleLog();
+    if (c.adapterLine == nullptr) {
+      Maintenance::ok(answer, "VerifyUser");
+      EXPECT_EQ(log.find("InvokeMethod returns error"), std::string::npos) << log;
+    } else {
+      EXPECT_TRUE(Maintenance::refused(answer));
+      EXPECT_NE(log.find(c.adapterLine), std::string::npos) << log;
+    }
+    EXPECT_NE(log.find("invokeMethod :: Method VerifyUser ."), std::string::npos) << log;
+    EXPECT_EQ(log.find("orchid"), std::string::npos) << log;
+  }
+  // Another user's name with root's password does not pass.
+  const Answer other = invoke(system, "VerifyUser",
+                              broker->newArgs({{"Username", Maintenance::characters("oper")},
+                                               {"Password", Maintenance::characters(kPassword)}}));
+  EXPECT_TRUE(Maintenance::refused(other));
+}
+
 TEST_F(KalvorinProvider, ControllerLogsComeAsTextsAndABoardWithoutLogExtractionSaysSo) {
   Maintenance::startModuleLog();
   struct Case {

@@ -1,0 +1,149 @@
+// The storage configuration service over a cache of two controllers and a
+// gateway that records the routines it is asked to run: its keys per
+// controller, the get rule (the whole path must match; a "Name" without a
+// controller number finds nothing), the missing-key and missing-cache
+// failures, and the method results.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CIM_Providers/framework/values/CIMException.h"
+#include "CIM_Providers/hhr/pools/QEL_StorageConfigurationService.h"
+#include "tests/CIM_Providers/hhr/pools/PoolTestDoubles.h"
+
+namespace hhrtest {
+namespace {
+
+using namespace CIM_NS::hhr;
+
+class StorageConfigurationService : public ::testing::Test {
+ protected:
+  static CIMObjectPath servicePath(std::vector<CIMProperty> keys) {
+    return CIMObjectPath("", "root/qel", "QEL_StorageConfigurationService", std::move(keys));
+  }
+  static std::vector<CIMProperty> serviceKeys(const std::string& name, const std::string& systemName) {
+    return {textProperty("Name", name), textProperty("SystemName", systemName),
+            textProperty("CreationClassName", "QEL_StorageConfigurationService"),
+            textProperty("SystemCreationClassName", "QEL_ControllerComputerSystem")};
+  }
+  uint32_t invoke(const std::string& method) {
+    CIMMethodParam in;
+    CIMMethodParam out;
+    const uint32_t result = service.invokeMethod(
+        servicePath(serviceKeys("StorageConfigurationService_1", "qelController_1")), method, in, out);
+    outputs = out.getArgumentCount();
+    return result;
+  }
+
+  StorageDoubles doubles;
+  ControllerCache& cache = doubles.cache;
+  RecordingGateway& gateway = doubles.gateway;
+  bool& hasCache = doubles.hasCache;
+  bool& hasGateway = doubles.hasGateway;
+  QEL_StorageConfigurationService service;
+  uint32_t outputs = 0;
+};
+
+TEST_F(StorageConfigurationService, OneServicePerControllerWithFourKeys) {
+  CIMObjectPath path = servicePath({});
+  std::vector<CIMObjectPath> names;
+  service.enumerateInstanceNames(path, names);
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[1], servicePath(serviceKeys("StorageConfigurationService_1", "qelController_1")));
+  std::vector<CIMInstance> instances;
+  service.enumerateInstances(path, instances, false);
+  ASSERT_EQ(instances.size(), 2u);
+  EXPECT_EQ(instances[0].getPath(), servicePath(serviceKeys("StorageConfigurationService_0", "qelController_0")));
+
+  cache.controllers.clear();
+  names.clear();
+  service.enumerateInstanceNames(path, names);
+  EXPECT_TRUE(names.empty());
+}
+
+TEST_F(StorageConfigurationService, GetAnswersOnlyTheWholePathOfAnExistingController) {
+  struct Case {
+    std::vector<CIMProperty> keys;
+    bool found;
+  };
+  const Case cases[] = {
+      {serviceKeys("StorageConfigurationService_1", "qelController_1"), true},
+      {serviceKeys("StorageConfigurationService_01", "qelController_1"), false},
+      {serviceKeys("StorageConfigurationService_1", "qelController_0"), false},
+      {serviceKeys("StorageConfigurationService_7", "qelController_7"), false},
+      {serviceKeys("StorageConfigurationService_x", "qelController_x"), false},
+      {serviceKeys("StorageConfigurationService_70000", "qelController_70000"), false},
+      {serviceKeys("StorageConfigurationService_65536", "qelController_0"), false},
+      {serviceKeys("StorageConfigurationService_", "qelController_"), false},
+      {serviceKeys("", ""), false},
+      {{textProperty("Name", "StorageConfigurationService_1")}, false},
+  };
+  for (const Case& c : cases) {
+    CIMObjectPath path = servicePath(c.keys);
+    std::vector<CIMInstance> found;
+    service.getCIMInstance(path, found);
+    EXPECT_EQ(found.size(), c.found ? 1u : 0u) << path.toString();
+  }
+}
+
+TEST_F(StorageConfigurationService, RequestFailures) {
+  CIMObjectPath withoutName = servicePath({textProperty("SystemName", "qelController_1")});
+  std::vector<CIMInstance> found;
+  try {
+    service.getCIMInstance(withoutName, found);
+    ADD_FAILURE() << "a get without a Name key raised nothing";
+  } catch (const CIMException& e) {
+    EXPECT_EQ(e.getErrCode(), 20u);
+    EXPECT_EQ(e.getErrMessage(), "Key is not proper for  QEL_StorageConfigurationService getInstance");
+  }
+
+  hasCache = false;
+  CIMObjectPath all = servicePath({});
+  std::vector<CIMObjectPath> names;
+  try {
+    service.enumerateInstanceNames(all, names);
+    ADD_FAILURE() << "an enumeration without a cache raised nothing";
+  } catch (const CIMException& e) {
+    EXPECT_EQ(e.getErrCode(), 1u);
+    EXPECT_EQ(e.getErrMessage(), "Failed to retrieve objects of QEL_StorageConfigurationService");
+  }
+}
+
+TEST_F(StorageConfigurationService, MethodResults) {
+  struct Case {
+    std::string method;
+    uint32_t routineResult;
+    bool raise;
+    bool gatewayPresent;
+    uint32_t result;
+    bool reachesRoutine;
+  };
+  const Case cases[] = {
+      {"CreateOrModifyStoragePool", 0, false, true, 0, true},
+      {"DeleteStoragePool", 4, false, true, 4, true},
+      {"DeleteStoragePool", 0, true, true, 8, true},
+      {"DeleteStoragePool", 0, false, false, 5, false},
+      {"ReturnToStoragePool", 1, false, true, 1, true},
+      {"CreateOrModifyElementFromElements", 1, false, true, 1, true},
+      {"CreateOrModifyElementFromStoragePool", 1, false, true, 1, true},
+      {"deletestoragepool", 0, false, true, 1, false},
+      {"GetSupportedParityLayouts", 0, false, true, 1, false},
+      {"", 0, false, true, 1, false},
+      {"Frobnicate", 0, false, false, 5, false},
+  };
+  for (const Case& c : cases) {
+    gateway.routines.clear();
+    gateway.result = c.routineResult;
+    gateway.raise = c.raise;
+    hasGateway = c.gatewayPresent;
+    EXPECT_EQ(invoke(c.method), c.result) << c.method;
+    EXPECT_EQ(gateway.routines, c.reachesRoutine ? std::vector<std::string>{c.method} : std::vector<std::string>{})
+        << c.method;
+    EXPECT_EQ(outputs, 0u) << c.method;
+  }
+}
+
+}  // namespace
+}  // namespace hhrtest

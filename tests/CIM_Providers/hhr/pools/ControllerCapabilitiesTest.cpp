@@ -24,7 +24,7 @@ std::string describe(const CIMInstance& instance) {
     out += p.getName() + ":" + std::to_string(p.getType()) + "=";
     switch (p.getType()) {
       case PDT_STRING:
-        out += firstTextOf(p);
+        out += stringValue(p);
         break;
       case PDT_BOOLEAN:
         for (bool v : p.m_boolValue.m_data) out += v ? "true" : "false";
@@ -48,7 +48,7 @@ CIMObjectPath pathOf(const std::string& className, std::vector<CIMProperty> keys
 
 class ControllerCapabilitiesTest : public ::testing::Test {
  protected:
-  ControllerCapabilitiesTest() { doubles.cache.controllers = {"qelController_0", "qelController_2"}; }
+  ControllerCapabilitiesTest() { cacheControllers(doubles, {"qelController_0", "qelController_2"}); }
 
   StorageDoubles doubles;
   QEL_PrimordialStoragePoolCapabilities primordial;
@@ -96,7 +96,7 @@ TEST_F(ControllerCapabilitiesTest, OneInstancePerControllerWithTheFixedValues) {
   configuration.enumerateInstanceNames(configurationPath, names);
   ASSERT_EQ(names.size(), 2u);
   EXPECT_EQ(names[1], pathOf("QEL_StorageConfigurationCapabilities",
-                             {textProperty("InstanceID", "StorageConfigurationCapabilities_2")}));
+                             {keyOf("InstanceID", "StorageConfigurationCapabilities_2")}));
 }
 
 TEST_F(ControllerCapabilitiesTest, GetByTheWholePath) {
@@ -106,18 +106,16 @@ TEST_F(ControllerCapabilitiesTest, GetByTheWholePath) {
     bool found;
   };
   const Case cases[] = {
-      {&primordial, pathOf("QEL_PrimordialStoragePoolCapabilities", {textProperty("InstanceID", "2")}), true},
-      {&primordial, pathOf("QEL_PrimordialStoragePoolCapabilities", {textProperty("InstanceID", "2")}, "root/other"),
-       true},
-      {&primordial, pathOf("qel_primordialstoragepoolcapabilities", {textProperty("InstanceID", "0")}), true},
-      {&primordial, pathOf("QEL_PrimordialStoragePoolCapabilities", {textProperty("InstanceID", "1")}), false},
-      {&primordial, pathOf("QEL_PrimordialStoragePoolCapabilities", {textProperty("InstanceID", "1_7")}), false},
-      {&primordial, pathOf("QEL_PrimordialStoragePoolCapabilities", {textProperty("InstanceID", "")}), false},
+      {&primordial, pathOf("QEL_PrimordialStoragePoolCapabilities", {keyOf("InstanceID", "2")}), true},
+      {&primordial, pathOf("QEL_PrimordialStoragePoolCapabilities", {keyOf("InstanceID", "2")}, "root/other"), true},
+      {&primordial, pathOf("qel_primordialstoragepoolcapabilities", {keyOf("InstanceID", "0")}), true},
+      {&primordial, pathOf("QEL_PrimordialStoragePoolCapabilities", {keyOf("InstanceID", "1")}), false},
+      {&primordial, pathOf("QEL_PrimordialStoragePoolCapabilities", {keyOf("InstanceID", "1_7")}), false},
+      {&primordial, pathOf("QEL_PrimordialStoragePoolCapabilities", {keyOf("InstanceID", "")}), false},
       {&configuration,
-       pathOf("QEL_StorageConfigurationCapabilities",
-              {textProperty("InstanceID", "StorageConfigurationCapabilities_2")}),
+       pathOf("QEL_StorageConfigurationCapabilities", {keyOf("InstanceID", "StorageConfigurationCapabilities_2")}),
        true},
-      {&configuration, pathOf("QEL_StorageConfigurationCapabilities", {textProperty("InstanceID", "2")}), false},
+      {&configuration, pathOf("QEL_StorageConfigurationCapabilities", {keyOf("InstanceID", "2")}), false},
   };
   for (const Case& c : cases) {
     CIMObjectPath path = c.path;
@@ -142,7 +140,7 @@ TEST_F(ControllerCapabilitiesTest, RequestFailures) {
   };
   for (const Case& c : cases) {
     doubles.hasCache = c.hasCache;
-    CIMObjectPath path = pathOf(c.className, {textProperty("InstanceID", "0")});
+    CIMObjectPath path = pathOf(c.className, {keyOf("InstanceID", "0")});
     std::vector<CIMInstance> found;
     std::vector<CIMObjectPath> names;
     EXPECT_THROW(
@@ -158,7 +156,7 @@ TEST_F(ControllerCapabilitiesTest, RequestFailures) {
 
   // A lookup that finds no controller is an empty answer, not an error.
   doubles.hasCache = true;
-  doubles.cache.controllers.clear();
+  cacheControllers(doubles, {});
   CIMObjectPath path = pathOf("QEL_PrimordialStoragePoolCapabilities");
   std::vector<CIMInstance> found;
   primordial.enumerateInstances(path, found, false);
@@ -166,40 +164,20 @@ TEST_F(ControllerCapabilitiesTest, RequestFailures) {
 }
 
 TEST_F(ControllerCapabilitiesTest, MethodsOfThePrimordialCapabilitiesAndNoneOfTheOther) {
-  struct Case {
-    std::string method;
-    uint32_t routineResult;
-    bool raise;
-    bool gatewayPresent;
-    uint32_t result;
-    bool reachesRoutine;
-  };
-  const Case cases[] = {
+  const std::vector<MethodCase> cases = {
       {"CreateSetting", 0, false, true, 0, true},  {"CreateSetting", 4, false, true, 4, true},
       {"CreateSetting", 3, false, true, 3, true},  {"GetSupportedParityLayouts", 1, false, true, 1, true},
       {"CreateSetting", 0, true, true, 8, true},   {"CreateSetting", 0, false, false, 5, false},
       {"createsetting", 0, false, true, 1, false}, {"createsetting", 0, false, false, 1, false},
   };
-  const CIMObjectPath path = pathOf("QEL_PrimordialStoragePoolCapabilities", {textProperty("InstanceID", "0")});
-  for (const Case& c : cases) {
-    doubles.gateway.routines.clear();
-    doubles.gateway.result = c.routineResult;
-    doubles.gateway.raise = c.raise;
-    doubles.hasGateway = c.gatewayPresent;
-    CIMMethodParam in;
-    CIMMethodParam out;
-    EXPECT_EQ(primordial.invokeMethod(path, c.method, in, out), c.result) << c.method;
-    EXPECT_EQ(doubles.gateway.routines,
-              c.reachesRoutine ? std::vector<std::string>{c.method} : std::vector<std::string>{})
-        << c.method;
-  }
+  const CIMObjectPath path = pathOf("QEL_PrimordialStoragePoolCapabilities", {keyOf("InstanceID", "0")});
+  checkMethodCases(primordial, path, doubles, cases);
 
-  doubles.hasGateway = true;
-  doubles.gateway.routines.clear();
+  doubles.gateway.executed.clear();
   CIMMethodParam in;
   CIMMethodParam out;
   EXPECT_EQ(configuration.invokeMethod(pathOf("QEL_StorageConfigurationCapabilities"), "CreateSetting", in, out), 7u);
-  EXPECT_TRUE(doubles.gateway.routines.empty());
+  EXPECT_TRUE(doubles.gateway.executed.empty());
 }
 
 }  // namespace

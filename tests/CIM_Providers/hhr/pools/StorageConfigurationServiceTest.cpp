@@ -20,30 +20,18 @@ using namespace CIM_NS::hhr;
 
 class StorageConfigurationService : public ::testing::Test {
  protected:
+  StorageConfigurationService() { cacheControllers(doubles, {"qelController_0", "qelController_1"}); }
+
   static CIMObjectPath servicePath(std::vector<CIMProperty> keys) {
     return CIMObjectPath("", "root/qel", "QEL_StorageConfigurationService", std::move(keys));
   }
   static std::vector<CIMProperty> serviceKeys(const std::string& name, const std::string& systemName) {
-    return {textProperty("Name", name), textProperty("SystemName", systemName),
-            textProperty("CreationClassName", "QEL_StorageConfigurationService"),
-            textProperty("SystemCreationClassName", "QEL_ControllerComputerSystem")};
+    return {keyOf("Name", name), keyOf("SystemName", systemName),
+            keyOf("CreationClassName", "QEL_StorageConfigurationService"),
+            keyOf("SystemCreationClassName", "QEL_ControllerComputerSystem")};
   }
-  uint32_t invoke(const std::string& method) {
-    CIMMethodParam in;
-    CIMMethodParam out;
-    const uint32_t result = service.invokeMethod(
-        servicePath(serviceKeys("StorageConfigurationService_1", "qelController_1")), method, in, out);
-    outputs = out.getArgumentCount();
-    return result;
-  }
-
   StorageDoubles doubles;
-  ControllerCache& cache = doubles.cache;
-  RecordingGateway& gateway = doubles.gateway;
-  bool& hasCache = doubles.hasCache;
-  bool& hasGateway = doubles.hasGateway;
   QEL_StorageConfigurationService service;
-  uint32_t outputs = 0;
 };
 
 TEST_F(StorageConfigurationService, OneServicePerControllerWithFourKeys) {
@@ -57,7 +45,7 @@ TEST_F(StorageConfigurationService, OneServicePerControllerWithFourKeys) {
   ASSERT_EQ(instances.size(), 2u);
   EXPECT_EQ(instances[0].getPath(), servicePath(serviceKeys("StorageConfigurationService_0", "qelController_0")));
 
-  cache.controllers.clear();
+  cacheControllers(doubles, {});
   names.clear();
   service.enumerateInstanceNames(path, names);
   EXPECT_TRUE(names.empty());
@@ -78,7 +66,7 @@ TEST_F(StorageConfigurationService, GetAnswersOnlyTheWholePathOfAnExistingContro
       {serviceKeys("StorageConfigurationService_65536", "qelController_0"), false},
       {serviceKeys("StorageConfigurationService_", "qelController_"), false},
       {serviceKeys("", ""), false},
-      {{textProperty("Name", "StorageConfigurationService_1")}, false},
+      {{keyOf("Name", "StorageConfigurationService_1")}, false},
   };
   for (const Case& c : cases) {
     CIMObjectPath path = servicePath(c.keys);
@@ -89,7 +77,7 @@ TEST_F(StorageConfigurationService, GetAnswersOnlyTheWholePathOfAnExistingContro
 }
 
 TEST_F(StorageConfigurationService, RequestFailures) {
-  CIMObjectPath withoutName = servicePath({textProperty("SystemName", "qelController_1")});
+  CIMObjectPath withoutName = servicePath({keyOf("SystemName", "qelController_1")});
   std::vector<CIMInstance> found;
   try {
     service.getCIMInstance(withoutName, found);
@@ -99,7 +87,7 @@ TEST_F(StorageConfigurationService, RequestFailures) {
     EXPECT_EQ(e.getErrMessage(), "Key is not proper for  QEL_StorageConfigurationService getInstance");
   }
 
-  hasCache = false;
+  doubles.hasCache = false;
   CIMObjectPath all = servicePath({});
   std::vector<CIMObjectPath> names;
   try {
@@ -112,37 +100,20 @@ TEST_F(StorageConfigurationService, RequestFailures) {
 }
 
 TEST_F(StorageConfigurationService, MethodResults) {
-  struct Case {
-    std::string method;
-    uint32_t routineResult;
-    bool raise;
-    bool gatewayPresent;
-    uint32_t result;
-    bool reachesRoutine;
-  };
-  const Case cases[] = {
-      {"CreateOrModifyStoragePool", 0, false, true, 0, true},
-      {"DeleteStoragePool", 4, false, true, 4, true},
-      {"DeleteStoragePool", 0, true, true, 8, true},
-      {"DeleteStoragePool", 0, false, false, 5, false},
-      {"ReturnToStoragePool", 1, false, true, 1, true},
-      {"CreateOrModifyElementFromElements", 1, false, true, 1, true},
-      {"CreateOrModifyElementFromStoragePool", 1, false, true, 1, true},
-      {"deletestoragepool", 0, false, true, 1, false},
-      {"GetSupportedParityLayouts", 0, false, true, 1, false},
-      {"", 0, false, true, 1, false},
-      {"Frobnicate", 0, false, false, 5, false},
-  };
-  for (const Case& c : cases) {
-    gateway.routines.clear();
-    gateway.result = c.routineResult;
-    gateway.raise = c.raise;
-    hasGateway = c.gatewayPresent;
-    EXPECT_EQ(invoke(c.method), c.result) << c.method;
-    EXPECT_EQ(gateway.routines, c.reachesRoutine ? std::vector<std::string>{c.method} : std::vector<std::string>{})
-        << c.method;
-    EXPECT_EQ(outputs, 0u) << c.method;
-  }
+  checkMethodCases(service, servicePath(serviceKeys("StorageConfigurationService_1", "qelController_1")), doubles,
+                   {
+                       {"CreateOrModifyStoragePool", 0, false, true, 0, true},
+                       {"DeleteStoragePool", 4, false, true, 4, true},
+                       {"DeleteStoragePool", 0, true, true, 8, true},
+                       {"DeleteStoragePool", 0, false, false, 5, false},
+                       {"ReturnToStoragePool", 1, false, true, 1, true},
+                       {"CreateOrModifyElementFromElements", 1, false, true, 1, true},
+                       {"CreateOrModifyElementFromStoragePool", 1, false, true, 1, true},
+                       {"deletestoragepool", 0, false, true, 1, false},
+                       {"GetSupportedParityLayouts", 0, false, true, 1, false},
+                       {"", 0, false, true, 1, false},
+                       {"Frobnicate", 0, false, false, 5, false},
+                   });
 }
 
 }  // namespace

@@ -16,6 +16,9 @@
 #include "CIM_Providers/hhr/identities/QELBiosSoftwareIdentity.h"
 #include "CIM_Providers/hhr/identities/QELDriverSoftwareIdentity.h"
 #include "CIM_Providers/hhr/identities/QELFirmwareSoftwareIdentity.h"
+#include "CIM_Providers/hhr/pools/QEL_PrimordialStoragePoolCapabilities.h"
+#include "CIM_Providers/hhr/pools/QEL_StorageConfigurationCapabilities.h"
+#include "CIM_Providers/hhr/pools/QEL_StorageConfigurationService.h"
 #include "CIM_Providers/hhr/host/QEL_HostPhysicalPackage.h"
 #include "CIM_Providers/hhr/profiles/ConformsToProfile.h"
 #include "CIM_Providers/hhr/profiles/FixedProfileTable.h"
@@ -74,6 +77,11 @@ void registerHhrPlugins() {
   PluginRegistrationTable::setFactory("qel_driversoftwareidentity", createPlugin<QELDriverSoftwareIdentity>);
   PluginRegistrationTable::setFactory("qel_firmwaresoftwareidentity", createPlugin<QELFirmwareSoftwareIdentity>);
   PluginRegistrationTable::setFactory("qel_biossoftwareidentity", createPlugin<QELBiosSoftwareIdentity>);
+  PluginRegistrationTable::setFactory("qel_storageconfigurationservice", createPlugin<QEL_StorageConfigurationService>);
+  PluginRegistrationTable::setFactory("qel_primordialstoragepoolcapabilities",
+                                      createPlugin<QEL_PrimordialStoragePoolCapabilities>);
+  PluginRegistrationTable::setFactory("qel_storageconfigurationcapabilities",
+                                      createPlugin<QEL_StorageConfigurationCapabilities>);
   registerSimpleAssociations(std::make_index_sequence<kSimpleAssociationRowCount>());
 }
 

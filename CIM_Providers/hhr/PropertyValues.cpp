@@ -47,6 +47,14 @@ CIMProperty uint16Property(const std::string& name, uint16_t value) {
   return CIMProperty(name, CIMValue<unsigned short>(value, false, false), false, PDT_UINT16, false);
 }
 
+CIMProperty uint64Property(const std::string& name, uint64_t value) {
+  return CIMProperty(name, CIMValue<unsigned long long>(value, false, false), false, PDT_UINT64, false);
+}
+
+CIMProperty booleanProperty(const std::string& name, bool value) {
+  return CIMProperty(name, CIMValue<bool>(value, false, false), false, PDT_BOOLEAN, false);
+}
+
 CIMProperty uint16ArrayProperty(const std::string& name, const std::vector<uint16_t>& values) {
   return CIMProperty(name, CIMValue<unsigned short>(std::vector<unsigned short>(values.begin(), values.end()), true,
                                                     false),

@@ -24,6 +24,7 @@
 #include "CIM_Providers/framework/PluginsManager.h"
 #include "CIM_Providers/framework/StorageSide.h"
 #include "CIM_Providers/framework/Subscription.h"
+#include "CIM_Providers/framework/values/CIMException.h"
 
 namespace fwtest {
 
@@ -140,8 +141,19 @@ class FakeGateway : public StorageGateway {
     return modifyResult;
   }
 
+  // Records the routine and answers executeResult (1, an unknown name, as a
+  // gateway without a routine table does), or raises when told to.
+  uint32_t execute(const CIMObjectPath&, const std::string& routine, const CIMMethodParam&, CIMMethodParam&) override {
+    executed.push_back(routine);
+    if (raiseInExecute) throw CIMException(CIM_ERR_FAILED, "routine failed");
+    return executeResult;
+  }
+
   uint32_t initializeStatus = 0;
   uint32_t modifyResult = 0;
+  uint32_t executeResult = 1;
+  bool raiseInExecute = false;
+  std::vector<std::string> executed;
   std::vector<CIMProperty> modifiedKeys;
   std::vector<CIMProperty> modifiedChanges;
 

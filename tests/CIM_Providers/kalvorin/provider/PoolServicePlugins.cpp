@@ -1,7 +1,7 @@
 // Stand-ins, in the test build of the RAID provider, for the classes of the
-// block-services and spare providers that come later: the storage
-// configuration and spare configuration services hand their methods to the
-// storage gateway's dispatch unchanged and answer a get of themselves; the
+// block-services and spare providers that come later: the spare
+// configuration service hands its methods to the storage gateway's dispatch
+// unchanged and answers a get of itself; the
 // primordial fixed settings answer their level by key ("N_RAID_5" is
 // "RAID 5"); the primordial extents answer by key for a drive identifier.
 #include <cctype>
@@ -98,12 +98,9 @@ struct PrimordialExtentPlugin : KeyAnsweredPlugin {
   }
 };
 
-constexpr char kConfigurationService[] = "StorageConfigurationService";
 constexpr char kSpareService[] = "SpareConfigService";
 
 __attribute__((constructor)) void installPoolServicePlugins() {
-  PluginRegistrationTable::setFactory("qel_storageconfigurationservice",
-                                      createPlugin<ServicePlugin<kConfigurationService>>);
   PluginRegistrationTable::setFactory("qel_spareconfigurationservice", createPlugin<ServicePlugin<kSpareService>>);
   PluginRegistrationTable::setFactory("qel_primordialfixedstoragesettings", createPlugin<FixedSettingPlugin>);
   PluginRegistrationTable::setFactory("qel_primordialstorageextent", createPlugin<PrimordialExtentPlugin>);

@@ -1,0 +1,53 @@
+#include "CIM_Providers/hhr/pools/ForwardedMethod.h"
+
+#include "CIM_Providers/framework/StorageSide.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
+#include "CIM_Providers/framework/values/CIMException.h"
+#include "CIM_Providers/hhr/MethodOutcome.h"
+
+HHR_NAMESPACE_BEGIN
+
+namespace {
+
+bool isOffered(const ForwardingClass& forwarding, const std::string& methodName) {
+  for (const char* name : forwarding.methods) {
+    if (methodName == name) return true;
+  }
+  return false;
+}
+
+uint32_t noGateway(const CIMObjectPath& path, const std::string& methodName) {
+  KyvLogMsg(KYV_LOG_ERROR, "%s :: Method %s failed on %s, could not retrieve cachepointer.", "invokeMethod",
+            methodName.c_str(), path.getClassName().c_str());
+  return kNoGatewayForMethod;
+}
+
+uint32_t runForwarded(const ForwardingClass& forwarding, const CIMObjectPath& path, const std::string& methodName,
+                      const CIMMethodParam& in, CIMMethodParam& out) {
+  KyvLogMsg(KYV_LOG_DEBUG, "Entering %s::invokeMethod", forwarding.className);
+  if (forwarding.announcesCalls) KyvLogMsg(KYV_LOG_INFO, "%s :: Method %s .", "invokeMethod", methodName.c_str());
+  StorageGateway* gateway = StorageSide::gateway();
+  if (gateway == nullptr && forwarding.needsGatewayFirst) return noGateway(path, methodName);
+  if (!isOffered(forwarding, methodName)) {
+    logMethodNotSupported(methodName, path);
+    KyvLogMsg(KYV_LOG_DEBUG, "Exiting %s::invokeMethod", forwarding.className);
+    return kMethodNotOffered;
+  }
+  if (gateway == nullptr) return noGateway(path, methodName);
+  const uint32_t result = gateway->execute(path, methodName, in, out);
+  if (result != 0) logMethodFailed(methodName, path);
+  return result;
+}
+
+}  // namespace
+
+uint32_t forwardMethod(const ForwardingClass& forwarding, const CIMObjectPath& path, const std::string& methodName,
+                       const CIMMethodParam& in, CIMMethodParam& out) {
+  try {
+    return runForwarded(forwarding, path, methodName, in, out);
+  } catch (const CIMException&) {
+    return kRaisedDuringMethod;
+  }
+}
+
+HHR_NAMESPACE_END

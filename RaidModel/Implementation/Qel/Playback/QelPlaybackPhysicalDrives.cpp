@@ -1,7 +1,7 @@
 #include "RaidModel/Implementation/Qel/System/QelSystem.h"
 
 // The physical-drive phase of a playback: every input drive paired with the
-// live drives of its device ID, which take over its write-cache setting,
+// live drives of its channel and device ID, which take over its write-cache setting,
 // JBOD, hot-spare role and SSD-cache pool membership, in that order. A role
 // is only ever added: a live drive that already has it is left alone.
 
@@ -19,6 +19,14 @@ namespace {
 
 int deviceOf(const HardDrive* drive) { return static_cast<int>(drive->getAddr2().getDeviceID()); }
 
+// Device IDs repeat from one channel to the next, so a drive is known by
+// both: pairing by the device ID alone would hand one drive's role (a spare,
+// a JBOD) to a drive of another channel, such as a member of an array.
+bool sameDrive(const HardDrive* a, const HardDrive* b) {
+  return a->getAddr2().getChannelID() == b->getAddr2().getChannelID() &&
+         a->getAddr2().getDeviceID() == b->getAddr2().getDeviceID();
+}
+
 bool forcedForDrives() { return qelPlaybackState().force == FORCE_ALL; }
 
 }  // namespace
@@ -33,7 +41,7 @@ bool QelSystem::playPhysicalDrives(Adapter* input, Adapter* live, Ret& ret) {
   for (HardDrive* drive : input->hardDriveList) {
     bool paired = false;
     for (HardDrive* partner : live->hardDriveList) {
-      if (partner->getAddr2().getDeviceID() != drive->getAddr2().getDeviceID()) continue;
+      if (!sameDrive(partner, drive)) continue;
       paired = true;
       if (!playDriveSettings(drive, partner, live, ret)) return false;
     }

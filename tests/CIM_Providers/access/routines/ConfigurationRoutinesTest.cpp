@@ -1,13 +1,15 @@
 // The configuration routines through the gateway's dispatch: a saved
-// configuration played back after the controller was cleared gives the same
-// user configuration again; playback receives only the text from "<System"
-// on with that text's own length; a setting made from pool capabilities is
-// kept by the next cache rebuild; and the routines that do nothing say so.
+// configuration played back after the controller was cleared brings its
+// logical drives (with the playback's 10 MB margin) and spares back;
+// playback receives only the text from "<System" on with that text's own
+// length; a setting made from pool capabilities is kept by the next cache
+// rebuild; and the routines that do nothing say so.
 #include <sys/stat.h>
 
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "CIM_Providers/access/events/RezIfEventManager.h"
 #include "CIM_Providers/framework/AbstractInstanceProviderPlugin.h"
@@ -46,28 +48,57 @@ class ConfigurationRoundTrip : public GatewayTest {
   }
 };
 
-// The logical drives of the controller's user configuration, as RAID level
-// and name, in order.
-std::vector<std::string> logicalDrivesOf(const std::string& configuration) {
+// The start tags of the configuration's elements of one kind, in order.
+std::vector<std::string> elementsOf(const std::string& configuration, const std::string& kind) {
+  std::vector<std::string> elements;
+  const std::string open = "<" + kind + " ";
+  for (size_t at = configuration.find(open); at != std::string::npos; at = configuration.find(open, at + 1)) {
+    elements.push_back(configuration.substr(at, configuration.find('>', at) - at));
+  }
+  return elements;
+}
+
+std::string attributeOf(const std::string& element, const char* name) {
+  const size_t from = element.find(std::string(" ") + name + "=\"");
+  if (from == std::string::npos) return "?";
+  const size_t value = from + strlen(name) + 3;
+  return element.substr(value, element.find('"', value) - value);
+}
+
+// The logical drives of the controller's user configuration, as RAID level,
+// name and size in MB (grown by `margin`), in order.
+std::vector<std::string> logicalDrivesOf(const std::string& configuration, unsigned long margin = 0) {
   std::vector<std::string> drives;
-  for (size_t at = configuration.find("<LogicalDrive "); at != std::string::npos;
-       at = configuration.find("<LogicalDrive ", at + 1)) {
-    const std::string element = configuration.substr(at, configuration.find('>', at) - at);
-    auto attribute = [&](const char* name) {
-      const size_t from = element.find(std::string(" ") + name + "=\"");
-      if (from == std::string::npos) return std::string("?");
-      const size_t value = from + strlen(name) + 3;
-      return element.substr(value, element.find('"', value) - value);
-    };
-    drives.push_back(attribute("raidLevel") + ":" + attribute("name"));
+  for (const std::string& element : elementsOf(configuration, "LogicalDrive")) {
+    drives.push_back(attributeOf(element, "raidLevel") + ":" + attributeOf(element, "name") + ":" +
+                     std::to_string(std::stoul(attributeOf(element, "size")) + margin));
   }
   return drives;
 }
 
+// The name of the logical drive that each dedicated spare protects, by the
+// spare's channel and device.
+std::map<std::string, std::string> dedicatedSparesOf(const std::string& configuration) {
+  std::map<std::string, std::string> names;
+  for (const std::string& element : elementsOf(configuration, "LogicalDrive")) {
+    names[attributeOf(element, "logicalDriveID")] = attributeOf(element, "name");
+  }
+  std::map<std::string, std::string> spares;
+  for (const std::string& drive : elementsOf(configuration, "HardDrive")) {
+    if (attributeOf(drive, "spareType") != "2") continue;
+    spares[attributeOf(drive, "channelID") + ":" + attributeOf(drive, "deviceID")] =
+        names.count(attributeOf(drive, "assignedTo")) != 0 ? names[attributeOf(drive, "assignedTo")] : "?";
+  }
+  return spares;
+}
+
 TEST_F(ConfigurationRoundTrip, ASavedConfigurationPlayedBackAfterAClearBringsTheLogicalDrivesBack) {
   STORLIB_NS::QelLib& library = controllers_.library();
-  const std::vector<std::string> before = logicalDrivesOf(userConfiguration(library));
+  const std::string original = userConfiguration(library);
+  const std::vector<std::string> before = logicalDrivesOf(original);
   ASSERT_EQ(before.size(), 4u);
+  const std::map<std::string, std::string> spares = dedicatedSparesOf(original);
+  ASSERT_EQ(spares, (std::map<std::string, std::string>{{"1:2", "data"}}));
   CIMMethodParam saved;
   ASSERT_EQ(call("SaveConfig", {}, saved), 0u) << errorLog();
   const std::string document = outText(saved, "SavedConfiguration");
@@ -79,17 +110,23 @@ TEST_F(ConfigurationRoundTrip, ASavedConfigurationPlayedBackAfterAClearBringsThe
   library.getSystemConfig();
   ASSERT_TRUE(logicalDrivesOf(userConfiguration(library)).empty());
 
-  // The library's own answer is passed on; the drives are back either way.
-  const uint32_t played = call(
-      "RestoreConfig", {textIn("Configuration", document), uint32In("ForceOption", 1), boolIn("SlotIDFlag", false)},
-      none);
-  EXPECT_TRUE(log.has(LogCapture::debug(played == 0 ? "Returning success from rezifPlayConfig"
-                                                     : "Failed to execute rezifPlayConfig")));
+  // Every drive comes back with the 10 MB a playback asks beyond the saved
+  // size, under the number the controller gives it; the spare protects the
+  // drive made again from the one it protected.
+  EXPECT_EQ(call("RestoreConfig",
+                 {textIn("Configuration", document), uint32In("ForceOption", 1), boolIn("SlotIDFlag", false)}, none),
+            0u)
+      << errorLog();
+  EXPECT_TRUE(log.has(LogCapture::debug("Returning success from rezifPlayConfig")));
   library.getSystemConfig();
-  EXPECT_EQ(logicalDrivesOf(userConfiguration(library)), before);
+  const std::string restored = userConfiguration(library);
+  EXPECT_EQ(logicalDrivesOf(restored), logicalDrivesOf(document, 10));
+  EXPECT_EQ(dedicatedSparesOf(restored), spares);
   std::ifstream playbackLog(CIM_NS::systemPath("/var/log/RestoreConfig.log"));
   const std::string report((std::istreambuf_iterator<char>(playbackLog)), std::istreambuf_iterator<char>());
   EXPECT_NE(report.find("Logical drive has been applied successfully"), std::string::npos) << report;
+  EXPECT_NE(report.find("Dedicated hot spare has been created successfully"), std::string::npos) << report;
+  EXPECT_EQ(report.find("Error"), std::string::npos) << report;
 }
 
 using PlaybackRoutineTest = RecordingGatewayTestOf<PlaybackLibrary>;

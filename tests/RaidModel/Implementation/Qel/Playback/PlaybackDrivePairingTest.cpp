@@ -1,0 +1,85 @@
+// Drives on two channels with the same device IDs: a played configuration
+// gives each saved drive's role to the live drive of its own channel and
+// device ID, never to its namesake on the other channel.
+
+#include <string>
+#include <vector>
+
+#include "sim/enclosures_sas/SimSasTopology.h"
+#include "tests/RaidModel/Implementation/Qel/Playback/PlaybackFixture.h"
+
+namespace qeltest {
+namespace {
+
+constexpr uint32_t kDrivesPerChannel = 3;
+// Adapter option: the second channel runs as a plain SCSI bus.
+constexpr uint32_t kSecondBusPlainScsi = 1u << 14;
+
+class PlaybackDrivePairingTest : public PlaybackTest {
+ protected:
+  PlaybackDrivePairingTest() : PlaybackTest(twoChannels()) {}
+
+  // The empty drives of the playback tests on the first channel, and as many
+  // again (targets 0 to 2) on the second.
+  static SimScenario twoChannels() {
+    SimScenario scenario = emptyDrives(kDrivesPerChannel);
+    SimControllerSpec& c = scenario.controllers.at(0);
+    for (uint32_t t = 0; t < kDrivesPerChannel; ++t) {
+      SimDrive d = c.drives.at(t);
+      d.bus = 1;
+      d.slice = kDrivesPerChannel + t;
+      c.drives.push_back(d);
+      SimSlice slice = c.containers.slices.at(t);
+      slice.slice = d.slice;
+      c.containers.slices.push_back(slice);
+    }
+    // Both channels are serial SCSI, every drive on a PHY of its own.
+    c.identity.adapterOptions &= ~kSecondBusPlainScsi;
+    simWireSasDrives(c, kSimFullControllerAddress, 0);
+    return scenario;
+  }
+
+  static QelHardDrive* driveAt(QelAdapter* adapter, unsigned long channel, unsigned long device) {
+    for (HardDrive* d : adapter->hardDriveList) {
+      if (d->getAddr2().getChannelID() == channel && d->getAddr2().getDeviceID() == device) {
+        return static_cast<QelHardDrive*>(d);
+      }
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(PlaybackDrivePairingTest, ASpareOnTheSecondChannelIsGivenBackThereAndNotToTheArrayMemberOfItsDeviceID) {
+  {
+    QelLib lib;
+    QelAdapter* adapter = liveController(lib);
+    ASSERT_NE(nullptr, adapter);
+    createOn(adapter, 1, {0, 1}, 0x8000, "mirror");
+  }
+  {
+    QelLib lib;
+    QelAdapter* adapter = liveController(lib);
+    ASSERT_NE(nullptr, adapter);
+    QelHardDrive* spare = driveAt(adapter, 1, 1);
+    ASSERT_NE(nullptr, spare);
+    ASSERT_EQ(0, spare->createAssignedHotSpare(adapter->getLogicalDrive(0)).getReturn()) << errorLog();
+  }
+  const std::string saved = savedConfig();
+  ASSERT_EQ("1", attribute(saved, "HardDrive", "channelID", 4)) << saved;
+  ASSERT_EQ("2", attribute(saved, "HardDrive", "spareType", 4)) << saved;
+
+  useFreshControllers(twoChannels());
+  EXPECT_EQ(0, play(saved, FORCE_NONE).getReturn()) << logText() << errorLog();
+  EXPECT_EQ(std::string::npos, logText().find("Error")) << logText();
+  // The same drives in the same roles, the mirror with the playback's margin.
+  EXPECT_EQ(withoutSerials(withPlaybackMargin(saved)), withoutSerials(savedConfig())) << logText();
+
+  QelLib lib;
+  QelAdapter* adapter = liveController(lib);
+  ASSERT_NE(nullptr, adapter);
+  EXPECT_EQ(SPARE_TYPE_DEDICATED, driveAt(adapter, 1, 1)->getSpareType());
+  EXPECT_EQ(SPARE_TYPE_NONE, driveAt(adapter, 0, 1)->getSpareType());
+}
+
+}  // namespace
+}  // namespace qeltest

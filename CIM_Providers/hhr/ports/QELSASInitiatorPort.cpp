@@ -1,0 +1,158 @@
+#include "CIM_Providers/hhr/ports/QELSASInitiatorPort.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "CIM_Providers/framework/CommonFunctions.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
+#include "CIM_Providers/hhr/PropertyValues.h"
+#include "CIM_Providers/hhr/associations/MatchRule.h"
+#include "CIM_Providers/hhr/drives/DriveViewReads.h"
+
+HHR_NAMESPACE_BEGIN
+
+namespace {
+
+constexpr char kClass[] = "QEL_SASInitiatorPort";
+constexpr size_t kMostPorts = 8;
+
+enum class Kind { Text, Number, NumberList };
+
+struct PortProperty {
+  const char* name;
+  Kind kind;
+  bool isKey;
+};
+
+// In the order the instances carry them; the keys come first.
+const PortProperty kPortProperties[] = {
+    {"SystemCreationClassName", Kind::Text, true}, {"CreationClassName", Kind::Text, true},
+    {"SystemName", Kind::Text, true},              {"DeviceID", Kind::Text, true},
+    {"EnabledDefault", Kind::Number, false},       {"EnabledState", Kind::Number, false},
+    {"PermanentAddress", Kind::Text, false},       {"PortType", Kind::Number, false},
+    {"OperationalStatus", Kind::NumberList, false}, {"UsageRestriction", Kind::Number, false},
+    {"RequestedState", Kind::Number, false},       {"Name", Kind::Text, false},
+    {"ConnectorType", Kind::Number, false},        {"PhyID", Kind::Number, false},
+    {"LaneId", Kind::Number, false},               {"ConnectorID", Kind::Number, false},
+    {"DevID", Kind::Number, false},                {"ElementName", Kind::Text, false},
+};
+
+// Element `position` of the view's array as this property's single value;
+// absent when the array is shorter.
+std::optional<CIMProperty> valueAt(const CIMProperty& array, const PortProperty& wanted, size_t position) {
+  if (wanted.kind == Kind::Text) {
+    const std::vector<std::string> values = array.getStringValue().m_data;
+    if (position >= values.size()) return std::nullopt;
+    return stringProperty(wanted.name, values[position], wanted.isKey);
+  }
+  const std::vector<unsigned short> values = array.getUint16Value().m_data;
+  if (position >= values.size()) return std::nullopt;
+  if (wanted.kind == Kind::NumberList) return uint16ArrayProperty(wanted.name, {values[position]});
+  return uint16Property(wanted.name, values[position]);
+}
+
+// The ports of one controller view, in position order.
+std::vector<CIMInstance> portsOf(const CIMInstance& view, const CIMObjectPath& path) {
+  const std::vector<CIMProperty> arrays = view.getPropertyList();
+  const CIMProperty* ids = findProperty(arrays, "DeviceID");
+  if (ids == nullptr) return {};
+  const size_t count = std::min(ids->getStringValue().m_data.size(), kMostPorts);
+  std::vector<CIMInstance> ports(count);
+  for (CIMInstance& port : ports) port.setPath(path);
+  for (const PortProperty& wanted : kPortProperties) {
+    const CIMProperty* array = findProperty(arrays, wanted.name);
+    if (array == nullptr) continue;
+    for (size_t k = 0; k < count; ++k) {
+      if (std::optional<CIMProperty> value = valueAt(*array, wanted, k)) ports[k].addProperty(*value);
+    }
+  }
+  return ports;
+}
+
+// The number that part `part` of the text holds (1 before the first "_",
+// 2 after it, 3 after the second); absent when it holds none.
+std::optional<uint32_t> numberAt(const std::optional<std::string>& text, unsigned part) {
+  uint32_t number = 0;
+  if (!text || !readStrictNumber(CommonFunctions::getStringAt(*text, part), number)) return std::nullopt;
+  return number;
+}
+
+// The first port whose controller number (from SystemName) and device
+// number (from its own DeviceID) are those the request's DeviceID names. A
+// request without a DeviceID key names device 0 of controller 0.
+std::optional<CIMInstance> portNamed(const CIMObjectPath& path, const std::vector<CIMInstance>& ports) {
+  const std::vector<CIMProperty> keys = path.getKeyBindings();
+  std::optional<uint32_t> controller = 0;
+  std::optional<uint32_t> device = 0;
+  if (findProperty(keys, "DeviceID") != nullptr) {
+    const std::optional<std::string> requested = firstString(keys, "DeviceID");
+    controller = numberAt(requested, 1);
+    device = numberAt(requested, 3);
+  }
+  if (!controller || !device) return std::nullopt;
+  for (const CIMInstance& port : ports) {
+    if (numberAt(firstString(port, "SystemName"), 2) == controller &&
+        numberAt(firstString(port, "DeviceID"), 3) == device) {
+      return port;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void QELSASInitiatorPort::enumerateInstances(CIMObjectPath& path, std::vector<CIMInstance>& out, bool) {
+  KyvLogMsg(KYV_LOG_DEBUG, "Entering QELSASInitiatorPort::enumerateInstances");
+  if (path.getClassName() != kClass) {
+    KyvLogMsg(KYV_LOG_DEBUG, "Exiting QELSASInitiatorPort::enumerateInstances");
+    return;
+  }
+  InstanceCacheService& cache = driveCacheOrThrow(path);
+  std::vector<CIMInstance> views;
+  const uint32_t rc = cache.getRepositoryObject(QEL_OBJ_CONTROLLER, "SP", {}, false, views);
+  // 1 is a read that found no view with SAS port arrays.
+  if (rc != 0 && rc != 1) {
+    KyvLogMsg(KYV_LOG_DEBUG, "enumerateInstances Failed");
+    throw CIMException(CIM_ERR_FAILED, "Failed to retrieve controller objects");
+  }
+  std::vector<CIMInstance> ports;
+  for (const CIMInstance& view : views) {
+    for (CIMInstance& port : portsOf(view, path)) ports.push_back(std::move(port));
+  }
+  if (path.getKeyBindings().empty()) {
+    out.insert(out.end(), ports.begin(), ports.end());
+  } else if (std::optional<CIMInstance> named = portNamed(path, ports)) {
+    out.push_back(*named);
+  }
+  KyvLogMsg(KYV_LOG_DEBUG, "Exiting QELSASInitiatorPort::enumerateInstances");
+}
+
+void QELSASInitiatorPort::getCIMInstance(CIMObjectPath& path, std::vector<CIMInstance>& out) {
+  KyvLogMsg(KYV_LOG_DEBUG, "Entering QELSASInitiatorPort::getCIMInstance");
+  CIMObjectPath all(path.getHostName(), path.getNameSpace(), kClass, {});
+  std::vector<CIMInstance> ports;
+  enumerateInstances(all, ports, false);
+  for (const CIMInstance& port : ports) {
+    if (port.getPath() == path) {
+      out.push_back(port);
+      break;
+    }
+  }
+  KyvLogMsg(KYV_LOG_DEBUG, "Exiting QELSASInitiatorPort::getCIMInstance");
+}
+
+void QELSASInitiatorPort::enumerateInstanceNames(CIMObjectPath& path, std::vector<CIMObjectPath>& out) {
+  KyvTrace("Entering QELSASInitiatorPort::enumerateInstanceNames()");
+  std::vector<CIMInstance> ports;
+  try {
+    enumerateInstances(path, ports, false);
+  } catch (CIMException& e) {
+    KyvTrace("Exiting QELSASInitiatorPort::enumerateInstanceNames()");
+    throw CIMException(e.getErrCode(), e.getErrMessage());
+  }
+  for (const CIMInstance& port : ports) out.push_back(port.getPath());
+  KyvTrace("Exiting QELSASInitiatorPort::enumerateInstanceNames()");
+}
+
+HHR_NAMESPACE_END

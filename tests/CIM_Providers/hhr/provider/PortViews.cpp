@@ -1,0 +1,64 @@
+#include "tests/CIM_Providers/hhr/provider/PortViews.h"
+
+#include <string>
+#include <vector>
+
+namespace hhrviews {
+
+using namespace CIM_NS::fwf;
+
+namespace {
+
+CIMProperty texts(const std::string& name, const std::vector<std::string>& values) {
+  return CIMProperty(name, CIMValue<std::string>(values, true, false), false, PDT_STRING_ARRAY, false);
+}
+CIMProperty u16s(const std::string& name, const std::vector<unsigned short>& values) {
+  return CIMProperty(name, CIMValue<unsigned short>(values, true, false), false, PDT_UINT16_ARRAY, false);
+}
+
+}  // namespace
+
+void addSasPortGroup(CIMInstance& controllerView, unsigned n, unsigned connectors, bool shortName) {
+  std::vector<std::string> systemClass, creationClass, system, deviceId, address, name, elementName;
+  std::vector<unsigned short> fixed2, fixed5, fixed95, fixed3, fixed12, connectorType, phy, devId, raid;
+  for (unsigned i = 0; i < connectors; ++i) {
+    const std::string sas = "5000d1" + std::to_string(n) + "0000000" + std::to_string(i);
+    systemClass.push_back("QEL_ControllerComputerSystem");
+    creationClass.push_back("QEL_SASInitiatorPort");
+    system.push_back("qelController_" + std::to_string(n));
+    deviceId.push_back(std::to_string(n) + "_" + sas + "_" + std::to_string(10 + i));
+    address.push_back(sas);
+    if (!shortName || i + 1 < connectors) name.push_back("Connector" + std::to_string(i));
+    elementName.push_back("Port " + std::to_string(i));
+    fixed2.push_back(2);
+    fixed5.push_back(5);
+    fixed95.push_back(95);
+    fixed3.push_back(3);
+    fixed12.push_back(12);
+    connectorType.push_back(static_cast<unsigned short>(4 + i % 2));
+    phy.push_back(static_cast<unsigned short>(i));
+    devId.push_back(static_cast<unsigned short>(10 + i));
+    raid.push_back(1);
+  }
+  controllerView.addProperty(texts("SPSystemCreationClassName", systemClass));
+  controllerView.addProperty(texts("SPCreationClassName", creationClass));
+  controllerView.addProperty(texts("SPSystemName", system));
+  controllerView.addProperty(texts("SPDeviceID", deviceId));
+  controllerView.addProperty(u16s("SPEnabledDefault", fixed2));
+  controllerView.addProperty(u16s("SPEnabledState", fixed5));
+  controllerView.addProperty(texts("SPPermanentAddress", address));
+  controllerView.addProperty(u16s("SPPortType", fixed95));
+  controllerView.addProperty(u16s("SPOperationalStatus", fixed2));
+  controllerView.addProperty(u16s("SPUsageRestriction", fixed3));
+  controllerView.addProperty(u16s("SPRequestedState", fixed12));
+  controllerView.addProperty(texts("SPName", name));
+  controllerView.addProperty(u16s("SPConnectorType", connectorType));
+  controllerView.addProperty(u16s("SPPhyID", phy));
+  controllerView.addProperty(texts("SPElementName", elementName));
+  controllerView.addProperty(u16s("SPLaneId", phy));
+  controllerView.addProperty(u16s("SPConnectorID", phy));
+  controllerView.addProperty(u16s("SPFunctionalMode", raid));
+  controllerView.addProperty(u16s("SPDevID", devId));
+}
+
+}  // namespace hhrviews

@@ -7,7 +7,7 @@ namespace cmpisim {
 namespace {
 const std::vector<std::string> kDeviceKeys = {"SystemCreationClassName", "SystemName", "CreationClassName",
                                               "DeviceID"};
-// The initiator port's own key order.
+// The initiator ports' and PHYs' own key order.
 const std::vector<std::string> kInitiatorPortKeys = {"SystemCreationClassName", "CreationClassName", "SystemName",
                                                      "DeviceID"};
 const std::vector<std::string> kEndpointKeys = {"SystemCreationClassName", "SystemName", "CreationClassName", "Name"};
@@ -19,6 +19,7 @@ const std::vector<SimClassRow>& driveClassRows() {
       {"QEL_DiskDriveATAPort", "CIM_LogicalPort", kDeviceKeys},
       {"QEL_DiskDriveSASPort", "CIM_NetworkPort", kDeviceKeys},
       {"QEL_SASInitiatorPort", "CIM_SASPort", kInitiatorPortKeys},
+      {"QEL_InitiatorSASPhy", "CIM_SASPHY", kInitiatorPortKeys},
       {"QEL_DiskDriveATAProtocolEndPoint", "CIM_ProtocolEndpoint", kEndpointKeys},
       {"QEL_DiskDriveSCSIProtocolEndPoint", "CIM_SCSIProtocolEndpoint", kEndpointKeys},
       {"QEL_DiskDrivePhysicalPackage", "CIM_PhysicalPackage", {"CreationClassName", "Tag"}},

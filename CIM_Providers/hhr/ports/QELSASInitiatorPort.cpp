@@ -8,7 +8,7 @@
 #include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/hhr/PropertyValues.h"
 #include "CIM_Providers/hhr/associations/MatchRule.h"
-#include "CIM_Providers/hhr/drives/DriveViewReads.h"
+#include "CIM_Providers/hhr/ports/ControllerArrays.h"
 
 HHR_NAMESPACE_BEGIN
 
@@ -17,40 +17,18 @@ namespace {
 constexpr char kClass[] = "QEL_SASInitiatorPort";
 constexpr size_t kMostPorts = 8;
 
-enum class Kind { Text, Number, NumberList };
-
-struct PortProperty {
-  const char* name;
-  Kind kind;
-  bool isKey;
-};
-
 // In the order the instances carry them; the keys come first.
-const PortProperty kPortProperties[] = {
-    {"SystemCreationClassName", Kind::Text, true}, {"CreationClassName", Kind::Text, true},
-    {"SystemName", Kind::Text, true},              {"DeviceID", Kind::Text, true},
-    {"EnabledDefault", Kind::Number, false},       {"EnabledState", Kind::Number, false},
-    {"PermanentAddress", Kind::Text, false},       {"PortType", Kind::Number, false},
-    {"OperationalStatus", Kind::NumberList, false}, {"UsageRestriction", Kind::Number, false},
-    {"RequestedState", Kind::Number, false},       {"Name", Kind::Text, false},
-    {"ConnectorType", Kind::Number, false},        {"PhyID", Kind::Number, false},
-    {"LaneId", Kind::Number, false},               {"ConnectorID", Kind::Number, false},
-    {"DevID", Kind::Number, false},                {"ElementName", Kind::Text, false},
+const ArrayProperty kPortProperties[] = {
+    {"SystemCreationClassName", ElementKind::Text, true},   {"CreationClassName", ElementKind::Text, true},
+    {"SystemName", ElementKind::Text, true},                {"DeviceID", ElementKind::Text, true},
+    {"EnabledDefault", ElementKind::Number, false},         {"EnabledState", ElementKind::Number, false},
+    {"PermanentAddress", ElementKind::Text, false},         {"PortType", ElementKind::Number, false},
+    {"OperationalStatus", ElementKind::NumberList, false},  {"UsageRestriction", ElementKind::Number, false},
+    {"RequestedState", ElementKind::Number, false},         {"Name", ElementKind::Text, false},
+    {"ConnectorType", ElementKind::Number, false},          {"PhyID", ElementKind::Number, false},
+    {"LaneId", ElementKind::Number, false},                 {"ConnectorID", ElementKind::Number, false},
+    {"DevID", ElementKind::Number, false},                  {"ElementName", ElementKind::Text, false},
 };
-
-// Element `position` of the view's array as this property's single value;
-// absent when the array is shorter.
-std::optional<CIMProperty> valueAt(const CIMProperty& array, const PortProperty& wanted, size_t position) {
-  if (wanted.kind == Kind::Text) {
-    const std::vector<std::string> values = array.getStringValue().m_data;
-    if (position >= values.size()) return std::nullopt;
-    return stringProperty(wanted.name, values[position], wanted.isKey);
-  }
-  const std::vector<unsigned short> values = array.getUint16Value().m_data;
-  if (position >= values.size()) return std::nullopt;
-  if (wanted.kind == Kind::NumberList) return uint16ArrayProperty(wanted.name, {values[position]});
-  return uint16Property(wanted.name, values[position]);
-}
 
 // The ports of one controller view, in position order.
 std::vector<CIMInstance> portsOf(const CIMInstance& view, const CIMObjectPath& path) {
@@ -60,11 +38,11 @@ std::vector<CIMInstance> portsOf(const CIMInstance& view, const CIMObjectPath& p
   const size_t count = std::min(ids->getStringValue().m_data.size(), kMostPorts);
   std::vector<CIMInstance> ports(count);
   for (CIMInstance& port : ports) port.setPath(path);
-  for (const PortProperty& wanted : kPortProperties) {
+  for (const ArrayProperty& wanted : kPortProperties) {
     const CIMProperty* array = findProperty(arrays, wanted.name);
     if (array == nullptr) continue;
     for (size_t k = 0; k < count; ++k) {
-      if (std::optional<CIMProperty> value = valueAt(*array, wanted, k)) ports[k].addProperty(*value);
+      if (std::optional<CIMProperty> value = elementAt(*array, wanted, k)) ports[k].addProperty(*value);
     }
   }
   return ports;
@@ -108,16 +86,8 @@ void QELSASInitiatorPort::enumerateInstances(CIMObjectPath& path, std::vector<CI
     KyvLogMsg(KYV_LOG_DEBUG, "Exiting QELSASInitiatorPort::enumerateInstances");
     return;
   }
-  InstanceCacheService& cache = driveCacheOrThrow(path);
-  std::vector<CIMInstance> views;
-  const uint32_t rc = cache.getRepositoryObject(QEL_OBJ_CONTROLLER, "SP", {}, false, views);
-  // 1 is a read that found no view with SAS port arrays.
-  if (rc != 0 && rc != 1) {
-    KyvLogMsg(KYV_LOG_DEBUG, "enumerateInstances Failed");
-    throw CIMException(CIM_ERR_FAILED, "Failed to retrieve controller objects");
-  }
   std::vector<CIMInstance> ports;
-  for (const CIMInstance& view : views) {
+  for (const CIMInstance& view : controllerArrays(path, "SP")) {
     for (CIMInstance& port : portsOf(view, path)) ports.push_back(std::move(port));
   }
   if (path.getKeyBindings().empty()) {

@@ -259,3 +259,10 @@ extern "C" __attribute__((visibility("default"))) void hhrTestSeedPorts(unsigned
   std::vector<CIMInstance>& controllers = Doubles::doubles().cache.objects[QEL_OBJ_CONTROLLER];
   if (n < controllers.size()) hhrviews::addSasPortGroup(controllers[n], n, connectors, shortName);
 }
+
+// Gives seeded controller n `phys` SAS PHYs (see PortViews.h).
+extern "C" __attribute__((visibility("default"))) void hhrTestSeedPhys(unsigned n, unsigned phys, bool shortRate,
+                                                                        bool withoutAttachedType) {
+  std::vector<CIMInstance>& controllers = Doubles::doubles().cache.objects[QEL_OBJ_CONTROLLER];
+  if (n < controllers.size()) hhrviews::addSasPhyGroup(controllers[n], n, phys, shortRate, withoutAttachedType);
+}

@@ -16,13 +16,19 @@ CIMProperty u16s(const std::string& name, const std::vector<unsigned short>& val
   return CIMProperty(name, CIMValue<unsigned short>(values, true, false), false, PDT_UINT16_ARRAY, false);
 }
 
+CIMProperty u64s(const std::string& name, const std::vector<unsigned long long>& values) {
+  return CIMProperty(name, CIMValue<unsigned long long>(values, true, false), false, PDT_UINT64_ARRAY, false);
+}
+
+std::string sasAddress(unsigned n, unsigned i) { return "5000d1" + std::to_string(n) + "0000000" + std::to_string(i); }
+
 }  // namespace
 
 void addSasPortGroup(CIMInstance& controllerView, unsigned n, unsigned connectors, bool shortName) {
   std::vector<std::string> systemClass, creationClass, system, deviceId, address, name, elementName;
   std::vector<unsigned short> fixed2, fixed5, fixed95, fixed3, fixed12, connectorType, phy, devId, raid;
   for (unsigned i = 0; i < connectors; ++i) {
-    const std::string sas = "5000d1" + std::to_string(n) + "0000000" + std::to_string(i);
+    const std::string sas = sasAddress(n, i);
     systemClass.push_back("QEL_ControllerComputerSystem");
     creationClass.push_back("QEL_SASInitiatorPort");
     system.push_back("qelController_" + std::to_string(n));
@@ -59,6 +65,36 @@ void addSasPortGroup(CIMInstance& controllerView, unsigned n, unsigned connector
   controllerView.addProperty(u16s("SPConnectorID", phy));
   controllerView.addProperty(u16s("SPFunctionalMode", raid));
   controllerView.addProperty(u16s("SPDevID", devId));
+}
+
+void addSasPhyGroup(CIMInstance& controllerView, unsigned n, unsigned phys, bool shortRate, bool withoutAttachedType) {
+  std::vector<std::string> systemClass, creationClass, system, deviceId, attached;
+  std::vector<unsigned short> attachedType;
+  std::vector<unsigned long long> hwMin, hwMax, progMin, progMax, negotiated;
+  for (unsigned i = 0; i < phys; ++i) {
+    systemClass.push_back("QEL_ControllerComputerSystem");
+    creationClass.push_back("QEL_InitiatorSASPhy");
+    system.push_back("qelController_" + std::to_string(n));
+    deviceId.push_back(std::to_string(n) + "_" + sasAddress(n, i) + "_" + std::to_string(i));
+    attached.push_back("5000c5000000000" + std::to_string(i));
+    attachedType.push_back(2);
+    hwMin.push_back(8);
+    hwMax.push_back(10);
+    progMin.push_back(8 + i % 3);
+    progMax.push_back(10);
+    if (!shortRate || i + 1 < phys) negotiated.push_back(9);
+  }
+  if (!withoutAttachedType) controllerView.addProperty(u16s("IPAttachedDeviceType", attachedType));
+  controllerView.addProperty(texts("IPCreationClassName", creationClass));
+  controllerView.addProperty(texts("IPDeviceID", deviceId));
+  controllerView.addProperty(texts("IPSystemCreationClassName", systemClass));
+  controllerView.addProperty(texts("IPSystemName", system));
+  controllerView.addProperty(u64s("IPHardwareMinimumPhysicalLinkRate", hwMin));
+  controllerView.addProperty(u64s("IPHardwareMaximumPhysicalLinkRate", hwMax));
+  controllerView.addProperty(u64s("IPProgrammedMinimumPhysicalLinkRate", progMin));
+  controllerView.addProperty(u64s("IPProgrammedMaximumPhysicalLinkRate", progMax));
+  controllerView.addProperty(u64s("IPNegotiatedPhysicalLinkRate", negotiated));
+  controllerView.addProperty(texts("IPAttachedSASAddress", attached));
 }
 
 }  // namespace hhrviews

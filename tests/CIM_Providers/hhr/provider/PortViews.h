@@ -1,6 +1,6 @@
 #pragma once
-// The SAS connector arrays ("SP") of a controller view as the cache builder
-// stores them, for the initiator port tests.
+// The SAS connector ("SP") and PHY ("IP") arrays of a controller view as the cache builder
+// stores them, for the initiator port and PHY tests.
 #include "CIM_Providers/framework/values/CIMInstance.h"
 
 namespace hhrviews {
@@ -9,5 +9,12 @@ namespace hhrviews {
 // address "5000d1<n>0000000<i>", device number 10 + i, phy number i and
 // lane i. With `shortName`, the SPName array holds one value fewer.
 void addSasPortGroup(CIM_NS::fwf::CIMInstance& controllerView, unsigned n, unsigned connectors, bool shortName);
+
+// Adds the "IP" arrays of `phys` PHYs to controller n's view: PHY i has
+// the address "5000d1<n>0000000<i>" attached to "5000c5000000000<i>", rates
+// 8, 10, 8 + i % 3, 10 and 9. `shortRate`: the negotiated rates lack the last
+// PHY; `withoutAttachedType`: that array is missing.
+void addSasPhyGroup(CIM_NS::fwf::CIMInstance& controllerView, unsigned n, unsigned phys, bool shortRate,
+                    bool withoutAttachedType);
 
 }  // namespace hhrviews

@@ -9,6 +9,7 @@
 #include "CIM_Providers/hhr/drives/QELDiskDriveClass.h"
 #include "CIM_Providers/hhr/drives/QELDiskDrivePhysicalPackage.h"
 #include "CIM_Providers/hhr/drives/QELDiskDriveSASPort.h"
+#include "CIM_Providers/hhr/ports/InitiatorProtocolEndpoint.h"
 #include "CIM_Providers/hhr/ports/QELInitiatorSASPhy.h"
 #include "CIM_Providers/hhr/ports/QELSASInitiatorPort.h"
 #include "CIM_Providers/hhr/drives/QELDiskDriveSCSIProtocolEndpoint.h"
@@ -69,6 +70,9 @@ void registerHhrPlugins() {
   PluginRegistrationTable::setFactory("qel_diskdrivesasport", createPlugin<QELDiskDriveSASPort>);
   PluginRegistrationTable::setFactory("qel_sasinitiatorport", createPlugin<QELSASInitiatorPort>);
   PluginRegistrationTable::setFactory("qel_initiatorsasphy", createPlugin<QELInitiatorSASPhy>);
+  PluginRegistrationTable::setFactory("qel_initiatorscsiprotocolendpoint",
+                                      createPlugin<QELInitiatorSCSIProtocolEndPoint>);
+  PluginRegistrationTable::setFactory("qel_initiatorataprotocolendpoint", createPlugin<QELInitiatorATAProtocolEndPoint>);
   PluginRegistrationTable::setFactory("qel_diskdriveataprotocolendpoint", createPlugin<QELDiskDriveATAProtocolEndpoint>);
   PluginRegistrationTable::setFactory("qel_diskdrivescsiprotocolendpoint",
                                       createPlugin<QELDiskDriveSCSIProtocolEndpoint>);

@@ -20,6 +20,8 @@ const std::vector<SimClassRow>& driveClassRows() {
       {"QEL_DiskDriveSASPort", "CIM_NetworkPort", kDeviceKeys},
       {"QEL_SASInitiatorPort", "CIM_SASPort", kInitiatorPortKeys},
       {"QEL_InitiatorSASPhy", "CIM_SASPHY", kInitiatorPortKeys},
+      {"QEL_InitiatorSCSIProtocolEndPoint", "CIM_SCSIProtocolEndpoint", kEndpointKeys},
+      {"QEL_InitiatorATAProtocolEndPoint", "CIM_ProtocolEndpoint", kEndpointKeys},
       {"QEL_DiskDriveATAProtocolEndPoint", "CIM_ProtocolEndpoint", kEndpointKeys},
       {"QEL_DiskDriveSCSIProtocolEndPoint", "CIM_SCSIProtocolEndpoint", kEndpointKeys},
       {"QEL_DiskDrivePhysicalPackage", "CIM_PhysicalPackage", {"CreationClassName", "Tag"}},

@@ -7,6 +7,7 @@
 #include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/hhr/PropertyValues.h"
 #include "CIM_Providers/hhr/ports/ControllerArrays.h"
+#include "CIM_Providers/hhr/ports/TracedInstanceNames.h"
 
 HHR_NAMESPACE_BEGIN
 
@@ -83,16 +84,7 @@ void QELInitiatorSASPhy::getCIMInstance(CIMObjectPath& path, std::vector<CIMInst
 }
 
 void QELInitiatorSASPhy::enumerateInstanceNames(CIMObjectPath& path, std::vector<CIMObjectPath>& out) {
-  KyvTrace("Entering QELInitiatorSASPhy::enumerateInstanceNames()");
-  std::vector<CIMInstance> phys;
-  try {
-    enumerateInstances(path, phys, false);
-  } catch (CIMException& e) {
-    KyvTrace("Exiting QELInitiatorSASPhy::enumerateInstanceNames()");
-    throw CIMException(e.getErrCode(), e.getErrMessage());
-  }
-  for (const CIMInstance& phy : phys) out.push_back(phy.getPath());
-  KyvTrace("Exiting QELInitiatorSASPhy::enumerateInstanceNames()");
+  tracedInstanceNames(*this, "QELInitiatorSASPhy", path, out);
 }
 
 HHR_NAMESPACE_END

@@ -9,6 +9,7 @@
 #include "CIM_Providers/hhr/PropertyValues.h"
 #include "CIM_Providers/hhr/associations/MatchRule.h"
 #include "CIM_Providers/hhr/ports/ControllerArrays.h"
+#include "CIM_Providers/hhr/ports/TracedInstanceNames.h"
 
 HHR_NAMESPACE_BEGIN
 
@@ -113,16 +114,7 @@ void QELSASInitiatorPort::getCIMInstance(CIMObjectPath& path, std::vector<CIMIns
 }
 
 void QELSASInitiatorPort::enumerateInstanceNames(CIMObjectPath& path, std::vector<CIMObjectPath>& out) {
-  KyvTrace("Entering QELSASInitiatorPort::enumerateInstanceNames()");
-  std::vector<CIMInstance> ports;
-  try {
-    enumerateInstances(path, ports, false);
-  } catch (CIMException& e) {
-    KyvTrace("Exiting QELSASInitiatorPort::enumerateInstanceNames()");
-    throw CIMException(e.getErrCode(), e.getErrMessage());
-  }
-  for (const CIMInstance& port : ports) out.push_back(port.getPath());
-  KyvTrace("Exiting QELSASInitiatorPort::enumerateInstanceNames()");
+  tracedInstanceNames(*this, "QELSASInitiatorPort", path, out);
 }
 
 HHR_NAMESPACE_END

@@ -22,6 +22,8 @@ const std::vector<SimClassRow>& driveClassRows() {
       {"QEL_InitiatorSASPhy", "CIM_SASPHY", kInitiatorPortKeys},
       {"QEL_InitiatorSCSIProtocolEndPoint", "CIM_SCSIProtocolEndpoint", kEndpointKeys},
       {"QEL_InitiatorATAProtocolEndPoint", "CIM_ProtocolEndpoint", kEndpointKeys},
+      {"QEL_DATargetPort", "CIM_FCPort", kDeviceKeys},
+      {"QEL_TargetSCSIProtocolEndPoint", "CIM_SCSIProtocolEndpoint", kEndpointKeys},
       {"QEL_DiskDriveATAProtocolEndPoint", "CIM_ProtocolEndpoint", kEndpointKeys},
       {"QEL_DiskDriveSCSIProtocolEndPoint", "CIM_SCSIProtocolEndpoint", kEndpointKeys},
       {"QEL_DiskDrivePhysicalPackage", "CIM_PhysicalPackage", {"CreationClassName", "Tag"}},

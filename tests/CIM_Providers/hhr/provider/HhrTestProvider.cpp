@@ -266,3 +266,11 @@ extern "C" __attribute__((visibility("default"))) void hhrTestSeedPhys(unsigned 
   std::vector<CIMInstance>& controllers = Doubles::doubles().cache.objects[QEL_OBJ_CONTROLLER];
   if (n < controllers.size()) hhrviews::addSasPhyGroup(controllers[n], n, phys, shortRate, withoutAttachedType);
 }
+
+// Gives seeded controller n a DA target port in `slot`, under `systemName`
+// (see PortViews.h).
+extern "C" __attribute__((visibility("default"))) void hhrTestSeedTargetPort(unsigned n, const char* systemName,
+                                                                              unsigned slot) {
+  std::vector<CIMInstance>& controllers = Doubles::doubles().cache.objects[QEL_OBJ_CONTROLLER];
+  if (n < controllers.size()) hhrviews::addTargetPortGroup(controllers[n], systemName, slot);
+}

@@ -97,4 +97,27 @@ void addSasPhyGroup(CIMInstance& controllerView, unsigned n, unsigned phys, bool
   controllerView.addProperty(texts("IPAttachedSASAddress", attached));
 }
 
+void addTargetPortGroup(CIMInstance& controllerView, const std::string& systemName, unsigned slot) {
+  const auto key = [](const std::string& name, const std::string& value) {
+    return CIMProperty(name, CIMValue<std::string>(value, false, false), true, PDT_STRING, true);
+  };
+  const auto u32 = [](const std::string& name, unsigned value) {
+    return CIMProperty(name, CIMValue<unsigned int>(value, false, false), false, PDT_UINT32, false);
+  };
+  const auto u16 = [](const std::string& name, unsigned short value) {
+    return CIMProperty(name, CIMValue<unsigned short>(value, false, false), false, PDT_UINT16, false);
+  };
+  controllerView.addProperty(key("DASystemCreationClassName", "QEL_ControllerComputerSystem"));
+  controllerView.addProperty(u16("DAUsageRestriction", 2));
+  controllerView.addProperty(u16("DAPortType", 94));
+  controllerView.addProperty(key("DASystemName", systemName));
+  controllerView.addProperty(key("DACreationClassName", "QEL_DATargetPort"));
+  controllerView.addProperty(u32("DASlotNumber", slot));
+  controllerView.addProperty(u32("DAPCIDeviceID", 0x28c));
+  controllerView.addProperty(u32("DAPCISubSysDeviceID", 0x286));
+  controllerView.addProperty(u32("DAPCISubSysVendorId", 0x9005));
+  controllerView.addProperty(u32("DAPCIVendorID", 0x9005));
+  controllerView.addProperty(key("DADeviceID", std::to_string(slot)));
+}
+
 }  // namespace hhrviews

@@ -1,6 +1,8 @@
 #pragma once
 // The SAS connector ("SP") and PHY ("IP") arrays of a controller view as the cache builder
 // stores them, for the initiator port and PHY tests.
+#include <string>
+
 #include "CIM_Providers/framework/values/CIMInstance.h"
 
 namespace hhrviews {
@@ -16,5 +18,9 @@ void addSasPortGroup(CIM_NS::fwf::CIMInstance& controllerView, unsigned n, unsig
 // PHY; `withoutAttachedType`: that array is missing.
 void addSasPhyGroup(CIM_NS::fwf::CIMInstance& controllerView, unsigned n, unsigned phys, bool shortRate,
                     bool withoutAttachedType);
+
+// Adds the "DA" target-port properties of a controller named `systemName`
+// in physical slot `slot` to a controller view.
+void addTargetPortGroup(CIM_NS::fwf::CIMInstance& controllerView, const std::string& systemName, unsigned slot);
 
 }  // namespace hhrviews

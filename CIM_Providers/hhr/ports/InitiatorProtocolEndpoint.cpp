@@ -8,6 +8,7 @@
 #include "CIM_Providers/framework/values/CIMException.h"
 #include "CIM_Providers/hhr/PropertyValues.h"
 #include "CIM_Providers/hhr/drives/DriveViewReads.h"
+#include "CIM_Providers/hhr/ports/TracedInstanceNames.h"
 
 HHR_NAMESPACE_BEGIN
 
@@ -83,16 +84,7 @@ void InitiatorProtocolEndpoint::getCIMInstance(CIMObjectPath& path, std::vector<
 }
 
 void InitiatorProtocolEndpoint::enumerateInstanceNames(CIMObjectPath& path, std::vector<CIMObjectPath>& out) {
-  trace("Entering", "enumerateInstanceNames");
-  std::vector<CIMInstance> all;
-  try {
-    enumerateInstances(path, all, false);
-  } catch (CIMException& e) {
-    trace("Exiting", "enumerateInstanceNames");
-    throw CIMException(e.getErrCode(), e.getErrMessage());
-  }
-  for (const CIMInstance& endpoint : all) out.push_back(endpoint.getPath());
-  trace("Exiting", "enumerateInstanceNames");
+  tracedInstanceNames(*this, m_traceName, path, out);
 }
 
 HHR_NAMESPACE_END

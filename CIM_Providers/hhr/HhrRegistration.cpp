@@ -9,6 +9,11 @@
 #include "CIM_Providers/hhr/drives/QELDiskDriveClass.h"
 #include "CIM_Providers/hhr/drives/QELDiskDrivePhysicalPackage.h"
 #include "CIM_Providers/hhr/drives/QELDiskDriveSASPort.h"
+#include "CIM_Providers/hhr/ports/InitiatorProtocolEndpoint.h"
+#include "CIM_Providers/hhr/ports/QELDATargetPort.h"
+#include "CIM_Providers/hhr/ports/QELInitiatorSASPhy.h"
+#include "CIM_Providers/hhr/ports/QELSASInitiatorPort.h"
+#include "CIM_Providers/hhr/ports/QELTargetSCSIProtocolEndPoint.h"
 #include "CIM_Providers/hhr/drives/QELDiskDriveSCSIProtocolEndpoint.h"
 #include "CIM_Providers/hhr/drives/QELDiskDriveSoftwareIdentity.h"
 #include "CIM_Providers/hhr/host/QEL_HostComputerSystem.h"
@@ -68,6 +73,13 @@ void registerHhrPlugins() {
   PluginRegistrationTable::setFactory("qel_diskdrive", createPlugin<QELDiskDriveClass>);
   PluginRegistrationTable::setFactory("qel_diskdriveataport", createPlugin<QELDiskDriveATAPort>);
   PluginRegistrationTable::setFactory("qel_diskdrivesasport", createPlugin<QELDiskDriveSASPort>);
+  PluginRegistrationTable::setFactory("qel_sasinitiatorport", createPlugin<QELSASInitiatorPort>);
+  PluginRegistrationTable::setFactory("qel_initiatorsasphy", createPlugin<QELInitiatorSASPhy>);
+  PluginRegistrationTable::setFactory("qel_initiatorscsiprotocolendpoint",
+                                      createPlugin<QELInitiatorSCSIProtocolEndPoint>);
+  PluginRegistrationTable::setFactory("qel_initiatorataprotocolendpoint", createPlugin<QELInitiatorATAProtocolEndPoint>);
+  PluginRegistrationTable::setFactory("qel_datargetport", createPlugin<QELDATargetPort>);
+  PluginRegistrationTable::setFactory("qel_targetscsiprotocolendpoint", createPlugin<QELTargetSCSIProtocolEndPoint>);
   PluginRegistrationTable::setFactory("qel_diskdriveataprotocolendpoint", createPlugin<QELDiskDriveATAProtocolEndpoint>);
   PluginRegistrationTable::setFactory("qel_diskdrivescsiprotocolendpoint",
                                       createPlugin<QELDiskDriveSCSIProtocolEndpoint>);

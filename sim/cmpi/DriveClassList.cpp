@@ -7,6 +7,9 @@ namespace cmpisim {
 namespace {
 const std::vector<std::string> kDeviceKeys = {"SystemCreationClassName", "SystemName", "CreationClassName",
                                               "DeviceID"};
+// The initiator ports' and PHYs' own key order.
+const std::vector<std::string> kInitiatorPortKeys = {"SystemCreationClassName", "CreationClassName", "SystemName",
+                                                     "DeviceID"};
 const std::vector<std::string> kEndpointKeys = {"SystemCreationClassName", "SystemName", "CreationClassName", "Name"};
 }  // namespace
 
@@ -15,6 +18,12 @@ const std::vector<SimClassRow>& driveClassRows() {
       {"QEL_DiskDrive", "CIM_DiskDrive", kDeviceKeys},
       {"QEL_DiskDriveATAPort", "CIM_LogicalPort", kDeviceKeys},
       {"QEL_DiskDriveSASPort", "CIM_NetworkPort", kDeviceKeys},
+      {"QEL_SASInitiatorPort", "CIM_SASPort", kInitiatorPortKeys},
+      {"QEL_InitiatorSASPhy", "CIM_SASPHY", kInitiatorPortKeys},
+      {"QEL_InitiatorSCSIProtocolEndPoint", "CIM_SCSIProtocolEndpoint", kEndpointKeys},
+      {"QEL_InitiatorATAProtocolEndPoint", "CIM_ProtocolEndpoint", kEndpointKeys},
+      {"QEL_DATargetPort", "CIM_FCPort", kDeviceKeys},
+      {"QEL_TargetSCSIProtocolEndPoint", "CIM_SCSIProtocolEndpoint", kEndpointKeys},
       {"QEL_DiskDriveATAProtocolEndPoint", "CIM_ProtocolEndpoint", kEndpointKeys},
       {"QEL_DiskDriveSCSIProtocolEndPoint", "CIM_SCSIProtocolEndpoint", kEndpointKeys},
       {"QEL_DiskDrivePhysicalPackage", "CIM_PhysicalPackage", {"CreationClassName", "Tag"}},

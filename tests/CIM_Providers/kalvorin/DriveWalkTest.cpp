@@ -97,8 +97,10 @@ TEST_F(DriveWalk, EveryClassNamesWhatItListsAndGetsItBack) {
       const std::vector<std::string> all = instances(row.className);
       const std::vector<std::string> paths = names(row.className);
       // The rich controllers' serial ATA drive is not marked as such on its
-      // serial SCSI channel, so the controllers report no SATA drive.
-      const bool sataOnly = std::string(row.className).find("ATA") != std::string::npos;
+      // serial SCSI channel, so the controllers report no SATA drive. Every
+      // controller has an initiator ATA endpoint all the same.
+      const std::string className = row.className;
+      const bool sataOnly = className.rfind("QEL_DiskDrive", 0) == 0 && className.find("ATA") != std::string::npos;
       EXPECT_NE(all.empty(), !sataOnly) << row.className;
       ASSERT_EQ(paths.size(), all.size()) << row.className;
       for (size_t i = 0; i < paths.size(); ++i) {

@@ -18,6 +18,7 @@
 #include "CIM_Providers/hhr/host/HostFacts.h"
 #include "tests/CIM_Providers/framework/FrameworkTestSupport.h"
 #include "tests/CIM_Providers/hhr/provider/DriveViews.h"
+#include "tests/CIM_Providers/hhr/provider/PortViews.h"
 
 using namespace CIM_NS::fwf;
 
@@ -250,4 +251,26 @@ extern "C" __attribute__((visibility("default"))) void hhrTestSeedDrives(bool fa
   for (unsigned n = 0; n < controllers.size(); ++n) {
     if (!faulty || n == 0) hhrviews::addSoftwareGroup(controllers[n], n);
   }
+}
+
+// Gives seeded controller n `connectors` SAS connectors (see PortViews.h).
+extern "C" __attribute__((visibility("default"))) void hhrTestSeedPorts(unsigned n, unsigned connectors,
+                                                                         bool shortName) {
+  std::vector<CIMInstance>& controllers = Doubles::doubles().cache.objects[QEL_OBJ_CONTROLLER];
+  if (n < controllers.size()) hhrviews::addSasPortGroup(controllers[n], n, connectors, shortName);
+}
+
+// Gives seeded controller n `phys` SAS PHYs (see PortViews.h).
+extern "C" __attribute__((visibility("default"))) void hhrTestSeedPhys(unsigned n, unsigned phys, bool shortRate,
+                                                                        bool withoutAttachedType) {
+  std::vector<CIMInstance>& controllers = Doubles::doubles().cache.objects[QEL_OBJ_CONTROLLER];
+  if (n < controllers.size()) hhrviews::addSasPhyGroup(controllers[n], n, phys, shortRate, withoutAttachedType);
+}
+
+// Gives seeded controller n a DA target port in `slot`, under `systemName`
+// (see PortViews.h).
+extern "C" __attribute__((visibility("default"))) void hhrTestSeedTargetPort(unsigned n, const char* systemName,
+                                                                              unsigned slot) {
+  std::vector<CIMInstance>& controllers = Doubles::doubles().cache.objects[QEL_OBJ_CONTROLLER];
+  if (n < controllers.size()) hhrviews::addTargetPortGroup(controllers[n], systemName, slot);
 }

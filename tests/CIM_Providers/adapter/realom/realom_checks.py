@@ -69,13 +69,6 @@ HHR_CLASSES = [(INTEROP, "QEL_RegisteredProfile", 4, True), (INTEROP, "QEL_Regis
                (NAMESPACE, "QEL_DriverSoftwareIdentity", 2, True), (NAMESPACE, "QEL_FirmwareSoftwareIdentity", 2, True),
                (NAMESPACE, "QEL_BiosSoftwareIdentity", 2, True)]
 COMPUTER_SYSTEM = "QEL_ControllerComputerSystem"
-# The RAID provider's test build's association classes of the namespace
-# (provider "KalvorinSim"), over its own two simulated controllers: the
-# instances each answers and a text every association path carries.
-RAID_ASSOCIATIONS = [("QEL_ViewElementCapabilities", 2, "QELViewCapability"),
-                     ("QEL_ControllerComputerSystemConformsToProfile", 2, "SNIA+HHRC+1.3.0"),
-                     ("QEL_HostComputerSystemConformsToProfile", 1, "SNIA+BaseServer+1.0.0")]
-RAID_CACHE_FILL_SECONDS = 30
 ASSOCIATION = "QEL_HostComputerSystemPackage"
 ASSOCIATION_SUPERCLASS = "CIM_SystemPackaging"
 PLAIN_USER = "realom"
@@ -312,24 +305,6 @@ def hhr_class(namespace, cls, count, get_each):
             found = c.wbemcli_ok("gi", path)
             expect(len(found) == 1, f"gi {path} answered {found}")
     return check
-
-
-def raid_association(cls, count, carried):
-    def check(c):
-        # The first request starts the provider, whose cache fills after.
-        target = f"{NAMESPACE}:{cls}"
-        eventually(lambda: len(c.wbemcli_ok("ein", target)) == count, RAID_CACHE_FILL_SECONDS)
-        names, _ = enumerated(c, target, count)
-        expect(all(carried in name for name in names), f"not every one carries {carried}: {names}")
-    return check
-
-
-def capabilities_of_a_controller(c):
-    # From a controller's computer system through the association class to
-    # the one capabilities instance.
-    source = c.full_instance_path(COMPUTER_SYSTEM, "qelController_0")
-    ends = c.wbemcli_ok("ain", source, options=("-ac", "QEL_ViewElementCapabilities"))
-    expect(len(ends) == 1 and 'InstanceID="QELViewCapability"' in ends[0], f"ain answered {ends}")
 
 
 def raid_log(c):
@@ -766,10 +741,6 @@ CHECKS = [
       for cls, n, key in STORAGE_VIEWS],
     *[(f"enumerate names and instances of {namespace}:{cls} ({n})" + (" and get each by its path" if get else ""),
        hhr_class(namespace, cls, n, get)) for namespace, cls, n, get in HHR_CLASSES],
-    *[(f"the RAID provider's {cls}: names and instances ({n}), each path with {carried}",
-       raid_association(cls, n, carried)) for cls, n, carried in RAID_ASSOCIATIONS],
-    ("ain from a controller's computer system through QEL_ViewElementCapabilities answers the capabilities",
-     capabilities_of_a_controller),
     (f"{COMPUTER_SYSTEM}'s Rescan reaches the routine table, rescan is not offered", computer_system_rescan),
     ("a wrong password is refused", wrong_password_refused),
     ("get an instance by an enumerated key path", get_by_enumerated_path),

@@ -27,7 +27,7 @@ INTEROP_NAMESPACE = "root/interop"
 # indication class where sfcb looks it up. A registration file is staged
 # once.
 FIXTURES = [("TestProvider.reg", "TestProvider.mof"), ("StorageProvider.reg", "StorageProvider.mof"),
-            ("HhrProvider.reg", "HhrProvider.mof"), ("KalvorinAssociations.reg", "KalvorinAssociations.mof")]
+            ("HhrProvider.reg", "HhrProvider.mof")]
 # The storage test provider's profile classes, in the interop namespace.
 INTEROP_FIXTURES = [(INTEROP_NAMESPACE, "HhrInterop.reg", "HhrInterop.mof")]
 # The RAID provider's test build (its real event manager and monitor), in a

@@ -9,7 +9,6 @@ extern "C" {
 CMPIInstanceMI* Kalvorin_Create_InstanceMI(const CMPIBroker*, const CMPIContext*, CMPIStatus*);
 CMPIMethodMI* Kalvorin_Create_MethodMI(const CMPIBroker*, const CMPIContext*, CMPIStatus*);
 CMPIIndicationMI* Kalvorin_Create_IndicationMI(const CMPIBroker*, const CMPIContext*, CMPIStatus*);
-CMPIAssociationMI* Kalvorin_Create_AssociationMI(const CMPIBroker*, const CMPIContext*, CMPIStatus*);
 }
 
 CMPI_PROVIDER_EXPORT CMPIInstanceMI* KalvorinSim_Create_InstanceMI(const CMPIBroker* broker,
@@ -24,9 +23,4 @@ CMPI_PROVIDER_EXPORT CMPIIndicationMI* KalvorinSim_Create_IndicationMI(const CMP
                                                                        const CMPIContext* context,
                                                                        CMPIStatus* status) {
   return Kalvorin_Create_IndicationMI(broker, context, status);
-}
-CMPI_PROVIDER_EXPORT CMPIAssociationMI* KalvorinSim_Create_AssociationMI(const CMPIBroker* broker,
-                                                                         const CMPIContext* context,
-                                                                         CMPIStatus* status) {
-  return Kalvorin_Create_AssociationMI(broker, context, status);
 }

@@ -362,13 +362,7 @@ TEST_F(CreationEngine, WaitingAfterCreationLastsWhileALogicalDriveIsBusy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     jobs.all().clear();
-    if (c.jobType != 0) {
-      rezsim::SimJob job;
-      job.type = c.jobType;
-      job.target = static_cast<uint32_t>(busy);
-      job.total = 100;
-      jobs.add(job);
-    }
+    if (c.jobType != 0) runTaskOn(busy, c.jobType);
     clock.sleeps = 0;
     log.reset();
     const uint64_t before = clock.monotonicMs();

@@ -83,21 +83,8 @@ class MigrationEngine : public EngineTest {
     if (loaded != 0) return loaded;
     return engine->executeModify(&library_);
   }
-  // A task the controller runs on a logical drive, seen after the tree is
-  // read again.
-  void runTaskOn(unsigned long logicalDrive) {
-    rezsim::SimJob job;
-    job.type = 103;
-    job.target = static_cast<uint32_t>(logicalDrive);
-    job.total = 100;
-    controllers_.simulator().controller(0).jobs().add(job);
-    rereadTree();
-  }
   void endTasks() {
     controllers_.simulator().controller(0).jobs().all().clear();
-    rereadTree();
-  }
-  void rereadTree() {
     StorlibGuardLock guard;
     library_.getSystemConfig();
     library_.calls.clear();
@@ -190,7 +177,10 @@ TEST_F(MigrationEngine, RefusalsReachNoLibraryCall) {
     SCOPED_TRACE(c.what);
     log.reset();
     library_.calls.clear();
-    if (c.taskRunning) runTaskOn(this->*c.source);
+    if (c.taskRunning) {
+      runTaskOn(this->*c.source);
+      profile();
+    }
     c.profile(*adapter());
     EXPECT_EQ(modify(this->*c.source, c.level, c.drives, c.mib * kMiB), c.result);
     EXPECT_TRUE(log.has(LogCapture::error(c.logged)));

@@ -65,13 +65,7 @@ TEST_F(RaidVolume, MembersAreNamedByNumberAndCheckedFirst) {
        [](RaidVolume& t) { t.adapter()->setFeature(feat64BitLBA, 0); }, "Size too large !!"},
       {"a member with a task running", mirrors,
        [this](RaidVolume&) {
-         rezsim::SimJob job;
-         job.type = 103;
-         job.target = static_cast<uint32_t>(second_);
-         job.total = 100;
-         controllers_.simulator().controller(0).jobs().add(job);
-         StorlibGuardLock guard;
-         library_.getSystemConfig();
+         runTaskOn(second_);
          profile();
        },
        "Cannot create a raid volume.  LOGICAL_DRIVE_CAPS has task running"},

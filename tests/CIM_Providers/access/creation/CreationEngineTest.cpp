@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "RaidModel/Interface/Adapter/FeatureEnum.h"
+#include "RaidLib/Util/SystemClock.h"
 #include "RaidModel/Interface/Devices/FreeSpace.h"
 #include "tests/CIM_Providers/access/creation/CreationFixture.h"
 
@@ -25,7 +26,9 @@ std::vector<uint32_t> fixtureSizes() {
 
 class CreationEngine : public EngineTest {
  protected:
-  CreationEngine() : EngineTest(fixtureSizes()) {
+  CreationEngine() : EngineTest(fixtureSizes()) { profile(); }
+  // The controller's answers on the tree just read.
+  void profile() {
     QelAdapter* a = adapter();
     // A profile with every level, 256-KiB stripes and generous limits; rows
     // change what they test.
@@ -317,6 +320,57 @@ TEST_F(CreationEngine, RefusalsReachNoLibraryCall) {
   EXPECT_EQ(library_.requests.at(0).chunks.at(0).count, 40960u);
   EXPECT_EQ(create("RAID 1", {3, 4}, kMiB - 1), 0);
   EXPECT_EQ(library_.requests.at(1).chunks.at(0).count, freeOf(3).numSectors / 2048 * 2048);
+}
+
+// The module's clock with sleeps that pass at once; while the caller sleeps
+// the controller finishes its jobs, as its firmware would.
+class JobEndingClock : public CIM_NS::ManualClock {
+ public:
+  explicit JobEndingClock(std::vector<rezsim::SimJob>& jobs) : jobs_(jobs) { CIM_NS::setSystemClock(this); }
+  ~JobEndingClock() override { CIM_NS::setSystemClock(nullptr); }
+  void sleepMs(uint64_t ms) override {
+    ManualClock::sleepMs(ms);
+    ++sleeps;
+    for (rezsim::SimJob& job : jobs_) job.status = 1;
+  }
+  int sleeps = 0;
+
+ private:
+  std::vector<rezsim::SimJob>& jobs_;
+};
+
+TEST_F(CreationEngine, WaitingAfterCreationLastsWhileALogicalDriveIsBusy) {
+  StorLibCreate* engine = StorLibCreate::getInstance();
+  rezsim::SimJobs& jobs = controllers_.simulator().controller(0).jobs();
+  JobEndingClock clock(jobs.all());
+  auto syncWait = [&] {
+    StorlibGuardLock guard;
+    engine->syncWait(&library_, Addr(0));
+  };
+  // Without logical drives there is nothing to wait for.
+  syncWait();
+  EXPECT_TRUE(log.has(LogCapture::error("Unable to get LogicalDrive objects")));
+  EXPECT_EQ(clock.sleeps, 0);
+
+  const unsigned long busy = createForReal("RAID 1", {3, 4}, 100 * kMiB, "busy");
+  struct Case {
+    const char* what;
+    uint32_t jobType;
+    int sleeps;
+  };
+  const Case cases[] = {{"clearing", 101, 1}, {"a migration", 108, 0}, {"no task", 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    jobs.all().clear();
+    if (c.jobType != 0) runTaskOn(busy, c.jobType);
+    clock.sleeps = 0;
+    log.reset();
+    const uint64_t before = clock.monotonicMs();
+    syncWait();
+    EXPECT_EQ(clock.sleeps, c.sleeps);
+    EXPECT_EQ(clock.monotonicMs() - before, 15000u * static_cast<unsigned>(c.sleeps));
+    EXPECT_EQ(log.has(LogCapture::info("Waiting ...")), c.sleeps > 0);
+  }
 }
 
 TEST_F(CreationEngine, BlockSizeOfADrive) {

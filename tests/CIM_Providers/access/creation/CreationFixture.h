@@ -150,6 +150,20 @@ class EngineTest : public GatewayTest {
     return 0;
   }
 
+  // A job the controller runs on a logical drive (103: a build), seen once
+  // the tree is read again (the tree's objects are new after that; reading
+  // it is no call a test looks for).
+  void runTaskOn(unsigned long logicalDrive, uint32_t jobType = 103) {
+    STORLIB_NS::rezsim::SimJob job;
+    job.type = jobType;
+    job.target = static_cast<uint32_t>(logicalDrive);
+    job.total = 100;
+    controllers_.simulator().controller(0).jobs().add(job);
+    StorlibGuardLock guard;
+    library_.getSystemConfig();
+    library_.calls.clear();
+  }
+
   RequestRecordingLibrary library_;
 };
 

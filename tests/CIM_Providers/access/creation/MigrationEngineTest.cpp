@@ -57,6 +57,10 @@ class MigrationEngine : public EngineTest {
     profile();
     volume_ = createForReal("SIMPLE VOLUME", {4}, 512 * kMiB, "single");
     profile();
+    stripe_ = createForReal("RAID 0", {3, 5}, 256 * kMiB, "stripe");
+    profile();
+    mirror_ = createForReal("RAID 1", {3, 5}, 256 * kMiB, "mirror");
+    profile();
   }
   // The controller's answers on the tree just read; the migration and
   // expansion capabilities each row needs are switched on by the row.
@@ -79,8 +83,19 @@ class MigrationEngine : public EngineTest {
     if (loaded != 0) return loaded;
     return engine->executeModify(&library_);
   }
+  void endTasks() {
+    controllers_.simulator().controller(0).jobs().all().clear();
+    StorlibGuardLock guard;
+    library_.getSystemConfig();
+    library_.calls.clear();
+    profile();
+  }
+
+ public:
   unsigned long raid5_ = 0;
   unsigned long volume_ = 0;
+  unsigned long stripe_ = 0;  // RAID 0 on two drives
+  unsigned long mirror_ = 0;  // RAID 1 on the same two drives
 };
 
 TEST_F(MigrationEngine, ARaid5GrowsByOneDriveOnExpansionAlone) {
@@ -131,6 +146,8 @@ TEST_F(MigrationEngine, RefusalsReachNoLibraryCall) {
     uint64_t mib;
     int result;
     const char* logged;
+    unsigned long MigrationEngine::*source = &MigrationEngine::raid5_;
+    bool taskRunning = false;
   };
   auto none = [](QelAdapter&) {};
   const Case cases[] = {
@@ -147,17 +164,31 @@ TEST_F(MigrationEngine, RefusalsReachNoLibraryCall) {
        "The requested MIGRATION does not define any changes"},
       {"minimum stripe above 256", [](QelAdapter& a) { a.minStripeSize = 512; }, "RAID 5", {3}, 0, 3,
        "This controller supports a minimum stripe size of 512"},
+      {"a task running", [](QelAdapter& a) { a.setFeature(featExpandRaid5, 1); }, "RAID 5", {3}, 0, 3,
+       "There is a task running on the LOGICAL_DRIVE. Cannot alter the configuration", &MigrationEngine::raid5_, true},
+      // Two striped drives become two mirrored pairs: one new drive is not enough.
+      {"RAID 0 to RAID 10 on 3", [](QelAdapter& a) { a.setFeature(featMorphRaid0ToRaid10, 1); }, "RAID 10", {4}, 0,
+       3, "specified (3): required (4)", &MigrationEngine::stripe_},
+      // Breaking a mirror keeps the data as it is.
+      {"RAID 1 to a larger simple volume", [](QelAdapter& a) { a.setFeature(featMorphRaid1ToSimpleVolume, 1); },
+       "SIMPLE VOLUME", {}, 300, 3, "The target LOGICAL_DRIVE must be 256 MB", &MigrationEngine::mirror_},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     log.reset();
     library_.calls.clear();
+    if (c.taskRunning) {
+      runTaskOn(this->*c.source);
+      profile();
+    }
     c.profile(*adapter());
-    EXPECT_EQ(modify(raid5_, c.level, c.drives, c.mib * kMiB), c.result);
+    EXPECT_EQ(modify(this->*c.source, c.level, c.drives, c.mib * kMiB), c.result);
     EXPECT_TRUE(log.has(LogCapture::error(c.logged)));
     EXPECT_TRUE(library_.calls.empty());
     EXPECT_EQ(StorLibModify::getInstance()->request(), nullptr);
-    for (FeatureEnum f : {featMorphRaid5ToRaid6, featExpandRaid5, featMorphRaid5ToRaid5})
+    if (c.taskRunning) endTasks();
+    for (FeatureEnum f : {featMorphRaid5ToRaid6, featExpandRaid5, featMorphRaid5ToRaid5, featMorphRaid0ToRaid10,
+                          featMorphRaid1ToSimpleVolume})
       adapter()->setFeature(f, 0);
     adapter()->minStripeSize = 16;
   }

@@ -14,13 +14,15 @@ using namespace STORLIB_NS;
 
 class RaidVolume : public EngineTest {
  protected:
-  RaidVolume() : EngineTest({4 * kGiB, 4 * kGiB, 4 * kGiB, 4 * kGiB, 4 * kGiB, 4 * kGiB}) {
+  RaidVolume() : EngineTest({4 * kGiB, 4 * kGiB, 4 * kGiB, 4 * kGiB, 4 * kGiB, 4 * kGiB, 0xC0000000, 0xC0000000}) {
     profile();
     first_ = createForReal("RAID 1", {0, 1}, 256 * kMiB, "first");
     profile();
     second_ = createForReal("RAID 1", {2, 3}, 256 * kMiB, "second");
     profile();
     stripe_ = createForReal("RAID 0", {4, 5}, 256 * kMiB, "stripe");
+    profile();
+    wide_ = createForReal("RAID 0", {6, 7}, 0, "wide");  // 3 TiB
     profile();
   }
   void profile() {
@@ -34,7 +36,7 @@ class RaidVolume : public EngineTest {
     return dynamic_cast<LogicalDrive*>(library_.getSystem()->getObject(
         Addr(0, 0x7fffffff, id, 0x7fffffff, 0x7fffffff, 0x7fffffffffffffffULL, 0x7fffffff, 0x7fffffff)));
   }
-  unsigned long first_ = 0, second_ = 0, stripe_ = 0;
+  unsigned long first_ = 0, second_ = 0, stripe_ = 0, wide_ = 0;
 };
 
 TEST_F(RaidVolume, MembersAreNamedByNumberAndCheckedFirst) {
@@ -59,6 +61,14 @@ TEST_F(RaidVolume, MembersAreNamedByNumberAndCheckedFirst) {
        "The LOGICAL_DRIVES specified have different raid levels"},
       {"one member", {static_cast<uint32_t>(first_)}, [](RaidVolume&) {}, "buildRaidVolumeSpec() failed !!"},
       {"no such member", {static_cast<uint32_t>(first_), 40}, [](RaidVolume&) {}, "Unable to get LogicalDrive"},
+      {"2 TiB or more without 64-bit addressing", {static_cast<uint32_t>(stripe_), static_cast<uint32_t>(wide_)},
+       [](RaidVolume& t) { t.adapter()->setFeature(feat64BitLBA, 0); }, "Size too large !!"},
+      {"a member with a task running", mirrors,
+       [this](RaidVolume&) {
+         runTaskOn(second_);
+         profile();
+       },
+       "Cannot create a raid volume.  LOGICAL_DRIVE_CAPS has task running"},
       {"a mounted member", mirrors,
        [this](RaidVolume&) {
          std::snprintf(logical(second_)->unixmountpoint.get(), LogicalDrive::kUnixMountPointSize, "%s", "/srv");
@@ -70,8 +80,8 @@ TEST_F(RaidVolume, MembersAreNamedByNumberAndCheckedFirst) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     log.reset();
-    library_.calls.clear();
     c.setUp(*this);
+    library_.calls.clear();
     EXPECT_EQ(create("RAID VOLUME", {}, 0, "", c.members), 3);
     EXPECT_TRUE(log.has(LogCapture::error(c.logged)));
     EXPECT_TRUE(library_.calls.empty());

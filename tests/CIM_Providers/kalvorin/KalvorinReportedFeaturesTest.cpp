@@ -101,5 +101,35 @@ TEST_F(KalvorinFeatures, SecureEraseWithAPasswordErasesTheDrive) {
   EXPECT_EQ(log.find(fixedErasePassword), std::string::npos);
 }
 
+// The controller that reports the SSD cache pool takes the write switch
+// (property 24: bit 6 of byte 48 of its property block); the other one,
+// reporting none, refuses with nothing sent.
+TEST_F(KalvorinFeatures, SetVandrellWriteSwitchesTheSsdWriteCacheOfTheControllerThatReportsIt) {
+  ASSERT_TRUE(storageSideIsUp());
+  constexpr size_t kWriteSwitchByte = 48;
+  constexpr uint8_t kWriteSwitch = 0x40;
+  const auto switchedOn = [](int controller) {
+    bool on = false;
+    simulator->locked([&] {
+      on = (simulator->controller(controller).spec().firmware.settings.properties[kWriteSwitchByte] & kWriteSwitch) !=
+           0;
+    });
+    return on;
+  };
+  const auto setWrite = [](CMPIObjectPath* controller) {
+    return invoke(controller, "SetVandrellWrite",
+                  broker->newArgs({{"enableWriteVandrelling", SimBroker::number(CMPI_boolean, 1)}}))
+        .events;
+  };
+  CMPIObjectPath* second =
+      broker->newPath(kNs, "QEL_ControllerView", {{"CSCreationClassName", broker->text("QEL_ControllerComputerSystem")},
+                                                  {"CSName", broker->text("qelController_1")}});
+  ASSERT_FALSE(switchedOn(0));
+  EXPECT_EQ(setWrite(second), answer(1));
+  EXPECT_FALSE(switchedOn(1));
+  EXPECT_EQ(setWrite(controllerPath()), answer(0));
+  EXPECT_TRUE(switchedOn(0));
+}
+
 }  // namespace
 }  // namespace kalvorintest

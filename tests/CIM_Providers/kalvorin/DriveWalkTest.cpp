@@ -9,7 +9,7 @@
 
 #include "sim/cmpi/DriveClassList.h"
 #include "sim/cmpi/SimCmpiObjects.h"
-#include "tests/CIM_Providers/kalvorin/KalvorinOverSimulator.h"
+#include "tests/CIM_Providers/kalvorin/KalvorinFixture.h"
 
 namespace kalvorintest {
 namespace {
@@ -17,31 +17,23 @@ namespace {
 using namespace cmpisim;
 using namespace qel::rezsim;
 
-constexpr const char* kNs = "root/kyv/qel/smi_15";
-
-class DriveWalk : public ::testing::Test {
+class DriveWalk : public KalvorinProvider {
  protected:
   static void SetUpTestSuite() {
-    side.start();
-    broker = side.broker;
+    KalvorinProvider::SetUpTestSuite();
     addDriveClasses(*broker);
-  }
-  static void TearDownTestSuite() { side.stop(); }
-  void TearDown() override {
-    EXPECT_EQ(broker->faults(), std::vector<std::string>{});
-    broker->endCall();
   }
 
   static std::vector<std::string> instances(const std::string& className) {
     SimResult* result = broker->newResult();
-    const CMPIStatus status = side.mis.instance->ft->enumerateInstances(side.mis.instance, broker->newContext(), &result->face,
+    const CMPIStatus status = mis.instance->ft->enumerateInstances(mis.instance, broker->newContext(), &result->face,
                                                                    broker->newPath(kNs, className), nullptr);
     EXPECT_EQ(status.rc, CMPI_RC_OK) << className;
     return result->ofKind("instance");
   }
   static std::vector<std::string> names(const std::string& className) {
     SimResult* result = broker->newResult();
-    const CMPIStatus status = side.mis.instance->ft->enumerateInstanceNames(side.mis.instance, broker->newContext(),
+    const CMPIStatus status = mis.instance->ft->enumerateInstanceNames(mis.instance, broker->newContext(),
                                                                        &result->face, broker->newPath(kNs, className));
     EXPECT_EQ(status.rc, CMPI_RC_OK) << className;
     return result->ofKind("path");
@@ -66,24 +58,18 @@ class DriveWalk : public ::testing::Test {
   static std::vector<std::string> got(CMPIObjectPath* path) {
     SimResult* result = broker->newResult();
     const CMPIStatus status =
-        side.mis.instance->ft->getInstance(side.mis.instance, broker->newContext(), &result->face, path, nullptr);
+        mis.instance->ft->getInstance(mis.instance, broker->newContext(), &result->face, path, nullptr);
     EXPECT_EQ(status.rc, CMPI_RC_OK);
     return result->ofKind("instance");
   }
   static std::vector<std::string> referenceNames(CMPIObjectPath* end, const char* association) {
     SimResult* result = broker->newResult();
-    const CMPIStatus status = side.mis.association->ft->referenceNames(side.mis.association, broker->newContext(),
+    const CMPIStatus status = mis.association->ft->referenceNames(mis.association, broker->newContext(),
                                                                   &result->face, end, association, nullptr);
     EXPECT_EQ(status.rc, CMPI_RC_OK) << association;
     return result->ofKind("path");
   }
-
-  static KalvorinOverSimulator side;
-  static SimBroker* broker;
 };
-
-KalvorinOverSimulator DriveWalk::side;
-SimBroker* DriveWalk::broker = nullptr;
 
 bool isAssociation(const SimClassRow& row) {
   return row.keys.size() == 2 && row.keys[0] != "CreationClassName" && row.keys[0] != "InstanceID";
@@ -140,7 +126,7 @@ TEST_F(DriveWalk, EveryAssociationIsSeenFromBothEnds) {
   for (const SimClassRow& row : driveClassRows()) {
     if (!isAssociation(row)) continue;
     SimResult* result = broker->newResult();
-    const CMPIStatus status = side.mis.instance->ft->enumerateInstanceNames(side.mis.instance, broker->newContext(),
+    const CMPIStatus status = mis.instance->ft->enumerateInstanceNames(mis.instance, broker->newContext(),
                                                                        &result->face, broker->newPath(kNs, row.className));
     ASSERT_EQ(status.rc, CMPI_RC_OK) << row.className;
     const std::vector<std::string> pairs = result->ofKind("path");

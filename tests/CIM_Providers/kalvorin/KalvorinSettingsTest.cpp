@@ -165,7 +165,9 @@ TEST_F(KalvorinProvider, JbodsAndTasksReachTheControllerThatReportsThem) {
     controller.jobs().add(task);
     delayBefore = controller.containers().container(L::kRaid5)->mirrorDelay;
   });
-  // The library reads the controller's features when it rebuilds its tree.
+  // The rescan rebuilds the tree, so task 7 shows. The library read the
+  // controller's features when it opened it; the JBOD request passes because
+  // the controller checks its JBOD support on each request.
   ASSERT_EQ(invoke(controllerPath(), "Rescan", broker->newArgs()).rc, CMPI_RC_OK);
   const std::vector<std::string> success{"data uint32=0", "done"};
 

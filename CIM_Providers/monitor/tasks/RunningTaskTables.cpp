@@ -333,8 +333,8 @@ std::vector<NRMProgress> RunningTaskTables::getStoredProgress(const STORLIB_NS::
   // A pass asks for every logical drive of every controller, and finding a
   // logical drive walks the whole live tree: without stored records there is
   // nothing to find it for, unless the lookups' error lines are wanted.
-  NRMSystem* storedSnapshot = monitor.configBuilder ? monitor.configBuilder->nrmSystem.get() : nullptr;
-  if (!isDebugEnabled(kDebugErrorLines) && storedSnapshot != nullptr && !hasStoredProgress(*storedSnapshot))
+  NRMSystem* storedTree = monitor.configBuilder ? monitor.configBuilder->nrmSystem.get() : nullptr;
+  if (!isDebugEnabled(kDebugErrorLines) && storedTree != nullptr && !hasStoredProgress(*storedTree))
     return stored;
   STORLIB_NS::RaidObject* tree = liveSystem();
   if (tree == nullptr) {
@@ -347,7 +347,6 @@ std::vector<NRMProgress> RunningTaskTables::getStoredProgress(const STORLIB_NS::
     if (isDebugEnabled(kDebugErrorLines)) monitor.logDebugMsg("ERROR: RezRaidMonitor::getStoredProgress() new object NULL\n");
     return stored;
   }
-  NRMSystem* storedTree = storedSnapshot;
   if (storedTree == nullptr) {
     if (isDebugEnabled(kDebugErrorLines))
       monitor.logDebugMsg("ERROR: RezRaidMonitor::getStoredProgress() stored system config NULL\n");

@@ -193,16 +193,38 @@ TEST_F(KalvorinProvider, JbodsAndTasksReachTheControllerThatReportsThem) {
   });
 }
 
+// The logical drives of one controller in a saved configuration.
+size_t savedLogicalDrivesOf(const std::string& document, int controller) {
+  const std::string element = "<LogicalDrive typeName=\"QelBasicLogicalDrive\" storlibType=\"9\" controllerID=\"" +
+                              std::to_string(controller) + "\"";
+  size_t count = 0;
+  for (size_t at = document.find(element); at != std::string::npos; at = document.find(element, at + 1)) ++count;
+  return count;
+}
+
 // Last of the program: it clears the simulated controller. Every logical
-// drive goes and the spare is released; the drive that no longer answers
-// (a global spare whose drive has gone) refuses to be made ready, and the
-// clear reports that failure (the controller view's 1) with what it did
-// kept.
+// drive goes (the one under migration with both its halves) and the spare
+// is released; the drive that no longer answers (a global spare whose drive
+// has gone) refuses to be made ready, and the clear reports that failure
+// (the controller view's 1) with what it did kept. The configuration saved
+// afterwards holds the other controller's logical drives only.
 TEST_F(KalvorinProvider, ClearConfigDeletesEveryLogicalDrive) {
   ASSERT_TRUE(storageSideIsUp());
   ASSERT_FALSE(cachedInstance(poolPath("0_1")).empty());
   const Answer cleared = invoke(controllerPath(), "ClearConfig", broker->newArgs());
   EXPECT_EQ(cleared.events, (std::vector<std::string>{"data uint32=1", "done"}));
+  simulator->locked([] {
+    for (const SimContainer& c : simulator->controller(0).containers().setup().containers)
+      EXPECT_FALSE(c.present) << "container " << c.number << " " << c.name;
+  });
+  CMPIObjectPath* service = broker->newPath(kNs, "QEL_ClientService", {{"Name", broker->text("QEL_ClientService")}});
+  const Answer saved = invoke(service, "SaveConfig", broker->newArgs());
+  EXPECT_EQ(saved.events, (std::vector<std::string>{"data uint32=0", "done"}));
+  ASSERT_EQ(saved.out.size(), 1u);
+  EXPECT_EQ(saved.out[0].name, "SavedConfiguration");
+  const std::string document = renderData(saved.out[0].data);
+  EXPECT_EQ(savedLogicalDrivesOf(document, 0), 0u) << document;
+  EXPECT_GT(savedLogicalDrivesOf(document, 1), 0u) << document;
   // The clear queues no refresh of its own; a rescan does.
   EXPECT_EQ(invoke(controllerPath(), "Rescan", broker->newArgs()).events,
             (std::vector<std::string>{"data uint32=0", "done"}));

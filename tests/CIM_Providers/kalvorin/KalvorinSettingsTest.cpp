@@ -5,6 +5,7 @@
 // the simulated controller unchanged.
 #include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "tests/CIM_Providers/kalvorin/KalvorinFixture.h"
 #include "sim/machine/SimController.h"
@@ -111,6 +112,59 @@ TEST_F(KalvorinProvider, SettingMethodsAnswerAsTheControllerDoes) {
     const Answer answer = invoke(c.path, c.method, c.in);
     EXPECT_EQ(answer.rc, CMPI_RC_OK) << c.method;
     EXPECT_EQ(answer.events, (std::vector<std::string>{"data uint32=0", "done"})) << c.method;
+  }
+}
+
+// The refresh requests one method call queued, as the module log shows
+// them: the event manager logs each request it is handed on the thread
+// that hands it over, which for a method is the thread of the call itself
+// (the monitor's and the listener's requests come from threads of their
+// own).
+std::vector<std::string> refreshesQueuedBy(const std::string& log, const std::string& method) {
+  const auto threadOf = [](const std::string& line) {
+    const size_t open = line.find("[SMIS");
+    return open == std::string::npos ? std::string() : line.substr(open, line.find(']', open) - open + 1);
+  };
+  std::istringstream lines(log);
+  std::string thread;
+  std::vector<std::string> queued;
+  for (std::string line; std::getline(lines, line);) {
+    if (thread.empty() && line.find("CMPIAdapter::InvokeMethod:" + method) != std::string::npos) thread = threadOf(line);
+    const size_t request = line.find("[EventManager]");
+    if (!thread.empty() && request != std::string::npos && threadOf(line) == thread)
+      queued.push_back(line.substr(request));
+  }
+  return queued;
+}
+
+// A method whose routine succeeds queues exactly one refresh of the whole
+// cache (flag 16); one that fails, in the controller or before it, queues
+// none.
+TEST_F(KalvorinProvider, SetAlarmStateQueuesOneRefreshWhenItSucceeds) {
+  ASSERT_TRUE(storageSideIsUp());
+  const struct {
+    const char* what;
+    CMPIObjectPath* path;
+    CMPIArgs* in;
+    std::vector<std::string> events;
+    std::vector<std::string> queued;
+  } cases[] = {
+      {"alarm off", controllerPath(), broker->newArgs({{"AlarmState", SimBroker::number(CMPI_uint16, 2)}}),
+       {"data uint32=0", "done"}, {"[EventManager]Event AdapterID:0-EventType:10"}},
+      {"a controller the machine does not have",
+       broker->newPath(kNs, "QEL_ControllerView",
+                       {{"CSCreationClassName", broker->text("QEL_ControllerComputerSystem")},
+                        {"CSName", broker->text("qelController_9")}}),
+       broker->newArgs({{"AlarmState", SimBroker::number(CMPI_uint16, 2)}}), {"data uint32=1", "done"}, {}},
+      {"no alarm state", controllerPath(), broker->newArgs(), {"data uint32=1", "done"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(root->file("var/log/SMIS.txt"), std::ios::trunc).flush();
+    EXPECT_EQ(invoke(c.path, "SetAlarmState", c.in).events, c.events);
+    const std::string log = moduleLog();
+    ASSERT_NE(log.find("CMPIAdapter::InvokeMethod:SetAlarmState"), std::string::npos) << log;
+    EXPECT_EQ(refreshesQueuedBy(log, "SetAlarmState"), c.queued) << log;
   }
 }
 

@@ -5,16 +5,14 @@
 
 #include <set>
 
-#include "tests/support/SimFixture.h"
-#include "tests/sim/containers/SimRawContainerCommand.h"
-#include "sim/scenarios/SimRichScenario.h"
+#include "tests/sim/containers/SimRichContainerTest.h"
 
 namespace transporttest {
 namespace migrationdeletion {
 
 using L = SimRichLayout;
 
-constexpr uint32_t kDestroy = 17, kDestroyed = 59, kNothingDestroyed = 0;
+constexpr uint32_t kNothingDestroyed = 0;
 
 // The container a case deletes first, and another of the migration's three
 // deleted after it.
@@ -24,17 +22,9 @@ struct MigrationDeletion {
   uint32_t other;
 };
 
-class SimMigrationDeletionTest : public SimTest, public ::testing::WithParamInterface<MigrationDeletion> {
+class SimMigrationDeletionTest : public SimRichContainerTest,
+                                 public ::testing::WithParamInterface<MigrationDeletion> {
  protected:
-  SimMigrationDeletionTest() : SimTest(simRichScenario(SimRichProfile::Classic)) {}
-  void SetUp() override { openChannel(true); }
-
-  uint32_t destroy(uint32_t container) {
-    RawContainerCommand command;
-    command.code = kDestroy;
-    command.words[0] = container;
-    return command.send(sim_, ctx_.pCommContext->fd);
-  }
   std::set<uint32_t> presentContainers() {
     std::set<uint32_t> numbers;
     for (const SimContainer& c : sim_.controller(0).containers().setup().containers) {

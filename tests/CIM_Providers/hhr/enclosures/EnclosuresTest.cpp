@@ -111,7 +111,9 @@ TEST_F(Enclosures, ChassisMethodsAnswerWhatTheRoutineDid) {
     const std::vector<std::string> calls = p->calls();
     EXPECT_EQ(calls.size(), c.reachesRoutine ? 1u : 0u) << c.method;
     // The routine gets the chassis path unchanged.
-    if (!calls.empty()) EXPECT_NE(calls[0].find("Tag=\"0_2_15\""), std::string::npos) << calls[0];
+    if (!calls.empty()) {
+      EXPECT_NE(calls[0].find("Tag=\"0_2_15\""), std::string::npos) << calls[0];
+    }
   }
   p->setDoubles(false, true);
   EXPECT_EQ(classValue(p->invoke(chassis("0_2_15"), "LocateEnclosure")), "4");

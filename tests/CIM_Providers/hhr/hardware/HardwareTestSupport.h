@@ -47,18 +47,6 @@ class HardwareTest : public DriveTest {
                     {"CreationClassName", creationClass},
                     {"DeviceID", id}});
   }
-
-  // "<antecedent key> > <dependent key>" of each pair of an association.
-  std::vector<std::string> pairsOf(const char* association, const char* antecedentKey, const char* dependentKey) {
-    std::vector<std::string> pairs;
-    for (const std::string& instance : p->enumerate(p->path(kNs, association)).instances) {
-      const std::string body = instance.substr(instance.find('{'));
-      const size_t split = body.find(":ref=", body.find(":ref=") + 1);
-      pairs.push_back(valuesOf({body.substr(0, split)}, antecedentKey)[0] + " > " +
-                      valuesOf({body.substr(split)}, dependentKey)[0]);
-    }
-    return pairs;
-  }
 };
 
 }  // namespace hhrtest

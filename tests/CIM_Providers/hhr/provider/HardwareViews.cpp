@@ -3,37 +3,13 @@
 #include <string>
 
 #include "CIM_Providers/access/routines/FeatureRoutines.h"
+#include "tests/CIM_Providers/hhr/provider/ViewProperties.h"
 
 namespace hhrviews {
 
 using namespace CIM_NS::fwf;
 
 namespace {
-
-CIMProperty key(const std::string& name, const std::string& value) {
-  return CIMProperty(name, CIMValue<std::string>(value, false, false), true, PDT_STRING, true);
-}
-CIMProperty text(const std::string& name, const std::string& value) {
-  return CIMProperty(name, CIMValue<std::string>(value, false, false), false, PDT_STRING, false);
-}
-CIMProperty flag(const std::string& name, bool value) {
-  return CIMProperty(name, CIMValue<bool>(value, false, false), false, PDT_BOOLEAN, false);
-}
-CIMProperty u8(const std::string& name, unsigned char value) {
-  return CIMProperty(name, CIMValue<unsigned char>(value, false, false), false, PDT_UINT8, false);
-}
-CIMProperty u16(const std::string& name, unsigned short value) {
-  return CIMProperty(name, CIMValue<unsigned short>(value, false, false), false, PDT_UINT16, false);
-}
-CIMProperty s16(const std::string& name, short value) {
-  return CIMProperty(name, CIMValue<short>(value, false, false), false, PDT_SINT16, false);
-}
-CIMProperty u16s(const std::string& name, const std::vector<unsigned short>& values) {
-  return CIMProperty(name, CIMValue<unsigned short>(values, true, false), false, PDT_UINT16_ARRAY, false);
-}
-CIMProperty u32(const std::string& name, unsigned int value) {
-  return CIMProperty(name, CIMValue<unsigned int>(value, false, false), false, PDT_UINT32, false);
-}
 
 void addPortControllerPart(CIMInstance& view, const std::string& controller, const char* prefix) {
   const std::string p = prefix;

@@ -3,7 +3,8 @@
 // client subscribes to its alert indications, starts a verify of logical
 // drive 0_1 and finds its job in the job view once the monitor has seen the
 // task start; then a drive fails on the controller and its indication
-// arrives. It exits 1 when a step failed.
+// arrives, and the client lists the controller's hardware and enclosure
+// elements. It exits 1 when a step failed.
 //
 //   kalvorin_demo PROVIDER FOLDER
 //
@@ -21,11 +22,14 @@
 
 #include "RaidLib/Util/SystemPaths.h"
 #include "demo/InstanceText.h"
+#include "demo/KalvorinHardwareListing.h"
 #include "sim/ControllerSimulator.h"
 #include "sim/cmpi/SimBroker.h"
 #include "sim/cmpi/SimCmpiObjects.h"
 #include "sim/cmpi/SimIndicationRequests.h"
 #include "sim/cmpi/SimProviderHost.h"
+#include "sim/enclosures_sas/SimSesParts.h"
+#include "sim/scenarios/SimControllerReports.h"
 #include "sim/scenarios/SimRichScenario.h"
 #include "tests/support/ProviderMIs.h"
 
@@ -101,7 +105,14 @@ int main(int argc, char** argv) {
   const std::string root = folder + "/kalvorin-host";
   makeHost(root);
   qel::setSystemRoot(root);
-  qel::rezsim::ControllerSimulator simulator(qel::rezsim::simRichScenario(qel::rezsim::SimRichProfile::Classic));
+  qel::rezsim::SimScenario scenario = qel::rezsim::simRichScenario(qel::rezsim::SimRichProfile::Classic);
+  // The lab controller has a backup unit, and its SES-2 enclosure reports
+  // two fans, a power supply and a temperature sensor beside its slots.
+  qel::rezsim::simReportBlbu(scenario.controllers.front(), qel::rezsim::SimBlbu{});
+  for (qel::rezsim::SimEnclosure& enclosure : scenario.controllers.front().firmware.enclosures.list) {
+    if (enclosure.ses2) qel::rezsim::simAddSesParts(enclosure.pages, {{3, 2}, {2, 1}, {4, 1}});
+  }
+  qel::rezsim::ControllerSimulator simulator(scenario);
   simulator.install();
 
   SimBroker broker;
@@ -171,6 +182,8 @@ int main(int argc, char** argv) {
       std::printf("  the indication in full: %s/kalvorin-indication.txt\n", folder.c_str());
     }
     steps = steps && !failed.empty();
+    std::printf("  the controller's view, battery and enclosure elements as the client lists them:\n");
+    steps = demo::listKalvorinHardware(broker, mis.instance) && steps;
     provider.call<void (*)()>("kalvorinTestReleaseClock")();
     objectManager.unsubscribe("demo");
   }

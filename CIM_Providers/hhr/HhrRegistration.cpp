@@ -3,7 +3,12 @@
 #include <utility>
 
 #include "CIM_Providers/framework/PluginRegistrationTable.h"
+#include "CIM_Providers/hhr/associations/HardwareAssociationRows.h"
 #include "CIM_Providers/hhr/associations/SimpleAssociation.h"
+#include "CIM_Providers/hhr/enclosures/EnclosureElementClass.h"
+#include "CIM_Providers/hhr/enclosures/EnclosureViews.h"
+#include "CIM_Providers/hhr/hardware/ControllerPartView.h"
+#include "CIM_Providers/hhr/hardware/QELPerfModeProps.h"
 #include "CIM_Providers/hhr/drives/QELDiskDriveATAPort.h"
 #include "CIM_Providers/hhr/drives/QELDiskDriveATAProtocolEndpoint.h"
 #include "CIM_Providers/hhr/drives/QELDiskDriveClass.h"
@@ -42,14 +47,14 @@ AbstractProviderPlugin* makeConformsTo() {
   return new ConformsToProfile(Row);
 }
 
-template <size_t Index>
+template <const SimpleAssociationRow* Rows, size_t Index>
 AbstractProviderPlugin* makeSimpleAssociation() {
-  return new SimpleAssociation(kSimpleAssociationRows[Index]);
+  return new SimpleAssociation(Rows[Index]);
 }
 
-template <size_t... Index>
+template <const SimpleAssociationRow* Rows, size_t... Index>
 void registerSimpleAssociations(std::index_sequence<Index...>) {
-  (PluginRegistrationTable::setFactory(kSimpleAssociationRows[Index].key, makeSimpleAssociation<Index>), ...);
+  (PluginRegistrationTable::setFactory(Rows[Index].key, makeSimpleAssociation<Rows, Index>), ...);
 }
 
 }  // namespace
@@ -94,7 +99,23 @@ void registerHhrPlugins() {
                                       createPlugin<QEL_PrimordialStoragePoolCapabilities>);
   PluginRegistrationTable::setFactory("qel_storageconfigurationcapabilities",
                                       createPlugin<QEL_StorageConfigurationCapabilities>);
-  registerSimpleAssociations(std::make_index_sequence<kSimpleAssociationRowCount>());
+  PluginRegistrationTable::setFactory("qel_portcontroller", makePortController);
+  PluginRegistrationTable::setFactory("qel_alarmdevice", makeAlarmDevice);
+  PluginRegistrationTable::setFactory("qel_card", makeCard);
+  PluginRegistrationTable::setFactory("qel_product", makeProduct);
+  PluginRegistrationTable::setFactory("qel_scsiprotocolcontroller", makeSCSIProtocolController);
+  PluginRegistrationTable::setFactory("qel_battery", makeBattery);
+  PluginRegistrationTable::setFactory("qel_perfmodeprops", createPlugin<QELPerfModeProps>);
+  PluginRegistrationTable::setFactory("qel_enclosurechassis", createPlugin<QELChasis>);
+  PluginRegistrationTable::setFactory("qel_seselement", createPlugin<QELSESElement>);
+  PluginRegistrationTable::setFactory("qel_enclosurefan", makeEnclosureFan);
+  PluginRegistrationTable::setFactory("qel_enclosurepowersupply", makeEnclosurePowerSupply);
+  PluginRegistrationTable::setFactory("qel_enclosuresensor", makeEnclosureSensor);
+  PluginRegistrationTable::setFactory("qel_enclosurediskdriveslot", makeEnclosureDiskDriveSlot);
+  registerSimpleAssociations<kSimpleAssociationRows>(std::make_index_sequence<kSimpleAssociationRowCount>());
+  registerSimpleAssociations<kControllerPartAssociationRows>(
+      std::make_index_sequence<kControllerPartAssociationRowCount>());
+  registerSimpleAssociations<kEnclosureAssociationRows>(std::make_index_sequence<kEnclosureAssociationRowCount>());
 }
 
 HHR_NAMESPACE_END

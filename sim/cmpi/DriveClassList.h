@@ -16,6 +16,9 @@ struct SimClassRow {
   std::vector<std::string> keys;
 };
 
+// Makes each row's class and keys known to the broker.
+void addClassRows(SimBroker& broker, const std::vector<SimClassRow>& rows);
+
 const std::vector<SimClassRow>& driveClassRows();
 void addDriveClasses(SimBroker& broker);
 

@@ -38,6 +38,23 @@ enum class MatchRule : uint8_t {
   NumberToTailNumber,
   // Both ends carry a non-empty text.
   BothPresent,
+  // The numbers at the start of each end's text after its first "_" are
+  // equal ("qelController_1" and "qelController_1_5" relate, "qelController_1"
+  // and "qelController_10" do not).
+  TailNumbers,
+  // The antecedent's text after its first "_" equals the dependent's text
+  // between its first and second "_" ("qel_1" and
+  // "DiskDrivePhysicalPackage_1_0_3" relate).
+  TailToTailHeadText,
+  // An enclosure and one of its SES elements: the antecedent's identifier
+  // has exactly three "_"-separated parts, the dependent's exactly four, and
+  // the first three of each are non-empty and equal.
+  EnclosureElement,
+  // An enclosure and a part of it: the antecedent's identifier (its "Tag")
+  // and the dependent's agree on the controller (first part) and the device
+  // (third part), and the antecedent's "ChannelID" is the dependent's
+  // second part.
+  EnclosurePart,
 };
 
 bool relates(MatchRule rule, const CIMInstance& antecedent, const char* antecedentProperty,

@@ -66,7 +66,16 @@ HHR_CLASSES = [(INTEROP, "QEL_RegisteredProfile", 4, True), (INTEROP, "QEL_Regis
                (NAMESPACE, "QEL_DiskDriveSoftwareIdentity", 8, True),
                (NAMESPACE, "QEL_ApplicationSoftwareIdentity", 1, True),
                (NAMESPACE, "QEL_DriverSoftwareIdentity", 2, True), (NAMESPACE, "QEL_FirmwareSoftwareIdentity", 2, True),
-               (NAMESPACE, "QEL_BiosSoftwareIdentity", 2, True)]
+               (NAMESPACE, "QEL_BiosSoftwareIdentity", 2, True),
+               # Each controller's parts; neither reports a backup unit. The
+               # rich one's SES-2 enclosure has four slots and no fan; no
+               # performance mode is ever enumerated.
+               (NAMESPACE, "QEL_PortController", 2, True), (NAMESPACE, "QEL_SCSIProtocolController", 2, True),
+               (NAMESPACE, "QEL_AlarmDevice", 2, True), (NAMESPACE, "QEL_Card", 2, True),
+               (NAMESPACE, "QEL_Product", 2, True), (NAMESPACE, "QEL_Battery", 0, False),
+               (NAMESPACE, "QEL_EnclosureFan", 0, False), (NAMESPACE, "QEL_EnclosurePowerSupply", 0, False),
+               (NAMESPACE, "QEL_EnclosureSensor", 0, False), (NAMESPACE, "QEL_EnclosureDiskDriveSlot", 4, True),
+               (NAMESPACE, "QEL_PerfModeProps", 0, False)]
 COMPUTER_SYSTEM = "QEL_ControllerComputerSystem"
 ASSOCIATION = "QEL_HostComputerSystemPackage"
 ASSOCIATION_SUPERCLASS = "CIM_SystemPackaging"
@@ -365,6 +374,19 @@ def alarm_state_refused(c):
     # Without its argument the setting is refused before the controller.
     rc, out, err = call_controller(c, "SetAlarmState")
     expect(rc != 0 and "(1)" in err, f"answered rc {rc}: {err or out}")
+
+
+def chassis_methods(c):
+    # The routine is reached by the exact name and refuses a call without
+    # "locateIN"; another letter case is not offered.
+    path = c.wbemcli_ok("ein", f"{NAMESPACE}:QEL_EnclosureChassis")[0].split("/", 1)[1]
+    for method in ("LocateEnclosure", "locateenclosure"):
+        rc, out, err = c.wbemcli("cm", path, method)
+        expect(rc != 0 and "(1)" in err, f"{method} answered rc {rc}: {err or out}")
+    text = raid_log(c)
+    expect("Method LocateEnclosure failed on QEL_EnclosureChassis." in text, "LocateEnclosure did not fail as refused")
+    expect("Method locateenclosure not supported on QEL_EnclosureChassis." in text,
+           "locateenclosure was not refused as not offered")
 
 
 def delete_logical_drive(c):
@@ -713,6 +735,7 @@ CHECKS = [
     ("QEL_ClientService answers IsUserRoleAdmin itself", client_service_role),
     (f"{CONTROLLER_VIEW}'s SetAlarmState sets the alarm", alarm_state_set),
     (f"{CONTROLLER_VIEW}'s SetAlarmState without its argument is refused", alarm_state_refused),
+    ("QEL_EnclosureChassis's LocateEnclosure reaches the routine, locateenclosure is not offered", chassis_methods),
     *[(f"{op} {'with ' + cls if cls else 'without an association class'}", association(op, cls))
       for op in ("ain", "rin") for cls in (ASSOCIATION, None, ASSOCIATION_SUPERCLASS)],
     (f"{SEQUENTIAL_REQUESTS} sequential requests, one provider process", sequential_requests),

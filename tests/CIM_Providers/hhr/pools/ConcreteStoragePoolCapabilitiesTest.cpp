@@ -71,30 +71,15 @@ TEST_F(ConcretePoolCapabilities, GetByInstanceId) {
 }
 
 TEST_F(ConcretePoolCapabilities, RequestFailures) {
-  struct Case {
-    const char* what;
-    std::vector<CIMProperty> keys;
-    bool hasCache;
-    uint32_t code;
-    const char* message;
-  };
-  const Case cases[] = {
-      {"no InstanceID key", {keyOf("instanceid", "0_3")}, true, 20,
-       "Key is not proper for  QEL_ConcreteStoragePoolCapabilities getInstance"},
-      {"no cache, get", {keyOf("InstanceID", "0_3")}, false, 1,
-       "Failed to retrieve cache pointer for QEL_ConcreteStoragePoolCapabilities"},
-      {"no cache, enumeration", {}, false, 1, "Failed to retrieve objects of QEL_ConcreteStoragePoolCapabilities"},
-  };
-  for (const Case& c : cases) {
-    doubles.hasCache = c.hasCache;
-    try {
-      get(c.keys);
-      ADD_FAILURE() << c.what << " raised nothing";
-    } catch (const CIMException& e) {
-      EXPECT_EQ(e.getErrCode(), c.code) << c.what;
-      EXPECT_EQ(e.getErrMessage(), c.message) << c.what;
-    }
-  }
+  checkRefusedRequests(
+      capabilities, "QEL_ConcreteStoragePoolCapabilities", doubles,
+      {
+          {"no InstanceID key", {keyOf("instanceid", "0_3")}, true, 20,
+           "Key is not proper for  QEL_ConcreteStoragePoolCapabilities getInstance"},
+          {"no cache, get", {keyOf("InstanceID", "0_3")}, false, 1,
+           "Failed to retrieve cache pointer for QEL_ConcreteStoragePoolCapabilities"},
+          {"no cache, enumeration", {}, false, 1, "Failed to retrieve objects of QEL_ConcreteStoragePoolCapabilities"},
+      });
 }
 
 TEST_F(ConcretePoolCapabilities, MethodResults) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CIM_Providers/framework/values/CIMException.h"
 #include "CIM_Providers/hhr/HhrNamespace.h"
 #include "CIM_Providers/hhr/PropertyValues.h"
 #include "tests/CIM_Providers/framework/FrameworkTestSupport.h"
@@ -93,6 +94,37 @@ inline CIMInstance storageVolume(const std::string& id) {
   volume.addProperty(fwtest::stringOf("SVDeviceID", id, true, true));
   volume.addProperty(fwtest::stringOf("SVElementName", "volume " + id));
   return volume;
+}
+
+// A request a class refuses: a get with these keys (an enumeration without
+// keys), with or without a cache, and the code and message it raises.
+struct RefusedRequest {
+  const char* what;
+  std::vector<CIMProperty> keys;
+  bool hasCache;
+  uint32_t code;
+  const char* message;
+};
+
+inline void checkRefusedRequests(AbstractInstanceProviderPlugin& plugin, const std::string& className,
+                                 StorageDoubles& doubles, const std::vector<RefusedRequest>& cases) {
+  for (const RefusedRequest& c : cases) {
+    doubles.hasCache = c.hasCache;
+    CIMObjectPath path = classPath(className, c.keys);
+    std::vector<CIMInstance> found;
+    try {
+      if (c.keys.empty()) {
+        plugin.enumerateInstances(path, found, false);
+      } else {
+        plugin.getCIMInstance(path, found);
+      }
+      ADD_FAILURE() << c.what << " raised nothing";
+    } catch (const CIMException& e) {
+      EXPECT_EQ(e.getErrCode(), c.code) << c.what;
+      EXPECT_EQ(e.getErrMessage(), c.message) << c.what;
+    }
+  }
+  doubles.hasCache = true;
 }
 
 // One call of a forwarded method: what the routine answers (or whether it

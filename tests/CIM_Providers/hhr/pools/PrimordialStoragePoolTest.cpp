@@ -104,35 +104,15 @@ TEST_F(PrimordialStoragePool, GetAnswersOnlyAWholeControllerNumber) {
 }
 
 TEST_F(PrimordialStoragePool, RequestFailures) {
-  struct Case {
-    const char* what;
-    std::vector<CIMProperty> keys;
-    bool hasCache;
-    uint32_t code;
-    const char* message;
-  };
-  const Case cases[] = {
-      {"no InstanceID key", {keyOf("PoolId", "2")}, true, 20,
-       "Key is not proper for  QEL_PrimordialStoragePool getInstance"},
-      {"no cache, get", {keyOf("InstanceID", "2")}, false, 1, "Failed to retrieve objects of QEL_PrimordialStoragePool"},
-      {"no cache, enumeration", {}, false, 1, "Failed to retrieve objects of QEL_PrimordialStoragePool"},
-  };
-  for (const Case& c : cases) {
-    doubles.hasCache = c.hasCache;
-    CIMObjectPath path = poolPath(c.keys);
-    std::vector<CIMInstance> found;
-    try {
-      if (c.keys.empty()) {
-        pool.enumerateInstances(path, found, false);
-      } else {
-        pool.getCIMInstance(path, found);
-      }
-      ADD_FAILURE() << c.what << " raised nothing";
-    } catch (const CIMException& e) {
-      EXPECT_EQ(e.getErrCode(), c.code) << c.what;
-      EXPECT_EQ(e.getErrMessage(), c.message) << c.what;
-    }
-  }
+  checkRefusedRequests(pool, "QEL_PrimordialStoragePool", doubles,
+                       {
+                           {"no InstanceID key", {keyOf("PoolId", "2")}, true, 20,
+                            "Key is not proper for  QEL_PrimordialStoragePool getInstance"},
+                           {"no cache, get", {keyOf("InstanceID", "2")}, false, 1,
+                            "Failed to retrieve objects of QEL_PrimordialStoragePool"},
+                           {"no cache, enumeration", {}, false, 1,
+                            "Failed to retrieve objects of QEL_PrimordialStoragePool"},
+                       });
 }
 
 TEST_F(PrimordialStoragePool, MethodResults) {

@@ -256,6 +256,24 @@ TEST_F(PoolWalk, SettingsAreMadeFromCapabilitiesOnce) {
             1u);
 }
 
+// Both pools take the size methods of a pool: the two size queries reach
+// the routine table's empty routines, whose "not supported" (1) they pass
+// on, without output; the extents without a goal are the free ones.
+TEST_F(PoolWalk, ThePoolsSizeMethods) {
+  for (CMPIObjectPath* pool :
+       {byInstanceId("QEL_PrimordialStoragePool", "0"), byInstanceId("QEL_ConcreteStoragePool", "0_0")}) {
+    for (const char* method : {"GetSupportedSizes", "GetSupportedSizeRange"}) {
+      Answer answer;
+      EXPECT_EQ(classResult([&] { return answer = invoke(pool, method, broker->newArgs()); }), 1u) << method;
+      EXPECT_TRUE(answer.out.empty()) << renderNamed(answer.out);
+    }
+  }
+  const Answer extents = invoke(byInstanceId("QEL_PrimordialStoragePool", "0"), "GetAvailableExtents", broker->newArgs());
+  EXPECT_EQ(returned(extents), 0u);
+  ASSERT_EQ(extents.out.size(), 1u) << renderNamed(extents.out);
+  EXPECT_EQ(extents.out[0].name, "AvailableExtents");
+}
+
 // A plain user's method calls are refused before they reach a routine.
 TEST_F(PoolWalk, APlainUserChangesNothing) {
   const size_t deletedBefore = deletions();

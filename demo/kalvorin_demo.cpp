@@ -1,6 +1,7 @@
 // The RAID provider as an object manager runs it, over the simulated lab
 // controller: the test object manager loads the provider's test build, a
-// client subscribes to its alert indications, starts a verify of logical
+// client subscribes to its alert indications, lists the controller's
+// services, pools, volumes and settings, starts a verify of logical
 // drive 0_1 and finds its job in the job view once the monitor has seen the
 // task start; then a drive fails on the controller and its indication
 // arrives, and the client lists the controller's hardware and enclosure
@@ -23,6 +24,7 @@
 #include "RaidLib/Util/SystemPaths.h"
 #include "demo/InstanceText.h"
 #include "demo/KalvorinHardwareListing.h"
+#include "demo/StorageListing.h"
 #include "sim/ControllerSimulator.h"
 #include "sim/cmpi/SimBroker.h"
 #include "sim/cmpi/SimCmpiObjects.h"
@@ -135,6 +137,7 @@ int main(int argc, char** argv) {
     provider.runSeconds(10);
     broker.takeIndications();
     std::printf("  a client subscribed to QEL_EventIndication\n");
+    steps = demo::showStorage(broker, mis.instance, kNs) && steps;
 
     // The lab controller would be done in a second; its verify is held at
     // the start while the client looks.

@@ -26,13 +26,20 @@
 #include "CIM_Providers/hhr/identities/QELBiosSoftwareIdentity.h"
 #include "CIM_Providers/hhr/identities/QELDriverSoftwareIdentity.h"
 #include "CIM_Providers/hhr/identities/QELFirmwareSoftwareIdentity.h"
+#include "CIM_Providers/hhr/pools/QEL_ConcreteStoragePool.h"
+#include "CIM_Providers/hhr/pools/QEL_ConcreteStoragePoolCapabilities.h"
+#include "CIM_Providers/hhr/pools/QEL_PrimordialStoragePool.h"
 #include "CIM_Providers/hhr/pools/QEL_PrimordialStoragePoolCapabilities.h"
 #include "CIM_Providers/hhr/pools/QEL_StorageConfigurationCapabilities.h"
 #include "CIM_Providers/hhr/pools/QEL_StorageConfigurationService.h"
+#include "CIM_Providers/hhr/pools/QEL_StorageVolume.h"
 #include "CIM_Providers/hhr/host/QEL_HostPhysicalPackage.h"
 #include "CIM_Providers/hhr/profiles/ConformsToProfile.h"
 #include "CIM_Providers/hhr/profiles/FixedProfileTable.h"
 #include "CIM_Providers/hhr/profiles/QELSubProfileRequiresProfile.h"
+#include "CIM_Providers/hhr/settings/CachedStorageSettings.h"
+#include "CIM_Providers/hhr/settings/QEL_ConcreteFixedStorageSettings.h"
+#include "CIM_Providers/hhr/settings/QEL_VolumeStorageSetting.h"
 #include "CIM_Providers/hhr/views/QELControllerComputerSystem.h"
 #include "CIM_Providers/hhr/views/QELControllerComputerSystemView.h"
 #include "CIM_Providers/hhr/views/QELViewCapabilities.h"
@@ -112,6 +119,20 @@ void registerHhrPlugins() {
   PluginRegistrationTable::setFactory("qel_enclosurepowersupply", makeEnclosurePowerSupply);
   PluginRegistrationTable::setFactory("qel_enclosuresensor", makeEnclosureSensor);
   PluginRegistrationTable::setFactory("qel_enclosurediskdriveslot", makeEnclosureDiskDriveSlot);
+  PluginRegistrationTable::setFactory("qel_primordialstoragepool", createPlugin<QEL_PrimordialStoragePool>);
+  PluginRegistrationTable::setFactory("qel_concretestoragepool", createPlugin<QEL_ConcreteStoragePool>);
+  PluginRegistrationTable::setFactory("qel_storagevolume", createPlugin<QEL_StorageVolume>);
+  PluginRegistrationTable::setFactory("qel_concretestoragepoolcapabilities",
+                                      createPlugin<QEL_ConcreteStoragePoolCapabilities>);
+  PluginRegistrationTable::setFactory("qel_primordialfixedstoragesettings",
+                                      createPlugin<QEL_PrimordialFixedStorageSettings>);
+  PluginRegistrationTable::setFactory("qel_primordialgeneratedstoragesettings",
+                                      createPlugin<QEL_PrimordialGeneratedStorageSettings>);
+  PluginRegistrationTable::setFactory("qel_concretegeneratedstoragesettings",
+                                      createPlugin<QEL_ConcreteGeneratedStorageSettings>);
+  PluginRegistrationTable::setFactory("qel_concretefixedstoragesettings",
+                                      createPlugin<QEL_ConcreteFixedStorageSettings>);
+  PluginRegistrationTable::setFactory("qel_volumestoragesetting", createPlugin<QEL_VolumeStorageSetting>);
   registerSimpleAssociations<kSimpleAssociationRows>(std::make_index_sequence<kSimpleAssociationRowCount>());
   registerSimpleAssociations<kControllerPartAssociationRows>(
       std::make_index_sequence<kControllerPartAssociationRowCount>());

@@ -9,7 +9,7 @@
 
 #include "sim/cmpi/DriveClassList.h"
 #include "sim/cmpi/SimCmpiObjects.h"
-#include "tests/CIM_Providers/kalvorin/KalvorinFixture.h"
+#include "tests/CIM_Providers/kalvorin/ClassWalk.h"
 
 namespace kalvorintest {
 namespace {
@@ -17,57 +17,11 @@ namespace {
 using namespace cmpisim;
 using namespace qel::rezsim;
 
-class DriveWalk : public KalvorinProvider {
+class DriveWalk : public ClassWalk<KalvorinProvider> {
  protected:
   static void SetUpTestSuite() {
     KalvorinProvider::SetUpTestSuite();
     addDriveClasses(*broker);
-  }
-
-  static std::vector<std::string> instances(const std::string& className) {
-    SimResult* result = broker->newResult();
-    const CMPIStatus status = mis.instance->ft->enumerateInstances(mis.instance, broker->newContext(), &result->face,
-                                                                   broker->newPath(kNs, className), nullptr);
-    EXPECT_EQ(status.rc, CMPI_RC_OK) << className;
-    return result->ofKind("instance");
-  }
-  static std::vector<std::string> names(const std::string& className) {
-    SimResult* result = broker->newResult();
-    const CMPIStatus status = mis.instance->ft->enumerateInstanceNames(mis.instance, broker->newContext(),
-                                                                       &result->face, broker->newPath(kNs, className));
-    EXPECT_EQ(status.rc, CMPI_RC_OK) << className;
-    return result->ofKind("path");
-  }
-  // A request path made from a rendered one whose keys are all strings
-  // ("//host/ns:Class.Key:string=\"value\",..."), as a client would send it.
-  static CMPIObjectPath* pathOf(const std::string& text) {
-    const size_t colon = text.find(':');
-    const size_t dot = text.find('.', colon);
-    std::vector<std::pair<std::string, CMPIData>> keys;
-    size_t at = dot + 1;
-    while (at < text.size()) {
-      const size_t type = text.find(":string=\"", at);
-      if (type == std::string::npos) break;
-      const size_t from = type + 9;
-      const size_t to = text.find('"', from);
-      keys.emplace_back(text.substr(at, type - at), broker->text(text.substr(from, to - from)));
-      at = to + 2;
-    }
-    return broker->newPath(kNs, text.substr(colon + 1, dot - colon - 1), keys);
-  }
-  static std::vector<std::string> got(CMPIObjectPath* path) {
-    SimResult* result = broker->newResult();
-    const CMPIStatus status =
-        mis.instance->ft->getInstance(mis.instance, broker->newContext(), &result->face, path, nullptr);
-    EXPECT_EQ(status.rc, CMPI_RC_OK);
-    return result->ofKind("instance");
-  }
-  static std::vector<std::string> referenceNames(CMPIObjectPath* end, const char* association) {
-    SimResult* result = broker->newResult();
-    const CMPIStatus status = mis.association->ft->referenceNames(mis.association, broker->newContext(),
-                                                                  &result->face, end, association, nullptr);
-    EXPECT_EQ(status.rc, CMPI_RC_OK) << association;
-    return result->ofKind("path");
   }
 };
 
@@ -81,20 +35,13 @@ TEST_F(DriveWalk, EveryClassNamesWhatItListsAndGetsItBack) {
     for (const SimClassRow& row : driveClassRows()) {
       if (isAssociation(row)) continue;
       const std::vector<std::string> all = instances(row.className);
-      const std::vector<std::string> paths = names(row.className);
       // The rich controllers' serial ATA drive is not marked as such on its
       // serial SCSI channel, so the controllers report no SATA drive. Every
       // controller has an initiator ATA endpoint all the same.
       const std::string className = row.className;
       const bool sataOnly = className.rfind("QEL_DiskDrive", 0) == 0 && className.find("ATA") != std::string::npos;
       EXPECT_NE(all.empty(), !sataOnly) << row.className;
-      ASSERT_EQ(paths.size(), all.size()) << row.className;
-      for (size_t i = 0; i < paths.size(); ++i) {
-        EXPECT_EQ(all[i].substr(0, paths[i].size() + 1), paths[i] + "{") << row.className;
-        const std::vector<std::string> one = got(pathOf(paths[i]));
-        ASSERT_EQ(one.size(), 1u) << all[i];
-        EXPECT_EQ(one[0], all[i]);
-      }
+      expectNamesGetTheirInstances(row.className);
     }
   }
   broker->handKeysOver(SimBroker::KeyHandover::GoodValues);

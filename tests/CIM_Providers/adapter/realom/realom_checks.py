@@ -76,6 +76,16 @@ HHR_CLASSES = [(INTEROP, "QEL_RegisteredProfile", 4, True), (INTEROP, "QEL_Regis
                (NAMESPACE, "QEL_EnclosureFan", 0, False), (NAMESPACE, "QEL_EnclosurePowerSupply", 0, False),
                (NAMESPACE, "QEL_EnclosureSensor", 0, False), (NAMESPACE, "QEL_EnclosureDiskDriveSlot", 4, True),
                (NAMESPACE, "QEL_PerfModeProps", 0, False)]
+# The service, pool, volume, capabilities and settings classes over the two
+# simulated controllers: one service, primordial pool and capabilities of
+# each per controller; the rich controller's four pools, their capabilities
+# and fixed settings; a setting per volume; no generated setting yet.
+POOL_CLASSES = [("QEL_StorageConfigurationService", 2), ("QEL_PrimordialStoragePool", 2),
+                ("QEL_ConcreteStoragePool", 4), ("QEL_StorageVolume", 5),
+                ("QEL_PrimordialStoragePoolCapabilities", 2), ("QEL_StorageConfigurationCapabilities", 2),
+                ("QEL_ConcreteStoragePoolCapabilities", 4), ("QEL_PrimordialGeneratedStorageSettings", 0),
+                ("QEL_ConcreteGeneratedStorageSettings", 0), ("QEL_ConcreteFixedStorageSettings", 4),
+                ("QEL_VolumeStorageSetting", 5)]
 COMPUTER_SYSTEM = "QEL_ControllerComputerSystem"
 ASSOCIATION = "QEL_HostComputerSystemPackage"
 ASSOCIATION_SUPERCLASS = "CIM_SystemPackaging"
@@ -297,6 +307,45 @@ def hhr_class(namespace, cls, count, get_each):
             found = c.wbemcli_ok("gi", path)
             expect(len(found) == 1, f"gi {path} answered {found}")
     return check
+
+
+def setting_made_from_capabilities(c):
+    # CreateSetting on a concrete pool's capabilities stores one setting,
+    # got back by its key; a second call stores nothing.
+    capabilities = cimxml.instance_name("QEL_ConcreteStoragePoolCapabilities", {"InstanceID": "0_1"})
+    setting_type = '<PARAMVALUE NAME="SettingType" PARAMTYPE="uint16"><VALUE>3</VALUE></PARAMVALUE>'
+    returned, _ = c.client.invoke_method(NAMESPACE, capabilities, "CreateSetting", setting_type)
+    expect(returned == "0", f"CreateSetting answered {returned}")
+    names = c.wbemcli_ok("ein", f"{NAMESPACE}:QEL_ConcreteGeneratedStorageSettings")
+    expect(len(names) == 1 and 'InstanceID="ConcretePool_GeneratedSetting_0_1"' in names[0], f"listed {names}")
+    found = c.wbemcli_ok("gi", names[0].split("/", 1)[1])
+    expect(len(found) == 1 and "ChangeableType=1" in found[0], f"gi answered {found}")
+    try:
+        returned, _ = c.client.invoke_method(NAMESPACE, capabilities, "CreateSetting", setting_type)
+        expect(returned != "0", "a second CreateSetting answered 0")
+    except cimxml.CimError:
+        pass
+    expect(len(c.wbemcli_ok("ein", f"{NAMESPACE}:QEL_ConcreteGeneratedStorageSettings")) == 1, "a second setting")
+
+
+def foreign_pool_not_deleted(c):
+    # Controller 1's service refuses controller 0's pool before anything
+    # reaches a controller.
+    service = cimxml.instance_name("QEL_StorageConfigurationService", {
+        "CreationClassName": "QEL_StorageConfigurationService", "Name": "StorageConfigurationService_1",
+        "SystemCreationClassName": "QEL_ControllerComputerSystem", "SystemName": "qelController_1"})
+    pool = cimxml.instance_name("QEL_ConcreteStoragePool", {"InstanceID": "0_1"})
+    argument = (f'<PARAMVALUE NAME="Pool" PARAMTYPE="reference"><VALUE.REFERENCE><INSTANCEPATH>'
+                f'<NAMESPACEPATH><HOST>localhost</HOST>{cimxml._namespace_xml(NAMESPACE)}</NAMESPACEPATH>'
+                f'{pool}</INSTANCEPATH></VALUE.REFERENCE></PARAMVALUE>')
+    try:
+        returned, _ = c.client.invoke_method(NAMESPACE, service, "DeleteStoragePool", argument)
+        expect(returned != "0", "DeleteStoragePool through another controller's service answered 0")
+    except cimxml.CimError:
+        pass
+    expect("Supplied Pool controllerID mismatches with StorageConfigurationService controllerID" in raid_log(c),
+           "the refusal was not logged")
+    expect(len(c.wbemcli_ok("ein", f"{NAMESPACE}:QEL_ConcreteStoragePool")) == 4, "a pool went")
 
 
 def raid_log(c):
@@ -722,6 +771,10 @@ CHECKS = [
       for cls, n, key in STORAGE_VIEWS],
     *[(f"enumerate names and instances of {namespace}:{cls} ({n})" + (" and get each by its path" if get else ""),
        hhr_class(namespace, cls, n, get)) for namespace, cls, n, get in HHR_CLASSES],
+    *[(f"enumerate names and instances of {cls} ({n}) and get each by its path", hhr_class(NAMESPACE, cls, n, True))
+      for cls, n in POOL_CLASSES],
+    ("QEL_ConcreteStoragePoolCapabilities' CreateSetting stores one setting", setting_made_from_capabilities),
+    ("QEL_StorageConfigurationService's DeleteStoragePool refuses another controller's pool", foreign_pool_not_deleted),
     (f"{COMPUTER_SYSTEM}'s Rescan reaches the routine table, rescan is not offered", computer_system_rescan),
     ("a wrong password is refused", wrong_password_refused),
     ("get an instance by an enumerated key path", get_by_enumerated_path),

@@ -3,7 +3,9 @@
 #include <utility>
 
 #include "CIM_Providers/framework/PluginRegistrationTable.h"
+#include "CIM_Providers/hhr/associations/PortAssociationRows.h"
 #include "CIM_Providers/hhr/associations/SimpleAssociation.h"
+#include "CIM_Providers/hhr/associations/TargetEndpointImplementation.h"
 #include "CIM_Providers/hhr/drives/QELDiskDriveATAPort.h"
 #include "CIM_Providers/hhr/drives/QELDiskDriveATAProtocolEndpoint.h"
 #include "CIM_Providers/hhr/drives/QELDiskDriveClass.h"
@@ -27,6 +29,7 @@
 #include "CIM_Providers/hhr/host/QEL_HostPhysicalPackage.h"
 #include "CIM_Providers/hhr/profiles/ConformsToProfile.h"
 #include "CIM_Providers/hhr/profiles/FixedProfileTable.h"
+#include "CIM_Providers/hhr/profiles/QELRegProfileElementSoftwareIdentity.h"
 #include "CIM_Providers/hhr/profiles/QELSubProfileRequiresProfile.h"
 #include "CIM_Providers/hhr/views/QELControllerComputerSystem.h"
 #include "CIM_Providers/hhr/views/QELControllerComputerSystemView.h"
@@ -42,14 +45,14 @@ AbstractProviderPlugin* makeConformsTo() {
   return new ConformsToProfile(Row);
 }
 
-template <size_t Index>
+template <const SimpleAssociationRow* Rows, size_t Index>
 AbstractProviderPlugin* makeSimpleAssociation() {
-  return new SimpleAssociation(kSimpleAssociationRows[Index]);
+  return new SimpleAssociation(Rows[Index]);
 }
 
-template <size_t... Index>
+template <const SimpleAssociationRow* Rows, size_t... Index>
 void registerSimpleAssociations(std::index_sequence<Index...>) {
-  (PluginRegistrationTable::setFactory(kSimpleAssociationRows[Index].key, makeSimpleAssociation<Index>), ...);
+  (PluginRegistrationTable::setFactory(Rows[Index].key, makeSimpleAssociation<Rows, Index>), ...);
 }
 
 }  // namespace
@@ -94,7 +97,12 @@ void registerHhrPlugins() {
                                       createPlugin<QEL_PrimordialStoragePoolCapabilities>);
   PluginRegistrationTable::setFactory("qel_storageconfigurationcapabilities",
                                       createPlugin<QEL_StorageConfigurationCapabilities>);
-  registerSimpleAssociations(std::make_index_sequence<kSimpleAssociationRowCount>());
+  registerSimpleAssociations<kSimpleAssociationRows>(std::make_index_sequence<kSimpleAssociationRowCount>());
+  registerSimpleAssociations<kPortAssociationRows>(std::make_index_sequence<kPortAssociationRowCount>());
+  PluginRegistrationTable::setFactory(kTargetEndpointImplementationRow.key,
+                                      createPlugin<TargetEndpointImplementation>);
+  PluginRegistrationTable::setFactory("qel_softwareidentityconformstoprofile",
+                                      createPlugin<QELRegProfileElementSoftwareIdentity>);
 }
 
 HHR_NAMESPACE_END

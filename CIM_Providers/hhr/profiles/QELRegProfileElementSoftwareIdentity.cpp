@@ -22,8 +22,6 @@ constexpr const char* kIdentityClasses[] = {"QEL_FirmwareSoftwareIdentity", "QEL
                                             "QEL_ApplicationSoftwareIdentity"};
 constexpr const char* kProfileClasses[] = {kRegisteredProfileClass, kRegisteredSubProfileClass};
 
-void trace(const char* tag, const char* operation) { KyvTrace(debug_smis_log(operation, tag)); }
-
 // Whether an identity of this class conforms to the profile of this id
 // (both compared exactly).
 bool conforms(const std::string& profileId, const std::string& identityClass) {
@@ -58,14 +56,14 @@ std::string profileIdOf(const CIMObjectPath& profile) {
 }  // namespace
 
 std::string QELRegProfileElementSoftwareIdentity::getDependentPropertyName() {
-  trace("ENTER-SMIS::", "getDependentPropertyName");
-  trace("EXIT-SMIS::", "getDependentPropertyName");
+  smisTrace("ENTER-SMIS::", "getDependentPropertyName");
+  smisTrace("EXIT-SMIS::", "getDependentPropertyName");
   return "ManagedElement";
 }
 
 void QELRegProfileElementSoftwareIdentity::enumerateInstances(CIMObjectPath& path, std::vector<CIMInstance>& out,
                                                               bool) {
-  trace("ENTER-SMIS::", "enumerateInstances");
+  smisTrace("ENTER-SMIS::", "enumerateInstances");
   FrameworkFacade* facade = FrameworkFacade::getInstance();
   if (facade == nullptr) return;
   const std::string host = path.getHostName();
@@ -83,20 +81,7 @@ void QELRegProfileElementSoftwareIdentity::enumerateInstances(CIMObjectPath& pat
       out.push_back(instance);
     }
   }
-  trace("EXIT-SMIS::", "enumerateInstances");
-}
-
-void QELRegProfileElementSoftwareIdentity::getCIMInstance(CIMObjectPath& path, std::vector<CIMInstance>& out) {
-  trace("ENTER-SMIS::", "getCIMInstance");
-  SelfEnumeratingPlugin::getCIMInstance(path, out);
-  trace("EXIT-SMIS::", "getCIMInstance");
-}
-
-void QELRegProfileElementSoftwareIdentity::enumerateInstanceNames(CIMObjectPath& path,
-                                                                  std::vector<CIMObjectPath>& out) {
-  trace("ENTER-SMIS::", "enumerateInstanceNames");
-  SelfEnumeratingPlugin::enumerateInstanceNames(path, out);
-  trace("EXIT-SMIS::", "enumerateInstanceNames");
+  smisTrace("EXIT-SMIS::", "enumerateInstances");
 }
 
 HHR_NAMESPACE_END

@@ -7,15 +7,13 @@
 // the instance itself carries the namespace of the request.
 
 #include "CIM_Providers/framework/AbstractAssociationProviderPlugin.h"
-#include "CIM_Providers/hhr/profiles/SelfEnumeratingPlugin.h"
+#include "CIM_Providers/hhr/profiles/SmisTracedPlugin.h"
 
 HHR_NAMESPACE_BEGIN
 
-class QELRegProfileElementSoftwareIdentity : public SelfEnumeratingPlugin<AbstractAssociationProviderPlugin> {
+class QELRegProfileElementSoftwareIdentity : public SmisTracedPlugin<AbstractAssociationProviderPlugin> {
  public:
   void enumerateInstances(CIMObjectPath& path, std::vector<CIMInstance>& out, bool) override;
-  void getCIMInstance(CIMObjectPath& path, std::vector<CIMInstance>& out) override;
-  void enumerateInstanceNames(CIMObjectPath& path, std::vector<CIMObjectPath>& out) override;
 
   // Every pair is built by enumerateInstances; the base never asks.
   bool MatchInstances(CIMInstance&, CIMInstance&, std::vector<CIMProperty>&) override { return true; }

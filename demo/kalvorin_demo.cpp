@@ -1,7 +1,8 @@
 // The RAID provider as an object manager runs it, over the simulated lab
 // controller: the test object manager loads the provider's test build, a
 // client subscribes to its alert indications, lists the controller's
-// services, pools, volumes and settings, starts a verify of logical
+// services, pools, volumes and settings and its SAS ports, PHYs and
+// protocol endpoints, starts a verify of logical
 // drive 0_1 and finds its job in the job view once the monitor has seen the
 // task start; then a drive fails on the controller and its indication
 // arrives, and the client lists the controller's hardware and enclosure
@@ -87,13 +88,42 @@ std::vector<SimBroker::Indication> showIndications(SimBroker& broker) {
   return taken;
 }
 
-std::vector<std::string> jobs(SimBroker& broker, CMPIInstanceMI* mi) {
+std::vector<std::string> enumerated(SimBroker& broker, CMPIInstanceMI* mi, const char* className) {
   SimResult* result = broker.newResult();
-  mi->ft->enumerateInstances(mi, broker.newContext("root"), &result->face, broker.newPath(kNs, "QEL_ConcreteJob"),
-                             nullptr);
+  mi->ft->enumerateInstances(mi, broker.newContext("root"), &result->face, broker.newPath(kNs, className), nullptr);
   std::vector<std::string> found = result->ofKind("instance");
   broker.endCall();
   return found;
+}
+
+std::vector<std::string> jobs(SimBroker& broker, CMPIInstanceMI* mi) { return enumerated(broker, mi, "QEL_ConcreteJob"); }
+
+// The controller's SAS initiator ports, its PHYs (its own, then its
+// drives'), how many of them pair, and its protocol endpoints; false when
+// it shows no port or PHY.
+bool showPorts(SimBroker& broker, CMPIInstanceMI* mi) {
+  const std::vector<std::string> ports = enumerated(broker, mi, "QEL_SASInitiatorPort");
+  std::printf("  EnumerateInstances QEL_SASInitiatorPort: %zu instance(s)\n", ports.size());
+  for (const std::string& port : ports) {
+    std::printf("    %s: %s, connector %s, address %s\n", textOf(port, "ElementName").c_str(),
+                textOf(port, "DeviceID").c_str(), textOf(port, "Name").c_str(), textOf(port, "PermanentAddress").c_str());
+  }
+  const std::vector<std::string> phys = enumerated(broker, mi, "QEL_InitiatorSASPhy");
+  std::printf("  EnumerateInstances QEL_InitiatorSASPhy: %zu instance(s)\n", phys.size());
+  for (const std::string& phy : phys) {
+    std::printf("    PHY %s, attached %s, negotiated link rate %lu\n", textOf(phy, "DeviceID").c_str(),
+                textOf(phy, "AttachedSASAddress").c_str(), numberAfter(phy, "NegotiatedPhysicalLinkRate:uint64="));
+  }
+  std::printf("  EnumerateInstances QEL_SASInitiatorPhyConcreteComponent: %zu port and PHY pair(s)\n",
+              enumerated(broker, mi, "QEL_SASInitiatorPhyConcreteComponent").size());
+  for (const char* className : {"QEL_InitiatorSCSIProtocolEndPoint", "QEL_InitiatorATAProtocolEndPoint",
+                                "QEL_TargetSCSIProtocolEndPoint"}) {
+    for (const std::string& endpoint : enumerated(broker, mi, className)) {
+      std::printf("  %s %s of %s\n", className, textOf(endpoint, "Name").c_str(),
+                  textOf(endpoint, "SystemName").c_str());
+    }
+  }
+  return !ports.empty() && !phys.empty();
 }
 
 }  // namespace
@@ -138,6 +168,7 @@ int main(int argc, char** argv) {
     broker.takeIndications();
     std::printf("  a client subscribed to QEL_EventIndication\n");
     steps = demo::showStorage(broker, mis.instance, kNs) && steps;
+    steps = showPorts(broker, mis.instance) && steps;
 
     // The lab controller would be done in a second; its verify is held at
     // the start while the client looks.

@@ -4,24 +4,22 @@
 
 #include "CIM_Providers/framework/PluginRegistrationTable.h"
 #include "CIM_Providers/hhr/associations/HardwareAssociationRows.h"
+#include "CIM_Providers/hhr/associations/PortAssociationRows.h"
 #include "CIM_Providers/hhr/associations/SimpleAssociation.h"
-#include "CIM_Providers/hhr/enclosures/EnclosureElementClass.h"
-#include "CIM_Providers/hhr/enclosures/EnclosureViews.h"
-#include "CIM_Providers/hhr/hardware/ControllerPartView.h"
-#include "CIM_Providers/hhr/hardware/QELPerfModeProps.h"
+#include "CIM_Providers/hhr/associations/TargetEndpointImplementation.h"
 #include "CIM_Providers/hhr/drives/QELDiskDriveATAPort.h"
 #include "CIM_Providers/hhr/drives/QELDiskDriveATAProtocolEndpoint.h"
 #include "CIM_Providers/hhr/drives/QELDiskDriveClass.h"
 #include "CIM_Providers/hhr/drives/QELDiskDrivePhysicalPackage.h"
 #include "CIM_Providers/hhr/drives/QELDiskDriveSASPort.h"
-#include "CIM_Providers/hhr/ports/InitiatorProtocolEndpoint.h"
-#include "CIM_Providers/hhr/ports/QELDATargetPort.h"
-#include "CIM_Providers/hhr/ports/QELInitiatorSASPhy.h"
-#include "CIM_Providers/hhr/ports/QELSASInitiatorPort.h"
-#include "CIM_Providers/hhr/ports/QELTargetSCSIProtocolEndPoint.h"
 #include "CIM_Providers/hhr/drives/QELDiskDriveSCSIProtocolEndpoint.h"
 #include "CIM_Providers/hhr/drives/QELDiskDriveSoftwareIdentity.h"
+#include "CIM_Providers/hhr/enclosures/EnclosureElementClass.h"
+#include "CIM_Providers/hhr/enclosures/EnclosureViews.h"
+#include "CIM_Providers/hhr/hardware/ControllerPartView.h"
+#include "CIM_Providers/hhr/hardware/QELPerfModeProps.h"
 #include "CIM_Providers/hhr/host/QEL_HostComputerSystem.h"
+#include "CIM_Providers/hhr/host/QEL_HostPhysicalPackage.h"
 #include "CIM_Providers/hhr/identities/QELApplicationSoftwareIdentity.h"
 #include "CIM_Providers/hhr/identities/QELBiosSoftwareIdentity.h"
 #include "CIM_Providers/hhr/identities/QELDriverSoftwareIdentity.h"
@@ -33,9 +31,14 @@
 #include "CIM_Providers/hhr/pools/QEL_StorageConfigurationCapabilities.h"
 #include "CIM_Providers/hhr/pools/QEL_StorageConfigurationService.h"
 #include "CIM_Providers/hhr/pools/QEL_StorageVolume.h"
-#include "CIM_Providers/hhr/host/QEL_HostPhysicalPackage.h"
+#include "CIM_Providers/hhr/ports/InitiatorProtocolEndpoint.h"
+#include "CIM_Providers/hhr/ports/QELDATargetPort.h"
+#include "CIM_Providers/hhr/ports/QELInitiatorSASPhy.h"
+#include "CIM_Providers/hhr/ports/QELSASInitiatorPort.h"
+#include "CIM_Providers/hhr/ports/QELTargetSCSIProtocolEndPoint.h"
 #include "CIM_Providers/hhr/profiles/ConformsToProfile.h"
 #include "CIM_Providers/hhr/profiles/FixedProfileTable.h"
+#include "CIM_Providers/hhr/profiles/QELRegProfileElementSoftwareIdentity.h"
 #include "CIM_Providers/hhr/profiles/QELSubProfileRequiresProfile.h"
 #include "CIM_Providers/hhr/settings/CachedStorageSettings.h"
 #include "CIM_Providers/hhr/settings/QEL_ConcreteFixedStorageSettings.h"
@@ -137,6 +140,11 @@ void registerHhrPlugins() {
   registerSimpleAssociations<kControllerPartAssociationRows>(
       std::make_index_sequence<kControllerPartAssociationRowCount>());
   registerSimpleAssociations<kEnclosureAssociationRows>(std::make_index_sequence<kEnclosureAssociationRowCount>());
+  registerSimpleAssociations<kPortAssociationRows>(std::make_index_sequence<kPortAssociationRowCount>());
+  PluginRegistrationTable::setFactory(kTargetEndpointImplementationRow.key,
+                                      createPlugin<TargetEndpointImplementation>);
+  PluginRegistrationTable::setFactory("qel_softwareidentityconformstoprofile",
+                                      createPlugin<QELRegProfileElementSoftwareIdentity>);
 }
 
 HHR_NAMESPACE_END

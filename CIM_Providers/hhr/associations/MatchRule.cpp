@@ -80,6 +80,11 @@ bool relates(MatchRule rule, const CIMInstance& antecedent, const char* antecede
     case MatchRule::TailToHeadNumber:
       return bothEqual(numberOf(partOf(antecedent, antecedentProperty, kTail)),
                        numberOf(partOf(dependent, dependentProperty, kHead)));
+    case MatchRule::TailNumbers:
+      return bothEqual(numberOf(partOf(antecedent, antecedentProperty, kTail)),
+                       numberOf(partOf(dependent, dependentProperty, kTail)));
+    case MatchRule::HeadToWholeText:
+      return bothEqual(partOf(antecedent, antecedentProperty, kHead), identifier(dependent, dependentProperty));
     case MatchRule::NumberToTailNumber: {
       // The dependent's identifier must hold a "_" for a tail to exist.
       std::optional<std::string> whole = identifier(dependent, dependentProperty);

@@ -33,6 +33,12 @@ enum class MatchRule : uint8_t {
   HeadToTailText,
   // The same parts as TailToHeadText, compared as numbers.
   TailToHeadNumber,
+  // The numbers after the first "_" of each end are equal ("qelController_7"
+  // and "007" relate).
+  TailNumbers,
+  // The antecedent's text before its first "_" equals the dependent's whole
+  // text ("0_5000d1_10" and "0" relate, "0_5000d1_10" and "0_1" do not).
+  HeadToWholeText,
   // The antecedent's uint32 equals the number after the dependent's first
   // "_".
   NumberToTailNumber,

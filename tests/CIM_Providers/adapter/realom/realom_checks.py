@@ -55,6 +55,9 @@ STORAGE_VIEWS = [("QEL_DiskDriveView", 8, 'CreationClassName="QEL_DiskDrive"'),
 # (the association paths hold references).
 HHR_CLASSES = [(INTEROP, "QEL_RegisteredProfile", 4, True), (INTEROP, "QEL_RegisteredSubProfile", 14, True),
                (INTEROP, "QEL_SubProfileRequiresProfile", 17, False),
+               # The eight drives' identities, each controller's firmware,
+               # driver and BIOS identities and the provider's own.
+               (INTEROP, "QEL_SoftwareIdentityConformsToProfile", 15, False),
                (NAMESPACE, "QEL_ControllerComputerSystem", 2, True), (NAMESPACE, "QEL_ViewCapabilities", 1, True),
                (NAMESPACE, "QEL_EventIndication", 0, False),
                # The rich controller's six serial SCSI drives and the older
@@ -75,7 +78,14 @@ HHR_CLASSES = [(INTEROP, "QEL_RegisteredProfile", 4, True), (INTEROP, "QEL_Regis
                (NAMESPACE, "QEL_Product", 2, True), (NAMESPACE, "QEL_Battery", 0, False),
                (NAMESPACE, "QEL_EnclosureFan", 0, False), (NAMESPACE, "QEL_EnclosurePowerSupply", 0, False),
                (NAMESPACE, "QEL_EnclosureSensor", 0, False), (NAMESPACE, "QEL_EnclosureDiskDriveSlot", 4, True),
-               (NAMESPACE, "QEL_PerfModeProps", 0, False)]
+               (NAMESPACE, "QEL_PerfModeProps", 0, False),
+               # The rich controller's four connector devices and its eight
+               # PHYs with its six drives' ones; the older controller reports
+               # neither. Each controller has its endpoints and target port.
+               (NAMESPACE, "QEL_SASInitiatorPort", 4, True), (NAMESPACE, "QEL_InitiatorSASPhy", 14, True),
+               (NAMESPACE, "QEL_InitiatorSCSIProtocolEndPoint", 2, True),
+               (NAMESPACE, "QEL_InitiatorATAProtocolEndPoint", 2, True),
+               (NAMESPACE, "QEL_DATargetPort", 2, True), (NAMESPACE, "QEL_TargetSCSIProtocolEndPoint", 2, True)]
 # The service, pool, volume, capabilities and settings classes over the two
 # simulated controllers: one service, primordial pool and capabilities of
 # each per controller; the rich controller's four pools, their capabilities
@@ -346,6 +356,16 @@ def foreign_pool_not_deleted(c):
     expect("Supplied Pool controllerID mismatches with StorageConfigurationService controllerID" in raid_log(c),
            "the refusal was not logged")
     expect(len(c.wbemcli_ok("ein", f"{NAMESPACE}:QEL_ConcreteStoragePool")) == 4, "a pool went")
+# From a registered subprofile to the software identities that conform to
+# it, in the provider's namespace.
+def conforming_identities(profile, identity_classes):
+    def check(c):
+        source = f'{INTEROP}:QEL_RegisteredSubProfile.InstanceID="{profile}"'
+        ends = c.wbemcli_ok("ain", source, options=("-ac", "QEL_SoftwareIdentityConformsToProfile"))
+        found = sorted(re.search(r":(QEL_\w+)\.", end).group(1) for end in ends)
+        expect(found == sorted(identity_classes), f"answered {ends}")
+        expect(all(f"{NAMESPACE}:" in end for end in ends), f"far ends outside {NAMESPACE}: {ends}")
+    return check
 
 
 def raid_log(c):
@@ -775,6 +795,12 @@ CHECKS = [
       for cls, n in POOL_CLASSES],
     ("QEL_ConcreteStoragePoolCapabilities' CreateSetting stores one setting", setting_made_from_capabilities),
     ("QEL_StorageConfigurationService's DeleteStoragePool refuses another controller's pool", foreign_pool_not_deleted),
+    ("the software inventory subprofile's conforming identities are the controllers' and the provider's",
+     conforming_identities("DMTF+SoftwareInventory+1.0.0",
+                           ["QEL_ApplicationSoftwareIdentity"] + [f"QEL_{kind}SoftwareIdentity" for kind in
+                                                                  ("Firmware", "Driver", "Bios") for _ in (0, 1)])),
+    ("the disk drive lite subprofile's conforming identities are the drives'",
+     conforming_identities("SNIA+DiskDriveLite+1.5.0", ["QEL_DiskDriveSoftwareIdentity"] * 8)),
     (f"{COMPUTER_SYSTEM}'s Rescan reaches the routine table, rescan is not offered", computer_system_rescan),
     ("a wrong password is refused", wrong_password_refused),
     ("get an instance by an enumerated key path", get_by_enumerated_path),

@@ -274,6 +274,13 @@ extern "C" __attribute__((visibility("default"))) void hhrTestSeedPhys(unsigned 
   if (n < controllers.size()) hhrviews::addSasPhyGroup(controllers[n], n, phys, shortRate, withoutAttachedType);
 }
 
+// Gives seeded controller n `phys` SAS PHYs numbered as its connectors'
+// devices, so that PHY i and port i carry the same DeviceID.
+extern "C" __attribute__((visibility("default"))) void hhrTestSeedPortPhys(unsigned n, unsigned phys) {
+  std::vector<CIMInstance>& controllers = Doubles::doubles().cache.objects[QEL_OBJ_CONTROLLER];
+  if (n < controllers.size()) hhrviews::addSasPhyGroup(controllers[n], n, phys, false, false, 10);
+}
+
 // Gives seeded controller n a DA target port in `slot`, under `systemName`
 // (see PortViews.h).
 extern "C" __attribute__((visibility("default"))) void hhrTestSeedTargetPort(unsigned n, const char* systemName,

@@ -21,6 +21,8 @@
 #include "CIM_Providers/hhr/identities/QELBiosSoftwareIdentity.h"
 #include "CIM_Providers/hhr/identities/QELDriverSoftwareIdentity.h"
 #include "CIM_Providers/hhr/identities/QELFirmwareSoftwareIdentity.h"
+#include "CIM_Providers/hhr/jobs/QEL_CompletedJob.h"
+#include "CIM_Providers/hhr/jobs/QEL_ConcreteJob.h"
 #include "CIM_Providers/hhr/pools/QEL_PrimordialStoragePoolCapabilities.h"
 #include "CIM_Providers/hhr/pools/QEL_StorageConfigurationCapabilities.h"
 #include "CIM_Providers/hhr/pools/QEL_StorageConfigurationService.h"
@@ -94,6 +96,8 @@ void registerHhrPlugins() {
                                       createPlugin<QEL_PrimordialStoragePoolCapabilities>);
   PluginRegistrationTable::setFactory("qel_storageconfigurationcapabilities",
                                       createPlugin<QEL_StorageConfigurationCapabilities>);
+  PluginRegistrationTable::setFactory("qel_concretejob", createPlugin<QEL_ConcreteJob>);
+  PluginRegistrationTable::setFactory("qel_completedjob", createPlugin<QEL_CompletedJob>);
   registerSimpleAssociations(std::make_index_sequence<kSimpleAssociationRowCount>());
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "CIM_Providers/framework/PluginRegistrationTable.h"
+#include "CIM_Providers/hhr/associations/ComputedAssociation.h"
 #include "CIM_Providers/hhr/associations/SimpleAssociation.h"
 #include "CIM_Providers/hhr/drives/QELDiskDriveATAPort.h"
 #include "CIM_Providers/hhr/drives/QELDiskDriveATAProtocolEndpoint.h"
@@ -44,14 +45,24 @@ AbstractProviderPlugin* makeConformsTo() {
   return new ConformsToProfile(Row);
 }
 
-template <size_t Index>
+template <const SimpleAssociationRow* Rows, size_t Index>
 AbstractProviderPlugin* makeSimpleAssociation() {
-  return new SimpleAssociation(kSimpleAssociationRows[Index]);
+  return new SimpleAssociation(Rows[Index]);
+}
+
+template <const SimpleAssociationRow* Rows, size_t... Index>
+void registerSimpleAssociations(std::index_sequence<Index...>) {
+  (PluginRegistrationTable::setFactory(Rows[Index].key, makeSimpleAssociation<Rows, Index>), ...);
+}
+
+template <size_t Index>
+AbstractProviderPlugin* makeComputedAssociation() {
+  return new ComputedAssociation(kComputedAssociationRows[Index]);
 }
 
 template <size_t... Index>
-void registerSimpleAssociations(std::index_sequence<Index...>) {
-  (PluginRegistrationTable::setFactory(kSimpleAssociationRows[Index].key, makeSimpleAssociation<Index>), ...);
+void registerComputedAssociations(std::index_sequence<Index...>) {
+  (PluginRegistrationTable::setFactory(kComputedAssociationRows[Index].key, makeComputedAssociation<Index>), ...);
 }
 
 }  // namespace
@@ -98,7 +109,10 @@ void registerHhrPlugins() {
                                       createPlugin<QEL_StorageConfigurationCapabilities>);
   PluginRegistrationTable::setFactory("qel_concretejob", createPlugin<QEL_ConcreteJob>);
   PluginRegistrationTable::setFactory("qel_completedjob", createPlugin<QEL_CompletedJob>);
-  registerSimpleAssociations(std::make_index_sequence<kSimpleAssociationRowCount>());
+  registerSimpleAssociations<kSimpleAssociationRows>(std::make_index_sequence<kSimpleAssociationRowCount>());
+  registerSimpleAssociations<kBlockServicesAssociationRows>(
+      std::make_index_sequence<kBlockServicesAssociationRowCount>());
+  registerComputedAssociations(std::make_index_sequence<kComputedAssociationRowCount>());
 }
 
 HHR_NAMESPACE_END

@@ -38,6 +38,9 @@ enum class MatchRule : uint8_t {
   NumberToTailNumber,
   // Both ends carry a non-empty text.
   BothPresent,
+  // The antecedent's whole text equals the dependent's text before its first
+  // "_" ("0" and "0_RAID5" relate, "0" and "01_RAID5" do not).
+  WholeToHeadText,
 };
 
 bool relates(MatchRule rule, const CIMInstance& antecedent, const char* antecedentProperty,

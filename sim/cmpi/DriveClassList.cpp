@@ -45,11 +45,13 @@ const std::vector<SimClassRow>& driveClassRows() {
   return rows;
 }
 
-void addDriveClasses(SimBroker& broker) {
-  for (const SimClassRow& row : driveClassRows()) {
+void addClassRows(SimBroker& broker, const std::vector<SimClassRow>& rows) {
+  for (const SimClassRow& row : rows) {
     broker.addClass(row.className, row.superClass);
     broker.addClassKeys(row.className, row.keys);
   }
 }
+
+void addDriveClasses(SimBroker& broker) { addClassRows(broker, driveClassRows()); }
 
 }  // namespace cmpisim

@@ -18,5 +18,8 @@ struct SimClassRow {
 
 const std::vector<SimClassRow>& driveClassRows();
 void addDriveClasses(SimBroker& broker);
+// Makes the rows' classes known to the broker with their superclasses and
+// keys.
+void addClassRows(SimBroker& broker, const std::vector<SimClassRow>& rows);
 
 }  // namespace cmpisim

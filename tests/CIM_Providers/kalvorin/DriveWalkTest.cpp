@@ -7,9 +7,7 @@
 #include <algorithm>
 #include <set>
 
-#include "sim/cmpi/DriveClassList.h"
-#include "sim/cmpi/SimCmpiObjects.h"
-#include "tests/CIM_Providers/kalvorin/KalvorinFixture.h"
+#include "tests/CIM_Providers/kalvorin/ClassWalk.h"
 
 namespace kalvorintest {
 namespace {
@@ -17,84 +15,25 @@ namespace {
 using namespace cmpisim;
 using namespace qel::rezsim;
 
-class DriveWalk : public KalvorinProvider {
+class DriveWalk : public ClassWalk {
  protected:
   static void SetUpTestSuite() {
-    KalvorinProvider::SetUpTestSuite();
+    ClassWalk::SetUpTestSuite();
     addDriveClasses(*broker);
   }
-
-  static std::vector<std::string> instances(const std::string& className) {
-    SimResult* result = broker->newResult();
-    const CMPIStatus status = mis.instance->ft->enumerateInstances(mis.instance, broker->newContext(), &result->face,
-                                                                   broker->newPath(kNs, className), nullptr);
-    EXPECT_EQ(status.rc, CMPI_RC_OK) << className;
-    return result->ofKind("instance");
-  }
-  static std::vector<std::string> names(const std::string& className) {
-    SimResult* result = broker->newResult();
-    const CMPIStatus status = mis.instance->ft->enumerateInstanceNames(mis.instance, broker->newContext(),
-                                                                       &result->face, broker->newPath(kNs, className));
-    EXPECT_EQ(status.rc, CMPI_RC_OK) << className;
-    return result->ofKind("path");
-  }
-  // A request path made from a rendered one whose keys are all strings
-  // ("//host/ns:Class.Key:string=\"value\",..."), as a client would send it.
-  static CMPIObjectPath* pathOf(const std::string& text) {
-    const size_t colon = text.find(':');
-    const size_t dot = text.find('.', colon);
-    std::vector<std::pair<std::string, CMPIData>> keys;
-    size_t at = dot + 1;
-    while (at < text.size()) {
-      const size_t type = text.find(":string=\"", at);
-      if (type == std::string::npos) break;
-      const size_t from = type + 9;
-      const size_t to = text.find('"', from);
-      keys.emplace_back(text.substr(at, type - at), broker->text(text.substr(from, to - from)));
-      at = to + 2;
-    }
-    return broker->newPath(kNs, text.substr(colon + 1, dot - colon - 1), keys);
-  }
-  static std::vector<std::string> got(CMPIObjectPath* path) {
-    SimResult* result = broker->newResult();
-    const CMPIStatus status =
-        mis.instance->ft->getInstance(mis.instance, broker->newContext(), &result->face, path, nullptr);
-    EXPECT_EQ(status.rc, CMPI_RC_OK);
-    return result->ofKind("instance");
-  }
-  static std::vector<std::string> referenceNames(CMPIObjectPath* end, const char* association) {
-    SimResult* result = broker->newResult();
-    const CMPIStatus status = mis.association->ft->referenceNames(mis.association, broker->newContext(),
-                                                                  &result->face, end, association, nullptr);
-    EXPECT_EQ(status.rc, CMPI_RC_OK) << association;
-    return result->ofKind("path");
-  }
 };
-
-bool isAssociation(const SimClassRow& row) {
-  return row.keys.size() == 2 && row.keys[0] != "CreationClassName" && row.keys[0] != "InstanceID";
-}
 
 TEST_F(DriveWalk, EveryClassNamesWhatItListsAndGetsItBack) {
   for (SimBroker::KeyHandover mode : {SimBroker::KeyHandover::GoodValues, SimBroker::KeyHandover::EveryClassKey}) {
     broker->handKeysOver(mode);
     for (const SimClassRow& row : driveClassRows()) {
       if (isAssociation(row)) continue;
-      const std::vector<std::string> all = instances(row.className);
-      const std::vector<std::string> paths = names(row.className);
       // The rich controllers' serial ATA drive is not marked as such on its
       // serial SCSI channel, so the controllers report no SATA drive. Every
       // controller has an initiator ATA endpoint all the same.
       const std::string className = row.className;
       const bool sataOnly = className.rfind("QEL_DiskDrive", 0) == 0 && className.find("ATA") != std::string::npos;
-      EXPECT_NE(all.empty(), !sataOnly) << row.className;
-      ASSERT_EQ(paths.size(), all.size()) << row.className;
-      for (size_t i = 0; i < paths.size(); ++i) {
-        EXPECT_EQ(all[i].substr(0, paths[i].size() + 1), paths[i] + "{") << row.className;
-        const std::vector<std::string> one = got(pathOf(paths[i]));
-        ASSERT_EQ(one.size(), 1u) << all[i];
-        EXPECT_EQ(one[0], all[i]);
-      }
+      EXPECT_NE(namedAndGotBack(row.className).empty(), !sataOnly) << row.className;
     }
   }
   broker->handKeysOver(SimBroker::KeyHandover::GoodValues);
@@ -125,31 +64,9 @@ TEST_F(DriveWalk, TheDrivesOfBothControllers) {
 TEST_F(DriveWalk, EveryAssociationIsSeenFromBothEnds) {
   for (const SimClassRow& row : driveClassRows()) {
     if (!isAssociation(row)) continue;
-    SimResult* result = broker->newResult();
-    const CMPIStatus status = mis.instance->ft->enumerateInstanceNames(mis.instance, broker->newContext(),
-                                                                       &result->face, broker->newPath(kNs, row.className));
-    ASSERT_EQ(status.rc, CMPI_RC_OK) << row.className;
-    const std::vector<std::string> pairs = result->ofKind("path");
+    const std::vector<std::string> pairs = pairNames(row);
     EXPECT_NE(pairs.empty(), std::string(row.className).find("ATAPort") == std::string::npos) << row.className;
-    // Each end of the first pair finds it among its references with the
-    // association named; the second end also with the CIM superclass named.
-    if (pairs.empty()) continue;
-    const std::string& pair = pairs.front();
-    const size_t second = pair.find("," + row.keys[1] + ":ref=") != std::string::npos
-                              ? pair.find("," + row.keys[1] + ":ref=")
-                              : pair.find("," + row.keys[0] + ":ref=");
-    const size_t first = pair.find(":ref=") + 5;
-    const std::string ends[] = {pair.substr(first, second - first), pair.substr(pair.find(":ref=", second) + 5)};
-    for (const auto& request : {std::make_pair(ends[0], row.className), std::make_pair(ends[1], row.className),
-                                std::make_pair(ends[1], row.superClass)}) {
-      // The answer is named as the request names the association.
-      std::vector<std::string> keys;
-      for (const std::string& path : referenceNames(pathOf(request.first), request.second)) {
-        keys.push_back(path.substr(path.find('.')));
-      }
-      EXPECT_NE(std::find(keys.begin(), keys.end(), pair.substr(pair.find('.'))), keys.end())
-          << request.second << " from " << request.first;
-    }
+    if (!pairs.empty()) expectSeenFromBothEnds(row, pairs.front());
   }
 }
 

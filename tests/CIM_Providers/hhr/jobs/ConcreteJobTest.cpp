@@ -77,7 +77,13 @@ TEST_F(ConcreteJob, EachKindOfChangeRaisesItsIndicationOrNone) {
     completed->popCompletedJobObject("0_5");
     log.reset();
     notify(c.kind, jobKeys("0_5"), jobProperties("0_5", 40));
-    EXPECT_EQ(completedRecords().size(), c.records);
+    std::vector<CIMInstance> records = completedRecords();
+    ASSERT_EQ(records.size(), c.records);
+    if (c.records == 1) {
+      EXPECT_EQ(stringValue(*records[0].getPropertyByName("JobStatus")), "Failed") << "40 percent is not done";
+      EXPECT_EQ(records[0].getPropertyByName("PercentComplete")->getUint16Value().m_data,
+                std::vector<unsigned short>{40});
+    }
     if (c.indicationClass == nullptr) {
       EXPECT_TRUE(g_sent.empty());
       const std::vector<std::string> lines = log.lines();

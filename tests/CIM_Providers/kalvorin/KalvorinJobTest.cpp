@@ -81,6 +81,26 @@ TEST_F(KalvorinProvider, ARunningTaskIsAJobThatClientsReprioritiseAndAbort) {
   });
 }
 
+// A job path without an id, or with one of a task no controller runs, is
+// refused with 3; the controllers go on.
+TEST_F(KalvorinProvider, AJobMethodOnAnUnknownJobAnswersThree) {
+  ASSERT_TRUE(storageSideIsUp());
+  const std::vector<std::vector<std::pair<std::string, CMPIData>>> keys{
+      {}, {{"InstanceID", broker->text("1_4242")}}, {{"InstanceID", broker->text("job")}}};
+  for (const auto& key : keys) {
+    CMPIObjectPath* path = broker->newPath(kNs, "QEL_ConcreteJob", key);
+    for (const char* method : {"RequestStateChange", "ChangeTaskPriority"}) {
+      std::ofstream(root->file("var/log/SMIS.txt"), std::ios::trunc).flush();
+      const Answer refused = invoke(path, method,
+                                    broker->newArgs({{"RequestedState", SimBroker::number(CMPI_uint16, 4)},
+                                                     {"PriorityLevel", SimBroker::number(CMPI_uint16, 1)}}));
+      EXPECT_EQ(refused.rc, CMPI_RC_ERR_FAILED) << method;
+      EXPECT_NE(moduleLog().find("InvokeMethod returns error = 3"), std::string::npos) << method;
+    }
+  }
+  EXPECT_TRUE(storageSideIsUp());
+}
+
 TEST_F(KalvorinProvider, CompletedJobsAndJobAssociationsAnswerNothing) {
   ASSERT_TRUE(storageSideIsUp());
   for (const char* className : {"QEL_CompletedJob", "QEL_AffectedJobElement", "QEL_OwningJobElement"}) {

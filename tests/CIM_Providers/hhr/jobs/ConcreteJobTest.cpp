@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CIM_Providers/access/events/RezIfEventManager.h"
 #include "tests/CIM_Providers/hhr/jobs/JobTestSupport.h"
 #include "tests/CIM_Providers/hhr/pools/PoolTestDoubles.h"
 
@@ -133,6 +134,25 @@ TEST_F(ConcreteJob, ACreationOfAJobNoLongerCachedSendsNothing) {
   notify(2, jobKeys("0_5"), {});
   EXPECT_TRUE(g_sent.empty());
   EXPECT_TRUE(log.has(LogCapture::error("Failed To Deliver Indication of classname = CIM_InstModification")));
+}
+
+// The completed-job remover over the two job classes: a record of a job done
+// five minutes ago leaves the list and the job view is told without sending
+// anything; a failed job's record and a recent one stay.
+TEST_F(ConcreteJob, TheRemoverTakesOldDoneRecordsOutSilently) {
+  constexpr unsigned long long kModified = 1765793700ull;
+  notify(1, jobKeys("0_5"), jobProperties("0_5", 100));
+  notify(1, jobKeys("0_6"), jobProperties("0_6", 30));
+  g_sent.clear();
+  log.reset();
+  CIM_NS::access::removeCompletedJobs(*completed, jobs, static_cast<time_t>(kModified + 300));
+  EXPECT_EQ(completedRecords().size(), 2u);
+  CIM_NS::access::removeCompletedJobs(*completed, jobs, static_cast<time_t>(kModified + 301));
+  std::vector<CIMInstance> left = completedRecords();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(stringValue(*left[0].getPropertyByName("InstanceID")), "0_6");
+  EXPECT_TRUE(g_sent.empty());
+  EXPECT_EQ(log.count(LogCapture::debug("QEL_ConcreteJob :: JOB Indication received !!")), 1u);
 }
 
 TEST_F(ConcreteJob, EnumeratingTheJobsTakesOverFromTheAlertBuffer) {

@@ -5,6 +5,7 @@
 #include "CIM_Providers/framework/PluginRegistrationTable.h"
 #include "CIM_Providers/hhr/associations/HardwareAssociationRows.h"
 #include "CIM_Providers/hhr/associations/PortAssociationRows.h"
+#include "CIM_Providers/hhr/associations/ComputedAssociation.h"
 #include "CIM_Providers/hhr/associations/SimpleAssociation.h"
 #include "CIM_Providers/hhr/associations/TargetEndpointImplementation.h"
 #include "CIM_Providers/hhr/drives/QELDiskDriveATAPort.h"
@@ -36,6 +37,19 @@
 #include "CIM_Providers/hhr/ports/QELInitiatorSASPhy.h"
 #include "CIM_Providers/hhr/ports/QELSASInitiatorPort.h"
 #include "CIM_Providers/hhr/ports/QELTargetSCSIProtocolEndPoint.h"
+#include "CIM_Providers/hhr/drives/QELDiskDriveSCSIProtocolEndpoint.h"
+#include "CIM_Providers/hhr/drives/QELDiskDriveSoftwareIdentity.h"
+#include "CIM_Providers/hhr/host/QEL_HostComputerSystem.h"
+#include "CIM_Providers/hhr/identities/QELApplicationSoftwareIdentity.h"
+#include "CIM_Providers/hhr/identities/QELBiosSoftwareIdentity.h"
+#include "CIM_Providers/hhr/identities/QELDriverSoftwareIdentity.h"
+#include "CIM_Providers/hhr/identities/QELFirmwareSoftwareIdentity.h"
+#include "CIM_Providers/hhr/jobs/QEL_CompletedJob.h"
+#include "CIM_Providers/hhr/jobs/QEL_ConcreteJob.h"
+#include "CIM_Providers/hhr/pools/QEL_PrimordialStoragePoolCapabilities.h"
+#include "CIM_Providers/hhr/pools/QEL_StorageConfigurationCapabilities.h"
+#include "CIM_Providers/hhr/pools/QEL_StorageConfigurationService.h"
+#include "CIM_Providers/hhr/host/QEL_HostPhysicalPackage.h"
 #include "CIM_Providers/hhr/profiles/ConformsToProfile.h"
 #include "CIM_Providers/hhr/profiles/FixedProfileTable.h"
 #include "CIM_Providers/hhr/profiles/QELRegProfileElementSoftwareIdentity.h"
@@ -65,6 +79,16 @@ AbstractProviderPlugin* makeSimpleAssociation() {
 template <const SimpleAssociationRow* Rows, size_t... Index>
 void registerSimpleAssociations(std::index_sequence<Index...>) {
   (PluginRegistrationTable::setFactory(Rows[Index].key, makeSimpleAssociation<Rows, Index>), ...);
+}
+
+template <size_t Index>
+AbstractProviderPlugin* makeComputedAssociation() {
+  return new ComputedAssociation(kComputedAssociationRows[Index]);
+}
+
+template <size_t... Index>
+void registerComputedAssociations(std::index_sequence<Index...>) {
+  (PluginRegistrationTable::setFactory(kComputedAssociationRows[Index].key, makeComputedAssociation<Index>), ...);
 }
 
 }  // namespace
@@ -145,6 +169,11 @@ void registerHhrPlugins() {
                                       createPlugin<TargetEndpointImplementation>);
   PluginRegistrationTable::setFactory("qel_softwareidentityconformstoprofile",
                                       createPlugin<QELRegProfileElementSoftwareIdentity>);
+  PluginRegistrationTable::setFactory("qel_concretejob", createPlugin<QEL_ConcreteJob>);
+  PluginRegistrationTable::setFactory("qel_completedjob", createPlugin<QEL_CompletedJob>);
+  registerSimpleAssociations<kBlockServicesAssociationRows>(
+      std::make_index_sequence<kBlockServicesAssociationRowCount>());
+  registerComputedAssociations(std::make_index_sequence<kComputedAssociationRowCount>());
 }
 
 HHR_NAMESPACE_END

@@ -87,6 +87,10 @@ CIMProperty uint64Property(const std::string& name, uint64_t value) {
   return CIMProperty(name, CIMValue<unsigned long long>(value, false, false), false, PDT_UINT64, false);
 }
 
+CIMProperty uint64ValuesProperty(const std::string& name, const std::vector<unsigned long long>& values) {
+  return CIMProperty(name, CIMValue<unsigned long long>(values, false, false), false, PDT_UINT64, false);
+}
+
 CIMProperty booleanProperty(const std::string& name, bool value) {
   return CIMProperty(name, CIMValue<bool>(value, false, false), false, PDT_BOOLEAN, false);
 }

@@ -43,6 +43,8 @@ void appendFirstValues(const CIMInstance& source, const std::vector<CopiedValue>
 CIMProperty stringProperty(const std::string& name, const std::string& value, bool isKey = false);
 CIMProperty uint16Property(const std::string& name, uint16_t value);
 CIMProperty uint64Property(const std::string& name, uint64_t value);
+// A uint64 property holding every one of the values.
+CIMProperty uint64ValuesProperty(const std::string& name, const std::vector<unsigned long long>& values);
 CIMProperty booleanProperty(const std::string& name, bool value);
 CIMProperty uint16ArrayProperty(const std::string& name, const std::vector<uint16_t>& values);
 // A reference key holding one object path.

@@ -21,5 +21,8 @@ void addClassRows(SimBroker& broker, const std::vector<SimClassRow>& rows);
 
 const std::vector<SimClassRow>& driveClassRows();
 void addDriveClasses(SimBroker& broker);
+// Makes the rows' classes known to the broker with their superclasses and
+// keys.
+void addClassRows(SimBroker& broker, const std::vector<SimClassRow>& rows);
 
 }  // namespace cmpisim

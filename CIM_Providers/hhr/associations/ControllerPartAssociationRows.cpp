@@ -16,7 +16,7 @@ const SimpleAssociationRow kControllerPartAssociationRows[] = {
     {"qel_alarmsystemdevice", "QEL_ControllerComputerSystem", "GroupComponent", "QEL_AlarmDevice", "PartComponent",
      MatchRule::WholeText, "Name", "DeviceID", false, false},
     {"qel_controlledby", "QEL_PortController", "Antecedent", "QEL_SASInitiatorPort", "Dependent",
-     MatchRule::TailNumbers, "DeviceID", "SystemName", false, false},
+     MatchRule::TailLeadingNumbers, "DeviceID", "SystemName", false, false},
     {"qel_computersystempackage", "QEL_Card", "Antecedent", "QEL_ControllerComputerSystem", "Dependent",
      MatchRule::TailTexts, "Tag", "Name", false, false},
     {"qel_cardphysicalcomponent", "QEL_Product", "GroupComponent", "QEL_Card", "PartComponent", MatchRule::TailTexts,

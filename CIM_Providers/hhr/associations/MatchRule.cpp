@@ -91,10 +91,12 @@ bool relates(MatchRule rule, const CIMInstance& antecedent, const char* antecede
       if (!whole || whole->find('_') == std::string::npos) return false;
       return bothEqual(firstUint32(antecedent, antecedentProperty), numberOf(partOf(dependent, dependentProperty, kTail)));
     }
+    case MatchRule::WholeToHeadText:
+      return bothEqual(identifier(antecedent, antecedentProperty), partOf(dependent, dependentProperty, kHead));
     case MatchRule::BothPresent:
       return identifier(antecedent, antecedentProperty).has_value() &&
              identifier(dependent, dependentProperty).has_value();
-    case MatchRule::TailNumbers:
+    case MatchRule::TailLeadingNumbers:
       return bothEqual(numberOf(headOfTail(antecedent, antecedentProperty)),
                        numberOf(headOfTail(dependent, dependentProperty)));
     case MatchRule::TailToTailHeadText:

@@ -47,7 +47,7 @@ enum class MatchRule : uint8_t {
   // The numbers at the start of each end's text after its first "_" are
   // equal ("qelController_1" and "qelController_1_5" relate, "qelController_1"
   // and "qelController_10" do not).
-  TailNumbers,
+  TailLeadingNumbers,
   // The antecedent's text after its first "_" equals the dependent's text
   // between its first and second "_" ("qel_1" and
   // "DiskDrivePhysicalPackage_1_0_3" relate).
@@ -61,6 +61,9 @@ enum class MatchRule : uint8_t {
   // (third part), and the antecedent's "ChannelID" is the dependent's
   // second part.
   EnclosurePart,
+  // The antecedent's whole text equals the dependent's text before its first
+  // "_" ("0" and "0_RAID5" relate, "0" and "01_RAID5" do not).
+  WholeToHeadText,
 };
 
 bool relates(MatchRule rule, const CIMInstance& antecedent, const char* antecedentProperty,

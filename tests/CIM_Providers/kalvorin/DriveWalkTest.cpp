@@ -20,28 +20,22 @@ using namespace qel::rezsim;
 class DriveWalk : public ClassWalk<KalvorinProvider> {
  protected:
   static void SetUpTestSuite() {
-    KalvorinProvider::SetUpTestSuite();
+    ClassWalk::SetUpTestSuite();
     addDriveClasses(*broker);
   }
 };
-
-bool isAssociation(const SimClassRow& row) {
-  return row.keys.size() == 2 && row.keys[0] != "CreationClassName" && row.keys[0] != "InstanceID";
-}
 
 TEST_F(DriveWalk, EveryClassNamesWhatItListsAndGetsItBack) {
   for (SimBroker::KeyHandover mode : {SimBroker::KeyHandover::GoodValues, SimBroker::KeyHandover::EveryClassKey}) {
     broker->handKeysOver(mode);
     for (const SimClassRow& row : driveClassRows()) {
       if (isAssociation(row)) continue;
-      const std::vector<std::string> all = instances(row.className);
       // The rich controllers' serial ATA drive is not marked as such on its
       // serial SCSI channel, so the controllers report no SATA drive. Every
       // controller has an initiator ATA endpoint all the same.
       const std::string className = row.className;
       const bool sataOnly = className.rfind("QEL_DiskDrive", 0) == 0 && className.find("ATA") != std::string::npos;
-      EXPECT_NE(all.empty(), !sataOnly) << row.className;
-      expectNamesGetTheirInstances(row.className);
+      EXPECT_NE(namedAndGotBack(row.className).empty(), !sataOnly) << row.className;
     }
   }
   broker->handKeysOver(SimBroker::KeyHandover::GoodValues);
@@ -72,31 +66,9 @@ TEST_F(DriveWalk, TheDrivesOfBothControllers) {
 TEST_F(DriveWalk, EveryAssociationIsSeenFromBothEnds) {
   for (const SimClassRow& row : driveClassRows()) {
     if (!isAssociation(row)) continue;
-    SimResult* result = broker->newResult();
-    const CMPIStatus status = mis.instance->ft->enumerateInstanceNames(mis.instance, broker->newContext(),
-                                                                       &result->face, broker->newPath(kNs, row.className));
-    ASSERT_EQ(status.rc, CMPI_RC_OK) << row.className;
-    const std::vector<std::string> pairs = result->ofKind("path");
+    const std::vector<std::string> pairs = pairNames(row);
     EXPECT_NE(pairs.empty(), std::string(row.className).find("ATAPort") == std::string::npos) << row.className;
-    // Each end of the first pair finds it among its references with the
-    // association named; the second end also with the CIM superclass named.
-    if (pairs.empty()) continue;
-    const std::string& pair = pairs.front();
-    const size_t second = pair.find("," + row.keys[1] + ":ref=") != std::string::npos
-                              ? pair.find("," + row.keys[1] + ":ref=")
-                              : pair.find("," + row.keys[0] + ":ref=");
-    const size_t first = pair.find(":ref=") + 5;
-    const std::string ends[] = {pair.substr(first, second - first), pair.substr(pair.find(":ref=", second) + 5)};
-    for (const auto& request : {std::make_pair(ends[0], row.className), std::make_pair(ends[1], row.className),
-                                std::make_pair(ends[1], row.superClass)}) {
-      // The answer is named as the request names the association.
-      std::vector<std::string> keys;
-      for (const std::string& path : referenceNames(pathOf(request.first), request.second)) {
-        keys.push_back(path.substr(path.find('.')));
-      }
-      EXPECT_NE(std::find(keys.begin(), keys.end(), pair.substr(pair.find('.'))), keys.end())
-          << request.second << " from " << request.first;
-    }
+    if (!pairs.empty()) expectSeenFromBothEnds(row, pairs.front());
   }
 }
 

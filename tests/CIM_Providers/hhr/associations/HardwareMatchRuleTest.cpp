@@ -30,11 +30,11 @@ TEST(HardwareMatchRule, ControllerNumbersAndEnclosureParts) {
     bool related;
   };
   const Case cases[] = {
-      {MatchRule::TailNumbers, "qelController_1", {}, "qelController_1", true},
-      {MatchRule::TailNumbers, "qelController_1", {}, "qelController_01", true},
-      {MatchRule::TailNumbers, "qelController_1", {}, "qelController_10", false},
-      {MatchRule::TailNumbers, "qelController_x", {}, "qelController_x", false},
-      {MatchRule::TailNumbers, "qelController", {}, "qelController", false},
+      {MatchRule::TailLeadingNumbers, "qelController_1", {}, "qelController_1", true},
+      {MatchRule::TailLeadingNumbers, "qelController_1", {}, "qelController_01", true},
+      {MatchRule::TailLeadingNumbers, "qelController_1", {}, "qelController_10", false},
+      {MatchRule::TailLeadingNumbers, "qelController_x", {}, "qelController_x", false},
+      {MatchRule::TailLeadingNumbers, "qelController", {}, "qelController", false},
       {MatchRule::TailToTailHeadText, "qel_1", {}, "DiskDrivePhysicalPackage_1_0_3", true},
       {MatchRule::TailToTailHeadText, "qel_1", {}, "DiskDrivePhysicalPackage_10_0_3", false},
       {MatchRule::TailToTailHeadText, "qel_1", {}, "DiskDrivePhysicalPackage", false},

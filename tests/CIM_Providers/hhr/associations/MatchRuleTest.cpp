@@ -70,6 +70,11 @@ TEST(MatchRule, EachFamilyOverItsIdentifiers) {
       {MatchRule::BothPresent, "a", std::nullopt, false},
       {MatchRule::BothPresent, "", "b", false},
       {MatchRule::Always, std::nullopt, std::nullopt, true},
+      {MatchRule::WholeToHeadText, "0", "0_RAID5", true},
+      {MatchRule::WholeToHeadText, "0", "01_RAID5", false},
+      {MatchRule::WholeToHeadText, "0", "0", true},
+      {MatchRule::WholeToHeadText, "0_1", "0_1", false},
+      {MatchRule::WholeToHeadText, "", "_RAID5", false},
   };
   for (const Case& c : cases) {
     CIMInstance antecedent = endWith("Name", c.antecedent);

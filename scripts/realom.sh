@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Loads the provider's test builds (the test provider, and the storage test
-# provider over simulated controllers) and the tiering provider (every shipped class)
+# Loads the provider's test builds (the test provider, the storage test
+# provider over simulated controllers, and the RAID provider's own event
+# manager and monitor over them) and the tiering provider (every shipped class)
 # beside them into a real CIM object manager (sfcb)
 # on loopback and drives them with a real CIM client (wbemcli), printing one
 # line per check and "realom: N passed, N failed" last.
@@ -64,12 +65,15 @@ phase client install_client
 phase "provider configure" cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DSTOR_SANITIZE=OFF -DSTOR_TESTS=ON -DSTOR_FUZZ=OFF -DSTOR_DEBUG_LINES_ONLY="${STOR_DEBUG_LINES_ONLY:-OFF}"
 phase "provider build" cmake --build "$build" -j "${JOBS:-$(nproc)}" \
-  --target cmpi_test_provider cmpi_storage_test_provider rezsim_preload realom_basic_auth ostrimar_realom_provider
+  --target cmpi_test_provider cmpi_storage_test_provider rezsim_preload realom_basic_auth ostrimar_realom_provider \
+  kalvorin_realom_provider
 
 # The provider and the authentication exit, where sfcb is told to look.
 providers="$(cd "$build" && pwd)/tests/CIM_Providers/adapter"
 # The tiering provider's build for the real object manager.
 tiering_providers="$(cd "$build" && pwd)/tests/CIM_Providers/tvx/library"
+# The RAID provider's test build with its own event manager and monitor.
+raid_providers="$(cd "$build" && pwd)/tests/CIM_Providers/kalvorin/realom"
 # The simulated tiering driver's library, through which the checks push
 # driver events.
 tiering_driver="$(cd "$build" && pwd)/sim/jov/libjovioctl.so"
@@ -81,7 +85,7 @@ simulator="$(cd "$build" && pwd)/sim/librezsim_preload.so"
 run_checks() {
   python3 tests/CIM_Providers/adapter/realom/realom_checks.py --prefix "$prefix" \
     --providers "$providers" --tiering-providers "$tiering_providers" \
-    --tiering-driver "$tiering_driver" --simulator-preload "$simulator" --run-dir "$build/run" --summary "$build/summary.txt" &
+    --tiering-driver "$tiering_driver" --raid-providers "$raid_providers" --simulator-preload "$simulator" --run-dir "$build/run" --summary "$build/summary.txt" &
   checks_pid=$!
   trap 'kill -TERM "$checks_pid" 2>/dev/null' INT TERM
   local status=0

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "CIM_Providers/adapter/CMPIAdapter.h"
+#include "CIM_Providers/framework/TeardownGate.h"
 
 CIM_ADAPTER_NAMESPACE_BEGIN
 
@@ -99,7 +100,28 @@ void CommonCleanup(const void* mi, const CMPIContext* context, CMPIStatus& statu
   // Set first, so a late factory call finds the provider torn down and does
   // nothing. The lock stays for the rest of the module's life.
   cleanup = true;
+  // Taken with the decision: the object manager may end the process while
+  // this runs on its worker thread, and the module's objects then stay until
+  // the teardown leaves. Refused once they are going (the gate closed); a
+  // provider still up then was torn down by tearDownAtExit already.
+  fwf::TeardownGate::Pass pass;
   KyvMutexUnlock(mutexObject);
+  if (!pass.admitted()) return;
+  CMPIAdapter::deleteInstance();
+}
+
+// The process ends, or the module is unloaded, with the provider still up
+// (its cleanup never called, or not begun): the provider is torn down here,
+// on the exiting thread, before the module's objects go. A cleanup begun
+// before is waited for by the gate instead.
+void tearDownAtExit() {
+  if (KyvMutexLock(mutexObject) != KYV_SUCCESS) return;
+  const bool up = init && !cleanup;
+  cleanup = true;
+  fwf::TeardownGate::Pass pass;
+  KyvMutexUnlock(mutexObject);
+  if (!up || !pass.admitted()) return;
+  KyvLogMsg(KYV_LOG_INFO, "The process ends with the provider up: tearing it down");
   CMPIAdapter::deleteInstance();
 }
 
@@ -346,6 +368,9 @@ void countedStart(const char* startName, const char* firstStartLine, const CMPIB
     } catch (...) {
       KyvLogMsg(KYV_LOG_ERROR, "Failed to initialize CMPIAdapter");
     }
+    // After the start, whose objects are then destroyed after the provider's
+    // teardown at the process's end.
+    fwf::TeardownGate::armForExit(&tearDownAtExit);
     init = true;
   } else {
     KyvLogMsg(KYV_LOG_INFO, "Provider Initialization already done");

@@ -31,8 +31,9 @@ class QelAdapter;
 CIM_NAMESPACE_BEGIN
 
 // The text of the last configuration read. Written under the storage
-// library's guard; read it with copyXmlBuffer().
-extern std::string xmlBuffer;
+// library's guard; read it with copyXmlBuffer(). Never destroyed: the
+// monitor's thread may still write it while the process ends.
+extern std::string& xmlBuffer;
 std::string copyXmlBuffer();
 
 class RezRaidMonitor : public BaseRaidMonitor, public RunningTaskTables {

@@ -8,6 +8,7 @@
 #include "CIM_Providers/access/cache/RepositoryLock.h"
 #include "CIM_Providers/access/cache/RepositoryView.h"
 #include "CIM_Providers/access/trace/RezMethodTrace.h"
+#include "CIM_Providers/framework/TeardownGate.h"
 
 ACCESS_NAMESPACE_BEGIN
 
@@ -24,32 +25,43 @@ std::atomic<bool> sQelCacheRepoNewIsLatest{true};
 std::atomic<bool> sQelCacheRepoOldIsLatest{false};
 std::atomic<uint64_t> threadId{kNoThread};
 
-// Made at load: the creation mutex first, then no repositories; at unload it
-// closes the module log and deletes the mutex and both repositories.
+// What the cleanup below owns. Plain data: a release that a teardown holds
+// back past static destruction still finds it.
+struct CacheOwnership {
+  KyvMutexHandle createMutex = nullptr;
+  QelCacheManager* newRepo = nullptr;
+  QelCacheManager* oldRepo = nullptr;
+};
+CacheOwnership owned;
+
+// Made at load: the creation mutex first, then no repositories; at unload
+// or the process's end, once no provider teardown uses them (TeardownGate),
+// it closes the module log and deletes the mutex and both repositories.
 class QelCacheManagerCleanUp {
  public:
-  QelCacheManagerCleanUp() : m_createMutex(KyvMutexInit()) {}
-  ~QelCacheManagerCleanUp() {
-    KyvLogUninit();
-    KyvMutexDelete(&m_createMutex);
-    sQelCacheRepoNew.store(nullptr);
-    sQelCacheRepoOld.store(nullptr);
-    delete m_new;
-    delete m_old;
-  }
+  QelCacheManagerCleanUp() { owned.createMutex = KyvMutexInit(); }
+  ~QelCacheManagerCleanUp() { TeardownGate::ofModule().releaseWhenIdle(&release, &owned); }
   QelCacheManagerCleanUp(const QelCacheManagerCleanUp&) = delete;
   QelCacheManagerCleanUp& operator=(const QelCacheManagerCleanUp&) = delete;
 
-  KyvMutexHandle createMutex() const { return m_createMutex; }
+  KyvMutexHandle createMutex() const { return owned.createMutex; }
   void SetInstance(QelCacheManager* newRepo, QelCacheManager* oldRepo) {
-    if (m_new == nullptr) m_new = newRepo;
-    if (m_old == nullptr) m_old = oldRepo;
+    if (owned.newRepo == nullptr) owned.newRepo = newRepo;
+    if (owned.oldRepo == nullptr) owned.oldRepo = oldRepo;
   }
 
  private:
-  KyvMutexHandle m_createMutex;
-  QelCacheManager* m_new = nullptr;
-  QelCacheManager* m_old = nullptr;
+  static void release(void* ownership) {
+    auto* what = static_cast<CacheOwnership*>(ownership);
+    KyvLogUninit();
+    KyvMutexDelete(&what->createMutex);
+    sQelCacheRepoNew.store(nullptr);
+    sQelCacheRepoOld.store(nullptr);
+    delete what->newRepo;
+    delete what->oldRepo;
+    what->newRepo = nullptr;
+    what->oldRepo = nullptr;
+  }
 };
 
 QelCacheManagerCleanUp qelCleanup;

@@ -7,6 +7,7 @@
 #include "CIM_Providers/access/gateway/MutexLock.h"
 #include "CIM_Providers/access/trace/RezMethodTrace.h"
 #include "CIM_Providers/framework/PluginsManager.h"
+#include "CIM_Providers/framework/TeardownGate.h"
 
 ACCESS_NAMESPACE_BEGIN
 
@@ -14,21 +15,26 @@ namespace {
 
 std::atomic<RezIfEventManager*> sOwnInstance{nullptr};
 
+// Plain data: a release that a teardown holds back past static destruction
+// still finds it.
+KyvMutexHandle sCreateMutex = nullptr;
+
 // Creates the creation mutex at load and deletes the instance, then the
-// mutex, at unload.
+// mutex, at unload or the process's end, once no provider teardown uses
+// them (TeardownGate).
 class RezIfEventManagerCleanUp {
  public:
-  RezIfEventManagerCleanUp() : m_createMutex(KyvMutexInit()) {}
-  ~RezIfEventManagerCleanUp() {
-    delete sOwnInstance.exchange(nullptr);
-    KyvMutexDelete(&m_createMutex);
-  }
+  RezIfEventManagerCleanUp() { sCreateMutex = KyvMutexInit(); }
+  ~RezIfEventManagerCleanUp() { TeardownGate::ofModule().releaseWhenIdle(&release, nullptr); }
   RezIfEventManagerCleanUp(const RezIfEventManagerCleanUp&) = delete;
   RezIfEventManagerCleanUp& operator=(const RezIfEventManagerCleanUp&) = delete;
-  KyvMutexHandle createMutex() const { return m_createMutex; }
+  KyvMutexHandle createMutex() const { return sCreateMutex; }
 
  private:
-  KyvMutexHandle m_createMutex;
+  static void release(void*) {
+    delete sOwnInstance.exchange(nullptr);
+    KyvMutexDelete(&sCreateMutex);
+  }
 };
 
 RezIfEventManagerCleanUp _cleanup;

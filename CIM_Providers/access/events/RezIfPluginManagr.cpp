@@ -6,6 +6,7 @@
 #include "CIM_Providers/access/instances/CacheLookups.h"
 #include "CIM_Providers/access/trace/RezMethodTrace.h"
 #include "CIM_Providers/framework/CommonFunctions.h"
+#include "CIM_Providers/framework/TeardownGate.h"
 
 ACCESS_NAMESPACE_BEGIN
 
@@ -13,27 +14,37 @@ namespace {
 
 std::atomic<RezIfPluginManagr*> sRezPluginManager{nullptr};
 
-// Made at load: the registry mutex, and no registry; at unload it deletes
-// the registry and the mutex.
+// What the cleanup below owns. Plain data: a release that a teardown holds
+// back past static destruction still finds it.
+struct RegistryOwnership {
+  KyvMutexHandle mutex = nullptr;
+  RezIfPluginManagr* registry = nullptr;
+};
+RegistryOwnership owned;
+
+// Made at load: the registry mutex, and no registry; at unload or the
+// process's end, once no provider teardown uses them (TeardownGate), it
+// deletes the registry and the mutex.
 class RezIfPluginManagrCleanup {
  public:
-  RezIfPluginManagrCleanup() : m_mutex(KyvMutexInit()) {}
-  ~RezIfPluginManagrCleanup() {
-    sRezPluginManager.store(nullptr);
-    delete m_registry;
-    KyvMutexDelete(&m_mutex);
-  }
+  RezIfPluginManagrCleanup() { owned.mutex = KyvMutexInit(); }
+  ~RezIfPluginManagrCleanup() { TeardownGate::ofModule().releaseWhenIdle(&release, &owned); }
   RezIfPluginManagrCleanup(const RezIfPluginManagrCleanup&) = delete;
   RezIfPluginManagrCleanup& operator=(const RezIfPluginManagrCleanup&) = delete;
 
-  KyvMutexHandle mutex() const { return m_mutex; }
+  KyvMutexHandle mutex() const { return owned.mutex; }
   void SetObject(RezIfPluginManagr* registry) {
-    if (m_registry == nullptr) m_registry = registry;
+    if (owned.registry == nullptr) owned.registry = registry;
   }
 
  private:
-  KyvMutexHandle m_mutex;
-  RezIfPluginManagr* m_registry = nullptr;
+  static void release(void* ownership) {
+    auto* what = static_cast<RegistryOwnership*>(ownership);
+    sRezPluginManager.store(nullptr);
+    delete what->registry;
+    what->registry = nullptr;
+    KyvMutexDelete(&what->mutex);
+  }
 };
 
 RezIfPluginManagrCleanup cleanup;

@@ -14,6 +14,7 @@
 #include "CIM_Providers/access/results/RezifReturn.h"
 #include "CIM_Providers/access/trace/RezMethodTrace.h"
 #include "CIM_Providers/framework/StorageSide.h"
+#include "CIM_Providers/framework/TeardownGate.h"
 #include "RaidLib/Util/StorLibPlugin.h"
 
 ACCESS_NAMESPACE_BEGIN
@@ -29,10 +30,16 @@ QelREZInterfaceCleanUp::QelREZInterfaceCleanUp(QelREZInterface* instance) : m_in
   QelREZInterface::storlibGuard = KyvMutexInit();
 }
 
+// A teardown still running when the process ends keeps the gateway and both
+// mutexes until it leaves (TeardownGate).
 QelREZInterfaceCleanUp::~QelREZInterfaceCleanUp() {
-  if (m_instance != nullptr) {
-    delete m_instance;
-    m_instance = nullptr;
+  TeardownGate::ofModule().releaseWhenIdle(&QelREZInterfaceCleanUp::release, m_instance);
+  m_instance = nullptr;
+}
+
+void QelREZInterfaceCleanUp::release(void* instance) {
+  if (instance != nullptr) {
+    delete static_cast<QelREZInterface*>(instance);
     QelREZInterface::pQelREZInterface.store(nullptr);
   }
   KyvMutexDelete(&QelREZInterface::storlibGuard);

@@ -29,7 +29,8 @@ ACCESS_NAMESPACE_BEGIN
 class QelREZInterface;
 
 // Created with the provider's load; creates the two mutexes, and at unload
-// deletes the gateway (when one was made) and then both mutexes.
+// or the process's end deletes the gateway (when one was made) and then both
+// mutexes, once no provider teardown uses them.
 class QelREZInterfaceCleanUp {
  public:
   explicit QelREZInterfaceCleanUp(QelREZInterface* instance);
@@ -40,6 +41,7 @@ class QelREZInterfaceCleanUp {
   void SetInstance(QelREZInterface* instance);
 
  private:
+  static void release(void* instance);
   QelREZInterface* m_instance;
 };
 

@@ -2,6 +2,7 @@
 // for it.
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "CIM_Providers/monitor/RezRaidMonitor.h"
 #include "CIM_Providers/monitor/cycle/StorlibGuardLock.h"
@@ -12,7 +13,12 @@
 
 CIM_NAMESPACE_BEGIN
 
-std::string xmlBuffer;
+// In static storage, with no destructor: exit() runs the module's static
+// destructors while the monitor's thread may still be writing it.
+std::string& xmlBuffer = [] () -> std::string& {
+  alignas(std::string) static unsigned char storage[sizeof(std::string)];
+  return *new (storage) std::string();
+}();
 
 std::string copyXmlBuffer() {
   StorlibGuardLock guard;

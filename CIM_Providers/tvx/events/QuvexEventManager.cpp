@@ -5,6 +5,7 @@
 #include <exception>
 #include <new>
 
+#include "CIM_Providers/framework/TeardownGate.h"
 #include "CIM_Providers/tvx/events/TVX_CIMIndication.h"
 #include "CIM_Providers/tvx/interface/TVXInterface.h"
 #include "RaidLib/Util/Ret.h"
@@ -23,10 +24,11 @@ std::atomic<QuvexEventManager*> pOwnInstance{nullptr};
 // Made when the module is loaded and kept for its lifetime.
 KyvMutexHandle s_CreateMutex = KyvMutexInit();
 
-// Stops the thread and deletes the event manager when the module is unloaded.
+// Stops the thread and deletes the event manager when the module is unloaded
+// or the process ends, once no provider teardown uses it (TeardownGate).
 class QuvexEventManagerCleanUp {
  public:
-  ~QuvexEventManagerCleanUp() { delete pOwnInstance.exchange(nullptr); }
+  ~QuvexEventManagerCleanUp() { TeardownGate::ofModule().deleteWhenIdle(pOwnInstance); }
 };
 QuvexEventManagerCleanUp _cleanup;
 

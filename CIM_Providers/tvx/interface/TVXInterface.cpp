@@ -3,6 +3,7 @@
 #include <atomic>
 #include <new>
 
+#include "CIM_Providers/framework/TeardownGate.h"
 #include "CIM_Providers/tvx/builders/tvxMethodTrace.h"
 #include "CIM_Providers/tvx/events/QuvexEventManager.h"
 #include "CIM_Providers/tvx/interface/TvxRoutineRows.h"
@@ -19,11 +20,12 @@ namespace {
 
 std::atomic<TVXInterface*> pTVXInterface{nullptr};
 
-// Deletes the interface object when the module is unloaded. The mutexes stay:
+// Deletes the interface object when the module is unloaded or the process
+// ends, once no provider teardown uses it (TeardownGate). The mutexes stay:
 // a thread that outlives the module's statics may still reach them.
 class TVXInterfaceCleanUp {
  public:
-  ~TVXInterfaceCleanUp() { delete pTVXInterface.exchange(nullptr); }
+  ~TVXInterfaceCleanUp() { TeardownGate::ofModule().deleteWhenIdle(pTVXInterface); }
   void SetInstance(TVXInterface*) {}
 };
 TVXInterfaceCleanUp _cleanup;

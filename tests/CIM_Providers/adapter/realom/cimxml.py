@@ -54,6 +54,11 @@ def uint16_property(name, value):
     return f'<PROPERTY NAME="{escape(name)}" TYPE="uint16"><VALUE>{int(value)}</VALUE></PROPERTY>'
 
 
+def param_value(name, param_type, value):
+    """An in-parameter of a method call."""
+    return f'<PARAMVALUE NAME="{escape(name)}" PARAMTYPE="{param_type}"><VALUE>{escape(value)}</VALUE></PARAMVALUE>'
+
+
 def reference_property(name, reference_class, name_xml):
     return (f'<PROPERTY.REFERENCE NAME="{escape(name)}" REFERENCECLASS="{escape(reference_class)}">'
             f'<VALUE.REFERENCE>{name_xml}</VALUE.REFERENCE></PROPERTY.REFERENCE>')

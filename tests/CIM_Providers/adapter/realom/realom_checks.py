@@ -3,7 +3,7 @@
 by a real CIM client (wbemcli) on loopback.
 
     realom_checks.py --prefix SFCB_PREFIX --providers DIR --simulator-preload LIB --tiering-providers DIR
-                     --tiering-driver LIB --run-dir DIR
+                     --tiering-driver LIB --raid-providers DIR --run-dir DIR
 
 Stages the provider's classes, starts sfcbd, runs the checks of the table
 (one line each), stops sfcbd also when a check fails or the run is
@@ -20,7 +20,8 @@ import time
 
 sys.dont_write_bytecode = True  # no cache files in the source tree
 import cimxml  # noqa: E402
-from sfcb_run import SfcbRun, TIERING_PROVIDER_LIBRARY, TIERING_INDICATION_NAMESPACE  # noqa: E402
+from sfcb_run import (SfcbRun, TIERING_PROVIDER_LIBRARY, TIERING_INDICATION_NAMESPACE,  # noqa: E402
+                      RAID_EVENTS_NAMESPACE)
 from tiering_driver import TieringDriver  # noqa: E402
 
 NAMESPACE = "root/kyv/qel/smi_15"
@@ -97,6 +98,13 @@ POOL_CLASSES = [("QEL_StorageConfigurationService", 2), ("QEL_PrimordialStorageP
                 ("QEL_ConcreteGeneratedStorageSettings", 0), ("QEL_ConcreteFixedStorageSettings", 4),
                 ("QEL_VolumeStorageSetting", 5)]
 COMPUTER_SYSTEM = "QEL_ControllerComputerSystem"
+# The RAID provider's test build's association classes of the namespace
+# (provider "KalvorinSim"), over its own two simulated controllers: the
+# instances each answers and a text every association path carries.
+RAID_ASSOCIATIONS = [("QEL_ViewElementCapabilities", 2, "QELViewCapability"),
+                     ("QEL_ControllerComputerSystemConformsToProfile", 2, "SNIA+HHRC+1.3.0"),
+                     ("QEL_HostComputerSystemConformsToProfile", 1, "SNIA+BaseServer+1.0.0")]
+RAID_CACHE_FILL_SECONDS = 30
 ASSOCIATION = "QEL_HostComputerSystemPackage"
 ASSOCIATION_SUPERCLASS = "CIM_SystemPackaging"
 PLAIN_USER = "realom"
@@ -119,6 +127,22 @@ POOL_LEVEL_CHANGED = ((0x20A, "level of [Pool1] now [3]", 8, 10),
                       {"eventCode": "20", "eventType": "3", "Id": "8", "ActionId": "10",
                        "eventDesc": "Pool Pool1 level changed to 1"})
 SEQUENTIAL_REQUESTS = 2000
+# The RAID provider's test build with its own event manager and monitor: a
+# verify it starts on logical drive 1 of the rich controller (pool 0_1) is
+# seen by the monitor as a verify started (307) on that drive.
+EVENT_INDICATION = "QEL_EventIndication"
+# What the subscriber selects (the registration file says why).
+EVENT_INDICATION_SUPERCLASS = "CIM_AlertIndication"
+VERIFIED_POOL = "0_1"
+VERIFY_STARTED = "307"
+VERIFIED_DRIVE = "0_2147483647_1_2147483647_2147483647"
+# The monitor's start and first passes (it polls every 5 s) after the
+# subscription has loaded the provider.
+MONITOR_START_SECONDS = 12
+# Time for the monitor to see the verify start and for the listener (once a
+# second) to deliver it; then one more poll, in which nothing else may come.
+RAID_EVENT_WAIT_SECONDS = 30
+RAID_POLL_SECONDS = 5
 
 
 class CheckFailed(Exception):
@@ -356,6 +380,8 @@ def foreign_pool_not_deleted(c):
     expect("Supplied Pool controllerID mismatches with StorageConfigurationService controllerID" in raid_log(c),
            "the refusal was not logged")
     expect(len(c.wbemcli_ok("ein", f"{NAMESPACE}:QEL_ConcreteStoragePool")) == 4, "a pool went")
+
+
 # From a registered subprofile to the software identities that conform to
 # it, in the provider's namespace.
 def conforming_identities(profile, identity_classes):
@@ -366,6 +392,24 @@ def conforming_identities(profile, identity_classes):
         expect(found == sorted(identity_classes), f"answered {ends}")
         expect(all(f"{NAMESPACE}:" in end for end in ends), f"far ends outside {NAMESPACE}: {ends}")
     return check
+
+
+def raid_association(cls, count, carried):
+    def check(c):
+        # The first request starts the provider, whose cache fills after.
+        target = f"{NAMESPACE}:{cls}"
+        eventually(lambda: len(c.wbemcli_ok("ein", target)) == count, RAID_CACHE_FILL_SECONDS)
+        names, _ = enumerated(c, target, count)
+        expect(all(carried in name for name in names), f"not every one carries {carried}: {names}")
+    return check
+
+
+def capabilities_of_a_controller(c):
+    # From a controller's computer system through the association class to
+    # the one capabilities instance.
+    source = c.full_instance_path(COMPUTER_SYSTEM, "qelController_0")
+    ends = c.wbemcli_ok("ain", source, options=("-ac", "QEL_ViewElementCapabilities"))
+    expect(len(ends) == 1 and 'InstanceID="QELViewCapability"' in ends[0], f"ain answered {ends}")
 
 
 def raid_log(c):
@@ -742,6 +786,30 @@ def tiering_event_after_all_unsubscribed(c):
     tiering_event_delivered(c, VOLUME_CREATED, [], ["tiering", "tiering-kept"])
 
 
+def verify_started_reaches_subscription(c):
+    """A subscriber of the RAID provider's alert indications; a client
+    starts a verify through the pool view; the real monitor sees it start
+    and exactly one indication of it, naming the logical drive, arrives."""
+    c.subscribe("raid-events", EVENT_INDICATION_SUPERCLASS, RAID_EVENTS_NAMESPACE)
+    try:
+        time.sleep(MONITOR_START_SECONDS)
+        pool = cimxml.instance_name("QEL_ConcreteStoragePoolView", {"SPInstanceID": VERIFIED_POOL})
+        returned, _ = c.client.invoke_method(RAID_EVENTS_NAMESPACE, pool, "VerifyVD",
+                                             cimxml.param_value("bFix", "boolean", "false"))
+        expect(returned == "0", f"VerifyVD answered {returned}")
+
+        def started():
+            return [properties for properties in c.listener.indications("/raid-events", EVENT_INDICATION)
+                    if properties.get("eventCode") == VERIFY_STARTED]
+        expect(eventually(started, RAID_EVENT_WAIT_SECONDS),
+               f"no {EVENT_INDICATION} {VERIFY_STARTED} within {RAID_EVENT_WAIT_SECONDS} s")
+        time.sleep(RAID_POLL_SECONDS + 1)
+        found = [properties.get("devIdentifier") for properties in started()]
+        expect(found == [VERIFIED_DRIVE], f"verify started indications name {found}, expected [{VERIFIED_DRIVE}]")
+    finally:
+        c.unsubscribe("raid-events")
+
+
 def same_provider_process(c):
     pids = c.run.provider_pids()
     expect(pids == [c.provider_pid], f"provider processes {pids}, at the first request {c.provider_pid}")
@@ -801,6 +869,10 @@ CHECKS = [
                                                                   ("Firmware", "Driver", "Bios") for _ in (0, 1)])),
     ("the disk drive lite subprofile's conforming identities are the drives'",
      conforming_identities("SNIA+DiskDriveLite+1.5.0", ["QEL_DiskDriveSoftwareIdentity"] * 8)),
+    *[(f"the RAID provider's {cls}: names and instances ({n}), each path with {carried}",
+       raid_association(cls, n, carried)) for cls, n, carried in RAID_ASSOCIATIONS],
+    ("ain from a controller's computer system through QEL_ViewElementCapabilities answers the capabilities",
+     capabilities_of_a_controller),
     (f"{COMPUTER_SYSTEM}'s Rescan reaches the routine table, rescan is not offered", computer_system_rescan),
     ("a wrong password is refused", wrong_password_refused),
     ("get an instance by an enumerated key path", get_by_enumerated_path),
@@ -841,6 +913,8 @@ CHECKS = [
     *[(f"the tier service's {method}, whose path names no id, fails", tiering_method_fails(method))
       for method in ("GetVirtualPoolMembers", "GetVirtualVolumeMembers")],
     *TIERING_CHANGES,
+    (f"a verify started through the RAID provider reaches a {EVENT_INDICATION} subscription as one indication",
+     verify_started_reaches_subscription),
     (f"a tiering driver event reaches a {TIERING_INDICATION} subscription as exactly one indication",
      tiering_event_reaches_subscription),
     (f"a {TIERING_INDICATION} subscription removed, the other still receives the next event",
@@ -873,6 +947,7 @@ def main():
     parser.add_argument("--simulator-preload", required=True, help="the controller simulator's preload library")
     parser.add_argument("--tiering-providers", required=True, help="folder of the tiering provider's build")
     parser.add_argument("--tiering-driver", required=True, help="the simulated tiering driver's library")
+    parser.add_argument("--raid-providers", required=True, help="folder of the RAID provider's test build")
     parser.add_argument("--run-dir", required=True, help="folder for this run (emptied first)")
     parser.add_argument("--summary", help="file to write the closing line to")
     args = parser.parse_args()
@@ -884,9 +959,11 @@ def main():
 
     fixtures = os.path.dirname(os.path.abspath(__file__))
     tiering_fixtures = os.path.join(os.path.dirname(os.path.dirname(fixtures)), "tvx", "library", "realom")
+    source_root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(fixtures))))
+    raid_catalogue = os.path.join(source_root, "CIM_Providers", "monitor", "RaidNLS.properties")
     run = SfcbRun(args.prefix, os.path.abspath(args.run_dir), os.path.abspath(args.providers), fixtures, NAMESPACE,
                   os.path.abspath(args.simulator_preload), os.path.abspath(args.tiering_providers),
-                  tiering_fixtures)
+                  tiering_fixtures, os.path.abspath(args.raid_providers), raid_catalogue)
     tally = {"passed": 0, "failed": 0}
     try:
         run.prepare()

@@ -28,9 +28,13 @@ INTEROP_NAMESPACE = "root/interop"
 # once.
 FIXTURES = [("TestProvider.reg", "TestProvider.mof"), ("StorageProvider.reg", "StorageProvider.mof"),
             ("HhrProvider.reg", "HhrProvider.mof"), ("HardwareProvider.reg", "HardwareProvider.mof"),
-            ("PoolProvider.reg", "PoolProvider.mof")]
+            ("PoolProvider.reg", "PoolProvider.mof"), ("KalvorinAssociations.reg", "KalvorinAssociations.mof")]
 # The storage test provider's profile classes, in the interop namespace.
 INTEROP_FIXTURES = [(INTEROP_NAMESPACE, "HhrInterop.reg", "HhrInterop.mof")]
+# The RAID provider's test build (its real event manager and monitor), in a
+# namespace of its own.
+RAID_EVENTS_NAMESPACE = "root/kyv/qel/monitored"
+RAID_EVENTS_FIXTURES = [(RAID_EVENTS_NAMESPACE, "KalvorinProvider.reg", "KalvorinProvider.mof")]
 TIERING_FIXTURES = [(TIERING_NAMESPACE, "OstrimarRealomProvider.reg", "OstrimarRealomProvider.mof"),
                     (INTEROP_NAMESPACE, None, "OstrimarTestIndication.mof")]
 # The tiering provider's event descriptions, read from usr/Brevlan under
@@ -95,7 +99,7 @@ def maps_library(pid, library):
 
 class SfcbRun:
     def __init__(self, prefix, run_dir, providers_dir, fixtures_dir, namespace, simulator_preload,
-                 tiering_providers_dir, tiering_fixtures_dir):
+                 tiering_providers_dir, tiering_fixtures_dir, raid_providers_dir, raid_catalogue):
         self.prefix = prefix
         self.simulator_preload = simulator_preload
         self.run_dir = run_dir
@@ -103,6 +107,8 @@ class SfcbRun:
         self.fixtures_dir = fixtures_dir
         self.tiering_providers_dir = tiering_providers_dir
         self.tiering_fixtures_dir = tiering_fixtures_dir
+        self.raid_providers_dir = raid_providers_dir
+        self.raid_catalogue = raid_catalogue
         self.namespace = namespace
         self.port = free_loopback_port()
         self.password = os.urandom(12).hex()
@@ -128,7 +134,8 @@ class SfcbRun:
         stage = os.path.join(self.run_dir, "stage")
         shutil.copytree(os.path.join(self.prefix, "var/lib/sfcb/stage"), stage)
         staged = [(self.namespace, self.fixtures_dir, registration, mof) for registration, mof in FIXTURES]
-        staged += [(namespace, self.fixtures_dir, registration, mof) for namespace, registration, mof in INTEROP_FIXTURES]
+        staged += [(namespace, self.fixtures_dir, registration, mof)
+                   for namespace, registration, mof in INTEROP_FIXTURES + RAID_EVENTS_FIXTURES]
         staged += [(namespace, self.tiering_fixtures_dir, registration, mof)
                    for namespace, registration, mof in TIERING_FIXTURES]
         for namespace, folder, registration, mof in staged:
@@ -153,6 +160,8 @@ class SfcbRun:
         # provider's test builds into the other.
         open(os.path.join(self.test_root, "var/log/TVX.txt"), "w").close()
         open(os.path.join(self.test_root, "var/log/SMIS.txt"), "w").close()
+        # The RAID monitor's event catalogue.
+        shutil.copy(self.raid_catalogue, os.path.join(self.test_root, "usr/Brevlan/RaidNLS.properties"))
         with open(os.path.join(self.test_root, "etc/rezsim.scenario"), "w") as scenario:
             scenario.write(SIMULATED_CONTROLLERS)
         # The tiering driver's state.
@@ -174,7 +183,8 @@ class SfcbRun:
             "basicAuthLib": "realomauth",
             "basicAuthEntry": "_sfcBasicAuthenticate",
             "registrationDir": os.path.join(self.run_dir, "registration"),
-            "providerDirs": f"{self.providers_dir} {self.tiering_providers_dir} {os.path.join(self.prefix, 'lib/sfcb')}",
+            "providerDirs": f"{self.providers_dir} {self.tiering_providers_dir} {self.raid_providers_dir} "
+                            f"{os.path.join(self.prefix, 'lib/sfcb')}",
             "localSocketPath": os.path.join(self.run_dir, "local.socket"),
             "httpSocketPath": os.path.join(self.run_dir, "http.socket"),
             "enableInterOp": "true",

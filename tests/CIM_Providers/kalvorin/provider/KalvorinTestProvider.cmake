@@ -7,3 +7,15 @@ if(NOT TARGET kalvorin_test_provider)
     ${CMAKE_CURRENT_LIST_DIR}/ProviderTestClock.cpp ${CMAKE_CURRENT_LIST_DIR}/PoolServicePlugins.cpp)
   link_kalvorin_library(kalvorin_test_provider)
 endif()
+# The same objects as a real object manager loads them (scripts/realom.sh):
+# the forwarding plug-ins on the real clock, the paths rooted from
+# CMPI_TEST_ROOT, and the factories also under the provider name
+# "KalvorinSim", so that it runs beside the storage test provider.
+if(NOT TARGET kalvorin_realom_provider)
+  add_library(kalvorin_realom_provider SHARED ${CMAKE_CURRENT_LIST_DIR}/ForwardingPlugins.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KalvorinSimEntryPoints.cpp
+    ${PROJECT_SOURCE_DIR}/tests/CIM_Providers/adapter/provider/RootFromEnvironment.cpp)
+  link_kalvorin_library(kalvorin_realom_provider)
+  set_target_properties(kalvorin_realom_provider PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests/CIM_Providers/kalvorin/realom)
+endif()

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <new>
 #include <set>
 #include <thread>
 
@@ -82,9 +83,12 @@ class ProviderTestClock : public CIM_NS::ClockSource {
   std::multiset<uint64_t> dues_;
 };
 
+// Never destroyed, as the real clock: the provider's threads may still sleep
+// on it while the process ends.
 ProviderTestClock& testClock() {
-  static ProviderTestClock clock;
-  return clock;
+  alignas(ProviderTestClock) static unsigned char storage[sizeof(ProviderTestClock)];
+  static ProviderTestClock* const clock = new (storage) ProviderTestClock();
+  return *clock;
 }
 
 }  // namespace

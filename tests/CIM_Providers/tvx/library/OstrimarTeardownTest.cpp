@@ -67,5 +67,28 @@ TEST(OstrimarTeardown, LastCleanupWhileThePollerDelivers) {
   }
 }
 
+// The process ends (exit(), as an object manager ends it) while the poller
+// delivers, before any cleanup came: the provider is torn down on the
+// exiting thread before its objects go, and the process ends with status 0.
+[[noreturn]] void exitWhileThePollerDelivers() {
+  auto* p = new LoadedOstrimar();  // the process ends with it
+  if (!p->host.loaded() || p->useSeams == nullptr) std::exit(kNotLoaded);
+  p->createAll();
+  p->subscribe();
+  jovsim_push_event(1700000000, 0x1A3, "driver says [x]", 1, 2, 0);
+  if (!eventually([&] { return !p->broker.indications().empty(); })) std::exit(kNothingDelivered);
+  jovsim_push_event(1700000001, 0x1A3, "driver says [y]", 1, 2, 0);
+  std::exit(0);
+}
+
+TEST(OstrimarTeardown, TheProcessEndsWhileThePollerDelivers) {
+  for (int round = 0; round < 4; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) exitWhileThePollerDelivers();
+    EXPECT_EQ(testsupport::childOutcome(child, std::chrono::seconds(60)), "") << "round " << round;
+  }
+}
+
 }  // namespace
 }  // namespace ostrimartest

@@ -1,0 +1,103 @@
+#pragma once
+// TeardownGate: how a provider's teardown and the module's static cleanups
+// agree when the process ends while a teardown runs. An object manager may
+// stop the provider on a worker thread while its main thread calls exit();
+// exit() then runs the module's static destructors beside the teardown, and
+// these free the gateway, the event manager and the cache that the teardown
+// is still using.
+//
+// A teardown holds a Pass for as long as it reaches the module's
+// process-wide objects. Closing the gate (the first thing the process's exit
+// does in this module, see armForExit) admits no pass after it and waits a
+// bounded time for the passes inside. A static cleanup hands its release to
+// releaseWhenIdle: it runs at once when no pass is inside, else it is left
+// to the last pass on its way out. So each object is released once, by
+// whoever comes last, and never while a teardown uses it; a teardown that
+// starts after the gate closed does nothing.
+//
+// The gate has a trivial destructor and a constant initialiser: it is there
+// before any static constructor runs and after every static destructor.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+
+#include "CIM_Providers/framework/CimNamespace.h"
+
+CIM_FWF_NAMESPACE_BEGIN
+
+class TeardownGate {
+ public:
+  using Release = void (*)(void* object);
+
+  // How long closing waits for the teardowns inside (clock seam). A teardown
+  // is bounded itself (deliveries are drained for kDeliveryDrainSeconds,
+  // then event threads end within a pass); an object manager that ends
+  // the process does not wait for ever either.
+  static constexpr uint64_t kExitWaitMs = 10000;
+  // Releases a gate can hold back: one per static cleanup of a module.
+  static constexpr size_t kMaxHeldReleases = 8;
+
+  // The gate of this module.
+  static TeardownGate& ofModule();
+  // Tears the provider down unless a teardown has begun; called on the
+  // exiting thread before the gate closes.
+  using ExitTeardown = void (*)();
+  // Called at the provider's start: from then on the process's exit (or the
+  // module's unload) first runs `teardown`, then closes this module's gate,
+  // before any object of the module made earlier is destroyed (destructors
+  // run in the reverse order of their making, and the closing object is made
+  // last). So a provider whose cleanup the object manager never called, or
+  // whose cleanup the exit overtakes, stops its threads before their objects
+  // go. Only the first call counts.
+  static void armForExit(ExitTeardown teardown);
+
+  class Pass {
+   public:
+    explicit Pass(TeardownGate& gate = ofModule());
+    ~Pass();
+    Pass(const Pass&) = delete;
+    Pass& operator=(const Pass&) = delete;
+    // False once the gate is closed: the teardown must not touch anything.
+    bool admitted() const { return m_admitted; }
+
+   private:
+    TeardownGate& m_gate;
+    bool m_admitted;
+  };
+
+  constexpr TeardownGate() = default;
+
+  // Admits no pass from now on and waits up to kExitWaitMs for the passes
+  // inside (only the first close waits).
+  void close();
+  // Closes the gate, then runs release(object) now when no pass is inside,
+  // or leaves it to the last pass, in the order handed over.
+  void releaseWhenIdle(Release release, void* object);
+  bool isClosed();
+  // releaseWhenIdle for a singleton's slot: the object it holds is taken
+  // out of the slot and deleted. The slot must have static storage.
+  template <typename T>
+  void deleteWhenIdle(std::atomic<T*>& slot) {
+    releaseWhenIdle([](void* held) { delete static_cast<std::atomic<T*>*>(held)->exchange(nullptr); }, &slot);
+  }
+
+ private:
+  struct HeldRelease {
+    Release release = nullptr;
+    void* object = nullptr;
+  };
+  bool enter();
+  void leave();
+  bool anyInside();
+
+  std::mutex m_lock;
+  int m_inside = 0;             // guarded by m_lock
+  bool m_closed = false;        // guarded by m_lock
+  bool m_waited = false;        // guarded by m_lock
+  size_t m_heldCount = 0;       // guarded by m_lock
+  HeldRelease m_held[kMaxHeldReleases] = {};  // guarded by m_lock
+};
+
+CIM_FWF_NAMESPACE_END

@@ -1,0 +1,139 @@
+// The gate between a provider's teardown and the module's static cleanups
+// at the process's end: the cleanups wait for a teardown inside, a teardown
+// that comes after them is refused, and what a teardown outlasts is released
+// once, by the teardown on its way out.
+#include "CIM_Providers/framework/TeardownGate.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/CIM_Providers/framework/TestClock.h"
+
+namespace cimtest {
+namespace {
+
+using CIM_NS::fwf::TeardownGate;
+
+// What the releases did, in order.
+struct Journal {
+  std::mutex lock;
+  std::vector<std::string> entries;
+  void add(const std::string& entry) {
+    std::lock_guard<std::mutex> hold(lock);
+    entries.push_back(entry);
+  }
+  std::vector<std::string> read() {
+    std::lock_guard<std::mutex> hold(lock);
+    return entries;
+  }
+};
+
+struct Released {
+  Journal* journal;
+  const char* name;
+};
+
+void releaseInto(void* object) {
+  auto* released = static_cast<Released*>(object);
+  released->journal->add(released->name);
+}
+
+// The process's end on one thread while a teardown runs on another: the
+// release waits until the teardown has left, and no teardown gets in after.
+TEST(TeardownGate, TheEndOfTheProcessWaitsForTheTeardownInsideAndLetsNoLaterOneIn) {
+  TeardownGate gate;
+  Journal journal;
+  Released gateway{&journal, "gateway released"};
+  std::atomic<bool> inside{false};
+  std::atomic<bool> mayLeave{false};
+  std::thread teardown([&] {
+    TeardownGate::Pass pass(gate);
+    ASSERT_TRUE(pass.admitted());
+    inside = true;
+    while (!mayLeave.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    journal.add("teardown left");
+  });
+  while (!inside.load()) std::this_thread::yield();
+  std::thread exiting([&] { gate.releaseWhenIdle(&releaseInto, &gateway); });
+  while (!gate.isClosed()) std::this_thread::yield();
+  {
+    TeardownGate::Pass late(gate);
+    EXPECT_FALSE(late.admitted());
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(journal.read(), std::vector<std::string>{});
+  mayLeave = true;
+  teardown.join();
+  exiting.join();
+  EXPECT_EQ(journal.read(), (std::vector<std::string>{"teardown left", "gateway released"}));
+}
+
+// A teardown that outlasts the wait: every cleanup returns at once without
+// freeing, and the teardown releases all of them, in their order, when it
+// leaves. With no teardown inside, a release runs at once.
+TEST(TeardownGate, WhatATeardownOutlastsItReleasesOnItsWayOut) {
+  PinnedClock clock(1700000000);  // the wait runs out at once
+  Journal journal;
+  Released gateway{&journal, "gateway"};
+  Released events{&journal, "event manager"};
+  Released cache{&journal, "cache"};
+  {
+    TeardownGate gate;
+    {
+      TeardownGate::Pass pass(gate);
+      ASSERT_TRUE(pass.admitted());
+      const uint64_t before = clock.clock().monotonicMs();
+      gate.releaseWhenIdle(&releaseInto, &gateway);
+      EXPECT_GE(clock.clock().monotonicMs() - before, TeardownGate::kExitWaitMs);
+      gate.releaseWhenIdle(&releaseInto, &events);
+      EXPECT_EQ(journal.read(), std::vector<std::string>{});
+    }
+    EXPECT_EQ(journal.read(), (std::vector<std::string>{"gateway", "event manager"}));
+    gate.releaseWhenIdle(&releaseInto, &cache);
+    EXPECT_EQ(journal.read(), (std::vector<std::string>{"gateway", "event manager", "cache"}));
+  }
+  {
+    TeardownGate idle;
+    idle.releaseWhenIdle(&releaseInto, &cache);
+    EXPECT_EQ(journal.read().back(), "cache");
+    EXPECT_EQ(journal.read().size(), 4u);
+  }
+}
+
+// A singleton that its slot deletes.
+struct Singleton {
+  Journal* journal;
+  ~Singleton() { journal->add("singleton deleted"); }
+};
+std::atomic<Singleton*> singletonSlot{nullptr};
+
+// Nested passes (a teardown inside a teardown): the releases wait for the
+// outer one; a singleton's slot is emptied when its object goes.
+TEST(TeardownGate, HeldReleasesWaitForTheLastPass) {
+  PinnedClock clock(1700000000);
+  Journal journal;
+  Released gateway{&journal, "gateway"};
+  singletonSlot = new Singleton{&journal};
+  TeardownGate gate;
+  {
+    TeardownGate::Pass outer(gate);
+    {
+      TeardownGate::Pass inner(gate);
+      gate.releaseWhenIdle(&releaseInto, &gateway);
+      gate.deleteWhenIdle(singletonSlot);
+    }
+    EXPECT_EQ(journal.read(), std::vector<std::string>{});
+    EXPECT_NE(singletonSlot.load(), nullptr);
+  }
+  EXPECT_EQ(journal.read(), (std::vector<std::string>{"gateway", "singleton deleted"}));
+  EXPECT_EQ(singletonSlot.load(), nullptr);
+}
+
+}  // namespace
+}  // namespace cimtest

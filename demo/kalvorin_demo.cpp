@@ -10,8 +10,6 @@
 // The provider's host (its module log) is FOLDER/kalvorin-host; the failed
 // drive's indication in full goes to FOLDER/kalvorin-indication.txt. The
 // provider's clock is held and run a second at a time.
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -19,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "RaidLib/Util/SystemPaths.h"
 #include "demo/InstanceText.h"
+#include "demo/KalvorinHostRoot.h"
 #include "sim/ControllerSimulator.h"
 #include "sim/cmpi/SimBroker.h"
 #include "sim/cmpi/SimCmpiObjects.h"
@@ -45,16 +43,6 @@ const char* eventTypeName(unsigned long type) {
     case 5: return "task progress";
     default: return "information";
   }
-}
-
-// A host root the provider writes under: log folders, the user database
-// that admits root, and the monitor's event catalogue.
-void makeHost(const std::string& root) {
-  for (const char* dir : {"", "/var", "/var/log", "/var/lock", "/tmp", "/etc", "/usr", "/usr/Brevlan"})
-    mkdir((root + dir).c_str(), 0755);
-  std::ofstream(root + "/etc/passwd") << "root:x:0:0:root:/root:/bin/sh\n";
-  std::ifstream catalogue(RAID_NLS_CATALOGUE);
-  std::ofstream(root + "/usr/Brevlan/RaidNLS.properties") << catalogue.rdbuf();
 }
 
 struct Provider {
@@ -99,8 +87,7 @@ int main(int argc, char** argv) {
   }
   const std::string folder = argv[2];
   const std::string root = folder + "/kalvorin-host";
-  makeHost(root);
-  qel::setSystemRoot(root);
+  demo::makeKalvorinHostRoot(root);
   qel::rezsim::ControllerSimulator simulator(qel::rezsim::simRichScenario(qel::rezsim::SimRichProfile::Classic));
   simulator.install();
 

@@ -5,12 +5,10 @@
 // a path reads back equal and is got back as its instance, one instance of
 // each class and the pairs of each association match their reviewed texts,
 // and every association is seen alike from either end.
-#include <stdio.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <set>
 #include <sstream>
 
 #include "sim/cmpi/DriveClassList.h"

@@ -1,15 +1,20 @@
 // The RAID provider as an object manager runs it, over the simulated lab
 // controller: the test object manager loads the provider's test build, a
-// client subscribes to its alert indications, starts a verify of logical
+// client subscribes to its alert indications, lists the controller's
+// services, pools, volumes and settings and its SAS ports, PHYs and
+// protocol endpoints, starts a verify of logical
 // drive 0_1 and finds its job in the job view once the monitor has seen the
 // task start; then a drive fails on the controller and its indication
-// arrives. It exits 1 when a step failed.
+// arrives, and the client lists the controller's hardware and enclosure
+// elements. It exits 1 when a step failed.
 //
 //   kalvorin_demo PROVIDER FOLDER
 //
 // The provider's host (its module log) is FOLDER/kalvorin-host; the failed
 // drive's indication in full goes to FOLDER/kalvorin-indication.txt. The
 // provider's clock is held and run a second at a time.
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -17,13 +22,18 @@
 #include <thread>
 #include <vector>
 
+#include "RaidLib/Util/SystemPaths.h"
 #include "demo/InstanceText.h"
+#include "demo/KalvorinHardwareListing.h"
 #include "demo/KalvorinHostRoot.h"
+#include "demo/StorageListing.h"
 #include "sim/ControllerSimulator.h"
 #include "sim/cmpi/SimBroker.h"
 #include "sim/cmpi/SimCmpiObjects.h"
 #include "sim/cmpi/SimIndicationRequests.h"
 #include "sim/cmpi/SimProviderHost.h"
+#include "sim/enclosures_sas/SimSesParts.h"
+#include "sim/scenarios/SimControllerReports.h"
 #include "sim/scenarios/SimRichScenario.h"
 #include "tests/support/ProviderMIs.h"
 
@@ -69,13 +79,42 @@ std::vector<SimBroker::Indication> showIndications(SimBroker& broker) {
   return taken;
 }
 
-std::vector<std::string> jobs(SimBroker& broker, CMPIInstanceMI* mi) {
+std::vector<std::string> enumerated(SimBroker& broker, CMPIInstanceMI* mi, const char* className) {
   SimResult* result = broker.newResult();
-  mi->ft->enumerateInstances(mi, broker.newContext("root"), &result->face, broker.newPath(kNs, "QEL_ConcreteJob"),
-                             nullptr);
+  mi->ft->enumerateInstances(mi, broker.newContext("root"), &result->face, broker.newPath(kNs, className), nullptr);
   std::vector<std::string> found = result->ofKind("instance");
   broker.endCall();
   return found;
+}
+
+std::vector<std::string> jobs(SimBroker& broker, CMPIInstanceMI* mi) { return enumerated(broker, mi, "QEL_ConcreteJob"); }
+
+// The controller's SAS initiator ports, its PHYs (its own, then its
+// drives'), how many of them pair, and its protocol endpoints; false when
+// it shows no port or PHY.
+bool showPorts(SimBroker& broker, CMPIInstanceMI* mi) {
+  const std::vector<std::string> ports = enumerated(broker, mi, "QEL_SASInitiatorPort");
+  std::printf("  EnumerateInstances QEL_SASInitiatorPort: %zu instance(s)\n", ports.size());
+  for (const std::string& port : ports) {
+    std::printf("    %s: %s, connector %s, address %s\n", textOf(port, "ElementName").c_str(),
+                textOf(port, "DeviceID").c_str(), textOf(port, "Name").c_str(), textOf(port, "PermanentAddress").c_str());
+  }
+  const std::vector<std::string> phys = enumerated(broker, mi, "QEL_InitiatorSASPhy");
+  std::printf("  EnumerateInstances QEL_InitiatorSASPhy: %zu instance(s)\n", phys.size());
+  for (const std::string& phy : phys) {
+    std::printf("    PHY %s, attached %s, negotiated link rate %lu\n", textOf(phy, "DeviceID").c_str(),
+                textOf(phy, "AttachedSASAddress").c_str(), numberAfter(phy, "NegotiatedPhysicalLinkRate:uint64="));
+  }
+  std::printf("  EnumerateInstances QEL_SASInitiatorPhyConcreteComponent: %zu port and PHY pair(s)\n",
+              enumerated(broker, mi, "QEL_SASInitiatorPhyConcreteComponent").size());
+  for (const char* className : {"QEL_InitiatorSCSIProtocolEndPoint", "QEL_InitiatorATAProtocolEndPoint",
+                                "QEL_TargetSCSIProtocolEndPoint"}) {
+    for (const std::string& endpoint : enumerated(broker, mi, className)) {
+      std::printf("  %s %s of %s\n", className, textOf(endpoint, "Name").c_str(),
+                  textOf(endpoint, "SystemName").c_str());
+    }
+  }
+  return !ports.empty() && !phys.empty();
 }
 
 }  // namespace
@@ -88,7 +127,14 @@ int main(int argc, char** argv) {
   const std::string folder = argv[2];
   const std::string root = folder + "/kalvorin-host";
   demo::makeKalvorinHostRoot(root);
-  qel::rezsim::ControllerSimulator simulator(qel::rezsim::simRichScenario(qel::rezsim::SimRichProfile::Classic));
+  qel::rezsim::SimScenario scenario = qel::rezsim::simRichScenario(qel::rezsim::SimRichProfile::Classic);
+  // The lab controller has a backup unit, and its SES-2 enclosure reports
+  // two fans, a power supply and a temperature sensor beside its slots.
+  qel::rezsim::simReportBlbu(scenario.controllers.front(), qel::rezsim::SimBlbu{});
+  for (qel::rezsim::SimEnclosure& enclosure : scenario.controllers.front().firmware.enclosures.list) {
+    if (enclosure.ses2) qel::rezsim::simAddSesParts(enclosure.pages, {{3, 2}, {2, 1}, {4, 1}});
+  }
+  qel::rezsim::ControllerSimulator simulator(scenario);
   simulator.install();
 
   SimBroker broker;
@@ -111,6 +157,8 @@ int main(int argc, char** argv) {
     provider.runSeconds(10);
     broker.takeIndications();
     std::printf("  a client subscribed to QEL_EventIndication\n");
+    steps = demo::showStorage(broker, mis.instance, kNs) && steps;
+    steps = showPorts(broker, mis.instance) && steps;
 
     // The lab controller would be done in a second; its verify is held at
     // the start while the client looks.
@@ -158,6 +206,8 @@ int main(int argc, char** argv) {
       std::printf("  the indication in full: %s/kalvorin-indication.txt\n", folder.c_str());
     }
     steps = steps && !failed.empty();
+    std::printf("  the controller's view, battery and enclosure elements as the client lists them:\n");
+    steps = demo::listKalvorinHardware(broker, mis.instance) && steps;
     provider.call<void (*)()>("kalvorinTestReleaseClock")();
     objectManager.unsubscribe("demo");
   }

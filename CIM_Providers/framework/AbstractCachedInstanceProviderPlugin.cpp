@@ -214,6 +214,14 @@ void AbstractCachedInstanceProviderPlugin::EventNotify(_eQELObjectType type, _eQ
               static_cast<unsigned>(event));
     return;
   }
+  deliverLifeCycleIndication(type, event, concreteClass, eventKeys);
+}
+
+void AbstractCachedInstanceProviderPlugin::deliverLifeCycleIndication(_eQELObjectType type, _eQELEventType event,
+                                                                      const std::string& concreteClass,
+                                                                      std::vector<CIMProperty>& eventKeys) {
+  const char* indicationClass = indicationClassOf(event);
+  if (indicationClass == nullptr) return;
   char hostBuffer[kHostNameBytes] = {};
   KyvGetHostName(hostBuffer, sizeof hostBuffer);
   hostBuffer[kHostNameBytes - 1] = '\0';

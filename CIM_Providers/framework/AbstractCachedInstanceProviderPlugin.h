@@ -61,6 +61,13 @@ class AbstractCachedInstanceProviderPlugin : public virtual AbstractInstanceProv
   // The concrete CIM class of an indication's source path; empty when the
   // view raises no indications.
   virtual std::string getConcreteClassName();
+
+ protected:
+  // Builds the indication of a creation, deletion or modification of the
+  // object the event keys name and hands it to the facade; each missing
+  // service, key or cached instance ends it with its log line.
+  void deliverLifeCycleIndication(_eQELObjectType type, _eQELEventType event, const std::string& concreteClass,
+                                  std::vector<CIMProperty>& eventKeys);
 };
 
 CIM_FWF_NAMESPACE_END

@@ -52,6 +52,42 @@ std::optional<uint32_t> firstUint32(const CIMInstance& instance, const std::stri
   return value.m_data.front();
 }
 
+namespace {
+
+template <typename T>
+std::optional<CIMProperty> firstOf(const CIMValue<T>& value, const std::string& name, Primitive_DataType type) {
+  if (value.m_isNull || value.m_data.empty()) return std::nullopt;
+  return CIMProperty(name, CIMValue<T>(value.m_data.front(), false, false), false, type, false);
+}
+
+}  // namespace
+
+std::optional<CIMProperty> firstValueAs(const CIMInstance& source, const std::string& sourceName,
+                                        const std::string& name, Primitive_DataType type) {
+  const std::vector<CIMProperty> properties = source.getPropertyList();
+  const CIMProperty* found = findProperty(properties, sourceName);
+  if (found == nullptr || found->getType() != type) return std::nullopt;
+  switch (type) {
+    case PDT_BOOLEAN:
+      return firstOf(found->getBoolValue(), name, type);
+    case PDT_UINT16:
+      return firstOf(found->getUint16Value(), name, type);
+    case PDT_UINT64:
+      return firstOf(found->getUint64Value(), name, type);
+    default:
+      return std::nullopt;
+  }
+}
+
+void appendFirstValues(const CIMInstance& source, const std::vector<CopiedValue>& copies,
+                       std::vector<CIMProperty>& out) {
+  for (const CopiedValue& copy : copies) {
+    if (std::optional<CIMProperty> value = firstValueAs(source, copy.sourceName, copy.name, copy.type)) {
+      out.push_back(*value);
+    }
+  }
+}
+
 CIMProperty stringProperty(const std::string& name, const std::string& value, bool isKey) {
   return CIMProperty(name, CIMValue<std::string>(value, false, false), isKey, PDT_STRING, false);
 }
@@ -62,6 +98,10 @@ CIMProperty uint16Property(const std::string& name, uint16_t value) {
 
 CIMProperty uint64Property(const std::string& name, uint64_t value) {
   return CIMProperty(name, CIMValue<unsigned long long>(value, false, false), false, PDT_UINT64, false);
+}
+
+CIMProperty uint64ValuesProperty(const std::string& name, const std::vector<unsigned long long>& values) {
+  return CIMProperty(name, CIMValue<unsigned long long>(values, false, false), false, PDT_UINT64, false);
 }
 
 CIMProperty booleanProperty(const std::string& name, bool value) {

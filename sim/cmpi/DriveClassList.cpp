@@ -41,15 +41,28 @@ const std::vector<SimClassRow>& driveClassRows() {
       {"QEL_DiskDriveATAPortSystemDevice", "CIM_SystemDevice", {"GroupComponent", "PartComponent"}},
       {"QEL_DiskDriveSASPortSystemDevice", "CIM_SystemDevice", {"GroupComponent", "PartComponent"}},
       {"QEL_DiskDriveElementSoftwareIdentity", "CIM_ElementSoftwareIdentity", {"Antecedent", "Dependent"}},
+      {"QEL_SASInitiatorPortSystemDevice", "CIM_SystemDevice", {"GroupComponent", "PartComponent"}},
+      {"QEL_SASPhySystemDevice", "CIM_SystemDevice", {"GroupComponent", "PartComponent"}},
+      {"QEL_SASInitiatorPhyConcreteComponent", "CIM_ConcreteComponent", {"GroupComponent", "PartComponent"}},
+      {"QEL_InitiatorSCSIDeviceSAPImplementation", "CIM_DeviceSAPImplementation", {"Antecedent", "Dependent"}},
+      {"QEL_InitiatorSCSIProtocolHostedAccessPoint", "CIM_HostedAccessPoint", {"Antecedent", "Dependent"}},
+      {"QEL_InitiatorATAProtocolHostedAccessPoint", "CIM_HostedAccessPoint", {"Antecedent", "Dependent"}},
+      {"QEL_InitiatorATASCSIBindsTo", "CIM_BindsTo", {"Antecedent", "Dependent"}},
+      {"QEL_DATargetPortSystemDevice", "CIM_SystemDevice", {"GroupComponent", "PartComponent"}},
+      {"QEL_TargetSCSIDeviceSAPImplementation", "CIM_DeviceSAPImplementation", {"Antecedent", "Dependent"}},
+      {"QEL_TargetSCSIProtocolHostedAccessPoint", "CIM_HostedAccessPoint", {"Antecedent", "Dependent"}},
+      {"QEL_SoftwareIdentityConformsToProfile", "CIM_ElementConformsToProfile", {"ConformantStandard", "ManagedElement"}},
   };
   return rows;
 }
 
-void addDriveClasses(SimBroker& broker) {
-  for (const SimClassRow& row : driveClassRows()) {
+void addClassRows(SimBroker& broker, const std::vector<SimClassRow>& rows) {
+  for (const SimClassRow& row : rows) {
     broker.addClass(row.className, row.superClass);
     broker.addClassKeys(row.className, row.keys);
   }
 }
+
+void addDriveClasses(SimBroker& broker) { addClassRows(broker, driveClassRows()); }
 
 }  // namespace cmpisim

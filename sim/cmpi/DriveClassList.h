@@ -16,7 +16,13 @@ struct SimClassRow {
   std::vector<std::string> keys;
 };
 
+// Makes each row's class and keys known to the broker.
+void addClassRows(SimBroker& broker, const std::vector<SimClassRow>& rows);
+
 const std::vector<SimClassRow>& driveClassRows();
 void addDriveClasses(SimBroker& broker);
+// Makes the rows' classes known to the broker with their superclasses and
+// keys.
+void addClassRows(SimBroker& broker, const std::vector<SimClassRow>& rows);
 
 }  // namespace cmpisim

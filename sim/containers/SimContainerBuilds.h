@@ -30,7 +30,8 @@ bool isMemberOfMultilevel(const SimContainerSetup& s, uint32_t number);
 // released.
 void simDestroyContainer(SimContainerSetup& s, SimContainer& c);
 // Deletes a container as CT 17 does: its dedicated spares are released, it
-// is destroyed, and every AIF receiver hears of it. A test deleting one as
+// is destroyed (with the other two containers of a migration it takes part
+// in), and every AIF receiver hears of it. A test deleting one as
 // another host would calls it too.
 void simDeleteContainer(SimController& controller, SimContainer& c);
 // Tells every AIF receiver that a container changed (firmware event 4: a

@@ -27,6 +27,9 @@ constexpr size_t kSegmentSize = 24;
 constexpr uint32_t kSegmentsDeleted = 218;
 constexpr uint32_t kSegmentsRefused = 219;
 
+constexpr uint32_t kMorph = 7;
+constexpr size_t kMorphSource = 0;
+constexpr size_t kMorphDestination = 1;
 constexpr size_t kReadWriteSnapshot = 2;
 constexpr size_t kReadOnlySnapshot = 3;
 
@@ -71,12 +74,46 @@ void simDestroyContainer(SimContainerSetup& s, SimContainer& c) {
   c.number = 0xFFFFu;
 }
 
+namespace {
+
+// The migration under way that the container takes part in (the migrating
+// container names its source and destination in its first two related
+// words), or null.
+SimContainer* migrationOf(SimContainerSetup& s, SimContainer& c) {
+  if (c.type == kMorph) return &c;
+  for (SimContainer& m : s.containers) {
+    if (m.present && m.type == kMorph && (m.related[kMorphSource] == c.number || m.related[kMorphDestination] == c.number))
+      return &m;
+  }
+  return nullptr;
+}
+
+// The containers one deletion destroys: none of the three containers of a
+// migration outlasts the others, so deleting any one of them ends the
+// migration and takes all three.
+std::vector<SimContainer*> containersDeletedWith(SimContainerSetup& s, SimContainer& c) {
+  SimContainer* migrating = migrationOf(s, c);
+  if (migrating == nullptr) return {&c};
+  std::vector<SimContainer*> group{migrating};
+  for (SimContainer& half : s.containers) {
+    if (&half == migrating || !half.present) continue;
+    if (half.number == migrating->related[kMorphSource] || half.number == migrating->related[kMorphDestination])
+      group.push_back(&half);
+  }
+  return group;
+}
+
+}  // namespace
+
 void simDeleteContainer(SimController& controller, SimContainer& c) {
-  const uint32_t number = c.number;
-  simDropDedicatedSpares(controller, c.uid);
-  simDestroyContainer(controller.containers().setup(), c);
+  std::vector<uint32_t> numbers;
+  for (SimContainer* deleted : containersDeletedWith(controller.containers().setup(), c)) {
+    numbers.push_back(deleted->number);
+    simDropDedicatedSpares(controller, deleted->uid);
+    simDestroyContainer(controller.containers().setup(), *deleted);
+  }
   controller.containers().changed();
-  simAnnounceContainer(controller, SIM_EVENT_CONTAINER_DELETED, number);
+  for (uint32_t number : numbers) simAnnounceContainer(controller, SIM_EVENT_CONTAINER_DELETED, number);
 }
 
 void installContainerDeletionCommands(SimController& controller) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "CIM_Providers/framework/CommonFunctions.h"
+#include "CIM_Providers/hhr/associations/EnclosureIdentifiers.h"
 #include "CIM_Providers/hhr/PropertyValues.h"
 
 HHR_NAMESPACE_BEGIN
@@ -31,6 +32,16 @@ std::optional<uint32_t> numberOf(const std::optional<std::string>& text) {
   uint32_t number = 0;
   if (!text || !readStrictNumber(*text, number)) return std::nullopt;
   return number;
+}
+
+// The text between the first and the second "_" (to the end without a
+// second one); absent without a first "_".
+std::optional<std::string> headOfTail(const CIMInstance& end, const char* property) {
+  std::optional<std::string> text = identifier(end, property);
+  if (!text || text->find('_') == std::string::npos) return std::nullopt;
+  std::string cut = CommonFunctions::getStringAt(CommonFunctions::getStringAt(*text, kTail), kHead);
+  if (cut.empty()) return std::nullopt;
+  return cut;
 }
 
 template <typename T>
@@ -69,15 +80,32 @@ bool relates(MatchRule rule, const CIMInstance& antecedent, const char* antecede
     case MatchRule::TailToHeadNumber:
       return bothEqual(numberOf(partOf(antecedent, antecedentProperty, kTail)),
                        numberOf(partOf(dependent, dependentProperty, kHead)));
+    case MatchRule::TailNumbers:
+      return bothEqual(numberOf(partOf(antecedent, antecedentProperty, kTail)),
+                       numberOf(partOf(dependent, dependentProperty, kTail)));
+    case MatchRule::HeadToWholeText:
+      return bothEqual(partOf(antecedent, antecedentProperty, kHead), identifier(dependent, dependentProperty));
     case MatchRule::NumberToTailNumber: {
       // The dependent's identifier must hold a "_" for a tail to exist.
       std::optional<std::string> whole = identifier(dependent, dependentProperty);
       if (!whole || whole->find('_') == std::string::npos) return false;
       return bothEqual(firstUint32(antecedent, antecedentProperty), numberOf(partOf(dependent, dependentProperty, kTail)));
     }
+    case MatchRule::WholeToHeadText:
+      return bothEqual(identifier(antecedent, antecedentProperty), partOf(dependent, dependentProperty, kHead));
     case MatchRule::BothPresent:
       return identifier(antecedent, antecedentProperty).has_value() &&
              identifier(dependent, dependentProperty).has_value();
+    case MatchRule::TailLeadingNumbers:
+      return bothEqual(numberOf(headOfTail(antecedent, antecedentProperty)),
+                       numberOf(headOfTail(dependent, dependentProperty)));
+    case MatchRule::TailToTailHeadText:
+      return bothEqual(partOf(antecedent, antecedentProperty, kTail), headOfTail(dependent, dependentProperty));
+    case MatchRule::EnclosureElement:
+      return isElementOfEnclosure(identifier(antecedent, antecedentProperty), identifier(dependent, dependentProperty));
+    case MatchRule::EnclosurePart:
+      return isPartOfEnclosure(identifier(antecedent, antecedentProperty), firstUint32(antecedent, "ChannelID"),
+                               identifier(dependent, dependentProperty));
   }
   return false;
 }

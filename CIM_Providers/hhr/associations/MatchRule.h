@@ -33,11 +33,37 @@ enum class MatchRule : uint8_t {
   HeadToTailText,
   // The same parts as TailToHeadText, compared as numbers.
   TailToHeadNumber,
+  // The numbers after the first "_" of each end are equal ("qelController_7"
+  // and "007" relate).
+  TailNumbers,
+  // The antecedent's text before its first "_" equals the dependent's whole
+  // text ("0_5000d1_10" and "0" relate, "0_5000d1_10" and "0_1" do not).
+  HeadToWholeText,
   // The antecedent's uint32 equals the number after the dependent's first
   // "_".
   NumberToTailNumber,
   // Both ends carry a non-empty text.
   BothPresent,
+  // The numbers at the start of each end's text after its first "_" are
+  // equal ("qelController_1" and "qelController_1_5" relate, "qelController_1"
+  // and "qelController_10" do not).
+  TailLeadingNumbers,
+  // The antecedent's text after its first "_" equals the dependent's text
+  // between its first and second "_" ("qel_1" and
+  // "DiskDrivePhysicalPackage_1_0_3" relate).
+  TailToTailHeadText,
+  // An enclosure and one of its SES elements: the antecedent's identifier
+  // has exactly three "_"-separated parts, the dependent's exactly four, and
+  // the first three of each are non-empty and equal.
+  EnclosureElement,
+  // An enclosure and a part of it: the antecedent's identifier (its "Tag")
+  // and the dependent's agree on the controller (first part) and the device
+  // (third part), and the antecedent's "ChannelID" is the dependent's
+  // second part.
+  EnclosurePart,
+  // The antecedent's whole text equals the dependent's text before its first
+  // "_" ("0" and "0_RAID5" relate, "0" and "01_RAID5" do not).
+  WholeToHeadText,
 };
 
 bool relates(MatchRule rule, const CIMInstance& antecedent, const char* antecedentProperty,

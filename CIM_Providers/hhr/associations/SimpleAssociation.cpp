@@ -16,6 +16,30 @@ bool lacksIdentifier(const CIMInstance& end, const char* property, const char* a
   return true;
 }
 
+constexpr uint16_t kSettingIsDefault = 1;
+constexpr uint16_t kSettingIsCurrent = 1;
+constexpr uint16_t kSettingIsNext = 3;
+
+void addPairProperties(PairProperties kind, CIMInstance& antecedent, std::vector<CIMProperty>& extra) {
+  switch (kind) {
+    case PairProperties::None:
+      return;
+    case PairProperties::DefaultSetting:
+      extra.push_back(booleanProperty("DefaultSetting", true));
+      return;
+    case PairProperties::SettingDataState:
+      extra.push_back(uint16Property("IsDefault", kSettingIsDefault));
+      extra.push_back(uint16Property("IsCurrent", kSettingIsCurrent));
+      extra.push_back(uint16Property("IsNext", kSettingIsNext));
+      return;
+    case PairProperties::AntecedentSpace:
+      if (const CIMProperty* space = antecedent.getPropertyByName("TotalManagedSpace")) {
+        extra.push_back(uint64ValuesProperty("SpaceConsumed", space->getUint64Value().m_data));
+      }
+      return;
+  }
+}
+
 }  // namespace
 
 SimpleAssociation::SimpleAssociation(const SimpleAssociationRow& row) : m_row(row) {
@@ -33,6 +57,7 @@ bool SimpleAssociation::MatchInstances(CIMInstance& antecedent, CIMInstance& dep
     extra.clear();
     extra.push_back(uint16ArrayProperty("ElementSoftwareStatus", {kSoftwareCurrent}));
   }
+  addPairProperties(m_row.pairProperties, antecedent, extra);
   return true;
 }
 

@@ -12,6 +12,17 @@
 
 HHR_NAMESPACE_BEGIN
 
+enum class PairProperties : uint8_t {
+  None,
+  // DefaultSetting true.
+  DefaultSetting,
+  // IsDefault 1, IsCurrent 1, IsNext 3.
+  SettingDataState,
+  // SpaceConsumed: the antecedent's TotalManagedSpace values, when it has
+  // that property.
+  AntecedentSpace,
+};
+
 struct SimpleAssociationRow {
   const char* key;  // the registration key
   const char* antecedentClass;
@@ -24,6 +35,8 @@ struct SimpleAssociationRow {
   bool firstMatchOnly;
   // A related pair carries ElementSoftwareStatus {2} (Current).
   bool currentSoftwareStatus;
+  // The further properties a related pair carries.
+  PairProperties pairProperties = PairProperties::None;
 };
 
 class SimpleAssociation : public AbstractAssociationProviderPlugin {
@@ -44,5 +57,8 @@ class SimpleAssociation : public AbstractAssociationProviderPlugin {
 // at compile time, hence the count).
 constexpr size_t kSimpleAssociationRowCount = 11;
 extern const SimpleAssociationRow kSimpleAssociationRows[];
+// The block-services and job associations of this kind.
+constexpr size_t kBlockServicesAssociationRowCount = 9;
+extern const SimpleAssociationRow kBlockServicesAssociationRows[];
 
 HHR_NAMESPACE_END

@@ -12,20 +12,18 @@ namespace {
 constexpr const char* kIdentity = "SMI-S Provider";
 constexpr uint16_t kApplicationSoftware = 4;
 
-void trace(const char* tag, const char* name) { KyvTrace(debug_smis_log(name, tag)); }
-
 }  // namespace
 
 QELApplicationSoftwareIdentity::QELApplicationSoftwareIdentity() {
-  trace("ENTER-SMIS::", "QELApplicationSoftwareIdentity");
+  smisTrace("ENTER-SMIS::", "QELApplicationSoftwareIdentity");
   char version[32];
   snprintf(version, sizeof(version), "%d.%d.%d.%d", 1, 0, 0, 1);
   m_versionString = version;
-  trace("EXIT-SMIS::", "QELApplicationSoftwareIdentity");
+  smisTrace("EXIT-SMIS::", "QELApplicationSoftwareIdentity");
 }
 
 void QELApplicationSoftwareIdentity::enumerateInstances(CIMObjectPath& path, std::vector<CIMInstance>& out, bool) {
-  trace("ENTER-SMIS::", "enumerateInstances");
+  smisTrace("ENTER-SMIS::", "enumerateInstances");
   CIMInstance identity;
   identity.setPath(path);
   identity.addProperty(stringProperty("InstanceID", kIdentity, true));
@@ -35,19 +33,7 @@ void QELApplicationSoftwareIdentity::enumerateInstances(CIMObjectPath& path, std
   identity.addProperty(CIMProperty("IsEntity", CIMValue<bool>(true, false, false), false, PDT_BOOLEAN, false));
   identity.addProperty(stringProperty("Name", kIdentity));
   out.push_back(identity);
-  trace("EXIT-SMIS::", "enumerateInstances");
-}
-
-void QELApplicationSoftwareIdentity::getCIMInstance(CIMObjectPath& path, std::vector<CIMInstance>& out) {
-  trace("ENTER-SMIS::", "getCIMInstance");
-  SelfEnumeratingPlugin::getCIMInstance(path, out);
-  trace("EXIT-SMIS::", "getCIMInstance");
-}
-
-void QELApplicationSoftwareIdentity::enumerateInstanceNames(CIMObjectPath& path, std::vector<CIMObjectPath>& out) {
-  trace("ENTER-SMIS::", "enumerateInstanceNames");
-  SelfEnumeratingPlugin::enumerateInstanceNames(path, out);
-  trace("EXIT-SMIS::", "enumerateInstanceNames");
+  smisTrace("EXIT-SMIS::", "enumerateInstances");
 }
 
 HHR_NAMESPACE_END

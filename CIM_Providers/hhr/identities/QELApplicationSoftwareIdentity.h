@@ -6,17 +6,15 @@
 
 #include "CIM_Providers/framework/AbstractInstanceProviderPlugin.h"
 #include "CIM_Providers/hhr/HhrNamespace.h"
-#include "CIM_Providers/hhr/profiles/SelfEnumeratingPlugin.h"
+#include "CIM_Providers/hhr/profiles/SmisTracedPlugin.h"
 
 HHR_NAMESPACE_BEGIN
 
-class QELApplicationSoftwareIdentity : public SelfEnumeratingPlugin<AbstractInstanceProviderPlugin> {
+class QELApplicationSoftwareIdentity : public SmisTracedPlugin<AbstractInstanceProviderPlugin> {
  public:
   QELApplicationSoftwareIdentity();
 
   void enumerateInstances(CIMObjectPath& path, std::vector<CIMInstance>& out, bool flag) override;
-  void getCIMInstance(CIMObjectPath& path, std::vector<CIMInstance>& out) override;
-  void enumerateInstanceNames(CIMObjectPath& path, std::vector<CIMObjectPath>& out) override;
 
  private:
   std::string m_versionString;

@@ -16,10 +16,10 @@ bool isOffered(const ForwardingClass& forwarding, const std::string& methodName)
   return false;
 }
 
-uint32_t noGateway(const CIMObjectPath& path, const std::string& methodName) {
+uint32_t noGateway(const ForwardingClass& forwarding, const CIMObjectPath& path, const std::string& methodName) {
   KyvLogMsg(KYV_LOG_ERROR, "%s :: Method %s failed on %s, could not retrieve cachepointer.", "invokeMethod",
             methodName.c_str(), path.getClassName().c_str());
-  return kNoGatewayForMethod;
+  return forwarding.noGatewayResult;
 }
 
 uint32_t runForwarded(const ForwardingClass& forwarding, const CIMObjectPath& path, const std::string& methodName,
@@ -27,16 +27,17 @@ uint32_t runForwarded(const ForwardingClass& forwarding, const CIMObjectPath& pa
   KyvLogMsg(KYV_LOG_DEBUG, "Entering %s::invokeMethod", forwarding.className);
   if (forwarding.announcesCalls) KyvLogMsg(KYV_LOG_INFO, "%s :: Method %s .", "invokeMethod", methodName.c_str());
   StorageGateway* gateway = StorageSide::gateway();
-  if (gateway == nullptr && forwarding.needsGatewayFirst) return noGateway(path, methodName);
+  if (gateway == nullptr && forwarding.needsGatewayFirst) return noGateway(forwarding, path, methodName);
   if (!isOffered(forwarding, methodName)) {
     logMethodNotSupported(methodName, path);
     KyvLogMsg(KYV_LOG_DEBUG, "Exiting %s::invokeMethod", forwarding.className);
     return kMethodNotOffered;
   }
-  if (gateway == nullptr) return noGateway(path, methodName);
+  if (gateway == nullptr) return noGateway(forwarding, path, methodName);
   const uint32_t result = gateway->execute(path, methodName, in, out);
-  if (result != 0) logMethodFailed(methodName, path);
-  return result;
+  if (result == 0) return 0;
+  logMethodFailed(methodName, path);
+  return forwarding.failedResult != 0 ? forwarding.failedResult : result;
 }
 
 }  // namespace
@@ -46,7 +47,7 @@ uint32_t forwardMethod(const ForwardingClass& forwarding, const CIMObjectPath& p
   try {
     return runForwarded(forwarding, path, methodName, in, out);
   } catch (const CIMException&) {
-    return kRaisedDuringMethod;
+    return forwarding.raisedResult;
   }
 }
 

@@ -24,10 +24,17 @@ struct ForwardingClass {
   bool announcesCalls;
   // Whether a missing gateway is found before an unoffered name.
   bool needsGatewayFirst;
+  // What the client gets without a gateway.
+  uint32_t noGatewayResult = kNoGatewayForMethod;
+  // What the client gets when the routine fails; 0 passes the routine's own
+  // result on.
+  uint32_t failedResult = 0;
+  // What the client gets when a CIMException is raised while the method runs.
+  uint32_t raisedResult = kRaisedDuringMethod;
 };
 
-// A name the class does not offer: 1. No storage gateway: 5. A CIMException
-// while the routine runs: 8. Otherwise the routine's own result.
+// A name the class does not offer: 1. Otherwise the class's answer for a
+// missing gateway, a failed routine or a raised CIMException, else 0.
 uint32_t forwardMethod(const ForwardingClass& forwarding, const CIMObjectPath& path, const std::string& methodName,
                        const CIMMethodParam& in, CIMMethodParam& out);
 

@@ -43,10 +43,14 @@ TEST_F(Capabilities, TheEventIndicationClassAnswersNothing) {
   EXPECT_NE(log().find("QEL_CM_DEVTYPE_NOT_EXIST--Device Type:: 14"), std::string::npos);
 }
 
-// Both controller classes registered for controller changes at the start;
-// the event-indication class's registration was refused once, and logged.
+// Both controller classes and the five controller parts (not the battery)
+// registered for controller changes at the start, the chassis and the SES
+// element for theirs; the event-indication class's registration was
+// refused once, and logged.
 TEST_F(Capabilities, ObserverRegistrationsOfTheStart) {
-  EXPECT_EQ(p->observers(1), 2);
+  EXPECT_EQ(p->observers(1), 7);
+  EXPECT_EQ(p->observers(7), 1);
+  EXPECT_EQ(p->observers(8), 1);
   EXPECT_EQ(occurrences(providerStartLog(), "Non Supported type of plugin reg received:14"), 1u);
   EXPECT_EQ(occurrences(providerStartLog(), "::Plugin registration of type:14"), 1u);
 }

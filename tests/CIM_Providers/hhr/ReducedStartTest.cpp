@@ -28,6 +28,8 @@ TEST(ReducedStart, OnlyTheReducedRowsAnswer) {
       {"QEL_ViewCapabilities", 0},
       {"QEL_EventIndication", 0},
       {"QEL_ApplicationSoftwareIdentity", 1},
+      // The application identity is the one identity left to conform.
+      {"QEL_SoftwareIdentityConformsToProfile", 1},
       {"QEL_DriverSoftwareIdentity", 0},
       {"QEL_DiskDrive", 0},
       {"QEL_DiskDriveSystemDevice", 0},

@@ -14,7 +14,7 @@
 #include "sim/cmpi/DriveClassList.h"
 #include "sim/cmpi/SimCmpiObjects.h"
 #include "sim/scenarios/SimDriveWalkScenario.h"
-#include "tests/CIM_Providers/kalvorin/KalvorinFixture.h"
+#include "tests/CIM_Providers/kalvorin/ClassWalk.h"
 #include "tests/CIM_Providers/kalvorin/ObjectPathText.h"
 
 namespace kalvorintest {
@@ -78,54 +78,18 @@ std::string reviewed(const std::string& className, const std::string& text) {
   return content.str();
 }
 
-bool isAssociation(const SimClassRow& row) {
-  return row.keys.size() == 2 && row.keys[0] != "CreationClassName" && row.keys[0] != "InstanceID";
-}
-
-class DriveWalk : public KalvorinHost<DriveWalkMachine> {
+class DriveWalk : public ClassWalk<KalvorinHost<DriveWalkMachine>> {
  protected:
   static void SetUpTestSuite() {
     KalvorinHost<DriveWalkMachine>::SetUpTestSuite();
     addDriveClasses(*broker);
   }
 
-  static std::vector<std::string> instances(const std::string& className) {
-    SimResult* result = broker->newResult();
-    const CMPIStatus status = mis.instance->ft->enumerateInstances(mis.instance, broker->newContext(), &result->face,
-                                                                   broker->newPath(kNs, className), nullptr);
-    EXPECT_EQ(status.rc, CMPI_RC_OK) << className;
-    return result->ofKind("instance");
-  }
-  static std::vector<std::string> names(const std::string& className) {
-    SimResult* result = broker->newResult();
-    const CMPIStatus status = mis.instance->ft->enumerateInstanceNames(mis.instance, broker->newContext(),
-                                                                       &result->face, broker->newPath(kNs, className));
-    EXPECT_EQ(status.rc, CMPI_RC_OK) << className;
-    return result->ofKind("path");
-  }
   // The request path a client sends for the class and string keys.
   static CMPIObjectPath* requestPath(const std::string& className, const StringKeys& keys) {
     std::vector<std::pair<std::string, CMPIData>> data;
     for (const auto& key : keys) data.emplace_back(key.first, broker->text(key.second));
     return broker->newPath(kNs, className, data);
-  }
-  static CMPIObjectPath* pathOf(const std::string& rendered) {
-    const RenderedPath p = takenApart(rendered);
-    return requestPath(p.className, p.keys);
-  }
-  static std::vector<std::string> got(CMPIObjectPath* path) {
-    SimResult* result = broker->newResult();
-    const CMPIStatus status =
-        mis.instance->ft->getInstance(mis.instance, broker->newContext(), &result->face, path, nullptr);
-    EXPECT_EQ(status.rc, CMPI_RC_OK);
-    return result->ofKind("instance");
-  }
-  static std::vector<std::string> referenceNames(CMPIObjectPath* end, const char* association) {
-    SimResult* result = broker->newResult();
-    const CMPIStatus status = mis.association->ft->referenceNames(mis.association, broker->newContext(),
-                                                                  &result->face, end, association, nullptr);
-    EXPECT_EQ(status.rc, CMPI_RC_OK) << association;
-    return result->ofKind("path");
   }
   // The instance of the class whose name ends with the key value.
   static std::string instanceNamed(const std::string& className, const std::string& lastKeyValue) {
@@ -194,16 +158,19 @@ TEST_F(DriveWalk, OneInstanceOfEachClassMatchesItsReviewedText) {
   }
 }
 
-// The pairs of every association, against its reviewed table.
+// The pairs of each association between drives, their parts, software
+// identities and controllers, against its reviewed table.
 TEST_F(DriveWalk, EveryAssociationPairsWhatItsReviewedTableLists) {
-  for (const SimClassRow& row : driveClassRows()) {
-    if (!isAssociation(row)) continue;
-    std::vector<std::string> pairs = names(row.className);
+  for (const char* className :
+       {"QEL_BiosElementSoftwareIdentity", "QEL_DriverElementSoftwareIdentity", "QEL_FirmwareElementSoftwareIdentity",
+        "QEL_InstalledSoftwareIdentity", "QEL_DiskDrivePhysicalPackageRealizes", "QEL_DiskDriveSystemDevice",
+        "QEL_DiskDriveATAPortSystemDevice", "QEL_DiskDriveSASPortSystemDevice", "QEL_DiskDriveElementSoftwareIdentity"}) {
+    std::vector<std::string> pairs = names(className);
     std::sort(pairs.begin(), pairs.end());
     std::string table;
     for (const std::string& pair : pairs) table += hostless(pair) + "\n";
-    EXPECT_FALSE(pairs.empty()) << row.className;
-    EXPECT_EQ(reviewed(row.className, table), table) << row.className;
+    EXPECT_FALSE(pairs.empty()) << className;
+    EXPECT_EQ(reviewed(className, table), table) << className;
   }
 }
 
@@ -246,31 +213,14 @@ TEST_F(DriveWalk, TheDrivesOfBothControllersAsTheScenarioSetsThem) {
   EXPECT_NE(sata.find("NegotiatedTransferSpeed:uint16=30"), std::string::npos) << sata;
 }
 
-// Each association pairs what its ends list; from every end of a pair a
-// reference request finds that pair.
+// Each association pairs what its ends list; from every end of its first
+// pair a reference request finds that pair.
 TEST_F(DriveWalk, EveryAssociationIsSeenFromBothEnds) {
   for (const SimClassRow& row : driveClassRows()) {
     if (!isAssociation(row)) continue;
-    const std::vector<std::string> pairs = names(row.className);
+    const std::vector<std::string> pairs = pairNames(row);
     ASSERT_FALSE(pairs.empty()) << row.className;
-    // Each end of the first pair finds it among its references with the
-    // association named; the second end also with the CIM superclass named.
-    const std::string& pair = pairs.front();
-    const size_t second = pair.find("," + row.keys[1] + ":ref=") != std::string::npos
-                              ? pair.find("," + row.keys[1] + ":ref=")
-                              : pair.find("," + row.keys[0] + ":ref=");
-    const size_t first = pair.find(":ref=") + 5;
-    const std::string ends[] = {pair.substr(first, second - first), pair.substr(pair.find(":ref=", second) + 5)};
-    for (const auto& request : {std::make_pair(ends[0], row.className), std::make_pair(ends[1], row.className),
-                                std::make_pair(ends[1], row.superClass)}) {
-      // The answer is named as the request names the association.
-      std::vector<std::string> keys;
-      for (const std::string& path : referenceNames(pathOf(request.first), request.second)) {
-        keys.push_back(path.substr(path.find('.')));
-      }
-      EXPECT_NE(std::find(keys.begin(), keys.end(), pair.substr(pair.find('.'))), keys.end())
-          << request.second << " from " << request.first;
-    }
+    expectSeenFromBothEnds(row, pairs.front());
   }
 }
 

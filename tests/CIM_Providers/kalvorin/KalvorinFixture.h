@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,14 @@ inline constexpr const char* kNs = "root/kyv/qel/smi_15";
 
 using ClassKeys = std::vector<std::pair<const char*, std::vector<std::string>>>;
 
+// Whether the machine prepares the loaded provider before it starts
+// (`static void prepare(SimProviderHost&)`).
+template <typename Machine, typename = void>
+struct PreparesProvider : std::false_type {};
+template <typename Machine>
+struct PreparesProvider<Machine, std::void_t<decltype(Machine::prepare(std::declval<SimProviderHost&>()))>>
+    : std::true_type {};
+
 template <typename Machine>
 class KalvorinHost : public ::testing::Test {
  protected:
@@ -62,6 +71,7 @@ class KalvorinHost : public ::testing::Test {
     ASSERT_TRUE(host->loaded()) << host->error();
     reinterpret_cast<void (*)(const char*)>(host->symbol("cmpiTestSetRoot"))(root->path().c_str());
     reinterpret_cast<void (*)()>(host->symbol("kalvorinTestUseManualClock"))();
+    if constexpr (PreparesProvider<Machine>::value) Machine::prepare(*host);
     broker->addClassKeys("QEL_ControllerView", {"CSCreationClassName", "CSName"});
     broker->addClassKeys("QEL_ConcreteStoragePoolView", {"SPInstanceID"});
     for (const auto& keys : Machine::classKeys()) broker->addClassKeys(keys.first, keys.second);

@@ -23,6 +23,9 @@ struct EmptyDrives {
     return {{"QEL_StorageConfigurationService", {"CreationClassName", "Name", "SystemCreationClassName", "SystemName"}},
             {"QEL_SpareConfigurationService", {"CreationClassName", "Name", "SystemCreationClassName", "SystemName"}}};
   }
+  static void prepare(SimProviderHost& host) {
+    reinterpret_cast<void (*)()>(host.symbol("kalvorinTestGoalSettingsByKey"))();
+  }
 };
 
 class KalvorinPools : public KalvorinHost<EmptyDrives> {

@@ -5,6 +5,7 @@
 // the simulated controller unchanged.
 #include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "tests/CIM_Providers/kalvorin/KalvorinFixture.h"
 #include "sim/machine/SimController.h"
@@ -114,6 +115,59 @@ TEST_F(KalvorinProvider, SettingMethodsAnswerAsTheControllerDoes) {
   }
 }
 
+// The refresh requests one method call queued, as the module log shows
+// them: the event manager logs each request it is handed on the thread
+// that hands it over, which for a method is the thread of the call itself
+// (the monitor's and the listener's requests come from threads of their
+// own).
+std::vector<std::string> refreshesQueuedBy(const std::string& log, const std::string& method) {
+  const auto threadOf = [](const std::string& line) {
+    const size_t open = line.find("[SMIS");
+    return open == std::string::npos ? std::string() : line.substr(open, line.find(']', open) - open + 1);
+  };
+  std::istringstream lines(log);
+  std::string thread;
+  std::vector<std::string> queued;
+  for (std::string line; std::getline(lines, line);) {
+    if (thread.empty() && line.find("CMPIAdapter::InvokeMethod:" + method) != std::string::npos) thread = threadOf(line);
+    const size_t request = line.find("[EventManager]");
+    if (!thread.empty() && request != std::string::npos && threadOf(line) == thread)
+      queued.push_back(line.substr(request));
+  }
+  return queued;
+}
+
+// A method whose routine succeeds queues exactly one refresh of the whole
+// cache (flag 16); one that fails, in the controller or before it, queues
+// none.
+TEST_F(KalvorinProvider, SetAlarmStateQueuesOneRefreshWhenItSucceeds) {
+  ASSERT_TRUE(storageSideIsUp());
+  const struct {
+    const char* what;
+    CMPIObjectPath* path;
+    CMPIArgs* in;
+    std::vector<std::string> events;
+    std::vector<std::string> queued;
+  } cases[] = {
+      {"alarm off", controllerPath(), broker->newArgs({{"AlarmState", SimBroker::number(CMPI_uint16, 2)}}),
+       {"data uint32=0", "done"}, {"[EventManager]Event AdapterID:0-EventType:10"}},
+      {"a controller the machine does not have",
+       broker->newPath(kNs, "QEL_ControllerView",
+                       {{"CSCreationClassName", broker->text("QEL_ControllerComputerSystem")},
+                        {"CSName", broker->text("qelController_9")}}),
+       broker->newArgs({{"AlarmState", SimBroker::number(CMPI_uint16, 2)}}), {"data uint32=1", "done"}, {}},
+      {"no alarm state", controllerPath(), broker->newArgs(), {"data uint32=1", "done"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(root->file("var/log/SMIS.txt"), std::ios::trunc).flush();
+    EXPECT_EQ(invoke(c.path, "SetAlarmState", c.in).events, c.events);
+    const std::string log = moduleLog();
+    ASSERT_NE(log.find("CMPIAdapter::InvokeMethod:SetAlarmState"), std::string::npos) << log;
+    EXPECT_EQ(refreshesQueuedBy(log, "SetAlarmState"), c.queued) << log;
+  }
+}
+
 TEST_F(KalvorinProvider, TheReportsEndWhereTheControllerHasNothingToReport) {
   ASSERT_TRUE(storageSideIsUp());
   // The simulated controller reports no SSD-cache fetch rate: the list ends
@@ -193,16 +247,38 @@ TEST_F(KalvorinProvider, JbodsAndTasksReachTheControllerThatReportsThem) {
   });
 }
 
+// The logical drives of one controller in a saved configuration.
+size_t savedLogicalDrivesOf(const std::string& document, int controller) {
+  const std::string element = "<LogicalDrive typeName=\"QelBasicLogicalDrive\" storlibType=\"9\" controllerID=\"" +
+                              std::to_string(controller) + "\"";
+  size_t count = 0;
+  for (size_t at = document.find(element); at != std::string::npos; at = document.find(element, at + 1)) ++count;
+  return count;
+}
+
 // Last of the program: it clears the simulated controller. Every logical
-// drive goes and the spare is released; the drive that no longer answers
-// (a global spare whose drive has gone) refuses to be made ready, and the
-// clear reports that failure (the controller view's 1) with what it did
-// kept.
+// drive goes (the one under migration with both its halves) and the spare
+// is released; the drive that no longer answers (a global spare whose drive
+// has gone) refuses to be made ready, and the clear reports that failure
+// (the controller view's 1) with what it did kept. The configuration saved
+// afterwards holds the other controller's logical drives only.
 TEST_F(KalvorinProvider, ClearConfigDeletesEveryLogicalDrive) {
   ASSERT_TRUE(storageSideIsUp());
   ASSERT_FALSE(cachedInstance(poolPath("0_1")).empty());
   const Answer cleared = invoke(controllerPath(), "ClearConfig", broker->newArgs());
   EXPECT_EQ(cleared.events, (std::vector<std::string>{"data uint32=1", "done"}));
+  simulator->locked([] {
+    for (const SimContainer& c : simulator->controller(0).containers().setup().containers)
+      EXPECT_FALSE(c.present) << "container " << c.number << " " << c.name;
+  });
+  CMPIObjectPath* service = broker->newPath(kNs, "QEL_ClientService", {{"Name", broker->text("QEL_ClientService")}});
+  const Answer saved = invoke(service, "SaveConfig", broker->newArgs());
+  EXPECT_EQ(saved.events, (std::vector<std::string>{"data uint32=0", "done"}));
+  ASSERT_EQ(saved.out.size(), 1u);
+  EXPECT_EQ(saved.out[0].name, "SavedConfiguration");
+  const std::string document = renderData(saved.out[0].data);
+  EXPECT_EQ(savedLogicalDrivesOf(document, 0), 0u) << document;
+  EXPECT_GT(savedLogicalDrivesOf(document, 1), 0u) << document;
   // The clear queues no refresh of its own; a rescan does.
   EXPECT_EQ(invoke(controllerPath(), "Rescan", broker->newArgs()).events,
             (std::vector<std::string>{"data uint32=0", "done"}));

@@ -4,29 +4,17 @@
 
 #include <vector>
 
-#include "tests/support/SimFixture.h"
-#include "tests/sim/containers/SimRawContainerCommand.h"
-#include "sim/scenarios/SimRichScenario.h"
+#include "tests/sim/containers/SimRichContainerTest.h"
 
 namespace transporttest {
 namespace deletionspares {
 
 using L = SimRichLayout;
 
-constexpr uint32_t kDestroy = 17, kDestroyed = 59;
 constexpr uint32_t kDedicatedMarker = 0x92755;
 
-class SimDeletionReleasesSparesTest : public SimTest {
+class SimDeletionReleasesSparesTest : public SimRichContainerTest {
  protected:
-  SimDeletionReleasesSparesTest() : SimTest(simRichScenario(SimRichProfile::Classic)) {}
-  void SetUp() override { openChannel(true); }
-
-  uint32_t destroy(uint32_t container) {
-    RawContainerCommand command;
-    command.code = kDestroy;
-    command.words[0] = container;
-    return command.send(sim_, ctx_.pCommContext->fd);
-  }
   bool carriesDedicatedEntry(uint32_t slice) {
     for (SimDrive& d : sim_.controller(0).spec().drives) {
       if (d.slice != slice) continue;

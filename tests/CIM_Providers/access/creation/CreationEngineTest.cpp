@@ -28,29 +28,7 @@ class CreationEngine : public EngineTest {
  protected:
   CreationEngine() : EngineTest(fixtureSizes()) { profile(); }
   // The controller's answers on the tree just read.
-  void profile() {
-    QelAdapter* a = adapter();
-    // A profile with every level, 256-KiB stripes and generous limits; rows
-    // change what they test.
-    for (FeatureEnum f : {featRaid0, featRaid1, featRaid1E, featRaid5, featRaid5EE, featRaid10, featRaid50, featRaid6,
-                          featRaid60, featCacheSupport, feat64BitLBA, featQuickInit, featJBOD, featMixedArrays})
-      a->setFeature(f, 1);
-    for (FeatureEnum f : {featRaid6RS, featRaid60RS, feat4KSupport, featVandrellSupport, featFastInit})
-      a->setFeature(f, 0);
-    a->maxStripeSize = 1024;
-    a->maxTopLevelLogicalDrives = 16;
-    a->maxJBODs = 16;
-    a->maxLogicalDriveMembers = a->maxRaid0Members = a->maxRaid1EMembers = a->maxRaid5Members =
-        a->maxRaid5EEMembers = a->maxRaid6Members = a->maxSpannedVolumeMembers = a->maxRaidVolumeMembers = 32;
-    for (unsigned d = 0; d < 17; ++d) {
-      if (drive(d) == nullptr) {
-        ADD_FAILURE() << "no drive " << d;
-        continue;
-      }
-      drive(d)->blockSize = 512;
-      drive(d)->setEnclosureID(0x7fffffff);
-    }
-  }
+  void profile() { generousProfile(*this, 17); }
   // The drive's free space as the search sees it: its one extent.
   FreeSpace freeOf(unsigned device) {
     HardDrive* d = drive(device);
@@ -320,6 +298,30 @@ TEST_F(CreationEngine, RefusalsReachNoLibraryCall) {
   EXPECT_EQ(library_.requests.at(0).chunks.at(0).count, 40960u);
   EXPECT_EQ(create("RAID 1", {3, 4}, kMiB - 1), 0);
   EXPECT_EQ(library_.requests.at(1).chunks.at(0).count, freeOf(3).numSectors / 2048 * 2048);
+}
+
+// Each logical drive puts one chunk on each of its drives, beside the
+// controller's metadata chunk at the drive's start: after five logical
+// drives on one pair, the sixth is refused by the engine itself, before any
+// storage-library call.
+TEST_F(CreationEngine, ASixthLogicalDriveOnOnePairOfDrivesIsRefused) {
+  const auto chunksOn = [this](unsigned device) {
+    std::vector<RaidObject*> chunks;
+    drive(device)->getChildren(chunks, "Chunk", false, false);
+    return chunks.size();
+  };
+  ASSERT_EQ(chunksOn(5), 1u);
+  for (int i = 0; i < 5; ++i) createForReal("RAID 1", {5, 6}, 100 * kMiB, "pair" + std::to_string(i));
+  profile();
+  ASSERT_EQ(chunksOn(5), 6u);
+  ASSERT_EQ(chunksOn(6), 6u);
+  log.reset();
+  EXPECT_EQ(create("RAID 1", {5, 6}, 100 * kMiB, "pair5"), 3);
+  EXPECT_TRUE(log.has(LogCapture::error("Too Many Chunks")));
+  EXPECT_TRUE(library_.calls.empty());
+  EXPECT_TRUE(library_.requests.empty());
+  // Drives with room left still take one.
+  EXPECT_EQ(create("RAID 1", {3, 4}, 100 * kMiB, "pair6"), 0);
 }
 
 // The module's clock with sleeps that pass at once; while the caller sleeps

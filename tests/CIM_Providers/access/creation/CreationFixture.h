@@ -12,6 +12,7 @@
 #include "CIM_Providers/framework/values/CIMInstance.h"
 #include "RaidLib/Util/LogicalDriveSpec.h"
 #include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
+#include "RaidModel/Interface/Adapter/FeatureEnum.h"
 #include "RaidModel/Interface/Devices/HardDrive.h"
 #include "RaidModel/Interface/Logical/LogicalDrive.h"
 #include "RaidModel/Interface/Tree/System.h"
@@ -166,5 +167,31 @@ class EngineTest : public GatewayTest {
 
   RequestRecordingLibrary library_;
 };
+
+// A profile with every level, 256-KiB stripes and generous limits, set on
+// the tree just read; the first `drives` drives take 512-byte blocks and no
+// enclosure. Tests change what they test.
+inline void generousProfile(EngineTest& t, unsigned drives) {
+  using namespace STORLIB_NS;
+  QelAdapter* a = t.adapter();
+  for (FeatureEnum f : {featRaid0, featRaid1, featRaid1E, featRaid5, featRaid5EE, featRaid10, featRaid50, featRaid6,
+                        featRaid60, featCacheSupport, feat64BitLBA, featQuickInit, featJBOD, featMixedArrays})
+    a->setFeature(f, 1);
+  for (FeatureEnum f : {featRaid6RS, featRaid60RS, feat4KSupport, featVandrellSupport, featFastInit})
+    a->setFeature(f, 0);
+  a->maxStripeSize = 1024;
+  a->maxTopLevelLogicalDrives = 16;
+  a->maxJBODs = 16;
+  a->maxLogicalDriveMembers = a->maxRaid0Members = a->maxRaid1EMembers = a->maxRaid5Members = a->maxRaid5EEMembers =
+      a->maxRaid6Members = a->maxSpannedVolumeMembers = a->maxRaidVolumeMembers = 32;
+  for (unsigned d = 0; d < drives; ++d) {
+    if (t.drive(d) == nullptr) {
+      ADD_FAILURE() << "no drive " << d;
+      continue;
+    }
+    t.drive(d)->blockSize = 512;
+    t.drive(d)->setEnclosureID(0x7fffffff);
+  }
+}
 
 }  // namespace accesstest

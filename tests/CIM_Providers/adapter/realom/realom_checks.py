@@ -55,6 +55,9 @@ STORAGE_VIEWS = [("QEL_DiskDriveView", 8, 'CreationClassName="QEL_DiskDrive"'),
 # (the association paths hold references).
 HHR_CLASSES = [(INTEROP, "QEL_RegisteredProfile", 4, True), (INTEROP, "QEL_RegisteredSubProfile", 14, True),
                (INTEROP, "QEL_SubProfileRequiresProfile", 17, False),
+               # The eight drives' identities, each controller's firmware,
+               # driver and BIOS identities and the provider's own.
+               (INTEROP, "QEL_SoftwareIdentityConformsToProfile", 15, False),
                (NAMESPACE, "QEL_ControllerComputerSystem", 2, True), (NAMESPACE, "QEL_ViewCapabilities", 1, True),
                (NAMESPACE, "QEL_EventIndication", 0, False),
                # The rich controller's six serial SCSI drives and the older
@@ -66,7 +69,33 @@ HHR_CLASSES = [(INTEROP, "QEL_RegisteredProfile", 4, True), (INTEROP, "QEL_Regis
                (NAMESPACE, "QEL_DiskDriveSoftwareIdentity", 8, True),
                (NAMESPACE, "QEL_ApplicationSoftwareIdentity", 1, True),
                (NAMESPACE, "QEL_DriverSoftwareIdentity", 2, True), (NAMESPACE, "QEL_FirmwareSoftwareIdentity", 2, True),
-               (NAMESPACE, "QEL_BiosSoftwareIdentity", 2, True)]
+               (NAMESPACE, "QEL_BiosSoftwareIdentity", 2, True),
+               # Each controller's parts; neither reports a backup unit. The
+               # rich one's SES-2 enclosure has four slots and no fan; no
+               # performance mode is ever enumerated.
+               (NAMESPACE, "QEL_PortController", 2, True), (NAMESPACE, "QEL_SCSIProtocolController", 2, True),
+               (NAMESPACE, "QEL_AlarmDevice", 2, True), (NAMESPACE, "QEL_Card", 2, True),
+               (NAMESPACE, "QEL_Product", 2, True), (NAMESPACE, "QEL_Battery", 0, False),
+               (NAMESPACE, "QEL_EnclosureFan", 0, False), (NAMESPACE, "QEL_EnclosurePowerSupply", 0, False),
+               (NAMESPACE, "QEL_EnclosureSensor", 0, False), (NAMESPACE, "QEL_EnclosureDiskDriveSlot", 4, True),
+               (NAMESPACE, "QEL_PerfModeProps", 0, False),
+               # The rich controller's four connector devices and its eight
+               # PHYs with its six drives' ones; the older controller reports
+               # neither. Each controller has its endpoints and target port.
+               (NAMESPACE, "QEL_SASInitiatorPort", 4, True), (NAMESPACE, "QEL_InitiatorSASPhy", 14, True),
+               (NAMESPACE, "QEL_InitiatorSCSIProtocolEndPoint", 2, True),
+               (NAMESPACE, "QEL_InitiatorATAProtocolEndPoint", 2, True),
+               (NAMESPACE, "QEL_DATargetPort", 2, True), (NAMESPACE, "QEL_TargetSCSIProtocolEndPoint", 2, True)]
+# The service, pool, volume, capabilities and settings classes over the two
+# simulated controllers: one service, primordial pool and capabilities of
+# each per controller; the rich controller's four pools, their capabilities
+# and fixed settings; a setting per volume; no generated setting yet.
+POOL_CLASSES = [("QEL_StorageConfigurationService", 2), ("QEL_PrimordialStoragePool", 2),
+                ("QEL_ConcreteStoragePool", 4), ("QEL_StorageVolume", 5),
+                ("QEL_PrimordialStoragePoolCapabilities", 2), ("QEL_StorageConfigurationCapabilities", 2),
+                ("QEL_ConcreteStoragePoolCapabilities", 4), ("QEL_PrimordialGeneratedStorageSettings", 0),
+                ("QEL_ConcreteGeneratedStorageSettings", 0), ("QEL_ConcreteFixedStorageSettings", 4),
+                ("QEL_VolumeStorageSetting", 5)]
 COMPUTER_SYSTEM = "QEL_ControllerComputerSystem"
 ASSOCIATION = "QEL_HostComputerSystemPackage"
 ASSOCIATION_SUPERCLASS = "CIM_SystemPackaging"
@@ -290,6 +319,55 @@ def hhr_class(namespace, cls, count, get_each):
     return check
 
 
+def setting_made_from_capabilities(c):
+    # CreateSetting on a concrete pool's capabilities stores one setting,
+    # got back by its key; a second call stores nothing.
+    capabilities = cimxml.instance_name("QEL_ConcreteStoragePoolCapabilities", {"InstanceID": "0_1"})
+    setting_type = '<PARAMVALUE NAME="SettingType" PARAMTYPE="uint16"><VALUE>3</VALUE></PARAMVALUE>'
+    returned, _ = c.client.invoke_method(NAMESPACE, capabilities, "CreateSetting", setting_type)
+    expect(returned == "0", f"CreateSetting answered {returned}")
+    names = c.wbemcli_ok("ein", f"{NAMESPACE}:QEL_ConcreteGeneratedStorageSettings")
+    expect(len(names) == 1 and 'InstanceID="ConcretePool_GeneratedSetting_0_1"' in names[0], f"listed {names}")
+    found = c.wbemcli_ok("gi", names[0].split("/", 1)[1])
+    expect(len(found) == 1 and "ChangeableType=1" in found[0], f"gi answered {found}")
+    try:
+        returned, _ = c.client.invoke_method(NAMESPACE, capabilities, "CreateSetting", setting_type)
+        expect(returned != "0", "a second CreateSetting answered 0")
+    except cimxml.CimError:
+        pass
+    expect(len(c.wbemcli_ok("ein", f"{NAMESPACE}:QEL_ConcreteGeneratedStorageSettings")) == 1, "a second setting")
+
+
+def foreign_pool_not_deleted(c):
+    # Controller 1's service refuses controller 0's pool before anything
+    # reaches a controller.
+    service = cimxml.instance_name("QEL_StorageConfigurationService", {
+        "CreationClassName": "QEL_StorageConfigurationService", "Name": "StorageConfigurationService_1",
+        "SystemCreationClassName": "QEL_ControllerComputerSystem", "SystemName": "qelController_1"})
+    pool = cimxml.instance_name("QEL_ConcreteStoragePool", {"InstanceID": "0_1"})
+    argument = (f'<PARAMVALUE NAME="Pool" PARAMTYPE="reference"><VALUE.REFERENCE><INSTANCEPATH>'
+                f'<NAMESPACEPATH><HOST>localhost</HOST>{cimxml._namespace_xml(NAMESPACE)}</NAMESPACEPATH>'
+                f'{pool}</INSTANCEPATH></VALUE.REFERENCE></PARAMVALUE>')
+    try:
+        returned, _ = c.client.invoke_method(NAMESPACE, service, "DeleteStoragePool", argument)
+        expect(returned != "0", "DeleteStoragePool through another controller's service answered 0")
+    except cimxml.CimError:
+        pass
+    expect("Supplied Pool controllerID mismatches with StorageConfigurationService controllerID" in raid_log(c),
+           "the refusal was not logged")
+    expect(len(c.wbemcli_ok("ein", f"{NAMESPACE}:QEL_ConcreteStoragePool")) == 4, "a pool went")
+# From a registered subprofile to the software identities that conform to
+# it, in the provider's namespace.
+def conforming_identities(profile, identity_classes):
+    def check(c):
+        source = f'{INTEROP}:QEL_RegisteredSubProfile.InstanceID="{profile}"'
+        ends = c.wbemcli_ok("ain", source, options=("-ac", "QEL_SoftwareIdentityConformsToProfile"))
+        found = sorted(re.search(r":(QEL_\w+)\.", end).group(1) for end in ends)
+        expect(found == sorted(identity_classes), f"answered {ends}")
+        expect(all(f"{NAMESPACE}:" in end for end in ends), f"far ends outside {NAMESPACE}: {ends}")
+    return check
+
+
 def raid_log(c):
     with open(os.path.join(c.run.test_root, "var/log/SMIS.txt"), errors="replace") as log:
         return log.read()
@@ -365,6 +443,19 @@ def alarm_state_refused(c):
     # Without its argument the setting is refused before the controller.
     rc, out, err = call_controller(c, "SetAlarmState")
     expect(rc != 0 and "(1)" in err, f"answered rc {rc}: {err or out}")
+
+
+def chassis_methods(c):
+    # The routine is reached by the exact name and refuses a call without
+    # "locateIN"; another letter case is not offered.
+    path = c.wbemcli_ok("ein", f"{NAMESPACE}:QEL_EnclosureChassis")[0].split("/", 1)[1]
+    for method in ("LocateEnclosure", "locateenclosure"):
+        rc, out, err = c.wbemcli("cm", path, method)
+        expect(rc != 0 and "(1)" in err, f"{method} answered rc {rc}: {err or out}")
+    text = raid_log(c)
+    expect("Method LocateEnclosure failed on QEL_EnclosureChassis." in text, "LocateEnclosure did not fail as refused")
+    expect("Method locateenclosure not supported on QEL_EnclosureChassis." in text,
+           "locateenclosure was not refused as not offered")
 
 
 def delete_logical_drive(c):
@@ -700,6 +791,16 @@ CHECKS = [
       for cls, n, key in STORAGE_VIEWS],
     *[(f"enumerate names and instances of {namespace}:{cls} ({n})" + (" and get each by its path" if get else ""),
        hhr_class(namespace, cls, n, get)) for namespace, cls, n, get in HHR_CLASSES],
+    *[(f"enumerate names and instances of {cls} ({n}) and get each by its path", hhr_class(NAMESPACE, cls, n, True))
+      for cls, n in POOL_CLASSES],
+    ("QEL_ConcreteStoragePoolCapabilities' CreateSetting stores one setting", setting_made_from_capabilities),
+    ("QEL_StorageConfigurationService's DeleteStoragePool refuses another controller's pool", foreign_pool_not_deleted),
+    ("the software inventory subprofile's conforming identities are the controllers' and the provider's",
+     conforming_identities("DMTF+SoftwareInventory+1.0.0",
+                           ["QEL_ApplicationSoftwareIdentity"] + [f"QEL_{kind}SoftwareIdentity" for kind in
+                                                                  ("Firmware", "Driver", "Bios") for _ in (0, 1)])),
+    ("the disk drive lite subprofile's conforming identities are the drives'",
+     conforming_identities("SNIA+DiskDriveLite+1.5.0", ["QEL_DiskDriveSoftwareIdentity"] * 8)),
     (f"{COMPUTER_SYSTEM}'s Rescan reaches the routine table, rescan is not offered", computer_system_rescan),
     ("a wrong password is refused", wrong_password_refused),
     ("get an instance by an enumerated key path", get_by_enumerated_path),
@@ -713,6 +814,7 @@ CHECKS = [
     ("QEL_ClientService answers IsUserRoleAdmin itself", client_service_role),
     (f"{CONTROLLER_VIEW}'s SetAlarmState sets the alarm", alarm_state_set),
     (f"{CONTROLLER_VIEW}'s SetAlarmState without its argument is refused", alarm_state_refused),
+    ("QEL_EnclosureChassis's LocateEnclosure reaches the routine, locateenclosure is not offered", chassis_methods),
     *[(f"{op} {'with ' + cls if cls else 'without an association class'}", association(op, cls))
       for op in ("ain", "rin") for cls in (ASSOCIATION, None, ASSOCIATION_SUPERCLASS)],
     (f"{SEQUENTIAL_REQUESTS} sequential requests, one provider process", sequential_requests),

@@ -27,7 +27,8 @@ INTEROP_NAMESPACE = "root/interop"
 # indication class where sfcb looks it up. A registration file is staged
 # once.
 FIXTURES = [("TestProvider.reg", "TestProvider.mof"), ("StorageProvider.reg", "StorageProvider.mof"),
-            ("HhrProvider.reg", "HhrProvider.mof")]
+            ("HhrProvider.reg", "HhrProvider.mof"), ("HardwareProvider.reg", "HardwareProvider.mof"),
+            ("PoolProvider.reg", "PoolProvider.mof")]
 # The storage test provider's profile classes, in the interop namespace.
 INTEROP_FIXTURES = [(INTEROP_NAMESPACE, "HhrInterop.reg", "HhrInterop.mof")]
 TIERING_FIXTURES = [(TIERING_NAMESPACE, "OstrimarRealomProvider.reg", "OstrimarRealomProvider.mof"),

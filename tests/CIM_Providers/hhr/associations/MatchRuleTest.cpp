@@ -37,6 +37,16 @@ TEST(MatchRule, EachFamilyOverItsIdentifiers) {
       {MatchRule::TailToHeadNumber, "qelController_x", "x_0", false},
       {MatchRule::TailToHeadNumber, "qelController_-1", "-1_0", false},
       {MatchRule::TailToHeadNumber, "qelController_99999999999", "99999999999_0", false},
+      {MatchRule::TailNumbers, "qelController_7", "007", true},
+      {MatchRule::TailNumbers, "qelController_0", "0", true},
+      {MatchRule::TailNumbers, "qelController_1", "0_1", true},
+      {MatchRule::TailNumbers, "qelController_1", "10", false},
+      {MatchRule::TailNumbers, "qelController_1", "x", false},
+      // A port's controller number against an endpoint's whole name.
+      {MatchRule::HeadToWholeText, "0_5000d1_10", "0", true},
+      {MatchRule::HeadToWholeText, "0_5000d1_10", "0_1", false},
+      {MatchRule::HeadToWholeText, "1_5000d1_10", "10", false},
+      {MatchRule::HeadToWholeText, "_5000d1_10", "", false},
       {MatchRule::TailTexts, "host_a", "host_a", true},
       {MatchRule::TailTexts, "pkg_my_host", "sys_my_host", true},
       {MatchRule::TailTexts, "host", "host", true},
@@ -60,6 +70,11 @@ TEST(MatchRule, EachFamilyOverItsIdentifiers) {
       {MatchRule::BothPresent, "a", std::nullopt, false},
       {MatchRule::BothPresent, "", "b", false},
       {MatchRule::Always, std::nullopt, std::nullopt, true},
+      {MatchRule::WholeToHeadText, "0", "0_RAID5", true},
+      {MatchRule::WholeToHeadText, "0", "01_RAID5", false},
+      {MatchRule::WholeToHeadText, "0", "0", true},
+      {MatchRule::WholeToHeadText, "0_1", "0_1", false},
+      {MatchRule::WholeToHeadText, "", "_RAID5", false},
   };
   for (const Case& c : cases) {
     CIMInstance antecedent = endWith("Name", c.antecedent);

@@ -16,31 +16,6 @@
 namespace hhrtest {
 namespace {
 
-// "Name:type=values" per property, in order.
-std::string describe(const CIMInstance& instance) {
-  std::string out;
-  for (uint32_t i = 0; i < instance.getPropertyCount(); ++i) {
-    const CIMProperty p = instance.getProperty(i);
-    out += p.getName() + ":" + std::to_string(p.getType()) + "=";
-    switch (p.getType()) {
-      case PDT_STRING:
-        out += stringValue(p);
-        break;
-      case PDT_BOOLEAN:
-        for (bool v : p.m_boolValue.m_data) out += v ? "true" : "false";
-        break;
-      case PDT_UINT64:
-        for (unsigned long long v : p.m_uint64Value.m_data) out += std::to_string(v);
-        break;
-      default:
-        for (unsigned short v : p.m_uint16Value.m_data) out += std::to_string(v) + ",";
-        break;
-    }
-    out += p.m_isKey ? " key;" : ";";
-  }
-  return out;
-}
-
 CIMObjectPath pathOf(const std::string& className, std::vector<CIMProperty> keys = {},
                      const std::string& nameSpace = "root/qel") {
   return CIMObjectPath("", nameSpace, className, std::move(keys));
@@ -82,15 +57,15 @@ TEST_F(ControllerCapabilitiesTest, OneInstancePerControllerWithTheFixedValues) {
   std::vector<CIMInstance> found(1);  // entries already there stay in front
   primordial.enumerateInstances(primordialPath, found, false);
   ASSERT_EQ(found.size(), 3u);
-  EXPECT_EQ(describe(found[1]), primordialOf("0"));
-  EXPECT_EQ(describe(found[2]), primordialOf("2"));
+  EXPECT_EQ(describeProperties(found[1]), primordialOf("0"));
+  EXPECT_EQ(describeProperties(found[2]), primordialOf("2"));
 
   CIMObjectPath configurationPath = pathOf("QEL_StorageConfigurationCapabilities");
   found.clear();
   configuration.enumerateInstances(configurationPath, found, false);
   ASSERT_EQ(found.size(), 2u);
-  EXPECT_EQ(describe(found[0]), configurationOf("0"));
-  EXPECT_EQ(describe(found[1]), configurationOf("2"));
+  EXPECT_EQ(describeProperties(found[0]), configurationOf("0"));
+  EXPECT_EQ(describeProperties(found[1]), configurationOf("2"));
 
   std::vector<CIMObjectPath> names;
   configuration.enumerateInstanceNames(configurationPath, names);

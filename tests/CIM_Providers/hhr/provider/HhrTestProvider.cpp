@@ -7,6 +7,7 @@
 // functions exported below.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -18,6 +19,8 @@
 #include "CIM_Providers/hhr/host/HostFacts.h"
 #include "tests/CIM_Providers/framework/FrameworkTestSupport.h"
 #include "tests/CIM_Providers/hhr/provider/DriveViews.h"
+#include "tests/CIM_Providers/hhr/provider/HardwareViews.h"
+#include "tests/CIM_Providers/hhr/provider/StandInClasses.h"
 #include "tests/CIM_Providers/hhr/provider/PortViews.h"
 
 using namespace CIM_NS::fwf;
@@ -33,6 +36,8 @@ class ScriptedGateway : public fwtest::FakeGateway {
     uint32_t code = 0;
     std::vector<std::pair<std::string, std::string>> out;
     bool refresh = false;
+    // Typed out-arguments, after `out`.
+    std::function<void(CIMMethodParam&)> fill;
   };
 
   uint32_t execute(const CIMObjectPath& path, const std::string& name, const CIMMethodParam& in,
@@ -42,6 +47,7 @@ class ScriptedGateway : public fwtest::FakeGateway {
     if (found == routines.end()) return 1;
     calls.push_back("execute " + name + " on " + path.toString() + " in " + in.toString());
     for (const auto& argument : found->second.out) out.addArgument(fwtest::stringOf(argument.first, argument.second));
+    if (found->second.fill) found->second.fill(out);
     if (found->second.code == 0 && found->second.refresh) calls.push_back("refresh queued");
     return found->second.code;
   }
@@ -140,6 +146,7 @@ CIMInstance controllerView(unsigned n) {
 
 __attribute__((constructor)) void installHhrTestProvider() {
   CIM_NS::hhr::registerHhrPlugins();
+  hhrviews::registerStandInClasses();
   Doubles::doubles();
 }
 
@@ -267,10 +274,59 @@ extern "C" __attribute__((visibility("default"))) void hhrTestSeedPhys(unsigned 
   if (n < controllers.size()) hhrviews::addSasPhyGroup(controllers[n], n, phys, shortRate, withoutAttachedType);
 }
 
+// Gives seeded controller n `phys` SAS PHYs numbered as its connectors'
+// devices, so that PHY i and port i carry the same DeviceID.
+extern "C" __attribute__((visibility("default"))) void hhrTestSeedPortPhys(unsigned n, unsigned phys) {
+  std::vector<CIMInstance>& controllers = Doubles::doubles().cache.objects[QEL_OBJ_CONTROLLER];
+  if (n < controllers.size()) hhrviews::addSasPhyGroup(controllers[n], n, phys, false, false, 10);
+}
+
 // Gives seeded controller n a DA target port in `slot`, under `systemName`
 // (see PortViews.h).
 extern "C" __attribute__((visibility("default"))) void hhrTestSeedTargetPort(unsigned n, const char* systemName,
                                                                               unsigned slot) {
   std::vector<CIMInstance>& controllers = Doubles::doubles().cache.objects[QEL_OBJ_CONTROLLER];
   if (n < controllers.size()) hhrviews::addTargetPortGroup(controllers[n], systemName, slot);
+}
+
+// Seeds controllers `numbers` with their hardware parts, controller 0 with
+// a battery or a super-capacitor module, and one volume "<n>_0" each.
+extern "C" __attribute__((visibility("default"))) void hhrTestSeedHardware(const std::vector<unsigned>* numbers,
+                                                                           bool superCap) {
+  Doubles& d = Doubles::doubles();
+  std::vector<CIMInstance>& controllers = d.cache.objects[QEL_OBJ_CONTROLLER];
+  std::vector<CIMInstance>& volumes = d.cache.objects[QEL_OBJ_STORAGE_VOLUME];
+  controllers.clear();
+  volumes.clear();
+  for (unsigned n : *numbers) {
+    controllers.push_back(hhrviews::withHardwareParts(controllerView(n), n, superCap));
+    volumes.push_back(hhrviews::volumeView(n, 0));
+  }
+}
+
+// Seeds the enclosures and SES elements (see HardwareViews.h).
+extern "C" __attribute__((visibility("default"))) void hhrTestSeedEnclosures() {
+  Doubles& d = Doubles::doubles();
+  d.cache.objects[QEL_OBJ_ENCLOSURE] = hhrviews::enclosureViews();
+  d.cache.objects[QEL_OBJ_SES_ELEMENT] = hhrviews::sesElementViews();
+}
+
+// A second port controller and a second drive package with the ids of
+// existing ones.
+extern "C" __attribute__((visibility("default"))) void hhrTestSeedStrays() {
+  Doubles& d = Doubles::doubles();
+  d.cache.objects[QEL_OBJ_CONTROLLER].push_back(hhrviews::strayPortController());
+  d.cache.objects[QEL_OBJ_PHYSICAL_DEVICE].push_back(hhrviews::strayPackage());
+}
+
+// "GetPerformanceModeParams" answers `code`; on 0 the controller reports
+// `mode` with the validity bits of `mask`.
+extern "C" __attribute__((visibility("default"))) void hhrTestSetPerfModeReply(uint32_t code, uint8_t mode,
+                                                                               uint64_t mask) {
+  ScriptedGateway::Routine routine;
+  routine.code = code;
+  if (code == 0) routine.fill = [mode, mask](CIMMethodParam& out) { hhrviews::appendPerfModeReply(mode, mask, out); };
+  ScriptedGateway& gateway = Doubles::doubles().gateway;
+  std::lock_guard<std::mutex> lock(gateway.mutex);
+  gateway.routines["GetPerformanceModeParams"] = routine;
 }

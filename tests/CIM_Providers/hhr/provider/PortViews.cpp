@@ -67,7 +67,8 @@ void addSasPortGroup(CIMInstance& controllerView, unsigned n, unsigned connector
   controllerView.addProperty(u16s("SPDevID", devId));
 }
 
-void addSasPhyGroup(CIMInstance& controllerView, unsigned n, unsigned phys, bool shortRate, bool withoutAttachedType) {
+void addSasPhyGroup(CIMInstance& controllerView, unsigned n, unsigned phys, bool shortRate, bool withoutAttachedType,
+                    unsigned firstNumber) {
   std::vector<std::string> systemClass, creationClass, system, deviceId, attached;
   std::vector<unsigned short> attachedType;
   std::vector<unsigned long long> hwMin, hwMax, progMin, progMax, negotiated;
@@ -75,7 +76,7 @@ void addSasPhyGroup(CIMInstance& controllerView, unsigned n, unsigned phys, bool
     systemClass.push_back("QEL_ControllerComputerSystem");
     creationClass.push_back("QEL_InitiatorSASPhy");
     system.push_back("qelController_" + std::to_string(n));
-    deviceId.push_back(std::to_string(n) + "_" + sasAddress(n, i) + "_" + std::to_string(i));
+    deviceId.push_back(std::to_string(n) + "_" + sasAddress(n, i) + "_" + std::to_string(firstNumber + i));
     attached.push_back("5000c5000000000" + std::to_string(i));
     attachedType.push_back(2);
     hwMin.push_back(8);

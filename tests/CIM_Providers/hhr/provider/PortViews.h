@@ -15,9 +15,10 @@ void addSasPortGroup(CIM_NS::fwf::CIMInstance& controllerView, unsigned n, unsig
 // Adds the "IP" arrays of `phys` PHYs to controller n's view: PHY i has
 // the address "5000d1<n>0000000<i>" attached to "5000c5000000000<i>", rates
 // 8, 10, 8 + i % 3, 10 and 9. `shortRate`: the negotiated rates lack the last
-// PHY; `withoutAttachedType`: that array is missing.
+// PHY; `withoutAttachedType`: that array is missing. PHY i has the number
+// `firstNumber` + i (10 gives each PHY the DeviceID of connector i's port).
 void addSasPhyGroup(CIM_NS::fwf::CIMInstance& controllerView, unsigned n, unsigned phys, bool shortRate,
-                    bool withoutAttachedType);
+                    bool withoutAttachedType, unsigned firstNumber = 0);
 
 // Adds the "DA" target-port properties of a controller named `systemName`
 // in physical slot `slot` to a controller view.

@@ -1,5 +1,5 @@
 // A test build of the RAID provider library: the same objects, with plug-ins
-// on the disk-drive, concrete-pool and job views that serve their cached
+// on the disk-drive and concrete-pool views that serve their cached
 // instances and hand every method call to the storage gateway's dispatch
 // unchanged (path, name and the received arguments). The controller view is
 // the library's own.
@@ -18,7 +18,6 @@ __attribute__((constructor)) void installForwardingPlugins() {
                                       createPlugin<ForwardingView<QEL_OBJ_PHYSICAL_DEVICE, kNoPrefix>>);
   PluginRegistrationTable::setFactory("qel_concretestoragepoolview",
                                       createPlugin<ForwardingView<QEL_OBJ_CONCRETE_POOL, kNoPrefix>>);
-  PluginRegistrationTable::setFactory("qel_concretejob", createPlugin<ForwardingView<QEL_OBJ_JOB, kNoPrefix>>);
 }
 
 }  // namespace

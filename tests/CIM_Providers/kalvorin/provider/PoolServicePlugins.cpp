@@ -1,9 +1,10 @@
 // Stand-ins, in the test build of the RAID provider, for the classes of the
 // block-services and spare providers that come later: the spare
 // configuration service hands its methods to the storage gateway's dispatch
-// unchanged and answers a get of itself; the
-// primordial fixed settings answer their level by key ("N_RAID_5" is
-// "RAID 5"); the primordial extents answer by key for a drive identifier.
+// unchanged and answers a get of itself; the primordial extents answer by
+// key for a drive identifier. Tests that build pools from goals can have the
+// primordial fixed settings answer their level by key instead ("N_RAID_5" is
+// "RAID 5"), a name the creation engine takes, unlike the stored token.
 #include <cctype>
 
 #include "CIM_Providers/access/gateway/QelREZInterface.h"
@@ -102,8 +103,13 @@ constexpr char kSpareService[] = "SpareConfigService";
 
 __attribute__((constructor)) void installPoolServicePlugins() {
   PluginRegistrationTable::setFactory("qel_spareconfigurationservice", createPlugin<ServicePlugin<kSpareService>>);
-  PluginRegistrationTable::setFactory("qel_primordialfixedstoragesettings", createPlugin<FixedSettingPlugin>);
   PluginRegistrationTable::setFactory("qel_primordialstorageextent", createPlugin<PrimordialExtentPlugin>);
 }
 
 }  // namespace
+
+// Called before the framework starts, while the factories can still change.
+extern "C" __attribute__((visibility("default"))) void kalvorinTestGoalSettingsByKey() {
+  CIM_NS::fwf::PluginRegistrationTable::setFactory("qel_primordialfixedstoragesettings",
+                                                  CIM_NS::fwf::createPlugin<FixedSettingPlugin>);
+}

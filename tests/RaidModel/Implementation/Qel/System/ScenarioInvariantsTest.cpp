@@ -25,6 +25,7 @@
 #include "RaidModel/Interface/Logical/LogicalDrive.h"
 #include "sim/scenarios/SimBenchScenario.h"
 #include "sim/scenarios/SimDemoScenario.h"
+#include "sim/scenarios/SimThreeControllersScenario.h"
 #include "sim/scenarios/SimRichScenario.h"
 
 namespace qeltest {
@@ -45,6 +46,7 @@ rezsim::SimBenchShape smallBench() {
 
 const Profile kProfiles[] = {
     {"DemoMachine", [] { return rezsim::simTwoRichControllers(); }},
+    {"DemoMachineAndAnOlderController", [] { return rezsim::simTwoRichControllersAndAnOlderOne(); }},
     {"RichClassic", [] { return simRichScenario(SimRichProfile::Classic); }},
     {"RichCached", [] { return simRichScenario(SimRichProfile::Cached); }},
     {"BothKinds", [] { return SimScenario::bothProfiles(); }},

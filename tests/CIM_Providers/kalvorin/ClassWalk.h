@@ -1,0 +1,119 @@
+#pragma once
+// The requests a walk over the provider's classes sends through the strict
+// test object manager: enumerations, gets of listed names and reference
+// names, on any Kalvorin host fixture.
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sim/cmpi/DriveClassList.h"
+#include "sim/cmpi/SimCmpiObjects.h"
+#include "tests/CIM_Providers/kalvorin/KalvorinFixture.h"
+
+namespace kalvorintest {
+
+template <typename Host>
+class ClassWalk : public Host {
+ protected:
+  using Host::broker;
+  using Host::mis;
+
+  static std::vector<std::string> instances(const std::string& className) {
+    SimResult* result = broker->newResult();
+    const CMPIStatus status = mis.instance->ft->enumerateInstances(mis.instance, broker->newContext(), &result->face,
+                                                                   broker->newPath(kNs, className), nullptr);
+    EXPECT_EQ(status.rc, CMPI_RC_OK) << className;
+    return result->ofKind("instance");
+  }
+  static std::vector<std::string> names(const std::string& className) {
+    SimResult* result = broker->newResult();
+    const CMPIStatus status = mis.instance->ft->enumerateInstanceNames(mis.instance, broker->newContext(),
+                                                                       &result->face, broker->newPath(kNs, className));
+    EXPECT_EQ(status.rc, CMPI_RC_OK) << className;
+    return result->ofKind("path");
+  }
+  // A request path made from a rendered one whose keys are all strings
+  // ("//host/ns:Class.Key:string=\"value\",..."), as a client would send it.
+  static CMPIObjectPath* pathOf(const std::string& text) {
+    const size_t colon = text.find(':');
+    const size_t dot = text.find('.', colon);
+    std::vector<std::pair<std::string, CMPIData>> keys;
+    size_t at = dot + 1;
+    while (at < text.size()) {
+      const size_t type = text.find(":string=\"", at);
+      if (type == std::string::npos) break;
+      const size_t from = type + 9;
+      const size_t to = text.find('"', from);
+      keys.emplace_back(text.substr(at, type - at), broker->text(text.substr(from, to - from)));
+      at = to + 2;
+    }
+    return broker->newPath(kNs, text.substr(colon + 1, dot - colon - 1), keys);
+  }
+  static std::vector<std::string> got(CMPIObjectPath* path) {
+    SimResult* result = broker->newResult();
+    const CMPIStatus status =
+        mis.instance->ft->getInstance(mis.instance, broker->newContext(), &result->face, path, nullptr);
+    EXPECT_EQ(status.rc, CMPI_RC_OK);
+    return result->ofKind("instance");
+  }
+  static std::vector<std::string> referenceNames(CMPIObjectPath* end, const char* association) {
+    SimResult* result = broker->newResult();
+    const CMPIStatus status = mis.association->ft->referenceNames(mis.association, broker->newContext(),
+                                                                  &result->face, end, association, nullptr);
+    EXPECT_EQ(status.rc, CMPI_RC_OK) << association;
+    return result->ofKind("path");
+  }
+  // The class's instances, after checking that its names are theirs and
+  // that each name is got back as its instance.
+  static std::vector<std::string> namedAndGotBack(const std::string& className) {
+    const std::vector<std::string> all = instances(className);
+    const std::vector<std::string> paths = names(className);
+    EXPECT_EQ(paths.size(), all.size()) << className;
+    if (paths.size() != all.size()) return all;
+    for (size_t i = 0; i < paths.size(); ++i) {
+      EXPECT_EQ(all[i].substr(0, paths[i].size() + 1), paths[i] + "{") << className;
+      const std::vector<std::string> one = got(pathOf(paths[i]));
+      EXPECT_EQ(one, std::vector<std::string>{all[i]});
+    }
+    return all;
+  }
+  // The names of an association's instances.
+  static std::vector<std::string> pairNames(const SimClassRow& row) {
+    SimResult* result = broker->newResult();
+    const CMPIStatus status = mis.instance->ft->enumerateInstanceNames(mis.instance, broker->newContext(),
+                                                                       &result->face, broker->newPath(kNs, row.className));
+    EXPECT_EQ(status.rc, CMPI_RC_OK) << row.className;
+    return result->ofKind("path");
+  }
+  // Each end of the pair finds it among its references with the association
+  // named; the second end also with the CIM superclass named.
+  static void expectSeenFromBothEnds(const SimClassRow& row, const std::string& pair) {
+    const size_t second = pair.find("," + row.keys[1] + ":ref=") != std::string::npos
+                              ? pair.find("," + row.keys[1] + ":ref=")
+                              : pair.find("," + row.keys[0] + ":ref=");
+    const size_t first = pair.find(":ref=") + 5;
+    const std::string ends[] = {pair.substr(first, second - first), pair.substr(pair.find(":ref=", second) + 5)};
+    for (const auto& request : {std::make_pair(ends[0], row.className), std::make_pair(ends[1], row.className),
+                                std::make_pair(ends[1], row.superClass)}) {
+      // The answer is named as the request names the association.
+      std::vector<std::string> keys;
+      for (const std::string& path : referenceNames(pathOf(request.first), request.second)) {
+        keys.push_back(path.substr(path.find('.')));
+      }
+      EXPECT_NE(std::find(keys.begin(), keys.end(), pair.substr(pair.find('.'))), keys.end())
+          << request.second << " from " << request.first;
+    }
+  }
+  // Every instance the class lists has its name listed, and that name gets
+  // it back whole.
+  static void expectNamesGetTheirInstances(const std::string& className) { namedAndGotBack(className); }
+};
+
+// An association row names its two references as its keys.
+inline bool isAssociation(const SimClassRow& row) {
+  return row.keys.size() == 2 && row.keys[0] != "CreationClassName" && row.keys[0] != "InstanceID";
+}
+
+}  // namespace kalvorintest

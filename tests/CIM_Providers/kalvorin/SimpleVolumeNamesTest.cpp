@@ -1,0 +1,60 @@
+// A simple volume made on an empty drive through the strict test object
+// manager: its pool's capabilities and fixed setting name it "SIMPLE
+// VOLUME", its volume setting "RAID SIMPLE VOLUME".
+#include "tests/CIM_Providers/kalvorin/ClassWalk.h"
+#include "tests/support/SimDrivesOfSizes.h"
+
+namespace kalvorintest {
+namespace {
+
+constexpr uint32_t kGiB = 0x200000;
+
+// Two empty 1-GiB drives on the first controller.
+struct TwoEmptyDrives {
+  static SimScenario scenario() { return testsupport::drivesOfSizes(std::vector<uint32_t>(2, kGiB)); }
+  static ClassKeys classKeys() { return {}; }
+};
+
+using SimpleVolumeNames = ClassWalk<KalvorinHost<TwoEmptyDrives>>;
+
+TEST_F(SimpleVolumeNames, TheVolumeSettingSaysRaidSimpleVolume) {
+  ASSERT_TRUE(storageSideIsUp());
+  const auto number = [](uint16_t value) { return SimBroker::number(CMPI_uint16, value); };
+  CMPIArgs* in = broker->newArgs(
+      {{"IsVandrell3", SimBroker::number(CMPI_boolean, 0)},
+       {"VerifyWithOs", SimBroker::number(CMPI_boolean, 0)},
+       {"InChunkSpec", SimBroker::array(CMPI_stringA, broker->newArray(CMPI_string, {broker->text(
+                                                                                       "0,1,0,0,2147483647,204800,128")}))},
+       {"RaidLevel", number(15)},
+       {"VDName", broker->text("simple")},
+       {"StripeSize", number(0)},
+       {"ReadCacheSetting", number(1)},
+       {"WriteCacheSetting", number(1)},
+       {"VandrellSetting", number(0)},
+       {"InitMethod", number(0)},
+       {"TaskPriority", number(2)}});
+  const Answer created = invoke(controllerPath(), "CreateVD", in);
+  ASSERT_EQ(created.events.front(), "data uint32=0") << renderNamed(created.out) << moduleLog();
+  ASSERT_FALSE(created.out.empty());
+  const std::string id = "0_" + std::to_string(created.out[0].data.value.uint32);
+  // A rescan refreshes the cache once the provider's configuration holds
+  // the new drive.
+  ASSERT_TRUE(eventually([&] {
+    return invoke(poolPath(id.c_str()), "GetVDPartition", broker->newArgs()).events.front() == "data uint32=0";
+  }));
+  invoke(controllerPath(), "Rescan", broker->newArgs());
+  const auto nameOf = [&](const char* className) {
+    const std::vector<std::string> found = got(broker->newPath(kNs, className, {{"InstanceID", broker->text(id)}}));
+    if (found.empty()) return std::string();
+    const size_t at = found[0].find("ElementName:string=\"");
+    return at == std::string::npos ? std::string("none")
+                                   : found[0].substr(at + 20, found[0].find('"', at + 20) - at - 20);
+  };
+  ASSERT_TRUE(eventually([&] { return !nameOf("QEL_VolumeStorageSetting").empty(); }));
+  EXPECT_EQ(nameOf("QEL_ConcreteStoragePoolCapabilities"), "SIMPLE VOLUME");
+  EXPECT_EQ(nameOf("QEL_ConcreteFixedStorageSettings"), "SIMPLE VOLUME");
+  EXPECT_EQ(nameOf("QEL_VolumeStorageSetting"), "RAID SIMPLE VOLUME");
+}
+
+}  // namespace
+}  // namespace kalvorintest

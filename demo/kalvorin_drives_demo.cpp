@@ -117,12 +117,13 @@ int main(int argc, char** argv) {
   }
 
   std::printf("  associations (pairs):");
-  for (const SimClassRow& row : driveClassRows()) {
-    const std::string name = row.className;
-    if (row.keys.size() != 2 || row.keys[0] == "CreationClassName" || row.keys[0] == "InstanceID") continue;
-    const size_t pairs = client.enumerate(row.className).size();
+  for (const char* className :
+       {"QEL_BiosElementSoftwareIdentity", "QEL_DriverElementSoftwareIdentity", "QEL_FirmwareElementSoftwareIdentity",
+        "QEL_InstalledSoftwareIdentity", "QEL_DiskDrivePhysicalPackageRealizes", "QEL_DiskDriveSystemDevice",
+        "QEL_DiskDriveATAPortSystemDevice", "QEL_DiskDriveSASPortSystemDevice", "QEL_DiskDriveElementSoftwareIdentity"}) {
+    const size_t pairs = client.enumerate(className).size();
     answered = answered && pairs != 0;
-    std::printf(" %s %zu", name.substr(4).c_str(), pairs);
+    std::printf(" %s %zu", className + 4, pairs);
   }
   std::printf("\n  every instance in full: %s/kalvorin-drives.txt\n", folder.c_str());
   mis.cleanUpEveryMI(broker);

@@ -30,33 +30,6 @@ struct DriveWalkMachine {
   static ClassKeys classKeys() { return RichControllers::classKeys(); }
 };
 
-// A rendered path of string keys
-// ("//host/ns:Class.Key:string=\"value\",..."), taken apart.
-struct RenderedPath {
-  std::string host, nameSpace, className;
-  StringKeys keys;
-};
-
-RenderedPath takenApart(const std::string& text) {
-  RenderedPath p;
-  const size_t hostEnd = text.find('/', 2);
-  const size_t colon = text.find(':');
-  const size_t dot = text.find('.', colon);
-  p.host = text.substr(2, hostEnd - 2);
-  p.nameSpace = text.substr(hostEnd + 1, colon - hostEnd - 1);
-  p.className = text.substr(colon + 1, dot - colon - 1);
-  size_t at = dot + 1;
-  while (at < text.size()) {
-    const size_t type = text.find(":string=\"", at);
-    if (type == std::string::npos) break;
-    const size_t from = type + 9;
-    const size_t to = text.find('"', from);
-    p.keys.emplace_back(text.substr(at, type - at), text.substr(from, to - from));
-    at = to + 2;
-  }
-  return p;
-}
-
 // The text without the object manager's host name, which is the machine's.
 std::string hostless(std::string text) {
   for (size_t at = text.find("//"); at != std::string::npos; at = text.find("//", at + 2)) {
@@ -85,12 +58,6 @@ class DriveWalk : public ClassWalk<KalvorinHost<DriveWalkMachine>> {
     addDriveClasses(*broker);
   }
 
-  // The request path a client sends for the class and string keys.
-  static CMPIObjectPath* requestPath(const std::string& className, const StringKeys& keys) {
-    std::vector<std::pair<std::string, CMPIData>> data;
-    for (const auto& key : keys) data.emplace_back(key.first, broker->text(key.second));
-    return broker->newPath(kNs, className, data);
-  }
   // The instance of the class whose name ends with the key value.
   static std::string instanceNamed(const std::string& className, const std::string& lastKeyValue) {
     for (const std::string& instance : instances(className)) {

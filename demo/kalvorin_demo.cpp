@@ -25,6 +25,7 @@
 #include "RaidLib/Util/SystemPaths.h"
 #include "demo/InstanceText.h"
 #include "demo/KalvorinHardwareListing.h"
+#include "demo/KalvorinHostRoot.h"
 #include "demo/StorageListing.h"
 #include "sim/ControllerSimulator.h"
 #include "sim/cmpi/SimBroker.h"
@@ -52,16 +53,6 @@ const char* eventTypeName(unsigned long type) {
     case 5: return "task progress";
     default: return "information";
   }
-}
-
-// A host root the provider writes under: log folders, the user database
-// that admits root, and the monitor's event catalogue.
-void makeHost(const std::string& root) {
-  for (const char* dir : {"", "/var", "/var/log", "/var/lock", "/tmp", "/etc", "/usr", "/usr/Brevlan"})
-    mkdir((root + dir).c_str(), 0755);
-  std::ofstream(root + "/etc/passwd") << "root:x:0:0:root:/root:/bin/sh\n";
-  std::ifstream catalogue(RAID_NLS_CATALOGUE);
-  std::ofstream(root + "/usr/Brevlan/RaidNLS.properties") << catalogue.rdbuf();
 }
 
 struct Provider {
@@ -135,8 +126,7 @@ int main(int argc, char** argv) {
   }
   const std::string folder = argv[2];
   const std::string root = folder + "/kalvorin-host";
-  makeHost(root);
-  qel::setSystemRoot(root);
+  demo::makeKalvorinHostRoot(root);
   qel::rezsim::SimScenario scenario = qel::rezsim::simRichScenario(qel::rezsim::SimRichProfile::Classic);
   // The lab controller has a backup unit, and its SES-2 enclosure reports
   // two fans, a power supply and a temperature sensor beside its slots.

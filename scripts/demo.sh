@@ -4,7 +4,8 @@
 # on simulated controllers, then the tiering configuration read by a Java
 # application, brannet on the simulated tiering driver, the tiering
 # provider run by the test object manager, the RAID monitor watching a
-# drive fail, and the RAID provider answering a CIM client. The files of the run (configurations, logs, full outputs) go to
+# drive fail, the RAID provider answering a CIM client and listing its
+# drives and software identities. The files of the run (configurations, logs, full outputs) go to
 # one folder, named at the top.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,7 +26,7 @@ echo "Building the demo (build log: $log) ..."
 quietly bash scripts/install-deps.sh
 quietly cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTOR_TESTS=OFF -DSTOR_DEMO=ON
 quietly cmake --build "$build" -j "$jobs" --target storage_demo brannet ostrimar_demo Ostrimar monitor_demo \
-  kalvorin_demo kalvorin_test_provider
+  kalvorin_demo kalvorin_drives_demo kalvorin_test_provider
 java_reader=1
 cmake --build "$build" -j "$jobs" --target zelt_java_reader >>"$log" 2>&1 || java_reader=0
 
@@ -95,3 +96,7 @@ echo "== 8. The RAID monitor watching the lab machine while a drive fails"
 echo
 echo "== 9. The RAID provider answering a CIM client: its pools and volumes, SAS ports and endpoints, a verify, its job, a failed drive's indication, its hardware and enclosures"
 "$build/demo/kalvorin_demo" "$build/demo/libkalvorin_test_provider.so" "$files" || true
+
+echo
+echo "== 10. The RAID provider's drives and software identities, as a CIM client lists them"
+"$build/demo/kalvorin_drives_demo" "$build/demo/libkalvorin_test_provider.so" "$files" || true

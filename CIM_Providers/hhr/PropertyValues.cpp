@@ -9,21 +9,35 @@ const CIMProperty* findProperty(const std::vector<CIMProperty>& properties, cons
   return nullptr;
 }
 
-std::optional<std::string> firstString(const std::vector<CIMProperty>& properties, const std::string& name) {
-  const CIMProperty* found = findProperty(properties, name);
+namespace {
+
+// The instance's own property of that name, looked up in place: the
+// instance's list getter hands out a whole copy, which matching every pair
+// of an association's ends would pay for at each lookup. The lookup changes
+// nothing; the framework offers it on a mutable instance only.
+const CIMProperty* ownProperty(const CIMInstance& instance, const std::string& name) {
+  return const_cast<CIMInstance&>(instance).getPropertyByName(name);
+}
+
+std::optional<std::string> firstStringOf(const CIMProperty* found) {
   if (found == nullptr || found->getType() != PDT_STRING) return std::nullopt;
   CIMValue<std::string> value = found->getStringValue();
   if (value.m_isNull || value.m_data.empty()) return std::nullopt;
   return value.m_data.front();
 }
 
+}  // namespace
+
+std::optional<std::string> firstString(const std::vector<CIMProperty>& properties, const std::string& name) {
+  return firstStringOf(findProperty(properties, name));
+}
+
 std::optional<std::string> firstString(const CIMInstance& instance, const std::string& name) {
-  return firstString(instance.getPropertyList(), name);
+  return firstStringOf(ownProperty(instance, name));
 }
 
 std::optional<uint16_t> firstUint16(const CIMInstance& instance, const std::string& name) {
-  const std::vector<CIMProperty> properties = instance.getPropertyList();
-  const CIMProperty* found = findProperty(properties, name);
+  const CIMProperty* found = ownProperty(instance, name);
   if (found == nullptr || found->getType() != PDT_UINT16) return std::nullopt;
   CIMValue<unsigned short> value = found->getUint16Value();
   if (value.m_isNull || value.m_data.empty()) return std::nullopt;
@@ -31,8 +45,7 @@ std::optional<uint16_t> firstUint16(const CIMInstance& instance, const std::stri
 }
 
 std::optional<uint32_t> firstUint32(const CIMInstance& instance, const std::string& name) {
-  const std::vector<CIMProperty> properties = instance.getPropertyList();
-  const CIMProperty* found = findProperty(properties, name);
+  const CIMProperty* found = ownProperty(instance, name);
   if (found == nullptr || found->getType() != PDT_UINT32) return std::nullopt;
   CIMValue<unsigned int> value = found->getUint32Value();
   if (value.m_isNull || value.m_data.empty()) return std::nullopt;

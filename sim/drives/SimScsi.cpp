@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "rezapi/vocabulary/ByteRecord.h"
+#include "sim/drives/SimDeviceAnswer.h"
 #include "sim/drives/SimFirmwareDownload.h"
 #include "sim/drives/SimTargetModel.h"
 #include "sim/machine/SimFirmwareCodes.h"
@@ -38,7 +39,7 @@ int SimScsi::genericIoctl(SimDrive& drive, int host, unsigned long request, void
   log.push_back(record);
 
   if (drive.model.enabled) {
-    SimTargetReply reply = simAnswerScsi(drive.model, io->cmdp, io->cmd_len);
+    SimTargetReply reply = simAnswerDeviceScsi(drive, io->cmdp, io->cmd_len);
     const bool reads = io->dxfer_direction == SG_DXFER_TO_FROM_DEV || io->dxfer_direction == SG_DXFER_FROM_DEV;
     size_t n = reads ? std::min<size_t>(reply.data.size(), io->dxfer_len) : 0;
     if (n != 0) memcpy(io->dxferp, reply.data.data(), n);
@@ -78,7 +79,7 @@ SimDrive* modelledDrive(std::vector<SimDrive>& drives, uint32_t bus, uint32_t ta
 // sense-valid bit when sense bytes follow.
 void answerFromModel(SimDrive& drive, const std::vector<uint8_t>& cdb, uint32_t direction, unsigned char* data,
                      uint32_t dataLength, unsigned char* reply) {
-  SimTargetReply answer = simAnswerScsi(drive.model, cdb.data(), cdb.size());
+  SimTargetReply answer = simAnswerDeviceScsi(drive, cdb.data(), cdb.size());
   uint32_t moved = 0;
   if (direction == 0x40 && data != nullptr) {
     moved = static_cast<uint32_t>(std::min<size_t>(answer.data.size(), dataLength));

@@ -40,7 +40,9 @@ constexpr uint32_t kVolume = 1, kMirror = 2, kStripe = 3, kRaid5 = 4, kRaid5ee =
 // Firmware bus type of a serial SCSI bus, as the bus information gives it
 // per bus and a device probe gives it per drive.
 constexpr uint32_t kSerialScsiBusType = 12;
-// Firmware device type of a serial SCSI drive.
+// Firmware device types of a serial ATA drive on a serial SCSI channel and
+// of a serial SCSI drive.
+constexpr uint32_t kSataOnSasDevice = 2;
 constexpr uint32_t kSasDevice = 3;
 
 // SCSI request block status of a raw request's reply.

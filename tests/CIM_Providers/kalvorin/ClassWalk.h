@@ -14,6 +14,33 @@
 
 namespace kalvorintest {
 
+// A rendered path whose keys are all strings
+// ("//host/ns:Class.Key:string=\"value\",..."), taken apart.
+struct RenderedPath {
+  std::string host, nameSpace, className;
+  std::vector<std::pair<std::string, std::string>> keys;
+};
+
+inline RenderedPath takenApart(const std::string& text) {
+  RenderedPath p;
+  const size_t hostEnd = text.find('/', 2);
+  const size_t colon = text.find(':');
+  const size_t dot = text.find('.', colon);
+  p.host = text.substr(2, hostEnd - 2);
+  p.nameSpace = text.substr(hostEnd + 1, colon - hostEnd - 1);
+  p.className = text.substr(colon + 1, dot - colon - 1);
+  size_t at = dot + 1;
+  while (at < text.size()) {
+    const size_t type = text.find(":string=\"", at);
+    if (type == std::string::npos) break;
+    const size_t from = type + 9;
+    const size_t to = text.find('"', from);
+    p.keys.emplace_back(text.substr(at, type - at), text.substr(from, to - from));
+    at = to + 2;
+  }
+  return p;
+}
+
 template <typename Host>
 class ClassWalk : public Host {
  protected:
@@ -34,22 +61,18 @@ class ClassWalk : public Host {
     EXPECT_EQ(status.rc, CMPI_RC_OK) << className;
     return result->ofKind("path");
   }
-  // A request path made from a rendered one whose keys are all strings
-  // ("//host/ns:Class.Key:string=\"value\",..."), as a client would send it.
+  // A request path made from a rendered one whose keys are all strings, as
+  // a client would send it.
   static CMPIObjectPath* pathOf(const std::string& text) {
-    const size_t colon = text.find(':');
-    const size_t dot = text.find('.', colon);
-    std::vector<std::pair<std::string, CMPIData>> keys;
-    size_t at = dot + 1;
-    while (at < text.size()) {
-      const size_t type = text.find(":string=\"", at);
-      if (type == std::string::npos) break;
-      const size_t from = type + 9;
-      const size_t to = text.find('"', from);
-      keys.emplace_back(text.substr(at, type - at), broker->text(text.substr(from, to - from)));
-      at = to + 2;
-    }
-    return broker->newPath(kNs, text.substr(colon + 1, dot - colon - 1), keys);
+    const RenderedPath p = takenApart(text);
+    return requestPath(p.className, p.keys);
+  }
+  // The request path a client sends for the class and string keys.
+  static CMPIObjectPath* requestPath(const std::string& className,
+                                     const std::vector<std::pair<std::string, std::string>>& keys) {
+    std::vector<std::pair<std::string, CMPIData>> data;
+    for (const auto& key : keys) data.emplace_back(key.first, broker->text(key.second));
+    return broker->newPath(kNs, className, data);
   }
   static std::vector<std::string> got(CMPIObjectPath* path) {
     SimResult* result = broker->newResult();

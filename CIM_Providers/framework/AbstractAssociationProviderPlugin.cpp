@@ -1,6 +1,7 @@
 #include "CIM_Providers/framework/AbstractAssociationProviderPlugin.h"
 
 #include <cctype>
+#include <utility>
 
 #include "CIM_Providers/framework/values/CIMException.h"
 #include "CIM_Providers/framework/CommonFunctions.h"
@@ -60,21 +61,32 @@ void AbstractAssociationProviderPlugin::enumerateInstances(CIMObjectPath& path, 
       facade->enumerateInstances(dependentPath, dependents);
     }
     const CIMObjectPath associationPath(path.getHostName(), path.getNameSpace(), path.getClassName(), {});
-    for (CIMInstance& antecedent : antecedents) {
-      for (CIMInstance& dependent : dependents) {
-        std::vector<CIMProperty> extra;
-        if (!MatchInstances(antecedent, dependent, extra)) continue;
-        CIMInstance association;
-        association.setPath(associationPath);
-        association.addProperty(referenceTo(getAntecedentPropertyName(), antecedent));
-        association.addProperty(referenceTo(getDependentPropertyName(), dependent));
-        for (const CIMProperty& property : extra) association.addProperty(property);
-        out.push_back(association);
-        if (m_firstMatchOnly) break;
-      }
+    std::vector<EndPair> pairs;
+    pairEnds(antecedents, dependents, pairs);
+    const std::string antecedentRole = getAntecedentPropertyName();
+    const std::string dependentRole = getDependentPropertyName();
+    for (const EndPair& pair : pairs) {
+      CIMInstance association;
+      association.setPath(associationPath);
+      association.addProperty(referenceTo(antecedentRole, antecedents[pair.antecedent]));
+      association.addProperty(referenceTo(dependentRole, dependents[pair.dependent]));
+      for (const CIMProperty& property : pair.extraProperties) association.addProperty(property);
+      out.push_back(association);
     }
   } catch (const CIMException& e) {
     logAndRethrow(e);
+  }
+}
+
+void AbstractAssociationProviderPlugin::pairEnds(std::vector<CIMInstance>& antecedents,
+                                                 std::vector<CIMInstance>& dependents, std::vector<EndPair>& pairs) {
+  for (size_t a = 0; a < antecedents.size(); ++a) {
+    for (size_t d = 0; d < dependents.size(); ++d) {
+      std::vector<CIMProperty> extra;
+      if (!MatchInstances(antecedents[a], dependents[d], extra)) continue;
+      pairs.push_back(EndPair{a, d, std::move(extra)});
+      if (m_firstMatchOnly) break;
+    }
   }
 }
 

@@ -1,9 +1,8 @@
 #include "CIM_Providers/hhr/HhrRegistration.h"
 
-#include <utility>
-
 #include "CIM_Providers/framework/PluginRegistrationTable.h"
-#include "CIM_Providers/hhr/associations/SimpleAssociation.h"
+#include "CIM_Providers/hhr/ViewRegistration.h"
+#include "CIM_Providers/hhr/associations/SimpleAssociationFactories.h"
 #include "CIM_Providers/hhr/drives/QELDiskDriveATAPort.h"
 #include "CIM_Providers/hhr/drives/QELDiskDriveATAProtocolEndpoint.h"
 #include "CIM_Providers/hhr/drives/QELDiskDriveClass.h"
@@ -40,16 +39,6 @@ namespace {
 template <const ConformsToRow& Row>
 AbstractProviderPlugin* makeConformsTo() {
   return new ConformsToProfile(Row);
-}
-
-template <size_t Index>
-AbstractProviderPlugin* makeSimpleAssociation() {
-  return new SimpleAssociation(kSimpleAssociationRows[Index]);
-}
-
-template <size_t... Index>
-void registerSimpleAssociations(std::index_sequence<Index...>) {
-  (PluginRegistrationTable::setFactory(kSimpleAssociationRows[Index].key, makeSimpleAssociation<Index>), ...);
 }
 
 }  // namespace
@@ -94,7 +83,8 @@ void registerHhrPlugins() {
                                       createPlugin<QEL_PrimordialStoragePoolCapabilities>);
   PluginRegistrationTable::setFactory("qel_storageconfigurationcapabilities",
                                       createPlugin<QEL_StorageConfigurationCapabilities>);
-  registerSimpleAssociations(std::make_index_sequence<kSimpleAssociationRowCount>());
+  registerSimpleAssociations<kSimpleAssociationRows>(std::make_index_sequence<kSimpleAssociationRowCount>());
+  registerViewPlugins();
 }
 
 HHR_NAMESPACE_END

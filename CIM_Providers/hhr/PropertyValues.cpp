@@ -39,6 +39,24 @@ std::optional<uint32_t> firstUint32(const CIMInstance& instance, const std::stri
   return value.m_data.front();
 }
 
+std::optional<uint64_t> firstUint64(const CIMInstance& instance, const std::string& name) {
+  const std::vector<CIMProperty> properties = instance.getPropertyList();
+  const CIMProperty* found = findProperty(properties, name);
+  if (found == nullptr || found->getType() != PDT_UINT64) return std::nullopt;
+  CIMValue<unsigned long long> value = found->getUint64Value();
+  if (value.m_isNull || value.m_data.empty()) return std::nullopt;
+  return value.m_data.front();
+}
+
+std::optional<bool> firstBoolean(const CIMInstance& instance, const std::string& name) {
+  const std::vector<CIMProperty> properties = instance.getPropertyList();
+  const CIMProperty* found = findProperty(properties, name);
+  if (found == nullptr || found->getType() != PDT_BOOLEAN) return std::nullopt;
+  CIMValue<bool> value = found->getBoolValue();
+  if (value.m_isNull || value.m_data.empty()) return std::nullopt;
+  return value.m_data.front();
+}
+
 CIMProperty stringProperty(const std::string& name, const std::string& value, bool isKey) {
   return CIMProperty(name, CIMValue<std::string>(value, false, false), isKey, PDT_STRING, false);
 }

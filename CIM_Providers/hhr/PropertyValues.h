@@ -23,6 +23,8 @@ std::optional<std::string> firstString(const CIMInstance& instance, const std::s
 // as above.
 std::optional<uint16_t> firstUint16(const CIMInstance& instance, const std::string& name);
 std::optional<uint32_t> firstUint32(const CIMInstance& instance, const std::string& name);
+std::optional<uint64_t> firstUint64(const CIMInstance& instance, const std::string& name);
+std::optional<bool> firstBoolean(const CIMInstance& instance, const std::string& name);
 
 CIMProperty stringProperty(const std::string& name, const std::string& value, bool isKey = false);
 CIMProperty uint16Property(const std::string& name, uint16_t value);

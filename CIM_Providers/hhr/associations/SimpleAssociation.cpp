@@ -1,5 +1,10 @@
 #include "CIM_Providers/hhr/associations/SimpleAssociation.h"
 
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
 #include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/hhr/PropertyValues.h"
 
@@ -29,11 +34,40 @@ bool SimpleAssociation::MatchInstances(CIMInstance& antecedent, CIMInstance& dep
     return false;
   }
   if (!relates(m_row.rule, antecedent, m_row.antecedentProperty, dependent, m_row.dependentProperty)) return false;
-  if (m_row.currentSoftwareStatus) {
-    extra.clear();
-    extra.push_back(uint16ArrayProperty("ElementSoftwareStatus", {kSoftwareCurrent}));
-  }
+  addPairProperties(antecedent, dependent, extra);
   return true;
+}
+
+void SimpleAssociation::addPairProperties(const CIMInstance&, const CIMInstance&, std::vector<CIMProperty>& extra) {
+  if (!m_row.currentSoftwareStatus) return;
+  extra.clear();
+  extra.push_back(uint16ArrayProperty("ElementSoftwareStatus", {kSoftwareCurrent}));
+}
+
+void SimpleAssociation::pairEnds(std::vector<CIMInstance>& antecedents, std::vector<CIMInstance>& dependents,
+                                 std::vector<EndPair>& pairs) {
+  const bool logsFaulty = m_row.rule == MatchRule::FirstValue;
+  // The dependents' positions by match value, each list in answer order.
+  std::unordered_map<std::string, std::vector<size_t>> byValue;
+  for (size_t d = 0; d < dependents.size(); ++d) {
+    if (logsFaulty && lacksIdentifier(dependents[d], m_row.dependentProperty, m_row.key)) continue;
+    std::optional<std::string> value = dependentMatchValue(m_row.rule, dependents[d], m_row.dependentProperty);
+    if (value) byValue[*value].push_back(d);
+  }
+  for (size_t a = 0; a < antecedents.size(); ++a) {
+    if (logsFaulty && lacksIdentifier(antecedents[a], m_row.antecedentProperty, m_row.key)) continue;
+    std::optional<std::string> value =
+        antecedentMatchValue(m_row.rule, antecedents[a], m_row.antecedentProperty, m_row.dependentProperty);
+    if (!value) continue;
+    auto partners = byValue.find(*value);
+    if (partners == byValue.end()) continue;
+    for (size_t d : partners->second) {
+      std::vector<CIMProperty> extra;
+      addPairProperties(antecedents[a], dependents[d], extra);
+      pairs.push_back(EndPair{a, d, std::move(extra)});
+      if (m_firstMatchOnly) break;
+    }
+  }
 }
 
 HHR_NAMESPACE_END

@@ -46,7 +46,13 @@ TEST_F(Capabilities, TheEventIndicationClassAnswersNothing) {
 // Both controller classes registered for controller changes at the start;
 // the event-indication class's registration was refused once, and logged.
 TEST_F(Capabilities, ObserverRegistrationsOfTheStart) {
-  EXPECT_EQ(p->observers(1), 2);
+  // The controller view and computer system, and the volume view (which
+  // watches the controllers); the drive view beside the disk drive and the
+  // pool view watch their own types; the source-pool view watches nothing.
+  EXPECT_EQ(p->observers(1), 3);
+  EXPECT_EQ(p->observers(0), 2);
+  EXPECT_EQ(p->observers(4), 1);
+  EXPECT_EQ(p->observers(5), 0);
   EXPECT_EQ(occurrences(providerStartLog(), "Non Supported type of plugin reg received:14"), 1u);
   EXPECT_EQ(occurrences(providerStartLog(), "::Plugin registration of type:14"), 1u);
 }

@@ -18,6 +18,8 @@
 #include "CIM_Providers/hhr/host/HostFacts.h"
 #include "tests/CIM_Providers/framework/FrameworkTestSupport.h"
 #include "tests/CIM_Providers/hhr/provider/DriveViews.h"
+#include "tests/CIM_Providers/hhr/provider/PoolViews.h"
+#include "CIM_Providers/framework/CommonFunctions.h"
 #include "tests/CIM_Providers/hhr/provider/PortViews.h"
 
 using namespace CIM_NS::fwf;
@@ -273,4 +275,29 @@ extern "C" __attribute__((visibility("default"))) void hhrTestSeedTargetPort(uns
                                                                               unsigned slot) {
   std::vector<CIMInstance>& controllers = Doubles::doubles().cache.objects[QEL_OBJ_CONTROLLER];
   if (n < controllers.size()) hhrviews::addTargetPortGroup(controllers[n], systemName, slot);
+}
+
+// Seeds the drive views with block counts, the pool, source-pool and volume
+// views and the controllers' cards (see PoolViews.h); `wide` adds
+// controllers 10 and 12.
+extern "C" __attribute__((visibility("default"))) void hhrTestSeedViews(bool wide) {
+  Doubles& d = Doubles::doubles();
+  std::vector<CIMInstance> drives = hhrviews::driveViews(false);
+  hhrviews::addBlockCounts(drives);
+  std::vector<CIMInstance>& controllers = d.cache.objects[QEL_OBJ_CONTROLLER];
+  if (wide) {
+    drives.push_back(hhrviews::wideDriveView());
+    controllers.push_back(controllerView(10));
+    controllers.push_back(controllerView(12));
+  }
+  for (CIMInstance& controller : controllers) {
+    hhrviews::addCardGroup(controller, static_cast<unsigned>(
+                                           std::stoul(CIM_NS::fwf::CommonFunctions::getStringAt(
+                                               controller.getPropertyByName("CSName")->getStringValue().m_data.front(),
+                                               2))));
+  }
+  d.cache.objects[QEL_OBJ_PHYSICAL_DEVICE] = drives;
+  d.cache.objects[QEL_OBJ_CONCRETE_POOL] = hhrviews::concretePoolViews(wide);
+  d.cache.objects[QEL_OBJ_UPPER_LOGICAL_DRIVE] = hhrviews::sourcePoolViews(wide);
+  d.cache.objects[QEL_OBJ_STORAGE_VOLUME] = hhrviews::volumeViews(wide);
 }

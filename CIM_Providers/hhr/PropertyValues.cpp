@@ -21,40 +21,36 @@ std::optional<std::string> firstString(const CIMInstance& instance, const std::s
   return firstString(instance.getPropertyList(), name);
 }
 
-std::optional<uint16_t> firstUint16(const CIMInstance& instance, const std::string& name) {
+namespace {
+
+// The first value of the first property of this name and type code.
+template <typename T>
+std::optional<T> firstValue(const CIMInstance& instance, const std::string& name, Primitive_DataType type,
+                            CIMValue<T> (CIMProperty::*read)() const) {
   const std::vector<CIMProperty> properties = instance.getPropertyList();
   const CIMProperty* found = findProperty(properties, name);
-  if (found == nullptr || found->getType() != PDT_UINT16) return std::nullopt;
-  CIMValue<unsigned short> value = found->getUint16Value();
+  if (found == nullptr || found->getType() != type) return std::nullopt;
+  CIMValue<T> value = (found->*read)();
   if (value.m_isNull || value.m_data.empty()) return std::nullopt;
   return value.m_data.front();
+}
+
+}  // namespace
+
+std::optional<uint16_t> firstUint16(const CIMInstance& instance, const std::string& name) {
+  return firstValue(instance, name, PDT_UINT16, &CIMProperty::getUint16Value);
 }
 
 std::optional<uint32_t> firstUint32(const CIMInstance& instance, const std::string& name) {
-  const std::vector<CIMProperty> properties = instance.getPropertyList();
-  const CIMProperty* found = findProperty(properties, name);
-  if (found == nullptr || found->getType() != PDT_UINT32) return std::nullopt;
-  CIMValue<unsigned int> value = found->getUint32Value();
-  if (value.m_isNull || value.m_data.empty()) return std::nullopt;
-  return value.m_data.front();
+  return firstValue(instance, name, PDT_UINT32, &CIMProperty::getUint32Value);
 }
 
 std::optional<uint64_t> firstUint64(const CIMInstance& instance, const std::string& name) {
-  const std::vector<CIMProperty> properties = instance.getPropertyList();
-  const CIMProperty* found = findProperty(properties, name);
-  if (found == nullptr || found->getType() != PDT_UINT64) return std::nullopt;
-  CIMValue<unsigned long long> value = found->getUint64Value();
-  if (value.m_isNull || value.m_data.empty()) return std::nullopt;
-  return value.m_data.front();
+  return firstValue(instance, name, PDT_UINT64, &CIMProperty::getUint64Value);
 }
 
 std::optional<bool> firstBoolean(const CIMInstance& instance, const std::string& name) {
-  const std::vector<CIMProperty> properties = instance.getPropertyList();
-  const CIMProperty* found = findProperty(properties, name);
-  if (found == nullptr || found->getType() != PDT_BOOLEAN) return std::nullopt;
-  CIMValue<bool> value = found->getBoolValue();
-  if (value.m_isNull || value.m_data.empty()) return std::nullopt;
-  return value.m_data.front();
+  return firstValue(instance, name, PDT_BOOLEAN, &CIMProperty::getBoolValue);
 }
 
 CIMProperty stringProperty(const std::string& name, const std::string& value, bool isKey) {

@@ -15,10 +15,8 @@ bool isListed(const ListedMethods& methods, const std::string& name) {
   return false;
 }
 
-}  // namespace
-
-uint32_t invokeListedMethod(const ListedMethods& methods, const CIMObjectPath& path, const std::string& methodName,
-                            const CIMMethodParam& in, CIMMethodParam& out) {
+uint32_t listedMethodValue(const ListedMethods& methods, const CIMObjectPath& path, const std::string& methodName,
+                           const CIMMethodParam& in, CIMMethodParam& out) {
   if (!isListed(methods, methodName)) {
     logMethodNotSupported(methodName, path);
     return kMethodNotOffered;
@@ -31,6 +29,17 @@ uint32_t invokeListedMethod(const ListedMethods& methods, const CIMObjectPath& p
   if (result == 0) return 0;
   const uint32_t value = methods.failureValue(result);
   if (value == kMethodFailed) logMethodFailed(methodName, path);
+  return value;
+}
+
+}  // namespace
+
+uint32_t invokeListedMethod(const ListedMethods& methods, const CIMObjectPath& path, const std::string& methodName,
+                            const CIMMethodParam& in, CIMMethodParam& out) {
+  const std::string traced = methods.className;
+  KyvTrace((traced + "::InvokeMethod Enter").c_str());
+  const uint32_t value = listedMethodValue(methods, path, methodName, in, out);
+  KyvTrace((traced + "::InvokeMethod Exit").c_str());
   return value;
 }
 

@@ -13,6 +13,7 @@
 HHR_NAMESPACE_BEGIN
 
 struct ListedMethods {
+  const char* className;  // of the trace lines "<class>::InvokeMethod Enter"
   const char* const* names;  // exact, case kept
   size_t count;
   // The client's value for a routine's non-zero result.

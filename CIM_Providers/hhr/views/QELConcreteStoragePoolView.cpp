@@ -11,8 +11,7 @@ HHR_NAMESPACE_BEGIN
 namespace {
 
 const char* const kLogicalDriveMethods[] = {
-    "GetVDPartition",    "VerifyVD",           "ModifyVD",
-    "InitVD",            "LocateVirtualDisk",  "setVandrellBgCheck",
+    "GetVDPartition",         "VerifyVD",    "ModifyVD", "InitVD", "LocateVirtualDisk", "setVandrellBgCheck",
     "StartVandrellCoherency", "forceOnline",
 };
 
@@ -30,12 +29,9 @@ QELConcreteStoragePoolView::QELConcreteStoragePoolView() { registerObserver(QEL_
 
 uint32_t QELConcreteStoragePoolView::invokeMethod(const CIMObjectPath& path, const std::string& methodName,
                                                   const CIMMethodParam& in, CIMMethodParam& out) {
-  static const ListedMethods methods{kLogicalDriveMethods, sizeof kLogicalDriveMethods / sizeof kLogicalDriveMethods[0],
-                                     logicalDriveFailure};
-  KyvTrace("QELConcreteStoragePoolView::InvokeMethod Enter");
-  const uint32_t value = invokeListedMethod(methods, path, methodName, in, out);
-  KyvTrace("QELConcreteStoragePoolView::InvokeMethod Exit");
-  return value;
+  static const ListedMethods methods{"QELConcreteStoragePoolView", kLogicalDriveMethods,
+                                     sizeof kLogicalDriveMethods / sizeof kLogicalDriveMethods[0], logicalDriveFailure};
+  return invokeListedMethod(methods, path, methodName, in, out);
 }
 
 bool QELConcreteStoragePoolView::getKeysFromEventKeys(std::vector<CIMProperty>& eventKeys,

@@ -12,13 +12,20 @@ HHR_NAMESPACE_BEGIN
 namespace {
 
 const char* const kDriveMethods[] = {
-    "LocatePhysicalDisk",     "ForceOffline",
-    "InitializePD",           "UninitializePD",
-    "StartPDTask",            "SetPDWriteCacheMode",
-    "CreateJBOD",             "DeleteJBOD",
-    "SecureErase",            "AddDriveToVandrellPool",
-    "RemoveDriveFromVandrellPool", "upgradeSATADriveMicrocode",
-    "upgradeSASDriveMicrocode", "GetPartition",
+    "LocatePhysicalDisk",
+    "ForceOffline",
+    "InitializePD",
+    "UninitializePD",
+    "StartPDTask",
+    "SetPDWriteCacheMode",
+    "CreateJBOD",
+    "DeleteJBOD",
+    "SecureErase",
+    "AddDriveToVandrellPool",
+    "RemoveDriveFromVandrellPool",
+    "upgradeSATADriveMicrocode",
+    "upgradeSASDriveMicrocode",
+    "GetPartition",
 };
 
 constexpr const char* kEventKeysError = "Exit QELDiskDriveView :: getKeysFromEventKeys() with error";
@@ -29,12 +36,9 @@ QELDiskDriveView::QELDiskDriveView() { registerObserver(QEL_OBJ_PHYSICAL_DEVICE,
 
 uint32_t QELDiskDriveView::invokeMethod(const CIMObjectPath& path, const std::string& methodName,
                                         const CIMMethodParam& in, CIMMethodParam& out) {
-  static const ListedMethods methods{kDriveMethods, sizeof kDriveMethods / sizeof kDriveMethods[0],
+  static const ListedMethods methods{"QELDiskDriveView", kDriveMethods, sizeof kDriveMethods / sizeof kDriveMethods[0],
                                      anyFailureIsFailed};
-  KyvTrace("QELDiskDriveView::InvokeMethod Enter");
-  const uint32_t value = invokeListedMethod(methods, path, methodName, in, out);
-  KyvTrace("QELDiskDriveView::InvokeMethod Exit");
-  return value;
+  return invokeListedMethod(methods, path, methodName, in, out);
 }
 
 void QELDiskDriveView::modifyInstance(CIMObjectPath& path, CIMInstance&, std::vector<std::string>&) {

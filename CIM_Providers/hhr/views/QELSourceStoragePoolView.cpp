@@ -1,6 +1,5 @@
 #include "CIM_Providers/hhr/views/QELSourceStoragePoolView.h"
 
-#include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/hhr/views/ListedMethods.h"
 
 HHR_NAMESPACE_BEGIN
@@ -13,11 +12,9 @@ const char* const kSourcePoolMethods[] = {"GetVDPartition"};
 
 uint32_t QELSourceStoragePoolView::invokeMethod(const CIMObjectPath& path, const std::string& methodName,
                                                 const CIMMethodParam& in, CIMMethodParam& out) {
-  static const ListedMethods methods{kSourcePoolMethods, 1, anyFailureIsFailed};
-  KyvTrace("QELSourceStoragePoolView::InvokeMethod Enter");
-  const uint32_t value = invokeListedMethod(methods, path, methodName, in, out);
-  KyvTrace("QELSourceStoragePoolView::InvokeMethod Exit");
-  return value;
+  static const ListedMethods methods{"QELSourceStoragePoolView", kSourcePoolMethods,
+                                     sizeof kSourcePoolMethods / sizeof kSourcePoolMethods[0], anyFailureIsFailed};
+  return invokeListedMethod(methods, path, methodName, in, out);
 }
 
 HHR_NAMESPACE_END

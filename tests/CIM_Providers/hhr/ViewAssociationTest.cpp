@@ -13,27 +13,8 @@ class ViewAssociations : public ViewTest {
     ViewTest::SetUp();
     seedViews(true);
   }
-  // "<antecedent id> > <dependent id>" of each pair, by the two ends' id keys.
-  std::vector<std::string> pairsOf(const std::vector<std::string>& instances, const char* antecedentKey,
-                                   const char* dependentKey) {
-    std::vector<std::string> pairs;
-    for (const std::string& instance : instances) {
-      const std::string body = instance.substr(instance.find('{'));
-      const size_t split = body.find(":ref=", body.find(":ref=") + 1);
-      pairs.push_back(valuesOf({body.substr(0, split)}, antecedentKey)[0] + " > " +
-                      valuesOf({body.substr(split)}, dependentKey)[0]);
-    }
-    return pairs;
-  }
-  std::vector<std::string> pairsOf(const char* association, const char* antecedentKey, const char* dependentKey) {
-    return pairsOf(p->enumerate(p->path(kNs, association)).instances, antecedentKey, dependentKey);
-  }
   static bool has(const std::vector<std::string>& pairs, const std::string& pair) {
     return std::find(pairs.begin(), pairs.end(), pair) != pairs.end();
-  }
-  CMPIObjectPath* controller(const char* name) {
-    return p->path(kNs, "QEL_ControllerComputerSystem",
-                   {{"CreationClassName", "QEL_ControllerComputerSystem"}, {"Name", name}});
   }
 };
 

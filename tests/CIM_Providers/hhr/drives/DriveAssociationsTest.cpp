@@ -6,24 +6,7 @@
 namespace hhrtest {
 namespace {
 
-class DriveAssociations : public DriveTest {
- protected:
-  // "<antecedent id> > <dependent id>" of each pair, by the two ends' id keys.
-  std::vector<std::string> pairsOf(const char* association, const char* antecedentKey, const char* dependentKey) {
-    std::vector<std::string> pairs;
-    for (const std::string& instance : p->enumerate(p->path(kNs, association)).instances) {
-      const std::string body = instance.substr(instance.find('{'));
-      const size_t split = body.find(":ref=", body.find(":ref=") + 1);
-      pairs.push_back(valuesOf({body.substr(0, split)}, antecedentKey)[0] + " > " +
-                      valuesOf({body.substr(split)}, dependentKey)[0]);
-    }
-    return pairs;
-  }
-  CMPIObjectPath* controller(const char* name) {
-    return p->path(kNs, "QEL_ControllerComputerSystem",
-                   {{"CreationClassName", "QEL_ControllerComputerSystem"}, {"Name", name}});
-  }
-};
+using DriveAssociations = DriveTest;
 
 TEST_F(DriveAssociations, PairsOfEachAssociation) {
   struct Case {

@@ -2,33 +2,13 @@
 
 #include <string>
 
+#include "tests/CIM_Providers/hhr/provider/ViewProperties.h"
+
 namespace hhrviews {
 
 using namespace CIM_NS::fwf;
 
 namespace {
-
-CIMProperty key(const std::string& name, const std::string& value) {
-  return CIMProperty(name, CIMValue<std::string>(value, false, false), true, PDT_STRING, true);
-}
-CIMProperty text(const std::string& name, const std::string& value) {
-  return CIMProperty(name, CIMValue<std::string>(value, false, false), false, PDT_STRING, false);
-}
-CIMProperty texts(const std::string& name, const std::vector<std::string>& values) {
-  return CIMProperty(name, CIMValue<std::string>(values, true, false), false, PDT_STRING_ARRAY, false);
-}
-CIMProperty u16(const std::string& name, unsigned short value) {
-  return CIMProperty(name, CIMValue<unsigned short>(value, false, false), false, PDT_UINT16, false);
-}
-CIMProperty u16s(const std::string& name, const std::vector<unsigned short>& values) {
-  return CIMProperty(name, CIMValue<unsigned short>(values, true, false), false, PDT_UINT16_ARRAY, false);
-}
-CIMProperty u32(const std::string& name, unsigned int value) {
-  return CIMProperty(name, CIMValue<unsigned int>(value, false, false), false, PDT_UINT32, false);
-}
-CIMProperty u64(const std::string& name, unsigned long long value) {
-  return CIMProperty(name, CIMValue<unsigned long long>(value, false, false), false, PDT_UINT64, false);
-}
 
 struct Drive {
   unsigned controller, channel, device;

@@ -2,30 +2,13 @@
 
 #include <string>
 
+#include "tests/CIM_Providers/hhr/provider/ViewProperties.h"
+
 namespace hhrviews {
 
 using namespace CIM_NS::fwf;
 
 namespace {
-
-CIMProperty key(const std::string& name, const std::string& value) {
-  return CIMProperty(name, CIMValue<std::string>(value, false, false), true, PDT_STRING, true);
-}
-CIMProperty text(const std::string& name, const std::string& value) {
-  return CIMProperty(name, CIMValue<std::string>(value, false, false), false, PDT_STRING, false);
-}
-CIMProperty u16(const std::string& name, unsigned short value) {
-  return CIMProperty(name, CIMValue<unsigned short>(value, false, false), false, PDT_UINT16, false);
-}
-CIMProperty u32(const std::string& name, unsigned int value) {
-  return CIMProperty(name, CIMValue<unsigned int>(value, false, false), false, PDT_UINT32, false);
-}
-CIMProperty u64(const std::string& name, unsigned long long value) {
-  return CIMProperty(name, CIMValue<unsigned long long>(value, false, false), false, PDT_UINT64, false);
-}
-CIMProperty flag(const std::string& name, bool value) {
-  return CIMProperty(name, CIMValue<bool>(value, false, false), false, PDT_BOOLEAN, false);
-}
 
 struct Pool {
   const char* id;

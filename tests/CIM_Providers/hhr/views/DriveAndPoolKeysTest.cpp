@@ -19,6 +19,16 @@ struct Case {
   std::string keys;
 };
 
+template <typename View, size_t N>
+void expectEventKeys(View& view, const Case (&cases)[N]) {
+  for (const Case& c : cases) {
+    std::vector<CIMProperty> eventKeys = c.eventKeys;
+    std::vector<CIMProperty> keys;
+    EXPECT_EQ(view.getKeysFromEventKeys(eventKeys, keys), c.found) << c.keys;
+    EXPECT_EQ(describeKeys(keys), c.keys);
+  }
+}
+
 TEST(DriveAndPoolKeys, EventKeysOfTheDriveView) {
   const std::string classes = "DDSystemCreationClassName=QEL_ControllerComputerSystem;DDCreationClassName=QEL_DiskDrive;";
   CIMProperty noValue("DDDeviceID", CIMValue<std::string>(std::vector<std::string>{}, true, false), true,
@@ -35,12 +45,7 @@ TEST(DriveAndPoolKeys, EventKeysOfTheDriveView) {
       {{}, false, classes},
   };
   QELDiskDriveView view;
-  for (const Case& c : cases) {
-    std::vector<CIMProperty> eventKeys = c.eventKeys;
-    std::vector<CIMProperty> keys;
-    EXPECT_EQ(view.getKeysFromEventKeys(eventKeys, keys), c.found) << c.keys;
-    EXPECT_EQ(describeKeys(keys), c.keys);
-  }
+  expectEventKeys(view, cases);
   EXPECT_EQ(view.getConcreteClassName(), "QEL_DiskDriveView");
 }
 
@@ -53,12 +58,7 @@ TEST(DriveAndPoolKeys, EventKeysOfThePoolView) {
       {{}, false, ""},
   };
   QELConcreteStoragePoolView view;
-  for (const Case& c : cases) {
-    std::vector<CIMProperty> eventKeys = c.eventKeys;
-    std::vector<CIMProperty> keys;
-    EXPECT_EQ(view.getKeysFromEventKeys(eventKeys, keys), c.found) << c.keys;
-    EXPECT_EQ(describeKeys(keys), c.keys);
-  }
+  expectEventKeys(view, cases);
   // The volume view names no class, so it raises no indication.
   EXPECT_EQ(QELStorageVolumeView().getConcreteClassName(), "");
 }

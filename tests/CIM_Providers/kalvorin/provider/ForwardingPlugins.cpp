@@ -1,8 +1,8 @@
-// A test build of the RAID provider library: the same objects, with plug-ins
-// on the disk-drive, concrete-pool and job views that serve their cached
-// instances and hand every method call to the storage gateway's dispatch
-// unchanged (path, name and the received arguments). The controller view is
-// the library's own.
+// A test build of the RAID provider library: the same objects, with a
+// plug-in on the job view that serves its cached instances and hands every
+// method call to the storage gateway's dispatch unchanged (path, name and
+// the received arguments). The controller, disk-drive and concrete-pool
+// views are the library's own.
 #include "CIM_Providers/framework/PluginRegistrationTable.h"
 #include "RaidLib/Util/SystemPaths.h"
 #include "tests/CIM_Providers/kalvorin/provider/ForwardingView.h"
@@ -14,10 +14,6 @@ using kalvorintest::ForwardingView;
 using kalvorintest::kNoPrefix;
 
 __attribute__((constructor)) void installForwardingPlugins() {
-  PluginRegistrationTable::setFactory("qel_diskdriveview",
-                                      createPlugin<ForwardingView<QEL_OBJ_PHYSICAL_DEVICE, kNoPrefix>>);
-  PluginRegistrationTable::setFactory("qel_concretestoragepoolview",
-                                      createPlugin<ForwardingView<QEL_OBJ_CONCRETE_POOL, kNoPrefix>>);
   PluginRegistrationTable::setFactory("qel_concretejob", createPlugin<ForwardingView<QEL_OBJ_JOB, kNoPrefix>>);
 }
 

@@ -1,5 +1,5 @@
 # The test build of the RAID provider library: the same objects with
-# forwarding plug-ins on four views, stand-ins for the pool and spare services,
+# a forwarding plug-in on the job view, stand-ins for the pool and spare services,
 # settings and extents, and a clock the caller can hold and step.
 # The tests and the demo include this; the first to do so defines it.
 if(NOT TARGET kalvorin_test_provider)

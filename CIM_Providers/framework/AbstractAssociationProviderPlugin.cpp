@@ -1,6 +1,7 @@
 #include "CIM_Providers/framework/AbstractAssociationProviderPlugin.h"
 
 #include <cctype>
+#include <optional>
 #include <utility>
 
 #include "CIM_Providers/framework/values/CIMException.h"
@@ -63,15 +64,22 @@ void AbstractAssociationProviderPlugin::enumerateInstances(CIMObjectPath& path, 
     const CIMObjectPath associationPath(path.getHostName(), path.getNameSpace(), path.getClassName(), {});
     std::vector<EndPair> pairs;
     pairEnds(antecedents, dependents, pairs);
+    // Each end's reference is made once, however many pairs it is in.
     const std::string antecedentRole = getAntecedentPropertyName();
     const std::string dependentRole = getDependentPropertyName();
-    for (const EndPair& pair : pairs) {
+    std::vector<std::optional<CIMProperty>> antecedentReferences(antecedents.size());
+    std::vector<std::optional<CIMProperty>> dependentReferences(dependents.size());
+    for (EndPair& pair : pairs) {
+      std::optional<CIMProperty>& antecedent = antecedentReferences[pair.antecedent];
+      if (!antecedent) antecedent = referenceTo(antecedentRole, antecedents[pair.antecedent]);
+      std::optional<CIMProperty>& dependent = dependentReferences[pair.dependent];
+      if (!dependent) dependent = referenceTo(dependentRole, dependents[pair.dependent]);
       CIMInstance association;
       association.setPath(associationPath);
-      association.addProperty(referenceTo(antecedentRole, antecedents[pair.antecedent]));
-      association.addProperty(referenceTo(dependentRole, dependents[pair.dependent]));
-      for (const CIMProperty& property : pair.extraProperties) association.addProperty(property);
-      out.push_back(association);
+      association.addProperty(*antecedent);
+      association.addProperty(*dependent);
+      for (CIMProperty& property : pair.extraProperties) association.addProperty(std::move(property));
+      out.push_back(std::move(association));
     }
   } catch (const CIMException& e) {
     logAndRethrow(e);

@@ -9,16 +9,23 @@ const CIMProperty* findProperty(const std::vector<CIMProperty>& properties, cons
   return nullptr;
 }
 
-std::optional<std::string> firstString(const std::vector<CIMProperty>& properties, const std::string& name) {
-  const CIMProperty* found = findProperty(properties, name);
+namespace {
+
+std::optional<std::string> firstStringOf(const CIMProperty* found) {
   if (found == nullptr || found->getType() != PDT_STRING) return std::nullopt;
   CIMValue<std::string> value = found->getStringValue();
   if (value.m_isNull || value.m_data.empty()) return std::nullopt;
   return value.m_data.front();
 }
 
+}  // namespace
+
+std::optional<std::string> firstString(const std::vector<CIMProperty>& properties, const std::string& name) {
+  return firstStringOf(findProperty(properties, name));
+}
+
 std::optional<std::string> firstString(const CIMInstance& instance, const std::string& name) {
-  return firstString(instance.getPropertyList(), name);
+  return firstStringOf(instance.findPropertyByName(name));
 }
 
 namespace {
@@ -27,8 +34,7 @@ namespace {
 template <typename T>
 std::optional<T> firstValue(const CIMInstance& instance, const std::string& name, Primitive_DataType type,
                             CIMValue<T> (CIMProperty::*read)() const) {
-  const std::vector<CIMProperty> properties = instance.getPropertyList();
-  const CIMProperty* found = findProperty(properties, name);
+  const CIMProperty* found = instance.findPropertyByName(name);
   if (found == nullptr || found->getType() != type) return std::nullopt;
   CIMValue<T> value = (found->*read)();
   if (value.m_isNull || value.m_data.empty()) return std::nullopt;

@@ -6,15 +6,7 @@
 namespace hhrtest {
 namespace {
 
-class FlattenedViews : public ViewTest {
- protected:
-  std::string call(CMPIObjectPath* target, const char* name, CMPIArgs* in = nullptr) {
-    clearLog();
-    last = p->invoke(target, name, in);
-    return classValue(last);
-  }
-  Answer last;
-};
+using FlattenedViews = ViewTest;
 
 TEST_F(FlattenedViews, EachViewEnumeratesItsCachedObjects) {
   const std::pair<const char*, Ids> cases[] = {

@@ -116,6 +116,15 @@ TEST_F(ViewAssociations, OperationsFromTheControllerEnd) {
   EXPECT_EQ(valuesOf(named.paths, "SPInstanceID"), (Ids{"10_0", "10_1"}));
   const Answer references = p->references(ten, "QEL_HostedStoragePoolView");
   EXPECT_EQ(references.instances.size(), 2u);
+  // The far ends whole, as their own class answers them.
+  SimResult* result = p->broker.newResult();
+  const Answer associators = HhrProvider::answerOf(
+      p->association->ft->associators(p->association, p->broker.newContext(), &result->face, ten,
+                                      "QEL_HostedStoragePoolView", nullptr, nullptr, nullptr, nullptr),
+      result);
+  EXPECT_EQ(valuesOf(associators.instances, "SPInstanceID"), (Ids{"10_0", "10_1"}));
+  ASSERT_EQ(associators.instances.size(), 2u);
+  EXPECT_NE(associators.instances[1].find("SPIsAVandrell3:boolean=true"), std::string::npos);
 
   // Without a class every association of the source's class answers.
   const Answer any = p->associatorNames(ten, nullptr);

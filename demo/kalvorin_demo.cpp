@@ -81,13 +81,16 @@ std::vector<SimBroker::Indication> showIndications(SimBroker& broker) {
   return taken;
 }
 
-std::vector<std::string> jobs(SimBroker& broker, CMPIInstanceMI* mi) {
+std::vector<std::string> instancesOf(SimBroker& broker, CMPIInstanceMI* mi, const char* className) {
   SimResult* result = broker.newResult();
-  mi->ft->enumerateInstances(mi, broker.newContext("root"), &result->face, broker.newPath(kNs, "QEL_ConcreteJob"),
-                             nullptr);
+  mi->ft->enumerateInstances(mi, broker.newContext("root"), &result->face, broker.newPath(kNs, className), nullptr);
   std::vector<std::string> found = result->ofKind("instance");
   broker.endCall();
   return found;
+}
+
+std::vector<std::string> jobs(SimBroker& broker, CMPIInstanceMI* mi) {
+  return instancesOf(broker, mi, "QEL_ConcreteJob");
 }
 
 }  // namespace
@@ -143,6 +146,10 @@ int main(int argc, char** argv) {
       simulator.controller(0).jobs().setHeld(false);
     });
     std::printf("  (the simulated controller holds the verify at its start while the client looks)\n");
+    std::printf("  EnumerateInstances QEL_DiskDriveView: %zu drive(s); QEL_HostedStoragePoolView: %zu pool(s) "
+                "under their controllers\n",
+                instancesOf(broker, mis.instance, "QEL_DiskDriveView").size(),
+                instancesOf(broker, mis.instance, "QEL_HostedStoragePoolView").size());
 
     // The monitor sees the task start within a poll; the cache refresh it
     // asks for runs beside the clock.

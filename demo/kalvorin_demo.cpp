@@ -178,6 +178,10 @@ int main(int argc, char** argv) {
       simulator.controller(0).jobs().setHeld(false);
     });
     std::printf("  (the simulated controller holds the verify at its start while the client looks)\n");
+    std::printf("  EnumerateInstances QEL_DiskDriveView: %zu drive(s); QEL_HostedStoragePoolView: %zu pool(s) "
+                "under their controllers\n",
+                enumerated(broker, mis.instance, "QEL_DiskDriveView").size(),
+                enumerated(broker, mis.instance, "QEL_HostedStoragePoolView").size());
 
     // The monitor sees the task start within a poll; the cache refresh it
     // asks for runs beside the clock.

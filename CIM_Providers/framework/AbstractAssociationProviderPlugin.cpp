@@ -1,6 +1,8 @@
 #include "CIM_Providers/framework/AbstractAssociationProviderPlugin.h"
 
 #include <cctype>
+#include <optional>
+#include <utility>
 
 #include "CIM_Providers/framework/values/CIMException.h"
 #include "CIM_Providers/framework/CommonFunctions.h"
@@ -60,21 +62,39 @@ void AbstractAssociationProviderPlugin::enumerateInstances(CIMObjectPath& path, 
       facade->enumerateInstances(dependentPath, dependents);
     }
     const CIMObjectPath associationPath(path.getHostName(), path.getNameSpace(), path.getClassName(), {});
-    for (CIMInstance& antecedent : antecedents) {
-      for (CIMInstance& dependent : dependents) {
-        std::vector<CIMProperty> extra;
-        if (!MatchInstances(antecedent, dependent, extra)) continue;
-        CIMInstance association;
-        association.setPath(associationPath);
-        association.addProperty(referenceTo(getAntecedentPropertyName(), antecedent));
-        association.addProperty(referenceTo(getDependentPropertyName(), dependent));
-        for (const CIMProperty& property : extra) association.addProperty(property);
-        out.push_back(association);
-        if (m_firstMatchOnly) break;
-      }
+    std::vector<EndPair> pairs;
+    pairEnds(antecedents, dependents, pairs);
+    // Each end's reference is made once, however many pairs it is in.
+    const std::string antecedentRole = getAntecedentPropertyName();
+    const std::string dependentRole = getDependentPropertyName();
+    std::vector<std::optional<CIMProperty>> antecedentReferences(antecedents.size());
+    std::vector<std::optional<CIMProperty>> dependentReferences(dependents.size());
+    for (EndPair& pair : pairs) {
+      std::optional<CIMProperty>& antecedent = antecedentReferences[pair.antecedent];
+      if (!antecedent) antecedent = referenceTo(antecedentRole, antecedents[pair.antecedent]);
+      std::optional<CIMProperty>& dependent = dependentReferences[pair.dependent];
+      if (!dependent) dependent = referenceTo(dependentRole, dependents[pair.dependent]);
+      CIMInstance association;
+      association.setPath(associationPath);
+      association.addProperty(*antecedent);
+      association.addProperty(*dependent);
+      for (CIMProperty& property : pair.extraProperties) association.addProperty(std::move(property));
+      out.push_back(std::move(association));
     }
   } catch (const CIMException& e) {
     logAndRethrow(e);
+  }
+}
+
+void AbstractAssociationProviderPlugin::pairEnds(std::vector<CIMInstance>& antecedents,
+                                                 std::vector<CIMInstance>& dependents, std::vector<EndPair>& pairs) {
+  for (size_t a = 0; a < antecedents.size(); ++a) {
+    for (size_t d = 0; d < dependents.size(); ++d) {
+      std::vector<CIMProperty> extra;
+      if (!MatchInstances(antecedents[a], dependents[d], extra)) continue;
+      pairs.push_back(EndPair{a, d, std::move(extra)});
+      if (m_firstMatchOnly) break;
+    }
   }
 }
 

@@ -54,6 +54,21 @@ class AbstractAssociationProviderPlugin : public AbstractInstanceProviderPlugin 
   std::string toLower(const std::string& text);
 
  protected:
+  // One associated pair: positions in the two end lists and the further
+  // properties of its association instance.
+  struct EndPair {
+    size_t antecedent;
+    size_t dependent;
+    std::vector<CIMProperty> extraProperties;
+  };
+  // The associated pairs in answer order: antecedents outer, dependents
+  // inner, each list in the order its provider answered, and only the first
+  // dependent of an antecedent under m_firstMatchOnly. The base asks
+  // MatchInstances of every pair; a class whose rule allows it may find the
+  // partners faster, in the same order.
+  virtual void pairEnds(std::vector<CIMInstance>& antecedents, std::vector<CIMInstance>& dependents,
+                        std::vector<EndPair>& pairs);
+
   // Set by a concrete constructor to pair each antecedent with its first
   // matching dependent only.
   bool m_firstMatchOnly;

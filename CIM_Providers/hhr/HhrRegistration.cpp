@@ -1,12 +1,11 @@
 #include "CIM_Providers/hhr/HhrRegistration.h"
 
-#include <utility>
-
 #include "CIM_Providers/framework/PluginRegistrationTable.h"
+#include "CIM_Providers/hhr/ViewRegistration.h"
+#include "CIM_Providers/hhr/associations/ComputedAssociation.h"
 #include "CIM_Providers/hhr/associations/HardwareAssociationRows.h"
 #include "CIM_Providers/hhr/associations/PortAssociationRows.h"
-#include "CIM_Providers/hhr/associations/ComputedAssociation.h"
-#include "CIM_Providers/hhr/associations/SimpleAssociation.h"
+#include "CIM_Providers/hhr/associations/SimpleAssociationFactories.h"
 #include "CIM_Providers/hhr/associations/TargetEndpointImplementation.h"
 #include "CIM_Providers/hhr/drives/QELDiskDriveATAPort.h"
 #include "CIM_Providers/hhr/drives/QELDiskDriveATAProtocolEndpoint.h"
@@ -25,6 +24,8 @@
 #include "CIM_Providers/hhr/identities/QELBiosSoftwareIdentity.h"
 #include "CIM_Providers/hhr/identities/QELDriverSoftwareIdentity.h"
 #include "CIM_Providers/hhr/identities/QELFirmwareSoftwareIdentity.h"
+#include "CIM_Providers/hhr/jobs/QEL_CompletedJob.h"
+#include "CIM_Providers/hhr/jobs/QEL_ConcreteJob.h"
 #include "CIM_Providers/hhr/pools/QEL_ConcreteStoragePool.h"
 #include "CIM_Providers/hhr/pools/QEL_ConcreteStoragePoolCapabilities.h"
 #include "CIM_Providers/hhr/pools/QEL_PrimordialStoragePool.h"
@@ -37,19 +38,6 @@
 #include "CIM_Providers/hhr/ports/QELInitiatorSASPhy.h"
 #include "CIM_Providers/hhr/ports/QELSASInitiatorPort.h"
 #include "CIM_Providers/hhr/ports/QELTargetSCSIProtocolEndPoint.h"
-#include "CIM_Providers/hhr/drives/QELDiskDriveSCSIProtocolEndpoint.h"
-#include "CIM_Providers/hhr/drives/QELDiskDriveSoftwareIdentity.h"
-#include "CIM_Providers/hhr/host/QEL_HostComputerSystem.h"
-#include "CIM_Providers/hhr/identities/QELApplicationSoftwareIdentity.h"
-#include "CIM_Providers/hhr/identities/QELBiosSoftwareIdentity.h"
-#include "CIM_Providers/hhr/identities/QELDriverSoftwareIdentity.h"
-#include "CIM_Providers/hhr/identities/QELFirmwareSoftwareIdentity.h"
-#include "CIM_Providers/hhr/jobs/QEL_CompletedJob.h"
-#include "CIM_Providers/hhr/jobs/QEL_ConcreteJob.h"
-#include "CIM_Providers/hhr/pools/QEL_PrimordialStoragePoolCapabilities.h"
-#include "CIM_Providers/hhr/pools/QEL_StorageConfigurationCapabilities.h"
-#include "CIM_Providers/hhr/pools/QEL_StorageConfigurationService.h"
-#include "CIM_Providers/hhr/host/QEL_HostPhysicalPackage.h"
 #include "CIM_Providers/hhr/profiles/ConformsToProfile.h"
 #include "CIM_Providers/hhr/profiles/FixedProfileTable.h"
 #include "CIM_Providers/hhr/profiles/QELRegProfileElementSoftwareIdentity.h"
@@ -69,16 +57,6 @@ namespace {
 template <const ConformsToRow& Row>
 AbstractProviderPlugin* makeConformsTo() {
   return new ConformsToProfile(Row);
-}
-
-template <const SimpleAssociationRow* Rows, size_t Index>
-AbstractProviderPlugin* makeSimpleAssociation() {
-  return new SimpleAssociation(Rows[Index]);
-}
-
-template <const SimpleAssociationRow* Rows, size_t... Index>
-void registerSimpleAssociations(std::index_sequence<Index...>) {
-  (PluginRegistrationTable::setFactory(Rows[Index].key, makeSimpleAssociation<Rows, Index>), ...);
 }
 
 template <size_t Index>
@@ -174,6 +152,7 @@ void registerHhrPlugins() {
   registerSimpleAssociations<kBlockServicesAssociationRows>(
       std::make_index_sequence<kBlockServicesAssociationRowCount>());
   registerComputedAssociations(std::make_index_sequence<kComputedAssociationRowCount>());
+  registerViewPlugins();
 }
 
 HHR_NAMESPACE_END

@@ -11,14 +11,6 @@ const CIMProperty* findProperty(const std::vector<CIMProperty>& properties, cons
 
 namespace {
 
-// The instance's own property of that name, looked up in place: the
-// instance's list getter hands out a whole copy, which matching every pair
-// of an association's ends would pay for at each lookup. The lookup changes
-// nothing; the framework offers it on a mutable instance only.
-const CIMProperty* ownProperty(const CIMInstance& instance, const std::string& name) {
-  return const_cast<CIMInstance&>(instance).getPropertyByName(name);
-}
-
 std::optional<std::string> firstStringOf(const CIMProperty* found) {
   if (found == nullptr || found->getType() != PDT_STRING) return std::nullopt;
   CIMValue<std::string> value = found->getStringValue();
@@ -33,23 +25,38 @@ std::optional<std::string> firstString(const std::vector<CIMProperty>& propertie
 }
 
 std::optional<std::string> firstString(const CIMInstance& instance, const std::string& name) {
-  return firstStringOf(ownProperty(instance, name));
+  return firstStringOf(instance.findPropertyByName(name));
 }
 
-std::optional<uint16_t> firstUint16(const CIMInstance& instance, const std::string& name) {
-  const CIMProperty* found = ownProperty(instance, name);
-  if (found == nullptr || found->getType() != PDT_UINT16) return std::nullopt;
-  CIMValue<unsigned short> value = found->getUint16Value();
+namespace {
+
+// The first value of the first property of this name and type code.
+template <typename T>
+std::optional<T> firstValue(const CIMInstance& instance, const std::string& name, Primitive_DataType type,
+                            CIMValue<T> (CIMProperty::*read)() const) {
+  const CIMProperty* found = instance.findPropertyByName(name);
+  if (found == nullptr || found->getType() != type) return std::nullopt;
+  CIMValue<T> value = (found->*read)();
   if (value.m_isNull || value.m_data.empty()) return std::nullopt;
   return value.m_data.front();
+}
+
+}  // namespace
+
+std::optional<uint16_t> firstUint16(const CIMInstance& instance, const std::string& name) {
+  return firstValue(instance, name, PDT_UINT16, &CIMProperty::getUint16Value);
 }
 
 std::optional<uint32_t> firstUint32(const CIMInstance& instance, const std::string& name) {
-  const CIMProperty* found = ownProperty(instance, name);
-  if (found == nullptr || found->getType() != PDT_UINT32) return std::nullopt;
-  CIMValue<unsigned int> value = found->getUint32Value();
-  if (value.m_isNull || value.m_data.empty()) return std::nullopt;
-  return value.m_data.front();
+  return firstValue(instance, name, PDT_UINT32, &CIMProperty::getUint32Value);
+}
+
+std::optional<uint64_t> firstUint64(const CIMInstance& instance, const std::string& name) {
+  return firstValue(instance, name, PDT_UINT64, &CIMProperty::getUint64Value);
+}
+
+std::optional<bool> firstBoolean(const CIMInstance& instance, const std::string& name) {
+  return firstValue(instance, name, PDT_BOOLEAN, &CIMProperty::getBoolValue);
 }
 
 namespace {
@@ -64,8 +71,7 @@ std::optional<CIMProperty> firstOf(const CIMValue<T>& value, const std::string& 
 
 std::optional<CIMProperty> firstValueAs(const CIMInstance& source, const std::string& sourceName,
                                         const std::string& name, Primitive_DataType type) {
-  const std::vector<CIMProperty> properties = source.getPropertyList();
-  const CIMProperty* found = findProperty(properties, sourceName);
+  const CIMProperty* found = source.findPropertyByName(sourceName);
   if (found == nullptr || found->getType() != type) return std::nullopt;
   switch (type) {
     case PDT_BOOLEAN:

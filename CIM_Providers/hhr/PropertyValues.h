@@ -23,6 +23,8 @@ std::optional<std::string> firstString(const CIMInstance& instance, const std::s
 // as above.
 std::optional<uint16_t> firstUint16(const CIMInstance& instance, const std::string& name);
 std::optional<uint32_t> firstUint32(const CIMInstance& instance, const std::string& name);
+std::optional<uint64_t> firstUint64(const CIMInstance& instance, const std::string& name);
+std::optional<bool> firstBoolean(const CIMInstance& instance, const std::string& name);
 
 // A non-key scalar named `name` holding the first value of the instance's
 // property `sourceName`, which must be of `type` (boolean, uint16 or uint64).

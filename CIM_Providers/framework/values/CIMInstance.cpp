@@ -80,6 +80,12 @@ CIMProperty CIMInstance::getProperty(uint32_t index) const { return m_properties
 
 CIMProperty* CIMInstance::getPropertyByName(std::string name) { return findByName(m_properties, name); }
 
+const CIMProperty* CIMInstance::findPropertyByName(const std::string& name) const {
+  for (const CIMProperty& property : m_properties)
+    if (property.m_name == name) return &property;
+  return nullptr;
+}
+
 CIMProperty* CIMInstance::getKeyPropertyByName(std::string name) { return findByName(m_keyProperties, name); }
 
 void CIMInstance::removeAllProperties() {

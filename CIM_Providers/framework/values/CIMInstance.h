@@ -47,6 +47,9 @@ class CIMInstance {
   // wins), valid until the lists next change; null when there is none.
   CIMProperty* getPropertyByName(std::string name);
   CIMProperty* getKeyPropertyByName(std::string name);
+  // The same without copying or changing anything, for readers that look
+  // up many instances.
+  const CIMProperty* findPropertyByName(const std::string& name) const;
   void removeAllProperties();
 
  private:

@@ -26,7 +26,7 @@ CIMProperty::CIMProperty() : m_type(PDT_STRING), m_isKey(false), m_isViewKey(fal
                            bool isViewKey)                                                                 \
       : CIMProperty() {                                                                                    \
     m_name = std::move(name);                                                                              \
-    member = value;                                                                                        \
+    member = std::move(value);                                                                             \
     m_isKey = isKey;                                                                                       \
     m_type = type;                                                                                         \
     m_isViewKey = isViewKey;                                                                               \

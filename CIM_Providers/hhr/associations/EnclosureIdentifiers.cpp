@@ -20,32 +20,45 @@ std::vector<std::string> partsOf(const std::string& text) {
   return parts;
 }
 
-bool anyEmpty(const std::vector<std::string>& parts, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    if (parts[i].empty()) return true;
-  }
-  return false;
+bool firstThreePresent(const std::vector<std::string>& parts) {
+  return parts.size() >= 3 && !parts[0].empty() && !parts[1].empty() && !parts[2].empty();
+}
+
+// Parts never hold "_", so the joined text names the three parts alone.
+std::string joined(const std::string& controller, const std::string& channel, const std::string& device) {
+  return controller + "_" + channel + "_" + device;
 }
 
 }  // namespace
 
-bool isElementOfEnclosure(const std::optional<std::string>& tag, const std::optional<std::string>& element) {
-  if (!tag || !element) return false;
-  const std::vector<std::string> enclosure = partsOf(*tag);
-  const std::vector<std::string> member = partsOf(*element);
-  if (enclosure.size() != 3 || member.size() != 4 || anyEmpty(enclosure, 3)) return false;
-  return enclosure[0] == member[0] && enclosure[1] == member[1] && enclosure[2] == member[2];
+std::optional<std::string> enclosureOfTag(const std::optional<std::string>& tag) {
+  if (!tag) return std::nullopt;
+  const std::vector<std::string> parts = partsOf(*tag);
+  if (parts.size() != 3 || !firstThreePresent(parts)) return std::nullopt;
+  return *tag;
 }
 
-bool isPartOfEnclosure(const std::optional<std::string>& tag, const std::optional<uint32_t>& channel,
-                       const std::optional<std::string>& part) {
-  if (!tag || !channel || !part) return false;
-  const std::vector<std::string> enclosure = partsOf(*tag);
-  const std::vector<std::string> member = partsOf(*part);
-  if (enclosure.size() < 3 || member.size() < 3 || anyEmpty(enclosure, 3) || anyEmpty(member, 3)) return false;
-  uint32_t memberChannel = 0;
-  return enclosure[0] == member[0] && readStrictNumber(member[1], memberChannel) && memberChannel == *channel &&
-         enclosure[2] == member[2];
+std::optional<std::string> enclosureOfElement(const std::optional<std::string>& element) {
+  if (!element) return std::nullopt;
+  const std::vector<std::string> parts = partsOf(*element);
+  if (parts.size() != 4 || !firstThreePresent(parts)) return std::nullopt;
+  return joined(parts[0], parts[1], parts[2]);
+}
+
+std::optional<std::string> enclosureOfTagOnChannel(const std::optional<std::string>& tag,
+                                                   const std::optional<uint32_t>& channel) {
+  if (!tag || !channel) return std::nullopt;
+  const std::vector<std::string> parts = partsOf(*tag);
+  if (!firstThreePresent(parts)) return std::nullopt;
+  return joined(parts[0], std::to_string(*channel), parts[2]);
+}
+
+std::optional<std::string> enclosureOfPart(const std::optional<std::string>& part) {
+  if (!part) return std::nullopt;
+  const std::vector<std::string> parts = partsOf(*part);
+  uint32_t channel = 0;
+  if (!firstThreePresent(parts) || !readStrictNumber(parts[1], channel)) return std::nullopt;
+  return joined(parts[0], std::to_string(channel), parts[2]);
 }
 
 HHR_NAMESPACE_END

@@ -1,7 +1,9 @@
 #pragma once
 // Enclosure identifiers taken apart: an enclosure's "Tag" is
 // "<controller>_<channel>_<device>", an SES element's (and each fan's, power
-// supply's, sensor's and slot's) identifier adds "_<index>".
+// supply's, sensor's and slot's) identifier adds "_<index>". Each function
+// gives the value an association compares on one end; two ends belong
+// together when both have one and the two are equal.
 
 #include <cstdint>
 #include <optional>
@@ -11,11 +13,15 @@
 
 HHR_NAMESPACE_BEGIN
 
-// Exactly three parts and four parts, the first three non-empty and equal.
-bool isElementOfEnclosure(const std::optional<std::string>& tag, const std::optional<std::string>& element);
+// An enclosure of exactly three non-empty parts, and an element of exactly
+// four whose first three are the enclosure's.
+std::optional<std::string> enclosureOfTag(const std::optional<std::string>& tag);
+std::optional<std::string> enclosureOfElement(const std::optional<std::string>& element);
 // The same controller and device, and the part's channel (read as a whole
-// number) is the enclosure's channel; false when any of the three is missing.
-bool isPartOfEnclosure(const std::optional<std::string>& tag, const std::optional<uint32_t>& channel,
-                       const std::optional<std::string>& part);
+// number) is the enclosure's channel; absent when any of the three is
+// missing.
+std::optional<std::string> enclosureOfTagOnChannel(const std::optional<std::string>& tag,
+                                                   const std::optional<uint32_t>& channel);
+std::optional<std::string> enclosureOfPart(const std::optional<std::string>& part);
 
 HHR_NAMESPACE_END

@@ -34,6 +34,32 @@ std::optional<uint32_t> numberOf(const std::optional<std::string>& text) {
   return number;
 }
 
+std::optional<std::string> numberText(const std::optional<std::string>& text) {
+  std::optional<uint32_t> number = numberOf(text);
+  if (!number) return std::nullopt;
+  return std::to_string(*number);
+}
+
+// "<head>_<number>" of one end's identifier; absent unless both parts are.
+std::optional<std::string> headAndNumber(const std::optional<std::string>& head,
+                                         const std::optional<std::string>& number) {
+  if (!head || !number) return std::nullopt;
+  return *head + "_" + *number;
+}
+
+// The number after the first "_", which must be there.
+std::optional<std::string> tailNumberText(const CIMInstance& end, const char* property) {
+  std::optional<std::string> whole = identifier(end, property);
+  if (!whole || whole->find('_') == std::string::npos) return std::nullopt;
+  return numberText(partOf(end, property, kTail));
+}
+
+std::optional<std::string> uint32Text(const CIMInstance& end, const char* property) {
+  std::optional<uint32_t> number = firstUint32(end, property);
+  if (!number) return std::nullopt;
+  return std::to_string(*number);
+}
+
 // The text between the first and the second "_" (to the end without a
 // second one); absent without a first "_".
 std::optional<std::string> headOfTail(const CIMInstance& end, const char* property) {
@@ -42,11 +68,6 @@ std::optional<std::string> headOfTail(const CIMInstance& end, const char* proper
   std::string cut = CommonFunctions::getStringAt(CommonFunctions::getStringAt(*text, kTail), kHead);
   if (cut.empty()) return std::nullopt;
   return cut;
-}
-
-template <typename T>
-bool bothEqual(const std::optional<T>& left, const std::optional<T>& right) {
-  return left && right && *left == *right;
 }
 
 }  // namespace
@@ -63,51 +84,94 @@ bool readStrictNumber(const std::string& text, uint32_t& number) {
   return true;
 }
 
-bool relates(MatchRule rule, const CIMInstance& antecedent, const char* antecedentProperty,
-             const CIMInstance& dependent, const char* dependentProperty) {
+std::optional<std::string> antecedentMatchValue(MatchRule rule, const CIMInstance& antecedent,
+                                                const char* antecedentProperty, const char* dependentProperty) {
   switch (rule) {
     case MatchRule::Always:
-      return true;
+      return std::string();
     case MatchRule::WholeText:
     case MatchRule::FirstValue:
-      return bothEqual(identifier(antecedent, antecedentProperty), identifier(dependent, dependentProperty));
+      return identifier(antecedent, antecedentProperty);
     case MatchRule::TailTexts:
-      return bothEqual(partOf(antecedent, antecedentProperty, kTail), partOf(dependent, dependentProperty, kTail));
     case MatchRule::TailToHeadText:
-      return bothEqual(partOf(antecedent, antecedentProperty, kTail), partOf(dependent, dependentProperty, kHead));
+      return partOf(antecedent, antecedentProperty, kTail);
     case MatchRule::HeadToTailText:
-      return bothEqual(partOf(antecedent, antecedentProperty, kHead), partOf(dependent, dependentProperty, kTail));
+      return partOf(antecedent, antecedentProperty, kHead);
     case MatchRule::TailToHeadNumber:
-      return bothEqual(numberOf(partOf(antecedent, antecedentProperty, kTail)),
-                       numberOf(partOf(dependent, dependentProperty, kHead)));
+      return numberText(partOf(antecedent, antecedentProperty, kTail));
+    case MatchRule::NumberToTailNumber:
+      return uint32Text(antecedent, antecedentProperty);
+    case MatchRule::NumberToTailNumberSameHead:
+      return headAndNumber(partOf(antecedent, dependentProperty, kHead), uint32Text(antecedent, antecedentProperty));
+    case MatchRule::HeadTextAndTailNumber:
+      return headAndNumber(partOf(antecedent, antecedentProperty, kHead), tailNumberText(antecedent, antecedentProperty));
     case MatchRule::TailNumbers:
-      return bothEqual(numberOf(partOf(antecedent, antecedentProperty, kTail)),
-                       numberOf(partOf(dependent, dependentProperty, kTail)));
+      return numberText(partOf(antecedent, antecedentProperty, kTail));
     case MatchRule::HeadToWholeText:
-      return bothEqual(partOf(antecedent, antecedentProperty, kHead), identifier(dependent, dependentProperty));
-    case MatchRule::NumberToTailNumber: {
-      // The dependent's identifier must hold a "_" for a tail to exist.
-      std::optional<std::string> whole = identifier(dependent, dependentProperty);
-      if (!whole || whole->find('_') == std::string::npos) return false;
-      return bothEqual(firstUint32(antecedent, antecedentProperty), numberOf(partOf(dependent, dependentProperty, kTail)));
-    }
+      return partOf(antecedent, antecedentProperty, kHead);
     case MatchRule::WholeToHeadText:
-      return bothEqual(identifier(antecedent, antecedentProperty), partOf(dependent, dependentProperty, kHead));
-    case MatchRule::BothPresent:
-      return identifier(antecedent, antecedentProperty).has_value() &&
-             identifier(dependent, dependentProperty).has_value();
+      return identifier(antecedent, antecedentProperty);
     case MatchRule::TailLeadingNumbers:
-      return bothEqual(numberOf(headOfTail(antecedent, antecedentProperty)),
-                       numberOf(headOfTail(dependent, dependentProperty)));
+      return numberText(headOfTail(antecedent, antecedentProperty));
     case MatchRule::TailToTailHeadText:
-      return bothEqual(partOf(antecedent, antecedentProperty, kTail), headOfTail(dependent, dependentProperty));
+      return partOf(antecedent, antecedentProperty, kTail);
     case MatchRule::EnclosureElement:
-      return isElementOfEnclosure(identifier(antecedent, antecedentProperty), identifier(dependent, dependentProperty));
+      return enclosureOfTag(identifier(antecedent, antecedentProperty));
     case MatchRule::EnclosurePart:
-      return isPartOfEnclosure(identifier(antecedent, antecedentProperty), firstUint32(antecedent, "ChannelID"),
-                               identifier(dependent, dependentProperty));
+      return enclosureOfTagOnChannel(identifier(antecedent, antecedentProperty), firstUint32(antecedent, "ChannelID"));
+    case MatchRule::BothPresent:
+      if (!identifier(antecedent, antecedentProperty)) return std::nullopt;
+      return std::string();
   }
-  return false;
+  return std::nullopt;
+}
+
+std::optional<std::string> dependentMatchValue(MatchRule rule, const CIMInstance& dependent,
+                                               const char* dependentProperty) {
+  switch (rule) {
+    case MatchRule::Always:
+      return std::string();
+    case MatchRule::WholeText:
+    case MatchRule::FirstValue:
+      return identifier(dependent, dependentProperty);
+    case MatchRule::TailTexts:
+    case MatchRule::HeadToTailText:
+      return partOf(dependent, dependentProperty, kTail);
+    case MatchRule::TailToHeadText:
+      return partOf(dependent, dependentProperty, kHead);
+    case MatchRule::TailToHeadNumber:
+      return numberText(partOf(dependent, dependentProperty, kHead));
+    case MatchRule::NumberToTailNumber:
+      return tailNumberText(dependent, dependentProperty);
+    case MatchRule::NumberToTailNumberSameHead:
+    case MatchRule::HeadTextAndTailNumber:
+      return headAndNumber(partOf(dependent, dependentProperty, kHead), tailNumberText(dependent, dependentProperty));
+    case MatchRule::TailNumbers:
+      return numberText(partOf(dependent, dependentProperty, kTail));
+    case MatchRule::HeadToWholeText:
+      return identifier(dependent, dependentProperty);
+    case MatchRule::WholeToHeadText:
+      return partOf(dependent, dependentProperty, kHead);
+    case MatchRule::TailLeadingNumbers:
+      return numberText(headOfTail(dependent, dependentProperty));
+    case MatchRule::TailToTailHeadText:
+      return headOfTail(dependent, dependentProperty);
+    case MatchRule::EnclosureElement:
+      return enclosureOfElement(identifier(dependent, dependentProperty));
+    case MatchRule::EnclosurePart:
+      return enclosureOfPart(identifier(dependent, dependentProperty));
+    case MatchRule::BothPresent:
+      if (!identifier(dependent, dependentProperty)) return std::nullopt;
+      return std::string();
+  }
+  return std::nullopt;
+}
+
+bool relates(MatchRule rule, const CIMInstance& antecedent, const char* antecedentProperty,
+             const CIMInstance& dependent, const char* dependentProperty) {
+  std::optional<std::string> left = antecedentMatchValue(rule, antecedent, antecedentProperty, dependentProperty);
+  std::optional<std::string> right = dependentMatchValue(rule, dependent, dependentProperty);
+  return left && right && *left == *right;
 }
 
 HHR_NAMESPACE_END

@@ -6,6 +6,8 @@
 // so text without one matches nothing.
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "CIM_Providers/framework/values/CIMInstance.h"
 #include "CIM_Providers/hhr/HhrNamespace.h"
@@ -64,10 +66,26 @@ enum class MatchRule : uint8_t {
   // The antecedent's whole text equals the dependent's text before its first
   // "_" ("0" and "0_RAID5" relate, "0" and "01_RAID5" do not).
   WholeToHeadText,
+  // NumberToTailNumber within one controller: the antecedent's own
+  // identifier (read under the dependent's property name) and the
+  // dependent's begin with the same text before their first "_".
+  NumberToTailNumberSameHead,
+  // Both identifiers have the same text before their first "_" and the
+  // same number after it ("0_1" and "0_01" relate, "1_1" and "0_1" do not).
+  HeadTextAndTailNumber,
 };
 
 bool relates(MatchRule rule, const CIMInstance& antecedent, const char* antecedentProperty,
              const CIMInstance& dependent, const char* dependentProperty);
+
+// The value a rule compares on each end: two ends relate when both have one
+// and the two are equal, so an association can find an antecedent's
+// partners by looking its value up among the dependents'. Absent when the
+// end can relate to nothing.
+std::optional<std::string> antecedentMatchValue(MatchRule rule, const CIMInstance& antecedent,
+                                                const char* antecedentProperty, const char* dependentProperty);
+std::optional<std::string> dependentMatchValue(MatchRule rule, const CIMInstance& dependent,
+                                               const char* dependentProperty);
 
 // A whole decimal number (digits only, at most 32 bits); false otherwise.
 bool readStrictNumber(const std::string& text, uint32_t& number);

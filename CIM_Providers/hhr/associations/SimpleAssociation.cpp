@@ -1,5 +1,10 @@
 #include "CIM_Providers/hhr/associations/SimpleAssociation.h"
 
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
 #include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/hhr/PropertyValues.h"
 
@@ -20,7 +25,7 @@ constexpr uint16_t kSettingIsDefault = 1;
 constexpr uint16_t kSettingIsCurrent = 1;
 constexpr uint16_t kSettingIsNext = 3;
 
-void addPairProperties(PairProperties kind, CIMInstance& antecedent, std::vector<CIMProperty>& extra) {
+void addRowPairProperties(PairProperties kind, const CIMInstance& antecedent, std::vector<CIMProperty>& extra) {
   switch (kind) {
     case PairProperties::None:
       return;
@@ -33,7 +38,7 @@ void addPairProperties(PairProperties kind, CIMInstance& antecedent, std::vector
       extra.push_back(uint16Property("IsNext", kSettingIsNext));
       return;
     case PairProperties::AntecedentSpace:
-      if (const CIMProperty* space = antecedent.getPropertyByName("TotalManagedSpace")) {
+      if (const CIMProperty* space = antecedent.findPropertyByName("TotalManagedSpace")) {
         extra.push_back(uint64ValuesProperty("SpaceConsumed", space->getUint64Value().m_data));
       }
       return;
@@ -53,12 +58,43 @@ bool SimpleAssociation::MatchInstances(CIMInstance& antecedent, CIMInstance& dep
     return false;
   }
   if (!relates(m_row.rule, antecedent, m_row.antecedentProperty, dependent, m_row.dependentProperty)) return false;
+  addPairProperties(antecedent, dependent, extra);
+  return true;
+}
+
+void SimpleAssociation::addPairProperties(const CIMInstance& antecedent, const CIMInstance&,
+                                          std::vector<CIMProperty>& extra) {
   if (m_row.currentSoftwareStatus) {
     extra.clear();
     extra.push_back(uint16ArrayProperty("ElementSoftwareStatus", {kSoftwareCurrent}));
   }
-  addPairProperties(m_row.pairProperties, antecedent, extra);
-  return true;
+  addRowPairProperties(m_row.pairProperties, antecedent, extra);
+}
+
+void SimpleAssociation::pairEnds(std::vector<CIMInstance>& antecedents, std::vector<CIMInstance>& dependents,
+                                 std::vector<EndPair>& pairs) {
+  const bool logsFaulty = m_row.rule == MatchRule::FirstValue;
+  // The dependents' positions by match value, each list in answer order.
+  std::unordered_map<std::string, std::vector<size_t>> byValue;
+  for (size_t d = 0; d < dependents.size(); ++d) {
+    if (logsFaulty && lacksIdentifier(dependents[d], m_row.dependentProperty, m_row.key)) continue;
+    std::optional<std::string> value = dependentMatchValue(m_row.rule, dependents[d], m_row.dependentProperty);
+    if (value) byValue[*value].push_back(d);
+  }
+  for (size_t a = 0; a < antecedents.size(); ++a) {
+    if (logsFaulty && lacksIdentifier(antecedents[a], m_row.antecedentProperty, m_row.key)) continue;
+    std::optional<std::string> value =
+        antecedentMatchValue(m_row.rule, antecedents[a], m_row.antecedentProperty, m_row.dependentProperty);
+    if (!value) continue;
+    auto partners = byValue.find(*value);
+    if (partners == byValue.end()) continue;
+    for (size_t d : partners->second) {
+      std::vector<CIMProperty> extra;
+      addPairProperties(antecedents[a], dependents[d], extra);
+      pairs.push_back(EndPair{a, d, std::move(extra)});
+      if (m_firstMatchOnly) break;
+    }
+  }
 }
 
 HHR_NAMESPACE_END

@@ -3,7 +3,9 @@
 // names, the property each end is matched on, the rule, and whether each
 // antecedent keeps only its first matching dependent. The association base
 // enumerates both ends through the framework facade and asks the rule of
-// every pair; later classes of this kind add rows, not code.
+// every pair; later classes of this kind add rows, not code. The pairs come
+// in the base's order, but each antecedent finds its partners by its match
+// value in an index of the dependents', not by asking every pair.
 
 #include <cstddef>
 
@@ -48,6 +50,13 @@ class SimpleAssociation : public AbstractAssociationProviderPlugin {
   std::string getDependent() override { return m_row.dependentClass; }
   std::string getAntecedentPropertyName() override { return m_row.antecedentRole; }
   std::string getDependentPropertyName() override { return m_row.dependentRole; }
+
+ protected:
+  void pairEnds(std::vector<CIMInstance>& antecedents, std::vector<CIMInstance>& dependents,
+                std::vector<EndPair>& pairs) override;
+  // The further properties of a related pair's association instance.
+  virtual void addPairProperties(const CIMInstance& antecedent, const CIMInstance& dependent,
+                                 std::vector<CIMProperty>& extra);
 
  private:
   SimpleAssociationRow m_row;

@@ -48,9 +48,16 @@ TEST_F(Capabilities, TheEventIndicationClassAnswersNothing) {
 // element for theirs; the event-indication class's registration was
 // refused once, and logged.
 TEST_F(Capabilities, ObserverRegistrationsOfTheStart) {
-  EXPECT_EQ(p->observers(1), 7);
+  // The controller view and computer system, the five controller parts and
+  // the volume view (which watches the controllers); the drive view beside
+  // the disk drive, and the pool view beside the concrete pool, watch their
+  // own types; the source-pool view watches nothing.
+  EXPECT_EQ(p->observers(1), 8);
   EXPECT_EQ(p->observers(7), 1);
   EXPECT_EQ(p->observers(8), 1);
+  EXPECT_EQ(p->observers(0), 2);
+  EXPECT_EQ(p->observers(4), 2);
+  EXPECT_EQ(p->observers(5), 0);
   EXPECT_EQ(occurrences(providerStartLog(), "Non Supported type of plugin reg received:14"), 1u);
   EXPECT_EQ(occurrences(providerStartLog(), "::Plugin registration of type:14"), 1u);
 }

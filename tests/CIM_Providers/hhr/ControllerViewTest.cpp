@@ -15,13 +15,6 @@ class Controllers : public HhrTest {
     return p->path(kNs, "QEL_ControllerComputerSystem",
                    {{"CreationClassName", "QEL_ControllerComputerSystem"}, {"Name", name}});
   }
-  // The class's value for a call, the module log emptied before it.
-  std::string call(CMPIObjectPath* target, const char* name, CMPIArgs* in = nullptr) {
-    clearLog();
-    last = p->invoke(target, name, in);
-    return classValue(last);
-  }
-  Answer last;
 };
 
 TEST_F(Controllers, TwoControllersSeenWholeAndAsComputerSystems) {

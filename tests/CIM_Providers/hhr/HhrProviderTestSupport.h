@@ -220,7 +220,16 @@ class HhrTest : public ::testing::Test {
     return text.substr(at + marker.size(), text.find('\n', at) - at - marker.size());
   }
 
+  // The class's value for a method call, the module log emptied before
+  // it; the whole answer stays in `last`.
+  std::string call(CMPIObjectPath* target, const char* name, CMPIArgs* in = nullptr) {
+    clearLog();
+    last = p->invoke(target, name, in);
+    return classValue(last);
+  }
+
   HhrProvider* p = nullptr;
+  Answer last;
 };
 
 }  // namespace hhrtest

@@ -30,19 +30,12 @@ constexpr unsigned long long kFreeArea = 128 + 4 * 0x10000;
 // The monitor's period, in seconds of the provider's clock.
 constexpr int kPollSeconds = 5;
 
-TEST_F(KalvorinProvider, TheMethodListAndUnknownNamesUnderBothKeyHandovers) {
+// The drive view offers its own methods only: the routine table's list and
+// the controller's methods are refused under either key handover.
+TEST_F(KalvorinProvider, TheDriveViewRefusesNamesOutsideItsMethods) {
   for (SimBroker::KeyHandover mode : {SimBroker::KeyHandover::GoodValues, SimBroker::KeyHandover::EveryClassKey}) {
     broker->handKeysOver(mode);
-    const Answer list = invoke(drivePath(), "getRoutineList", broker->newArgs());
-    EXPECT_EQ(list.rc, CMPI_RC_OK);
-    EXPECT_EQ(list.events, (std::vector<std::string>{"data uint32=0", "done"}));
-    ASSERT_EQ(list.out.size(), 1u);
-    EXPECT_EQ(list.out[0].name, "Routine_List");
-    const std::string rendered = renderNamed(list.out);
-    EXPECT_NE(rendered.find("\"AddDriveToVandrellPool\",\"AssignSpares\""), std::string::npos) << rendered;
-    EXPECT_NE(rendered.find("\"upgradeSASDriveMicrocode\",\"upgradeSATADriveMicrocode\"]"), std::string::npos);
-
-    for (const char* refused : {"getroutinelist", "listDirectory"}) {
+    for (const char* refused : {"getRoutineList", "getroutinelist", "listDirectory"}) {
       const Answer answer = invoke(drivePath(), refused, broker->newArgs());
       EXPECT_EQ(answer.rc, CMPI_RC_ERR_FAILED) << refused;
       EXPECT_EQ(answer.events, (std::vector<std::string>{"data uint32=1", "done"})) << refused;
@@ -82,8 +75,9 @@ TEST_F(KalvorinProvider, BadCallsAreRefusedWithTheirReasons) {
 }
 
 // A clear of a logical drive the host has mounted is refused before anything
-// is sent (the routine's 23 reaches the object manager as 1); once the host
-// has unmounted it, the same clear starts on the controller.
+// is sent (the routine's 23, a partition in use, reaches the object manager
+// as the pool view's 6); once the host has unmounted it, the same clear
+// starts on the controller.
 TEST_F(KalvorinProvider, AClearStartsOnTheControllerUnlessTheHostHasTheDriveMounted) {
   struct Case {
     const char* pool;
@@ -92,7 +86,7 @@ TEST_F(KalvorinProvider, AClearStartsOnTheControllerUnlessTheHostHasTheDriveMoun
     size_t clears;
   };
   const Case cases[] = {
-      {"0_2", "/dev/sda / ext4 rw 0 0\n/dev/sdc /srv/raid xfs rw 0 0\n", 1, 0},
+      {"0_2", "/dev/sda / ext4 rw 0 0\n/dev/sdc /srv/raid xfs rw 0 0\n", 6, 0},
       {"0_2", "/dev/sda / ext4 rw 0 0\n", 0, 1},
   };
   for (const Case& c : cases) {

@@ -41,7 +41,8 @@ class KalvorinFeatures : public KalvorinHost<ReportedFeatures> {
 // A drive whose security is set is erased with the password the client
 // gives; the fixed erase password secures a drive that has none first. A
 // wrong password, or one for a drive without security, is refused by the
-// drive. The password never reaches the log.
+// drive, which the drive view reports as a failed method (4, seen by the
+// object manager as 1). The password never reaches the log.
 TEST_F(KalvorinFeatures, SecureEraseWithAPasswordErasesTheDrive) {
   ASSERT_TRUE(storageSideIsUp());
   constexpr uint32_t kAtaEraseJob = 9, kRunning = 102, kDone = 1;
@@ -84,8 +85,8 @@ TEST_F(KalvorinFeatures, SecureEraseWithAPasswordErasesTheDrive) {
   };
   const Case cases[] = {
       {"the drive's own password", password, password, 0},
-      {"another password than the drive's", password, "Other-One", 6},
-      {"a password for a drive without one", password, "", 6},
+      {"another password than the drive's", password, "Other-One", 1},
+      {"a password for a drive without one", password, "", 1},
       {"the fixed erase password", fixedErasePassword, "", 0},
   };
   for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <tuple>
 
 #include "CIM_Providers/hhr/associations/MatchRule.h"
 
@@ -116,6 +117,36 @@ TEST(MatchRule, ANumberPropertyAgainstTheTailNumber) {
               c.second)
         << c.first;
   }
+}
+
+// A volume and its pool: the same controller text and the same number after
+// it; a source pool and its partner on its own controller.
+TEST(MatchRule, ControllerTextAndNumber) {
+  const std::tuple<const char*, const char*, bool> volumes[] = {
+      {"0_0", "0_0", true},  {"0_1", "0_01", true}, {"1_0", "0_0", false},  {"10_0", "1_0", false},
+      {"01_0", "1_0", false}, {"0_x", "0_x", false}, {"0_1", "0_1x", false}, {"", "", false}};
+  for (const auto& c : volumes) {
+    EXPECT_EQ(relates(MatchRule::HeadTextAndTailNumber, endWith("SPInstanceID", std::string(std::get<0>(c))),
+                      "SPInstanceID", endWith("SVDeviceID", std::string(std::get<1>(c))), "SVDeviceID"),
+              std::get<2>(c))
+        << std::get<0>(c) << " / " << std::get<1>(c);
+  }
+  CIMInstance source = endWith("SPInstanceID", std::string("0_64"));
+  source.addProperty(CIMProperty("SPREZVolMorphPartner", CIMValue<unsigned int>(1u, false, false), false, PDT_UINT32,
+                                 false));
+  const std::pair<const char*, bool> partners[] = {{"0_1", true}, {"1_1", false}, {"10_1", false}, {"0_2", false}};
+  for (const auto& c : partners) {
+    EXPECT_EQ(relates(MatchRule::NumberToTailNumberSameHead, source, "SPREZVolMorphPartner",
+                      endWith("SPInstanceID", std::string(c.first)), "SPInstanceID"),
+              c.second)
+        << c.first;
+  }
+  // Without its own identifier a source pool belongs to no controller.
+  CIMInstance anonymous("QEL_End");
+  anonymous.addProperty(CIMProperty("SPREZVolMorphPartner", CIMValue<unsigned int>(1u, false, false), false,
+                                    PDT_UINT32, false));
+  EXPECT_FALSE(relates(MatchRule::NumberToTailNumberSameHead, anonymous, "SPREZVolMorphPartner",
+                       endWith("SPInstanceID", std::string("0_1")), "SPInstanceID"));
 }
 
 }  // namespace

@@ -6,13 +6,7 @@
 namespace hhrtest {
 namespace {
 
-class DriveAssociations : public DriveTest {
- protected:
-  CMPIObjectPath* controller(const char* name) {
-    return p->path(kNs, "QEL_ControllerComputerSystem",
-                   {{"CreationClassName", "QEL_ControllerComputerSystem"}, {"Name", name}});
-  }
-};
+using DriveAssociations = DriveTest;
 
 TEST_F(DriveAssociations, PairsOfEachAssociation) {
   struct Case {

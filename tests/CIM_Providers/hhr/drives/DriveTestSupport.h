@@ -36,17 +36,25 @@ class DriveTest : public HhrTest {
     }
     return values;
   }
-  // "<antecedent key> > <dependent key>" of each pair of an association,
-  // by the two ends' id keys.
-  std::vector<std::string> pairsOf(const char* association, const char* antecedentKey, const char* dependentKey) {
+  // "<antecedent id> > <dependent id>" of each association instance, by the
+  // two ends' id keys.
+  static std::vector<std::string> pairsOf(const std::vector<std::string>& instances, const char* antecedentKey,
+                                          const char* dependentKey) {
     std::vector<std::string> pairs;
-    for (const std::string& instance : p->enumerate(p->path(kNs, association)).instances) {
+    for (const std::string& instance : instances) {
       const std::string body = instance.substr(instance.find('{'));
       const size_t split = body.find(":ref=", body.find(":ref=") + 1);
       pairs.push_back(valuesOf({body.substr(0, split)}, antecedentKey)[0] + " > " +
                       valuesOf({body.substr(split)}, dependentKey)[0]);
     }
     return pairs;
+  }
+  std::vector<std::string> pairsOf(const char* association, const char* antecedentKey, const char* dependentKey) {
+    return pairsOf(p->enumerate(p->path(kNs, association)).instances, antecedentKey, dependentKey);
+  }
+  CMPIObjectPath* controller(const char* name) {
+    return p->path(kNs, "QEL_ControllerComputerSystem",
+                   {{"CreationClassName", "QEL_ControllerComputerSystem"}, {"Name", name}});
   }
   CMPIObjectPath* drivePath(const char* className, const std::string& id, const std::string& system = "") {
     const std::string controller = system.empty() ? "qelController_" + id.substr(0, id.find('_')) : system;

@@ -20,7 +20,8 @@
 #include "tests/CIM_Providers/framework/FrameworkTestSupport.h"
 #include "tests/CIM_Providers/hhr/provider/DriveViews.h"
 #include "tests/CIM_Providers/hhr/provider/HardwareViews.h"
-#include "tests/CIM_Providers/hhr/provider/StandInClasses.h"
+#include "tests/CIM_Providers/hhr/provider/PoolViews.h"
+#include "CIM_Providers/framework/CommonFunctions.h"
 #include "tests/CIM_Providers/hhr/provider/PortViews.h"
 
 using namespace CIM_NS::fwf;
@@ -139,14 +140,13 @@ CIMInstance controllerView(unsigned n) {
   view.addProperty(fwtest::stringOf("CSNameFormat", "Other"));
   view.addProperty(fwtest::stringOf("CSElementName", "Controller_" + std::to_string(n)));
   view.addProperty(CIMProperty("CSControllerNumber", CIMValue<unsigned int>(n, false, false), false, PDT_UINT32, false));
-  view.addProperty(fwtest::stringOf("PCDeviceID", name));
+  view.addProperty(viewKey("PCDeviceID", name));
   view.addProperty(fwtest::stringOf("PCOtherControllerType", "SAS"));
   return view;
 }
 
 __attribute__((constructor)) void installHhrTestProvider() {
   CIM_NS::hhr::registerHhrPlugins();
-  hhrviews::registerStandInClasses();
   Doubles::doubles();
 }
 
@@ -329,4 +329,29 @@ extern "C" __attribute__((visibility("default"))) void hhrTestSetPerfModeReply(u
   ScriptedGateway& gateway = Doubles::doubles().gateway;
   std::lock_guard<std::mutex> lock(gateway.mutex);
   gateway.routines["GetPerformanceModeParams"] = routine;
+}
+
+// Seeds the drive views with block counts, the pool, source-pool and volume
+// views and the controllers' cards (see PoolViews.h); `wide` adds
+// controllers 10 and 12.
+extern "C" __attribute__((visibility("default"))) void hhrTestSeedViews(bool wide) {
+  Doubles& d = Doubles::doubles();
+  std::vector<CIMInstance> drives = hhrviews::driveViews(false);
+  hhrviews::addBlockCounts(drives);
+  std::vector<CIMInstance>& controllers = d.cache.objects[QEL_OBJ_CONTROLLER];
+  if (wide) {
+    drives.push_back(hhrviews::wideDriveView());
+    controllers.push_back(controllerView(10));
+    controllers.push_back(controllerView(12));
+  }
+  for (CIMInstance& controller : controllers) {
+    hhrviews::addCardGroup(controller, static_cast<unsigned>(
+                                           std::stoul(CIM_NS::fwf::CommonFunctions::getStringAt(
+                                               controller.getPropertyByName("CSName")->getStringValue().m_data.front(),
+                                               2))));
+  }
+  d.cache.objects[QEL_OBJ_PHYSICAL_DEVICE] = drives;
+  d.cache.objects[QEL_OBJ_CONCRETE_POOL] = hhrviews::concretePoolViews(wide);
+  d.cache.objects[QEL_OBJ_UPPER_LOGICAL_DRIVE] = hhrviews::sourcePoolViews(wide);
+  d.cache.objects[QEL_OBJ_STORAGE_VOLUME] = hhrviews::volumeViews(wide);
 }

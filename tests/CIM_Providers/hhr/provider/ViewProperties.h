@@ -11,6 +11,7 @@ namespace hhrviews {
 using CIM_NS::fwf::CIMProperty;
 using CIM_NS::fwf::CIMValue;
 
+// A key of the cached instance and of its view.
 inline CIMProperty key(const std::string& name, const std::string& value) {
   return CIMProperty(name, CIMValue<std::string>(value, false, false), true, CIM_NS::fwf::PDT_STRING, true);
 }
@@ -33,7 +34,8 @@ inline CIMProperty s16(const std::string& name, short value) {
   return CIMProperty(name, CIMValue<short>(value, false, false), false, CIM_NS::fwf::PDT_SINT16, false);
 }
 inline CIMProperty u16s(const std::string& name, const std::vector<unsigned short>& values) {
-  return CIMProperty(name, CIMValue<unsigned short>(values, true, false), false, CIM_NS::fwf::PDT_UINT16_ARRAY, false);
+  return CIMProperty(name, CIMValue<unsigned short>(values, true, false), false, CIM_NS::fwf::PDT_UINT16_ARRAY,
+                     false);
 }
 inline CIMProperty u32(const std::string& name, unsigned int value) {
   return CIMProperty(name, CIMValue<unsigned int>(value, false, false), false, CIM_NS::fwf::PDT_UINT32, false);

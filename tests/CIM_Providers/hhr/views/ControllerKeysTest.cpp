@@ -3,6 +3,8 @@
 // and the keys of a modification of the computer system.
 #include <gtest/gtest.h>
 
+#include "tests/CIM_Providers/hhr/views/KeyListText.h"
+
 #include "CIM_Providers/hhr/views/QELControllerComputerSystem.h"
 #include "CIM_Providers/hhr/views/QELControllerComputerSystemView.h"
 
@@ -11,20 +13,6 @@ namespace {
 
 using namespace CIM_NS::hhr;
 
-CIMProperty text(const std::string& name, const std::string& value) {
-  return CIMProperty(name, CIMValue<std::string>(value, false, false), true, PDT_STRING, false);
-}
-
-std::string describe(const std::vector<CIMProperty>& keys) {
-  std::string out;
-  for (const CIMProperty& key : keys) {
-    std::vector<std::string> values;
-    key.getStringValue().getStringData(values);
-    out += key.getName() + "=" + (values.empty() ? "" : values.front()) + ";";
-  }
-  return out;
-}
-
 TEST(ControllerKeys, EventKeysOfTheView) {
   struct Case {
     std::vector<CIMProperty> eventKeys;
@@ -32,11 +20,11 @@ TEST(ControllerKeys, EventKeysOfTheView) {
     std::string keys;
   };
   const Case cases[] = {
-      {{text("CSName", "qelController_1")}, true,
+      {{keyText("CSName", "qelController_1")}, true,
        "CSCreationClassName=QEL_ControllerComputerSystem;CSName=qelController_1;"},
-      {{text("Other", "x"), text("CSName", "qelController_2"), text("CSName", "qelController_3")}, true,
+      {{keyText("Other", "x"), keyText("CSName", "qelController_2"), keyText("CSName", "qelController_3")}, true,
        "CSCreationClassName=QEL_ControllerComputerSystem;CSName=qelController_2;"},
-      {{text("Name", "qelController_1")}, false, "CSCreationClassName=QEL_ControllerComputerSystem;"},
+      {{keyText("Name", "qelController_1")}, false, "CSCreationClassName=QEL_ControllerComputerSystem;"},
       {{}, false, "CSCreationClassName=QEL_ControllerComputerSystem;"},
   };
   QELControllerComputerSystemView view;
@@ -44,11 +32,11 @@ TEST(ControllerKeys, EventKeysOfTheView) {
     std::vector<CIMProperty> eventKeys = c.eventKeys;
     std::vector<CIMProperty> keys;
     EXPECT_EQ(view.getKeysFromEventKeys(eventKeys, keys), c.found) << c.keys;
-    EXPECT_EQ(describe(keys), c.keys);
+    EXPECT_EQ(describeKeys(keys), c.keys);
   }
   // The computer system raises no indications of its own.
   QELControllerComputerSystem system;
-  std::vector<CIMProperty> eventKeys{text("CSName", "qelController_1")};
+  std::vector<CIMProperty> eventKeys{keyText("CSName", "qelController_1")};
   std::vector<CIMProperty> keys;
   EXPECT_FALSE(system.AbstractCachedInstanceProviderPlugin::getKeysFromEventKeys(eventKeys, keys));
 }
@@ -60,18 +48,18 @@ TEST(ControllerKeys, AModificationNamesTheControllerByName) {
     std::string keys;
   };
   const Case cases[] = {
-      {{text("CreationClassName", "QEL_ControllerComputerSystem"), text("Name", "qelController_1")}, true,
+      {{keyText("CreationClassName", "QEL_ControllerComputerSystem"), keyText("Name", "qelController_1")}, true,
        "CSName=qelController_1;"},
-      {{text("Name", "qelController_0"), text("Name", "qelController_1")}, true, "CSName=qelController_0;"},
-      {{text("CreationClassName", "QEL_ControllerComputerSystem")}, false, ""},
-      {{text("name", "qelController_1")}, false, ""},
+      {{keyText("Name", "qelController_0"), keyText("Name", "qelController_1")}, true, "CSName=qelController_0;"},
+      {{keyText("CreationClassName", "QEL_ControllerComputerSystem")}, false, ""},
+      {{keyText("name", "qelController_1")}, false, ""},
   };
   QELControllerComputerSystem system;
   for (const Case& c : cases) {
     CIMObjectPath path("h", "root/kyv/qel/smi_15", "QEL_ControllerComputerSystem", c.pathKeys);
     std::vector<CIMProperty> keys;
     EXPECT_EQ(system.getViewClassKeys(path, keys), c.found) << c.keys;
-    EXPECT_EQ(describe(keys), c.keys);
+    EXPECT_EQ(describeKeys(keys), c.keys);
   }
 }
 

@@ -1,18 +1,18 @@
 # The test build of the RAID provider library: the same objects with
-# forwarding plug-ins on four views, stand-ins for the pool and spare services,
-# settings and extents, and a clock the caller can hold and step.
+# stand-ins for the pool and spare services, settings and extents, and a
+# clock the caller can hold and step.
 # The tests and the demo include this; the first to do so defines it.
 if(NOT TARGET kalvorin_test_provider)
-  add_library(kalvorin_test_provider SHARED ${CMAKE_CURRENT_LIST_DIR}/ForwardingPlugins.cpp
+  add_library(kalvorin_test_provider SHARED ${CMAKE_CURRENT_LIST_DIR}/TestRoot.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ProviderTestClock.cpp ${CMAKE_CURRENT_LIST_DIR}/PoolServicePlugins.cpp)
   link_kalvorin_library(kalvorin_test_provider)
 endif()
 # The same objects as a real object manager loads them (scripts/realom.sh):
-# the forwarding plug-ins on the real clock, the paths rooted from
+# on the real clock, the paths rooted from
 # CMPI_TEST_ROOT, and the factories also under the provider name
 # "KalvorinSim", so that it runs beside the storage test provider.
 if(NOT TARGET kalvorin_realom_provider)
-  add_library(kalvorin_realom_provider SHARED ${CMAKE_CURRENT_LIST_DIR}/ForwardingPlugins.cpp
+  add_library(kalvorin_realom_provider SHARED ${CMAKE_CURRENT_LIST_DIR}/TestRoot.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KalvorinSimEntryPoints.cpp
     ${PROJECT_SOURCE_DIR}/tests/CIM_Providers/adapter/provider/RootFromEnvironment.cpp)
   link_kalvorin_library(kalvorin_realom_provider)

@@ -10,6 +10,7 @@
 #include <regex>
 
 #include "tests/CIM_Providers/kalvorin/KalvorinFixture.h"
+#include "tests/CIM_Providers/kalvorin/MethodAnswers.h"
 #include "tests/rezapi/exports/flash/UfiBuilder.h"
 
 namespace kalvorintest {
@@ -20,36 +21,6 @@ using namespace cmpisim;
 constexpr char kPassword[] = "Qv7-orchid-Lamp";
 
 CMPIData number(CMPIType type, uint64_t value) { return SimBroker::number(type, value); }
-
-// Base64 as a client sends it (the provider's own encoder is not in this
-// program).
-std::string base64(const std::vector<uint8_t>& bytes) {
-  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string text;
-  for (size_t at = 0; at < bytes.size(); at += 3) {
-    const size_t left = std::min<size_t>(3, bytes.size() - at);
-    uint32_t group = 0;
-    for (size_t k = 0; k < 3; ++k) group = group << 8 | (k < left ? bytes[at + k] : 0);
-    for (size_t k = 0; k < 4; ++k) text += k <= left ? kDigits[(group >> (18 - 6 * k)) & 63] : '=';
-  }
-  return text;
-}
-
-// The quoted texts of a rendered value, in order.
-std::vector<std::string> quoted(const std::string& rendered) {
-  std::vector<std::string> texts;
-  const std::regex text("\"([^\"]*)\"");
-  for (auto it = std::sregex_iterator(rendered.begin(), rendered.end(), text); it != std::sregex_iterator(); ++it)
-    texts.push_back((*it)[1]);
-  return texts;
-}
-
-std::string valueOf(const std::vector<SimNamedData>& out, const std::string& name) {
-  for (const SimNamedData& data : out) {
-    if (data.name == name) return renderData(data.data);
-  }
-  return "(absent)";
-}
 
 std::string fileText(const std::string& hostPath) {
   std::ifstream in(hostPath, std::ios::binary);
@@ -276,15 +247,17 @@ TEST_F(KalvorinProvider, ControllerLogsComeAsTextsAndABoardWithoutLogExtractionS
   SimLogs& logs = simulator->controller(0).spec().firmware.logs;
   logs.drives.newErrorTable = false;
   logs.drives.oldErrorEntries = {std::vector<uint8_t>(12, 1)};
-  for (const Case& c : {Case{0, both}, Case{9, both}, Case{11, {"LogXMLBuffer", "LogXMLSize", "RezStat"}}}) {
-    const Answer answer = Maintenance::ok(Maintenance::call("GetAdvanceStat", {{"LogType", number(CMPI_uint16, c.type)}}), "GetAdvanceStat");
-    std::vector<std::string> names;
-    for (const SimNamedData& data : answer.out) names.push_back(data.name);
-    EXPECT_EQ(names, c.names) << c.type;
+  for (SimBroker::KeyHandover mode : {SimBroker::KeyHandover::GoodValues, SimBroker::KeyHandover::EveryClassKey}) {
+    broker->handKeysOver(mode);
+    for (const Case& c : {Case{0, both}, Case{9, both}, Case{11, {"LogXMLBuffer", "LogXMLSize", "RezStat"}}}) {
+      const Answer answer = Maintenance::ok(Maintenance::call("GetAdvanceStat", {{"LogType", number(CMPI_uint16, c.type)}}), "GetAdvanceStat");
+      EXPECT_EQ(namesOf(answer.out), c.names) << c.type;
+    }
+    EXPECT_NE(valueOf(Maintenance::call("GetAdvanceStat", {{"LogType", number(CMPI_uint16, 11)}}).out, "LogXMLBuffer")
+                  .find("SmartStats"),
+              std::string::npos);
   }
-  EXPECT_NE(valueOf(Maintenance::call("GetAdvanceStat", {{"LogType", number(CMPI_uint16, 11)}}).out, "LogXMLBuffer")
-                .find("SmartStats"),
-            std::string::npos);
+  broker->handKeysOver(SimBroker::KeyHandover::GoodValues);
 
   // This board does not extract its internal logs: refused, with the
   // wrapper's line, and nothing appended (the files themselves come as names,

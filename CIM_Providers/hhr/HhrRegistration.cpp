@@ -17,6 +17,7 @@
 #include "CIM_Providers/hhr/drives/QELDiskDriveSoftwareIdentity.h"
 #include "CIM_Providers/hhr/enclosures/EnclosureElementClass.h"
 #include "CIM_Providers/hhr/enclosures/EnclosureViews.h"
+#include "CIM_Providers/hhr/extents/ExtentRegistration.h"
 #include "CIM_Providers/hhr/hardware/ControllerPartView.h"
 #include "CIM_Providers/hhr/hardware/QELPerfModeProps.h"
 #include "CIM_Providers/hhr/host/QEL_HostComputerSystem.h"
@@ -174,6 +175,7 @@ void registerHhrPlugins() {
   registerSimpleAssociations<kBlockServicesAssociationRows>(
       std::make_index_sequence<kBlockServicesAssociationRowCount>());
   registerComputedAssociations(std::make_index_sequence<kComputedAssociationRowCount>());
+  registerExtentPlugins();
 }
 
 HHR_NAMESPACE_END

@@ -5,14 +5,31 @@
 #include "CIM_Providers/hhr/extents/QELConcreteStorageExtent.h"
 #include "CIM_Providers/hhr/extents/QELPrimordialStorageExtent.h"
 #include "CIM_Providers/hhr/extents/QELRemainingStorageExtent.h"
+#include "CIM_Providers/hhr/sparing/ControllerCollection.h"
+#include "CIM_Providers/hhr/sparing/QELDedicatedStorageRedundancySet.h"
 
 HHR_NAMESPACE_BEGIN
+
+namespace {
+
+template <const ControllerCollectionRow& Row>
+AbstractProviderPlugin* makeControllerCollection() {
+  return new ControllerCollection(Row);
+}
+
+}  // namespace
 
 void registerExtentPlugins() {
   PluginRegistrationTable::setFactory("qel_primordialstorageextent", createPlugin<QELPrimordialStorageExtent>);
   PluginRegistrationTable::setFactory("qel_concretestorageextent", createPlugin<QELConcreteStorageExtent>);
   PluginRegistrationTable::setFactory("qel_remainingstorageextent", createPlugin<QELRemainingStorageExtent>);
   PluginRegistrationTable::setFactory("qel_compositeextent", createPlugin<QELCompositeExtent>);
+  PluginRegistrationTable::setFactory("qel_dedicatedstorageredundancyset",
+                                      createPlugin<QELDedicatedStorageRedundancySet>);
+  PluginRegistrationTable::setFactory("qel_globalstorageredundancyset",
+                                      makeControllerCollection<kGlobalRedundancySetRow>);
+  PluginRegistrationTable::setFactory("qel_failoverstorageextentscollection",
+                                      makeControllerCollection<kFailoverCollectionRow>);
 }
 
 HHR_NAMESPACE_END

@@ -103,6 +103,9 @@ class ExtentDoubles {
   }
 };
 
+// GroupNum and GroupSize of a chunk without a group place.
+constexpr uint16_t kNoGroup = 65535;
+
 // One chunk record as the chunk routines build it: sectors, the pool that
 // uses it (none: no PoolId), type, group, place in the group and group size.
 struct ChunkFacts {

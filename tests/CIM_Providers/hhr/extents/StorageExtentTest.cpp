@@ -10,7 +10,6 @@
 namespace hhrtest {
 namespace {
 
-constexpr uint16_t kNoGroup = 65535;
 
 // Drive 0_0_1: a grouped chunk of pool 0_1, an ordinary chunk without a
 // group place, a dedicated spare of pool 0_1, a free segment. Drive 0_0_2:

@@ -7,19 +7,6 @@
 namespace hhrtest {
 namespace {
 
-CIMInstance poolView(const std::string& id, uint32_t level, uint64_t sectors) {
-  CIMInstance pool("QEL_ConcreteStoragePoolView");
-  pool.addProperty(fwtest::stringOf("SPInstanceID", id, true, true));
-  pool.addProperty(fwtest::stringOf("SPPoolID", id));
-  pool.addProperty(uint64Property("SPDataSpace", sectors));
-  pool.addProperty(CIMProperty("SPRAIDLevel", CIMValue<unsigned int>(level, false, false), false, PDT_UINT32, false));
-  pool.addProperty(uint16ArrayProperty("SPOperationalStatus", {2, 32768}));
-  pool.addProperty(uint16Property("SCDataRedundancyDefault", 2));
-  pool.addProperty(uint16Property("SCPackageRedundancyMax", 1));
-  pool.addProperty(booleanProperty("SCNoSinglePointOfFailureDefault", true));
-  return pool;
-}
-
 CIMInstance without(CIMInstance pool, const std::string& name) {
   CIMInstance reduced(pool.getClassName());
   for (const CIMProperty& p : pool.getPropertyList()) {

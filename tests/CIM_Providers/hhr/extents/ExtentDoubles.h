@@ -79,6 +79,8 @@ class ExtentDoubles {
     accessors.gateway = [] {
       return current()->hasGateway ? static_cast<StorageGateway*>(&current()->gateway) : nullptr;
     };
+    accessors.raidMonitor = [] { return static_cast<RaidMonitorService*>(&current()->monitor); };
+    accessors.eventManager = [] { return static_cast<EventManagerService*>(&current()->events); };
     accessors.cacheManager = [](bool) {
       return current()->hasCache ? static_cast<InstanceCacheService*>(&current()->cache) : nullptr;
     };
@@ -93,6 +95,8 @@ class ExtentDoubles {
 
   ChunkGateway gateway;
   ViewCache cache;
+  fwtest::FakeMonitor monitor;
+  fwtest::FakeEvents events;
   bool hasGateway = true;
   bool hasCache = true;
 
@@ -167,6 +171,21 @@ inline CIMInstance driveView(const std::string& id, bool withExtent, uint64_t bl
   view.addProperty(uint64Property("SENumberOfBlocks", blocks));
   view.addProperty(booleanProperty("SEPrimordial", true));
   return view;
+}
+
+// A concrete pool's object in the pool view: the "SP" pool and "SC"
+// capability values that the pool classes read.
+inline CIMInstance poolView(const std::string& id, uint32_t level, uint64_t sectors) {
+  CIMInstance pool("QEL_ConcreteStoragePoolView");
+  pool.addProperty(fwtest::stringOf("SPInstanceID", id, true, true));
+  pool.addProperty(fwtest::stringOf("SPPoolID", id));
+  pool.addProperty(uint64Property("SPDataSpace", sectors));
+  pool.addProperty(CIMProperty("SPRAIDLevel", CIMValue<unsigned int>(level, false, false), false, PDT_UINT32, false));
+  pool.addProperty(uint16ArrayProperty("SPOperationalStatus", {2, 32768}));
+  pool.addProperty(uint16Property("SCDataRedundancyDefault", 2));
+  pool.addProperty(uint16Property("SCPackageRedundancyMax", 1));
+  pool.addProperty(booleanProperty("SCNoSinglePointOfFailureDefault", true));
+  return pool;
 }
 
 // The first string of each instance's property, in order.

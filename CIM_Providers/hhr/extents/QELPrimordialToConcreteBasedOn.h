@@ -1,0 +1,20 @@
+#pragma once
+// "QEL_PrimordialToConcreteBasedOn": a drive's primordial extent and the
+// chunk extents cut from it. Associator names are looked up directly: from
+// a drive extent its grouped chunks, read live; from a chunk extent the
+// primordial extent of the drive its id begins with.
+
+#include "CIM_Providers/hhr/HhrNamespace.h"
+#include "CIM_Providers/hhr/extents/ExtentAssociation.h"
+
+HHR_NAMESPACE_BEGIN
+
+class QELPrimordialToConcreteBasedOn : public ExtentAssociation {
+ public:
+  QELPrimordialToConcreteBasedOn() : ExtentAssociation(kPrimordialToConcreteBasedOnRow) {}
+
+  void associatorNames(CIMObjectPath& path, std::string& assocClass, std::vector<CIMObjectPath>& out,
+                       std::string& role, std::string& resultRole, std::string& resultClass) override;
+};
+
+HHR_NAMESPACE_END

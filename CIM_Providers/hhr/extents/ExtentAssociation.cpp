@@ -1,6 +1,7 @@
 #include "CIM_Providers/hhr/extents/ExtentAssociation.h"
 
 #include "CIM_Providers/framework/CommonFunctions.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/hhr/PropertyValues.h"
 #include "CIM_Providers/hhr/extents/ExtentIds.h"
 
@@ -76,6 +77,18 @@ bool ExtentAssociation::passesFilters(const CIMObjectPath& source, const std::st
   if (resultRole.empty() || resultClass.empty()) return true;
   return (resultClass == CommonFunctions::toLower(m_row.antecedentClass) && resultRole == m_row.antecedentRole) ||
          (resultClass == CommonFunctions::toLower(m_row.dependentClass) && resultRole == m_row.dependentRole);
+}
+
+void DirectLookupAssociation::associatorNames(CIMObjectPath& path, std::string&, std::vector<CIMObjectPath>& out,
+                                              std::string& role, std::string& resultRole, std::string& resultClass) {
+  KyvLogMsg(KYV_LOG_DEBUG, "%s::associators Enter", m_traceName);
+  if (!passesFilters(path, role, resultRole, resultClass)) return;
+  std::vector<CIMInstance> found;
+  const std::string sourceClass = path.getClassName();
+  if (sourceClass == getAntecedent() && !antecedentLookup(path, found)) return;
+  if (sourceClass == getDependent() && !dependentLookup(path, found)) return;
+  for (const CIMInstance& instance : found) out.push_back(instance.getPath());
+  KyvLogMsg(KYV_LOG_DEBUG, "%s::associators Exit", m_traceName);
 }
 
 HHR_NAMESPACE_END

@@ -70,6 +70,27 @@ class ExtentAssociation : public AbstractAssociationProviderPlugin {
   ExtentAssociationRow m_row;
 };
 
+// An association that answers associator names by a direct lookup from
+// the source end instead of the full enumeration, between its entry and
+// exit trace lines; the filters and an early end leave out the exit line.
+class DirectLookupAssociation : public ExtentAssociation {
+ public:
+  DirectLookupAssociation(const ExtentAssociationRow& row, const char* traceName)
+      : ExtentAssociation(row), m_traceName(traceName) {}
+
+  void associatorNames(CIMObjectPath& path, std::string& assocClass, std::vector<CIMObjectPath>& out,
+                       std::string& role, std::string& resultRole, std::string& resultClass) override;
+
+ protected:
+  // The far ends of a source of the antecedent or the dependent class;
+  // false when the lookup ended early.
+  virtual bool antecedentLookup(const CIMObjectPath& source, std::vector<CIMInstance>& found) = 0;
+  virtual bool dependentLookup(const CIMObjectPath& source, std::vector<CIMInstance>& found) = 0;
+
+ private:
+  const char* m_traceName;
+};
+
 // The extent-composition associations answered wholly by the base.
 constexpr size_t kExtentAssociationRowCount = 9;
 extern const ExtentAssociationRow kExtentAssociationRows[];

@@ -7,6 +7,7 @@
 #include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/framework/values/CIMException.h"
 #include "CIM_Providers/hhr/PropertyValues.h"
+#include "CIM_Providers/hhr/drives/DriveViewReads.h"
 #include "CIM_Providers/hhr/extents/ExtentIds.h"
 #include "CIM_Providers/hhr/extents/PoolRedundancy.h"
 
@@ -15,14 +16,6 @@ HHR_NAMESPACE_BEGIN
 namespace {
 
 constexpr uint64_t kSectorBytes = 512;
-
-InstanceCacheService& cacheOrThrow(const CIMObjectPath& path) {
-  InstanceCacheService* cache = StorageSide::cacheManager(true);
-  if (cache == nullptr) {
-    throw CIMException(CIM_ERR_FAILED, "Failed to retrieve objects of %s", path.getClassName().c_str());
-  }
-  return *cache;
-}
 
 CIMProperty required(const CIMInstance& pool, const char* viewName, const char* name, Primitive_DataType type,
                      const char* missing) {
@@ -102,7 +95,7 @@ void QELCompositeExtent::getRepositoryObjects(CIMObjectPath& path, std::vector<C
     if (!id) return;
     filter.push_back(stringProperty("SPInstanceID", *id, true));
   }
-  if (cacheOrThrow(path).getRepositoryObject(QEL_OBJ_CONCRETE_POOL, "", filter, false, pools) != 0) {
+  if (driveCacheOrThrow(path).getRepositoryObject(QEL_OBJ_CONCRETE_POOL, "", filter, false, pools) != 0) {
     pools.clear();
     KyvLogMsg(KYV_LOG_DEBUG, " Required pool not present in the cache");
   }

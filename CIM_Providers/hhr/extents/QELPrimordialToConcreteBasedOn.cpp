@@ -10,57 +10,46 @@
 
 HHR_NAMESPACE_BEGIN
 
-namespace {
-constexpr const char* kEnter = "QELPrimordialToConcreteBasedOn::associators Enter";
-constexpr const char* kExit = "QELPrimordialToConcreteBasedOn::associators Exit";
-}  // namespace
-
-void QELPrimordialToConcreteBasedOn::associatorNames(CIMObjectPath& path, std::string&,
-                                                     std::vector<CIMObjectPath>& out, std::string& role,
-                                                     std::string& resultRole, std::string& resultClass) {
-  KyvLogMsg(KYV_LOG_DEBUG, "%s", kEnter);
-  if (!passesFilters(path, role, resultRole, resultClass)) return;
-  std::vector<CIMInstance> found;
-  const std::string sourceClass = path.getClassName();
-  if (sourceClass == getAntecedent()) {
-    const std::optional<std::string> driveId = firstString({path.getKey("DeviceID")}, "DeviceID");
-    if (!driveId) {
-      KyvLogMsg(KYV_LOG_FATAL, "DeviceId not present in PrimordialExtent Object Path");
-      return;
-    }
-    CIMObjectPath drivePath("", "", "", {stringProperty("DDDeviceID", *driveId, true)});
-    CommonFunctions::GetPDChunks(drivePath, kGroupedChunks, found);
-    for (CIMInstance& chunk : found) chunk.setPath(extentPath(path, getDependent()));
-  } else if (sourceClass == getDependent()) {
-    const std::optional<std::string> chunkId = firstString({path.getKey("DeviceID")}, "DeviceID");
-    if (!chunkId) {
-      KyvLogMsg(KYV_LOG_FATAL, "DeviceId not present in \t\t\t\t\t\t\t\t\tConcreteStorageExtent Object Path");
-      return;
-    }
-    const std::optional<std::string> driveId = rebuiltId(*chunkId, 3);
-    std::vector<CIMInstance> drives;
-    if (driveId) {
-      PluginsManager* registry = PluginsManager::getInstance();
-      if (registry == nullptr) return;
-      AbstractInstanceProviderPlugin* extents = instancePlugin(*registry, "QEL_PrimordialStorageExtent");
-      if (extents == nullptr) {
-        KyvLogMsg(KYV_LOG_ERROR, "PrimordialStorageExtent Plugin get failed");
-        return;
-      }
-      CIMObjectPath lookup("", "", "", {CIMProperty("DeviceID", CIMValue<std::string>(*driveId, false, false), true,
-                                                    PDT_STRING, true)});
-      extents->getCIMInstance(lookup, drives);
-    }
-    if (drives.empty()) {
-      KyvLogMsg(KYV_LOG_FATAL, "DiskDrive Instances could not be fetched for %s",
-                driveId.value_or(*chunkId).c_str());
-    } else {
-      drives.front().setPath(extentPath(path, "QEL_PrimordialStorageExtent"));
-      found.push_back(drives.front());
-    }
+bool QELPrimordialToConcreteBasedOn::antecedentLookup(const CIMObjectPath& source, std::vector<CIMInstance>& found) {
+  const std::optional<std::string> driveId = firstString({source.getKey("DeviceID")}, "DeviceID");
+  if (!driveId) {
+    KyvLogMsg(KYV_LOG_FATAL, "DeviceId not present in PrimordialExtent Object Path");
+    return false;
   }
-  for (const CIMInstance& instance : found) out.push_back(instance.getPath());
-  KyvLogMsg(KYV_LOG_DEBUG, "%s", kExit);
+  CIMObjectPath drivePath("", "", "", {stringProperty("DDDeviceID", *driveId, true)});
+  CommonFunctions::GetPDChunks(drivePath, kGroupedChunks, found);
+  for (CIMInstance& chunk : found) chunk.setPath(extentPath(source, getDependent()));
+  return true;
+}
+
+bool QELPrimordialToConcreteBasedOn::dependentLookup(const CIMObjectPath& source, std::vector<CIMInstance>& found) {
+  const std::optional<std::string> chunkId = firstString({source.getKey("DeviceID")}, "DeviceID");
+  if (!chunkId) {
+    KyvLogMsg(KYV_LOG_FATAL, "DeviceId not present in \t\t\t\t\t\t\t\t\tConcreteStorageExtent Object Path");
+    return false;
+  }
+  // A chunk id whose first three parts are not numbers names no drive.
+  const std::optional<std::string> driveId = rebuiltId(*chunkId, 3);
+  std::vector<CIMInstance> drives;
+  if (driveId) {
+    PluginsManager* registry = PluginsManager::getInstance();
+    if (registry == nullptr) return false;
+    AbstractInstanceProviderPlugin* extents = instancePlugin(*registry, "QEL_PrimordialStorageExtent");
+    if (extents == nullptr) {
+      KyvLogMsg(KYV_LOG_ERROR, "PrimordialStorageExtent Plugin get failed");
+      return false;
+    }
+    CIMObjectPath lookup(
+        "", "", "", {CIMProperty("DeviceID", CIMValue<std::string>(*driveId, false, false), true, PDT_STRING, true)});
+    extents->getCIMInstance(lookup, drives);
+  }
+  if (drives.empty()) {
+    KyvLogMsg(KYV_LOG_FATAL, "DiskDrive Instances could not be fetched for %s", driveId.value_or(*chunkId).c_str());
+    return true;
+  }
+  drives.front().setPath(extentPath(source, "QEL_PrimordialStorageExtent"));
+  found.push_back(drives.front());
+  return true;
 }
 
 HHR_NAMESPACE_END

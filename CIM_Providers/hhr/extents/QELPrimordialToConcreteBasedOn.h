@@ -9,12 +9,14 @@
 
 HHR_NAMESPACE_BEGIN
 
-class QELPrimordialToConcreteBasedOn : public ExtentAssociation {
+class QELPrimordialToConcreteBasedOn : public DirectLookupAssociation {
  public:
-  QELPrimordialToConcreteBasedOn() : ExtentAssociation(kPrimordialToConcreteBasedOnRow) {}
+  QELPrimordialToConcreteBasedOn()
+      : DirectLookupAssociation(kPrimordialToConcreteBasedOnRow, "QELPrimordialToConcreteBasedOn") {}
 
-  void associatorNames(CIMObjectPath& path, std::string& assocClass, std::vector<CIMObjectPath>& out,
-                       std::string& role, std::string& resultRole, std::string& resultClass) override;
+ protected:
+  bool antecedentLookup(const CIMObjectPath& source, std::vector<CIMInstance>& found) override;
+  bool dependentLookup(const CIMObjectPath& source, std::vector<CIMInstance>& found) override;
 };
 
 HHR_NAMESPACE_END

@@ -8,12 +8,7 @@
 
 HHR_NAMESPACE_BEGIN
 
-namespace {
-constexpr const char* kEnter = "QEL_AssociatedComponentExtent::associators Enter";
-constexpr const char* kExit = "QEL_AssociatedComponentExtent::associators Exit";
-}  // namespace
-
-bool QEL_AssociatedComponentExtent::poolOfChunk(const CIMObjectPath& source, std::vector<CIMInstance>& out) {
+bool QEL_AssociatedComponentExtent::dependentLookup(const CIMObjectPath& source, std::vector<CIMInstance>& out) {
   PluginsManager* registry = PluginsManager::getInstance();
   if (registry == nullptr) {
     KyvLogMsg(KYV_LOG_ERROR, "Unable to get PluginsManger handle");
@@ -48,25 +43,14 @@ bool QEL_AssociatedComponentExtent::poolOfChunk(const CIMObjectPath& source, std
   return true;
 }
 
-void QEL_AssociatedComponentExtent::associatorNames(CIMObjectPath& path, std::string&,
-                                                    std::vector<CIMObjectPath>& out, std::string& role,
-                                                    std::string& resultRole, std::string& resultClass) {
-  KyvLogMsg(KYV_LOG_DEBUG, "%s", kEnter);
-  if (!passesFilters(path, role, resultRole, resultClass)) return;
-  std::vector<CIMInstance> found;
-  const std::string sourceClass = path.getClassName();
-  if (sourceClass == getAntecedent()) {
-    // A pool path without its id names no logical drive.
-    if (const std::optional<std::string> poolId = firstString({path.getKey("InstanceID")}, "InstanceID")) {
-      CIMObjectPath query("", "", "", {stringProperty("SPInstanceID", *poolId, true)});
-      CommonFunctions::GetVDChunks(query, kGroupedChunks, found);
-      for (CIMInstance& chunk : found) chunk.setPath(extentPath(path, getDependent()));
-    }
-  } else if (sourceClass == getDependent()) {
-    if (!poolOfChunk(path, found)) return;
-  }
-  for (const CIMInstance& instance : found) out.push_back(instance.getPath());
-  KyvLogMsg(KYV_LOG_DEBUG, "%s", kExit);
+bool QEL_AssociatedComponentExtent::antecedentLookup(const CIMObjectPath& source, std::vector<CIMInstance>& found) {
+  // A pool path without its id names no logical drive.
+  const std::optional<std::string> poolId = firstString({source.getKey("InstanceID")}, "InstanceID");
+  if (!poolId) return true;
+  CIMObjectPath query("", "", "", {stringProperty("SPInstanceID", *poolId, true)});
+  CommonFunctions::GetVDChunks(query, kGroupedChunks, found);
+  for (CIMInstance& chunk : found) chunk.setPath(extentPath(source, getDependent()));
+  return true;
 }
 
 HHR_NAMESPACE_END

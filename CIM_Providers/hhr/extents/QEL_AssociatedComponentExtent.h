@@ -9,16 +9,14 @@
 
 HHR_NAMESPACE_BEGIN
 
-class QEL_AssociatedComponentExtent : public ExtentAssociation {
+class QEL_AssociatedComponentExtent : public DirectLookupAssociation {
  public:
-  QEL_AssociatedComponentExtent() : ExtentAssociation(kAssociatedComponentExtentRow) {}
+  QEL_AssociatedComponentExtent()
+      : DirectLookupAssociation(kAssociatedComponentExtentRow, "QEL_AssociatedComponentExtent") {}
 
-  void associatorNames(CIMObjectPath& path, std::string& assocClass, std::vector<CIMObjectPath>& out,
-                       std::string& role, std::string& resultRole, std::string& resultClass) override;
-
- private:
-  // False when the lookup ended early (no closing trace line).
-  bool poolOfChunk(const CIMObjectPath& source, std::vector<CIMInstance>& out);
+ protected:
+  bool antecedentLookup(const CIMObjectPath& source, std::vector<CIMInstance>& found) override;
+  bool dependentLookup(const CIMObjectPath& source, std::vector<CIMInstance>& found) override;
 };
 
 HHR_NAMESPACE_END

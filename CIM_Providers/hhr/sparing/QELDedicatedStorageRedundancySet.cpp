@@ -6,6 +6,7 @@
 #include "CIM_Providers/framework/values/CIMException.h"
 #include "CIM_Providers/framework/values/CIMMethodParam.h"
 #include "CIM_Providers/hhr/PropertyValues.h"
+#include "CIM_Providers/hhr/drives/DriveViewReads.h"
 #include "CIM_Providers/hhr/sparing/SetProperties.h"
 
 HHR_NAMESPACE_BEGIN
@@ -18,14 +19,6 @@ constexpr uint16_t kSpareChunk = 3;
 constexpr uint16_t kNoGroup = 65535;
 constexpr uint16_t kSpareReady = 2;
 constexpr uint16_t kNoSpare = 4;
-
-InstanceCacheService& cacheOrThrow(const CIMObjectPath& path) {
-  InstanceCacheService* cache = StorageSide::cacheManager(true);
-  if (cache == nullptr) {
-    throw CIMException(CIM_ERR_FAILED, "Failed to retrieve objects of %s", path.getClassName().c_str());
-  }
-  return *cache;
-}
 
 // The pool id that a set's "InstanceID" names; absent when the request has
 // no such key or the text does not begin with the set prefix and "_".
@@ -107,7 +100,7 @@ void QELDedicatedStorageRedundancySet::getRepositoryObjects(CIMObjectPath& path,
     if (!pool) return;
     filter.push_back(stringProperty("InstanceID", *pool, true));
   }
-  if (cacheOrThrow(path).getRepositoryObject(QEL_OBJ_CONCRETE_POOL, "SP", filter, true, pools) != 0) {
+  if (driveCacheOrThrow(path).getRepositoryObject(QEL_OBJ_CONCRETE_POOL, "SP", filter, true, pools) != 0) {
     KyvLogMsg(KYV_LOG_DEBUG, "getRepositoryObject Failed");
     pools.clear();
   }

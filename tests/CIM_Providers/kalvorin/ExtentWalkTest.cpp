@@ -64,14 +64,6 @@ class ExtentWalk : public ClassWalk<KalvorinProvider> {
     for (const std::string& i : instances(className)) out[field(i, key)] = field(i, property);
     return out;
   }
-  static std::vector<std::string> associatorNames(CMPIObjectPath* source, const char* association) {
-    SimResult* result = broker->newResult();
-    const CMPIStatus status = mis.association->ft->associatorNames(mis.association, broker->newContext(),
-                                                                   &result->face, source, association, nullptr,
-                                                                   nullptr, nullptr);
-    EXPECT_EQ(status.rc, CMPI_RC_OK) << association;
-    return result->ofKind("path");
-  }
 };
 
 TEST_F(ExtentWalk, EveryClassNamesWhatItListsAndGetsItBack) {

@@ -16,6 +16,7 @@
 #include "CIM_Providers/hhr/drives/QELDiskDriveSoftwareIdentity.h"
 #include "CIM_Providers/hhr/enclosures/EnclosureElementClass.h"
 #include "CIM_Providers/hhr/enclosures/EnclosureViews.h"
+#include "CIM_Providers/hhr/extents/ExtentRegistration.h"
 #include "CIM_Providers/hhr/hardware/ControllerPartView.h"
 #include "CIM_Providers/hhr/hardware/QELPerfModeProps.h"
 #include "CIM_Providers/hhr/host/QEL_HostComputerSystem.h"
@@ -153,6 +154,7 @@ void registerHhrPlugins() {
       std::make_index_sequence<kBlockServicesAssociationRowCount>());
   registerComputedAssociations(std::make_index_sequence<kComputedAssociationRowCount>());
   registerViewPlugins();
+  registerExtentPlugins();
 }
 
 HHR_NAMESPACE_END

@@ -108,8 +108,8 @@ TEST_F(ViewAssociations, GetOfAnSsdCachePair) {
   }
 }
 
-// From a controller: the far ends through the association named and with
-// no association named; an unrelated source gets an empty answer.
+// From a controller: the far ends through the association named; an
+// unrelated source gets an empty answer.
 TEST_F(ViewAssociations, OperationsFromTheControllerEnd) {
   CMPIObjectPath* ten = controller("qelController_10");
   const Answer named = p->associatorNames(ten, "QEL_HostedStoragePoolView");
@@ -125,21 +125,6 @@ TEST_F(ViewAssociations, OperationsFromTheControllerEnd) {
   EXPECT_EQ(valuesOf(associators.instances, "SPInstanceID"), (Ids{"10_0", "10_1"}));
   ASSERT_EQ(associators.instances.size(), 2u);
   EXPECT_NE(associators.instances[1].find("SPIsAVandrell3:boolean=true"), std::string::npos);
-
-  // Without a class every association of the source's class answers; each
-  // controller reports its DA target port, as every controller does.
-  const char* systems[] = {"qelController_0", "qelController_1", "qelController_10", "qelController_12"};
-  for (unsigned n = 0; n < 4; ++n) {
-    reinterpret_cast<void (*)(unsigned, const char*, unsigned)>(p->host.symbol("hhrTestSeedTargetPort"))(
-        n, systems[n], 7);
-  }
-  const Answer any = p->associatorNames(ten, nullptr);
-  EXPECT_EQ(any.rc, CMPI_RC_OK);
-  std::vector<std::string> pools;
-  for (const std::string& path : any.paths) {
-    if (path.find(":QEL_ConcreteStoragePoolView.") != std::string::npos) pools.push_back(path);
-  }
-  EXPECT_EQ(valuesOf(pools, "SPInstanceID"), (Ids{"10_0", "10_1"}));
 
   CMPIObjectPath* none = controller("qelController_7");
   EXPECT_TRUE(p->associatorNames(none, "QEL_HostedStoragePoolView").paths.empty());

@@ -18,14 +18,6 @@ class BlockServicesWalk : public ClassWalk<KalvorinProvider> {
     ClassWalk::SetUpTestSuite();
     addBlockServicesClasses(*broker);
   }
-  static std::vector<std::string> associatorNames(CMPIObjectPath* source, const char* association) {
-    SimResult* result = broker->newResult();
-    const CMPIStatus status = mis.association->ft->associatorNames(mis.association, broker->newContext(),
-                                                                   &result->face, source, association, nullptr,
-                                                                   nullptr, nullptr);
-    EXPECT_EQ(status.rc, CMPI_RC_OK) << association;
-    return result->ofKind("path");
-  }
 };
 
 TEST_F(BlockServicesWalk, EveryClassNamesWhatItListsAndGetsItBack) {

@@ -81,6 +81,14 @@ class ClassWalk : public Host {
     EXPECT_EQ(status.rc, CMPI_RC_OK);
     return result->ofKind("instance");
   }
+  static std::vector<std::string> associatorNames(CMPIObjectPath* source, const char* association) {
+    SimResult* result = broker->newResult();
+    const CMPIStatus status = mis.association->ft->associatorNames(mis.association, broker->newContext(),
+                                                                   &result->face, source, association, nullptr,
+                                                                   nullptr, nullptr);
+    EXPECT_EQ(status.rc, CMPI_RC_OK) << association;
+    return result->ofKind("path");
+  }
   static std::vector<std::string> referenceNames(CMPIObjectPath* end, const char* association) {
     SimResult* result = broker->newResult();
     const CMPIStatus status = mis.association->ft->referenceNames(mis.association, broker->newContext(),

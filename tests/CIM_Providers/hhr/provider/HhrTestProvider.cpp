@@ -140,7 +140,7 @@ CIMInstance controllerView(unsigned n) {
   view.addProperty(fwtest::stringOf("CSNameFormat", "Other"));
   view.addProperty(fwtest::stringOf("CSElementName", "Controller_" + std::to_string(n)));
   view.addProperty(CIMProperty("CSControllerNumber", CIMValue<unsigned int>(n, false, false), false, PDT_UINT32, false));
-  view.addProperty(viewKey("PCDeviceID", name));
+  view.addProperty(fwtest::stringOf("PCDeviceID", name));
   view.addProperty(fwtest::stringOf("PCOtherControllerType", "SAS"));
   return view;
 }

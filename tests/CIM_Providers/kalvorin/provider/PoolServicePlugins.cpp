@@ -1,8 +1,7 @@
 // Stand-ins, in the test build of the RAID provider, for the classes of the
 // block-services and spare providers that come later: the spare
 // configuration service hands its methods to the storage gateway's dispatch
-// unchanged and answers a get of itself; the primordial extents answer by
-// key for a drive identifier. Tests that build pools from goals can have the
+// unchanged and answers a get of itself. Tests that build pools from goals can have the
 // primordial fixed settings answer their level by key instead ("N_RAID_5" is
 // "RAID 5"), a name the creation engine takes, unlike the stored token.
 #include <cctype>
@@ -77,33 +76,10 @@ struct FixedSettingPlugin : KeyAnsweredPlugin {
   }
 };
 
-// A drive's whole extent "N_C_D".
-struct PrimordialExtentPlugin : KeyAnsweredPlugin {
-  bool answer(const CIMObjectPath& path, CIMInstance& instance) override {
-    const std::string id = keyText(path, "DeviceID");
-    size_t fields = 1;
-    std::string field;
-    for (char c : id + "_") {
-      if (c != '_') {
-        field += c;
-        continue;
-      }
-      if (!isNumber(field)) return false;
-      field.clear();
-      ++fields;
-    }
-    if (fields != 4) return false;
-    for (const char* key : {"CreationClassName", "DeviceID", "SystemCreationClassName", "SystemName"})
-      instance.addProperty(text(key, keyText(path, key), true));
-    return true;
-  }
-};
-
 constexpr char kSpareService[] = "SpareConfigService";
 
 __attribute__((constructor)) void installPoolServicePlugins() {
   PluginRegistrationTable::setFactory("qel_spareconfigurationservice", createPlugin<ServicePlugin<kSpareService>>);
-  PluginRegistrationTable::setFactory("qel_primordialstorageextent", createPlugin<PrimordialExtentPlugin>);
 }
 
 }  // namespace

@@ -1,0 +1,17 @@
+#pragma once
+// The classes that publish chunk records as they come from the chunk
+// routines: the record's own keys, then its other properties, in its order.
+
+#include "CIM_Providers/framework/AbstractInstanceProviderPlugin.h"
+#include "CIM_Providers/hhr/HhrNamespace.h"
+
+HHR_NAMESPACE_BEGIN
+
+class ChunkExtentClass : public AbstractInstanceProviderPlugin {
+ public:
+  // Code 1 "Internal Error, No Keys Available" for a record without keys.
+  void getKeyAttributes(CIMInstance& chunk, std::vector<CIMProperty>& keys) override;
+  void getNonKeyAttributes(CIMInstance& chunk, std::vector<CIMProperty>& others) override;
+};
+
+HHR_NAMESPACE_END

@@ -1,0 +1,17 @@
+#include "CIM_Providers/hhr/sparing/SetProperties.h"
+
+HHR_NAMESPACE_BEGIN
+
+CIMProperty setUint16(const std::string& name, uint16_t value) {
+  return CIMProperty(name, CIMValue<unsigned short>(value, false, false), false, PDT_UINT16, false);
+}
+
+CIMProperty setUint16Array(const std::string& name, uint16_t value) {
+  return CIMProperty(name, CIMValue<unsigned short>(value, false, false), false, PDT_UINT16_ARRAY, false);
+}
+
+CIMProperty setUint32(const std::string& name, uint32_t value) {
+  return CIMProperty(name, CIMValue<unsigned int>(value, false, false), false, PDT_UINT32, false);
+}
+
+HHR_NAMESPACE_END

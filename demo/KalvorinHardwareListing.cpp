@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "demo/ClassLine.h"
 #include "demo/InstanceText.h"
 #include "sim/cmpi/HardwareClassList.h"
 
@@ -19,27 +20,34 @@ struct Listed {
   const char* detail;  // a further property shown beside the id, or null
 };
 
-bool list(cmpisim::SimBroker& broker, CMPIInstanceMI* mi, const Listed& row) {
+bool list(cmpisim::SimBroker& broker, CMPIInstanceMI* mi, const Listed& row, std::ostream& full) {
   cmpisim::SimResult* result = broker.newResult();
   const CMPIStatus status = mi->ft->enumerateInstances(mi, broker.newContext("root"), &result->face,
                                                       broker.newPath(kNs, row.className), nullptr);
   const std::vector<std::string> found = result->ofKind("instance");
   broker.endCall();
-  std::printf("  %s: %zu instance(s)\n", row.className, found.size());
+  std::vector<std::string> named;
   for (const std::string& instance : found) {
-    std::string line = textOf(instance, row.idProperty);
+    std::string item = textOf(instance, row.idProperty);
     if (row.detail != nullptr) {
       const size_t at = instance.find("," + std::string(row.detail) + ":", instance.find('{'));
-      if (at != std::string::npos) line += "  " + instance.substr(at + 1, instance.find_first_of(",}", at + 1) - at - 1);
+      if (at != std::string::npos) {
+        // "Name:type=value" shown as "Name value", quotes dropped.
+        const size_t value = instance.find('=', at) + 1;
+        std::string text = instance.substr(value, instance.find_first_of(",}", value) - value);
+        if (text.size() >= 2 && text.front() == '"') text = text.substr(1, text.size() - 2);
+        item += std::string(" ") + row.detail + " " + text;
+      }
     }
-    std::printf("    %s\n", line.c_str());
+    named.push_back(item);
   }
+  showClassLine(row.className, found, named, full);
   return status.rc == CMPI_RC_OK;
 }
 
 }  // namespace
 
-bool listKalvorinHardware(cmpisim::SimBroker& broker, CMPIInstanceMI* mi) {
+bool listKalvorinHardware(cmpisim::SimBroker& broker, CMPIInstanceMI* mi, std::ostream& full) {
   cmpisim::addHardwareClasses(broker);
   const Listed rows[] = {
       {"QEL_ControllerView", "CSName", "CSHealthState"},
@@ -53,7 +61,7 @@ bool listKalvorinHardware(cmpisim::SimBroker& broker, CMPIInstanceMI* mi) {
       {"QEL_EnclosureFanRealizes", "DeviceID", nullptr},
   };
   bool answered = true;
-  for (const Listed& row : rows) answered = list(broker, mi, row) && answered;
+  for (const Listed& row : rows) answered = list(broker, mi, row, full) && answered;
   return answered;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // What a client sees of the controllers' storage through the provider: the
 // configuration services, the primordial and concrete pools, the volumes and
-// their settings, one line per instance.
-#include <cstdio>
+// their settings, one line per class.
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "demo/ClassLine.h"
 #include "demo/InstanceText.h"
 #include "sim/cmpi/SimBroker.h"
 #include "sim/cmpi/SimCmpiObjects.h"
@@ -21,51 +22,40 @@ inline std::vector<std::string> enumerateClass(cmpisim::SimBroker& broker, CMPII
   return found;
 }
 
-// A line per instance of each class; false when a class that every
-// controller has shows none.
-inline bool showStorage(cmpisim::SimBroker& broker, CMPIInstanceMI* mi, const char* ns) {
+inline std::string idAndLevel(const std::string& setting) {
+  return textOf(setting, "InstanceID") + " " + textOf(setting, "ElementName");
+}
+
+// A line per class, every instance whole in `full`; false when a class that
+// every controller has shows none.
+inline bool showStorage(cmpisim::SimBroker& broker, CMPIInstanceMI* mi, const char* ns, std::ostream& full) {
   struct Listed {
     const char* className;
     std::string (*line)(const std::string& instance);
   };
   const Listed classes[] = {
-      {"QEL_StorageConfigurationService",
-       [](const std::string& i) { return textOf(i, "Name") + " of " + textOf(i, "SystemName"); }},
+      {"QEL_StorageConfigurationService", [](const std::string& i) { return textOf(i, "Name"); }},
       {"QEL_PrimordialStoragePool",
        [](const std::string& i) {
-         return textOf(i, "Name") + ": " + std::to_string(numberAfter(i, "TotalManagedSpace:uint64=")) +
-                " bytes managed, " + std::to_string(numberAfter(i, "RemainingManagedSpace:uint64=")) + " remaining";
+         return textOf(i, "Name") + ", " + std::to_string(numberAfter(i, "TotalManagedSpace:uint64=") >> 20) +
+                " MiB managed, " + std::to_string(numberAfter(i, "RemainingManagedSpace:uint64=") >> 20) + " MiB free";
        }},
       {"QEL_ConcreteStoragePool",
        [](const std::string& i) { return textOf(i, "InstanceID") + " \"" + textOf(i, "ElementName") + "\""; }},
       {"QEL_StorageVolume",
        [](const std::string& i) { return textOf(i, "DeviceID") + " \"" + textOf(i, "ElementName") + "\""; }},
-      {"QEL_ConcreteFixedStorageSettings",
-       [](const std::string& i) {
-         return textOf(i, "InstanceID") + " " + textOf(i, "ElementName") + ", changeable type " +
-                std::to_string(numberAfter(i, "ChangeableType:uint16="));
-       }},
-      {"QEL_VolumeStorageSetting",
-       [](const std::string& i) {
-         return textOf(i, "InstanceID") + " " + textOf(i, "ElementName") + ", changeable type " +
-                std::to_string(numberAfter(i, "ChangeableType:uint16="));
-       }},
-      // The fixed settings of the primordial pool: their keys on one line.
+      {"QEL_ConcreteFixedStorageSettings", idAndLevel},
+      {"QEL_VolumeStorageSetting", idAndLevel},
       {"QEL_PrimordialFixedStorageSettings", nullptr},
   };
   bool shown = true;
   for (const Listed& listed : classes) {
     const std::vector<std::string> found = enumerateClass(broker, mi, ns, listed.className);
-    std::printf("  EnumerateInstances %s: %zu instance(s)\n", listed.className, found.size());
-    std::string keys;
+    std::vector<std::string> named;
     for (const std::string& instance : found) {
-      if (listed.line != nullptr) {
-        std::printf("    %s\n", listed.line(instance).c_str());
-      } else {
-        keys += (keys.empty() ? "" : ", ") + textOf(instance, "InstanceID");
-      }
+      named.push_back(listed.line != nullptr ? listed.line(instance) : textOf(instance, "InstanceID"));
     }
-    if (!keys.empty()) std::printf("    %s\n", keys.c_str());
+    showClassLine(listed.className, found, named, full);
     shown = shown && !found.empty();
   }
   return shown;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "RaidLib/Util/SystemPaths.h"
+#include "demo/ClassLine.h"
 #include "demo/InstanceText.h"
 #include "demo/KalvorinHardwareListing.h"
 #include "demo/KalvorinHostRoot.h"
@@ -90,30 +91,28 @@ std::vector<std::string> enumerated(SimBroker& broker, CMPIInstanceMI* mi, const
 std::vector<std::string> jobs(SimBroker& broker, CMPIInstanceMI* mi) { return enumerated(broker, mi, "QEL_ConcreteJob"); }
 
 // The controller's SAS initiator ports, its PHYs (its own, then its
-// drives'), how many of them pair, and its protocol endpoints; false when
-// it shows no port or PHY.
-bool showPorts(SimBroker& broker, CMPIInstanceMI* mi) {
+// drives'), how many of them pair, and its protocol endpoints, one line
+// each; false when it shows no port or PHY.
+bool showPorts(SimBroker& broker, CMPIInstanceMI* mi, std::ostream& full) {
   const std::vector<std::string> ports = enumerated(broker, mi, "QEL_SASInitiatorPort");
-  std::printf("  EnumerateInstances QEL_SASInitiatorPort: %zu instance(s)\n", ports.size());
-  for (const std::string& port : ports) {
-    std::printf("    %s: %s, connector %s, address %s\n", textOf(port, "ElementName").c_str(),
-                textOf(port, "DeviceID").c_str(), textOf(port, "Name").c_str(), textOf(port, "PermanentAddress").c_str());
-  }
+  std::vector<std::string> named;
+  for (const std::string& port : ports) named.push_back(textOf(port, "ElementName") + " on " + textOf(port, "Name"));
+  demo::showClassLine("QEL_SASInitiatorPort", ports, named, full);
   const std::vector<std::string> phys = enumerated(broker, mi, "QEL_InitiatorSASPhy");
-  std::printf("  EnumerateInstances QEL_InitiatorSASPhy: %zu instance(s)\n", phys.size());
-  for (const std::string& phy : phys) {
-    std::printf("    PHY %s, attached %s, negotiated link rate %lu\n", textOf(phy, "DeviceID").c_str(),
-                textOf(phy, "AttachedSASAddress").c_str(), numberAfter(phy, "NegotiatedPhysicalLinkRate:uint64="));
-  }
-  std::printf("  EnumerateInstances QEL_SASInitiatorPhyConcreteComponent: %zu port and PHY pair(s)\n",
-              enumerated(broker, mi, "QEL_SASInitiatorPhyConcreteComponent").size());
+  size_t linked = 0;
+  for (const std::string& phy : phys) linked += numberAfter(phy, "NegotiatedPhysicalLinkRate:uint64=") != 0;
+  demo::showClassLine("QEL_InitiatorSASPhy", phys, {std::to_string(linked) + " linked"}, full);
+  demo::showClassLine("QEL_SASInitiatorPhyConcreteComponent",
+                      enumerated(broker, mi, "QEL_SASInitiatorPhyConcreteComponent"), {}, full);
+  std::string endpoints = "  endpoints:";
   for (const char* className : {"QEL_InitiatorSCSIProtocolEndPoint", "QEL_InitiatorATAProtocolEndPoint",
                                 "QEL_TargetSCSIProtocolEndPoint"}) {
     for (const std::string& endpoint : enumerated(broker, mi, className)) {
-      std::printf("  %s %s of %s\n", className, textOf(endpoint, "Name").c_str(),
-                  textOf(endpoint, "SystemName").c_str());
+      endpoints += std::string(" ") + className + " " + textOf(endpoint, "Name") + ";";
+      full << endpoint << "\n";
     }
   }
+  std::printf("%s\n", endpoints.c_str());
   return !ports.empty() && !phys.empty();
 }
 
@@ -157,8 +156,9 @@ int main(int argc, char** argv) {
     provider.runSeconds(10);
     broker.takeIndications();
     std::printf("  a client subscribed to QEL_EventIndication\n");
-    steps = demo::showStorage(broker, mis.instance, kNs) && steps;
-    steps = showPorts(broker, mis.instance) && steps;
+    std::ofstream full(folder + "/kalvorin-classes.txt");
+    steps = demo::showStorage(broker, mis.instance, kNs, full) && steps;
+    steps = showPorts(broker, mis.instance, full) && steps;
 
     // The lab controller would be done in a second; its verify is held at
     // the start while the client looks.
@@ -211,7 +211,8 @@ int main(int argc, char** argv) {
     }
     steps = steps && !failed.empty();
     std::printf("  the controller's view, battery and enclosure elements as the client lists them:\n");
-    steps = demo::listKalvorinHardware(broker, mis.instance) && steps;
+    steps = demo::listKalvorinHardware(broker, mis.instance, full) && steps;
+    std::printf("  every instance listed in full: %s/kalvorin-classes.txt\n", folder.c_str());
     provider.call<void (*)()>("kalvorinTestReleaseClock")();
     objectManager.unsubscribe("demo");
   }

@@ -94,7 +94,7 @@ echo "== 8. The RAID monitor watching the lab machine while a drive fails"
 "$build/demo/monitor_demo" "$files" || true
 
 echo
-echo "== 9. The RAID provider answering a CIM client: its pools and volumes, SAS ports and endpoints, a verify, its job, a failed drive's indication, its hardware and enclosures"
+echo "== 9. The RAID provider answering a CIM client: storage, ports, a verify and its job, a failed drive, hardware"
 "$build/demo/kalvorin_demo" "$build/demo/libkalvorin_test_provider.so" "$files" || true
 
 echo

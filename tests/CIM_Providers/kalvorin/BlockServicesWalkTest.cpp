@@ -7,7 +7,6 @@
 // passed over while every other pair stays.
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 
@@ -300,23 +299,34 @@ TEST_F(BlockServicesWalk, ASettingThatOutlivesItsCapabilitiesIsPassedOver) {
   EXPECT_TRUE(eventually([] { return got(byInstanceId("QEL_ConcreteStoragePoolCapabilities", "0_2")).empty(); }));
   ASSERT_EQ(got(byInstanceId("QEL_ConcreteGeneratedStorageSettings", "ConcretePool_GeneratedSetting_0_2")).size(), 1u);
 
-  // Every pair stays but those naming the pool's drive 0_2, a volume gone
-  // with it, or the setting made from its capabilities, which is still
-  // listed itself.
-  std::set<std::string> gone = {"0_2", "ConcretePool_GeneratedSetting_0_2"};
-  const std::set<std::string> volumesAfter = volumes();
-  EXPECT_EQ(volumesAfter.count("0_2"), 0u);
-  std::set_difference(volumesBefore.begin(), volumesBefore.end(), volumesAfter.begin(), volumesAfter.end(),
-                      std::inserter(gone, gone.end()));
+  // Every pair stays but those naming the pool's drive 0_2, the setting
+  // made from its capabilities (still listed itself) or the SSD cache
+  // volume 0_7, which the simulated controller drops with the drive. The
+  // refresh fills the cache one kind after another: wait until it is whole.
+  const std::set<std::string> gone = {"0_2", "0_7", "ConcretePool_GeneratedSetting_0_2"};
+  std::set<std::string> volumesKept;
+  for (const std::string& volume : volumesBefore) {
+    if (gone.count(volume) == 0) volumesKept.insert(volume);
+  }
+  std::map<std::string, std::vector<std::string>> kept;
   for (const auto& association : before) {
-    SCOPED_TRACE(association.first);
-    std::vector<std::string> kept;
     for (const std::string& pair : association.second) {
       const std::string first = pair.substr(0, pair.find('|'));
       const std::string second = pair.substr(pair.find('|') + 1);
-      if (gone.count(first) == 0 && gone.count(second) == 0) kept.push_back(pair);
+      if (gone.count(first) == 0 && gone.count(second) == 0) kept[association.first].push_back(pair);
     }
-    EXPECT_EQ(pairsOf(association.first), kept);
+  }
+  const auto settled = [&] {
+    if (volumes() != volumesKept) return false;
+    for (const auto& association : before) {
+      if (pairsOf(association.first) != kept[association.first]) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(eventually(settled));
+  EXPECT_EQ(volumes(), volumesKept);
+  for (const auto& association : before) {
+    EXPECT_EQ(pairsOf(association.first), kept[association.first]) << association.first;
   }
   EXPECT_EQ(names("QEL_ConcreteGeneratedStorageSettings").size(), 2u);
   // Two ends that exist but do not belong together: no instance.

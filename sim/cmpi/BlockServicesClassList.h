@@ -1,7 +1,8 @@
 #pragma once
-// The block-services and job classes of the RAID provider and their
-// associations, as the object manager's schema knows them: each class's CIM
-// superclass and key names.
+// The block-services classes of the RAID provider (services, pools,
+// volumes, capabilities, settings), its job classes and their associations,
+// as the object manager's schema knows them: each class's CIM superclass and
+// key names.
 #include <vector>
 
 #include "sim/cmpi/DriveClassList.h"

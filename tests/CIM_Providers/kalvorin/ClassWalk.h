@@ -81,11 +81,13 @@ class ClassWalk : public Host {
     EXPECT_EQ(status.rc, CMPI_RC_OK);
     return result->ofKind("instance");
   }
-  static std::vector<std::string> associatorNames(CMPIObjectPath* source, const char* association) {
+  static std::vector<std::string> associatorNames(CMPIObjectPath* source, const char* association,
+                                                  const char* resultClass = nullptr, const char* role = nullptr,
+                                                  const char* resultRole = nullptr) {
     SimResult* result = broker->newResult();
     const CMPIStatus status = mis.association->ft->associatorNames(mis.association, broker->newContext(),
-                                                                   &result->face, source, association, nullptr,
-                                                                   nullptr, nullptr);
+                                                                   &result->face, source, association, resultClass,
+                                                                   role, resultRole);
     EXPECT_EQ(status.rc, CMPI_RC_OK) << association;
     return result->ofKind("path");
   }
@@ -137,10 +139,38 @@ class ClassWalk : public Host {
           << request.second << " from " << request.first;
     }
   }
+  static CMPIObjectPath* byInstanceId(const char* className, const std::string& id) {
+    return broker->newPath(kNs, className, {{"InstanceID", broker->text(id)}});
+  }
+  // The storage configuration service of controller N.
+  static CMPIObjectPath* servicePath(unsigned controller) {
+    const std::string number = std::to_string(controller);
+    return broker->newPath(kNs, "QEL_StorageConfigurationService",
+                           {{"CreationClassName", broker->text("QEL_StorageConfigurationService")},
+                            {"Name", broker->text("StorageConfigurationService_" + number)},
+                            {"SystemCreationClassName", broker->text("QEL_ControllerComputerSystem")},
+                            {"SystemName", broker->text("qelController_" + number)}});
+  }
+  // The value a method returned; ~0 when it returned none.
+  static uint32_t returned(const typename Host::Answer& answer) {
+    for (const std::string& event : answer.events) {
+      if (event.rfind("data uint32=", 0) == 0) return static_cast<uint32_t>(std::stoul(event.substr(12)));
+    }
+    return ~0u;
+  }
   // Every instance the class lists has its name listed, and that name gets
   // it back whole.
   static void expectNamesGetTheirInstances(const std::string& className) { namedAndGotBack(className); }
 };
+
+// The level tokens a simulated rich controller supports, in the levels'
+// order (its primordial fixed settings are "<controller>_<token>").
+inline const std::vector<std::string>& richLevelTokens() {
+  static const std::vector<std::string> tokens = {"RAID_0",      "RAID_1",        "RAID_1E",  "RAID_5",
+                                                  "RAID_5EE",    "RAID_10",       "RAID_50",  "SPANNED_VOLUME",
+                                                  "RAID_VOLUME", "SIMPLE_VOLUME", "RAID_6RS", "RAID_60RS"};
+  return tokens;
+}
 
 // An association row names its two references as its keys.
 inline bool isAssociation(const SimClassRow& row) {

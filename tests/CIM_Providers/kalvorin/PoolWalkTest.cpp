@@ -61,28 +61,10 @@ class PoolWalk : public ClassWalk<KalvorinProvider> {
     std::ofstream(root->file("var/log/SMIS.txt")).flush();
   }
 
-  static CMPIObjectPath* byInstanceId(const char* className, const std::string& id) {
-    return broker->newPath(kNs, className, {{"InstanceID", broker->text(id)}});
-  }
-  static CMPIObjectPath* servicePath(unsigned controller) {
-    const std::string number = std::to_string(controller);
-    return broker->newPath(kNs, "QEL_StorageConfigurationService",
-                           {{"CreationClassName", broker->text("QEL_StorageConfigurationService")},
-                            {"Name", broker->text("StorageConfigurationService_" + number)},
-                            {"SystemCreationClassName", broker->text("QEL_ControllerComputerSystem")},
-                            {"SystemName", broker->text("qelController_" + number)}});
-  }
   // The instance of that class and InstanceID; empty when there is none.
   static std::string instanceOf(const char* className, const std::string& id) {
     const std::vector<std::string> found = got(byInstanceId(className, id));
     return found.empty() ? std::string() : found.front();
-  }
-  // The value a method returned; ~0 when it returned none.
-  static uint32_t returned(const Answer& answer) {
-    for (const std::string& event : answer.events) {
-      if (event.rfind("data uint32=", 0) == 0) return static_cast<uint32_t>(std::stoul(event.substr(12)));
-    }
-    return ~0u;
   }
   // What the class answered a call: the adapter hands any failure to the
   // client as its own 1 and logs the class's value.
@@ -163,11 +145,8 @@ TEST_F(PoolWalk, SizesNamesAndSettingsOfTheControllers) {
     const std::string id = setting.substr(setting.find("InstanceID:string=\"") + 19);
     tokens[id[0] - '0'].push_back(id.substr(2, id.find('"') - 2));
   }
-  const std::vector<std::string> supported = {"RAID_0",         "RAID_1",      "RAID_1E",       "RAID_5",
-                                              "RAID_5EE",       "RAID_10",     "RAID_50",       "SPANNED_VOLUME",
-                                              "RAID_VOLUME",    "SIMPLE_VOLUME", "RAID_6RS",    "RAID_60RS"};
-  EXPECT_EQ(tokens[0], supported);
-  EXPECT_EQ(tokens[1], supported);
+  EXPECT_EQ(tokens[0], richLevelTokens());
+  EXPECT_EQ(tokens[1], richLevelTokens());
   EXPECT_EQ(valueOf(instanceOf("QEL_PrimordialFixedStorageSettings", "1_RAID_6RS"), "ElementName"), "\"RAID_6RS\"");
 }
 

@@ -62,8 +62,8 @@ constexpr char kVolume[] = "SV";
 constexpr char kPool[] = "SP";
 
 // The classes served, each a view of the cache: the controllers' whole
-// instances, and the drives, volumes, pools, jobs and fixed settings the
-// first fill stores. The enclosures and their elements are the provider's
+// instances, and the drives, volumes, pools and fixed settings the first
+// fill stores. The enclosures and their elements are the provider's
 // own classes.
 void registerViews() {
   PluginRegistrationTable::setFactory("qel_controllerview", createPlugin<MethodViewPlugin<QEL_OBJ_CONTROLLER, kWhole>>);
@@ -73,7 +73,6 @@ void registerViews() {
                                       createPlugin<CachedViewPlugin<QEL_OBJ_STORAGE_VOLUME, kVolume>>);
   PluginRegistrationTable::setFactory("qel_concretestoragepoolview",
                                       createPlugin<CachedViewPlugin<QEL_OBJ_CONCRETE_POOL, kPool>>);
-  PluginRegistrationTable::setFactory("qel_concretejob", createPlugin<CachedViewPlugin<QEL_OBJ_JOB, kWhole>>);
   PluginRegistrationTable::setFactory("qel_primordialfixedstoragesettings",
                                       createPlugin<CachedViewPlugin<QEL_OBJ_FIXED_SETTINGS, kWhole>>);
 }

@@ -23,6 +23,7 @@ import cimxml  # noqa: E402
 from sfcb_run import (SfcbRun, TIERING_PROVIDER_LIBRARY, TIERING_INDICATION_NAMESPACE,  # noqa: E402
                       RAID_EVENTS_NAMESPACE)
 from tiering_driver import TieringDriver  # noqa: E402
+from block_services_checks import block_services_checks  # noqa: E402
 
 NAMESPACE = "root/kyv/qel/smi_15"
 TIERING_NAMESPACE = "root/kyv/tvx/smi_15"
@@ -863,6 +864,7 @@ CHECKS = [
       for cls, n in POOL_CLASSES],
     ("QEL_ConcreteStoragePoolCapabilities' CreateSetting stores one setting", setting_made_from_capabilities),
     ("QEL_StorageConfigurationService's DeleteStoragePool refuses another controller's pool", foreign_pool_not_deleted),
+    *block_services_checks(NAMESPACE, enumerated, expect, raid_log, cimxml),
     ("the software inventory subprofile's conforming identities are the controllers' and the provider's",
      conforming_identities("DMTF+SoftwareInventory+1.0.0",
                            ["QEL_ApplicationSoftwareIdentity"] + [f"QEL_{kind}SoftwareIdentity" for kind in

@@ -28,7 +28,10 @@ INTEROP_NAMESPACE = "root/interop"
 # once.
 FIXTURES = [("TestProvider.reg", "TestProvider.mof"), ("StorageProvider.reg", "StorageProvider.mof"),
             ("HhrProvider.reg", "HhrProvider.mof"), ("HardwareProvider.reg", "HardwareProvider.mof"),
-            ("PoolProvider.reg", "PoolProvider.mof"), ("KalvorinAssociations.reg", "KalvorinAssociations.mof")]
+            ("PoolProvider.reg", "PoolProvider.mof"), ("KalvorinAssociations.reg", "KalvorinAssociations.mof"),
+            ("KalvorinPortAssociations.reg", "KalvorinPortAssociations.mof"),
+            ("KalvorinExtents.reg", "KalvorinExtents.mof"), ("KalvorinViews.reg", "KalvorinViews.mof"),
+            ("KalvorinHardwareAssociations.reg", "KalvorinHardwareAssociations.mof")]
 # The storage test provider's profile classes, in the interop namespace.
 INTEROP_FIXTURES = [(INTEROP_NAMESPACE, "HhrInterop.reg", "HhrInterop.mof")]
 # The RAID provider's test build (its real event manager and monitor), in a

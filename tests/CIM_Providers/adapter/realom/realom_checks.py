@@ -168,6 +168,11 @@ RAID_HARDWARE_ASSOCIATIONS = [
     ("QEL_Container", "QEL_PrimordialStorageExtent"), ("QEL_EnclosureSystemPackage", 1),
     ("QEL_SESElementRealizes", 5), ("QEL_EnclosureConnectorOnPackage", 4),
     ("QEL_EnclosureContainer", "QEL_EnclosureConnectorOnPackage"), ("QEL_EnclosurePackageInConnector", 3)]
+# Its flattened drive, pool and volume views, in the namespace of its pool
+# views: one per drive, pool and volume the associations above tied them to.
+RAID_FLATTENED_VIEWS = [("QEL_DiskDriveView", "QEL_DDBaseInstance"),
+                        ("QEL_ConcreteStoragePoolView", "QEL_CSPBaseInstance"),
+                        ("QEL_StorageVolumeView", "QEL_SVBaseInstance")]
 ASSOCIATION = "QEL_HostComputerSystemPackage"
 ASSOCIATION_SUPERCLASS = "CIM_SystemPackaging"
 PLAIN_USER = "realom"
@@ -480,7 +485,7 @@ def reference_target(reference):
     return re.sub(r"^(?://[^/]*/|[^/:]*:\d+/)", "", reference)
 
 
-def raid_class_walk(cls, count):
+def raid_class_walk(cls, count, namespace=NAMESPACE):
     """Names and instances of one of the provider's classes, `count` of each
     or as many as the class of that name answered before; an association's
     first instance leads through ain from one end to the other, an instance
@@ -489,7 +494,7 @@ def raid_class_walk(cls, count):
         answered = c.__dict__.setdefault("raid_counts", {})
         expected = answered.get(count) if isinstance(count, str) else count
         expect(expected is not None, f"{count} was not enumerated before {cls}")
-        names, _ = enumerated(c, f"{NAMESPACE}:{cls}", expected)
+        names, _ = enumerated(c, f"{namespace}:{cls}", expected)
         answered[cls] = len(names)
         if not names:
             return
@@ -978,6 +983,8 @@ CHECKS = [
     *[(f"the RAID provider's {cls}: names and instances ({n}); the first got back, or its far end through ain",
        raid_class_walk(cls, n))
       for cls, n in RAID_PORT_ASSOCIATIONS + RAID_EXTENT_CLASSES + RAID_VIEW_CLASSES + RAID_HARDWARE_ASSOCIATIONS],
+    *[(f"the RAID provider's {RAID_EVENTS_NAMESPACE}:{cls}: names and instances ({n}); the first got back",
+       raid_class_walk(cls, n, RAID_EVENTS_NAMESPACE)) for cls, n in RAID_FLATTENED_VIEWS],
     ("ain from a controller's computer system through QEL_ViewElementCapabilities answers the capabilities",
      capabilities_of_a_controller),
     (f"{COMPUTER_SYSTEM}'s Rescan reaches the routine table, rescan is not offered", computer_system_rescan),

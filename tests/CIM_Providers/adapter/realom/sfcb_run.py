@@ -37,7 +37,8 @@ INTEROP_FIXTURES = [(INTEROP_NAMESPACE, "HhrInterop.reg", "HhrInterop.mof")]
 # The RAID provider's test build (its real event manager and monitor), in a
 # namespace of its own.
 RAID_EVENTS_NAMESPACE = "root/kyv/qel/monitored"
-RAID_EVENTS_FIXTURES = [(RAID_EVENTS_NAMESPACE, "KalvorinProvider.reg", "KalvorinProvider.mof")]
+RAID_EVENTS_FIXTURES = [(RAID_EVENTS_NAMESPACE, "KalvorinProvider.reg", "KalvorinProvider.mof"),
+                        (RAID_EVENTS_NAMESPACE, "KalvorinFlattenedViews.reg", "KalvorinFlattenedViews.mof")]
 TIERING_FIXTURES = [(TIERING_NAMESPACE, "OstrimarRealomProvider.reg", "OstrimarRealomProvider.mof"),
                     (INTEROP_NAMESPACE, None, "OstrimarTestIndication.mof")]
 # The tiering provider's event descriptions, read from usr/Brevlan under

@@ -106,6 +106,74 @@ RAID_ASSOCIATIONS = [("QEL_ViewElementCapabilities", 2, "QELViewCapability"),
                      ("QEL_ControllerComputerSystemConformsToProfile", 2, "SNIA+HHRC+1.3.0"),
                      ("QEL_HostComputerSystemConformsToProfile", 1, "SNIA+BaseServer+1.0.0")]
 RAID_CACHE_FILL_SECONDS = 30
+# More of the RAID provider's test build's classes (provider "KalvorinSim"),
+# with the instances each answers over its two simulated controllers, of
+# which only the rich one reports a connector map: the associations of the
+# rich controller's 4 SAS initiator ports and 14 PHYs (2 of them a port's
+# own) and of each controller's endpoints and DA target port.
+RAID_PORT_ASSOCIATIONS = [("QEL_SASInitiatorPortSystemDevice", 4), ("QEL_SASPhySystemDevice", 14),
+                          ("QEL_SASInitiatorPhyConcreteComponent", 2),
+                          ("QEL_InitiatorSCSIDeviceSAPImplementation", 4),
+                          ("QEL_InitiatorSCSIProtocolHostedAccessPoint", 2),
+                          ("QEL_InitiatorATAProtocolHostedAccessPoint", 2), ("QEL_InitiatorATASCSIBindsTo", 2),
+                          ("QEL_DATargetPortSystemDevice", 2), ("QEL_TargetSCSIDeviceSAPImplementation", 2),
+                          ("QEL_TargetSCSIProtocolHostedAccessPoint", 2)]
+# Its extents and sparing collections and their associations, in order: a
+# count names the class whose count it must equal. One primordial extent per
+# drive and a chunk extent per drive's share of a pool; a composite extent, a
+# dedicated redundancy set and a controller pair per pool; a global set and a
+# failover collection per controller; no remaining extent.
+RAID_EXTENT_CLASSES = [("QEL_PrimordialStorageExtent", 8), ("QEL_ConcreteStorageExtent", 11),
+                       ("QEL_RemainingStorageExtent", 0), ("QEL_CompositeExtent", 4),
+                       ("QEL_DedicatedStorageRedundancySet", "QEL_CompositeExtent"),
+                       ("QEL_GlobalStorageRedundancySet", 2), ("QEL_FailoverStorageExtentsCollection", 2),
+                       ("QEL_PrimordialToConcreteBasedOn", "QEL_ConcreteStorageExtent"),
+                       ("QEL_MediaPresent", "QEL_PrimordialStorageExtent"),
+                       ("QEL_PrimordialPoolToPrimordialExtentConcreteComponent", "QEL_PrimordialStorageExtent"),
+                       ("QEL_PrimordialAssociatedComponentExtent", "QEL_PrimordialStorageExtent"),
+                       ("QEL_ConcreteComponent", 9), ("QEL_AssociatedComponentExtent", "QEL_ConcreteComponent"),
+                       ("QEL_ConcretePoolConcreteDependency", "QEL_ConcreteComponent"),
+                       ("QEL_StorageVolumeConcreteDependency", 11), ("QEL_AssociatedRemainingExtent", 0),
+                       ("QEL_VolumeToCompositeExtentBasedOn", 4),
+                       ("QEL_CompositeExtentSystemDevice", "QEL_CompositeExtent")]
+# Its flattened source and primordial pool views and the associations of its
+# views: a primordial pool view per controller, the rich controller's one
+# source pool, and each drive, pool and volume view tied to its controller
+# and to the element it flattens. The source pool feeds no pool view here.
+RAID_VIEW_CLASSES = [("QEL_SourceStoragePoolView", 1), ("QEL_PrimordialStoragePoolView", 2),
+                     ("QEL_SystemComponent", 2), ("QEL_CSBaseInstance", 2),
+                     ("QEL_DDBaseInstance", "QEL_PrimordialStorageExtent"),
+                     ("QEL_DiskDriveViewSystemDeviceView", "QEL_PrimordialStorageExtent"),
+                     ("QEL_DiskDriveViewSystemDeviceViewView", "QEL_PrimordialStorageExtent"),
+                     ("QEL_ContainerView", "QEL_PrimordialStorageExtent"),
+                     ("QEL_CSPBaseInstance", "QEL_CompositeExtent"),
+                     ("QEL_HostedStoragePoolView", "QEL_CompositeExtent"),
+                     ("QEL_PSPBaseInstance", "QEL_PrimordialStoragePoolView"),
+                     ("QEL_SVBaseInstance", 5), ("QEL_VolumeViewSystemDeviceView", "QEL_SVBaseInstance"),
+                     ("QEL_VolumeViewSystemDeviceViewView", "QEL_SVBaseInstance"),
+                     ("QEL_ParentToChildPoolViewView", 0)]
+# Its controllers' hardware and enclosure associations whose ends the
+# simulated controllers have (no SATA drive, backup unit, fan, power supply
+# or sensor): each controller's alarm, port controller, card and product;
+# the rich controller's 4 initiator ports; a protocol controller's volumes;
+# the 6 SAS drives' endpoints and the card's 8 drive packages; the rich
+# controller's one enclosure with its 5 SES elements and 4 slots, 3 of them
+# holding a drive.
+RAID_HARDWARE_ASSOCIATIONS = [
+    ("QEL_AssociatedAlarm", 2), ("QEL_LogicalIdentity", 2), ("QEL_AlarmSystemDevice", 2),
+    ("QEL_ComputerSystemPackage", 2), ("QEL_CardPhysicalComponent", 2), ("QEL_Realizes", 2),
+    ("QEL_PortControllerSystemDevice", 2), ("QEL_ProtocolControllerSystemDevice", 2),
+    ("QEL_SCSISAPAvailableForElement", 2), ("QEL_ControlledBy", "QEL_SASInitiatorPortSystemDevice"),
+    ("QEL_SCSIProtocolControllerForUnit", "QEL_SVBaseInstance"), ("QEL_SASSAPAvailableForElement", 6),
+    ("QEL_SCSIDeviceSAPImplementation", "QEL_SASSAPAvailableForElement"),
+    ("QEL_Container", "QEL_PrimordialStorageExtent"), ("QEL_EnclosureSystemPackage", 1),
+    ("QEL_SESElementRealizes", 5), ("QEL_EnclosureConnectorOnPackage", 4),
+    ("QEL_EnclosureContainer", "QEL_EnclosureConnectorOnPackage"), ("QEL_EnclosurePackageInConnector", 3)]
+# Its flattened drive, pool and volume views, in the namespace of its pool
+# views: one per drive, pool and volume the associations above tied them to.
+RAID_FLATTENED_VIEWS = [("QEL_DiskDriveView", "QEL_DDBaseInstance"),
+                        ("QEL_ConcreteStoragePoolView", "QEL_CSPBaseInstance"),
+                        ("QEL_StorageVolumeView", "QEL_SVBaseInstance")]
 ASSOCIATION = "QEL_HostComputerSystemPackage"
 ASSOCIATION_SUPERCLASS = "CIM_SystemPackaging"
 PLAIN_USER = "realom"
@@ -402,6 +470,47 @@ def raid_association(cls, count, carried):
         eventually(lambda: len(c.wbemcli_ok("ein", target)) == count, RAID_CACHE_FILL_SECONDS)
         names, _ = enumerated(c, target, count)
         expect(all(carried in name for name in names), f"not every one carries {carried}: {names}")
+    return check
+
+
+# An association path's references by role: wbemcli prints each one quoted,
+# its own quotes escaped.
+def association_references(path):
+    body = re.search(r":QEL_\w+\.(.*)$", path).group(1)
+    return {role: value.replace('\\"', '"')
+            for role, value in re.findall(r'(\w+)="((?:[^"\\]|\\.)*)"', body) if ":" in value}
+
+
+def reference_target(reference):
+    # A reference may carry a host; the client takes namespace:class.keys.
+    return re.sub(r"^(?://[^/]*/|[^/:]*:\d+/)", "", reference)
+
+
+def raid_class_walk(cls, count, namespace=NAMESPACE):
+    """Names and instances of one of the provider's classes, `count` of each
+    or as many as the class of that name answered before; an association's
+    first instance leads through ain from one end to the other, an instance
+    class's first name is got back."""
+    def check(c):
+        answered = c.__dict__.setdefault("raid_counts", {})
+        expected = answered.get(count) if isinstance(count, str) else count
+        expect(expected is not None, f"{count} was not enumerated before {cls}")
+        names, _ = enumerated(c, f"{namespace}:{cls}", expected)
+        answered[cls] = len(names)
+        if not names:
+            return
+        references = association_references(names[0])
+        if not references:
+            expect('\\"' not in names[0], f"references of {names[0]} not read")
+            got = c.wbemcli_ok("gi", reference_target(names[0]))
+            expect(len(got) == 1, f"gi of {names[0]} answered {got}")
+            return
+        expect(len(references) == 2, f"no two references in {names[0]}")
+        (near_role, near), (_, far) = sorted(references.items())
+        ends = c.wbemcli_ok("ain", reference_target(near), options=("-ac", cls))
+        far_keys = re.findall(r'="((?:[^"\\]|\\.)*)"', far.split(".", 1)[1])
+        expect(any(all(key in end for key in far_keys) for end in ends),
+               f"ain from the {near_role} {near} answered {ends}, without {far}")
     return check
 
 
@@ -873,6 +982,11 @@ CHECKS = [
      conforming_identities("SNIA+DiskDriveLite+1.5.0", ["QEL_DiskDriveSoftwareIdentity"] * 8)),
     *[(f"the RAID provider's {cls}: names and instances ({n}), each path with {carried}",
        raid_association(cls, n, carried)) for cls, n, carried in RAID_ASSOCIATIONS],
+    *[(f"the RAID provider's {cls}: names and instances ({n}); the first got back, or its far end through ain",
+       raid_class_walk(cls, n))
+      for cls, n in RAID_PORT_ASSOCIATIONS + RAID_EXTENT_CLASSES + RAID_VIEW_CLASSES + RAID_HARDWARE_ASSOCIATIONS],
+    *[(f"the RAID provider's {RAID_EVENTS_NAMESPACE}:{cls}: names and instances ({n}); the first got back",
+       raid_class_walk(cls, n, RAID_EVENTS_NAMESPACE)) for cls, n in RAID_FLATTENED_VIEWS],
     ("ain from a controller's computer system through QEL_ViewElementCapabilities answers the capabilities",
      capabilities_of_a_controller),
     (f"{COMPUTER_SYSTEM}'s Rescan reaches the routine table, rescan is not offered", computer_system_rescan),

@@ -29,13 +29,17 @@ INTEROP_NAMESPACE = "root/interop"
 FIXTURES = [("TestProvider.reg", "TestProvider.mof"), ("StorageProvider.reg", "StorageProvider.mof"),
             ("HhrProvider.reg", "HhrProvider.mof"), ("HardwareProvider.reg", "HardwareProvider.mof"),
             ("PoolProvider.reg", "PoolProvider.mof"), ("KalvorinAssociations.reg", "KalvorinAssociations.mof"),
-            ("JobProvider.reg", "JobProvider.mof"), ("BlockServicesAssociations.reg", "BlockServicesAssociations.mof")]
+            ("JobProvider.reg", "JobProvider.mof"), ("BlockServicesAssociations.reg", "BlockServicesAssociations.mof"),
+            ("KalvorinPortAssociations.reg", "KalvorinPortAssociations.mof"),
+            ("KalvorinExtents.reg", "KalvorinExtents.mof"), ("KalvorinViews.reg", "KalvorinViews.mof"),
+            ("KalvorinHardwareAssociations.reg", "KalvorinHardwareAssociations.mof")]
 # The storage test provider's profile classes, in the interop namespace.
 INTEROP_FIXTURES = [(INTEROP_NAMESPACE, "HhrInterop.reg", "HhrInterop.mof")]
 # The RAID provider's test build (its real event manager and monitor), in a
 # namespace of its own.
 RAID_EVENTS_NAMESPACE = "root/kyv/qel/monitored"
-RAID_EVENTS_FIXTURES = [(RAID_EVENTS_NAMESPACE, "KalvorinProvider.reg", "KalvorinProvider.mof")]
+RAID_EVENTS_FIXTURES = [(RAID_EVENTS_NAMESPACE, "KalvorinProvider.reg", "KalvorinProvider.mof"),
+                        (RAID_EVENTS_NAMESPACE, "KalvorinFlattenedViews.reg", "KalvorinFlattenedViews.mof")]
 TIERING_FIXTURES = [(TIERING_NAMESPACE, "OstrimarRealomProvider.reg", "OstrimarRealomProvider.mof"),
                     (INTEROP_NAMESPACE, None, "OstrimarTestIndication.mof")]
 # The tiering provider's event descriptions, read from usr/Brevlan under

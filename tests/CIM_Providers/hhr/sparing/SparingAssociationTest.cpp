@@ -2,12 +2,7 @@
 // provider's own end classes behind the framework facade.
 #include <gtest/gtest.h>
 
-#include "CIM_Providers/framework/FrameworkFacade.h"
-#include "CIM_Providers/framework/PluginRegistrationTable.h"
-#include "CIM_Providers/framework/PluginsManager.h"
-#include "CIM_Providers/framework/Subscription.h"
-#include "CIM_Providers/hhr/HhrRegistration.h"
-#include "tests/CIM_Providers/hhr/extents/ExtentDoubles.h"
+#include "tests/CIM_Providers/hhr/extents/FacadeWithHhrPlugins.h"
 
 namespace hhrtest {
 namespace {
@@ -21,29 +16,16 @@ CIMInstance controllerView(const std::string& number) {
 
 // Controllers 1 and 10 (a number that begins with the other's), a pool on
 // each, and a second pool on 10.
-class SparingAssociationTest : public ::testing::Test {
+class SparingAssociationTest : public FacadeWithHhrPlugins {
  protected:
   void SetUp() override {
-    registerHhrPlugins();
     doubles.cache.objects[QEL_OBJ_CONTROLLER] = {controllerView("1"), controllerView("10")};
     doubles.cache.objects[QEL_OBJ_CONCRETE_POOL] = {poolView("1_0", 1, 700), poolView("10_0", 1, 700),
                                                    poolView("10_1", 1, 700)};
     for (const char* pool : {"1_0", "10_0", "10_1"}) doubles.gateway.answers[pool].chunks = {};
-    ASSERT_TRUE(FrameworkFacade::getInstance()->initialize());
-  }
-  void TearDown() override {
-    FrameworkFacade::deRegisterForEvent();
-    m_subscription = false;
-    delete FrameworkFacade::getInstance();
-    PluginRegistrationTable::clearFactories();
-    fwtest::Journal::get().clear();
+    startFacade();
   }
 
-  static AbstractProviderPlugin& plugin(const std::string& className) {
-    AbstractProviderPlugin* found = PluginsManager::getInstance()->getPlugin(className);
-    if (found == nullptr) throw std::runtime_error("no plug-in for " + className);
-    return *found;
-  }
   static CIMObjectPath requestPath(const std::string& className, std::vector<CIMProperty> keys = {}) {
     return CIMObjectPath("hostA", "root/qel", className, std::move(keys));
   }
@@ -70,8 +52,6 @@ class SparingAssociationTest : public ::testing::Test {
     }
     return pairs;
   }
-
-  ExtentDoubles doubles;
 };
 
 TEST_F(SparingAssociationTest, EachControllerRelatesOnlyToItsOwnSparingObjects) {

@@ -46,9 +46,6 @@ class ExtentAssociationTest : public FacadeWithHhrPlugins {
     log.reset();
   }
 
-  static CIMObjectPath requestPath(const std::string& className, std::vector<CIMProperty> keys = {}) {
-    return CIMObjectPath("hostA", "root/kyv/qel/smi_15", className, std::move(keys));
-  }
   // "<class>(<last key>)" of a path.
   static std::string nameOf(const CIMObjectPath& path) {
     const std::vector<CIMProperty> keys = path.getKeyBindings();

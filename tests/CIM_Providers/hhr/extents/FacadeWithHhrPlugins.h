@@ -7,6 +7,8 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "CIM_Providers/framework/FrameworkFacade.h"
 #include "CIM_Providers/framework/PluginRegistrationTable.h"
@@ -36,6 +38,9 @@ class FacadeWithHhrPlugins : public ::testing::Test {
     AbstractProviderPlugin* found = PluginsManager::getInstance()->getPlugin(className);
     if (found == nullptr) throw std::runtime_error("no plug-in for " + className);
     return *found;
+  }
+  static CIMObjectPath requestPath(const std::string& className, std::vector<CIMProperty> keys = {}) {
+    return CIMObjectPath("hostA", "root/kyv/qel/smi_15", className, std::move(keys));
   }
 
   ExtentDoubles doubles;

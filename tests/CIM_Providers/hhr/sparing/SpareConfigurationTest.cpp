@@ -174,7 +174,9 @@ TEST_F(SpareConfigurationTest, MethodsRunTheirRoutineAndAnswerZeroOneOrFour) {
     EXPECT_EQ(recorder.calls, c.calls) << c.method;
     // The routines read the arrays by name from the caller's own list, where
     // the adapter left their array flag.
-    if (!c.calls.empty()) EXPECT_EQ(recorder.lastIn, &in) << c.method;
+    if (!c.calls.empty()) {
+      EXPECT_EQ(recorder.lastIn, &in) << c.method;
+    }
     EXPECT_EQ(out.getArgumentCount(), 0u) << c.method;
     EXPECT_TRUE(log.has(fwtest::LogCapture::debug("Entering QELSpareConfigurationService::invokeMethod")));
     if (c.line != nullptr) {

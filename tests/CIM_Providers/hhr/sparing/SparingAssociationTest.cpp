@@ -26,9 +26,6 @@ class SparingAssociationTest : public FacadeWithHhrPlugins {
     startFacade();
   }
 
-  static CIMObjectPath requestPath(const std::string& className, std::vector<CIMProperty> keys = {}) {
-    return CIMObjectPath("hostA", "root/qel", className, std::move(keys));
-  }
   // "<role>=<the reference's identifying key>" for each reference of each
   // association instance.
   std::vector<std::string> enumerated(const std::string& associationClass) {

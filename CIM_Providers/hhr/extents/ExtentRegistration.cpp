@@ -12,6 +12,10 @@
 #include "CIM_Providers/hhr/extents/QELRemainingStorageExtent.h"
 #include "CIM_Providers/hhr/sparing/ControllerCollection.h"
 #include "CIM_Providers/hhr/sparing/QELDedicatedStorageRedundancySet.h"
+#include "CIM_Providers/hhr/sparing/QELSpareConfigurationCapabilities.h"
+#include "CIM_Providers/hhr/sparing/QELSpareConfigurationService.h"
+#include "CIM_Providers/hhr/sparing/SparingAssociationRows.h"
+#include "CIM_Providers/hhr/associations/SimpleAssociationFactories.h"
 
 HHR_NAMESPACE_BEGIN
 
@@ -45,9 +49,13 @@ void registerExtentPlugins() {
                                       makeControllerCollection<kGlobalRedundancySetRow>);
   PluginRegistrationTable::setFactory("qel_failoverstorageextentscollection",
                                       makeControllerCollection<kFailoverCollectionRow>);
+  PluginRegistrationTable::setFactory("qel_spareconfigurationservice", createPlugin<QELSpareConfigurationService>);
+  PluginRegistrationTable::setFactory("qel_spareconfigurationcapabilities",
+                                      createPlugin<QELSpareConfigurationCapabilities>);
   PluginRegistrationTable::setFactory(kPrimordialToConcreteBasedOnRow.key, createPlugin<QELPrimordialToConcreteBasedOn>);
   PluginRegistrationTable::setFactory(kAssociatedComponentExtentRow.key, createPlugin<QEL_AssociatedComponentExtent>);
   registerExtentAssociations(std::make_index_sequence<kExtentAssociationRowCount>());
+  registerSimpleAssociations<kSparingAssociationRows>(std::make_index_sequence<kSparingAssociationRowCount>());
 }
 
 HHR_NAMESPACE_END

@@ -380,7 +380,10 @@ TEST_F(KalvorinPools, SparesAndParity) {
   EXPECT_EQ(call(spareService(0), "RepairParity", broker->newArgs({{"Target", target}})).value, 0u);
   CMPIData foreign = SimBroker::reference(broker->newPath(
       kNs, "QEL_StorageExtent", {{"DeviceID", broker->text("1_0_0")}, {"InstanceID", broker->text(extentId)}}));
+  // The service answers 4, which the CIM entry reports as a failed call.
+  const size_t logged = logSize();
   EXPECT_EQ(call(spareService(0), "RepairParity", broker->newArgs({{"Target", foreign}})).value, 1u);
+  EXPECT_NE(logSince(logged).find("Method RepairParity failed on QEL_SpareConfigurationService."), std::string::npos);
 }
 
 }  // namespace

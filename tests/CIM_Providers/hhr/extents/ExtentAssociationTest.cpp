@@ -3,12 +3,7 @@
 // associator-name lookups of the drive-extent and pool-extent associations.
 #include <gtest/gtest.h>
 
-#include "CIM_Providers/framework/FrameworkFacade.h"
-#include "CIM_Providers/framework/PluginRegistrationTable.h"
-#include "CIM_Providers/framework/PluginsManager.h"
-#include "CIM_Providers/framework/Subscription.h"
-#include "CIM_Providers/hhr/HhrRegistration.h"
-#include "tests/CIM_Providers/hhr/extents/ExtentDoubles.h"
+#include "tests/CIM_Providers/hhr/extents/FacadeWithHhrPlugins.h"
 
 namespace hhrtest {
 namespace {
@@ -31,10 +26,9 @@ const ChunkFacts kC{"0_0_2", 4096, 500, "0_2", 1, 0};
 const ChunkFacts kSpare{"0_0_5", 2048, 1000, "0_1", 3, 2};
 const ChunkFacts kD{"1_0_1", 2048, 700, "1_0", 1, 0};
 
-class ExtentAssociationTest : public ::testing::Test {
+class ExtentAssociationTest : public FacadeWithHhrPlugins {
  protected:
   void SetUp() override {
-    registerHhrPlugins();
     doubles.cache.objects[QEL_OBJ_CONTROLLER] = {controllerView(0), controllerView(1)};
     doubles.cache.objects[QEL_OBJ_PHYSICAL_DEVICE] = {driveView("0_0_1", true), driveView("0_0_2", true),
                                                       driveView("0_0_5", true), driveView("1_0_1", true)};
@@ -48,25 +42,10 @@ class ExtentAssociationTest : public ::testing::Test {
     doubles.gateway.answers["0_1"].chunks = chunkRecords({kA, kB, kSpare});
     doubles.gateway.answers["0_2"].chunks = chunkRecords({kC});
     doubles.gateway.answers["1_0"].chunks = chunkRecords({kD});
-    ASSERT_TRUE(FrameworkFacade::getInstance()->initialize());
+    startFacade();
     log.reset();
   }
-  void TearDown() override {
-    FrameworkFacade::deRegisterForEvent();
-    m_subscription = false;
-    delete FrameworkFacade::getInstance();
-    PluginRegistrationTable::clearFactories();
-    fwtest::Journal::get().clear();
-  }
 
-  static AbstractProviderPlugin& plugin(const std::string& className) {
-    AbstractProviderPlugin* found = PluginsManager::getInstance()->getPlugin(className);
-    if (found == nullptr) throw std::runtime_error("no plug-in for " + className);
-    return *found;
-  }
-  static CIMObjectPath requestPath(const std::string& className, std::vector<CIMProperty> keys = {}) {
-    return CIMObjectPath("hostA", "root/kyv/qel/smi_15", className, std::move(keys));
-  }
   // "<class>(<last key>)" of a path.
   static std::string nameOf(const CIMObjectPath& path) {
     const std::vector<CIMProperty> keys = path.getKeyBindings();
@@ -114,7 +93,6 @@ class ExtentAssociationTest : public ::testing::Test {
   }
 
   fwtest::LogCapture log;
-  ExtentDoubles doubles;
 };
 
 TEST_F(ExtentAssociationTest, EachAssociationRelatesItsPairs) {

@@ -77,7 +77,9 @@ class ExtentDoubles {
     current() = this;
     StorageSide::Accessors accessors;
     accessors.gateway = [] {
-      return current()->hasGateway ? static_cast<StorageGateway*>(&current()->gateway) : nullptr;
+      if (!current()->hasGateway) return static_cast<StorageGateway*>(nullptr);
+      if (current()->otherGateway != nullptr) return current()->otherGateway;
+      return static_cast<StorageGateway*>(&current()->gateway);
     };
     accessors.raidMonitor = [] { return static_cast<RaidMonitorService*>(&current()->monitor); };
     accessors.eventManager = [] { return static_cast<EventManagerService*>(&current()->events); };
@@ -98,6 +100,8 @@ class ExtentDoubles {
   fwtest::FakeMonitor monitor;
   fwtest::FakeEvents events;
   bool hasGateway = true;
+  // A gateway that answers instead of the chunk gateway, when set.
+  StorageGateway* otherGateway = nullptr;
   bool hasCache = true;
 
  private:

@@ -1,12 +1,9 @@
-// Stand-ins, in the test build of the RAID provider, for the classes of the
-// block-services and spare providers that come later: the spare
-// configuration service hands its methods to the storage gateway's dispatch
-// unchanged and answers a get of itself. Tests that build pools from goals can have the
-// primordial fixed settings answer their level by key instead ("N_RAID_5" is
-// "RAID 5"), a name the creation engine takes, unlike the stored token.
+// A stand-in, in the test build of the RAID provider: tests that build pools
+// from goals can have the primordial fixed settings answer their level by key
+// instead ("N_RAID_5" is "RAID 5"), a name the creation engine takes, unlike
+// the stored token.
 #include <cctype>
 
-#include "CIM_Providers/access/gateway/QelREZInterface.h"
 #include "CIM_Providers/framework/PluginRegistrationTable.h"
 #include "tests/support/PropertyListPlugin.h"
 
@@ -43,24 +40,6 @@ struct KeyAnsweredPlugin : testsupport::PropertyListPlugin {
   virtual bool answer(const CIMObjectPath& path, CIMInstance& instance) = 0;
 };
 
-// "<Prefix>_N" with its controller's system name; methods to the dispatch.
-template <const char* Prefix>
-struct ServicePlugin : KeyAnsweredPlugin {
-  bool answer(const CIMObjectPath& path, CIMInstance& instance) override {
-    const std::string name = keyText(path, "Name");
-    const std::string prefix = std::string(Prefix) + "_";
-    if (name.compare(0, prefix.size(), prefix) != 0 || !isNumber(name.substr(prefix.size()))) return false;
-    instance.addProperty(text("Name", name, true));
-    instance.addProperty(text("SystemName", "qelController_" + name.substr(prefix.size()), true));
-    return true;
-  }
-  uint32_t invokeMethod(const CIMObjectPath& path, const std::string& methodName, const CIMMethodParam& in,
-                        CIMMethodParam& out) override {
-    CIM_NS::access::QelREZInterface* gateway = CIM_NS::access::QelREZInterface::getInstance();
-    return gateway != nullptr ? gateway->execute(path, methodName, in, out) : 1;
-  }
-};
-
 // "N_TOKEN": the level name is the token with blanks for "_".
 struct FixedSettingPlugin : KeyAnsweredPlugin {
   bool answer(const CIMObjectPath& path, CIMInstance& instance) override {
@@ -75,12 +54,6 @@ struct FixedSettingPlugin : KeyAnsweredPlugin {
     return true;
   }
 };
-
-constexpr char kSpareService[] = "SpareConfigService";
-
-__attribute__((constructor)) void installPoolServicePlugins() {
-  PluginRegistrationTable::setFactory("qel_spareconfigurationservice", createPlugin<ServicePlugin<kSpareService>>);
-}
 
 }  // namespace
 

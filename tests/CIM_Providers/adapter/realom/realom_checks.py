@@ -111,6 +111,15 @@ RAID_CACHE_FILL_SECONDS = 30
 # which only the rich one reports a connector map: the associations of the
 # rich controller's 4 SAS initiator ports and 14 PHYs (2 of them a port's
 # own) and of each controller's endpoints and DA target port.
+# Its drives' associations with their system, ports, packages and software
+# identities, and the controllers' software: eight drives, six of them SAS,
+# none ATA; firmware, driver and BIOS identities and the installed software
+# of each of the two controllers.
+RAID_DRIVE_ASSOCIATIONS = [("QEL_DiskDriveSystemDevice", 8), ("QEL_DiskDriveSASPortSystemDevice", 6),
+                           ("QEL_DiskDriveATAPortSystemDevice", 0), ("QEL_DiskDrivePhysicalPackageRealizes", 8),
+                           ("QEL_DiskDriveElementSoftwareIdentity", 8), ("QEL_FirmwareElementSoftwareIdentity", 2),
+                           ("QEL_DriverElementSoftwareIdentity", 2), ("QEL_BiosElementSoftwareIdentity", 2),
+                           ("QEL_InstalledSoftwareIdentity", 2)]
 RAID_PORT_ASSOCIATIONS = [("QEL_SASInitiatorPortSystemDevice", 4), ("QEL_SASPhySystemDevice", 14),
                           ("QEL_SASInitiatorPhyConcreteComponent", 2),
                           ("QEL_InitiatorSCSIDeviceSAPImplementation", 4),
@@ -984,7 +993,7 @@ CHECKS = [
        raid_association(cls, n, carried)) for cls, n, carried in RAID_ASSOCIATIONS],
     *[(f"the RAID provider's {cls}: names and instances ({n}); the first got back, or its far end through ain",
        raid_class_walk(cls, n))
-      for cls, n in RAID_PORT_ASSOCIATIONS + RAID_EXTENT_CLASSES + RAID_VIEW_CLASSES + RAID_HARDWARE_ASSOCIATIONS],
+      for cls, n in RAID_DRIVE_ASSOCIATIONS + RAID_PORT_ASSOCIATIONS + RAID_EXTENT_CLASSES + RAID_VIEW_CLASSES + RAID_HARDWARE_ASSOCIATIONS],
     *[(f"the RAID provider's {RAID_EVENTS_NAMESPACE}:{cls}: names and instances ({n}); the first got back",
        raid_class_walk(cls, n, RAID_EVENTS_NAMESPACE)) for cls, n in RAID_FLATTENED_VIEWS],
     ("ain from a controller's computer system through QEL_ViewElementCapabilities answers the capabilities",

@@ -30,6 +30,7 @@ FIXTURES = [("TestProvider.reg", "TestProvider.mof"), ("StorageProvider.reg", "S
             ("HhrProvider.reg", "HhrProvider.mof"), ("HardwareProvider.reg", "HardwareProvider.mof"),
             ("PoolProvider.reg", "PoolProvider.mof"), ("KalvorinAssociations.reg", "KalvorinAssociations.mof"),
             ("JobProvider.reg", "JobProvider.mof"), ("BlockServicesAssociations.reg", "BlockServicesAssociations.mof"),
+            ("KalvorinDriveAssociations.reg", "KalvorinDriveAssociations.mof"),
             ("KalvorinPortAssociations.reg", "KalvorinPortAssociations.mof"),
             ("KalvorinExtents.reg", "KalvorinExtents.mof"), ("KalvorinViews.reg", "KalvorinViews.mof"),
             ("KalvorinHardwareAssociations.reg", "KalvorinHardwareAssociations.mof")]

@@ -33,7 +33,9 @@ using namespace qel::rezsim;
 
 enum ChildResult { kNotLoaded = 10, kClockNotHeld };
 
-testsupport::ScaledClock libraryClock{20};
+// Never destroyed: the library's threads still sleep on it while the child's
+// exit runs the static destructors.
+testsupport::ScaledClock& libraryClock = *new testsupport::ScaledClock(20);
 
 // The provider and what it runs over, made in the child and never destroyed:
 // the process ends with them.

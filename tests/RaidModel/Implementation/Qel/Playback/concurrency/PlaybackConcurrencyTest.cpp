@@ -6,10 +6,16 @@
 #include <thread>
 #include <vector>
 
+#include "RaidLib/Util/StorLibInit.h"
 #include "tests/RaidModel/Implementation/Qel/Playback/PlaybackFixture.h"
 
 namespace qeltest {
 namespace {
+
+// The loaded library makes its global lock at start-up; this program links
+// the library's objects without that start-up object, so it makes the lock
+// itself: the two playbacks' libraries register their logs under it.
+qel::StorLibInit libraryStartUp;
 
 TEST_F(PlaybackTest, TwoPlaybacksAtOnceRunOneAfterTheOther) {
   const std::string saved = savedConfig();

@@ -89,10 +89,20 @@ class REZ_GENERAL_INFO2 {
   uint16_t u16(size_t offset) const { return recordU16(bytes_, offset); }
   uint32_t u32(size_t offset) const { return recordU32(bytes_, offset); }
   uint64_t u64(size_t offset) const { return recordU64(bytes_, offset); }
-  void setU8(size_t offset, uint8_t value) { setRecordU8(bytes_, offset, value); }
-  void setU16(size_t offset, uint16_t value) { setRecordU16(bytes_, offset, value); }
-  void setU32(size_t offset, uint32_t value) { setRecordU32(bytes_, offset, value); }
-  void setU64(size_t offset, uint64_t value) { setRecordU64(bytes_, offset, value); }
+  // A word is written only when its value changes: a refresh of an open
+  // controller rewrites the same values while its event thread reads them.
+  void setU8(size_t offset, uint8_t value) {
+    if (u8(offset) != value) setRecordU8(bytes_, offset, value);
+  }
+  void setU16(size_t offset, uint16_t value) {
+    if (u16(offset) != value) setRecordU16(bytes_, offset, value);
+  }
+  void setU32(size_t offset, uint32_t value) {
+    if (u32(offset) != value) setRecordU32(bytes_, offset, value);
+  }
+  void setU64(size_t offset, uint64_t value) {
+    if (u64(offset) != value) setRecordU64(bytes_, offset, value);
+  }
 
   // A wide text of at most chars - 1 characters, always terminated.
   std::wstring wide(size_t offset, size_t chars) const;

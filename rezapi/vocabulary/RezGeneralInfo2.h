@@ -104,6 +104,15 @@ class REZ_GENERAL_INFO2 {
     if (u64(offset) != value) setRecordU64(bytes_, offset, value);
   }
 
+  // Copies in the words of staged that differ from this block. A refresh
+  // builds its values in a staged copy so that another thread reading the
+  // block sees each word change at most once, never cleared and set again.
+  void publishChangedWords(const REZ_GENERAL_INFO2& staged) {
+    for (size_t offset = 0; offset < GI_SIZE; offset += 4) {
+      if (memcmp(bytes_ + offset, staged.bytes_ + offset, 4) != 0) memcpy(bytes_ + offset, staged.bytes_ + offset, 4);
+    }
+  }
+
   // A wide text of at most chars - 1 characters, always terminated.
   std::wstring wide(size_t offset, size_t chars) const;
   void setWide(size_t offset, size_t chars, const wchar_t* text);

@@ -15,8 +15,7 @@ namespace {
 enum : uint32_t { SUPPORTED_OPTIONS2_DEVICE_CACHE_POLICY = 1u << 15 };
 }  // namespace
 
-void RezReadDeviceCachePolicy(REZAPI_CONTEXT* ctx) {
-  REZ_GENERAL_INFO2& gi = ctx->generalInfo;
+void RezReadDeviceCachePolicy(REZAPI_CONTEXT* ctx, REZ_GENERAL_INFO2& gi) {
   gi.setU32(GI_DEVICE_CACHE_POLICY, 0);
   if ((gi.supportedOptions2() & SUPPORTED_OPTIONS2_DEVICE_CACHE_POLICY) == 0) return;
   RezApiEntryExit trace("RezReadDeviceCachePolicy");
@@ -30,8 +29,8 @@ void RezReadDeviceCachePolicy(REZAPI_CONTEXT* ctx) {
   }
 }
 
-void RezRefreshDynamicProperties(REZAPI_CONTEXT* ctx) {
-  if ((ctx->generalInfo.supportedOptions2() & SUPPORTED_OPTIONS2_DYN_PROPS) == 0) return;
+void RezRefreshDynamicProperties(REZAPI_CONTEXT* ctx, const REZ_GENERAL_INFO2& gi) {
+  if ((gi.supportedOptions2() & SUPPORTED_OPTIONS2_DYN_PROPS) == 0) return;
   // A failed read leaves the block as it was; the merge then shows the last
   // values the controller reported.
   SendGetDynamicAdapterPropertiesFib(ctx, reinterpret_cast<QELIO_DYN_ADAP_PROPS_INTERFACE_TYPE*>(ctx->dynamicProperties));

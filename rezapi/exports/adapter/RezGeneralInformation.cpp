@@ -35,9 +35,8 @@ void RezFillDefaultGeneralInfo(REZ_GENERAL_INFO2* out) {
   out->setAdapterTypeText(L"No Information");
 }
 
-void RezInitSupportedOptions(REZAPI_CONTEXT* ctx, const void* supplement) {
+void RezInitSupportedOptions(REZ_GENERAL_INFO2& gi, const void* supplement) {
   RezApiEntryExit trace("RezInitSupportedOptions");
-  REZ_GENERAL_INFO2& gi = ctx->generalInfo;
   gi.setSupportedOptions2(0);
   gi.setEnabledFeatures(0);
   gi.setEnabledFeatures2(0);
@@ -75,8 +74,7 @@ unsigned int RezGetAdapterOemId(REZAPI_CONTEXT* ctx, unsigned int* oemId) {
   return REZ_STS_SUCCESS;
 }
 
-void RezReadEnvironment(REZAPI_CONTEXT* ctx, _FIB* fib) {
-  REZ_GENERAL_INFO2& gi = ctx->generalInfo;
+void RezReadEnvironment(REZAPI_CONTEXT* ctx, REZ_GENERAL_INFO2& gi, _FIB* fib) {
   if ((gi.supportedOptions() & OPTIONS_ENVIRONMENT) == 0) return;
   if (RezSendIdentityFib(ctx, FIB_ADAPTER_ENVIRONMENT_INFO, fib, 0, 4, 1) == REZ_STS_SUCCESS) {
     gi.setU16(GI_HEAT_TEMPERATURE, recordU16(fibData(fib), 36));
@@ -87,8 +85,7 @@ void RezReadEnvironment(REZAPI_CONTEXT* ctx, _FIB* fib) {
   }
 }
 
-void RezReadMfgSerialNumber(REZAPI_CONTEXT* ctx, _FIB* fib) {
-  REZ_GENERAL_INFO2& gi = ctx->generalInfo;
+void RezReadMfgSerialNumber(REZAPI_CONTEXT* ctx, REZ_GENERAL_INFO2& gi, _FIB* fib) {
   if ((gi.supportedOptions2() & OPTIONS2_MFG_SERIAL) == 0) return;
   unsigned int status = RezSendIdentityFib(ctx, FIB_GET_MFG_PCBA_SN, fib, 0);
   if (status == REZ_STS_SUCCESS || fibDataU32(fib, 0) == 1) {
@@ -100,24 +97,23 @@ void RezReadMfgSerialNumber(REZAPI_CONTEXT* ctx, _FIB* fib) {
   }
 }
 
-void RezRefreshGeneralInfo(REZAPI_CONTEXT* ctx) {
-  REZ_GENERAL_INFO2& gi = ctx->generalInfo;
+void RezRefreshGeneralInfo(REZAPI_CONTEXT* ctx, REZ_GENERAL_INFO2& gi) {
   _FIB fib;
   if ((gi.supportedOptions() & OPTIONS_SUPPLEMENT) != 0) {
     RezSendIdentityFib(ctx, FIB_REQUEST_SUPPLEMENT_ADAPTER_INFO, &fib, 1);
     unsigned char supplement[SUPPLEMENT_INFO_SIZE];
     memcpy(supplement, fibData(&fib), sizeof supplement);
-    RezInitSupportedOptions(ctx, supplement);
-    RezReadEnvironment(ctx, &fib);
+    RezInitSupportedOptions(gi, supplement);
+    RezReadEnvironment(ctx, gi, &fib);
   }
-  RezReadMfgSerialNumber(ctx, &fib);
+  RezReadMfgSerialNumber(ctx, gi, &fib);
   if (gi.serialNumber(0) == 0) {
     RezSendIdentityFib(ctx, FIB_REQUEST_ADAPTER_INFO, &fib, 1);
     gi.setSupportedOptions2(gi.supportedOptions2() & ~OPTIONS2_MFG_SERIAL);
     gi.setU32(GI_SERIAL_NUMBER3, 0);
     gi.setSerialNumber(fibDataU32(&fib, ADAPTER_INFO_SERIAL), fibDataU32(&fib, ADAPTER_INFO_SERIAL + 4));
   }
-  RezReadDeviceCachePolicy(ctx);
+  RezReadDeviceCachePolicy(ctx, gi);
 }
 
 STOR_NAMESPACE_END
@@ -132,10 +128,13 @@ REZ_EXPORT void RezGetGeneralInformation2(void* handle, REZ_GENERAL_INFO2* out, 
   unsigned int status =
       RezRunLookupExport("RezGetGeneralInformation2", handle, [&](REZAPI_CONTEXT* ctx) -> unsigned int {
         known = true;
-        if (useStored == 0) RezRefreshGeneralInfo(ctx);
-        RezRefreshDynamicProperties(ctx);
-        RezMergeDynamicProperties(ctx);
-        memcpy(out->data(), ctx->generalInfo.data(), GI_SIZE);
+        // The controller's event thread reads the block while this runs.
+        REZ_GENERAL_INFO2 staged(ctx->generalInfo);
+        if (useStored == 0) RezRefreshGeneralInfo(ctx, staged);
+        RezRefreshDynamicProperties(ctx, staged);
+        RezMergeDynamicProperties(ctx, staged);
+        ctx->generalInfo.publishChangedWords(staged);
+        memcpy(out->data(), staged.data(), GI_SIZE);
         return REZ_STS_SUCCESS;
       });
   if (!known) {

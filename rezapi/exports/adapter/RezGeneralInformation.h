@@ -152,9 +152,9 @@ enum : uint32_t { CONTAINER_OPTIONS_500_SIZE = 216, RAID6_OPTIONS_SIZE = 340 };
 // the refresh; both copied into out.
 void RezFillDefaultGeneralInfo(REZ_GENERAL_INFO2* out);
 // Steps of the refresh that re-read the controller (FIBs 706, 803, 906, 703).
-void RezRefreshGeneralInfo(REZAPI_CONTEXT* ctx);
+void RezRefreshGeneralInfo(REZAPI_CONTEXT* ctx, REZ_GENERAL_INFO2& gi);
 // Reset and derive the option words from a supplement reply (480 bytes) or none.
-void RezInitSupportedOptions(REZAPI_CONTEXT* ctx, const void* supplement);
+void RezInitSupportedOptions(REZ_GENERAL_INFO2& gi, const void* supplement);
 // FIB 704: 1 when the controller is paused.
 int RezIsAdapterPaused(REZAPI_CONTEXT* ctx);
 unsigned int RezGetAdapterOemId(REZAPI_CONTEXT* ctx, unsigned int* oemId);
@@ -169,12 +169,12 @@ unsigned int RezSendIdentityFib(REZAPI_CONTEXT* ctx, uint16_t command, _FIB* fib
 // When the controller reports its environment, asks for it through fib and
 // stores the heat sensor's temperature and thresholds; a refusal withdraws
 // the option.
-void RezReadEnvironment(REZAPI_CONTEXT* ctx, _FIB* fib);
+void RezReadEnvironment(REZAPI_CONTEXT* ctx, REZ_GENERAL_INFO2& gi, _FIB* fib);
 // When the controller offers a manufacturing serial number, asks for it
 // through fib and stores it; a refusal withdraws the offer and clears the
 // third serial word.
-void RezReadMfgSerialNumber(REZAPI_CONTEXT* ctx, _FIB* fib);
+void RezReadMfgSerialNumber(REZAPI_CONTEXT* ctx, REZ_GENERAL_INFO2& gi, _FIB* fib);
 // Merges the dynamic adapter property block into the general information.
-void RezMergeDynamicProperties(REZAPI_CONTEXT* ctx);
+void RezMergeDynamicProperties(REZAPI_CONTEXT* ctx, REZ_GENERAL_INFO2& gi);
 
 STOR_NAMESPACE_END

@@ -210,7 +210,7 @@ void readIdentity(REZAPI_CONTEXT* ctx, unsigned char* adapterInfo, unsigned char
     gi.setU64(GI_SUPPLEMENT_EXT, recordU64(fibData(&fib), 0));
     gi.setU64(GI_SUPPLEMENT_EXT + 8, recordU64(fibData(&fib), 8));
   }
-  RezInitSupportedOptions(ctx, *haveSupplement ? supplement : nullptr);
+  RezInitSupportedOptions(gi, *haveSupplement ? supplement : nullptr);
 }
 
 void deriveContainerKinds(REZAPI_CONTEXT* ctx, const unsigned char* b) {
@@ -288,7 +288,7 @@ void readSerialNumber(REZAPI_CONTEXT* ctx) {
   unsigned char misc[MISC_STATUS_SIZE] = {};
   CT_GetMiscStatus(ctx, misc);
   _FIB fib;
-  RezReadMfgSerialNumber(ctx, &fib);
+  RezReadMfgSerialNumber(ctx, gi, &fib);
   if (gi.serialNumber(0) == 0) {
     gi.setSupportedOptions2(gi.supportedOptions2() & ~OPTIONS2_MFG_SERIAL);
     gi.setU32(GI_SERIAL_NUMBER3, 0);
@@ -372,7 +372,7 @@ void initContext(REZAPI_CONTEXT* ctx, const wchar_t* adapter, unsigned int apiVe
   deriveContainerKinds(ctx, params);
 
   _FIB fib;
-  RezReadEnvironment(ctx, &fib);
+  RezReadEnvironment(ctx, gi, &fib);
 
   gi.setU32(GI_PROCESSOR_TYPE, processorType(recordU32(adapterInfo, 4), recordU32(adapterInfo, 8)));
   gi.setU32(GI_PROCESSOR_CLOCK, recordU32(adapterInfo, 12));

@@ -64,6 +64,7 @@ REZ_EXPORT unsigned int RezGetSPMParametersDefault(void* handle, PERF_MODE_PARAM
 STOR_NAMESPACE_BEGIN
 
 class REZAPI_CONTEXT;
+class REZ_GENERAL_INFO2;
 
 enum : uint32_t {
   VM_GetDynAdapProps = 25,
@@ -147,7 +148,7 @@ unsigned int SendSetDynPropPMUTCToLocalTimeDiff(REZAPI_CONTEXT* ctx, int minutes
 
 // Steps of a general-information refresh: the device cache policy query
 // (when the controller has it) and the re-read of the property block.
-void RezReadDeviceCachePolicy(REZAPI_CONTEXT* ctx);
-void RezRefreshDynamicProperties(REZAPI_CONTEXT* ctx);
+void RezReadDeviceCachePolicy(REZAPI_CONTEXT* ctx, REZ_GENERAL_INFO2& gi);
+void RezRefreshDynamicProperties(REZAPI_CONTEXT* ctx, const REZ_GENERAL_INFO2& gi);
 
 STOR_NAMESPACE_END

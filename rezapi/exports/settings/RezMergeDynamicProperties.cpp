@@ -64,8 +64,7 @@ void mergeBackupUnit(const Dyn& d, REZ_GENERAL_INFO2& gi) {
 
 }  // namespace
 
-void RezMergeDynamicProperties(REZAPI_CONTEXT* ctx) {
-  REZ_GENERAL_INFO2& gi = ctx->generalInfo;
+void RezMergeDynamicProperties(REZAPI_CONTEXT* ctx, REZ_GENERAL_INFO2& gi) {
   const Dyn d(ctx->dynamicProperties);
   for (size_t o = 2572; o < 2596; o += 4) gi.setU32(o, 0);
   gi.setU32(2604, 0);

@@ -200,6 +200,11 @@ void simReportBlbu(SimControllerSpec& spec, const SimBlbu& unit) {
   setRecordU32(b.extended.data(), kExtendedStatus, kBlbuKind | bits);
 }
 
+void simReportSataOnSas(SimDrive& drive) {
+  drive.identity.firmwareDeviceType = kSataOnSasDevice;
+  drive.model.sasPhys.clear();
+}
+
 void simReportRaid6Options(SimControllerSpec& spec, const SimRaid6Options& options) {
   std::vector<uint8_t>& record = spec.firmware.raid6Options;
   record.assign(kRaid6Size, 0);

@@ -112,6 +112,10 @@ struct SimBlbu {
 };
 void simReportBlbu(SimControllerSpec& spec, const SimBlbu& unit);
 
+// A serial ATA drive on a serial SCSI channel: the firmware names its kind
+// in the device type (2), and the drive has no SAS phy page to answer.
+void simReportSataOnSas(SimDrive& drive);
+
 // The RAID-6 options record (container command 219, 340 bytes): major cycle
 // at 8, entry count at 12 (any value, also above the 32 entries a table
 // holds), the RS flag at 16, the tables at 84 and 212. Each table gets its

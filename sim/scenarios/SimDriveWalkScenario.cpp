@@ -24,13 +24,6 @@ SimDrive& walkDriveAt(SimControllerSpec& c, uint32_t bus, uint32_t target) {
   return c.drives.front();
 }
 
-// A serial ATA drive on a serial SCSI channel: the firmware names its kind
-// in the device type, and the drive has no SAS phy page to answer.
-void reportAsSataOnSas(SimDrive& drive) {
-  drive.identity.firmwareDeviceType = kSataOnSasDevice;
-  drive.model.sasPhys.clear();
-}
-
 // The drive's second port, attached to the same expander at its own
 // address.
 void addSecondPort(SimDrive& drive, uint64_t expander) {
@@ -66,7 +59,7 @@ SimScenario simDriveWalkScenario() {
   SimScenario scenario = simRichScenario(SimRichProfile::Classic);
   SimControllerSpec& rich = scenario.controllers.front();
   const SimRichAddresses at{0};
-  reportAsSataOnSas(walkDriveAt(rich, SimRichLayout::busOf(W::kSataDrive), SimRichLayout::targetOf(W::kSataDrive)));
+  simReportSataOnSas(walkDriveAt(rich, SimRichLayout::busOf(W::kSataDrive), SimRichLayout::targetOf(W::kSataDrive)));
   addSecondPort(walkDriveAt(rich, SimRichLayout::busOf(W::kTwoPortDrive), SimRichLayout::targetOf(W::kTwoPortDrive)),
                 at.expander());
   rich.drives.push_back(simTapeDrive(W::kTapeBus, W::kTapeTarget));

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "sim/machine/SimFirmwareCodes.h"
+#include "sim/scenarios/SimHardwareKeywords.h"
 #include "sim/scenarios/SimRichScenario.h"
 
 STOR_NAMESPACE_BEGIN
@@ -234,6 +235,7 @@ bool SimScenario::parse(const std::string& text, SimScenario& out, std::string& 
           }
           c.drives.push_back(drive);
         } else if (parseContainerLine(key, args, c.containers)) {
+        } else if (simParseHardwareLine(key, args, c)) {
         } else {
           throw std::invalid_argument("unknown key " + key);
         }

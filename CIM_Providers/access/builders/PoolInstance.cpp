@@ -164,6 +164,11 @@ void insertPoolDetails(LogicalDrive* drive, rezCIMInstanceWrapper& pool) {
   add(pool, "SPVerifytimer", static_cast<unsigned int>(drive->pmVerifyTimer));
   add(pool, "SPForceOnlineFlags", static_cast<unsigned long long>(drive->forceOnlineFlags));
   add(pool, "SPLogicalDriveID", static_cast<unsigned int>(drive->getAddr2().getLogicalDriveID()));
+  // The other half of a RAID-level migration: the source pool view names
+  // the logical drive it feeds, which the parent-to-child association pairs.
+  if (static_cast<uint32_t>(drive->morphPartnerID) != kUnsetId) {
+    add(pool, "SPREZVolMorphPartner", static_cast<unsigned int>(drive->morphPartnerID));
+  }
 
   addContainerWords(drive, pool);
 

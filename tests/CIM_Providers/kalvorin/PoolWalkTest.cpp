@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 
+#include "sim/cmpi/DriveClassList.h"
 #include "tests/CIM_Providers/kalvorin/ClassWalk.h"
 
 namespace kalvorintest {
@@ -100,6 +101,35 @@ TEST_F(PoolWalk, EveryClassNamesWhatItListsAndGetsItBack) {
     }
   }
   broker->handKeysOver(SimBroker::KeyHandover::GoodValues);
+}
+
+// Each rich controller's migration: its source (logical drive 7, above the
+// top-level limit) is a source pool view that feeds the pool view of the
+// destination (logical drive 2, the migrating one's number) on its own
+// controller, and no other.
+TEST_F(PoolWalk, AMigrationsSourcePoolViewFeedsItsDestinationsPoolView) {
+  ASSERT_TRUE(storageSideIsUp());
+  addClassRows(*broker, {{"QEL_SourceStoragePoolView", "CIM_LogicalElement", {"SPInstanceID"}},
+                         {"QEL_ParentToChildPoolViewView", "CIM_Dependency", {"Antecedent", "Dependent"}}});
+  // The pool identifiers a path names, in its order.
+  const auto poolIds = [](const std::string& path) {
+    std::string ids;
+    const std::string key = "SPInstanceID:string=\"";
+    for (size_t at = path.find(key); at != std::string::npos; at = path.find(key, at + 1)) {
+      const size_t from = at + key.size();
+      ids += (ids.empty() ? "" : ">") + path.substr(from, path.find('"', from) - from);
+    }
+    return ids;
+  };
+  std::vector<std::string> pairs;
+  for (const std::string& path : names("QEL_ParentToChildPoolViewView")) pairs.push_back(poolIds(path));
+  EXPECT_EQ(pairs, (std::vector<std::string>{"0_7>0_2", "1_7>1_2"}));
+
+  const std::vector<std::string> fed = associatorNames(
+      requestPath("QEL_SourceStoragePoolView", {{"SPInstanceID", "1_7"}}), "QEL_ParentToChildPoolViewView");
+  ASSERT_EQ(fed.size(), 1u);
+  EXPECT_NE(fed[0].find("QEL_ConcreteStoragePoolView"), std::string::npos) << fed[0];
+  EXPECT_EQ(poolIds(fed[0]), "1_2");
 }
 
 // The primordial pools hold every drive of their controller; each logical

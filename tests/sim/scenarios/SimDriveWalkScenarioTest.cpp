@@ -8,13 +8,10 @@
 
 #include <vector>
 
-#include "rezapi/commands/devices/ScsiDevice.h"
-#include "rezapi/os/driver/FauxScsi.h"
 #include "rezapi/vocabulary/ByteRecord.h"
-#include "rezapi/vocabulary/RezStatus.h"
 #include "sim/machine/SimFirmwareCodes.h"
 #include "sim/scenarios/SimDriveWalkScenario.h"
-#include "tests/support/SimFixture.h"
+#include "tests/sim/scenarios/SimRawDeviceRequests.h"
 
 namespace transporttest {
 namespace {
@@ -22,49 +19,13 @@ namespace {
 using W = SimDriveWalkLayout;
 using L = SimRichLayout;
 
-class DriveWalkScenario : public SimTest {
+class DriveWalkScenario : public SimRawDeviceRequests {
  protected:
-  DriveWalkScenario() : SimTest(simDriveWalkScenario()) {}
-  void SetUp() override { openChannel(true); }
-
-  const SimDrive& driveAt(uint32_t bus, uint32_t target) {
-    for (const SimDrive& d : sim_.controller(0).spec().drives) {
-      if (d.bus == bus && d.target == target) return d;
-    }
-    ADD_FAILURE() << "no device at " << bus << ":" << target;
-    return sim_.controller(0).spec().drives.front();
-  }
-  // The enhanced device probe (204 bytes) of the device at the address.
-  std::vector<uint8_t> probe(uint32_t bus, uint32_t target) {
-    std::vector<uint8_t> reply(204, 0);
-    const uint32_t handle = sim_.controller(0).handleOf(driveAt(bus, target));
-    EXPECT_EQ(REZ_STS_SUCCESS, SCSI_sendfib(&ctx_, handle, SCSI_ENHANCED_GET_DEVICE_PROBE_INFO, reply.data(),
-                                            static_cast<int>(reply.size()), 0));
-    return reply;
-  }
-  // A SCSI command to the device through the driver's raw request; the
-  // device's SCSI status and the data it gave.
-  struct Answer {
-    unsigned int scsiStatus = 0xFF;
-    std::vector<uint8_t> data;
-  };
-  Answer scsi(uint32_t bus, uint32_t target, std::vector<uint8_t> cdb, unsigned int length) {
-    REZ_STORAGE_DEVICE device{};
-    device.word[REZ_DEVICE_BUS] = bus;
-    device.word[REZ_DEVICE_TARGET] = target;
-    Answer a;
-    a.data.assign(length, 0);
-    std::vector<uint8_t> sense(32, 0);
-    unsigned int moved = 0, senseLength = 0, requestStatus = 0;
-    faos_SendScsiCommand(&ctx_, &device, static_cast<unsigned>(cdb.size()), cdb.data(), &moved, a.data.data(),
-                         length, REZ_SCSI_DATA_IN, 1, &senseLength, sense.data(), 32, &a.scsiStatus, &requestStatus);
-    a.data.resize(moved);
-    return a;
-  }
+  DriveWalkScenario() : SimRawDeviceRequests(simDriveWalkScenario()) {}
 };
 
 TEST_F(DriveWalkScenario, TheProbeNamesEachDevicesKind) {
-  constexpr size_t kPeripheral = 36, kRemovable = 44, kDeviceType = 120;
+  constexpr size_t kRemovable = 44;
   const struct {
     const char* what;
     uint32_t bus, target;
@@ -79,9 +40,9 @@ TEST_F(DriveWalkScenario, TheProbeNamesEachDevicesKind) {
   for (const auto& d : devices) {
     SCOPED_TRACE(d.what);
     const std::vector<uint8_t> reply = probe(d.bus, d.target);
-    EXPECT_EQ(d.peripheral, reply[kPeripheral]);
+    EXPECT_EQ(d.peripheral, reply[kProbePeripheral]);
     EXPECT_EQ(d.removable, reply[kRemovable]);
-    EXPECT_EQ(d.deviceType, recordU32(reply.data(), kDeviceType));
+    EXPECT_EQ(d.deviceType, recordU32(reply.data(), kProbeDeviceType));
   }
 }
 
@@ -104,7 +65,7 @@ TEST_F(DriveWalkScenario, TheTapeAnswersInquiryAsARemovableSequentialAccessDevic
 }
 
 TEST_F(DriveWalkScenario, TheTwoPortDriveListsBothPhysAndTheSataDriveHasNoPhyPage) {
-  const std::vector<uint8_t> phyPage = {0x1A, 0x00, 0x19, 0x01, 0xFF, 0x00};
+  const std::vector<uint8_t> phyPage = phyPageRequest();
   const Answer two = scsi(L::busOf(W::kTwoPortDrive), L::targetOf(W::kTwoPortDrive), phyPage, 255);
   ASSERT_EQ(0u, two.scsiStatus);
   // Header and block descriptor, then the page: its phy count, descriptors.

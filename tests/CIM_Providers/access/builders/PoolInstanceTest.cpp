@@ -121,6 +121,24 @@ TEST_F(PoolInstanceTest, TheDirtyStatusIsWrittenOnlyForAWriteBackSsdCacheAnsweri
   EXPECT_EQ(row(plain, "SPVandrellWCNonRedundant"), "");
 }
 
+// The migration's destination keeps the migrating container's number; its
+// source, numbered above the top-level limit, is the source pool view that
+// names the destination. A drive in no migration names no partner.
+TEST_F(PoolInstanceTest, EachHalfOfAMigrationNamesTheOtherAsItsPartner) {
+  const struct {
+    uint32_t drive;
+    std::string partner;
+  } cases[] = {{SimRich::kMigrationSource, std::to_string(SimRich::kMigration)},
+               {SimRich::kMigration, std::to_string(SimRich::kMigrationSource)},
+               {SimRich::kRaid5, ""}};
+  for (const auto& c : cases) {
+    LogicalDrive* drive = logicalDrive(c.drive);
+    ASSERT_NE(drive, nullptr) << c.drive;
+    const std::string line = row(build(drive).first, "SPREZVolMorphPartner");
+    EXPECT_EQ(line.empty() ? line : line.substr(line.rfind('|') + 1), c.partner) << c.drive;
+  }
+}
+
 TEST_F(PoolInstanceTest, AnUnnamedDriveIsNamedAfterItsPoolInTheVolume) {
   LogicalDrive* drive = logicalDrive(SimRich::kRaid1);
   ASSERT_TRUE(drive->isInstanceOf("QelBasicLogicalDrive"));

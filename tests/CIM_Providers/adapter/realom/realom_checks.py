@@ -41,13 +41,14 @@ CONTROLLER_NAMES = ["qelController_0", "qelController_1"]
 # The views of the storage objects the first fill caches, with the instances
 # the rich and the older controller give and a key every instance carries:
 # the rich one's drives (the older one's are the other two), its volumes and
-# pools, its SES-2 enclosure with four slots and the enclosure element, the
-# fixed settings of both; no task runs, so no job.
+# pools, its SES-2 enclosure with four slots, two fans, a power supply, a
+# sensor and the enclosure element, the fixed settings of both; no task runs,
+# so no job.
 STORAGE_VIEWS = [("QEL_DiskDriveView", 8, 'CreationClassName="QEL_DiskDrive"'),
                  ("QEL_StorageVolumeView", 5, 'CreationClassName="QEL_StorageVolume"'),
                  ("QEL_ConcreteStoragePoolView", 4, 'InstanceID="0_'),
                  ("QEL_EnclosureChassis", 1, 'CreationClassName="QEL_Enclosure"'),
-                 ("QEL_SESElement", 5, 'CreationClassName="QEL_SESElement"'),
+                 ("QEL_SESElement", 9, 'CreationClassName="QEL_SESElement"'),
                  ("QEL_PrimordialFixedStorageSettings", 18, 'InstanceID="'),
                  ("QEL_ConcreteJob", 0, 'InstanceID="'),
                  ("QEL_ClientService", 1, 'Name="QEL_ClientService"')]
@@ -62,29 +63,30 @@ HHR_CLASSES = [(INTEROP, "QEL_RegisteredProfile", 4, True), (INTEROP, "QEL_Regis
                (INTEROP, "QEL_SoftwareIdentityConformsToProfile", 15, False),
                (NAMESPACE, "QEL_ControllerComputerSystem", 2, True), (NAMESPACE, "QEL_ViewCapabilities", 1, True),
                (NAMESPACE, "QEL_EventIndication", 0, False),
-               # The rich controller's six serial SCSI drives and the older
-               # one's two parallel ones; no drive is attached by serial ATA.
-               (NAMESPACE, "QEL_DiskDrive", 8, True), (NAMESPACE, "QEL_DiskDriveSASPort", 6, True),
-               (NAMESPACE, "QEL_DiskDriveATAPort", 0, True), (NAMESPACE, "QEL_DiskDriveATAProtocolEndPoint", 0, True),
-               (NAMESPACE, "QEL_DiskDriveSCSIProtocolEndPoint", 6, True),
+               # The rich controller's five serial SCSI drives and its serial
+               # ATA drive, the older one's two parallel ones.
+               (NAMESPACE, "QEL_DiskDrive", 8, True), (NAMESPACE, "QEL_DiskDriveSASPort", 5, True),
+               (NAMESPACE, "QEL_DiskDriveATAPort", 1, True), (NAMESPACE, "QEL_DiskDriveATAProtocolEndPoint", 1, True),
+               (NAMESPACE, "QEL_DiskDriveSCSIProtocolEndPoint", 5, True),
                (NAMESPACE, "QEL_DiskDrivePhysicalPackage", 8, True),
                (NAMESPACE, "QEL_DiskDriveSoftwareIdentity", 8, True),
                (NAMESPACE, "QEL_ApplicationSoftwareIdentity", 1, True),
                (NAMESPACE, "QEL_DriverSoftwareIdentity", 2, True), (NAMESPACE, "QEL_FirmwareSoftwareIdentity", 2, True),
                (NAMESPACE, "QEL_BiosSoftwareIdentity", 2, True),
-               # Each controller's parts; neither reports a backup unit. The
-               # rich one's SES-2 enclosure has four slots and no fan; no
-               # performance mode is ever enumerated.
+               # Each controller's parts; the rich one reports a backup unit,
+               # and its SES-2 enclosure four slots, two fans, a power supply
+               # and a sensor; no performance mode is ever enumerated.
                (NAMESPACE, "QEL_PortController", 2, True), (NAMESPACE, "QEL_SCSIProtocolController", 2, True),
                (NAMESPACE, "QEL_AlarmDevice", 2, True), (NAMESPACE, "QEL_Card", 2, True),
-               (NAMESPACE, "QEL_Product", 2, True), (NAMESPACE, "QEL_Battery", 0, False),
-               (NAMESPACE, "QEL_EnclosureFan", 0, False), (NAMESPACE, "QEL_EnclosurePowerSupply", 0, False),
-               (NAMESPACE, "QEL_EnclosureSensor", 0, False), (NAMESPACE, "QEL_EnclosureDiskDriveSlot", 4, True),
+               (NAMESPACE, "QEL_Product", 2, True), (NAMESPACE, "QEL_Battery", 1, True),
+               (NAMESPACE, "QEL_EnclosureFan", 2, True), (NAMESPACE, "QEL_EnclosurePowerSupply", 1, True),
+               (NAMESPACE, "QEL_EnclosureSensor", 1, True), (NAMESPACE, "QEL_EnclosureDiskDriveSlot", 4, True),
                (NAMESPACE, "QEL_PerfModeProps", 0, False),
                # The rich controller's four connector devices and its eight
-               # PHYs with its six drives' ones; the older controller reports
-               # neither. Each controller has its endpoints and target port.
-               (NAMESPACE, "QEL_SASInitiatorPort", 4, True), (NAMESPACE, "QEL_InitiatorSASPhy", 14, True),
+               # PHYs with its five SAS drives' ones (the serial ATA drive has
+               # none); the older controller reports neither. Each controller
+               # has its endpoints and target port.
+               (NAMESPACE, "QEL_SASInitiatorPort", 4, True), (NAMESPACE, "QEL_InitiatorSASPhy", 13, True),
                (NAMESPACE, "QEL_InitiatorSCSIProtocolEndPoint", 2, True),
                (NAMESPACE, "QEL_InitiatorATAProtocolEndPoint", 2, True),
                (NAMESPACE, "QEL_DATargetPort", 2, True), (NAMESPACE, "QEL_TargetSCSIProtocolEndPoint", 2, True)]
@@ -109,18 +111,18 @@ RAID_CACHE_FILL_SECONDS = 30
 # More of the RAID provider's test build's classes (provider "KalvorinSim"),
 # with the instances each answers over its two simulated controllers, of
 # which only the rich one reports a connector map: the associations of the
-# rich controller's 4 SAS initiator ports and 14 PHYs (2 of them a port's
+# rich controller's 4 SAS initiator ports and 13 PHYs (2 of them a port's
 # own) and of each controller's endpoints and DA target port.
 # Its drives' associations with their system, ports, packages and software
-# identities, and the controllers' software: eight drives, six of them SAS,
-# none ATA; firmware, driver and BIOS identities and the installed software
+# identities, and the controllers' software: eight drives, five of them SAS,
+# one ATA; firmware, driver and BIOS identities and the installed software
 # of each of the two controllers.
-RAID_DRIVE_ASSOCIATIONS = [("QEL_DiskDriveSystemDevice", 8), ("QEL_DiskDriveSASPortSystemDevice", 6),
-                           ("QEL_DiskDriveATAPortSystemDevice", 0), ("QEL_DiskDrivePhysicalPackageRealizes", 8),
+RAID_DRIVE_ASSOCIATIONS = [("QEL_DiskDriveSystemDevice", 8), ("QEL_DiskDriveSASPortSystemDevice", 5),
+                           ("QEL_DiskDriveATAPortSystemDevice", 1), ("QEL_DiskDrivePhysicalPackageRealizes", 8),
                            ("QEL_DiskDriveElementSoftwareIdentity", 8), ("QEL_FirmwareElementSoftwareIdentity", 2),
                            ("QEL_DriverElementSoftwareIdentity", 2), ("QEL_BiosElementSoftwareIdentity", 2),
                            ("QEL_InstalledSoftwareIdentity", 2)]
-RAID_PORT_ASSOCIATIONS = [("QEL_SASInitiatorPortSystemDevice", 4), ("QEL_SASPhySystemDevice", 14),
+RAID_PORT_ASSOCIATIONS = [("QEL_SASInitiatorPortSystemDevice", 4), ("QEL_SASPhySystemDevice", 13),
                           ("QEL_SASInitiatorPhyConcreteComponent", 2),
                           ("QEL_InitiatorSCSIDeviceSAPImplementation", 4),
                           ("QEL_InitiatorSCSIProtocolHostedAccessPoint", 2),
@@ -148,7 +150,8 @@ RAID_EXTENT_CLASSES = [("QEL_PrimordialStorageExtent", 8), ("QEL_ConcreteStorage
 # Its flattened source and primordial pool views and the associations of its
 # views: a primordial pool view per controller, the rich controller's one
 # source pool, and each drive, pool and volume view tied to its controller
-# and to the element it flattens. The source pool feeds no pool view here.
+# and to the element it flattens. The source pool is the source of the rich
+# controller's migration and feeds the pool view of its destination.
 RAID_VIEW_CLASSES = [("QEL_SourceStoragePoolView", 1), ("QEL_PrimordialStoragePoolView", 2),
                      ("QEL_SystemComponent", 2), ("QEL_CSBaseInstance", 2),
                      ("QEL_DDBaseInstance", "QEL_PrimordialStorageExtent"),
@@ -160,24 +163,32 @@ RAID_VIEW_CLASSES = [("QEL_SourceStoragePoolView", 1), ("QEL_PrimordialStoragePo
                      ("QEL_PSPBaseInstance", "QEL_PrimordialStoragePoolView"),
                      ("QEL_SVBaseInstance", 5), ("QEL_VolumeViewSystemDeviceView", "QEL_SVBaseInstance"),
                      ("QEL_VolumeViewSystemDeviceViewView", "QEL_SVBaseInstance"),
-                     ("QEL_ParentToChildPoolViewView", 0)]
-# Its controllers' hardware and enclosure associations whose ends the
-# simulated controllers have (no SATA drive, backup unit, fan, power supply
-# or sensor): each controller's alarm, port controller, card and product;
-# the rich controller's 4 initiator ports; a protocol controller's volumes;
-# the 6 SAS drives' endpoints and the card's 8 drive packages; the rich
-# controller's one enclosure with its 5 SES elements and 4 slots, 3 of them
-# holding a drive.
+                     ("QEL_ParentToChildPoolViewView", 1)]
+# Its controllers' hardware and enclosure associations: each controller's
+# alarm, port controller, card and product; the rich controller's 4
+# initiator ports; a protocol controller's volumes; the 5 SAS drives'
+# endpoints and the card's 8 drive packages; the rich controller's one
+# enclosure with its 9 SES elements and 4 slots, 3 of them holding a drive.
 RAID_HARDWARE_ASSOCIATIONS = [
     ("QEL_AssociatedAlarm", 2), ("QEL_LogicalIdentity", 2), ("QEL_AlarmSystemDevice", 2),
     ("QEL_ComputerSystemPackage", 2), ("QEL_CardPhysicalComponent", 2), ("QEL_Realizes", 2),
     ("QEL_PortControllerSystemDevice", 2), ("QEL_ProtocolControllerSystemDevice", 2),
     ("QEL_SCSISAPAvailableForElement", 2), ("QEL_ControlledBy", "QEL_SASInitiatorPortSystemDevice"),
-    ("QEL_SCSIProtocolControllerForUnit", "QEL_SVBaseInstance"), ("QEL_SASSAPAvailableForElement", 6),
+    ("QEL_SCSIProtocolControllerForUnit", "QEL_SVBaseInstance"), ("QEL_SASSAPAvailableForElement", 5),
     ("QEL_SCSIDeviceSAPImplementation", "QEL_SASSAPAvailableForElement"),
     ("QEL_Container", "QEL_PrimordialStorageExtent"), ("QEL_EnclosureSystemPackage", 1),
-    ("QEL_SESElementRealizes", 5), ("QEL_EnclosureConnectorOnPackage", 4),
+    ("QEL_SESElementRealizes", 9), ("QEL_EnclosureConnectorOnPackage", 4),
     ("QEL_EnclosureContainer", "QEL_EnclosureConnectorOnPackage"), ("QEL_EnclosurePackageInConnector", 3)]
+# The associations of the rich controller's serial ATA drive, its backup
+# unit and its enclosure's two fans, power supply and sensor: the drive's
+# port with its endpoint and the endpoint with the drive; the battery with
+# the port controller it backs and with its system; each part realized by
+# the enclosure and a device of the controller's system.
+RAID_PART_ASSOCIATIONS = [("QEL_SATADeviceSAPImplementation", 1), ("QEL_SATASAPAvailableForElement", 1),
+                          ("QEL_AssociatedBattery", 1), ("QEL_BatterySystemDevice", 1),
+                          ("QEL_EnclosureFanRealizes", 2), ("QEL_EnclosureFanSystemDevice", 2),
+                          ("QEL_EnclosurePowerSupplyRealizes", 1), ("QEL_EnclosurePowerSupplySystemDevice", 1),
+                          ("QEL_EnclosureSensorRealizes", 1), ("QEL_EnclosureSensorSystemDevice", 1)]
 # Its flattened drive, pool and volume views, in the namespace of its pool
 # views: one per drive, pool and volume the associations above tied them to.
 RAID_FLATTENED_VIEWS = [("QEL_DiskDriveView", "QEL_DDBaseInstance"),
@@ -993,7 +1004,8 @@ CHECKS = [
        raid_association(cls, n, carried)) for cls, n, carried in RAID_ASSOCIATIONS],
     *[(f"the RAID provider's {cls}: names and instances ({n}); the first got back, or its far end through ain",
        raid_class_walk(cls, n))
-      for cls, n in RAID_DRIVE_ASSOCIATIONS + RAID_PORT_ASSOCIATIONS + RAID_EXTENT_CLASSES + RAID_VIEW_CLASSES + RAID_HARDWARE_ASSOCIATIONS],
+      for cls, n in RAID_DRIVE_ASSOCIATIONS + RAID_PORT_ASSOCIATIONS + RAID_EXTENT_CLASSES + RAID_VIEW_CLASSES + RAID_HARDWARE_ASSOCIATIONS
+      + RAID_PART_ASSOCIATIONS],
     *[(f"the RAID provider's {RAID_EVENTS_NAMESPACE}:{cls}: names and instances ({n}); the first got back",
        raid_class_walk(cls, n, RAID_EVENTS_NAMESPACE)) for cls, n in RAID_FLATTENED_VIEWS],
     ("ain from a controller's computer system through QEL_ViewElementCapabilities answers the capabilities",

@@ -33,7 +33,8 @@ FIXTURES = [("TestProvider.reg", "TestProvider.mof"), ("StorageProvider.reg", "S
             ("KalvorinDriveAssociations.reg", "KalvorinDriveAssociations.mof"),
             ("KalvorinPortAssociations.reg", "KalvorinPortAssociations.mof"),
             ("KalvorinExtents.reg", "KalvorinExtents.mof"), ("KalvorinViews.reg", "KalvorinViews.mof"),
-            ("KalvorinHardwareAssociations.reg", "KalvorinHardwareAssociations.mof")]
+            ("KalvorinHardwareAssociations.reg", "KalvorinHardwareAssociations.mof"),
+            ("KalvorinPartAssociations.reg", "KalvorinPartAssociations.mof")]
 # The storage test provider's profile classes, in the interop namespace.
 INTEROP_FIXTURES = [(INTEROP_NAMESPACE, "HhrInterop.reg", "HhrInterop.mof")]
 # The RAID provider's test build (its real event manager and monitor), in a
@@ -46,9 +47,12 @@ TIERING_FIXTURES = [(TIERING_NAMESPACE, "OstrimarRealomProvider.reg", "OstrimarR
 # The tiering provider's event descriptions, read from usr/Brevlan under
 # the run's root.
 TIERING_EVENT_DESCRIPTIONS = "401=Virtual volume {0} ({1}, {2}) created\n20A=Pool {0} level changed to {1}\n"
-# The simulated controllers: the rich one (logical drives, spares, an SES
-# enclosure) and an older one (read by the simulator's preload library).
-SIMULATED_CONTROLLERS = "profile rich\nprofile older\n"
+# The simulated controllers (read by the simulator's preload library): the
+# rich one (logical drives, spares, an SES enclosure), given a backup unit,
+# two fans, a power supply and a temperature sensor in its SES-2 enclosure
+# and its drive at bus 1 target 2 as a serial ATA drive; and an older one.
+SIMULATED_CONTROLLERS = ("profile rich\nbackup-unit\nses-parts 3 2 2 1 4 1\nsata-drive 1 2\n"
+                         "profile older\n")
 # The simulated tiering driver behind the tiering provider: four logical
 # devices, a pool over two of them and a tiered volume over the pool (its
 # state file, in the driver's seed text).

@@ -3,12 +3,14 @@
 // simulated machine of the benchmark kind, started as the object manager
 // starts it. Ready once every controller is there and the provider's drive
 // count has held for three seconds; from then on its monitor and listener
-// sleep on a held clock, so that no poll runs beside the measured requests
-// (a free-running test clock would let them poll every millisecond).
+// sleep on a held clock where they settle, so that no poll runs beside the
+// measured requests (a free-running test clock lets them poll every
+// millisecond).
 #include <stdlib.h>
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -54,7 +56,20 @@ struct LoadedProvider {
       steady = now != 0 && now == drives && enumerate("QEL_ControllerComputerSystem") == controllers ? steady + 1 : 0;
       drives = now;
     }
-    ready = steady == 3 && reinterpret_cast<bool (*)(int)>(host->symbol("kalvorinTestHoldClock"))(2);
+    if (steady != 3) {
+      std::fprintf(stderr, "the provider's drive count did not settle (%zu drives last seen)\n", drives);
+      return;
+    }
+    ready = true;
+    // A poll of a large machine can outlast one wait for the sleepers;
+    // when they do not settle, the clock runs free again and the figures
+    // carry the polls beside them.
+    auto hold = reinterpret_cast<bool (*)(int)>(host->symbol("kalvorinTestHoldClock"));
+    for (int wait = 0; wait < 6 && !quiet; ++wait) quiet = hold(2);
+    if (quiet) return;
+    reinterpret_cast<void (*)()>(host->symbol("kalvorinTestReleaseClock"))();
+    std::fprintf(stderr, "the provider's monitor and listener did not settle on a held clock: they poll beside "
+                         "the measured requests\n");
   }
   // The provider is stopped as the object manager stops it, so none of its
   // threads outlives the program's statics.
@@ -85,6 +100,7 @@ struct LoadedProvider {
   testsupport::ProviderMIs mis;
   size_t drives = 0;
   bool ready = false;
+  bool quiet = false;  // the provider's monitor and listener are held asleep
 };
 
 }  // namespace benchsupport

@@ -62,7 +62,8 @@ void goal(const char* what, const Figure& figure, double times) {
 
 void printGoals() {
   if (listingMs.empty() || extentsMs.empty() || componentMs.empty()) return;
-  std::printf("\nFigures: median ms per call (lowest-highest, runs).\n");
+  std::printf("\nFigures: median ms per call (lowest-highest, runs), %s.\n",
+              provider->quiet ? "the provider's monitor held asleep" : "the provider's monitor polling beside");
   std::printf(" GetPartition on %zu drives: %s\n", listed, listingMs.text().c_str());
   std::printf(" QEL_ConcreteStorageExtent (%zu instances): %s\n", extents, extentsMs.text().c_str());
   std::printf(" QEL_ConcreteComponent (%zu pairs): %s\n", pairs, componentMs.text().c_str());
@@ -86,8 +87,8 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   provider = new benchsupport::LoadedProvider({2, 64, 16, 0x1000}, cmpisim::addExtentClasses);
   benchmark::RunSpecifiedBenchmarks();
+  printGoals();
   delete provider;
   benchmark::Shutdown();
-  printGoals();
   return 0;
 }

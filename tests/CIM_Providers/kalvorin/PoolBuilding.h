@@ -58,13 +58,14 @@ class PoolBuilding : public Host {
   static std::string chunk(unsigned device, uint64_t count, uint64_t start) {
     return "0,1," + std::to_string(device) + ",0,2147483647," + std::to_string(count) + "," + std::to_string(start);
   }
-  static CMPIArgs* createVDArgs(const std::vector<std::string>& chunks, const char* name, uint16_t level = 5) {
+  static CMPIArgs* createVDArgs(const std::vector<std::string>& chunks, const char* name, uint16_t level = 5,
+                                uint16_t stripe = 256) {
     return broker->newArgs({{"IsVandrell3", SimBroker::number(CMPI_boolean, 0)},
                             {"VerifyWithOs", SimBroker::number(CMPI_boolean, 0)},
                             {"InChunkSpec", texts(chunks)},
                             {"RaidLevel", u16(level)},
                             {"VDName", broker->text(name)},
-                            {"StripeSize", u16(256)},
+                            {"StripeSize", u16(stripe)},
                             {"ReadCacheSetting", u16(1)},
                             {"WriteCacheSetting", u16(1)},
                             {"VandrellSetting", u16(0)},

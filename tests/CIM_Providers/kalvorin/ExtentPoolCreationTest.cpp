@@ -39,6 +39,17 @@ class ExtentPoolCreation : public PoolBuilding<ClassWalk<KalvorinHost<EmptyDrive
     }
     return counts;
   }
+  // The counts once two readings in a row agree: the cache has taken in
+  // the last change.
+  static std::map<std::string, size_t> settled() {
+    std::map<std::string, size_t> last = listed();
+    eventually([&] {
+      std::map<std::string, size_t> now = listed();
+      std::swap(now, last);
+      return now == last;
+    });
+    return last;
+  }
   static bool poolIsListed(const std::string& id) {
     for (const std::string& pool : instances("QEL_ConcreteStoragePool"))
       if (field(pool, "InstanceID") == id) return true;
@@ -96,7 +107,7 @@ TEST_F(ExtentPoolCreation, ANewRaid5PoolReadsBackInEveryClassThatFollowsLogicalD
   ASSERT_TRUE(storageSideIsUp());
   buildTheExistingPools();
   ASSERT_EQ(field(instanceWith("QEL_ConcreteFixedStorageSettings", "InstanceID", "0_1"), "ElementName"), "RAID 5");
-  const std::map<std::string, size_t> before = listed();
+  const std::map<std::string, size_t> before = settled();
 
   // The administrator asks service 0 for a pool like 0_1 over three free
   // drives.
@@ -176,12 +187,16 @@ TEST_F(ExtentPoolCreation, ANewRaid5PoolReadsBackInEveryClassThatFollowsLogicalD
       {"QEL_VolumeToCompositeExtentBasedOn", 1},
       {"QEL_CompositeExtentSystemDevice", 1},
   };
-  const std::map<std::string, size_t> after = listed();
-  for (const auto& count : after) {
-    const auto expected = gained.find(count.first);
-    EXPECT_EQ(count.second - before.at(count.first), expected == gained.end() ? 0u : expected->second)
-        << count.first;
-  }
+  // The cache refreshes one kind of object after another: the counts are
+  // taken once they have all settled.
+  std::map<std::string, size_t> expected = before;
+  for (const auto& gain : gained) expected.at(gain.first) += gain.second;
+  std::map<std::string, size_t> after;
+  eventually([&] {
+    after = listed();
+    return after == expected;
+  });
+  for (const auto& count : after) EXPECT_EQ(count.second, expected.at(count.first)) << count.first;
 }
 
 }  // namespace

@@ -23,13 +23,14 @@
 #include "RaidLib/Util/SystemPaths.h"
 #include "bench/Figures.h"
 #include "bench/SimulatedMachine.h"
+#include "bench/TimedRuns.h"
 
 using namespace qel::cim::access;
 using benchsupport::Figure;
+using benchsupport::timedRuns;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using Shape = std::pair<uint32_t, uint32_t>;  // controllers, drives per controller
 
 constexpr int kRepetitions = 5;
@@ -92,32 +93,21 @@ Machine& machineFor(benchmark::State& state) {
   return *current;
 }
 
-template <typename Work>
-void timed(benchmark::State& state, Figure& figure, Work work) {
-  for (auto _ : state) {
-    const auto start = Clock::now();
-    work();
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    state.SetIterationTime(ms / 1000);
-    figure.add(ms);
-  }
-}
-
 void BM_LibraryTreeBuild(benchmark::State& state) {
   Machine& machine = machineFor(state);
-  timed(state, figures[currentShape].treeMs, [&] { machine.rebuildTree(); });
+  timedRuns(state, figures[currentShape].treeMs, [&] { machine.rebuildTree(); });
 }
 
 void BM_FirstFill(benchmark::State& state) {
   machineFor(state);
-  timed(state, figures[currentShape].fillMs,
+  timedRuns(state, figures[currentShape].fillMs,
         [] { benchmark::DoNotOptimize(QelREZInterface::getInstance()->initialize(true, true, false, false)); });
 }
 
 void BM_Refresh(benchmark::State& state) {
   machineFor(state);
   QelREZInterface::getInstance()->initialize(true, true, false, false);
-  timed(state, figures[currentShape].refreshMs, [] {
+  timedRuns(state, figures[currentShape].refreshMs, [] {
     QelCacheManager::initCacheUpdate();
     benchmark::DoNotOptimize(QelREZInterface::getInstance()->initialize(false, false, true, false));
     QelCacheManager::exitCacheUpdate();

@@ -34,15 +34,15 @@ bool isMemberChunk(const CIMInstance& chunk) {
 
 }  // namespace
 
+// Read in place: the pairing runs for every pair of ends, and a copy of the
+// instance's properties for each would cost more than the pairing itself.
 std::optional<std::string> firstText(const CIMInstance& instance, const std::string& name) {
-  for (const CIMProperty& property : instance.getPropertyList()) {
-    if (property.getName() != name) continue;
-    if (property.getType() != PDT_STRING && property.getType() != PDT_STRING_ARRAY) return std::nullopt;
-    const CIMValue<std::string> value = property.getStringValue();
-    if (value.m_isNull || value.m_data.empty() || value.m_data.front().empty()) return std::nullopt;
-    return value.m_data.front();
-  }
-  return std::nullopt;
+  const CIMProperty* property = instance.findPropertyByName(name);
+  if (property == nullptr) return std::nullopt;
+  if (property->getType() != PDT_STRING && property->getType() != PDT_STRING_ARRAY) return std::nullopt;
+  const CIMValue<std::string>& value = property->m_stringValue;
+  if (value.m_isNull || value.m_data.empty() || value.m_data.front().empty()) return std::nullopt;
+  return value.m_data.front();
 }
 
 ExtentAssociation::ExtentAssociation(const ExtentAssociationRow& row) : m_row(row) { m_firstMatchOnly = false; }

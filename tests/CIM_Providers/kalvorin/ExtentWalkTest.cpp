@@ -4,6 +4,7 @@
 // chunks lie on their drives as the pools use them, the composite extents
 // and redundancy sets follow their pools, and each association pairs the
 // ends it names, seen from both ends.
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -14,21 +15,6 @@ namespace kalvorintest {
 namespace {
 
 using namespace cmpisim;
-
-// The value text of a property in a rendered instance, without the quotes
-// of a string; empty when the instance lacks it.
-std::string field(const std::string& instance, const std::string& property) {
-  const size_t brace = instance.find('{');
-  size_t at = instance.find("{" + property + ":", brace);
-  if (at == std::string::npos) at = instance.find("," + property + ":", brace);
-  if (at == std::string::npos) return std::string();
-  size_t from = instance.find('=', at) + 1;
-  if (instance[from] == '[') ++from;
-  if (instance[from] == '"') return instance.substr(from + 1, instance.find('"', from + 1) - from - 1);
-  size_t to = from;
-  while (to < instance.size() && instance[to] != ',' && instance[to] != '}' && instance[to] != ']') ++to;
-  return instance.substr(from, to - from);
-}
 
 struct Chunk {
   std::string deviceId;
@@ -201,6 +187,38 @@ TEST_F(ExtentWalk, EachAssociationPairsTheEndsItNames) {
   ASSERT_EQ(drive.size(), 1u);
   EXPECT_NE(drive[0].find("QEL_PrimordialStorageExtent."), std::string::npos) << drive[0];
   EXPECT_NE(drive[0].find("DeviceID:string=\"" + first.drive + "\""), std::string::npos) << drive[0];
+}
+
+// Last in the program: it leaves a drive failed. The controller answers the
+// failed drive's requests with errors; its chunk listing fails, and only
+// its chunks go, with the listing's line in the module log.
+TEST_F(ExtentWalk, AFailedDriveLeavesOnlyItsOwnChunksOut) {
+  constexpr int kFailing = 2;  // 0_0_2, a member of the RAID 5 and the mirror
+  const std::string failing = "0_0_" + std::to_string(kFailing);
+  std::ofstream(root->file("var/log/SMIS.txt")).flush();
+  std::set<std::string> others;
+  size_t onFailing = 0;
+  for (const Chunk& c : chunks()) {
+    if (c.drive == failing) ++onFailing;
+    else others.insert(c.deviceId + " " + c.pool + " " + std::to_string(c.blocks));
+  }
+  ASSERT_NE(onFailing, 0u);
+
+  simulator->failDrive(0, kFailing);
+  std::set<std::string> left;
+  ASSERT_TRUE(eventually([&] {
+    left.clear();
+    bool failingListed = false;
+    for (const Chunk& c : chunks()) {
+      if (c.drive == failing) failingListed = true;
+      else left.insert(c.deviceId + " " + c.pool + " " + std::to_string(c.blocks));
+    }
+    return !failingListed;
+  }));
+  EXPECT_EQ(left, others);
+  EXPECT_NE(moduleLog().find("GetPartition failed to get Concrete Extent"), std::string::npos);
+  // The drive is still known: its listing failed, it did not vanish.
+  EXPECT_EQ(byKey("QEL_PrimordialStorageExtent", "DeviceID", "DeviceID").count(failing), 1u);
 }
 
 }  // namespace

@@ -2,54 +2,30 @@
 // object manager over a controller with eight empty drives: the requests
 // reach the simulated controller as container commands, their answers come
 // back as out-arguments, and refused requests send no container command.
-#include <chrono>
 #include <fstream>
-#include <thread>
 
-#include "sim/machine/SimController.h"
-#include "tests/CIM_Providers/kalvorin/KalvorinFixture.h"
-#include "tests/support/SimDrivesOfSizes.h"
+#include "tests/CIM_Providers/kalvorin/PoolBuilding.h"
 
 namespace kalvorintest {
 namespace {
 
-constexpr uint32_t kGiB = 0x200000;
 constexpr uint16_t kContainerCommand = 500;
 
-// Eight empty 1-GiB drives on the first controller.
-struct EmptyDrives {
-  static SimScenario scenario() { return testsupport::drivesOfSizes(std::vector<uint32_t>(8, kGiB)); }
-  static ClassKeys classKeys() {
-    return {{"QEL_StorageConfigurationService", {"CreationClassName", "Name", "SystemCreationClassName", "SystemName"}},
-            {"QEL_SpareConfigurationService", {"CreationClassName", "Name", "SystemCreationClassName", "SystemName"}}};
-  }
+// The empty drives, with the primordial fixed settings answering their level
+// by key.
+struct EmptyDrivesWithGoalsByKey : EmptyDrives {
   static void prepare(SimProviderHost& host) {
     reinterpret_cast<void (*)()>(host.symbol("kalvorinTestGoalSettingsByKey"))();
   }
 };
 
-class KalvorinPools : public KalvorinHost<EmptyDrives> {
+class KalvorinPools : public PoolBuilding<KalvorinHost<EmptyDrivesWithGoalsByKey>> {
  protected:
   static void SetUpTestSuite() {
     KalvorinHost::SetUpTestSuite();
     // The module log is written only where its file exists: the refusals'
     // reasons are read from it.
     std::ofstream(root->file("var/log/SMIS.txt")).flush();
-  }
-  struct Reply {
-    uint32_t value = 0xffffffff;
-    std::vector<SimNamedData> out;
-  };
-  static Reply call(CMPIObjectPath* path, const char* method, CMPIArgs* in) {
-    SimResult* result = broker->newResult();
-    CMPIArgs* out = broker->newArgs();
-    mis.method->ft->invokeMethod(mis.method, broker->newContext("root"), &result->face, path, method, in, out);
-    Reply answer;
-    for (const std::string& event : result->events) {
-      if (event.rfind("data uint32=", 0) == 0) answer.value = static_cast<uint32_t>(std::stoul(event.substr(12)));
-    }
-    answer.out = static_cast<SimArgs*>(static_cast<SimObject*>(out->hdl))->args;
-    return answer;
   }
   // The container commands sent from a mark on, as (class, code).
   static size_t logMark() { return simulator->fibLog().size(); }
@@ -63,44 +39,12 @@ class KalvorinPools : public KalvorinHost<EmptyDrives> {
     return out;
   }
 
-  static CMPIObjectPath* poolViewPath(const std::string& id) { return poolPath(id.c_str()); }
   static CMPIObjectPath* servicePath(const char* className, const std::string& name, unsigned controller) {
     return broker->newPath(kNs, className,
                            {{"CreationClassName", broker->text(className)},
                             {"Name", broker->text(name)},
                             {"SystemCreationClassName", broker->text("QEL_ControllerComputerSystem")},
                             {"SystemName", broker->text("qelController_" + std::to_string(controller))}});
-  }
-  static CMPIData texts(const std::vector<std::string>& values) {
-    std::vector<CMPIData> elements;
-    for (const std::string& v : values) elements.push_back(broker->text(v));
-    return SimBroker::array(CMPI_stringA, broker->newArray(CMPI_string, elements));
-  }
-  static CMPIData u16(uint16_t v) { return SimBroker::number(CMPI_uint16, v); }
-  static std::string chunk(unsigned device, uint64_t count, uint64_t start) {
-    return "0,1," + std::to_string(device) + ",0,2147483647," + std::to_string(count) + "," + std::to_string(start);
-  }
-  static CMPIArgs* createVDArgs(const std::vector<std::string>& chunks, const char* name) {
-    return broker->newArgs({{"IsVandrell3", SimBroker::number(CMPI_boolean, 0)},
-                            {"VerifyWithOs", SimBroker::number(CMPI_boolean, 0)},
-                            {"InChunkSpec", texts(chunks)},
-                            {"RaidLevel", u16(5)},
-                            {"VDName", broker->text(name)},
-                            {"StripeSize", u16(256)},
-                            {"ReadCacheSetting", u16(1)},
-                            {"WriteCacheSetting", u16(1)},
-                            {"VandrellSetting", u16(0)},
-                            {"InitMethod", u16(0)},
-                            {"TaskPriority", u16(2)}});
-  }
-  // Until the provider's configuration (refreshed by its monitor) holds the
-  // logical drive: its extent listing answers.
-  static bool waitForDrive(const std::string& id) {
-    for (int i = 0; i < 500; ++i) {
-      if (call(poolViewPath(id), "GetVDPartition", broker->newArgs()).value == 0) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
   }
   static std::vector<SimNamedData> partitionOf(unsigned device) {
     const Reply listed = call(
@@ -117,15 +61,6 @@ class KalvorinPools : public KalvorinHost<EmptyDrives> {
       if (call(poolViewPath("0_" + std::to_string(id)), "GetVDPartition", broker->newArgs()).value == 0) ++known;
     return known;
   }
-  // The controller finishes the builds it runs at once.
-  static void finishJobs() {
-    for (SimJob& job : simulator->controller(0).jobs().all()) {
-      if (job.status != 102) continue;
-      job.done = job.total;
-      job.status = 1;
-      if (job.onDone) job.onDone();
-    }
-  }
   // What the module log says from a mark on.
   static std::string logSince(size_t offset) {
     const std::string text = moduleLog();
@@ -138,10 +73,6 @@ class KalvorinPools : public KalvorinHost<EmptyDrives> {
       if (kind(c.second)) ++n;
     return n;
   }
-  static std::string extent(const std::string& deviceId, const std::string& system = "qelController_0") {
-    return "QEL_PrimordialStorageExtent.CreationClassName=\"QEL_StorageExtent\",DeviceID=\"" + deviceId +
-           "\",SystemCreationClassName=\"QEL_ControllerComputerSystem\",SystemName=\"" + system + "\"";
-  }
   static CMPIObjectPath* configurationService(unsigned controller) {
     return servicePath("QEL_StorageConfigurationService", "StorageConfigurationService_" + std::to_string(controller),
                        controller);
@@ -152,13 +83,6 @@ class KalvorinPools : public KalvorinHost<EmptyDrives> {
   static const std::vector<CMPIData>& elementsOf(const CMPIData& array) {
     return static_cast<SimArray*>(static_cast<SimObject*>(array.value.array->hdl))->elements;
   }
-  static uint32_t uint32Out(const Reply& a, const char* name) {
-    for (const SimNamedData& d : a.out)
-      if (d.name == name) return d.data.value.uint32;
-    ADD_FAILURE() << "no " << name;
-    return 0;
-  }
-
 };
 
 // Container commands that create, destroy, or set and clear spares.

@@ -2,12 +2,10 @@
 // manager: its pool's capabilities and fixed setting name it "SIMPLE
 // VOLUME", its volume setting "RAID SIMPLE VOLUME".
 #include "tests/CIM_Providers/kalvorin/ClassWalk.h"
-#include "tests/support/SimDrivesOfSizes.h"
+#include "tests/CIM_Providers/kalvorin/PoolBuilding.h"
 
 namespace kalvorintest {
 namespace {
-
-constexpr uint32_t kGiB = 0x200000;
 
 // Two empty 1-GiB drives on the first controller.
 struct TwoEmptyDrives {
@@ -15,26 +13,12 @@ struct TwoEmptyDrives {
   static ClassKeys classKeys() { return {}; }
 };
 
-using SimpleVolumeNames = ClassWalk<KalvorinHost<TwoEmptyDrives>>;
+using SimpleVolumeNames = PoolBuilding<ClassWalk<KalvorinHost<TwoEmptyDrives>>>;
 
 TEST_F(SimpleVolumeNames, TheVolumeSettingSaysRaidSimpleVolume) {
   ASSERT_TRUE(storageSideIsUp());
-  const auto number = [](uint16_t value) { return SimBroker::number(CMPI_uint16, value); };
-  CMPIArgs* in = broker->newArgs(
-      {{"IsVandrell3", SimBroker::number(CMPI_boolean, 0)},
-       {"VerifyWithOs", SimBroker::number(CMPI_boolean, 0)},
-       {"InChunkSpec", SimBroker::array(CMPI_stringA, broker->newArray(CMPI_string, {broker->text(
-                                                                                       "0,1,0,0,2147483647,204800,128")}))},
-       {"RaidLevel", number(15)},
-       {"VDName", broker->text("simple")},
-       {"StripeSize", number(0)},
-       {"ReadCacheSetting", number(1)},
-       {"WriteCacheSetting", number(1)},
-       {"VandrellSetting", number(0)},
-       {"InitMethod", number(0)},
-       {"TaskPriority", number(2)}});
-  const Answer created = invoke(controllerPath(), "CreateVD", in);
-  ASSERT_EQ(created.events.front(), "data uint32=0") << renderNamed(created.out) << moduleLog();
+  const Reply created = call(controllerPath(), "CreateVD", createVDArgs({chunk(0, 204800, 128)}, "simple", 15, 0));
+  ASSERT_EQ(created.value, 0u) << renderNamed(created.out) << moduleLog();
   ASSERT_FALSE(created.out.empty());
   const std::string id = "0_" + std::to_string(created.out[0].data.value.uint32);
   // A rescan refreshes the cache once the provider's configuration holds

@@ -4,7 +4,8 @@
 # The tests and the demo include this; the first to do so defines it.
 if(NOT TARGET kalvorin_test_provider)
   add_library(kalvorin_test_provider SHARED ${CMAKE_CURRENT_LIST_DIR}/TestRoot.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ProviderTestClock.cpp ${CMAKE_CURRENT_LIST_DIR}/PoolServicePlugins.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/ProviderTestClock.cpp ${CMAKE_CURRENT_LIST_DIR}/PoolServicePlugins.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DriveRoutineRun.cpp)
   link_kalvorin_library(kalvorin_test_provider)
 endif()
 # The same objects as a real object manager loads them (scripts/realom.sh):

@@ -60,7 +60,10 @@ class ViewCache : public fwtest::FakeCache {
     if (failWith) return *failWith;
     if (objects.count(type) == 0) return 3;
     std::vector<CIMInstance> found;
-    const uint32_t result = FakeCache::getRepositoryObject(type, prefix, keys, keysOnly, found);
+    // A keyed query under a prefix returns every prefixed property, keys
+    // only or not.
+    const bool onlyKeys = keysOnly && (prefix.empty() || keys.empty());
+    const uint32_t result = FakeCache::getRepositoryObject(type, prefix, keys, onlyKeys, found);
     // An object without a property of the prefix is not returned.
     for (CIMInstance& object : found) {
       if (prefix.empty() || object.getPropertyCount() != 0) out.push_back(object);

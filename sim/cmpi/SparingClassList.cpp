@@ -6,7 +6,7 @@ const std::vector<SimClassRow>& sparingClassRows() {
   static const std::vector<std::string> dependency = {"Antecedent", "Dependent"};
   static const std::vector<std::string> member = {"Collection", "Member"};
   static const std::vector<SimClassRow> rows = {
-      {"QEL_SpareConfigurationService", "CIM_StorageConfigurationService",
+      {"QEL_SpareConfigurationService", "CIM_Service",
        {"CreationClassName", "Name", "SystemCreationClassName", "SystemName"}},
       {"QEL_SpareConfigurationCapabilities", "CIM_Capabilities", {"InstanceID"}},
       {"QEL_DedicatedMemberOfCollection", "CIM_MemberOfCollection", member},

@@ -33,7 +33,8 @@ FIXTURES = [("TestProvider.reg", "TestProvider.mof"), ("StorageProvider.reg", "S
             ("KalvorinDriveAssociations.reg", "KalvorinDriveAssociations.mof"),
             ("KalvorinPortAssociations.reg", "KalvorinPortAssociations.mof"),
             ("KalvorinExtents.reg", "KalvorinExtents.mof"), ("KalvorinViews.reg", "KalvorinViews.mof"),
-            ("KalvorinHardwareAssociations.reg", "KalvorinHardwareAssociations.mof")]
+            ("KalvorinHardwareAssociations.reg", "KalvorinHardwareAssociations.mof"),
+            ("KalvorinSparing.reg", "KalvorinSparing.mof")]
 # The storage test provider's profile classes, in the interop namespace.
 INTEROP_FIXTURES = [(INTEROP_NAMESPACE, "HhrInterop.reg", "HhrInterop.mof")]
 # The RAID provider's test build (its real event manager and monitor), in a

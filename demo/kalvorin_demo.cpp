@@ -27,6 +27,7 @@
 #include "demo/InstanceText.h"
 #include "demo/KalvorinHardwareListing.h"
 #include "demo/KalvorinHostRoot.h"
+#include "demo/SpareServiceStep.h"
 #include "demo/StorageListing.h"
 #include "sim/ControllerSimulator.h"
 #include "sim/cmpi/SimBroker.h"
@@ -159,6 +160,7 @@ int main(int argc, char** argv) {
     std::ofstream full(folder + "/kalvorin-classes.txt");
     steps = demo::showStorage(broker, mis.instance, kNs, full) && steps;
     steps = showPorts(broker, mis.instance, full) && steps;
+    steps = demo::showSpareService(broker, mis, host) && steps;
 
     // The lab controller would be done in a second; its verify is held at
     // the start while the client looks.

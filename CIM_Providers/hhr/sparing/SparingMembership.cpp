@@ -1,10 +1,10 @@
 #include "CIM_Providers/hhr/sparing/SparingMembership.h"
 
 #include "CIM_Providers/framework/CommonFunctions.h"
-#include "CIM_Providers/framework/FrameworkFacade.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/framework/values/CIMException.h"
 #include "CIM_Providers/hhr/PropertyValues.h"
+#include "CIM_Providers/hhr/RequiredFacade.h"
 #include "CIM_Providers/hhr/extents/ChunkKinds.h"
 #include "CIM_Providers/hhr/extents/ExtentIds.h"
 #include "CIM_Providers/hhr/extents/ExtentLookups.h"
@@ -12,12 +12,6 @@
 HHR_NAMESPACE_BEGIN
 
 namespace {
-
-FrameworkFacade& facade() {
-  FrameworkFacade* framework = FrameworkFacade::getInstance();
-  if (framework == nullptr) throw CIMException(CIM_ERR_FAILED, "%s", "Framework Facade not available");
-  return *framework;
-}
 
 // The path of the request's reference binding of that name (the last one
 // wins); false when there is none, it is not a reference or holds no path.
@@ -39,7 +33,7 @@ bool referenceOf(const CIMObjectPath& request, const std::string& name, CIMObjec
 
 bool fetchedExtent(CIMObjectPath& path, CIMInstance& extent) {
   std::vector<CIMInstance> found;
-  facade().getCIMInstance(path, found);
+  requiredFacade().getCIMInstance(path, found);
   if (found.empty()) return false;
   extent = found.front();
   return true;
@@ -47,7 +41,7 @@ bool fetchedExtent(CIMObjectPath& path, CIMInstance& extent) {
 
 void appendFetched(CIMObjectPath path, std::vector<CIMInstance>& out) {
   std::vector<CIMInstance> found;
-  facade().getCIMInstance(path, found);
+  requiredFacade().getCIMInstance(path, found);
   if (!found.empty()) out.push_back(found.front());
 }
 

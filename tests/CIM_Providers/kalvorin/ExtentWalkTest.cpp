@@ -9,26 +9,12 @@
 
 #include "sim/cmpi/ExtentClassList.h"
 #include "tests/CIM_Providers/kalvorin/ClassWalk.h"
+#include "tests/CIM_Providers/kalvorin/RenderedField.h"
 
 namespace kalvorintest {
 namespace {
 
 using namespace cmpisim;
-
-// The value text of a property in a rendered instance, without the quotes
-// of a string; empty when the instance lacks it.
-std::string field(const std::string& instance, const std::string& property) {
-  const size_t brace = instance.find('{');
-  size_t at = instance.find("{" + property + ":", brace);
-  if (at == std::string::npos) at = instance.find("," + property + ":", brace);
-  if (at == std::string::npos) return std::string();
-  size_t from = instance.find('=', at) + 1;
-  if (instance[from] == '[') ++from;
-  if (instance[from] == '"') return instance.substr(from + 1, instance.find('"', from + 1) - from - 1);
-  size_t to = from;
-  while (to < instance.size() && instance[to] != ',' && instance[to] != '}' && instance[to] != ']') ++to;
-  return instance.substr(from, to - from);
-}
 
 struct Chunk {
   std::string deviceId;

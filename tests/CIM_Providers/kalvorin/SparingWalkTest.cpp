@@ -9,26 +9,12 @@
 #include "sim/cmpi/ExtentClassList.h"
 #include "sim/cmpi/SparingClassList.h"
 #include "tests/CIM_Providers/kalvorin/ClassWalk.h"
+#include "tests/CIM_Providers/kalvorin/RenderedField.h"
 
 namespace kalvorintest {
 namespace {
 
 using namespace cmpisim;
-
-// The value text of a property in a rendered instance, without the quotes
-// of a string; empty when the instance lacks it.
-std::string field(const std::string& instance, const std::string& property) {
-  const size_t brace = instance.find('{');
-  size_t at = instance.find("{" + property + ":", brace);
-  if (at == std::string::npos) at = instance.find("," + property + ":", brace);
-  if (at == std::string::npos) return std::string();
-  size_t from = instance.find('=', at) + 1;
-  if (instance[from] == '[') ++from;
-  if (instance[from] == '"') return instance.substr(from + 1, instance.find('"', from + 1) - from - 1);
-  size_t to = from;
-  while (to < instance.size() && instance[to] != ',' && instance[to] != '}' && instance[to] != ']') ++to;
-  return instance.substr(from, to - from);
-}
 
 // The DeviceID of each chunk path, in order.
 std::vector<std::string> deviceIds(const std::vector<std::string>& paths) {
@@ -51,6 +37,14 @@ class SparingWalk : public ClassWalk<KalvorinProvider> {
     // The service's reasons are read from the module log, written only where
     // its file exists.
     std::ofstream(root->file("var/log/SMIS.txt")).flush();
+  }
+  static CMPIObjectPath* spareService(unsigned controller) {
+    const std::string n = std::to_string(controller);
+    return broker->newPath(kNs, "QEL_SpareConfigurationService",
+                           {{"CreationClassName", broker->text("QEL_SpareConfigurationService")},
+                            {"Name", broker->text("SpareConfigService_" + n)},
+                            {"SystemCreationClassName", broker->text("QEL_ControllerComputerSystem")},
+                            {"SystemName", broker->text("qelController_" + n)}});
   }
   static CMPIObjectPath* chunkPath(const std::string& deviceId) {
     return broker->newPath(kNs, "QEL_ConcreteStorageExtent",
@@ -189,14 +183,6 @@ std::vector<std::string> spareAndParityCommands(const ControllerSimulator& simul
 // requests the controller receives. The sleeping drive 0_1_2 (slice 5) is
 // the RAID 5's dedicated spare at the start and again at the end.
 TEST_F(SparingWalk, TheServiceChangesSparesAndChecksParityOnTheController) {
-  auto service = [](unsigned controller) {
-    const std::string n = std::to_string(controller);
-    return broker->newPath(kNs, "QEL_SpareConfigurationService",
-                           {{"CreationClassName", broker->text("QEL_SpareConfigurationService")},
-                            {"Name", broker->text("SpareConfigService_" + n)},
-                            {"SystemCreationClassName", broker->text("QEL_ControllerComputerSystem")},
-                            {"SystemName", broker->text("qelController_" + n)}});
-  };
   auto drives = [](const std::vector<std::string>& ids) {
     std::vector<CMPIData> refs;
     for (const std::string& id : ids) {
@@ -290,7 +276,7 @@ TEST_F(SparingWalk, TheServiceChangesSparesAndChecksParityOnTheController) {
     SCOPED_TRACE(row.what);
     const size_t mark = simulator->fibLog().size();
     const size_t logged = moduleLog().size();
-    const Answer answer = invoke(service(0), row.method, row.in);
+    const Answer answer = invoke(spareService(0), row.method, row.in);
     EXPECT_EQ(returned(answer), row.value);
     EXPECT_TRUE(answer.out.empty());
     const std::string log = moduleLog().substr(logged);
@@ -315,7 +301,7 @@ TEST_F(SparingWalk, TheServiceChangesSparesAndChecksParityOnTheController) {
   refused.value = EIO;
   simulator->addFault(refused);
   const size_t logged = moduleLog().size();
-  EXPECT_EQ(returned(invoke(service(0), "UnassignSpares",
+  EXPECT_EQ(returned(invoke(spareService(0), "UnassignSpares",
                             broker->newArgs({{"InExtents", sleeping}, {"InPool", ref("QEL_ConcreteStoragePool", "0_0")}}))),
             1u);
   EXPECT_NE(moduleLog().substr(logged).find("Method UnassignSpares failed on QEL_SpareConfigurationService."),
@@ -327,18 +313,12 @@ TEST_F(SparingWalk, TheServiceChangesSparesAndChecksParityOnTheController) {
 // A plain user's call is refused before it reaches the controller.
 TEST_F(SparingWalk, APlainUserAssignsNoSpare) {
   const size_t mark = simulator->fibLog().size();
-  CMPIObjectPath* service = broker->newPath(
-      kNs, "QEL_SpareConfigurationService",
-      {{"CreationClassName", broker->text("QEL_SpareConfigurationService")},
-       {"Name", broker->text("SpareConfigService_0")},
-       {"SystemCreationClassName", broker->text("QEL_ControllerComputerSystem")},
-       {"SystemName", broker->text("qelController_0")}});
   CMPIArgs* in = broker->newArgs(
       {{"InExtents", SimBroker::array(CMPI_refA, broker->newArray(CMPI_ref, {SimBroker::reference(chunkPath("0_1_2"))}))},
        {"RedundancySet", SimBroker::reference(byInstanceId("QEL_GlobalStorageRedundancySet", "GlobalRedundancySet_0"))}});
   SimResult* result = broker->newResult();
   const CMPIStatus status =
-      mis.method->ft->invokeMethod(mis.method, broker->newContext("oper"), &result->face, service, "AssignSpares", in,
+      mis.method->ft->invokeMethod(mis.method, broker->newContext("oper"), &result->face, spareService(0), "AssignSpares", in,
                                    broker->newArgs());
   EXPECT_EQ(status.rc, CMPI_RC_ERR_ACCESS_DENIED);
   ASSERT_NE(status.msg, nullptr);

@@ -180,6 +180,14 @@ inline CIMInstance driveView(const std::string& id, bool withExtent, uint64_t bl
   return view;
 }
 
+// A controller's object in the controller view.
+inline CIMInstance controllerView(const std::string& number) {
+  CIMInstance controller("QEL_ControllerView");
+  controller.addProperty(fwtest::stringOf("CSCreationClassName", "QEL_ControllerComputerSystem", true, true));
+  controller.addProperty(fwtest::stringOf("CSName", "qelController_" + number, true, true));
+  return controller;
+}
+
 // A concrete pool's object in the pool view: the "SP" pool and "SC"
 // capability values that the pool classes read.
 inline CIMInstance poolView(const std::string& id, uint32_t level, uint64_t sectors) {

@@ -16,12 +16,6 @@ constexpr const char* kDedicatedSet = "QEL_DedicatedStorageRedundancySet";
 constexpr const char* kGlobalSet = "QEL_GlobalStorageRedundancySet";
 constexpr const char* kChunk = "QEL_ConcreteStorageExtent";
 
-CIMInstance controllerView(unsigned n) {
-  CIMInstance controller("QEL_ControllerView");
-  controller.addProperty(fwtest::stringOf("CSName", "qelController_" + std::to_string(n), true, true));
-  return controller;
-}
-
 // Pool 0_1 (RAID 5) of chunks on 0_0_1 and 0_0_2 with a dedicated spare on
 // 0_0_5; 0_2 (RAID 0) on 0_0_2; 0_3 (simple volume) on 0_0_3; 1_0 (RAID 1)
 // on 1_0_1. Global spares on 0_0_6, 1_0_2 and 1_0_3; a free segment on 0_0_1.
@@ -39,7 +33,7 @@ const ChunkFacts kG1b{"1_0_3", 64, 700, std::nullopt, 3, kNoGroup};
 class SparingMembershipTest : public FacadeWithHhrPlugins {
  protected:
   void SetUp() override {
-    doubles.cache.objects[QEL_OBJ_CONTROLLER] = {controllerView(0), controllerView(1)};
+    doubles.cache.objects[QEL_OBJ_CONTROLLER] = {controllerView("0"), controllerView("1")};
     std::vector<CIMInstance>& drives = doubles.cache.objects[QEL_OBJ_PHYSICAL_DEVICE];
     for (const char* drive : {"0_0_1", "0_0_2", "0_0_3", "0_0_5", "0_0_6", "1_0_1", "1_0_2", "1_0_3"}) {
       drives.push_back(driveView(drive, true));

@@ -57,6 +57,18 @@ _REZIF_Return targetOf(const CIMMethodParam& in, const char* routine, bool typeT
   return REZIF_SUCCESS;
 }
 
+// The path whose "InstanceID" names the target's chunk: an extent path of
+// the drive form carries it as InstanceID, a chunk extent is named by its
+// own DeviceID.
+CIMObjectPath chunkNamingPath(const CIMObjectPath& target, const std::string& deviceId) {
+  std::string instanceId;
+  if (keyString(target, "InstanceID", instanceId)) return target;
+  CIMObjectPath named(target);
+  named.setKeyBindings(
+      {CIMProperty("InstanceID", CIMValue<std::string>(deviceId, false, false), true, PDT_STRING, false)});
+  return named;
+}
+
 _REZIF_Return synchronizeTarget(const CIMObjectPath& path, const CIMMethodParam& in, const char* routine, bool fix) {
   uint16_t controller = 0;
   _REZIF_Return result = serviceControllerNumber(path, routine, controller);
@@ -79,7 +91,8 @@ _REZIF_Return synchronizeTarget(const CIMObjectPath& path, const CIMMethodParam&
     return REZIF_INVALID_PARAM;
   }
   uint32_t logicalDrive = 0;
-  if (!CommonFunctions::findVdID(target, logicalDrive)) {
+  CIMObjectPath chunk = chunkNamingPath(target, deviceId);
+  if (!CommonFunctions::findVdID(chunk, logicalDrive)) {
     KyvLogMsg(KYV_LOG_ERROR, "%s :: Target is no extent of a logical drive", routine);
     return REZIF_INVALID_PARAM;
   }

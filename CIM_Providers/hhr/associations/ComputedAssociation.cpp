@@ -1,20 +1,14 @@
 #include "CIM_Providers/hhr/associations/ComputedAssociation.h"
 
 #include "CIM_Providers/framework/CommonFunctions.h"
-#include "CIM_Providers/framework/FrameworkFacade.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/framework/values/CIMException.h"
 #include "CIM_Providers/hhr/PropertyValues.h"
+#include "CIM_Providers/hhr/RequiredFacade.h"
 
 HHR_NAMESPACE_BEGIN
 
 namespace {
-
-FrameworkFacade& facade() {
-  FrameworkFacade* framework = FrameworkFacade::getInstance();
-  if (framework == nullptr) throw CIMException(CIM_ERR_FAILED, "%s", "Framework Facade not available");
-  return *framework;
-}
 
 CIMObjectPath pathOf(const CIMObjectPath& request, const std::string& className, const KeyValues& keys) {
   std::vector<CIMProperty> bindings;
@@ -27,7 +21,7 @@ CIMObjectPath pathOf(const CIMObjectPath& request, const std::string& className,
 bool fetchOne(const CIMObjectPath& path, CIMInstance& found) {
   CIMObjectPath request(path);
   std::vector<CIMInstance> instances;
-  facade().getCIMInstance(request, instances);
+  requiredFacade().getCIMInstance(request, instances);
   if (instances.size() != 1) return false;
   found = instances.front();
   return true;
@@ -74,7 +68,7 @@ void runLookup(const LookupRule& lookup, const CIMObjectPath& request, const std
   if (lookup.scan == nullptr) {
     CIMObjectPath partner = pathOf(request, lookup.partnerClass, keys);
     std::vector<CIMInstance> found;
-    facade().enumerateInstances(partner, found);
+    requiredFacade().enumerateInstances(partner, found);
     for (CIMInstance& instance : found) {
       if (carriesKeys(instance, keys)) out.push_back(instance);
     }
@@ -82,7 +76,7 @@ void runLookup(const LookupRule& lookup, const CIMObjectPath& request, const std
   }
   CIMObjectPath every = pathOf(request, lookup.partnerClass, {});
   std::vector<CIMInstance> scratch;
-  facade().enumerateInstances(every, scratch);
+  requiredFacade().enumerateInstances(every, scratch);
   for (CIMInstance& candidate : scratch) {
     bool endScan = false;
     if (keptByScan(*lookup.scan, candidate, keys.front().second, endScan)) out.push_back(candidate);
@@ -141,7 +135,7 @@ void ComputedAssociation::formOfDependents(CIMObjectPath& path, std::vector<CIMO
                                            std::vector<CIMInstance>& instances, bool returnInstances) {
   CIMObjectPath dependents("", "", m_row.dependentClass, {});
   std::vector<CIMInstance> elements;
-  facade().enumerateInstances(dependents, elements);
+  requiredFacade().enumerateInstances(dependents, elements);
   for (CIMInstance& element : elements) {
     const std::string key = firstString(element, m_row.dependentKey).value_or(std::string());
     const KeyValues partnerKeys = m_row.partnerOfDependent(key);
@@ -224,7 +218,7 @@ void ComputedAssociation::associators(CIMObjectPath& path, std::string&, std::ve
   }
   CIMObjectPath source(path);
   std::vector<CIMInstance> found;
-  facade().getCIMInstance(source, found);
+  requiredFacade().getCIMInstance(source, found);
   if (found.empty()) {
     KyvLogMsg(KYV_LOG_DEBUG, "Dependent ObjectPath Corrupted");
     throw CIMException(CIM_ERR_FAILED, "%s", "Mehtod call failed");

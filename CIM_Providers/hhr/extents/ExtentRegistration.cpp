@@ -11,6 +11,7 @@
 #include "CIM_Providers/hhr/extents/QELPrimordialStorageExtent.h"
 #include "CIM_Providers/hhr/extents/QELRemainingStorageExtent.h"
 #include "CIM_Providers/hhr/sparing/ControllerCollection.h"
+#include "CIM_Providers/hhr/sparing/MembershipRegistration.h"
 #include "CIM_Providers/hhr/sparing/QELDedicatedStorageRedundancySet.h"
 #include "CIM_Providers/hhr/sparing/QELSpareConfigurationCapabilities.h"
 #include "CIM_Providers/hhr/sparing/QELSpareConfigurationService.h"
@@ -56,6 +57,7 @@ void registerExtentPlugins() {
   PluginRegistrationTable::setFactory(kAssociatedComponentExtentRow.key, createPlugin<QEL_AssociatedComponentExtent>);
   registerExtentAssociations(std::make_index_sequence<kExtentAssociationRowCount>());
   registerSimpleAssociations<kSparingAssociationRows>(std::make_index_sequence<kSparingAssociationRowCount>());
+  registerSparingMembershipPlugins();
 }
 
 HHR_NAMESPACE_END

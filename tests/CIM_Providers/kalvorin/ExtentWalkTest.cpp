@@ -10,6 +10,7 @@
 
 #include "sim/cmpi/ExtentClassList.h"
 #include "tests/CIM_Providers/kalvorin/ClassWalk.h"
+#include "tests/CIM_Providers/kalvorin/RenderedField.h"
 
 namespace kalvorintest {
 namespace {

@@ -167,6 +167,15 @@ TEST_F(SpareAndParity, ParityIsCheckedOrRepairedOnTheTargetsLogicalDrive) {
   // Controllers compare as numbers here: 00 is 0.
   ASSERT_EQ(call(spareService("00"), "CheckParityConsistency", {refArg("Target", {target})}), 0u);
   EXPECT_EQ(library_.lastArguments, std::vector<long>{0});
+  // A chunk extent names its chunk by its own DeviceID.
+  const CIMObjectPath chunk("host1", kNs, "QEL_ConcreteStorageExtent",
+                            {keyOf("SystemCreationClassName", "QEL_ControllerComputerSystem"),
+                             keyOf("SystemName", "qelController_0"), keyOf("CreationClassName", "QEL_StorageExtent"),
+                             keyOf("DeviceID", extent)});
+  library_.calls.clear();
+  ASSERT_EQ(call(spareService("0"), "RepairParity", {refArg("Target", {chunk})}), 0u);
+  ASSERT_EQ(library_.calls.back().operation, "synchronizeLogicalDrive");
+  EXPECT_EQ(library_.calls.back().logicalDrive, mirror_);
 
   struct Case {
     const char* what;

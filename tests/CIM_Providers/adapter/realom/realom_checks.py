@@ -24,6 +24,7 @@ from sfcb_run import (SfcbRun, TIERING_PROVIDER_LIBRARY, TIERING_INDICATION_NAME
                       RAID_EVENTS_NAMESPACE)
 from tiering_driver import TieringDriver  # noqa: E402
 from block_services_checks import block_services_checks  # noqa: E402
+from sparing_checks import sparing_checks  # noqa: E402
 
 NAMESPACE = "root/kyv/qel/smi_15"
 TIERING_NAMESPACE = "root/kyv/tvx/smi_15"
@@ -1006,6 +1007,7 @@ CHECKS = [
        raid_class_walk(cls, n))
       for cls, n in RAID_DRIVE_ASSOCIATIONS + RAID_PORT_ASSOCIATIONS + RAID_EXTENT_CLASSES + RAID_VIEW_CLASSES + RAID_HARDWARE_ASSOCIATIONS
       + RAID_PART_ASSOCIATIONS],
+    *sparing_checks(NAMESPACE, raid_class_walk, raid_log, expect, PLAIN_USER),
     *[(f"the RAID provider's {RAID_EVENTS_NAMESPACE}:{cls}: names and instances ({n}); the first got back",
        raid_class_walk(cls, n, RAID_EVENTS_NAMESPACE)) for cls, n in RAID_FLATTENED_VIEWS],
     ("ain from a controller's computer system through QEL_ViewElementCapabilities answers the capabilities",

@@ -34,7 +34,8 @@ FIXTURES = [("TestProvider.reg", "TestProvider.mof"), ("StorageProvider.reg", "S
             ("KalvorinPortAssociations.reg", "KalvorinPortAssociations.mof"),
             ("KalvorinExtents.reg", "KalvorinExtents.mof"), ("KalvorinViews.reg", "KalvorinViews.mof"),
             ("KalvorinHardwareAssociations.reg", "KalvorinHardwareAssociations.mof"),
-            ("KalvorinPartAssociations.reg", "KalvorinPartAssociations.mof")]
+            ("KalvorinPartAssociations.reg", "KalvorinPartAssociations.mof"),
+            ("KalvorinSparing.reg", "KalvorinSparing.mof")]
 # The storage test provider's profile classes, in the interop namespace.
 INTEROP_FIXTURES = [(INTEROP_NAMESPACE, "HhrInterop.reg", "HhrInterop.mof")]
 # The RAID provider's test build (its real event manager and monitor), in a

@@ -8,13 +8,6 @@
 namespace hhrtest {
 namespace {
 
-CIMInstance controllerView(unsigned n) {
-  CIMInstance controller("QEL_ControllerView");
-  controller.addProperty(fwtest::stringOf("CSCreationClassName", "QEL_ControllerComputerSystem", true, true));
-  controller.addProperty(fwtest::stringOf("CSName", "qelController_" + std::to_string(n), true, true));
-  return controller;
-}
-
 // Controllers 0 and 1. Pool 0_1 is made of chunks on 0_0_1 and 0_0_2 and
 // holds a spare chunk with a group place on 0_0_5; pool 0_2 of a chunk on
 // 0_0_2; pool 1_0 (which has no volume) of one on 1_0_1. Drive 0_0_1 also
@@ -29,7 +22,7 @@ const ChunkFacts kD{"1_0_1", 2048, 700, "1_0", 1, 0};
 class ExtentAssociationTest : public FacadeWithHhrPlugins {
  protected:
   void SetUp() override {
-    doubles.cache.objects[QEL_OBJ_CONTROLLER] = {controllerView(0), controllerView(1)};
+    doubles.cache.objects[QEL_OBJ_CONTROLLER] = {controllerView("0"), controllerView("1")};
     doubles.cache.objects[QEL_OBJ_PHYSICAL_DEVICE] = {driveView("0_0_1", true), driveView("0_0_2", true),
                                                       driveView("0_0_5", true), driveView("1_0_1", true)};
     doubles.cache.objects[QEL_OBJ_CONCRETE_POOL] = {poolView("0_1", 5, 2000), poolView("0_2", 0, 500),
@@ -162,7 +155,7 @@ TEST_F(ExtentAssociationTest, EachAssociationRelatesItsPairs) {
 
 TEST_F(ExtentAssociationTest, ControllerNumbersAndIdsPairOnlyWhenWhole) {
   // Controller 10's drive and pool stay apart from controller 1's.
-  doubles.cache.objects[QEL_OBJ_CONTROLLER] = {controllerView(1), controllerView(10)};
+  doubles.cache.objects[QEL_OBJ_CONTROLLER] = {controllerView("1"), controllerView("10")};
   doubles.cache.objects[QEL_OBJ_PHYSICAL_DEVICE] = {driveView("10_0_1", true), driveView("1_0_10", true)};
   doubles.cache.objects[QEL_OBJ_CONCRETE_POOL] = {poolView("1_1", 5, 1)};
   doubles.gateway.answers.clear();

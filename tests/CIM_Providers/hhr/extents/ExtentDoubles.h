@@ -60,7 +60,10 @@ class ViewCache : public fwtest::FakeCache {
     if (failWith) return *failWith;
     if (objects.count(type) == 0) return 3;
     std::vector<CIMInstance> found;
-    const uint32_t result = FakeCache::getRepositoryObject(type, prefix, keys, keysOnly, found);
+    // A keyed query under a prefix returns every prefixed property, keys
+    // only or not.
+    const bool onlyKeys = keysOnly && (prefix.empty() || keys.empty());
+    const uint32_t result = FakeCache::getRepositoryObject(type, prefix, keys, onlyKeys, found);
     // An object without a property of the prefix is not returned.
     for (CIMInstance& object : found) {
       if (prefix.empty() || object.getPropertyCount() != 0) out.push_back(object);
@@ -175,6 +178,14 @@ inline CIMInstance driveView(const std::string& id, bool withExtent, uint64_t bl
   view.addProperty(uint64Property("SENumberOfBlocks", blocks));
   view.addProperty(booleanProperty("SEPrimordial", true));
   return view;
+}
+
+// A controller's object in the controller view.
+inline CIMInstance controllerView(const std::string& number) {
+  CIMInstance controller("QEL_ControllerView");
+  controller.addProperty(fwtest::stringOf("CSCreationClassName", "QEL_ControllerComputerSystem", true, true));
+  controller.addProperty(fwtest::stringOf("CSName", "qelController_" + number, true, true));
+  return controller;
 }
 
 // A concrete pool's object in the pool view: the "SP" pool and "SC"

@@ -7,13 +7,6 @@
 namespace hhrtest {
 namespace {
 
-CIMInstance controllerView(const std::string& number) {
-  CIMInstance controller("QEL_ControllerView");
-  controller.addProperty(fwtest::stringOf("CSCreationClassName", "QEL_ControllerComputerSystem", true, true));
-  controller.addProperty(fwtest::stringOf("CSName", "qelController_" + number, true, true));
-  return controller;
-}
-
 // Controllers 1 and 10 (a number that begins with the other's), a pool on
 // each, and a second pool on 10.
 class SparingAssociationTest : public FacadeWithHhrPlugins {

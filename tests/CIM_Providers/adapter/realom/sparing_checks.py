@@ -1,0 +1,51 @@
+"""The disk-sparing classes under sfcb: each class listed by names and
+instances, and the spare service's methods reaching the service, which
+refuses calls without their arguments and a name it does not offer."""
+
+SERVICE = "QEL_SpareConfigurationService"
+# The run's controllers: the rich one's four pools (their nine grouped
+# chunks; the striped half of its level migration keeps no redundancy, so
+# seven count for the global set), no global spare with a drive; the older
+# one has no pool.
+RAID_SPARING_CLASSES = [
+    (SERVICE, 2), ("QEL_SpareConfigurationCapabilities", 2),
+    ("QEL_DedicatedMemberOfCollection", 9), ("QEL_GlobalMemberOfCollection", 7), ("QEL_GlobalIsSpare", 0),
+    ("QEL_DedicatedHostedCollection", 4), ("QEL_GlobalStorageRedundancyCollection", 2),
+    ("QEL_HostedSpareConfigurationService", 2), ("QEL_FailOverHostedCollection", 2),
+    ("QEL_SpareConfCapElementCapabilities", 2), ("QEL_FailOverMemberOfCollection", 0)]
+# Each method called without arguments: the service's routine refuses it (4,
+# "failed") or, having no extent to release, does nothing (0, None); a name
+# in another letter case is not offered ("not supported").
+SERVICE_METHODS = [("AssignSpares", "failed"), ("UnassignSpares", None), ("CheckParityConsistency", "failed"),
+                   ("RepairParity", "failed"), ("RebuildStorageExtent", "failed"), ("assignspares", "not supported")]
+
+
+def sparing_checks(namespace, raid_class_walk, raid_log, expect, plain_user):
+    path = (f'{namespace}:{SERVICE}.CreationClassName="{SERVICE}",Name="SpareConfigService_0",'
+            f'SystemCreationClassName="QEL_ControllerComputerSystem",SystemName="qelController_0"')
+
+    def method_refused(method, outcome):
+        def check(c):
+            before = len(raid_log(c))
+            rc, out, err = c.wbemcli("cm", path, method)
+            if outcome is None:
+                expect(rc == 0 and out.endswith(f"{method}: 0"), f"{method} answered rc {rc}: {err or out}")
+                return
+            expect(rc != 0, f"{method} answered {out!r}")
+            text = raid_log(c)[before:]
+            expect(f"Method {method} {outcome} on {SERVICE}." in text, f"{method} was not {outcome}: {err}")
+        return check
+
+    def plain_user_refused(c):
+        rc, out, err = c.wbemcli("cm", path, "AssignSpares", user=plain_user)
+        expect(rc != 0 and "(2)" in err and "is not a member of Administrator/root" in err,
+               f"answered rc {rc}: {err or out}")
+
+    return [
+        *[(f"the RAID provider's {cls}: names and instances ({n}); the first got back, or its far end through ain",
+           raid_class_walk(cls, n)) for cls, n in RAID_SPARING_CLASSES],
+        *[(f"{SERVICE}'s {method} without arguments " + (f"is {outcome}" if outcome else "answers 0"),
+           method_refused(method, outcome))
+          for method, outcome in SERVICE_METHODS],
+        (f"{SERVICE}'s AssignSpares as a plain user is refused", plain_user_refused),
+    ]

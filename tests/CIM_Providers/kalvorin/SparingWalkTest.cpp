@@ -1,0 +1,331 @@
+// The disk-sparing classes walked through the strict test object manager
+// over the real storage side of two simulated rich controllers: a service
+// and capabilities per controller, each redundancy set with its member
+// chunks and spares, each association seen from both ends.
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "sim/cmpi/ExtentClassList.h"
+#include "sim/cmpi/SparingClassList.h"
+#include "tests/CIM_Providers/kalvorin/ClassWalk.h"
+#include "tests/CIM_Providers/kalvorin/RenderedField.h"
+
+namespace kalvorintest {
+namespace {
+
+using namespace cmpisim;
+
+// The DeviceID of each chunk path, in order.
+std::vector<std::string> deviceIds(const std::vector<std::string>& paths) {
+  std::vector<std::string> out;
+  for (const std::string& path : paths) {
+    const size_t at = path.find("DeviceID:string=\"") + 17;
+    out.push_back(path.substr(at, path.find('"', at) - at));
+  }
+  return out;
+}
+
+class SparingWalk : public ClassWalk<KalvorinProvider> {
+ protected:
+  static void SetUpTestSuite() {
+    ClassWalk::SetUpTestSuite();
+    addExtentClasses(*broker);
+    addSparingClasses(*broker);
+    broker->addClassKeys("QEL_SpareConfigurationService",
+                         {"CreationClassName", "Name", "SystemCreationClassName", "SystemName"});
+    // The service's reasons are read from the module log, written only where
+    // its file exists.
+    std::ofstream(root->file("var/log/SMIS.txt")).flush();
+  }
+  static CMPIObjectPath* spareService(unsigned controller) {
+    const std::string n = std::to_string(controller);
+    return broker->newPath(kNs, "QEL_SpareConfigurationService",
+                           {{"CreationClassName", broker->text("QEL_SpareConfigurationService")},
+                            {"Name", broker->text("SpareConfigService_" + n)},
+                            {"SystemCreationClassName", broker->text("QEL_ControllerComputerSystem")},
+                            {"SystemName", broker->text("qelController_" + n)}});
+  }
+  static CMPIObjectPath* chunkPath(const std::string& deviceId) {
+    return broker->newPath(kNs, "QEL_ConcreteStorageExtent",
+                           {{"SystemCreationClassName", broker->text("QEL_ControllerComputerSystem")},
+                            {"SystemName", broker->text("qelController_" + deviceId.substr(0, deviceId.find('_')))},
+                            {"CreationClassName", broker->text("QEL_StorageExtent")},
+                            {"DeviceID", broker->text(deviceId)}});
+  }
+  // The grouped chunks of each pool, by pool id, in listing order.
+  static std::map<std::string, std::vector<std::string>> chunksByPool() {
+    std::map<std::string, std::vector<std::string>> out;
+    for (const std::string& c : instances("QEL_ConcreteStorageExtent")) out[field(c, "PoolId")].push_back(field(c, "DeviceID"));
+    return out;
+  }
+};
+
+TEST_F(SparingWalk, AServiceAndCapabilitiesPerControllerEachTiedToIt) {
+  ASSERT_TRUE(storageSideIsUp());
+  std::vector<std::string> services;
+  for (const std::string& s : namedAndGotBack("QEL_SpareConfigurationService")) services.push_back(field(s, "Name"));
+  EXPECT_EQ(services, (std::vector<std::string>{"SpareConfigService_0", "SpareConfigService_1"}));
+  std::vector<std::string> capabilities;
+  for (const std::string& c : namedAndGotBack("QEL_SpareConfigurationCapabilities")) {
+    capabilities.push_back(field(c, "InstanceID"));
+  }
+  EXPECT_EQ(capabilities,
+            (std::vector<std::string>{"SpareConfigurationCapabilities_0", "SpareConfigurationCapabilities_1"}));
+
+  const size_t pools = instances("QEL_ConcreteStoragePool").size();
+  const std::map<std::string, size_t> expected = {
+      {"QEL_DedicatedHostedCollection", pools},     {"QEL_GlobalStorageRedundancyCollection", 2},
+      {"QEL_HostedSpareConfigurationService", 2},   {"QEL_FailOverHostedCollection", 2},
+      {"QEL_SpareConfCapElementCapabilities", 2},   {"QEL_FailOverMemberOfCollection", 0}};
+  for (const SimClassRow& row : sparingClassRows()) {
+    if (expected.count(row.className) == 0) continue;
+    SCOPED_TRACE(row.className);
+    const std::vector<std::string> pairs = pairNames(row);
+    EXPECT_EQ(pairs.size(), expected.at(row.className));
+    if (!pairs.empty()) expectSeenFromBothEnds(row, pairs.back());
+  }
+}
+
+TEST_F(SparingWalk, EachSetLeadsToItsMemberChunksAndBack) {
+  const std::map<std::string, std::vector<std::string>> members = chunksByPool();
+  std::map<std::string, std::string> levels;
+  for (const std::string& view : instances("QEL_ConcreteStoragePoolView")) {
+    levels[field(view, "SPInstanceID")] = field(view, "SPRAIDLevel");
+  }
+  std::map<std::string, std::vector<std::string>> redundantChunks;
+  size_t dedicatedPairs = 0;
+  size_t globalPairs = 0;
+  std::set<std::string> plainLevels;
+  for (const auto& pool : levels) {
+    const std::vector<std::string>& chunks = members.count(pool.first) ? members.at(pool.first) : std::vector<std::string>{};
+    dedicatedPairs += chunks.size();
+    SCOPED_TRACE(pool.first);
+    EXPECT_EQ(deviceIds(associatorNames(byInstanceId("QEL_DedicatedStorageRedundancySet", "RedundancySet_" + pool.first),
+                                        "QEL_DedicatedMemberOfCollection")),
+              chunks);
+    ASSERT_FALSE(chunks.empty());
+    const std::vector<std::string> ownSet = associatorNames(chunkPath(chunks.front()), "QEL_DedicatedMemberOfCollection");
+    ASSERT_EQ(ownSet.size(), 1u);
+    EXPECT_NE(ownSet[0].find("InstanceID:string=\"RedundancySet_" + pool.first + "\""), std::string::npos);
+    const std::string controller = pool.first.substr(0, pool.first.find('_'));
+    const std::vector<std::string> globalSet = associatorNames(chunkPath(chunks.front()), "QEL_GlobalMemberOfCollection");
+    if (pool.second == "0" || pool.second == "15") {
+      plainLevels.insert(pool.first);
+      EXPECT_TRUE(globalSet.empty());
+      continue;
+    }
+    globalPairs += chunks.size();
+    auto& ofController = redundantChunks[controller];
+    ofController.insert(ofController.end(), chunks.begin(), chunks.end());
+    ASSERT_EQ(globalSet.size(), 1u);
+    EXPECT_NE(globalSet[0].find("InstanceID:string=\"GlobalRedundancySet_" + controller + "\""), std::string::npos);
+  }
+  EXPECT_EQ(plainLevels, (std::set<std::string>{"0_2", "1_2"}));  // the striped halves of the level migrations
+  for (const char* controller : {"0", "1"}) {
+    EXPECT_EQ(deviceIds(associatorNames(byInstanceId("QEL_GlobalStorageRedundancySet",
+                                                     std::string("GlobalRedundancySet_") + controller),
+                                        "QEL_GlobalMemberOfCollection")),
+              redundantChunks[controller])
+        << controller;
+  }
+
+  std::map<std::string, size_t> expected = {{"QEL_DedicatedMemberOfCollection", dedicatedPairs},
+                                            {"QEL_GlobalMemberOfCollection", globalPairs},
+                                            // The global spare of each controller has lost its drive.
+                                            {"QEL_GlobalIsSpare", 0}};
+  for (const SimClassRow& row : sparingClassRows()) {
+    if (expected.count(row.className) == 0) continue;
+    SCOPED_TRACE(row.className);
+    const std::vector<std::string> pairs = pairNames(row);
+    EXPECT_EQ(pairs.size(), expected.at(row.className));
+    if (!pairs.empty()) expectSeenFromBothEnds(row, pairs.front());
+  }
+
+  // A pair is got back while its chunk belongs to its set, and not across
+  // pools.
+  const std::string chunk00 = members.at("0_0").front();
+  for (const auto& asked : std::vector<std::pair<std::string, size_t>>{{"RedundancySet_0_0", 1}, {"RedundancySet_0_1", 0}}) {
+    SimResult* result = broker->newResult();
+    CMPIObjectPath* pair = broker->newPath(
+        kNs, "QEL_DedicatedMemberOfCollection",
+        {{"Collection", SimBroker::reference(byInstanceId("QEL_DedicatedStorageRedundancySet", asked.first))},
+         {"Member", SimBroker::reference(chunkPath(chunk00))}});
+    mis.instance->ft->getInstance(mis.instance, broker->newContext(), &result->face, pair, nullptr);
+    EXPECT_EQ(result->ofKind("instance").size(), asked.second) << asked.first;
+  }
+}
+
+// The spare and parity commands sent from a mark on: spare adds (CT 41)
+// and removals (CT 42) to the global set or a container's, and a logical
+// drive's parity check (CT 141) or repair (CT 61).
+std::vector<std::string> spareAndParityCommands(const ControllerSimulator& simulator, size_t mark) {
+  constexpr uint16_t kContainerCommand = 500;
+  constexpr uint32_t kGlobalSet = 0x80000000u;
+  constexpr uint32_t kFirstUid = 0x100u;
+  std::vector<std::string> out;
+  const std::vector<SimFibRecord>& log = simulator.fibLog();
+  for (size_t i = mark; i < log.size(); ++i) {
+    const SimFibRecord& r = log[i];
+    if (r.command != kContainerCommand) continue;
+    const std::string set = r.p[0] == kGlobalSet ? "global" : "container " + std::to_string(r.p[0] - kFirstUid);
+    const std::string slice = " slice " + std::to_string(r.p[1]);
+    if (r.ctCode == 41) out.push_back("add " + set + slice);
+    if (r.ctCode == 42) out.push_back("remove " + set + slice);
+    if (r.ctCode == 141) out.push_back("check container " + std::to_string(r.p[0]));
+    if (r.ctCode == 61) out.push_back("repair container " + std::to_string(r.p[0]));
+  }
+  return out;
+}
+
+// The service's methods as an administrator, in order (each row starts
+// from what the rows before left): result, the service's reason, the
+// requests the controller receives. The sleeping drive 0_1_2 (slice 5) is
+// the RAID 5's dedicated spare at the start and again at the end.
+TEST_F(SparingWalk, TheServiceChangesSparesAndChecksParityOnTheController) {
+  auto drives = [](const std::vector<std::string>& ids) {
+    std::vector<CMPIData> refs;
+    for (const std::string& id : ids) {
+      refs.push_back(SimBroker::reference(
+          broker->newPath(kNs, "QEL_PrimordialStorageExtent",
+                          {{"SystemCreationClassName", broker->text("QEL_ControllerComputerSystem")},
+                           {"SystemName", broker->text("qelController_" + id.substr(0, 1))},
+                           {"CreationClassName", broker->text("QEL_StorageExtent")},
+                           {"DeviceID", broker->text(id)}})));
+    }
+    return SimBroker::array(CMPI_refA, broker->newArray(CMPI_ref, refs));
+  };
+  auto ref = [](const char* className, const std::string& id) {
+    return SimBroker::reference(byInstanceId(className, id));
+  };
+  const CMPIData global0 = ref("QEL_GlobalStorageRedundancySet", "GlobalRedundancySet_0");
+  const CMPIData mirrorPool = ref("QEL_ConcreteStoragePool", "0_1");
+  const std::string mirrorChunk = chunksByPool().at("0_1").front();
+  const std::string foreignChunk = chunksByPool().at("1_1").front();
+  // The global spares of controller 0 as the drive view holds them after
+  // the controller's event, and whether the RAID 5 (0_0) and the mirror
+  // (0_1) have a dedicated spare, as their sets read it live.
+  auto sparing = [] {
+    constexpr const char* kGlobalSpare = "1";
+    std::string text = "global:";
+    for (const std::string& view : instances("QEL_DiskDriveView")) {
+      const std::string id = field(view, "DDDeviceID");
+      if (id.rfind("0_", 0) == 0 && field(view, "DDSpareType") == kGlobalSpare) text += " " + id;
+    }
+    for (const std::string& set : instances("QEL_DedicatedStorageRedundancySet")) {
+      const std::string id = field(set, "InstanceID");
+      if (id == "RedundancySet_0_0" || id == "RedundancySet_0_1") {
+        text += ", " + id.substr(14) + (field(set, "RedundancyStatus") == "2" ? " spare" : " none");
+      }
+    }
+    return text;
+  };
+  struct Row {
+    const char* what;
+    const char* method;
+    CMPIArgs* in;
+    uint32_t value;        // as the client receives it: 4 and 1 both come as 1
+    const char* reason;    // "failed", "not supported" or none
+    std::vector<std::string> sent;
+    const char* after;  // the spares after the call
+  };
+  const CMPIData sleeping = drives({"0_1_2"});
+  const char* kStart = "global:, 0_0 spare, 0_1 none";
+  const char* kNone = "global:, 0_0 none, 0_1 none";
+  const char* kMirror = "global:, 0_0 none, 0_1 spare";
+  ASSERT_EQ(sparing(), kStart);
+  const Row rows[] = {
+      {"release the dedicated spare", "UnassignSpares",
+       broker->newArgs({{"InExtents", sleeping}, {"InPool", ref("QEL_ConcreteStoragePool", "0_0")}}), 0, nullptr,
+       {"remove container 0 slice 5"}, kNone},
+      {"make it a global spare", "AssignSpares", broker->newArgs({{"InExtents", sleeping}, {"RedundancySet", global0}}),
+       0, nullptr, {"add global slice 5"}, "global: 0_1_2, 0_0 none, 0_1 none"},
+      {"and back", "UnassignSpares", broker->newArgs({{"InExtents", sleeping}}), 0, nullptr, {"remove global slice 5"},
+       kNone},
+      {"dedicate it to the mirror", "AssignSpares",
+       broker->newArgs({{"InExtents", sleeping},
+                        {"RedundancySet", ref("QEL_DedicatedStorageRedundancySet", "RedundancySet_0_1")}}),
+       0, nullptr, {"add container 1 slice 5"}, kMirror},
+      {"a set of controller 1", "AssignSpares",
+       broker->newArgs({{"InExtents", sleeping},
+                        {"RedundancySet", ref("QEL_DedicatedStorageRedundancySet", "RedundancySet_1_0")}}),
+       1, "failed", {}, kMirror},
+      {"a foreign third extent", "UnassignSpares",
+       broker->newArgs({{"InExtents", drives({"0_1_2", "0_0_0", "1_0_0"})}, {"InPool", mirrorPool}}), 1, "failed", {},
+       kMirror},
+      {"check parity of a mirror chunk", "CheckParityConsistency",
+       broker->newArgs({{"Target", SimBroker::reference(chunkPath(mirrorChunk))}}), 0, nullptr,
+       {"check container 1"}, kMirror},
+      {"repair parity of a mirror chunk", "RepairParity",
+       broker->newArgs({{"Target", SimBroker::reference(chunkPath(mirrorChunk))}}), 0, nullptr,
+       {"repair container 1"}, kMirror},
+      {"a target on controller 1", "RepairParity",
+       broker->newArgs({{"Target", SimBroker::reference(chunkPath(foreignChunk))}}), 1, "failed", {}, kMirror},
+      {"a name in other case", "assignspares", broker->newArgs({{"InExtents", sleeping}, {"RedundancySet", global0}}),
+       1, "not supported", {}, kMirror},
+      {"no rebuild", "RebuildStorageExtent",
+       broker->newArgs({{"Target", SimBroker::reference(chunkPath(mirrorChunk))}}), 1, "failed", {}, kMirror},
+      {"release it from the mirror", "UnassignSpares", broker->newArgs({{"InExtents", sleeping}, {"InPool", mirrorPool}}),
+       0, nullptr, {"remove container 1 slice 5"}, kNone},
+      {"give it back to the RAID 5", "AssignSpares",
+       broker->newArgs({{"InExtents", sleeping},
+                        {"RedundancySet", ref("QEL_DedicatedStorageRedundancySet", "RedundancySet_0_0")}}),
+       0, nullptr, {"add container 0 slice 5"}, kStart},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const size_t mark = simulator->fibLog().size();
+    const size_t logged = moduleLog().size();
+    const Answer answer = invoke(spareService(0), row.method, row.in);
+    EXPECT_EQ(returned(answer), row.value);
+    EXPECT_TRUE(answer.out.empty());
+    const std::string log = moduleLog().substr(logged);
+    const std::string failed = std::string("Method ") + row.method + " failed on QEL_SpareConfigurationService.";
+    const std::string unsupported = std::string("Method ") + row.method + " not supported on QEL_SpareConfigurationService.";
+    EXPECT_EQ(log.find(failed) != std::string::npos, row.reason != nullptr && std::string(row.reason) == "failed") << log;
+    EXPECT_EQ(log.find(unsupported) != std::string::npos,
+              row.reason != nullptr && std::string(row.reason) == "not supported");
+    EXPECT_EQ(spareAndParityCommands(*simulator, mark), row.sent);
+    // The controller's configuration reloads after its event; the
+    // chunk-based classes then read the change without a cache rebuild.
+    eventually([&] { return sparing() == row.after; });
+    EXPECT_EQ(sparing(), row.after);
+  }
+
+  // A release the controller refuses (its transport fails) answers 4 and
+  // leaves the spare where it was.
+  SimFault refused;
+  refused.kind = SimFault::Kind::Errno;
+  refused.fibCommand = 500;
+  refused.ctCode = 42;
+  refused.value = EIO;
+  simulator->addFault(refused);
+  const size_t logged = moduleLog().size();
+  EXPECT_EQ(returned(invoke(spareService(0), "UnassignSpares",
+                            broker->newArgs({{"InExtents", sleeping}, {"InPool", ref("QEL_ConcreteStoragePool", "0_0")}}))),
+            1u);
+  EXPECT_NE(moduleLog().substr(logged).find("Method UnassignSpares failed on QEL_SpareConfigurationService."),
+            std::string::npos);
+  simulator->faults().clear();
+  EXPECT_EQ(sparing(), kStart);
+}
+
+// A plain user's call is refused before it reaches the controller.
+TEST_F(SparingWalk, APlainUserAssignsNoSpare) {
+  const size_t mark = simulator->fibLog().size();
+  CMPIArgs* in = broker->newArgs(
+      {{"InExtents", SimBroker::array(CMPI_refA, broker->newArray(CMPI_ref, {SimBroker::reference(chunkPath("0_1_2"))}))},
+       {"RedundancySet", SimBroker::reference(byInstanceId("QEL_GlobalStorageRedundancySet", "GlobalRedundancySet_0"))}});
+  SimResult* result = broker->newResult();
+  const CMPIStatus status =
+      mis.method->ft->invokeMethod(mis.method, broker->newContext("oper"), &result->face, spareService(0), "AssignSpares", in,
+                                   broker->newArgs());
+  EXPECT_EQ(status.rc, CMPI_RC_ERR_ACCESS_DENIED);
+  ASSERT_NE(status.msg, nullptr);
+  EXPECT_NE(std::string(status.msg->ft->getCharPtr(status.msg, nullptr)).find(" : is not a member of Administrator/root"),
+            std::string::npos);
+  EXPECT_TRUE(spareAndParityCommands(*simulator, mark).empty());
+}
+
+}  // namespace
+}  // namespace kalvorintest

@@ -11,6 +11,7 @@
 #include "sim/cmpi/DriveClassList.h"
 #include "sim/cmpi/SimCmpiObjects.h"
 #include "tests/CIM_Providers/kalvorin/KalvorinFixture.h"
+#include "tests/CIM_Providers/kalvorin/RenderedField.h"
 
 namespace kalvorintest {
 
@@ -39,21 +40,6 @@ inline RenderedPath takenApart(const std::string& text) {
     at = to + 2;
   }
   return p;
-}
-
-// The value text of a property in a rendered instance, without the quotes
-// of a string; empty when the instance lacks it.
-inline std::string field(const std::string& instance, const std::string& property) {
-  const size_t brace = instance.find('{');
-  size_t at = instance.find("{" + property + ":", brace);
-  if (at == std::string::npos) at = instance.find("," + property + ":", brace);
-  if (at == std::string::npos) return std::string();
-  size_t from = instance.find('=', at) + 1;
-  if (instance[from] == '[') ++from;
-  if (instance[from] == '"') return instance.substr(from + 1, instance.find('"', from + 1) - from - 1);
-  size_t to = from;
-  while (to < instance.size() && instance[to] != ',' && instance[to] != '}' && instance[to] != ']') ++to;
-  return instance.substr(from, to - from);
 }
 
 template <typename Host>

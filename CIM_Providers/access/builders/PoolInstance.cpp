@@ -227,8 +227,7 @@ void insertVolumeDetails(LogicalDrive* drive, rezCIMInstanceWrapper pool) {
 
   QelCacheManager* cache = QelCacheManager::getInstance(true);
   if (cache == nullptr) return;
-  CIMInstance copy = volume;
-  cache->addObjInstance(QEL_OBJ_STORAGE_VOLUME, std::move(copy));
+  cache->addObjInstance(QEL_OBJ_STORAGE_VOLUME, std::move(volume));
 }
 
 ACCESS_NAMESPACE_END

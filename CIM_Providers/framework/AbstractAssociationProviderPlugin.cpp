@@ -1,7 +1,6 @@
 #include "CIM_Providers/framework/AbstractAssociationProviderPlugin.h"
 
 #include <cctype>
-#include <optional>
 #include <utility>
 
 #include "CIM_Providers/framework/values/CIMException.h"
@@ -22,9 +21,9 @@ namespace {
 // The first path a reference property holds; false when it holds none.
 bool firstReference(const CIMProperty& property, CIMObjectPath& reference) {
   if (property.getType() != PDT_REFERENCE) return false;
-  CIMValue<CIMObjectPath> value = property.getObjectPathValue();
-  if (value.m_data.empty()) return false;
-  reference = value.m_data.front();
+  const std::vector<CIMObjectPath>& paths = property.m_objectPathValue.m_data;
+  if (paths.empty()) return false;
+  reference = paths.front();
   return true;
 }
 
@@ -49,6 +48,23 @@ CIMProperty AbstractAssociationProviderPlugin::referenceTo(const std::string& na
   return reference;
 }
 
+AbstractAssociationProviderPlugin::EndReferences::EndReferences(std::string role, const std::vector<CIMInstance>& ends,
+                                                                const std::vector<EndPair>& pairs,
+                                                                size_t EndPair::*end)
+    : m_role(std::move(role)), m_ends(ends), m_references(ends.size()), m_usesLeft(ends.size(), 0) {
+  for (const EndPair& pair : pairs) ++m_usesLeft[pair.*end];
+}
+
+CIMProperty AbstractAssociationProviderPlugin::EndReferences::take(const AbstractAssociationProviderPlugin& plugin,
+                                                                   size_t index) {
+  std::optional<CIMProperty>& reference = m_references[index];
+  if (!reference) reference = plugin.referenceTo(m_role, m_ends[index]);
+  if (--m_usesLeft[index] > 0) return *reference;
+  CIMProperty last(std::move(*reference));
+  reference.reset();
+  return last;
+}
+
 void AbstractAssociationProviderPlugin::enumerateInstances(CIMObjectPath& path, std::vector<CIMInstance>& out,
                                                            bool) {
   try {
@@ -64,20 +80,17 @@ void AbstractAssociationProviderPlugin::enumerateInstances(CIMObjectPath& path, 
     const CIMObjectPath associationPath(path.getHostName(), path.getNameSpace(), path.getClassName(), {});
     std::vector<EndPair> pairs;
     pairEnds(antecedents, dependents, pairs);
-    // Each end's reference is made once, however many pairs it is in.
-    const std::string antecedentRole = getAntecedentPropertyName();
-    const std::string dependentRole = getDependentPropertyName();
-    std::vector<std::optional<CIMProperty>> antecedentReferences(antecedents.size());
-    std::vector<std::optional<CIMProperty>> dependentReferences(dependents.size());
+    // Each end's reference is made once, however many pairs it is in, and
+    // handed to the last of them rather than copied.
+    EndReferences antecedentReferences(getAntecedentPropertyName(), antecedents, pairs, &EndPair::antecedent);
+    EndReferences dependentReferences(getDependentPropertyName(), dependents, pairs, &EndPair::dependent);
+    out.reserve(out.size() + pairs.size());
     for (EndPair& pair : pairs) {
-      std::optional<CIMProperty>& antecedent = antecedentReferences[pair.antecedent];
-      if (!antecedent) antecedent = referenceTo(antecedentRole, antecedents[pair.antecedent]);
-      std::optional<CIMProperty>& dependent = dependentReferences[pair.dependent];
-      if (!dependent) dependent = referenceTo(dependentRole, dependents[pair.dependent]);
       CIMInstance association;
       association.setPath(associationPath);
-      association.addProperty(*antecedent);
-      association.addProperty(*dependent);
+      association.reserveProperties(static_cast<uint32_t>(2 + pair.extraProperties.size()));
+      association.addProperty(antecedentReferences.take(*this, pair.antecedent));
+      association.addProperty(dependentReferences.take(*this, pair.dependent));
       for (CIMProperty& property : pair.extraProperties) association.addProperty(std::move(property));
       out.push_back(std::move(association));
     }
@@ -142,7 +155,7 @@ std::vector<CIMInstance> AbstractAssociationProviderPlugin::associationHelper(CI
       int matches = 0;
       int roleHits = 0;
       int resultRoleHits = 0;
-      for (const CIMProperty& property : instance.getPropertyList()) {
+      for (const CIMProperty& property : instance.properties()) {
         CIMObjectPath reference;
         if (!firstReference(property, reference)) continue;
         const std::string lowerName = toLower(property.getName());
@@ -197,7 +210,7 @@ void AbstractAssociationProviderPlugin::associators(CIMObjectPath& path, std::st
     // however the client wrote the class.
     std::vector<CIMObjectPath> farEnds;
     for (const CIMInstance& association : associations) {
-      for (const CIMProperty& property : association.getPropertyList()) {
+      for (const CIMProperty& property : association.properties()) {
         CIMObjectPath reference;
         if (!firstReference(property, reference)) continue;
         if (reference == path) continue;

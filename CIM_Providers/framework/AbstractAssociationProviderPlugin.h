@@ -4,6 +4,7 @@
 // belong together; the base derives every CIM operation from that by
 // enumerating both ends through the framework facade.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,21 @@ class AbstractAssociationProviderPlugin : public AbstractInstanceProviderPlugin 
 
  private:
   CIMProperty referenceTo(const std::string& name, const CIMInstance& end) const;
+
+  // The reference property to each instance of one end, made on its first
+  // pair; its last pair takes it, earlier ones get copies.
+  class EndReferences {
+   public:
+    EndReferences(std::string role, const std::vector<CIMInstance>& ends, const std::vector<EndPair>& pairs,
+                  size_t EndPair::*end);
+    CIMProperty take(const AbstractAssociationProviderPlugin& plugin, size_t index);
+
+   private:
+    std::string m_role;
+    const std::vector<CIMInstance>& m_ends;
+    std::vector<std::optional<CIMProperty>> m_references;
+    std::vector<size_t> m_usesLeft;
+  };
 };
 
 CIM_FWF_NAMESPACE_END

@@ -33,8 +33,11 @@ void storeWhenFilled(_eQELObjectType type, rezCIMInstanceWrapper& instance) {
   if (instance.getPropertyCount() == 0) return;
   QelCacheManager* cache = QelCacheManager::getInstance(true);
   if (cache == nullptr) return;
-  CIMInstance copy = instance;
-  cache->addObjInstance(type, std::move(copy));
+  // The builder empties the instance before its next use: it is stored
+  // itself, and the next one gets room for as many properties.
+  const uint32_t count = instance.getPropertyCount();
+  cache->addObjInstance(type, std::move(instance));
+  instance.reserveProperties(count);
 }
 
 bool isBuildableDisk(STORLIB_NS::PhysicalDevice* device) {

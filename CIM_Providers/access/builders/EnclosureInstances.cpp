@@ -96,8 +96,11 @@ void addSasDetails(SESElement* element, rezCIMInstanceWrapper& instance) {
 void storeElement(rezCIMInstanceWrapper& instance) {
   QelCacheManager* cache = QelCacheManager::getInstance(true);
   if (cache == nullptr) return;
-  CIMInstance copy = instance;
-  cache->addObjInstance(QEL_OBJ_SES_ELEMENT, std::move(copy));
+  // The walk empties the element before its next use: it is stored itself,
+  // and the next one gets room for as many properties.
+  const uint32_t count = instance.getPropertyCount();
+  cache->addObjInstance(QEL_OBJ_SES_ELEMENT, std::move(instance));
+  instance.reserveProperties(count);
 }
 
 }  // namespace

@@ -101,18 +101,14 @@ unsigned int raid5EEStateOf(LogicalDrive* drive) {
   return static_cast<unsigned int>(drive->raid5EEState);
 }
 
-std::vector<std::string> stringsOf(CIMInstance& instance, const char* name) {
-  std::vector<std::string> values;
-  CIMProperty* property = instance.getPropertyByName(name);
-  if (property != nullptr) property->getStringValue().getStringData(values);
-  return values;
+std::vector<std::string> stringsOf(const CIMInstance& instance, const char* name) {
+  const CIMProperty* property = instance.findPropertyByName(name);
+  return property != nullptr ? property->m_stringValue.m_data : std::vector<std::string>();
 }
 
-std::vector<unsigned short> shortsOf(CIMInstance& instance, const char* name) {
-  std::vector<unsigned short> values;
-  CIMProperty* property = instance.getPropertyByName(name);
-  if (property != nullptr) property->getUint16Value().getuint16Data(values);
-  return values;
+std::vector<unsigned short> shortsOf(const CIMInstance& instance, const char* name) {
+  const CIMProperty* property = instance.findPropertyByName(name);
+  return property != nullptr ? property->m_uint16Value.m_data : std::vector<unsigned short>();
 }
 
 }  // namespace
@@ -206,7 +202,7 @@ void insertPoolDetails(LogicalDrive* drive, rezCIMInstanceWrapper& pool) {
   insertVolumeDetails(drive, pool);
 }
 
-void insertVolumeDetails(LogicalDrive* drive, rezCIMInstanceWrapper pool) {
+void insertVolumeDetails(LogicalDrive* drive, const rezCIMInstanceWrapper& pool) {
   rezCIMInstanceWrapper volume;
   volume.rezAddProp("SVSystemCreationClassName", std::string("QEL_ControllerComputerSystem"), true, true);
   volume.rezAddProp("SVSystemName", formatName("qelController_%d", g_AdapterIndex), true, true);
@@ -232,8 +228,7 @@ void insertVolumeDetails(LogicalDrive* drive, rezCIMInstanceWrapper pool) {
 
   QelCacheManager* cache = QelCacheManager::getInstance(true);
   if (cache == nullptr) return;
-  CIMInstance copy = volume;
-  cache->addObjInstance(QEL_OBJ_STORAGE_VOLUME, std::move(copy));
+  cache->addObjInstance(QEL_OBJ_STORAGE_VOLUME, std::move(volume));
 }
 
 ACCESS_NAMESPACE_END

@@ -39,7 +39,7 @@ void addphyInfo(rezCIMInstanceWrapper& instance, STORLIB_NS::SASPhy* phy);
 // Fills the pool instance (SP, SC) and stores the volume made from it
 // (type 2). Throws REZIF_NO_LIBRARY (21) when the gateway holds no library.
 void insertPoolDetails(STORLIB_NS::LogicalDrive* logicalDrive, rezCIMInstanceWrapper& instance);
-void insertVolumeDetails(STORLIB_NS::LogicalDrive* logicalDrive, rezCIMInstanceWrapper pool);
+void insertVolumeDetails(STORLIB_NS::LogicalDrive* logicalDrive, const rezCIMInstanceWrapper& pool);
 // The fixed settings (type 15), one per RAID type the controller supports.
 // Returns 1.
 int updateAssociatedStorageSettings(STORLIB_NS::Adapter* controller, int controllerIndex);

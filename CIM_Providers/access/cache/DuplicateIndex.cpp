@@ -2,7 +2,6 @@
 
 #include <functional>
 
-#include "CIM_Providers/access/cache/InstanceMatching.h"
 
 ACCESS_NAMESPACE_BEGIN
 
@@ -48,53 +47,84 @@ size_t hashOf(const CIMProperty& property) {
 }
 
 // The key-flag properties of an instance, the ones a duplicate must match.
-std::vector<CIMProperty> flaggedKeys(const CIMInstance& instance) {
-  std::vector<CIMProperty> keys = instance.getKeyPropertyList();
-  std::vector<CIMProperty> flagged;
-  flagged.reserve(keys.size());
-  for (CIMProperty& key : keys)
-    if (key.m_isKey) flagged.push_back(std::move(key));
+std::vector<const CIMProperty*> flaggedKeys(const CIMInstance& instance) {
+  std::vector<const CIMProperty*> flagged;
+  const uint32_t count = instance.getKeyPropertyCount();
+  flagged.reserve(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    const CIMProperty& key = instance.keyPropertyAt(i);
+    if (key.m_isKey) flagged.push_back(&key);
+  }
   return flagged;
+}
+
+// isDuplicateOf over the candidate's flagged keys read in place.
+bool holdsKeys(const CIMInstance& stored, const std::vector<const CIMProperty*>& keys) {
+  for (const CIMProperty* key : keys) {
+    const CIMProperty* found = stored.findPropertyByName(key->m_name);
+    if (found == nullptr || !key->equals(*found)) return false;
+  }
+  return true;
 }
 
 }  // namespace
 
-bool DuplicateIndex::holds(std::vector<CIMInstance>& stored, const CIMInstance& candidate) {
-  const std::vector<CIMProperty> keys = flaggedKeys(candidate);
-  std::vector<std::string> names;
-  names.reserve(keys.size());
+bool DuplicateIndex::holds(const std::vector<CIMInstance>& stored, const CIMInstance& candidate) {
+  return holds(stored.data(), stored.size(), candidate);
+}
+
+void DuplicateIndex::appended(const std::vector<CIMInstance>& stored) { appended(stored.data(), stored.size()); }
+
+bool DuplicateIndex::holds(const CIMInstance* stored, size_t count, const CIMInstance& candidate) {
+  const std::vector<const CIMProperty*> keys = flaggedKeys(candidate);
   size_t hash = 0;
-  for (const CIMProperty& key : keys) {
-    names.push_back(key.m_name);
-    mix(hash, hashOf(key));
-  }
-  Shape& shape = shapeFor(std::move(names), stored);
+  for (const CIMProperty* key : keys) mix(hash, hashOf(*key));
+  Shape& shape = shapeFor(keys, stored, count);
   const auto bucket = shape.positions.equal_range(hash);
   for (auto it = bucket.first; it != bucket.second; ++it)
-    if (isDuplicateOf(stored[it->second], keys)) return true;
+    if (holdsKeys(stored[it->second], keys)) return true;
   return false;
 }
 
-void DuplicateIndex::appended(std::vector<CIMInstance>& stored) {
-  if (stored.empty()) return;
-  for (Shape& shape : m_shapes) take(shape, stored, stored.size() - 1);
+void DuplicateIndex::appended(const CIMInstance* stored, size_t count) {
+  if (count == 0) return;
+  for (Shape& shape : m_shapes) take(shape, stored, count - 1);
 }
 
-DuplicateIndex::Shape& DuplicateIndex::shapeFor(std::vector<std::string> names, std::vector<CIMInstance>& stored) {
+size_t DuplicateIndex::firstDuplicate(const std::vector<CIMInstance>& instances) {
+  DuplicateIndex index;
+  for (size_t position = 0; position < instances.size(); ++position) {
+    if (position > 0 && index.holds(instances.data(), position, instances[position])) return position;
+    index.appended(instances.data(), position + 1);
+  }
+  return instances.size();
+}
+
+DuplicateIndex::Shape& DuplicateIndex::shapeFor(const std::vector<const CIMProperty*>& keys,
+                                                const CIMInstance* stored, size_t count) {
+  const auto sameNames = [&keys](const Shape& shape) {
+    if (shape.names.size() != keys.size()) return false;
+    for (size_t i = 0; i < keys.size(); ++i)
+      if (shape.names[i] != keys[i]->m_name) return false;
+    return true;
+  };
   for (Shape& shape : m_shapes)
-    if (shape.names == names) return shape;
+    if (sameNames(shape)) return shape;
+  std::vector<std::string> names;
+  names.reserve(keys.size());
+  for (const CIMProperty* key : keys) names.push_back(key->m_name);
   m_shapes.push_back(Shape{std::move(names), {}});
   Shape& shape = m_shapes.back();
-  for (size_t position = 0; position < stored.size(); ++position) take(shape, stored, position);
+  for (size_t position = 0; position < count; ++position) take(shape, stored, position);
   return shape;
 }
 
 // A stored instance lacking one of the names as a key-flag property can
 // duplicate no candidate of that shape and is left out.
-void DuplicateIndex::take(Shape& shape, std::vector<CIMInstance>& stored, size_t position) {
+void DuplicateIndex::take(Shape& shape, const CIMInstance* stored, size_t position) {
   size_t hash = 0;
   for (const std::string& name : shape.names) {
-    const CIMProperty* property = stored[position].getPropertyByName(name);
+    const CIMProperty* property = stored[position].findPropertyByName(name);
     if (property == nullptr || !property->m_isKey) return;
     mix(hash, hashOf(*property));
   }

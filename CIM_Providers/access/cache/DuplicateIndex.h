@@ -24,9 +24,19 @@ class DuplicateIndex {
  public:
   // True when an instance of `stored` (the list this index follows) holds
   // `candidate`.
-  bool holds(std::vector<CIMInstance>& stored, const CIMInstance& candidate);
+  bool holds(const std::vector<CIMInstance>& stored, const CIMInstance& candidate);
   // Takes in the last instance of `stored`, just appended.
-  void appended(std::vector<CIMInstance>& stored);
+  void appended(const std::vector<CIMInstance>& stored);
+
+  // The same over the first `count` instances of a list, for a list whose
+  // copy would keep them all.
+  bool holds(const CIMInstance* stored, size_t count, const CIMInstance& candidate);
+  void appended(const CIMInstance* stored, size_t count);
+
+  // The position of the first instance of `instances` that one before it
+  // holds, as a copy taking them in order would leave out; the count when
+  // there is none.
+  static size_t firstDuplicate(const std::vector<CIMInstance>& instances);
 
  private:
   // The stored instances bucketed for candidates with one list of key names
@@ -36,8 +46,8 @@ class DuplicateIndex {
     std::unordered_multimap<size_t, size_t> positions;
   };
 
-  Shape& shapeFor(std::vector<std::string> names, std::vector<CIMInstance>& stored);
-  static void take(Shape& shape, std::vector<CIMInstance>& stored, size_t position);
+  Shape& shapeFor(const std::vector<const CIMProperty*>& keys, const CIMInstance* stored, size_t count);
+  static void take(Shape& shape, const CIMInstance* stored, size_t position);
 
   std::vector<Shape> m_shapes;
 };

@@ -11,8 +11,8 @@ bool ComapreObjectInstance(CIMInstance& oldInstance, CIMInstance& newInstance, s
     changed = newInstance.getPropertyList();
     return true;
   }
-  for (const CIMProperty& property : newInstance.getPropertyList()) {
-    const CIMProperty* old = oldInstance.getPropertyByName(property.m_name);
+  for (const CIMProperty& property : newInstance.properties()) {
+    const CIMProperty* old = oldInstance.findPropertyByName(property.m_name);
     if (old == nullptr || !old->equals(property)) changed.push_back(property);
   }
   traceLine(kTraceExit, "ComapreObjectInstance");

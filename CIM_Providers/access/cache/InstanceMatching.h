@@ -13,15 +13,15 @@ ACCESS_NAMESPACE_BEGIN
 
 // Every key is found by name in the instance and equals it (name, type, key
 // flag, values). An empty key list matches every instance.
-bool matchesKeys(CIMInstance& instance, const std::vector<CIMProperty>& keys);
+bool matchesKeys(const CIMInstance& instance, const std::vector<CIMProperty>& keys);
 
 // Every key found as prefix + its name in the instance with an equal value
 // (values compared by the key's type; names and flags are not compared).
-bool matchesViewKeys(CIMInstance& instance, const std::string& prefix, const std::vector<CIMProperty>& keys);
+bool matchesViewKeys(const CIMInstance& instance, const std::string& prefix, const std::vector<CIMProperty>& keys);
 
 // The stored instance already holds the new one, given by its key list: each
 // key-flag property of the new instance is found by name in it and equal. A
 // new instance without key properties duplicates any stored one.
-bool isDuplicateOf(CIMInstance& stored, const std::vector<CIMProperty>& candidateKeys);
+bool isDuplicateOf(const CIMInstance& stored, const std::vector<CIMProperty>& candidateKeys);
 
 ACCESS_NAMESPACE_END

@@ -85,7 +85,7 @@ bool isUpdatingThread() {
 template <typename Instance>
 bool insertUnlessDuplicate(QelCacheManager::Repository& repository, QelCacheManager::DuplicateIndexes& indexes,
                            _eQELObjectType type, Instance&& instance) {
-  std::vector<CIMInstance>& stored = repository[type];
+  std::vector<CIMInstance>& stored = repository[type].write();
   DuplicateIndex& index = indexes[type];
   if (!stored.empty() && index.holds(stored, instance)) return false;
   stored.push_back(std::forward<Instance>(instance));
@@ -206,9 +206,15 @@ QelCacheManager::Repository QelCacheManager::copyWithoutDuplicates(CopyRecord& r
   if (!lock.held()) return copy;
   record.source = this;
   record.sourceGeneration = m_generation;
-  for (const auto& [type, instances] : m_repository) {
+  for (const auto& [type, list] : m_repository) {
     // (A type without instances is not carried over.)
-    if (!instances.empty()) copy[type].reserve(instances.size());
+    const std::vector<CIMInstance>& instances = list.read();
+    if (instances.empty()) continue;
+    if (DuplicateIndex::firstDuplicate(instances) == instances.size()) {
+      copy.emplace(type, list);
+      continue;
+    }
+    copy[type].write().reserve(instances.size());
     for (const CIMInstance& instance : instances) {
       if (insertUnlessDuplicate(copy, indexes, type, instance)) continue;
       logDuplicate(type);
@@ -291,9 +297,9 @@ uint32_t QelCacheManager::swapObjectInstance(_eQELObjectType type, std::vector<C
   ++m_generation;
   auto found = m_repository.find(type);
   if (found == m_repository.end()) {
-    m_repository[type] = instances;
+    m_repository.emplace(type, SharedInstances(instances));
   } else {
-    found->second.swap(instances);
+    found->second.write().swap(instances);
   }
   if (!lock.release()) return QEL_CM_SYSTEM_ERROR;
   traceLine(kTraceExit, "swapObjectInstance");
@@ -311,10 +317,11 @@ uint32_t QelCacheManager::modifyObjectInstance(_eQELObjectType type, std::vector
   if (found == m_repository.end()) {
     logTypeMissing(type);
     result = QEL_CM_DEVTYPE_NOT_EXIST;
-  } else if (!found->second.empty()) {
+  } else if (!found->second.read().empty()) {
     bool matched = false;
-    for (CIMInstance& instance : found->second) {
-      if (!matchesKeys(instance, keys)) continue;
+    for (size_t position = 0; position < found->second.read().size(); ++position) {
+      if (!matchesKeys(found->second.read()[position], keys)) continue;
+      CIMInstance& instance = found->second.write()[position];
       matched = true;
       for (const CIMProperty& value : values) {
         CIMProperty* property = instance.getPropertyByName(value.m_name);
@@ -348,12 +355,13 @@ uint32_t QelCacheManager::deleteObjectInstance(_eQELObjectType type, std::vector
     m_repository.erase(found);
     return lock.release() ? QEL_CM_SUCCESS : QEL_CM_SYSTEM_ERROR;
   }
-  std::vector<CIMInstance>& instances = found->second;
+  const std::vector<CIMInstance>& instances = found->second.read();
   if (instances.empty()) return lock.release() ? QEL_CM_SUCCESS : QEL_CM_SYSTEM_ERROR;
-  for (auto it = instances.begin(); it != instances.end(); ++it) {
-    if (!matchesKeys(*it, keys)) continue;
-    instances.erase(it);
-    if (instances.empty()) m_repository.erase(found);
+  for (size_t position = 0; position < instances.size(); ++position) {
+    if (!matchesKeys(instances[position], keys)) continue;
+    std::vector<CIMInstance>& changed = found->second.write();
+    changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(position));
+    if (changed.empty()) m_repository.erase(found);
     return lock.release() ? QEL_CM_SUCCESS : QEL_CM_SYSTEM_ERROR;
   }
   if (!lock.release()) return QEL_CM_SYSTEM_ERROR;
@@ -374,7 +382,7 @@ uint32_t QelCacheManager::getRepositoryObject(_eQELObjectType type, std::string 
     logTypeMissing(type);
     return QEL_CM_DEVTYPE_NOT_EXIST;
   }
-  const bool found_any = appendView(found->second, ViewRequest{prefix, keys, keysOnly}, out);
+  const bool found_any = appendView(found->second.read(), ViewRequest{prefix, keys, keysOnly}, out);
   uint32_t result = QEL_CM_SUCCESS;
   if (!found_any) {
     result = QEL_CM_ENTRY_NOT_EXISTS;

@@ -13,6 +13,7 @@
 
 #include "CIM_Providers/access/AccessNamespace.h"
 #include "CIM_Providers/access/cache/DuplicateIndex.h"
+#include "CIM_Providers/access/cache/SharedInstances.h"
 #include "CIM_Providers/framework/values/CIMInstance.h"
 #include "CIM_Providers/framework/InstanceCacheService.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
@@ -30,7 +31,9 @@ enum QelCacheResult : uint32_t {
 
 class QelCacheManager : public InstanceCacheService {
  public:
-  using Repository = std::map<_eQELObjectType, std::vector<CIMInstance>>;
+  // A whole copy shares each type's list with its source (see
+  // SharedInstances) rather than copying every instance.
+  using Repository = std::map<_eQELObjectType, SharedInstances>;
   // Per type, the index that finds duplicates among its stored instances.
   using DuplicateIndexes = std::map<_eQELObjectType, DuplicateIndex>;
 
@@ -102,8 +105,9 @@ class QelCacheManager : public InstanceCacheService {
     std::vector<_eQELObjectType> duplicates;
   };
 
-  // Copies of the instances, each kept unless it duplicates one before it;
-  // the record gets the source side of the copy.
+  // Copies of the instances, each kept unless it duplicates one before it
+  // (a type without such duplicates shares its list); the record gets the
+  // source side of the copy.
   Repository copyWithoutDuplicates(CopyRecord& record);
   // Exchanges the whole repository under one write lock. False when the lock
   // cannot be taken or released. A copy's record is kept with it.

@@ -11,12 +11,13 @@ bool startsWith(const std::string& text, const std::string& prefix) { return tex
 // A new instance of the properties under the prefix, the prefix cut off; a
 // view key becomes a key of the view. Only view keys with keysOnly. Null
 // when the instance has no property under the prefix.
-bool prefixedView(CIMInstance& stored, const std::string& prefix, bool keysOnly, CIMInstance& view) {
+bool prefixedView(const CIMInstance& stored, const std::string& prefix, bool keysOnly, CIMInstance& view) {
   bool anyPrefixed = false;
-  for (CIMProperty& property : stored.getPropertyList()) {
-    if (!startsWith(property.m_name, prefix)) continue;
+  for (const CIMProperty& storedProperty : stored.properties()) {
+    if (!startsWith(storedProperty.m_name, prefix)) continue;
     anyPrefixed = true;
-    if (keysOnly && !property.m_isViewKey) continue;
+    if (keysOnly && !storedProperty.m_isViewKey) continue;
+    CIMProperty property(storedProperty);
     property.m_name.erase(0, prefix.size());
     if (property.m_isViewKey) property.m_isKey = true;
     view.addProperty(std::move(property));
@@ -26,7 +27,7 @@ bool prefixedView(CIMInstance& stored, const std::string& prefix, bool keysOnly,
 
 CIMInstance keysOf(const CIMInstance& stored) {
   CIMInstance keys;
-  for (const CIMProperty& property : stored.getPropertyList()) {
+  for (const CIMProperty& property : stored.properties()) {
     if (property.m_isKey) keys.addProperty(property);
   }
   return keys;
@@ -34,14 +35,14 @@ CIMInstance keysOf(const CIMInstance& stored) {
 
 }  // namespace
 
-bool appendView(std::vector<CIMInstance>& stored, const ViewRequest& request, std::vector<CIMInstance>& out) {
+bool appendView(const std::vector<CIMInstance>& stored, const ViewRequest& request, std::vector<CIMInstance>& out) {
   const bool keyed = !request.keys.empty();
   if (request.prefix.empty()) {
     if (!keyed && !request.keysOnly) {
       out = stored;
       return true;
     }
-    for (CIMInstance& instance : stored) {
+    for (const CIMInstance& instance : stored) {
       if (!keyed) {
         out.push_back(keysOf(instance));
       } else if (matchesKeys(instance, request.keys)) {
@@ -50,7 +51,7 @@ bool appendView(std::vector<CIMInstance>& stored, const ViewRequest& request, st
     }
     return !keyed || !out.empty();
   }
-  for (CIMInstance& instance : stored) {
+  for (const CIMInstance& instance : stored) {
     if (keyed && !matchesViewKeys(instance, request.prefix, request.keys)) continue;
     CIMInstance view;
     if (prefixedView(instance, request.prefix, !keyed && request.keysOnly, view) || keyed) out.push_back(std::move(view));

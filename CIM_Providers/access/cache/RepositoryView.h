@@ -20,6 +20,6 @@ struct ViewRequest {
 // Fills `out` from the stored instances of one type as the request asks.
 // False when keys were given and `out` is empty afterwards (it may have held
 // instances before the call).
-bool appendView(std::vector<CIMInstance>& stored, const ViewRequest& request, std::vector<CIMInstance>& out);
+bool appendView(const std::vector<CIMInstance>& stored, const ViewRequest& request, std::vector<CIMInstance>& out);
 
 ACCESS_NAMESPACE_END

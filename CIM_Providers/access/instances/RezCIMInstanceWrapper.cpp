@@ -10,9 +10,8 @@ CIMProperty propertyOf(std::string name, const T& value, bool key, Primitive_Dat
 }
 
 template <typename T>
-CIMProperty listPropertyOf(std::string name, const std::vector<T>& values, bool key, Primitive_DataType type,
-                           bool viewKey) {
-  return CIMProperty(std::move(name), CIMValue<T>(values, false, false), key, type, viewKey);
+CIMProperty listPropertyOf(std::string name, std::vector<T> values, bool key, Primitive_DataType type, bool viewKey) {
+  return CIMProperty(std::move(name), CIMValue<T>(std::move(values), false, false), key, type, viewKey);
 }
 
 // The array's values grown by one, replacing the existing property's list in
@@ -45,15 +44,17 @@ CIMProperty rezCIMInstanceWrapper::makeProperty(std::string name, const DateAndT
 CIMProperty rezCIMInstanceWrapper::makeProperty(std::string name, short value, bool key, bool viewKey) {
   return propertyOf(std::move(name), value, key, PDT_SINT16, viewKey);
 }
-CIMProperty rezCIMInstanceWrapper::makeProperty(std::string name, const std::string& value, bool key, bool viewKey) {
-  return propertyOf(std::move(name), value, key, PDT_STRING, viewKey);
+CIMProperty rezCIMInstanceWrapper::makeProperty(std::string name, std::string value, bool key, bool viewKey) {
+  std::vector<std::string> one;
+  one.push_back(std::move(value));
+  return listPropertyOf(std::move(name), std::move(one), key, PDT_STRING, viewKey);
 }
 CIMProperty rezCIMInstanceWrapper::makeProperty(std::string name, const char* value, bool key, bool viewKey) {
   return propertyOf(std::move(name), std::string(value != nullptr ? value : ""), key, PDT_STRING, viewKey);
 }
-CIMProperty rezCIMInstanceWrapper::makeProperty(std::string name, const std::vector<std::string>& value, bool key,
+CIMProperty rezCIMInstanceWrapper::makeProperty(std::string name, std::vector<std::string> value, bool key,
                                                 bool viewKey) {
-  return listPropertyOf(std::move(name), value, key, PDT_STRING_ARRAY, viewKey);
+  return listPropertyOf(std::move(name), std::move(value), key, PDT_STRING_ARRAY, viewKey);
 }
 CIMProperty rezCIMInstanceWrapper::makeProperty(std::string name, unsigned short value, bool key, bool viewKey) {
   return propertyOf(std::move(name), value, key, PDT_UINT16, viewKey);

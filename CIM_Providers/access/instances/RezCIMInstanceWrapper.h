@@ -3,6 +3,7 @@
 // typed property at a time; stored in the cache as a plain CIMInstance.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CIM_Providers/access/AccessNamespace.h"
@@ -19,7 +20,7 @@ class rezCIMInstanceWrapper : public CIMInstance {
   // prefix. An existing property of the same name is not looked for.
   template <typename T>
   void rezAddProp(std::string name, T value, bool viewKey, bool instanceKey) {
-    addProperty(makeProperty(std::move(name), value, instanceKey, viewKey));
+    addProperty(makeProperty(std::move(name), std::move(value), instanceKey, viewKey));
   }
 
   // Appends one value to the array property of that name, or adds a
@@ -34,9 +35,9 @@ class rezCIMInstanceWrapper : public CIMInstance {
   static CIMProperty makeProperty(std::string name, const std::vector<bool>& value, bool key, bool viewKey);
   static CIMProperty makeProperty(std::string name, const DateAndTime& value, bool key, bool viewKey);
   static CIMProperty makeProperty(std::string name, short value, bool key, bool viewKey);
-  static CIMProperty makeProperty(std::string name, const std::string& value, bool key, bool viewKey);
+  static CIMProperty makeProperty(std::string name, std::string value, bool key, bool viewKey);
   static CIMProperty makeProperty(std::string name, const char* value, bool key, bool viewKey);
-  static CIMProperty makeProperty(std::string name, const std::vector<std::string>& value, bool key, bool viewKey);
+  static CIMProperty makeProperty(std::string name, std::vector<std::string> value, bool key, bool viewKey);
   static CIMProperty makeProperty(std::string name, unsigned short value, bool key, bool viewKey);
   static CIMProperty makeProperty(std::string name, const std::vector<unsigned short>& value, bool key, bool viewKey);
   static CIMProperty makeProperty(std::string name, unsigned int value, bool key, bool viewKey);

@@ -1,7 +1,10 @@
 #pragma once
 // One CIM instance: host and namespace (set through setPath), class name and
-// its properties. Keys are stored twice, in the property list and in the key
-// list; the object path is derived from the key list on every getPath.
+// its properties. The key list holds a copy of each key property as it was
+// added; the object path is derived from the key list on every getPath.
+// Until a key property is handed out for change, the key list is kept as the
+// keys' positions in the property list (the copies would be equal), so a key
+// is stored once; handing one out gives the key list copies of its own.
 
 #include <cstdint>
 #include <string>
@@ -42,7 +45,12 @@ class CIMInstance {
   // std::out_of_range for an index at or past the count.
   CIMProperty getProperty(uint32_t index) const;
   std::vector<CIMProperty> getPropertyList() const { return m_properties; }
-  std::vector<CIMProperty> getKeyPropertyList() const { return m_keyProperties; }
+  std::vector<CIMProperty> getKeyPropertyList() const;
+  // The lists read in place, for readers that need no copies; valid until
+  // the instance next changes.
+  const std::vector<CIMProperty>& properties() const { return m_properties; }
+  uint32_t getKeyPropertyCount() const;
+  const CIMProperty& keyPropertyAt(uint32_t index) const;
   // Pointers into this instance's own lists (exact name match, first one
   // wins), valid until the lists next change; null when there is none.
   CIMProperty* getPropertyByName(std::string name);
@@ -51,18 +59,30 @@ class CIMInstance {
   // up many instances.
   const CIMProperty* findPropertyByName(const std::string& name) const;
   void removeAllProperties();
+  // Room for this many properties without growing the list again.
+  void reserveProperties(uint32_t count) { m_properties.reserve(count); }
 
  private:
   // Lists taken whole carry what a copy of each property would: the member
   // its type code selects and no other.
   void keepActiveMembersOnly() noexcept;
   static CIMProperty* findByName(std::vector<CIMProperty>& list, const std::string& name);
+  // Gives the key list copies of its own, before a property that may be a
+  // key is handed out for change.
+  void separateKeys();
 
   std::string m_hostName;
   std::string m_nameSpace;
   std::string m_className;
-  std::vector<CIMProperty> m_keyProperties;
   std::vector<CIMProperty> m_properties;
+  // The key list: positions in m_properties while m_keysSeparate is false,
+  // the copies in m_keyProperties once it is true.
+  std::vector<uint32_t> m_keyPositions;
+  std::vector<CIMProperty> m_keyProperties;
+  bool m_keysSeparate = false;
+  // A property of the lists has been handed out for change, so one may hold
+  // members its type code does not select (a copy never does).
+  bool m_handedOut = false;
 };
 
 CIM_FWF_NAMESPACE_END

@@ -61,6 +61,13 @@ void appendKeyValue(std::string& out, const CIMProperty& key, bool last) {
   }
 }
 
+const std::vector<CIMProperty> kNoKeys;
+
+std::shared_ptr<const std::vector<CIMProperty>> sharedKeys(std::vector<CIMProperty> keys) {
+  if (keys.empty()) return nullptr;
+  return std::make_shared<const std::vector<CIMProperty>>(std::move(keys));
+}
+
 }  // namespace
 
 CIMObjectPath::CIMObjectPath() = default;
@@ -70,7 +77,7 @@ CIMObjectPath::CIMObjectPath(std::string host, std::string nameSpace, std::strin
     : m_hostName(std::move(host)),
       m_nameSpace(std::move(nameSpace)),
       m_className(std::move(className)),
-      m_keyBindings(std::move(keyBindings)) {}
+      m_keyBindings(sharedKeys(std::move(keyBindings))) {}
 
 CIMObjectPath::CIMObjectPath(const CIMObjectPath& other) = default;
 
@@ -79,9 +86,7 @@ CIMObjectPath& CIMObjectPath::operator=(const CIMObjectPath& other) {
   m_hostName = other.m_hostName;
   m_nameSpace = other.m_nameSpace;
   m_className = other.m_className;
-  // A fresh copy of the list: element-wise assignment would let keys keep
-  // values the source leaves empty.
-  m_keyBindings = std::vector<CIMProperty>(other.m_keyBindings);
+  m_keyBindings = other.m_keyBindings;
   return *this;
 }
 
@@ -93,19 +98,22 @@ void CIMObjectPath::setNameSpace(std::string nameSpace) { m_nameSpace = std::mov
 
 void CIMObjectPath::setClassName(std::string className) { m_className = std::move(className); }
 
+const std::vector<CIMProperty>& CIMObjectPath::keys() const { return m_keyBindings ? *m_keyBindings : kNoKeys; }
+
+std::vector<CIMProperty> CIMObjectPath::getKeyBindings() const { return keys(); }
+
 void CIMObjectPath::setKeyBindings(std::vector<CIMProperty> keyBindings) {
-  m_keyBindings.clear();
-  for (const CIMProperty& key : keyBindings) m_keyBindings.push_back(key);
+  m_keyBindings = sharedKeys(std::move(keyBindings));
 }
 
 CIMProperty CIMObjectPath::getKey(std::string name) const {
-  for (const CIMProperty& key : m_keyBindings)
+  for (const CIMProperty& key : keys())
     if (key.m_name == name) return key;
   return CIMProperty();
 }
 
 void CIMObjectPath::clearObjectPath() {
-  m_keyBindings.clear();
+  m_keyBindings.reset();
   m_hostName.clear();
   m_nameSpace.clear();
   m_className.clear();
@@ -113,25 +121,28 @@ void CIMObjectPath::clearObjectPath() {
 
 bool CIMObjectPath::operator==(const CIMObjectPath& other) const {
   if (CommonFunctions::toLower(m_className) != CommonFunctions::toLower(other.m_className)) return false;
-  if (m_keyBindings.size() != other.m_keyBindings.size()) return false;
+  const std::vector<CIMProperty>& mine = keys();
+  const std::vector<CIMProperty>& theirs = other.keys();
+  if (mine.size() != theirs.size()) return false;
   size_t matched = 0;
-  for (const CIMProperty& key : m_keyBindings) {
-    for (const CIMProperty& candidate : other.m_keyBindings) {
+  for (const CIMProperty& key : mine) {
+    for (const CIMProperty& candidate : theirs) {
       if (candidate.m_name != key.m_name) continue;
       if (key.equals(candidate)) ++matched;
       break;  // only the first binding of that name is looked at
     }
   }
-  return matched == m_keyBindings.size();
+  return matched == mine.size();
 }
 
 std::string CIMObjectPath::toString() const {
   std::string out = "//" + m_hostName + "/" + m_nameSpace + ":" + m_className + ".";
-  for (size_t i = 0; i < m_keyBindings.size(); ++i) {
+  const std::vector<CIMProperty>& bindings = keys();
+  for (size_t i = 0; i < bindings.size(); ++i) {
     if (i > 0) out += ',';
-    out += m_keyBindings[i].m_name;
+    out += bindings[i].m_name;
     out += '=';
-    appendKeyValue(out, m_keyBindings[i], i + 1 == m_keyBindings.size());
+    appendKeyValue(out, bindings[i], i + 1 == bindings.size());
   }
   return out;
 }

@@ -2,7 +2,11 @@
 // The address of a CIM instance: host, namespace, class name and the key
 // bindings that single out one instance. Getters return copies, setters copy
 // their argument; nothing is validated and key bindings keep their order.
+// Paths are copied far more often than their keys change (every reference an
+// association holds is one), so copies share one unchangeable key list; a
+// change of the keys gives the path a list of its own.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,7 +34,7 @@ class CIMObjectPath {
   void setNameSpace(std::string nameSpace);
   void setClassName(std::string className);
 
-  std::vector<CIMProperty> getKeyBindings() const { return m_keyBindings; }
+  std::vector<CIMProperty> getKeyBindings() const;
   void setKeyBindings(std::vector<CIMProperty> keyBindings);
   // The first key binding of exactly this name; a default property (empty
   // name) when there is none.
@@ -54,7 +58,10 @@ class CIMObjectPath {
   std::string m_hostName;
   std::string m_nameSpace;
   std::string m_className;
-  std::vector<CIMProperty> m_keyBindings;
+  // Null for a path without keys.
+  std::shared_ptr<const std::vector<CIMProperty>> m_keyBindings;
+
+  const std::vector<CIMProperty>& keys() const;
 };
 
 CIM_FWF_NAMESPACE_END

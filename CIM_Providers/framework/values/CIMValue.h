@@ -37,6 +37,8 @@ class CIMValue {
   CIMValue(const T& value, bool isArray, bool isNull) : m_data(1, value), m_isArray(isArray ? 1 : 0), m_isNull(isNull) {}
   CIMValue(const std::vector<T>& values, bool isArray, bool isNull)
       : m_data(values), m_isArray(isArray ? 1 : 0), m_isNull(isNull) {}
+  CIMValue(std::vector<T>&& values, bool isArray, bool isNull)
+      : m_data(std::move(values)), m_isArray(isArray ? 1 : 0), m_isNull(isNull) {}
   CIMValue(const CIMValue&) = default;
   CIMValue(CIMValue&&) noexcept = default;
   ~CIMValue() = default;

@@ -145,5 +145,79 @@ TEST_F(CacheTest, EveryCopyOfTheBuildingSideLogsAndStoresTheSame) {
   }
 }
 
+// Each controller of a side as "name:ready drives", in stored order.
+std::vector<std::string> controllerStates(QelCacheManager& side) {
+  std::vector<CIMInstance> out;
+  side.getRepositoryObject(QEL_OBJ_CONTROLLER, "", {}, false, out);
+  std::vector<std::string> states;
+  for (const CIMInstance& instance : out) {
+    const CIMProperty* name = instance.findPropertyByName("CSName");
+    const CIMProperty* ready = instance.findPropertyByName("CSNoOfReadyDrives");
+    states.push_back((name != nullptr ? fwtest::stringValue(*name) : "?") + ":" +
+                     (ready != nullptr ? std::to_string(ready->m_uint16Value.m_data.at(0)) : "?"));
+  }
+  return states;
+}
+
+// After a copy both sides hold the same instances; whatever one side then
+// does to its list, the other keeps reading what was copied.
+TEST_F(CacheTest, AChangeAfterACopyStaysOnItsOwnSide) {
+  struct Change {
+    const char* what;
+    std::function<void(QelCacheManager&)> apply;
+    std::vector<std::string> after;  // the changed side's controllers
+  };
+  const std::vector<Change> changes = {
+      {"add",
+       [](QelCacheManager& side) {
+         rezCIMInstanceWrapper extra = controllerInstance(3);
+         side.addObjInstance(QEL_OBJ_CONTROLLER, extra);
+       },
+       {"qelController_1:4", "qelController_2:4", "qelController_3:4"}},
+      {"modify",
+       [](QelCacheManager& side) {
+         std::vector<CIMProperty> keys{keyOf("CSName", "qelController_2")};
+         std::vector<CIMProperty> values{
+             CIMProperty("CSNoOfReadyDrives", CIMValue<unsigned short>(9, false, false), false, PDT_UINT16, false)};
+         side.modifyObjectInstance(QEL_OBJ_CONTROLLER, keys, values);
+       },
+       {"qelController_1:4", "qelController_2:9"}},
+      {"keyed delete",
+       [](QelCacheManager& side) {
+         std::vector<CIMProperty> keys{keyOf("CSName", "qelController_1")};
+         side.deleteObjectInstance(QEL_OBJ_CONTROLLER, keys);
+       },
+       {"qelController_2:4"}},
+      {"swap",
+       [](QelCacheManager& side) {
+         std::vector<CIMInstance> other{controllerInstance(5)};
+         side.swapObjectInstance(QEL_OBJ_CONTROLLER, other);
+         EXPECT_EQ(other.size(), 2u);  // the caller gets the former list
+       },
+       {"qelController_5:4"}},
+      {"flush", [](QelCacheManager& side) { side.flushCache(); }, {}},
+  };
+  const std::vector<std::string> copied = {"qelController_1:4", "qelController_2:4"};
+  for (const Change& change : changes) {
+    for (bool changeSource : {true, false}) {
+      SCOPED_TRACE(std::string(change.what) + (changeSource ? " on the source" : " on the copy"));
+      QelCacheManager& reading = readingSide();
+      QelCacheManager& building = buildingSide();  // marked latest
+      reading.flushCache();
+      building.flushCache();
+      for (unsigned n : {1u, 2u}) {
+        rezCIMInstanceWrapper controller = controllerInstance(n);
+        building.addObjInstance(QEL_OBJ_CONTROLLER, controller);
+      }
+      QelCacheManager::copyNewCachetoOldCache();
+      QelCacheManager& changed = changeSource ? building : reading;
+      QelCacheManager& kept = changeSource ? reading : building;
+      change.apply(changed);
+      EXPECT_EQ(controllerStates(changed), change.after);
+      EXPECT_EQ(controllerStates(kept), copied);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace accesstest

@@ -212,3 +212,40 @@ TEST(CIMInstance, MovedInstancesAndPropertiesHoldWhatACopyHolds) {
     }
   }
 }
+
+// Once a key is handed out for change, the key list and the property list
+// are two lists: a change through either stays in it, keys added later go
+// into both, and copies and moves carry both as they are.
+TEST(CIMInstance, AKeyHandedOutForChangeLeavesThePropertyListAsAdded) {
+  CIMInstance inst("QEL_DiskDrive");
+  inst.addProperty(str("Plain", "p"));
+  inst.addCimKeyBinding(str("DeviceID", "0_1"));
+  inst.addProperty(str("SystemName", "sys", true));
+  inst.getKeyPropertyByName("DeviceID")->m_stringValue.m_data[0] = "through the key list";
+  inst.getPropertyByName("SystemName")->m_stringValue.m_data[0] = "through the property list";
+  inst.addProperty(str("Tag", "t", true));
+
+  const auto firstValues = [](const std::vector<CIMProperty>& list) {
+    std::vector<std::string> out;
+    for (const CIMProperty& p : list) out.push_back(p.getName() + "=" + p.getStringValue().m_data.at(0));
+    return out;
+  };
+  const std::vector<std::string> properties = {"Plain=p", "DeviceID=0_1", "SystemName=through the property list",
+                                               "Tag=t"};
+  const std::vector<std::string> keys = {"DeviceID=through the key list", "SystemName=sys", "Tag=t"};
+  const std::string path = "///:QEL_DiskDrive.DeviceID=\"through the key list\",SystemName=\"sys\",Tag=\"t\"";
+
+  CIMInstance copied(inst);
+  CIMInstance assigned;
+  assigned = inst;
+  CIMInstance moveSource(inst);
+  CIMInstance moved(std::move(moveSource));
+  for (const CIMInstance* each : {&inst, &copied, &assigned, &moved}) {
+    EXPECT_EQ(firstValues(each->getPropertyList()), properties);
+    EXPECT_EQ(firstValues(each->getKeyPropertyList()), keys);
+    ASSERT_EQ(each->getKeyPropertyCount(), 3u);
+    EXPECT_EQ(each->keyPropertyAt(0).getStringValue().m_data.at(0), "through the key list");
+    EXPECT_EQ(each->getPath().toString(), path);
+  }
+  EXPECT_THROW(inst.keyPropertyAt(3), std::out_of_range);
+}

@@ -286,3 +286,21 @@ TEST(CIMObjectPath, MalformedTextIsRefused) {
   EXPECT_EQ(CIMObjectPath::fromString("//h/n:C.K=-9223372036854775808").getKey("K").getSint64Value().m_data.at(0),
             -9223372036854775807LL - 1);
 }
+
+// Copies of a path read the same keys; a change of one copy's keys reaches
+// no other copy.
+TEST(CIMObjectPath, EachCopyChangesOnlyItsOwnKeys) {
+  const CIMObjectPath original = path("QEL_A", {keyStr("K", "1")});
+  CIMObjectPath rekeyed(original);
+  CIMObjectPath cleared(original);
+  CIMObjectPath assigned;
+  assigned = original;
+  rekeyed.setKeyBindings({keyStr("K", "2"), u32("L", 3)});
+  cleared.clearObjectPath();
+  EXPECT_EQ(original.toString(), "//h/root/interop:QEL_A.K=\"1\"");
+  EXPECT_EQ(assigned.toString(), original.toString());
+  EXPECT_EQ(rekeyed.toString(), "//h/root/interop:QEL_A.K=\"2\",L=3");
+  EXPECT_EQ(cleared.toString(), "///:.");
+  EXPECT_TRUE(cleared.getKeyBindings().empty());
+  EXPECT_EQ(original.getKey("K").getStringValue().m_data.at(0), "1");
+}

@@ -3,13 +3,16 @@
 // library object, which opens every controller) and the rebuild (the same
 // object again, which takes the open handles over). Per call: wall time, the
 // calling thread's CPU, the calling thread's waits (its sleeps through the
-// clock seam: the Parts' 50 ms polls of semaphores and mutexes) and the FIBs
-// the simulator answered. Beside them the CPU of one container round trip on
-// the same machine. Machines: 8 controllers of 64 and of 256 drives, and 1,
-// 2 and 4 controllers of 64 drives, so that the CPU per controller shows
-// whether it stays flat as controllers are added. Each figure is the median
-// of its repetitions with the spread; after the runs the goals are printed
-// with their figures and references. The program asserts nothing.
+// clock seam: the 50 ms polls of semaphores and mutexes) and the FIBs the
+// simulator answered. The first build's CPU is set beside the CPU of its own
+// FIBs: recorded from one first build and sent again, exactly those and in
+// their order, straight to the simulator (bench/FibReplay.h); beside them
+// too the CPU of one container round trip through the library. Machines: 8
+// controllers of 64 and of 256 drives, and 1, 2 and 4 controllers of 64
+// drives, so that the CPU per controller shows whether it stays flat as
+// controllers are added. Each figure is the median of its repetitions with
+// the spread; after the runs the goals are printed with their figures and
+// references. The program asserts nothing.
 
 #include <benchmark/benchmark.h>
 
@@ -20,8 +23,10 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "RaidModel/Implementation/Qel/System/QelLib.h"
+#include "bench/FibReplay.h"
 #include "bench/Figures.h"
 #include "bench/RoundTrip.h"
 #include "bench/ScratchRoot.h"
@@ -37,7 +42,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Shape = std::pair<uint32_t, uint32_t>;  // controllers, drives per controller
 
-constexpr int kRepetitions = 5;
+constexpr int kRepetitions = 15;
 constexpr int kRoundTripsPerFigure = 2000;
 
 benchsupport::WaitLedger* ledger = nullptr;
@@ -54,6 +59,7 @@ class Machine {
     sim_->install();
     sim_->setFibLogging(false);
     roundTrip_ = std::make_unique<benchsupport::RoundTrip>();
+    replay_ = std::make_unique<benchsupport::FibReplay>(recordFirstBuild());
   }
   ~Machine() {
     roundTrip_.reset();
@@ -66,12 +72,24 @@ class Machine {
   const Shape& shape() const { return shape_; }
   uint64_t fibs() const { return sim_->fibCount(); }
   benchsupport::RoundTrip& roundTrip() { return *roundTrip_; }
+  benchsupport::FibReplay& replay() { return *replay_; }
 
  private:
+  // The FIBs of one first build (not timed), for the replay.
+  static std::vector<benchsupport::RecordedFib> recordFirstBuild() {
+    benchsupport::FibRecorder recorder;
+    QelLib lib;
+    char* text = nullptr;
+    lib.getSystemConfig(&text);
+    lib.freeBuffer(text);
+    return recorder.fibs();
+  }
+
   Shape shape_;
   benchsupport::ScratchRoot root_;
   std::unique_ptr<rezsim::ControllerSimulator> sim_;
   std::unique_ptr<benchsupport::RoundTrip> roundTrip_;
+  std::unique_ptr<benchsupport::FibReplay> replay_;
 };
 
 // One machine at a time: the simulator takes the process's driver seam.
@@ -92,6 +110,9 @@ struct CallFigures {
 struct ShapeFigures {
   CallFigures build, rebuild;
   Figure roundTripCpuUs;
+  // The first build's own FIBs sent again: CPU per replay, FIBs, answers
+  // that differed from the build's.
+  Figure replayCpuMs, replayFibs, replayDiffering;
 };
 std::map<Shape, ShapeFigures> figures;
 
@@ -176,9 +197,26 @@ void BM_ContainerRoundTrip(benchmark::State& state) {
   state.counters["CPU_us"] = cpuUs;
 }
 
+// The CPU of the first build's own FIBs, recorded once and sent again
+// through the driver door with nothing of the library around them.
+void BM_FirstBuildFibReplay(benchmark::State& state) {
+  Machine& machine = machineFor(state);
+  ShapeFigures& out = figures[machine.shape()];
+  double cpuUs = 0;
+  for (auto _ : state) cpuUs = machine.replay().cpuMicroseconds();
+  out.replayCpuMs.add(cpuUs / 1000);
+  out.replayFibs.add(static_cast<double>(machine.replay().size()));
+  out.replayDiffering.add(static_cast<double>(machine.replay().differingReplies()));
+  state.counters["CPU_ms"] = cpuUs / 1000;
+  state.counters["FIBs"] = static_cast<double>(machine.replay().size());
+  state.counters["differing"] = static_cast<double>(machine.replay().differingReplies());
+}
+
 void registerFor(uint32_t controllers, uint32_t drives) {
   const std::vector<int64_t> args{controllers, drives};
   benchmark::RegisterBenchmark("BM_ContainerRoundTrip", BM_ContainerRoundTrip)
+      ->Args(args)->Iterations(1)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+  benchmark::RegisterBenchmark("BM_FirstBuildFibReplay", BM_FirstBuildFibReplay)
       ->Args(args)->Iterations(1)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
   benchmark::RegisterBenchmark("BM_FirstBuild", BM_FirstBuild)
       ->Args(args)->Iterations(2)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)
@@ -223,6 +261,8 @@ void printGoals() {
     const std::string shape = shapeName(entry.first);
     std::printf(" %s: XML %.0f bytes; one container round trip: CPU %s us\n", shape.c_str(), f.build.xmlBytes.median(),
                 f.roundTripCpuUs.text().c_str());
+    std::printf("   first build's %.0f FIBs replayed: CPU %s ms, %.0f answers differing from the build's\n",
+                f.replayFibs.median(), f.replayCpuMs.text().c_str(), f.replayDiffering.highest());
     printCall("first build", f.build);
     printCall("rebuild", f.rebuild);
   }
@@ -231,11 +271,10 @@ void printGoals() {
     const ShapeFigures& f = entry.second;
     if (f.build.wallMs.empty()) continue;
     const std::string shape = shapeName(entry.first);
-    const double fibCpuMs = f.build.fibs.median() * f.roundTripCpuUs.median() / 1000;
     char reference[96];
-    std::snprintf(reference, sizeof reference, "2 x %.0f FIBs x %.2f us", f.build.fibs.median(),
-                  f.roundTripCpuUs.median());
-    goal(shape + ": first build CPU", f.build.cpuMs.median(), 2 * fibCpuMs, "ms", reference);
+    std::snprintf(reference, sizeof reference, "2 x its %.0f FIBs replayed, %.2f ms", f.replayFibs.median(),
+                  f.replayCpuMs.median());
+    goal(shape + ": first build CPU", f.build.cpuMs.median(), 2 * f.replayCpuMs.median(), "ms", reference);
     accountedGoal(shape + ": first build", f.build);
     accountedGoal(shape + ": rebuild", f.rebuild);
   }

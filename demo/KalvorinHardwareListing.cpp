@@ -18,9 +18,11 @@ struct Listed {
   const char* className;
   const char* idProperty;
   const char* detail;  // a further property shown beside the id, or null
+  bool newLine;        // begins a line of its own
 };
 
-bool list(cmpisim::SimBroker& broker, CMPIInstanceMI* mi, const Listed& row, std::ostream& full) {
+bool list(cmpisim::SimBroker& broker, CMPIInstanceMI* mi, const Listed& row, std::ostream& full,
+          ClassLineGroup& line) {
   cmpisim::SimResult* result = broker.newResult();
   const CMPIStatus status = mi->ft->enumerateInstances(mi, broker.newContext("root"), &result->face,
                                                       broker.newPath(kNs, row.className), nullptr);
@@ -41,7 +43,8 @@ bool list(cmpisim::SimBroker& broker, CMPIInstanceMI* mi, const Listed& row, std
     }
     named.push_back(item);
   }
-  showClassLine(row.className, found, named, full);
+  if (row.newLine) line.flush();
+  line.add(classSummary(row.className, found, named, full));
   return status.rc == CMPI_RC_OK;
 }
 
@@ -50,18 +53,20 @@ bool list(cmpisim::SimBroker& broker, CMPIInstanceMI* mi, const Listed& row, std
 bool listKalvorinHardware(cmpisim::SimBroker& broker, CMPIInstanceMI* mi, std::ostream& full) {
   cmpisim::addHardwareClasses(broker);
   const Listed rows[] = {
-      {"QEL_ControllerView", "CSName", "CSHealthState"},
-      {"QEL_PortController", "DeviceID", "HealthState"},
-      {"QEL_Battery", "DeviceID", "BatteryStatus"},
-      {"QEL_EnclosureChassis", "Tag", "Model"},
-      {"QEL_EnclosureFan", "DeviceID", nullptr},
-      {"QEL_EnclosurePowerSupply", "DeviceID", nullptr},
-      {"QEL_EnclosureSensor", "DeviceID", "SensorType"},
-      {"QEL_EnclosureDiskDriveSlot", "Tag", "AttachedDiskDeviceID"},
-      {"QEL_EnclosureFanRealizes", "DeviceID", nullptr},
+      {"QEL_ControllerView", "CSName", "CSHealthState", true},
+      {"QEL_PortController", "DeviceID", "HealthState", false},
+      {"QEL_Battery", "DeviceID", "BatteryStatus", false},
+      {"QEL_EnclosureChassis", "Tag", "Model", true},
+      {"QEL_EnclosureFan", "DeviceID", nullptr, false},
+      {"QEL_EnclosurePowerSupply", "DeviceID", nullptr, false},
+      {"QEL_EnclosureSensor", "DeviceID", "SensorType", false},
+      {"QEL_EnclosureDiskDriveSlot", "Tag", "AttachedDiskDeviceID", true},
+      {"QEL_EnclosureFanRealizes", "DeviceID", nullptr, false},
   };
   bool answered = true;
-  for (const Listed& row : rows) answered = list(broker, mi, row, full) && answered;
+  ClassLineGroup line;
+  for (const Listed& row : rows) answered = list(broker, mi, row, full, line) && answered;
+  line.flush();
   return answered;
 }
 

@@ -104,9 +104,9 @@ bool showLabSaved(const std::string& savedPath) {
 
 void showPlaybackOntoFreshLab(const std::string& savedPath, const std::string& logPath) {
   onMachine("fresh_lab", rezsim::SimScenario::arrayDrives(), [&] {
-    std::printf("  fresh lab machine, drives empty: %s\n", playBackSaved(savedPath, logPath).c_str());
+    std::printf("  fresh lab machine, drives empty: %s; log: %s\n", playBackSaved(savedPath, logPath).c_str(),
+                logPath.c_str());
   });
-  std::printf("  playback log: %s\n", logPath.c_str());
 }
 
 }  // namespace demo

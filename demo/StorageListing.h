@@ -1,7 +1,7 @@
 #pragma once
 // What a client sees of the controllers' storage through the provider: the
 // configuration services, the primordial and concrete pools, the volumes and
-// their settings, one line per class.
+// their settings, related classes on one line.
 #include <ostream>
 #include <string>
 #include <vector>
@@ -32,32 +32,38 @@ inline bool showStorage(cmpisim::SimBroker& broker, CMPIInstanceMI* mi, const ch
   struct Listed {
     const char* className;
     std::string (*line)(const std::string& instance);
+    bool newLine;  // begins a line of its own
+    size_t shown;  // instances named
   };
   const Listed classes[] = {
-      {"QEL_StorageConfigurationService", [](const std::string& i) { return textOf(i, "Name"); }},
+      {"QEL_StorageConfigurationService", [](const std::string& i) { return textOf(i, "Name"); }, true, 4},
       {"QEL_PrimordialStoragePool",
        [](const std::string& i) {
          return textOf(i, "Name") + ", " + std::to_string(numberAfter(i, "TotalManagedSpace:uint64=") >> 20) +
                 " MiB managed, " + std::to_string(numberAfter(i, "RemainingManagedSpace:uint64=") >> 20) + " MiB free";
-       }},
+       },
+       false, 4},
       {"QEL_ConcreteStoragePool",
-       [](const std::string& i) { return textOf(i, "InstanceID") + " \"" + textOf(i, "ElementName") + "\""; }},
+       [](const std::string& i) { return textOf(i, "InstanceID") + " \"" + textOf(i, "ElementName") + "\""; }, true, 4},
       {"QEL_StorageVolume",
-       [](const std::string& i) { return textOf(i, "DeviceID") + " \"" + textOf(i, "ElementName") + "\""; }},
-      {"QEL_ConcreteFixedStorageSettings", idAndLevel},
-      {"QEL_VolumeStorageSetting", idAndLevel},
-      {"QEL_PrimordialFixedStorageSettings", nullptr},
+       [](const std::string& i) { return textOf(i, "DeviceID") + " \"" + textOf(i, "ElementName") + "\""; }, true, 4},
+      {"QEL_ConcreteFixedStorageSettings", idAndLevel, true, 2},
+      {"QEL_VolumeStorageSetting", idAndLevel, false, 2},
+      {"QEL_PrimordialFixedStorageSettings", nullptr, false, 2},
   };
   bool shown = true;
+  ClassLineGroup line;
   for (const Listed& listed : classes) {
     const std::vector<std::string> found = enumerateClass(broker, mi, ns, listed.className);
     std::vector<std::string> named;
     for (const std::string& instance : found) {
       named.push_back(listed.line != nullptr ? listed.line(instance) : textOf(instance, "InstanceID"));
     }
-    showClassLine(listed.className, found, named, full);
+    if (listed.newLine) line.flush();
+    line.add(classSummary(listed.className, found, named, full, listed.shown));
     shown = shown && !found.empty();
   }
+  line.flush();
   return shown;
 }
 

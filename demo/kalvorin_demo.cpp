@@ -173,7 +173,8 @@ int main(int argc, char** argv) {
     const CMPIStatus status =
         mis.method->ft->invokeMethod(mis.method, broker.newContext("root"), &result->face, pool, "VerifyVD", in,
                                      broker.newArgs());
-    std::printf("  InvokeMethod QEL_ConcreteStoragePoolView.VerifyVD, logical drive 0_1, no fixing: %s\n",
+    std::printf("  InvokeMethod QEL_ConcreteStoragePoolView.VerifyVD, logical drive 0_1, no fixing: %s"
+                " (the simulated controller holds it at its start while the client looks)\n",
                 status.rc == CMPI_RC_OK ? "started" : "refused");
     steps = steps && status.rc == CMPI_RC_OK;
     broker.endCall();
@@ -181,7 +182,6 @@ int main(int argc, char** argv) {
       for (qel::rezsim::SimJob& job : simulator.controller(0).jobs().all()) job.stepMs = 0;
       simulator.controller(0).jobs().setHeld(false);
     });
-    std::printf("  (the simulated controller holds the verify at its start while the client looks)\n");
     std::printf("  EnumerateInstances QEL_DiskDriveView: %zu drive(s); QEL_HostedStoragePoolView: %zu pool(s) "
                 "under their controllers\n",
                 enumerated(broker, mis.instance, "QEL_DiskDriveView").size(),

@@ -110,10 +110,12 @@ int main(int argc, char** argv) {
                                 "QEL_FirmwareSoftwareIdentity", "QEL_BiosSoftwareIdentity"}) {
     const std::vector<std::string> identities = client.enumerate(className);
     answered = answered && !identities.empty();
+    std::string line = std::string("  ") + className + ":";
     for (const std::string& identity : identities) {
-      std::printf("  %s %s: %s, version %s\n", className, textOf(identity, "InstanceID").c_str(),
-                  textOf(identity, "Name").c_str(), textOf(identity, "VersionString").c_str());
+      line += (&identity == &identities.front() ? " " : "; ") + textOf(identity, "InstanceID") + " \"" +
+              textOf(identity, "Name") + "\" version " + textOf(identity, "VersionString");
     }
+    std::printf("%s\n", line.c_str());
   }
 
   std::printf("  associations (pairs):");

@@ -109,13 +109,13 @@ int main(int argc, char** argv) {
       status = 1;
     }
     for (const NRMEvent& event : after) {
-      std::printf("  record %d reached the listener; its events-log line:\n", event.code);
+      std::printf("  record %d reached the listener; its line in the events log (%s/monitor-NRMREZEvents.log):\n",
+                  event.code, files.c_str());
       std::printf("    %s\n", eventsLogLine(log, event).c_str());
     }
   }
   for (const char* name : {"NRMREZEvents.log", "NRMREZDebug.log"})
     copyFile(root + "/var/log/" + name, files + "/monitor-" + name);
-  std::printf("  the monitor's events log: %s/monitor-NRMREZEvents.log\n", files.c_str());
   qel::cim::setSystemClock(nullptr);
   qel::cim::setSystemRoot("");
   std::system(("rm -rf '" + root + "'").c_str());

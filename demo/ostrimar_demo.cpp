@@ -3,15 +3,18 @@
 // product's identity and devices, creates a pool and a volume through the
 // tier service, lists them, reads the volume's statistics, subscribes to its
 // indications while the simulated tiering driver reports an event, and shuts
-// it down. It exits 1 when a call or the indication failed.
+// it down. It exits 1 when a call or the indication failed. Each step is a
+// line; every instance, out-argument and the indication go whole to
+// FILE when one is given.
 //
-//   ostrimar_demo LIBRARY HOST_ROOT
+//   ostrimar_demo LIBRARY HOST_ROOT [FILE]
 //
 // HOST_ROOT stands for the host: the simulated driver's state and device
 // node, the provider log and the event descriptions live under it.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <vector>
 #include <string>
 #include <thread>
@@ -47,8 +50,8 @@ std::vector<std::string> enumerate(cmpisim::SimBroker& broker, CMPIInstanceMI* m
   return result->ofKind("instance");
 }
 
-// An instance's text cut to a line's width.
-std::string shortened(const std::string& text) { return text.size() > 150 ? text.substr(0, 147) + "..." : text; }
+// Where every object goes whole (nowhere without a file).
+std::ofstream full;
 
 // A method of the tier service, called as root; its out-arguments as text.
 CMPIStatus invoke(cmpisim::SimBroker& broker, CMPIMethodMI* mi, const char* method,
@@ -87,10 +90,13 @@ const char* statusName(CMPIrc rc) {
   }
 }
 
+// The call's answer on one line, its out-arguments beside it when short.
 void report(const std::string& call, const CMPIStatus& status, const std::string& outText) {
-  std::printf("  InvokeMethod TVX_TierService.%s: %s%s\n", call.c_str(), statusName(status.rc),
-              messageOf(status).c_str());
-  if (!outText.empty()) std::printf("    %s\n", outText.c_str());
+  std::string out;
+  if (!outText.empty()) out = outText.size() <= 40 ? " (" + outText + ")" : " (its out-arguments in the file)";
+  std::printf("  InvokeMethod TVX_TierService.%s: %s%s%s\n", call.c_str(), statusName(status.rc),
+              messageOf(status).c_str(), out.c_str());
+  full << "InvokeMethod TVX_TierService." << call << ": " << outText << "\n";
 }
 
 // The id property of the enumerated instance that carries the name.
@@ -104,10 +110,11 @@ unsigned long idOf(const std::vector<std::string>& instances, const std::string&
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s LIBRARY HOST_ROOT\n", argv[0]);
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: %s LIBRARY HOST_ROOT [FILE]\n", argv[0]);
     return 2;
   }
+  if (argc == 4) full.open(argv[3]);
   const std::string root = argv[2];
   if (jovsim_set_directory(root.c_str()) != 0) {
     std::fprintf(stderr, "The simulated tiering driver cannot use %s\n", root.c_str());
@@ -138,8 +145,14 @@ int main(int argc, char** argv) {
 
   for (const char* className : {"TVX_VandrellProIdentity", "TVX_LogicalDevice"}) {
     const std::vector<std::string> found = enumerate(broker, instances, className);
-    std::printf("  EnumerateInstances %s: %zu instances\n", className, found.size());
-    for (const std::string& instance : found) std::printf("    %s\n", shortened(instance).c_str());
+    std::string names;
+    for (const std::string& instance : found) {
+      const std::string name = textOf(instance, "Name");
+      names += (names.empty() ? " (" : ", ") + (name.empty() ? textOf(instance, "DeviceName") : name);
+      full << instance << "\n";
+    }
+    if (!names.empty()) names += ")";
+    std::printf("  EnumerateInstances %s: %zu instances%s\n", className, found.size(), names.c_str());
     broker.endCall();
   }
 
@@ -180,22 +193,28 @@ int main(int argc, char** argv) {
 
   // The pools and volumes in a line each, the pool's status by name.
   std::vector<std::string> found = enumerate(broker, instances, "TVX_VirtualPool");
-  std::printf("  EnumerateInstances TVX_VirtualPool: %zu instances\n", found.size());
+  std::printf("  EnumerateInstances TVX_VirtualPool: %zu instances", found.size());
   for (const std::string& pool : found) {
-    std::printf("    %s: VirtualPoolId %lu, %s, %lu sectors, %lu device(s), %lu volume(s)\n",
-                textOf(pool, "Name").c_str(), numberAfter(pool, "VirtualPoolId:uint32="),
+    full << pool << "\n";
+    std::printf("%s%s: VirtualPoolId %lu, %s, %lu sectors, %lu device(s), %lu volume(s)\n",
+                &pool == &found.front() ? ": " : "    ", textOf(pool, "Name").c_str(),
+                numberAfter(pool, "VirtualPoolId:uint32="),
                 poolStatusName(numberAfter(pool, "PoolStatus:uint32=")), numberAfter(pool, "CapacityInSectors:uint64="),
                 numberAfter(pool, "NumberOfLogicalDevice:uint8="), numberAfter(pool, "NumberOfVirtualVolume:uint8="));
   }
+  if (found.empty()) std::printf("\n");
   broker.endCall();
   found = enumerate(broker, instances, "TVX_VirtualVolume");
-  std::printf("  EnumerateInstances TVX_VirtualVolume: %zu instances\n", found.size());
+  std::printf("  EnumerateInstances TVX_VirtualVolume: %zu instances", found.size());
   for (const std::string& volume : found) {
-    std::printf("    %s: VirtualVolumeId %lu, %lu sectors over %lu pool(s), State %lu, KnobSetting %lu\n",
-                textOf(volume, "VolumeName").c_str(), numberAfter(volume, "VirtualVolumeId:uint32="),
+    full << volume << "\n";
+    std::printf("%s%s: VirtualVolumeId %lu, %lu sectors over %lu pool(s), State %lu, KnobSetting %lu\n",
+                &volume == &found.front() ? ": " : "    ", textOf(volume, "VolumeName").c_str(),
+                numberAfter(volume, "VirtualVolumeId:uint32="),
                 numberAfter(volume, "CapacityInSectors:uint64="), numberAfter(volume, "VirtualPoolsCount:uint8="),
                 numberAfter(volume, "State:uint8="), numberAfter(volume, "KnobSetting:uint8="));
   }
+  if (found.empty()) std::printf("\n");
   broker.endCall();
 
   // The new volume's statistics, by its id.
@@ -221,15 +240,16 @@ int main(int argc, char** argv) {
   if (delivered.empty()) {
     std::printf("  no indication arrived within 10 s\n");
   } else {
-    std::printf("  a driver event (0x20A) arrived as an indication in %s:\n", delivered[0].nameSpace.c_str());
-    std::printf("%s\n", delivered[0].instance.c_str());
+    std::printf("  a driver event (0x20A) arrived as an indication in %s: \"%s\"\n", delivered[0].nameSpace.c_str(),
+                textOf(delivered[0].instance, "eventDesc").c_str());
+    full << delivered[0].instance << "\n";
   }
 
   instances->ft->cleanup(instances, broker.newContext(), 1);
   associations->ft->cleanup(associations, broker.newContext(), 1);
   methods->ft->cleanup(methods, broker.newContext(), 1);
   indications->ft->cleanup(indications, broker.newContext(), 1);
-  std::printf("  shut down: the event thread has ended; the provider log is %s/var/log/TVX.txt\n", root.c_str());
+  std::printf("  shut down: the event thread has ended\n");
   jovsim_set_directory("");
   return calls && !delivered.empty() ? 0 : 1;
 }

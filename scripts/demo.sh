@@ -52,9 +52,7 @@ if [ "$java_reader" = 1 ]; then
   java -Djava.library.path="$build/RaidLib:$build/javaclient" -cp "$build/javaclient/classes" \
     com.wox.sysmgt.raidmgr.dataproc.ZeltConfigReader "$driver" scripts/brannet-demo.seed >"$files/tiering-java.xml" 2>&1 || true
   rm -rf "$driver"
-  echo "  $(grep -c '<' "$files/tiering-java.xml") XML elements: $files/tiering-java.xml"
-  echo "  structure only: the Java entry point hands out the tree's element names, without names or sizes,"
-  echo "  and every index is 0"
+  echo "  $(grep -c '<' "$files/tiering-java.xml") XML elements, structure only (element names without names or sizes, every index 0): $files/tiering-java.xml"
 else
   echo "  skipped: no JDK here, so the Java reader was not built (see $log)"
 fi
@@ -68,11 +66,13 @@ for line in "GETCONFIG ALL" "CREATE VIRTUALPOOL LEVEL 0 5 2 noprompt" "CREATE VI
   # shellcheck disable=SC2086
   JOVSIM_ROOT="$root" "$build/yelk_zelt/brannet" $line </dev/null >"$files/brannet.out" 2>&1 || status=$?
   { echo "\$ brannet $line"; cat "$files/brannet.out"; echo "(exit status $status)"; } >>"$files/brannet.txt"
-  echo "  \$ brannet $line  -> exit status $status"
   case $line in
-    GETCONFIG*) sed -e '/^[[:space:]]*$/d' -e 's/^/      /' "$files/brannet.out" | head -n 8 ;;
-    *) grep -v '^[[:space:]]*$' "$files/brannet.out" | tail -n 1 | sed 's/^/      /' ;;
+    # The report's first four "name : value" lines, on one line.
+    GETCONFIG*) said=$(grep ' : ' "$files/brannet.out" | head -n 4 | sed -e 's/^[[:space:]]*//' -e 's/[[:space:]]*:[[:space:]]*/: /' |
+      paste -sd ';' - | sed 's/;/; /g') ;;
+    *) said=$(grep -v '^[[:space:]]*$' "$files/brannet.out" | tail -n 1 | sed 's/^[[:space:]]*//') ;;
   esac
+  echo "  \$ brannet $line  -> exit status $status: $said"
 done
 rm -f "$files/brannet.out"
 rm -rf "$root"
@@ -84,10 +84,10 @@ root=$(tiering_host scripts/brannet-demo.seed)
 printf '20A=Pool {0} level changed to {1}\n' >"$root/usr/Brevlan/TVXEvents.properties"
 printf 'root:x:0:0:root:/root:/bin/sh\n' >"$root/etc/passwd"
 touch "$root/var/log/TVX.txt"
-"$build/demo/ostrimar_demo" "$build/CIM_Providers/tvx/libOstrimar.so" "$root" || true
+"$build/demo/ostrimar_demo" "$build/CIM_Providers/tvx/libOstrimar.so" "$root" "$files/ostrimar-objects.txt" || true
 cp "$root/var/log/TVX.txt" "$files/ostrimar.log" 2>/dev/null || true
 rm -rf "$root"
-echo "  the provider's log: $files/ostrimar.log"
+echo "  the provider's log: $files/ostrimar.log; every object in full: $files/ostrimar-objects.txt"
 
 echo
 echo "== 8. The RAID monitor watching the lab machine while a drive fails"

@@ -73,11 +73,18 @@ const SimNode* SimFileSystem::find(const std::string& path) const {
 std::vector<std::string> SimFileSystem::children(const std::string& path) const {
   std::vector<std::string> names;
   std::string prefix = path == "/" ? "/" : path + "/";
-  for (auto it = nodes_.lower_bound(prefix); it != nodes_.end(); ++it) {
+  for (auto it = nodes_.lower_bound(prefix); it != nodes_.end();) {
     const std::string& candidate = it->first;
     if (candidate.compare(0, prefix.size(), prefix) != 0) break;
-    std::string rest = candidate.substr(prefix.size());
-    if (!rest.empty() && rest.find('/') == std::string::npos) names.push_back(rest);
+    const size_t slash = candidate.find('/', prefix.size());
+    if (slash == std::string::npos) {
+      if (candidate.size() > prefix.size()) names.push_back(candidate.substr(prefix.size()));
+      ++it;
+      continue;
+    }
+    // Past everything below this child ('0' follows '/'), as a directory
+    // listing costs its entries, not the whole tree beneath them.
+    it = nodes_.lower_bound(candidate.substr(0, slash) + '0');
   }
   return names;
 }

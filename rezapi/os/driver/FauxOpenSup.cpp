@@ -1,5 +1,6 @@
 #include "rezapi/os/driver/FauxOpenSup.h"
 
+#include <ctype.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -8,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +59,31 @@ std::vector<std::string> textLines(const std::string& text) {
 
 void unlinkNode(const char* devPath) { osDriver().unlink(systemPath(devPath).c_str()); }
 
+// The SCSI host numbers below kMaxScsiHosts worth probing, in ascending
+// order: those that /sys/class/scsi_host lists, or every number when it
+// cannot be listed. A machine has a few hosts, and a controller that is not
+// there would otherwise cost a probe of every number.
+std::vector<int> scsiHostCandidates() {
+  std::vector<int> hosts;
+  std::vector<std::string> names;
+  if (!fauxListDirectory("/sys/class/scsi_host", names)) {
+    for (int h = 0; h < kMaxScsiHosts; ++h) hosts.push_back(h);
+    return hosts;
+  }
+  for (const std::string& name : names) {
+    if (name.compare(0, 4, "host") != 0 || name.size() == 4 || name.size() > 7) continue;
+    const int h = atoi(name.c_str() + 4);
+    // Only the names the probe would build ("host7", not "host07").
+    if (isdigit(static_cast<unsigned char>(name[4])) && h < kMaxScsiHosts &&
+        name.compare(4, std::string::npos, std::to_string(h)) == 0) {
+      hosts.push_back(h);
+    }
+  }
+  std::sort(hosts.begin(), hosts.end());
+  hosts.erase(std::unique(hosts.begin(), hosts.end()), hosts.end());
+  return hosts;
+}
+
 // Finds the SCSI host of the n-th controller of the driver. False when the
 // check has to end here (the node may have been removed).
 bool findHostNumber(const char* devPath, int n, FAUX_COMM_CONTEXT* comm) {
@@ -72,7 +99,7 @@ bool findHostNumber(const char* devPath, int n, FAUX_COMM_CONTEXT* comm) {
   }
   if (!driverName.empty()) {
     int matches = 0;
-    for (int h = 0; h < kMaxScsiHosts; ++h) {
+    for (int h : scsiHostCandidates()) {
       char path[96];
       snprintf(path, sizeof path, "/sys/class/scsi_host/host%d/proc_name", h);
       if (!fauxPathExists(path)) continue;

@@ -80,6 +80,30 @@ TEST_F(DiscoveryTest, NodeCheckFallsBackToProcScsiAndNeedsTheDriverLine) {
   sim_.install();
 }
 
+// The n-th host of the driver in number order (the listing gives "host10"
+// before "host9"), counting only the hosts a probe of host0 to host127 finds;
+// and the same when the hosts cannot be listed.
+TEST_F(DiscoveryTest, NodeCheckCountsTheDriversHostsInNumberOrder) {
+  const std::string driver = std::string(REZ_DRIVER_NAME) + "\n";
+  for (const char* host : {"host9", "host10", "host127", "host07", "host128"}) {
+    sim_.fileSystem().addFile(std::string("/sys/class/scsi_host/") + host + "/proc_name", driver);
+  }
+  struct Case {
+    const char* path;
+    int host;  // -1: none, the node is removed
+  } cases[] = {{"/dev/kes2", 9}, {"/dev/kes3", 10}, {"/dev/kes4", 127}, {"/dev/kes5", -1}};
+  for (bool listed : {true, false}) {
+    if (!listed) sim_.fileSystem().remove("/sys/class/scsi_host");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.path) + (listed ? " listed" : " probed"));
+      hostNumber_ = -1;
+      checkNode(c.path);
+      if (c.host >= 0) EXPECT_EQ(c.host, hostNumber_);
+      EXPECT_EQ(c.host >= 0, sim_.fileSystem().find(c.path) != nullptr);
+    }
+  }
+}
+
 TEST_F(DiscoveryTest, EnumerationFindsDenseNumbersAndSkipsUnopenableNodes) {
   _tagREZ_ADAPTER_ENUM_INFO info;
   EXPECT_EQ(0u, faos_GetAdapterInfo(0, &info));

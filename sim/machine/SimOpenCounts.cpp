@@ -59,8 +59,12 @@ bool processHoldsControllerWriteLock(const std::string& nodeName) {
     char* end = nullptr;
     const long fd = strtol(entry->d_name, &end, 10);
     if (end == entry->d_name || *end != '\0' || fd == listing) continue;
+    // Through the descriptor's link, never the descriptor itself: another
+    // thread of the process may close it or open another file under its
+    // number meanwhile, and the link then names nothing or that file.
+    const std::string link = "/proc/self/fd/" + std::string(entry->d_name);
     struct stat st {};
-    if (fstat(static_cast<int>(fd), &st) != 0 || st.st_ino != lockFile.st_ino || st.st_dev != lockFile.st_dev) continue;
+    if (::stat(link.c_str(), &st) != 0 || st.st_ino != lockFile.st_ino || st.st_dev != lockFile.st_dev) continue;
     held = fdHoldsWriteLockFromStart(entry->d_name);
   }
   closedir(fds);

@@ -155,6 +155,10 @@ void QelCacheManager::initCacheUpdate() {
 
 void QelCacheManager::exitCacheUpdate() {
   traceLine(kTraceEnter, "exitCacheUpdate");
+  // A rebuild that ended before its copy keeps what it stored so far.
+  for (QelCacheManager* side : {sQelCacheRepoNew.load(), sQelCacheRepoOld.load()}) {
+    if (side != nullptr) side->publishStaged();
+  }
   threadId.store(kNoThread);
   traceLine(kTraceExit, "exitCacheUpdate");
 }
@@ -193,10 +197,52 @@ void QelCacheManager::copyNewCachetoOldCache() {
   // A second copy of an unchanged source over its unchanged last copy (the
   // start-up copies the building side twice) would store the same contents.
   uint64_t sourceGeneration = 0;
-  if (source->readGeneration(sourceGeneration) && target->repeatUnchangedCopy(source, sourceGeneration)) return;
-  CopyRecord record;
-  Repository copy = source->copyWithoutDuplicates(record);
-  target->replaceRepository(copy, &record);
+  if (!source->readGeneration(sourceGeneration) || !target->repeatUnchangedCopy(source, sourceGeneration)) {
+    CopyRecord record;
+    Repository copy = source->copyWithoutDuplicates(record);
+    target->replaceRepository(copy, &record);
+  }
+  // The rebuilt side now shows what was built, as the side it was copied to.
+  // Another thread's copy took the side's last whole contents and leaves the
+  // rebuild in progress alone.
+  if (source->buildsHere()) source->publishStaged();
+}
+
+bool QelCacheManager::buildsHere() const {
+  if (threadId.load() == kNoThread) return false;
+  return isUpdatingThread() && this == buildingSideUnmarked();
+}
+
+QelCacheManager::Contents& QelCacheManager::contentsToChange() {
+  if (!buildsHere()) return m_published;
+  if (!m_staging) {
+    m_staged.repository = m_published.repository;  // shares the lists; a change copies its own
+    m_staged.duplicates.clear();
+    m_staging = true;
+  }
+  return m_staged;
+}
+
+QelCacheManager::Repository& QelCacheManager::instancesToChange(_eQELObjectType type) {
+  Contents& changed = contentsToChange();
+  changed.duplicates.erase(type);
+  return changed.repository;
+}
+
+const QelCacheManager::Contents& QelCacheManager::contentsToRead() const {
+  return m_staging && buildsHere() ? m_staged : m_published;
+}
+
+void QelCacheManager::publishStaged() {
+  Contents former;
+  RepositoryLock lock(m_lock, RepositoryLock::Mode::Write);
+  if (!lock.held() || !m_staging) return;
+  std::swap(former, m_published);
+  std::swap(m_published, m_staged);
+  m_staging = false;
+  ++m_generation;
+  lock.release();
+  // The former contents are freed here, after the lock.
 }
 
 QelCacheManager::Repository QelCacheManager::copyWithoutDuplicates(CopyRecord& record) {
@@ -206,7 +252,7 @@ QelCacheManager::Repository QelCacheManager::copyWithoutDuplicates(CopyRecord& r
   if (!lock.held()) return copy;
   record.source = this;
   record.sourceGeneration = m_generation;
-  for (const auto& [type, list] : m_repository) {
+  for (const auto& [type, list] : contentsToRead().repository) {
     // (A type without instances is not carried over.)
     const std::vector<CIMInstance>& instances = list.read();
     if (instances.empty()) continue;
@@ -228,8 +274,9 @@ bool QelCacheManager::replaceRepository(Repository& contents, CopyRecord* record
   traceLine(kTraceEnter, "flushCache");
   RepositoryLock lock(m_lock, RepositoryLock::Mode::Write);
   if (!lock.held()) return false;
-  m_repository.swap(contents);
-  m_duplicates.clear();
+  Contents& changed = contentsToChange();
+  changed.repository.swap(contents);
+  changed.duplicates.clear();
   ++m_generation;
   m_lastCopy = CopyRecord();
   if (record != nullptr && record->source != nullptr) {
@@ -259,7 +306,7 @@ bool QelCacheManager::repeatUnchangedCopy(const QelCacheManager* source, uint64_
     return false;
   }
   // As a fresh copy would, the duplicate lookup index starts again.
-  m_duplicates.clear();
+  m_published.duplicates.clear();
   const std::vector<_eQELObjectType> duplicates = m_lastCopy.duplicates;
   lock.release();
   for (_eQELObjectType type : duplicates) logDuplicate(type);
@@ -280,7 +327,8 @@ template <typename Instance>
 uint32_t QelCacheManager::addUnlessDuplicate(_eQELObjectType type, Instance&& instance) {
   RepositoryLock lock(m_lock, RepositoryLock::Mode::Write);
   if (!lock.held()) return QEL_CM_SYSTEM_ERROR;
-  if (!insertUnlessDuplicate(m_repository, m_duplicates, type, std::forward<Instance>(instance))) {
+  Contents& changed = contentsToChange();
+  if (!insertUnlessDuplicate(changed.repository, changed.duplicates, type, std::forward<Instance>(instance))) {
     if (!lock.release()) return QEL_CM_SYSTEM_ERROR;
     logDuplicate(type);
     return QEL_CM_ENTRY_ALREADY_EXIST;
@@ -293,11 +341,11 @@ uint32_t QelCacheManager::swapObjectInstance(_eQELObjectType type, std::vector<C
   traceLine(kTraceEnter, "swapObjectInstance");
   RepositoryLock lock(m_lock, RepositoryLock::Mode::Write);
   if (!lock.held()) return QEL_CM_SYSTEM_ERROR;
-  m_duplicates.erase(type);
+  Repository& repository = instancesToChange(type);
   ++m_generation;
-  auto found = m_repository.find(type);
-  if (found == m_repository.end()) {
-    m_repository.emplace(type, SharedInstances(instances));
+  auto found = repository.find(type);
+  if (found == repository.end()) {
+    repository.emplace(type, SharedInstances(instances));
   } else {
     found->second.write().swap(instances);
   }
@@ -311,10 +359,10 @@ uint32_t QelCacheManager::modifyObjectInstance(_eQELObjectType type, std::vector
   RepositoryLock lock(m_lock, RepositoryLock::Mode::Write);
   if (!lock.held()) return QEL_CM_SYSTEM_ERROR;
   uint32_t result = QEL_CM_SUCCESS;
-  m_duplicates.erase(type);
+  Repository& repository = instancesToChange(type);
   ++m_generation;
-  auto found = m_repository.find(type);
-  if (found == m_repository.end()) {
+  auto found = repository.find(type);
+  if (found == repository.end()) {
     logTypeMissing(type);
     result = QEL_CM_DEVTYPE_NOT_EXIST;
   } else if (!found->second.read().empty()) {
@@ -343,16 +391,16 @@ uint32_t QelCacheManager::modifyObjectInstance(_eQELObjectType type, std::vector
 uint32_t QelCacheManager::deleteObjectInstance(_eQELObjectType type, std::vector<CIMProperty>& keys) {
   RepositoryLock lock(m_lock, RepositoryLock::Mode::Write);
   if (!lock.held()) return QEL_CM_SYSTEM_ERROR;
-  m_duplicates.erase(type);
+  Repository& repository = instancesToChange(type);
   ++m_generation;
-  auto found = m_repository.find(type);
-  if (found == m_repository.end()) {
+  auto found = repository.find(type);
+  if (found == repository.end()) {
     if (!lock.release()) return QEL_CM_SYSTEM_ERROR;
     logTypeMissing(type);
     return QEL_CM_DEVTYPE_NOT_EXIST;
   }
   if (keys.empty()) {
-    m_repository.erase(found);
+    repository.erase(found);
     return lock.release() ? QEL_CM_SUCCESS : QEL_CM_SYSTEM_ERROR;
   }
   const std::vector<CIMInstance>& instances = found->second.read();
@@ -361,7 +409,7 @@ uint32_t QelCacheManager::deleteObjectInstance(_eQELObjectType type, std::vector
     if (!matchesKeys(instances[position], keys)) continue;
     std::vector<CIMInstance>& changed = found->second.write();
     changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(position));
-    if (changed.empty()) m_repository.erase(found);
+    if (changed.empty()) repository.erase(found);
     return lock.release() ? QEL_CM_SUCCESS : QEL_CM_SYSTEM_ERROR;
   }
   if (!lock.release()) return QEL_CM_SYSTEM_ERROR;
@@ -373,8 +421,9 @@ uint32_t QelCacheManager::getRepositoryObject(_eQELObjectType type, std::string 
                                               bool keysOnly, std::vector<CIMInstance>& out) {
   RepositoryLock lock(m_lock, RepositoryLock::Mode::Read);
   if (!lock.held()) return QEL_CM_SYSTEM_ERROR;
-  auto found = m_repository.find(type);
-  if (found == m_repository.end()) {
+  const Repository& repository = contentsToRead().repository;
+  auto found = repository.find(type);
+  if (found == repository.end()) {
     if (!lock.release()) {
       KyvLogMsg(KYV_LOG_FATAL, "QEL_CM_SYSTEM_ERROR:: KyvReadWriteLock_ReadUnLock");
       return QEL_CM_SYSTEM_ERROR;

@@ -5,6 +5,8 @@
 // thread between initCacheUpdate and exitCacheUpdate (the updating thread)
 // gets the building side even when it asks for readers; a rebuild ends by
 // copying the building side over the reading side and flipping the two.
+// A rebuild's changes stay staged until that copy, so a thread that still
+// holds the building side from before the last flip reads it whole.
 
 #include <cstdint>
 #include <map>
@@ -120,13 +122,39 @@ class QelCacheManager : public InstanceCacheService {
   // returned. False, with nothing done, otherwise.
   bool repeatUnchangedCopy(const QelCacheManager* source, uint64_t sourceGeneration);
 
-  Repository m_repository;
-  // Counts the changes of m_repository (changed under the write lock only).
+  // The instances, and per type the index that follows the type's list
+  // while it only grows by adds (any other change of the list drops the
+  // type's index, rebuilt on the next add).
+  struct Contents {
+    Repository repository;
+    DuplicateIndexes duplicates;
+  };
+
+  // True when the calling thread, as the updating thread, rebuilds this
+  // side: it works on the staged contents (see m_staged).
+  bool buildsHere() const;
+  // Under the write lock: the contents a change of the calling thread goes
+  // to. The rebuild's first change starts the staged contents from the
+  // published ones.
+  Contents& contentsToChange();
+  // The same for a change of one type's list other than an add: the type's
+  // duplicate index is dropped; the instances to change.
+  Repository& instancesToChange(_eQELObjectType type);
+  // Under the read lock: the contents the calling thread reads.
+  const Contents& contentsToRead() const;
+  // The staged contents become the published ones, under one write lock.
+  void publishStaged();
+
+  Contents m_published;
+  // What a rebuild writes into this side until its copy (or its end): other
+  // threads that still hold this side from before the last flip go on
+  // reading the published contents, whole, and never see them cleared and
+  // refilled. Changed under the write lock, by the updating thread only.
+  Contents m_staged;
+  bool m_staging = false;
+  // Counts the changes of both contents (changed under the write lock only).
   uint64_t m_generation = 0;
   CopyRecord m_lastCopy;
-  // Follows m_repository's lists while they only grow by adds; any other
-  // change of a type's list drops the type's index (rebuilt on the next add).
-  DuplicateIndexes m_duplicates;
   KyvReadWriteLockHandle m_lock = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "tests/CIM_Providers/access/AccessTestSupport.h"
 
@@ -117,6 +118,95 @@ TEST_F(CacheTest, AReaderOfASharedListSeesWholeRoundsWhileTheOtherSideChangesIt)
   std::vector<CIMInstance> last;
   reading.getRepositoryObject(QEL_OBJ_CONTROLLER, "", {}, false, last);
   EXPECT_EQ(last.size(), kControllers);
+}
+
+// The controllers' ready-drive counts that another thread (not the updating
+// one) reads from the side.
+std::vector<unsigned short> readyDrivesSeenElsewhere(QelCacheManager& side) {
+  std::vector<unsigned short> seen;
+  std::thread([&] {
+    std::vector<CIMInstance> out;
+    side.getRepositoryObject(QEL_OBJ_CONTROLLER, "", {}, false, out);
+    for (const CIMInstance& instance : out) seen.push_back(readyDrives(instance));
+  }).join();
+  return seen;
+}
+
+void rebuild(unsigned readyDrives) {
+  QelCacheManager::initCacheUpdate();
+  fill(*QelCacheManager::getInstance(true), readyDrives);
+  QelCacheManager::copyNewCachetoOldCache();
+  QelCacheManager::reverseCacheSwapFlag();
+  QelCacheManager::exitCacheUpdate();
+}
+
+// A reader keeps the side it took across a flip; the next rebuild clears and
+// refills that side. Until the rebuild's copy the reader finds the side as
+// the last rebuild left it, while the rebuilding thread works on its own
+// build; after the copy both sides hold the new build.
+TEST_F(CacheTest, ASideHeldAcrossAFlipShowsTheLastWholeBuildUntilTheNextRebuildsCopy) {
+  rebuild(1);
+  QelCacheManager* held = QelCacheManager::getInstance(true);
+  rebuild(2);
+  const std::vector<unsigned short> second(kControllers, 2);
+  ASSERT_EQ(readyDrivesSeenElsewhere(*held), second);
+
+  QelCacheManager::initCacheUpdate();
+  QelCacheManager* building = QelCacheManager::getInstance(true);
+  ASSERT_EQ(building, held);
+  building->flushCache();
+  std::vector<CIMInstance> none;
+  EXPECT_EQ(building->getRepositoryObject(QEL_OBJ_CONTROLLER, "", {}, false, none), 3u);
+  EXPECT_EQ(readyDrivesSeenElsewhere(*held), second);
+  rezCIMInstanceWrapper first = controllerInstance(0);
+  first.getPropertyByName("CSNoOfReadyDrives")->m_uint16Value.m_data[0] = 3;
+  building->addObjInstance(QEL_OBJ_CONTROLLER, first);
+  EXPECT_EQ(readyDrivesSeenElsewhere(*held), second);
+  EXPECT_EQ(countOf(*building, QEL_OBJ_CONTROLLER), 1u);  // the rebuild sees its own build
+
+  fill(*building, 3);
+  QelCacheManager::copyNewCachetoOldCache();
+  const std::vector<unsigned short> third(kControllers, 3);
+  EXPECT_EQ(readyDrivesSeenElsewhere(*held), third);
+  QelCacheManager::reverseCacheSwapFlag();
+  QelCacheManager::exitCacheUpdate();
+  EXPECT_EQ(readyDrivesSeenElsewhere(readingSide()), third);
+  EXPECT_EQ(readyDrivesSeenElsewhere(buildingSide()), third);
+}
+
+// Another thread's copy while a rebuild is under way (the first fill's second
+// copy) carries the building side as it was last whole, never the rebuild's
+// cleared or partial build.
+TEST_F(CacheTest, AnotherThreadsCopyDuringARebuildCarriesTheLastWholeBuild) {
+  rebuild(1);
+  QelCacheManager* reading = QelCacheManager::getInstance(true);
+  QelCacheManager::initCacheUpdate();
+  QelCacheManager* building = QelCacheManager::getInstance(true);  // marked latest
+  building->flushCache();
+  std::thread([] { QelCacheManager::copyNewCachetoOldCache(); }).join();
+  const std::vector<unsigned short> first(kControllers, 1);
+  EXPECT_EQ(readyDrivesSeenElsewhere(*reading), first);
+  EXPECT_EQ(readyDrivesSeenElsewhere(*building), first);
+  // The rebuild goes on with its own build, which its copy then carries.
+  EXPECT_EQ(countOf(*building, QEL_OBJ_CONTROLLER), 0u);
+  fill(*building, 2);
+  QelCacheManager::copyNewCachetoOldCache();
+  EXPECT_EQ(readyDrivesSeenElsewhere(*reading), std::vector<unsigned short>(kControllers, 2));
+  QelCacheManager::exitCacheUpdate();
+}
+
+// A rebuild that ends before its copy (a builder threw) leaves its side with
+// what it stored so far, for every thread.
+TEST_F(CacheTest, ARebuildEndedBeforeItsCopyLeavesItsSideWithWhatItStored) {
+  rebuild(1);
+  QelCacheManager::initCacheUpdate();
+  QelCacheManager* building = QelCacheManager::getInstance(true);
+  building->flushCache();
+  building->addObjInstance(QEL_OBJ_CONTROLLER, controllerInstance(0));
+  QelCacheManager::exitCacheUpdate();
+  EXPECT_EQ(countOf(*building, QEL_OBJ_CONTROLLER), 1u);
+  EXPECT_EQ(readyDrivesSeenElsewhere(*building).size(), 1u);
+  EXPECT_EQ(readyDrivesSeenElsewhere(readingSide()), std::vector<unsigned short>(kControllers, 1));
 }
 
 }  // namespace

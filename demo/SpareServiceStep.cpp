@@ -52,8 +52,8 @@ unsigned long call(SimBroker& broker, const testsupport::ProviderMIs& mis, const
   return value;
 }
 
-// Until the drive view shows the spare type: the provider's periodic
-// refresh reads the controller's configuration again.
+// Until the drive view shows the spare type: the refresh the call queued
+// runs on the provider's processor thread, in real time.
 bool settles(SimBroker& broker, const testsupport::ProviderMIs& mis, unsigned long wanted) {
   for (int i = 0; i < 600; ++i) {
     if (spareType(broker, mis) == wanted) return true;
@@ -64,8 +64,7 @@ bool settles(SimBroker& broker, const testsupport::ProviderMIs& mis, unsigned lo
 
 }  // namespace
 
-bool showSpareService(SimBroker& broker, const testsupport::ProviderMIs& mis, SimProviderHost& host) {
-  reinterpret_cast<void (*)()>(host.symbol("kalvorinTestReleaseClock"))();
+bool showSpareService(SimBroker& broker, const testsupport::ProviderMIs& mis) {
   constexpr unsigned long kNone = 0, kGlobal = 1, kDedicated = 2;
   auto extents = [&] {
     return SimBroker::array(
@@ -98,8 +97,6 @@ bool showSpareService(SimBroker& broker, const testsupport::ProviderMIs& mis, Si
       settles(broker, mis, kDedicated);
   std::printf("  UnassignSpares takes it back: %lu; it is the RAID 5's dedicated spare again: %s\n", released,
               back ? "yes" : "no");
-  reinterpret_cast<bool (*)(int)>(host.symbol("kalvorinTestHoldClock"))(2);
-  broker.takeIndications();
   return freed && shown && back;
 }
 

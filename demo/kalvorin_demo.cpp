@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
     steps = demo::showStorage(broker, mis.instance, kNs, full) && steps;
     steps = showPorts(broker, mis.instance, full) && steps;
     std::printf("%s\n", demo::poolExtentsLine(broker, mis.instance, kNs, "0_0").c_str());
-    steps = demo::showSpareService(broker, mis, host) && steps;
+    steps = demo::showSpareService(broker, mis) && steps;
 
     // The lab controller would be done in a second; its verify is held at
     // the start while the client looks.

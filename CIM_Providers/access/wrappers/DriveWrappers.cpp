@@ -18,6 +18,15 @@ namespace {
 // The secure erase's task type.
 constexpr int kSecureEraseTask = 13;
 
+// The library's drive objects keep their spare role until its tree is read
+// again. A spare change reads it at once, so that the cache refresh queued
+// after the call, and the next call on the drive, see the controller's
+// spares as they now are.
+Ret rereadingSpares(StorLibPlugin& library, const Ret& answer) {
+  library.getSystemConfig();
+  return answer;
+}
+
 template <typename Call>
 unsigned int onDrive(const char* name, const _pdiskIdf& key, Ret& ret, Call call) {
   const Addr address = driveAddress(key);
@@ -116,7 +125,8 @@ unsigned int rezifChangeDiskState(_pdiskIdf& key, STORLIB_NS::EnumPhysicalDevice
 }
 
 unsigned int rezifUnassignGlobalSpare(_pdiskIdf& key, Ret& ret) {
-  return onDrive("rezifUnassignGlobalSpare", key, ret, [&](StorLibPlugin& l, const Addr& a) { return l.deleteHotSpare(a); });
+  return onDrive("rezifUnassignGlobalSpare", key, ret,
+                 [&](StorLibPlugin& l, const Addr& a) { return rereadingSpares(l, l.deleteHotSpare(a)); });
 }
 
 unsigned int rezifInitializeHardDrive(_pdiskIdf key, Ret& ret) {
@@ -134,7 +144,7 @@ unsigned int rezifUnassignPoolSpare(_pdiskIdf& key, Ret& ret, unsigned short log
   AddrCollection logicalDrives;
   logicalDrives.addAddr(logicalDriveAddress(_vdiskIdf{key.adapterId, logicalDriveId}));
   return onDrive("rezifUnassignPoolSpare", key, ret,
-                 [&](StorLibPlugin& l, const Addr& a) { return l.deleteAssignedHotSpare(a, logicalDrives); });
+                 [&](StorLibPlugin& l, const Addr& a) { return rereadingSpares(l, l.deleteAssignedHotSpare(a, logicalDrives)); });
 }
 
 unsigned int rezifProtectHardDriveSet(std::vector<_pdiskIdf>& keys, bool bAllDrives, bool bProtect, Ret& ret) {
@@ -196,6 +206,7 @@ unsigned int rezifCreateSpare(std::vector<_pdiskIdf>& keys, Ret& ret, unsigned i
                                    : library.createGlobalHotSpare(drive);
       if (foldLibraryResult(answer, ret) != REZIF_SUCCESS) result = REZIF_FW_FAILURE;
     }
+    rereadingSpares(library, Ret());
     return result;
   });
 }

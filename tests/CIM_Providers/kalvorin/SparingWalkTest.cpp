@@ -203,7 +203,7 @@ TEST_F(SparingWalk, TheServiceChangesSparesAndChecksParityOnTheController) {
   const std::string mirrorChunk = chunksByPool().at("0_1").front();
   const std::string foreignChunk = chunksByPool().at("1_1").front();
   // The global spares of controller 0 as the drive view holds them after
-  // the controller's event, and whether the RAID 5 (0_0) and the mirror
+  // the call's refresh, and whether the RAID 5 (0_0) and the mirror
   // (0_1) have a dedicated spare, as their sets read it live.
   auto sparing = [] {
     constexpr const char* kGlobalSpare = "1";
@@ -286,8 +286,8 @@ TEST_F(SparingWalk, TheServiceChangesSparesAndChecksParityOnTheController) {
     EXPECT_EQ(log.find(unsupported) != std::string::npos,
               row.reason != nullptr && std::string(row.reason) == "not supported");
     EXPECT_EQ(spareAndParityCommands(*simulator, mark), row.sent);
-    // The controller's configuration reloads after its event; the
-    // chunk-based classes then read the change without a cache rebuild.
+    // A change shows once the cache refresh its call queued has run on the
+    // processor thread; the chunk-based classes read it live.
     eventually([&] { return sparing() == row.after; });
     EXPECT_EQ(sparing(), row.after);
   }
@@ -308,6 +308,55 @@ TEST_F(SparingWalk, TheServiceChangesSparesAndChecksParityOnTheController) {
             std::string::npos);
   simulator->faults().clear();
   EXPECT_EQ(sparing(), kStart);
+}
+
+// With the provider's clock held the monitor reads nothing: the drive view
+// a client reads after each call comes from the refresh the call itself
+// queued, and shows the spare role the call gave the drive. Each call also
+// finds the drive as the previous one left it (a release of a global spare
+// must know the drive is one).
+TEST_F(SparingWalk, TheDriveViewShowsTheNewSpareRoleAfterTheCallsOwnRefresh) {
+  holdClock();
+  const CMPIData sleeping = SimBroker::array(
+      CMPI_refA, broker->newArray(CMPI_ref, {SimBroker::reference(broker->newPath(
+                                                kNs, "QEL_PrimordialStorageExtent", {{"DeviceID", broker->text("0_1_2")}}))}));
+  auto ref = [](const char* className, const char* id) { return SimBroker::reference(byInstanceId(className, id)); };
+  // Spare type and whether the drive is in the spare state (4).
+  auto role = [] {
+    for (const std::string& view : instances("QEL_DiskDriveView")) {
+      if (field(view, "DDDeviceID") != "0_1_2") continue;
+      return field(view, "DDSpareType") + (field(view, "DDConfigurationStatus") == "4" ? " spare" : " not spare");
+    }
+    return std::string("absent");
+  };
+  struct Step {
+    const char* what;
+    const char* method;
+    CMPIArgs* in;
+    const char* role;
+  };
+  ASSERT_EQ(role(), "2 spare");
+  const Step steps[] = {
+      {"release the dedicated spare", "UnassignSpares",
+       broker->newArgs({{"InExtents", sleeping}, {"InPool", ref("QEL_ConcreteStoragePool", "0_0")}}), "0 not spare"},
+      {"make it a global spare", "AssignSpares",
+       broker->newArgs({{"InExtents", sleeping}, {"RedundancySet", ref("QEL_GlobalStorageRedundancySet", "GlobalRedundancySet_0")}}),
+       "1 spare"},
+      {"release the global spare", "UnassignSpares", broker->newArgs({{"InExtents", sleeping}}), "0 not spare"},
+      {"dedicate it to the RAID 5 again", "AssignSpares",
+       broker->newArgs({{"InExtents", sleeping},
+                        {"RedundancySet", ref("QEL_DedicatedStorageRedundancySet", "RedundancySet_0_0")}}),
+       "2 spare"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const size_t mark = simulator->fibLog().size();
+    EXPECT_EQ(returned(invoke(spareService(0), step.method, step.in)), 0u);
+    EXPECT_EQ(spareAndParityCommands(*simulator, mark).size(), 1u);
+    // The refresh runs on the processor thread, in real time.
+    eventually([&] { return role() == step.role; });
+    EXPECT_EQ(role(), step.role);
+  }
 }
 
 // A plain user's call is refused before it reaches the controller.

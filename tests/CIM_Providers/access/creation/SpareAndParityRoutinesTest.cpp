@@ -77,21 +77,24 @@ TEST_F(SpareAndParity, SparesAreAssignedAndReleasedGlobalOrDedicated) {
                  {extentsArg({extentRef("0_0_2"), extentRef("0_0_3_4096")}), setArg("RedundancySet", "GlobalRedundancySet_0")}),
             0u);
   using Calls = std::vector<std::pair<std::string, unsigned long long>>;
-  EXPECT_EQ(operationsAndDevices(), (Calls{{"createGlobalHotSpare", 2}, {"createGlobalHotSpare", 3}}));
+  // The library's tree is read again after each change, so that the refresh
+  // queued after the call shows the new spares.
+  const Calls::value_type reread{"getSystemConfig", 0x7fffffff};
+  EXPECT_EQ(operationsAndDevices(), (Calls{{"createGlobalHotSpare", 2}, {"createGlobalHotSpare", 3}, reread}));
   library_.calls.clear();
   ASSERT_EQ(call(spareService("0"), "AssignSpares", {extentsArg({extentRef("0_0_2")}), setArg("RedundancySet", dedicated)}),
             0u);
-  EXPECT_EQ(operationsAndDevices(), (Calls{{"createAssignedHotSpare", 2}}));
+  EXPECT_EQ(operationsAndDevices(), (Calls{{"createAssignedHotSpare", 2}, reread}));
   EXPECT_EQ(library_.lastArguments, std::vector<long>{static_cast<long>(mirror_)});
 
   library_.calls.clear();
   ASSERT_EQ(call(spareService("0"), "UnassignSpares", {extentsArg({extentRef("0_0_2"), extentRef("0_0_3")})}), 0u);
-  EXPECT_EQ(operationsAndDevices(), (Calls{{"deleteHotSpare", 2}, {"deleteHotSpare", 3}}));
+  EXPECT_EQ(operationsAndDevices(), (Calls{{"deleteHotSpare", 2}, reread, {"deleteHotSpare", 3}, reread}));
   library_.calls.clear();
   ASSERT_EQ(call(spareService("0"), "UnassignSpares",
                  {extentsArg({extentRef("0_0_2")}), setArg("InPool", "0_" + std::to_string(mirror_))}),
             0u);
-  EXPECT_EQ(operationsAndDevices(), (Calls{{"deleteAssignedHotSpare", 2}}));
+  EXPECT_EQ(operationsAndDevices(), (Calls{{"deleteAssignedHotSpare", 2}, reread}));
   library_.calls.clear();
   EXPECT_EQ(call(spareService("0"), "UnassignSpares", {nullRef("InPool")}), 0u);
   EXPECT_TRUE(library_.calls.empty());
@@ -103,7 +106,7 @@ TEST_F(SpareAndParity, SparesAreAssignedAndReleasedGlobalOrDedicated) {
     if (++seen == 2) library_.answer = RecordingLibrary::Answer::Success;
   };
   EXPECT_EQ(call(spareService("0"), "UnassignSpares", {extentsArg({extentRef("0_0_2"), extentRef("0_0_3")})}), 6u);
-  EXPECT_EQ(operationsAndDevices(), (Calls{{"deleteHotSpare", 2}, {"deleteHotSpare", 3}}));
+  EXPECT_EQ(operationsAndDevices(), (Calls{{"deleteHotSpare", 2}, reread, {"deleteHotSpare", 3}, reread}));
 }
 
 TEST_F(SpareAndParity, SpareRefusalsTouchNoDrive) {

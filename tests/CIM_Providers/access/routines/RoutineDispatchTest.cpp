@@ -87,7 +87,7 @@ TEST(RoutineDispatchTest, TableHoldsEveryRowOnceWithEightRefreshRows) {
     if (row.second.refreshAfter) refreshing.insert(row.first);
   }
   EXPECT_EQ(names, kMethodNames);
-  EXPECT_EQ(refreshing, (std::set<std::string>{"Rescan", "SetAdvStat", "ResetAdvStat", "SetPDWriteCacheMode",
+  EXPECT_EQ(refreshing, (std::set<std::string>{"AssignSpares", "UnassignSpares", "Rescan", "SetAdvStat", "ResetAdvStat", "SetPDWriteCacheMode",
                                                "SetDefLDTaskPriority", "SetAlarmState", "upgradeSATADriveMicrocode",
                                                "upgradeSASDriveMicrocode"}));
 

@@ -26,6 +26,8 @@ struct Row {
   unsigned long long controller, channel, device;
   std::vector<long> arguments;
   bool catchesAll;  // 8 rather than 21 without a library
+  // A spare change reads the library's tree again once the library answered.
+  bool rereadsTree = false;
 };
 
 std::vector<Row> everyRow() {
@@ -127,13 +129,13 @@ std::vector<Row> everyRow() {
        [=](Ret& r) { _pdiskIdf key = drive; return rezifChangeDiskState(key, EnumPhysicalDeviceState(1), r); },
        "setDeviceState", 0, 1, 4, {1}, false},
       {"rezifUnassignGlobalSpare", [=](Ret& r) { _pdiskIdf key = drive; return rezifUnassignGlobalSpare(key, r); },
-       "deleteHotSpare", 0, 1, 4, {}, false},
+       "deleteHotSpare", 0, 1, 4, {}, false, true},
       {"rezifInitializeHardDrive", [=](Ret& r) { return rezifInitializeHardDrive(drive, r); }, "initializeHardDriveSet",
        0, kNoId, kNoId, {4, 0}, false},
       {"rezifAddDriveToVandrellPool", [=](Ret& r) { return rezifAddDriveToVandrellPool(drive, r); },
        "addDriveToVandrellPool", 0, kNoId, kNoId, {4}, false},
       {"rezifUnassignPoolSpare", [=](Ret& r) { _pdiskIdf key = drive; return rezifUnassignPoolSpare(key, r, 1); },
-       "deleteAssignedHotSpare", 0, 1, 4, {1}, false},
+       "deleteAssignedHotSpare", 0, 1, 4, {1}, false, true},
       {"rezifProtectHardDriveSet",
        [](Ret& r) { std::vector<_pdiskIdf> keys{{0, 0, 1}, {0, 0, 2}}; return rezifProtectHardDriveSet(keys, true, false, r); },
        "protectHardDriveSet", 0, kNoId, kNoId, {12, 1, 0}, false},
@@ -169,7 +171,9 @@ TEST_F(DeviceWrapperTest, EachWrapperReachesItsOperationAndFoldsTheAnswer) {
                                     : answer == RecordingLibrary::Answer::Failure ? 6u
                                                                                   : 8u;
       EXPECT_EQ(row.call(ret), expected);
-      ASSERT_EQ(library_.operations(), std::vector<std::string>{row.operation});
+      std::vector<std::string> operations{row.operation};
+      if (row.rereadsTree && answer != RecordingLibrary::Answer::Exception) operations.push_back("getSystemConfig");
+      ASSERT_EQ(library_.operations(), operations);
       const RecordingLibrary::Call& sent = library_.calls[0];
       EXPECT_EQ(sent.controller, row.controller);
       EXPECT_EQ(sent.channel, row.channel);
@@ -223,7 +227,8 @@ TEST_F(DeviceWrapperTest, SparesAreMadeForEveryDriveEvenWhenOneFails) {
   };
   Ret ret;
   EXPECT_EQ(rezifCreateSpare(keys, ret, 1), 6u);
-  ASSERT_EQ(library_.operations(), std::vector<std::string>(3, "createAssignedHotSpare"));
+  ASSERT_EQ(library_.operations(), (std::vector<std::string>{"createAssignedHotSpare", "createAssignedHotSpare",
+                                                             "createAssignedHotSpare", "getSystemConfig"}));
   EXPECT_EQ(library_.calls[2].device, 3u);
   EXPECT_EQ(library_.lastArguments, std::vector<long>{1});
   EXPECT_EQ(ret.getReturn(), 0) << "ret holds the last drive's record";
@@ -232,7 +237,8 @@ TEST_F(DeviceWrapperTest, SparesAreMadeForEveryDriveEvenWhenOneFails) {
   library_.answer = RecordingLibrary::Answer::Success;
   library_.calls.clear();
   EXPECT_EQ(rezifCreateSpare(keys, ret, kGlobalSpare), 0u);
-  EXPECT_EQ(library_.operations(), std::vector<std::string>(3, "createGlobalHotSpare"));
+  EXPECT_EQ(library_.operations(), (std::vector<std::string>{"createGlobalHotSpare", "createGlobalHotSpare",
+                                                             "createGlobalHotSpare", "getSystemConfig"}));
 
   library_.calls.clear();
   EXPECT_EQ(rezifCreateSpare(keys, ret, 9), 4u);

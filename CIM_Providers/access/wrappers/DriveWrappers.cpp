@@ -22,10 +22,7 @@ constexpr int kSecureEraseTask = 13;
 // again. A spare change reads it at once, so that the cache refresh queued
 // after the call, and the next call on the drive, see the controller's
 // spares as they now are.
-Ret rereadingSpares(StorLibPlugin& library, const Ret& answer) {
-  library.getSystemConfig();
-  return answer;
-}
+void rereadSpares(StorLibPlugin& library) { library.getSystemConfig(); }
 
 template <typename Call>
 unsigned int onDrive(const char* name, const _pdiskIdf& key, Ret& ret, Call call) {
@@ -126,7 +123,11 @@ unsigned int rezifChangeDiskState(_pdiskIdf& key, STORLIB_NS::EnumPhysicalDevice
 
 unsigned int rezifUnassignGlobalSpare(_pdiskIdf& key, Ret& ret) {
   return onDrive("rezifUnassignGlobalSpare", key, ret,
-                 [&](StorLibPlugin& l, const Addr& a) { return rereadingSpares(l, l.deleteHotSpare(a)); });
+                 [&](StorLibPlugin& l, const Addr& a) {
+                   const Ret answer = l.deleteHotSpare(a);
+                   rereadSpares(l);
+                   return answer;
+                 });
 }
 
 unsigned int rezifInitializeHardDrive(_pdiskIdf key, Ret& ret) {
@@ -144,7 +145,11 @@ unsigned int rezifUnassignPoolSpare(_pdiskIdf& key, Ret& ret, unsigned short log
   AddrCollection logicalDrives;
   logicalDrives.addAddr(logicalDriveAddress(_vdiskIdf{key.adapterId, logicalDriveId}));
   return onDrive("rezifUnassignPoolSpare", key, ret,
-                 [&](StorLibPlugin& l, const Addr& a) { return rereadingSpares(l, l.deleteAssignedHotSpare(a, logicalDrives)); });
+                 [&](StorLibPlugin& l, const Addr& a) {
+                   const Ret answer = l.deleteAssignedHotSpare(a, logicalDrives);
+                   rereadSpares(l);
+                   return answer;
+                 });
 }
 
 unsigned int rezifProtectHardDriveSet(std::vector<_pdiskIdf>& keys, bool bAllDrives, bool bProtect, Ret& ret) {
@@ -206,7 +211,7 @@ unsigned int rezifCreateSpare(std::vector<_pdiskIdf>& keys, Ret& ret, unsigned i
                                    : library.createGlobalHotSpare(drive);
       if (foldLibraryResult(answer, ret) != REZIF_SUCCESS) result = REZIF_FW_FAILURE;
     }
-    rereadingSpares(library, Ret());
+    rereadSpares(library);
     return result;
   });
 }

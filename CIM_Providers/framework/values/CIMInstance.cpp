@@ -5,6 +5,19 @@
 
 CIM_FWF_NAMESPACE_BEGIN
 
+namespace {
+
+// The first property of the list with this name, or null; const or not as
+// the list is.
+template <typename Properties>
+auto firstNamed(Properties& list, const std::string& name) -> decltype(&list.front()) {
+  for (auto& property : list)
+    if (property.m_name == name) return &property;
+  return nullptr;
+}
+
+}  // namespace
+
 CIMInstance::CIMInstance() = default;
 
 CIMInstance::CIMInstance(std::string className) : m_className(std::move(className)) {}
@@ -142,9 +155,7 @@ CIMProperty* CIMInstance::getPropertyByName(std::string name) {
 }
 
 const CIMProperty* CIMInstance::findPropertyByName(const std::string& name) const {
-  for (const CIMProperty& property : m_properties)
-    if (property.m_name == name) return &property;
-  return nullptr;
+  return firstNamed(m_properties, name);
 }
 
 CIMProperty* CIMInstance::getKeyPropertyByName(std::string name) {
@@ -170,9 +181,7 @@ void CIMInstance::separateKeys() {
 }
 
 CIMProperty* CIMInstance::findByName(std::vector<CIMProperty>& list, const std::string& name) {
-  for (CIMProperty& property : list)
-    if (property.m_name == name) return &property;
-  return nullptr;
+  return firstNamed(list, name);
 }
 
 CIM_FWF_NAMESPACE_END

@@ -33,6 +33,10 @@ class CIMInstance {
 
   // Host, namespace and class of this instance and copies of its keys.
   CIMObjectPath getPath() const;
+  // The parts of the path read in place, for readers that need no copies.
+  const std::string& hostName() const { return m_hostName; }
+  const std::string& nameSpace() const { return m_nameSpace; }
+  const std::string& className() const { return m_className; }
   // Takes host, namespace and class name only; the path's keys are ignored.
   void setPath(const CIMObjectPath& path);
 

@@ -1,5 +1,7 @@
 #include "CIM_Providers/framework/values/CIMMethodParam.h"
 
+#include <utility>
+
 CIM_FWF_NAMESPACE_BEGIN
 
 CIMMethodParam::CIMMethodParam() = default;
@@ -16,6 +18,8 @@ CIMMethodParam& CIMMethodParam::operator=(const CIMMethodParam& other) {
 CIMMethodParam::~CIMMethodParam() = default;
 
 void CIMMethodParam::addArgument(const CIMProperty& argument) { m_arguments.push_back(argument); }
+
+void CIMMethodParam::addArgument(CIMProperty&& argument) { m_arguments.push_back(std::move(argument)); }
 
 CIMProperty CIMMethodParam::getArgument(uint32_t index) const { return m_arguments.at(index); }
 

@@ -19,6 +19,8 @@ class CIMMethodParam {
   ~CIMMethodParam();
 
   void addArgument(const CIMProperty& argument);
+  // The same, taking the argument's value instead of copying it.
+  void addArgument(CIMProperty&& argument);
   uint32_t getArgumentCount() const { return static_cast<uint32_t>(m_arguments.size()); }
   // std::out_of_range for an index at or past the count.
   CIMProperty getArgument(uint32_t index) const;

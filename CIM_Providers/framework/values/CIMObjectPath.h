@@ -35,6 +35,9 @@ class CIMObjectPath {
   void setClassName(std::string className);
 
   std::vector<CIMProperty> getKeyBindings() const;
+  // The key bindings read in place, for readers that need no copy; valid
+  // until the keys of this path next change.
+  const std::vector<CIMProperty>& keys() const;
   void setKeyBindings(std::vector<CIMProperty> keyBindings);
   // The first key binding of exactly this name; a default property (empty
   // name) when there is none.
@@ -60,8 +63,6 @@ class CIMObjectPath {
   std::string m_className;
   // Null for a path without keys.
   std::shared_ptr<const std::vector<CIMProperty>> m_keyBindings;
-
-  const std::vector<CIMProperty>& keys() const;
 };
 
 CIM_FWF_NAMESPACE_END

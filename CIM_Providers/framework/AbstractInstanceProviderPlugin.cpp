@@ -3,6 +3,8 @@
 #include "CIM_Providers/framework/values/CIMException.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
 
+#include <utility>
+
 CIM_FWF_NAMESPACE_BEGIN
 
 void AbstractInstanceProviderPlugin::throwNotSupported(const char* operation) {
@@ -31,13 +33,16 @@ void AbstractInstanceProviderPlugin::buildInstances(const char* operation, CIMOb
     for (CIMInstance& object : repositoryObjects(operation, path)) {
       getKeyAttributes(object, keys);
       getNonKeyAttributes(object, others);
+      // The gathered lists are this call's own: their properties are moved
+      // into the instance, which is moved on.
       CIMInstance instance;
       instance.setPath(path);
-      for (const CIMProperty& key : keys) instance.addCimKeyBinding(key);
+      instance.reserveProperties(static_cast<uint32_t>(keys.size() + others.size()));
+      for (CIMProperty& key : keys) instance.addCimKeyBinding(std::move(key));
       keys.clear();
-      for (const CIMProperty& other : others) instance.addProperty(other);
+      for (CIMProperty& other : others) instance.addProperty(std::move(other));
       others.clear();
-      out.push_back(instance);
+      out.push_back(std::move(instance));
     }
   } catch (const CIMException& e) {
     keys.clear();

@@ -14,6 +14,8 @@ constexpr unsigned long long kBlockBytes = 512;
 // Channel, device and logical-drive ids stay below the value meaning "unset".
 constexpr uint64_t kLargestId = 0x7ffffffe;
 constexpr uint64_t kLargestController = 0xffff;
+// The properties of a chunk of a logical drive; a free extent has one fewer.
+constexpr uint32_t kChunkPropertyCount = 15;
 
 template <typename T>
 bool firstValue(CIMInstance& instance, const char* name, std::vector<T> (*valuesOf)(const CIMProperty&), T& value) {
@@ -76,6 +78,7 @@ void addChunkDetails(rezCIMInstanceWrapper& instance, _pdiskIdf device, int logi
                      unsigned int group, STORLIB_NS::EnumChunkState state, unsigned int groupPosition,
                      unsigned int groupSize) {
   const unsigned long long startByte = startBlock * kBlockBytes;
+  instance.reserveProperties(kChunkPropertyCount);
   instance.rezAddProp<std::string>("SystemCreationClassName", "QEL_ControllerComputerSystem", true, true);
   instance.rezAddProp<std::string>("SystemName", controllerName(static_cast<unsigned>(device.adapterId)), true, true);
   instance.rezAddProp<std::string>("CreationClassName", "QEL_StorageExtent", true, true);

@@ -1,5 +1,6 @@
 #include "CIM_Providers/access/routines/LogicalDriveRoutines.h"
 
+#include <utility>
 #include <vector>
 
 #include "CIM_Providers/access/routines/RoutineArguments.h"
@@ -123,8 +124,8 @@ _REZIF_Return listExtents(const CIMObjectPath& path, CIMMethodParam& out, ReadKe
   if (listed != REZIF_SUCCESS) return static_cast<_REZIF_Return>(listed);
   const CIMObjectPath extentPath(path.getHostName(), path.getNameSpace(), "QEL_StorageExtent", {});
   for (CIMInstance& extent : extents) extent.setPath(extentPath);
-  out.addArgument(CIMProperty("Partition", CIMValue<CIMInstance>(extents, true, false), false, PDT_INSTANCE_ARRAY,
-                              false));
+  out.addArgument(CIMProperty("Partition", CIMValue<CIMInstance>(std::move(extents), true, false), false,
+                              PDT_INSTANCE_ARRAY, false));
   return REZIF_SUCCESS;
 }
 

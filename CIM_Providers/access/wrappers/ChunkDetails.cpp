@@ -1,5 +1,7 @@
 #include "CIM_Providers/access/wrappers/ChunkDetails.h"
 
+#include <utility>
+
 #include "CIM_Providers/access/builders/BuilderSupport.h"
 #include "CIM_Providers/access/instances/ChunkInstances.h"
 #include "CIM_Providers/access/results/RezifReturn.h"
@@ -39,17 +41,16 @@ unsigned int RezIfExGetChunkDetails(_vdiskIdf target, std::vector<CIMInstance>& 
   try {
     const Addr address(static_cast<STORID_T>(target.adapterId), kUnsetId, static_cast<STORID_T>(target.logicalDriveId),
                        kUnsetId, kUnsetId, kUnsetChunkId, kUnsetId, kUnsetId);
-    rezCIMInstanceWrapper work;
     System* system = gatewayLibrary()->getSystem();
     RaidObject* found = system != nullptr ? system->getObject(address) : nullptr;
     if (found == nullptr || !found->isInstanceOf("LogicalDrive")) return REZIF_INVALID_OBJECT_REF;
     for (Chunk* chunk : static_cast<LogicalDrive*>(found)->enumerateChunks()) {
-      work.removeAllProperties();
+      rezCIMInstanceWrapper work;
       addChunkDetails(work, providerOf(chunk), target.logicalDriveId, chunk->getStartSector(), chunk->getNumSector(),
                       chunk->getChunkType(), static_cast<unsigned int>(chunk->getGroup()), chunk->getChunkState(),
                       static_cast<unsigned int>(chunk->getGroupPosition()),
                       static_cast<unsigned int>(chunk->getGroupSize()));
-      out.push_back(work);
+      out.push_back(std::move(work));
     }
     return REZIF_SUCCESS;
   } catch (...) {
@@ -69,23 +70,22 @@ unsigned int RezIfExGetChunkDetails(_pdiskIdf target, std::vector<CIMInstance>& 
     HardDrive* drive = dynamic_cast<HardDrive*>(found);
     if (drive == nullptr) return REZIF_INVALID_OBJECT_REF;
     if (static_cast<int>(drive->getState()) == kDriveDead) return REZIF_INVALID_PARAM;
-    rezCIMInstanceWrapper work;
     for (Chunk* chunk : drive->getChunkVector()) {
-      work.removeAllProperties();
+      rezCIMInstanceWrapper work;
       const LogicalDrive* consumer = chunk->getConsumer();
       const int user = consumer != nullptr ? static_cast<int>(consumer->getAddr2().getLogicalDriveID()) : -1;
       addChunkDetails(work, target, user, chunk->getStartSector(), chunk->getNumSector(), chunk->getChunkType(),
                       static_cast<unsigned int>(chunk->getGroup()), chunk->getChunkState(),
                       static_cast<unsigned int>(chunk->getGroupPosition()),
                       static_cast<unsigned int>(chunk->getGroupSize()));
-      out.push_back(work);
+      out.push_back(std::move(work));
     }
     drive->InitFreeSpace(0);
     for (const FreeSpace& free : drive->getFreeSpace().getExtents()) {
-      work.removeAllProperties();
+      rezCIMInstanceWrapper work;
       addChunkDetails(work, target, -1, free.startSector, free.numSectors, static_cast<EnumChunkType>(2), 0,
                       static_cast<EnumChunkState>(0), kUnsetId, kUnsetId);
-      out.push_back(work);
+      out.push_back(std::move(work));
     }
     return REZIF_SUCCESS;
   } catch (...) {

@@ -3,7 +3,9 @@
 // chunk type and group; and the logical drive that holds a chunk.
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CIM_Providers/framework/values/CIMInstance.h"
@@ -45,13 +47,26 @@ const Lookup kDriveLookup = {"GetPartition", "GetPartition failed to get Concret
 const Lookup kLogicalDriveLookup = {"GetVDPartition", "GetVDPartition failed to get Concrete Extent",
                                     QEL_OBJ_CONCRETE_POOL, true};
 
-// The first uint16 value of the property; false when the chunk lacks it or
-// carries no uint16 value under that name.
-bool readUint16(CIMInstance& chunk, const char* name, uint16_t& value) {
-  const CIMProperty* property = chunk.getPropertyByName(name);
+// The property names the selection reads, made once rather than per chunk.
+const std::string& chunkTypeName() {
+  static const std::string name("ChunkType");
+  return name;
+}
+const std::string& groupNumName() {
+  static const std::string name("GroupNum");
+  return name;
+}
+const std::string& poolIdName() {
+  static const std::string name("PoolId");
+  return name;
+}
+
+// The first uint16 value of the property, read in place; false when the
+// chunk lacks it or carries no uint16 value under that name.
+bool readUint16(const CIMInstance& chunk, const std::string& name, uint16_t& value) {
+  const CIMProperty* property = chunk.findPropertyByName(name);
   if (property == nullptr) return false;
-  std::vector<unsigned short> values;
-  property->getUint16Value().getuint16Data(values);
+  const std::vector<unsigned short>& values = property->m_uint16Value.m_data;
   if (values.empty()) return false;
   value = values.front();
   return true;
@@ -59,12 +74,12 @@ bool readUint16(CIMInstance& chunk, const char* name, uint16_t& value) {
 
 // The mask bits that select the chunk. A property the chunk lacks matches no
 // bit that tests it.
-uint8_t selectingBits(CIMInstance& chunk) {
+uint8_t selectingBits(const CIMInstance& chunk) {
   uint16_t type = 0;
   uint16_t group = 0;
-  const bool hasType = readUint16(chunk, "ChunkType", type);
-  const bool hasGroup = readUint16(chunk, "GroupNum", group);
-  const bool inLogicalDrive = chunk.getPropertyByName("PoolId") != nullptr;
+  const bool hasType = readUint16(chunk, chunkTypeName(), type);
+  const bool hasGroup = readUint16(chunk, groupNumName(), group);
+  const bool inLogicalDrive = chunk.findPropertyByName(poolIdName()) != nullptr;
   uint8_t bits = 0;
   if (hasType && type == kFreeExtent) bits |= kFreeExtents;
   if (hasType && type == kOrdinaryChunk) bits |= kOrdinaryChunks;
@@ -84,12 +99,18 @@ bool runRoutine(StorageGateway& gateway, const CIMObjectPath& path, const Lookup
     KyvLogMsg(KYV_LOG_DEBUG, "%s", lookup.failure);
     return false;
   }
-  const CIMProperty* partition = out.getArgumentByName("Partition");
+  CIMProperty* partition = out.getArgumentByName("Partition");
   if (partition == nullptr) {
     KyvLogMsg(KYV_LOG_DEBUG, "No valid data for Partition argument");
     return false;
   }
-  partition->getInstanceValue().getInstanceData(chunks);
+  // The answer is ours alone: its chunks are taken one by one (each as a
+  // copy would carry it) instead of copied twice.
+  std::vector<CIMInstance>& answered = partition->m_instanceValue.m_data;
+  chunks.clear();
+  chunks.reserve(answered.size());
+  for (CIMInstance& chunk : answered) chunks.push_back(std::move(chunk));
+  answered.clear();
   return true;
 }
 
@@ -128,10 +149,10 @@ bool collectEvery(const CIMObjectPath& path, const Lookup& lookup, std::vector<C
     if (!runRoutine(*gateway, objectPath, lookup, found)) continue;
     for (CIMInstance& chunk : found) {
       chunk.setPath(chunkPath);
-      collected.push_back(chunk);
+      collected.push_back(std::move(chunk));
     }
   }
-  chunks.insert(chunks.end(), collected.begin(), collected.end());
+  chunks.insert(chunks.end(), std::make_move_iterator(collected.begin()), std::make_move_iterator(collected.end()));
   return true;
 }
 
@@ -141,16 +162,17 @@ void appendSelected(std::vector<CIMInstance>& chunks, uint8_t mask, const Lookup
     KyvLogMsg(KYV_LOG_DEBUG, "No chunk instances found");
     return;
   }
+  // The chunks are the caller's to give away: each chosen one is moved on.
   for (CIMInstance& chunk : chunks) {
     if (mask == kEveryChunk) {
-      out.push_back(chunk);
+      out.push_back(std::move(chunk));
       continue;
     }
     const uint8_t bits = selectingBits(chunk) & mask;
     if (bits == 0) continue;
     const bool onlyByGroup = (bits & kGroupedChunks) != 0 && (bits & (kFreeExtents | kOrdinaryChunks)) == 0;
     if (lookup.renameGroupOnly && onlyByGroup) chunk.setClassName(kChunkClass);
-    out.push_back(chunk);
+    out.push_back(std::move(chunk));
   }
 }
 

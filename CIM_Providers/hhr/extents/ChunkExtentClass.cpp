@@ -10,7 +10,7 @@ void ChunkExtentClass::getKeyAttributes(CIMInstance& chunk, std::vector<CIMPrope
 }
 
 void ChunkExtentClass::getNonKeyAttributes(CIMInstance& chunk, std::vector<CIMProperty>& others) {
-  for (const CIMProperty& property : chunk.getPropertyList()) {
+  for (const CIMProperty& property : chunk.properties()) {
     if (!property.m_isKey) others.push_back(property);
   }
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CIM_Providers/framework/CommonFunctions.h"
@@ -42,10 +43,15 @@ class PartitionGateway : public StorageGateway {
     if (routine != "GetPartition" && routine != "GetVDPartition") return 1;
     if (failing.count(key) != 0) return 10;
     if (withoutPartition.count(key) != 0) return 0;
-    out.addArgument(CIMProperty("Partition", CIMValue<CIMInstance>(partitions[key], true, false), false,
-                                PDT_INSTANCE_ARRAY, false));
+    // A routine may hand its list over instead of copying it, as the
+    // provider's own listing routines do.
+    CIMValue<CIMInstance> answer = handsOver ? CIMValue<CIMInstance>(std::move(partitions[key]), true, false)
+                                             : CIMValue<CIMInstance>(partitions[key], true, false);
+    out.addArgument(CIMProperty("Partition", std::move(answer), false, PDT_INSTANCE_ARRAY, false));
     return 0;
   }
+
+  bool handsOver = false;
 
   std::map<std::string, std::vector<CIMInstance>> partitions;
   std::set<std::string> failing;
@@ -239,6 +245,24 @@ TEST_F(ChunkLookups, KeylessFormsVisitEveryCachedObject) {
   EXPECT_EQ(describe(out), (std::vector<std::string>{"A:QEL_ConcreteStorageExtent", "C:QEL_ConcreteStorageExtent"}));
   EXPECT_EQ(doubles.cache.queries.back().type, QEL_OBJ_CONCRETE_POOL);
   EXPECT_EQ(doubles.gateway.calls.back().substr(0, 40), "GetVDPartition QEL_ConcretePoolView SPIn");
+}
+
+// A chunk whose ChunkType was given another type code after it was added
+// holds its number outside the member the code selects; a copy of the
+// answer would not carry it, and a list handed over must be read the same.
+TEST_F(ChunkLookups, AHandedOverAnswerIsReadAsACopyWouldBe) {
+  for (bool handsOver : {false, true}) {
+    SCOPED_TRACE(handsOver ? "handed over" : "copied");
+    doubles.gateway.handsOver = handsOver;
+    std::vector<CIMInstance>& listed = doubles.gateway.partitions["0_0_1"];
+    listed = {extent("B", 2, 65535), extent("R", 2, 65535), extent("A", 1, 5, "0_1")};
+    // Retyped in place: a copy or move of the chunk would already drop it.
+    listed[1].getPropertyByName("ChunkType")->setType(PDT_UINT32);
+    std::vector<CIMInstance> free;
+    CIMObjectPath path = drivePath("0_0_1");
+    CommonFunctions::GetPDChunks(path, 1, free);
+    EXPECT_EQ(describe(free), (std::vector<std::string>{"B:QEL_StorageExtent"}));
+  }
 }
 
 TEST(ChunkLookupFailures, MissingGatewayCacheOrArgumentLeavesTheListUnchanged) {

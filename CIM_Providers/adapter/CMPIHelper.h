@@ -36,8 +36,8 @@ class CMPIHelper {
   static bool ConvertChartoStringVector(const char** list, std::vector<std::string>& target);
 
   // Framework to CMPI; the objects are made by the broker for the current call.
-  static CMPIObjectPath* FrameworkObjectPathToCMPIObjectPath(CIMObjectPath& path, const CMPIBroker* broker);
-  static CMPIInstance* FrameworkInstanceToCMPIInstance(CIMInstance& instance, const CMPIBroker* broker,
+  static CMPIObjectPath* FrameworkObjectPathToCMPIObjectPath(const CIMObjectPath& path, const CMPIBroker* broker);
+  static CMPIInstance* FrameworkInstanceToCMPIInstance(const CIMInstance& instance, const CMPIBroker* broker,
                                                        const char** propertyList);
   static bool FrameworkArgumentsToCMPIArguments(CIMMethodParam& params, CMPIArgs* args, const CMPIBroker* broker);
 

@@ -88,13 +88,13 @@ CMPIArray* newArray(const CMPIBroker* broker, size_t count, CMPIType elementType
   return array;
 }
 
-CMPIObjectPath* newPath(CIMObjectPath path, const CMPIBroker* broker) {
+CMPIObjectPath* newPath(const CIMObjectPath& path, const CMPIBroker* broker) {
   CMPIObjectPath* made = CMPIHelper::FrameworkObjectPathToCMPIObjectPath(path, broker);
   if (made == nullptr) throwOperationFailed();
   return made;
 }
 
-CMPIInstance* newInstance(CIMInstance instance, const CMPIBroker* broker, const char** propertyList) {
+CMPIInstance* newInstance(const CIMInstance& instance, const CMPIBroker* broker, const char** propertyList) {
   return CMPIHelper::FrameworkInstanceToCMPIInstance(instance, broker, propertyList);
 }
 
@@ -169,37 +169,37 @@ bool build(const CIMProperty& property, Column column, const CMPIBroker* broker,
   switch (pdt) {
     case 0:
     case 1: {
-      std::vector<bool> bits = property.getBoolValue().m_data;
+      const std::vector<bool>& bits = property.m_boolValue.m_data;
       std::vector<int> values(bits.begin(), bits.end());
       return simple(out, values, CMPI_boolean, isArray, broker);
     }
     case 10:
     case 11:
-      return simple(out, property.getSint16Value().m_data, CMPI_sint16, isArray, broker);
+      return simple(out, property.m_sint16Value.m_data, CMPI_sint16, isArray, broker);
     case 12:
     case 13:
-      return simple(out, property.getSint32Value().m_data, CMPI_sint32, isArray, broker);
+      return simple(out, property.m_sint32Value.m_data, CMPI_sint32, isArray, broker);
     case 14:
     case 15:
-      return simple(out, property.getSint64Value().m_data, CMPI_sint64, isArray, broker);
+      return simple(out, property.m_sint64Value.m_data, CMPI_sint64, isArray, broker);
     case 16:
     case 17:
-      return simple(out, property.getSint8Value().m_data, CMPI_sint8, isArray, broker);
+      return simple(out, property.m_sint8Value.m_data, CMPI_sint8, isArray, broker);
     case 20:
     case 21:
-      return simple(out, property.getUint16Value().m_data, CMPI_uint16, isArray, broker);
+      return simple(out, property.m_uint16Value.m_data, CMPI_uint16, isArray, broker);
     case 22:
     case 23:
       if (column == Column::Argument && pdt == 23) KyvLogMsg(KYV_LOG_DEBUG, "Uint32Array received");
-      return simple(out, property.getUint32Value().m_data, CMPI_uint32, isArray, broker);
+      return simple(out, property.m_uint32Value.m_data, CMPI_uint32, isArray, broker);
     case 24:
     case 25:
-      return simple(out, property.getUint64Value().m_data, CMPI_uint64, isArray, broker);
+      return simple(out, property.m_uint64Value.m_data, CMPI_uint64, isArray, broker);
     case 26:
     case 27:
-      return simple(out, property.getUint8Value().m_data, CMPI_uint8, isArray, broker);
+      return simple(out, property.m_uint8Value.m_data, CMPI_uint8, isArray, broker);
     case 4: {
-      const std::vector<std::string> values = property.getStringValue().m_data;
+      const std::vector<std::string>& values = property.m_stringValue.m_data;
       if (values.empty()) return false;
       CMPIDateTime* dateTime = newDateTime(broker, values.front());
       out.value.dateTime = dateTime;
@@ -210,7 +210,7 @@ bool build(const CIMProperty& property, Column column, const CMPIBroker* broker,
     case 18:
     case 19: {
       if (column == Column::Argument && pdt == 19) KyvLogMsg(KYV_LOG_DEBUG, "UintStringArray received");
-      const std::vector<std::string> values = property.getStringValue().m_data;
+      const std::vector<std::string>& values = property.m_stringValue.m_data;
       if (!isArray) {
         if (values.empty()) return false;
         CMPIString* string = newString(broker, values.front());
@@ -232,7 +232,7 @@ bool build(const CIMProperty& property, Column column, const CMPIBroker* broker,
     }
     case 28:
     case 29: {
-      const std::vector<CIMObjectPath> values = property.getObjectPathValue().m_data;
+      const std::vector<CIMObjectPath>& values = property.m_objectPathValue.m_data;
       if (!isArray) {
         if (values.empty()) return false;
         CMPIObjectPath* path = newPath(values.front(), broker);
@@ -255,7 +255,7 @@ bool build(const CIMProperty& property, Column column, const CMPIBroker* broker,
     }
     case 30: {
       if (column == Column::Argument) KyvLogMsg(KYV_LOG_DEBUG, "Instance ");
-      const std::vector<CIMInstance> values = property.getInstanceValue().m_data;
+      const std::vector<CIMInstance>& values = property.m_instanceValue.m_data;
       if (values.empty()) return false;
       CMPIInstance* instance = newInstance(values.front(), broker, column == Column::Property ? propertyList : nullptr);
       out.value.inst = instance;
@@ -265,7 +265,7 @@ bool build(const CIMProperty& property, Column column, const CMPIBroker* broker,
     }
     case 31: {
       KyvLogMsg(KYV_LOG_DEBUG, "Instance array");
-      const std::vector<CIMInstance> values = property.getInstanceValue().m_data;
+      const std::vector<CIMInstance>& values = property.m_instanceValue.m_data;
       KyvLogMsg(KYV_LOG_DEBUG, "array %d ", static_cast<int>(values.size()));
       CMPIArray* array = newArray(broker, values.size(), CMPI_instance);
       KyvLogMsg(KYV_LOG_DEBUG, "Converting instance ");
@@ -287,26 +287,29 @@ bool build(const CIMProperty& property, Column column, const CMPIBroker* broker,
 
 }  // namespace
 
-CMPIObjectPath* CMPIHelper::FrameworkObjectPathToCMPIObjectPath(CIMObjectPath& path, const CMPIBroker* broker) {
+namespace {
+
+// A broker path of the namespace, class and host with each key that has a
+// value to send; `keyAt(i)` reads the i-th of `keyCount` keys in place.
+template <typename KeyAt>
+CMPIObjectPath* newObjectPath(const std::string& nameSpace, const std::string& className, const std::string& host,
+                              size_t keyCount, KeyAt keyAt, const CMPIBroker* broker) {
   CMPIStatus status{CMPI_RC_OK, nullptr};
-  const std::string nameSpace = path.getNameSpace();
-  const std::string className = path.getClassName();
   CMPIObjectPath* made = CMNewObjectPath(broker, nameSpace.c_str(), className.c_str(), &status);
   if (status.rc != CMPI_RC_OK) {
     releaseObject(made);
     throwOperationFailed();
   }
   if (made == nullptr) throwOperationFailed();
-  const std::string host = path.getHostName();
   status = CMSetHostname(made, host.c_str());
   if (status.rc != CMPI_RC_OK)
     KyvLogMsg(KYV_LOG_INFO, "%s:Cannot set object path.", "FrameworkObjectPathToCMPIObjectPath");
   try {
-    for (const CIMProperty& key : path.getKeyBindings()) {
+    for (size_t i = 0; i < keyCount; ++i) {
+      const CIMProperty& key = keyAt(i);
       BuiltValue value;
       if (!build(key, Column::Key, broker, nullptr, value)) continue;
-      const std::string name = key.getName();
-      status = CMAddKey(made, name.c_str(), &value.value, value.type);
+      status = CMAddKey(made, key.m_name.c_str(), &value.value, value.type);
       if (value.release) value.release();
       if (status.rc != CMPI_RC_OK) {
         KyvLogMsg(KYV_LOG_DEBUG, "CMPIHelper::FrameworkObjectPathToCMPIObjectPath :- Exception caught");
@@ -320,10 +323,22 @@ CMPIObjectPath* CMPIHelper::FrameworkObjectPathToCMPIObjectPath(CIMObjectPath& p
   return made;
 }
 
-CMPIInstance* CMPIHelper::FrameworkInstanceToCMPIInstance(CIMInstance& instance, const CMPIBroker* broker,
+}  // namespace
+
+CMPIObjectPath* CMPIHelper::FrameworkObjectPathToCMPIObjectPath(const CIMObjectPath& path, const CMPIBroker* broker) {
+  const std::vector<CIMProperty>& keys = path.keys();
+  return newObjectPath(path.getNameSpace(), path.getClassName(), path.getHostName(), keys.size(),
+                       [&keys](size_t i) -> const CIMProperty& { return keys[i]; }, broker);
+}
+
+// The instance's path is built from its own key list, read in place, as
+// getPath would make it.
+CMPIInstance* CMPIHelper::FrameworkInstanceToCMPIInstance(const CIMInstance& instance, const CMPIBroker* broker,
                                                           const char** propertyList) {
-  CIMObjectPath path = instance.getPath();
-  CMPIObjectPath* madePath = FrameworkObjectPathToCMPIObjectPath(path, broker);
+  CMPIObjectPath* madePath = newObjectPath(
+      instance.nameSpace(), instance.className(), instance.hostName(), instance.getKeyPropertyCount(),
+      [&instance](size_t i) -> const CIMProperty& { return instance.keyPropertyAt(static_cast<uint32_t>(i)); },
+      broker);
   if (madePath == nullptr || madePath->hdl == nullptr) throwOperationFailed();
   CMPIStatus status{CMPI_RC_OK, nullptr};
   CMPIInstance* made = CMNewInstance(broker, madePath, &status);
@@ -335,12 +350,10 @@ CMPIInstance* CMPIHelper::FrameworkInstanceToCMPIInstance(CIMInstance& instance,
   releaseObject(madePath);
   try {
     if (propertyList != nullptr) CMSetPropertyFilter(made, propertyList, nullptr);
-    const uint32_t count = instance.getPropertyCount();
-    for (uint32_t i = 0; i < count; ++i) {
-      CIMProperty property = instance.getProperty(i);
+    for (const CIMProperty& property : instance.properties()) {
       BuiltValue value;
       if (!build(property, Column::Property, broker, propertyList, value)) continue;
-      const std::string name = property.getName();
+      const std::string& name = property.m_name;
       status = CMSetProperty(made, name.c_str(), &value.value, value.type);
       if (value.release) value.release();
       if (status.rc != CMPI_RC_OK) {

@@ -225,6 +225,35 @@ TEST_F(Outbound, BrokerFailures) {
   EXPECT_LE(broker.maxReleases(), 1);
 }
 
+// An instance goes out addressed by its key list, as getPath gives it: a key
+// property changed after it was added leaves the path's key as it was.
+TEST_F(Outbound, InstancePathIsTheInstancesOwnPath) {
+  CIMInstance plain = sampleInstance();
+  plain.addProperty(prop<unsigned int>(22, {1}));
+  CIMInstance changedKey = sampleInstance();
+  changedKey.getPropertyByName("Tag")->m_stringValue = CIMValue<std::string>(std::string("later"), false, false);
+  CIMInstance keyless("QEL_T");
+  keyless.setPath(CIMObjectPath("h", "ns", "QEL_T", {}));
+  const struct {
+    const char* name;
+    CIMInstance* instance;
+    const char* path;
+    const char* properties;
+  } rows[] = {
+      {"plain", &plain, "//h/ns:QEL_X.Tag:string=\"t\"", "Tag:string=\"t\",V:uint32=1"},
+      {"changed key", &changedKey, "//h/ns:QEL_X.Tag:string=\"t\"", "Tag:string=\"later\""},
+      {"keyless", &keyless, "//h/ns:QEL_T", ""},
+  };
+  for (const auto& row : rows) {
+    SimInstance* made = simOf<SimInstance>(CMPIHelper::FrameworkInstanceToCMPIInstance(*row.instance, broker.broker(), nullptr));
+    EXPECT_EQ(renderPath(&made->path->face), row.path) << row.name;
+    EXPECT_EQ(renderPath(CMPIHelper::FrameworkObjectPathToCMPIObjectPath(row.instance->getPath(), broker.broker())),
+              row.path)
+        << row.name;
+    EXPECT_EQ(renderNamed(made->properties), row.properties) << row.name;
+  }
+}
+
 TEST_F(Outbound, RejectedHostNameStillKeepsTheKeys) {
   broker.fail("setHostname");
   CIMObjectPath path = samplePath();

@@ -1,5 +1,8 @@
 #include "CIM_Providers/hhr/extents/ExtentAssociation.h"
 
+#include <unordered_map>
+#include <utility>
+
 #include "CIM_Providers/framework/CommonFunctions.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/hhr/PropertyValues.h"
@@ -21,9 +24,10 @@ std::optional<unsigned> number(const std::optional<std::string>& text) {
   return text ? leadingNumber(*text) : std::nullopt;
 }
 
-template <typename T>
-bool bothEqual(const std::optional<T>& left, const std::optional<T>& right) {
-  return left && right && *left == *right;
+// A number as the text it is paired by: equal numbers, equal texts.
+std::optional<std::string> numberKey(const std::optional<unsigned>& value) {
+  if (!value) return std::nullopt;
+  return std::to_string(*value);
 }
 
 bool isMemberChunk(const CIMInstance& chunk) {
@@ -45,26 +49,72 @@ std::optional<std::string> firstText(const CIMInstance& instance, const std::str
   return value.m_data.front();
 }
 
-ExtentAssociation::ExtentAssociation(const ExtentAssociationRow& row) : m_row(row) { m_firstMatchOnly = false; }
+ExtentAssociation::ExtentAssociation(const ExtentAssociationRow& row)
+    : m_row(row), m_antecedentProperty(row.antecedentProperty), m_dependentProperty(row.dependentProperty) {
+  m_firstMatchOnly = false;
+}
 
-bool ExtentAssociation::MatchInstances(CIMInstance& antecedent, CIMInstance& dependent, std::vector<CIMProperty>&) {
-  const std::optional<std::string> left = firstText(antecedent, m_row.antecedentProperty);
-  const std::optional<std::string> right = firstText(dependent, m_row.dependentProperty);
+std::optional<std::string> ExtentAssociation::antecedentKey(const CIMInstance& antecedent) const {
+  std::optional<std::string> left = firstText(antecedent, m_antecedentProperty);
   switch (m_row.pairing) {
     case ExtentPairing::SameText:
-      return bothEqual(left, right);
-    case ExtentPairing::HeadToTailNumber:
-      return bothEqual(number(part(left, 1)), number(part(right, 2)));
     case ExtentPairing::WholeToHeadText:
-      return bothEqual(left, part(right, 1));
-    case ExtentPairing::TailToHeadText:
-      return left && left->find('_') != std::string::npos && bothEqual(part(left, 2), part(right, 1));
     case ExtentPairing::DriveOfChunk:
-      return right && bothEqual(left, rebuiltId(*right, 3));
+      return left;
+    case ExtentPairing::HeadToTailNumber:
+      return numberKey(number(part(left, 1)));
+    case ExtentPairing::TailToHeadText:
+      if (!left || left->find('_') == std::string::npos) return std::nullopt;
+      return part(left, 2);
     case ExtentPairing::MemberChunkOfVolume:
-      return bothEqual(left, right) && isMemberChunk(antecedent);
+      if (!isMemberChunk(antecedent)) return std::nullopt;
+      return left;
   }
-  return false;
+  return std::nullopt;
+}
+
+std::optional<std::string> ExtentAssociation::dependentKey(const CIMInstance& dependent) const {
+  std::optional<std::string> right = firstText(dependent, m_dependentProperty);
+  switch (m_row.pairing) {
+    case ExtentPairing::SameText:
+    case ExtentPairing::MemberChunkOfVolume:
+      return right;
+    case ExtentPairing::HeadToTailNumber:
+      return numberKey(number(part(right, 2)));
+    case ExtentPairing::WholeToHeadText:
+    case ExtentPairing::TailToHeadText:
+      return part(right, 1);
+    case ExtentPairing::DriveOfChunk:
+      if (!right) return std::nullopt;
+      return rebuiltId(*right, 3);
+  }
+  return std::nullopt;
+}
+
+bool ExtentAssociation::MatchInstances(CIMInstance& antecedent, CIMInstance& dependent, std::vector<CIMProperty>&) {
+  const std::optional<std::string> left = antecedentKey(antecedent);
+  if (!left) return false;
+  const std::optional<std::string> right = dependentKey(dependent);
+  return right && *left == *right;
+}
+
+void ExtentAssociation::pairEnds(std::vector<CIMInstance>& antecedents, std::vector<CIMInstance>& dependents,
+                                 std::vector<EndPair>& pairs) {
+  // The dependents' positions by key, each list in answer order.
+  std::unordered_map<std::string, std::vector<size_t>> byKey;
+  for (size_t d = 0; d < dependents.size(); ++d) {
+    if (std::optional<std::string> key = dependentKey(dependents[d])) byKey[std::move(*key)].push_back(d);
+  }
+  for (size_t a = 0; a < antecedents.size(); ++a) {
+    const std::optional<std::string> key = antecedentKey(antecedents[a]);
+    if (!key) continue;
+    const auto partners = byKey.find(*key);
+    if (partners == byKey.end()) continue;
+    for (size_t d : partners->second) {
+      pairs.push_back(EndPair{a, d, {}});
+      if (m_firstMatchOnly) break;
+    }
+  }
 }
 
 bool ExtentAssociation::passesFilters(const CIMObjectPath& source, const std::string& role,

@@ -53,6 +53,7 @@ class ExtentAssociation : public AbstractAssociationProviderPlugin {
  public:
   explicit ExtentAssociation(const ExtentAssociationRow& row);
 
+  // Both ends have a match key and the two are equal.
   bool MatchInstances(CIMInstance& antecedent, CIMInstance& dependent, std::vector<CIMProperty>& extra) override;
   std::string getAntecedent() override { return m_row.antecedentClass; }
   std::string getDependent() override { return m_row.dependentClass; }
@@ -60,6 +61,10 @@ class ExtentAssociation : public AbstractAssociationProviderPlugin {
   std::string getDependentPropertyName() override { return m_row.dependentRole; }
 
  protected:
+  // The pairs MatchInstances would find, in the same order, with each end's
+  // key read once rather than once per pair.
+  void pairEnds(std::vector<CIMInstance>& antecedents, std::vector<CIMInstance>& dependents,
+                std::vector<EndPair>& pairs) override;
   // The role and result filters of the direct lookups: a role must be the
   // role of the source's end, a result role with a result class must name
   // one end (its class in lower case). Exact comparisons.
@@ -67,7 +72,15 @@ class ExtentAssociation : public AbstractAssociationProviderPlugin {
                      const std::string& resultClass);
 
  private:
+  // The text each end is paired by under the row's pairing; absent when the
+  // end can pair with nothing.
+  std::optional<std::string> antecedentKey(const CIMInstance& antecedent) const;
+  std::optional<std::string> dependentKey(const CIMInstance& dependent) const;
+
   ExtentAssociationRow m_row;
+  // The row's property names, made once for the lookups of every end.
+  std::string m_antecedentProperty;
+  std::string m_dependentProperty;
 };
 
 // An association that answers associator names by a direct lookup from

@@ -139,7 +139,7 @@ bool collectEvery(const CIMObjectPath& path, const Lookup& lookup, std::vector<C
   std::vector<CIMInstance> collected;
   for (const CIMInstance& object : objects) {
     const CIMObjectPath objectPath = object.getPath();
-    if (objectPath.getKeyBindings().empty()) continue;
+    if (objectPath.keys().empty()) continue;
     StorageGateway* gateway = StorageSide::gateway();
     if (gateway == nullptr) {
       KyvLogMsg(KYV_LOG_DEBUG, "Failed to get REZ instance");
@@ -179,7 +179,7 @@ void appendSelected(std::vector<CIMInstance>& chunks, uint8_t mask, const Lookup
 void getChunks(CIMObjectPath& path, uint8_t mask, const Lookup& lookup, std::vector<CIMInstance>& out) {
   std::vector<CIMInstance> chunks;
   const bool collected =
-      path.getKeyBindings().empty() ? collectEvery(path, lookup, chunks) : collectNamed(path, lookup, chunks);
+      path.keys().empty() ? collectEvery(path, lookup, chunks) : collectNamed(path, lookup, chunks);
   if (collected) appendSelected(chunks, mask, lookup, out);
 }
 

@@ -173,6 +173,26 @@ void CIMInstance::removeAllProperties() {
   m_handedOut = false;  // what was handed out is gone
 }
 
+void CIMInstance::takeKeysAndOthers(std::vector<CIMProperty>& keys, std::vector<CIMProperty>& others) {
+  // Each property moves on as its copy would be: its active member only.
+  if (m_keysSeparate) {
+    for (CIMProperty& key : m_keyProperties) keys.push_back(std::move(key));
+  } else {
+    // Until keys are separate, the properties the key list points at are
+    // exactly the keys as they were added.
+    for (uint32_t position : m_keyPositions) keys.push_back(std::move(m_properties[position]));
+  }
+  for (size_t i = 0, next = 0; i < m_properties.size(); ++i) {
+    const bool inKeyList = !m_keysSeparate && next < m_keyPositions.size() && m_keyPositions[next] == i;
+    if (inKeyList) {
+      ++next;
+      continue;
+    }
+    if (!m_properties[i].m_isKey) others.push_back(std::move(m_properties[i]));
+  }
+  removeAllProperties();
+}
+
 void CIMInstance::separateKeys() {
   if (m_keysSeparate) return;
   m_keyProperties = getKeyPropertyList();

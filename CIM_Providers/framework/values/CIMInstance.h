@@ -63,6 +63,11 @@ class CIMInstance {
   // up many instances.
   const CIMProperty* findPropertyByName(const std::string& name) const;
   void removeAllProperties();
+  // Appends the key list to `keys` and every property not flagged as a key
+  // to `others`, in order, as getKeyPropertyList and copies of those
+  // properties would give them, but taken instead of copied; the instance is
+  // left without properties.
+  void takeKeysAndOthers(std::vector<CIMProperty>& keys, std::vector<CIMProperty>& others);
   // Room for this many properties without growing the list again.
   void reserveProperties(uint32_t count) { m_properties.reserve(count); }
 

@@ -249,3 +249,56 @@ TEST(CIMInstance, AKeyHandedOutForChangeLeavesThePropertyListAsAdded) {
   }
   EXPECT_THROW(inst.keyPropertyAt(3), std::out_of_range);
 }
+
+// The lists handed over are what the key list and copies of the other
+// properties give, whatever was changed through handed-out properties.
+TEST(CIMInstance, TakenKeysAndOthersAreWhatCopiesWouldBe) {
+  auto render = [](const std::vector<CIMProperty>& list) {
+    std::string out;
+    for (const CIMProperty& p : list) {
+      out += p.m_name + (p.m_isKey ? "*" : "") + ":" + std::to_string(p.getType()) + "=";
+      for (const std::string& text : p.m_stringValue.m_data) out += text + ",";
+      for (unsigned short number : p.m_uint16Value.m_data) out += std::to_string(number) + ",";
+      out += ";";
+    }
+    return out;
+  };
+  const struct {
+    const char* what;
+    void (*change)(CIMInstance&);
+    const char* keys;
+    const char* others;
+  } cases[] = {
+      {"as added", [](CIMInstance&) {}, "A*:18=a,;C*:18=c,;", "B:18=b,;D:20=4,;"},
+      {"a key changed in the property list",
+       [](CIMInstance& i) { i.getPropertyByName("A")->m_stringValue = CIMValue<std::string>("new", false, false); },
+       "A*:18=a,;C*:18=c,;", "B:18=b,;D:20=4,;"},
+      {"a plain property flagged as a key", [](CIMInstance& i) { i.getPropertyByName("B")->m_isKey = true; },
+       "A*:18=a,;C*:18=c,;", "D:20=4,;"},
+      {"a plain property given another type", [](CIMInstance& i) { i.getPropertyByName("D")->setType(PDT_UINT32); },
+       "A*:18=a,;C*:18=c,;", "B:18=b,;D:22=;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CIMInstance inst("QEL_X");
+    inst.addProperty(str("A", "a", true));
+    inst.addProperty(str("B", "b"));
+    inst.addCimKeyBinding(str("C", "c"));
+    inst.addProperty(CIMProperty("D", CIMValue<unsigned short>(4, false, false), false, PDT_UINT16, false));
+    c.change(inst);
+
+    const CIMInstance copy(inst);
+    std::vector<CIMProperty> copiedOthers;
+    for (const CIMProperty& p : copy.properties())
+      if (!p.m_isKey) copiedOthers.push_back(p);
+    std::vector<CIMProperty> keys;
+    std::vector<CIMProperty> others;
+    inst.takeKeysAndOthers(keys, others);
+    EXPECT_EQ(render(keys), render(copy.getKeyPropertyList()));
+    EXPECT_EQ(render(others), render(copiedOthers));
+    EXPECT_EQ(render(keys), c.keys);
+    EXPECT_EQ(render(others), c.others);
+    EXPECT_EQ(inst.getPropertyCount(), 0u);
+    EXPECT_EQ(inst.getKeyPropertyCount(), 0u);
+  }
+}

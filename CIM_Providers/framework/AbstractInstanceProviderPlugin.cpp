@@ -22,6 +22,12 @@ std::vector<CIMInstance> AbstractInstanceProviderPlugin::repositoryObjects(const
   return objects;
 }
 
+void AbstractInstanceProviderPlugin::takeAttributes(CIMInstance& object, std::vector<CIMProperty>& keys,
+                                                    std::vector<CIMProperty>& others) {
+  getKeyAttributes(object, keys);
+  getNonKeyAttributes(object, others);
+}
+
 // One instance per repository object, in the objects' order, each addressed
 // by the request (host, namespace, class) and carrying the object's keys
 // first, then its other properties.
@@ -31,8 +37,7 @@ void AbstractInstanceProviderPlugin::buildInstances(const char* operation, CIMOb
   std::vector<CIMProperty> others;
   try {
     for (CIMInstance& object : repositoryObjects(operation, path)) {
-      getKeyAttributes(object, keys);
-      getNonKeyAttributes(object, others);
+      takeAttributes(object, keys, others);
       // The gathered lists are this call's own: their properties are moved
       // into the instance, which is moved on.
       CIMInstance instance;

@@ -45,6 +45,11 @@ class AbstractInstanceProviderPlugin : public virtual AbstractProviderPlugin {
  protected:
   // Throws code 7 with "<operation> ::  :: Not supported".
   [[noreturn]] static void throwNotSupported(const char* operation);
+  // The keys and other properties of the instance built from a repository
+  // object that is not used again: getKeyAttributes, then
+  // getNonKeyAttributes. A class whose two lists are the object's own may
+  // take them from the object instead of copying them.
+  virtual void takeAttributes(CIMInstance& object, std::vector<CIMProperty>& keys, std::vector<CIMProperty>& others);
 
  private:
   std::vector<CIMInstance> repositoryObjects(const char* operation, CIMObjectPath& path);

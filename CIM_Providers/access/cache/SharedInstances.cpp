@@ -44,10 +44,15 @@ std::vector<CIMInstance>& SharedInstances::write() {
   return own.instances;
 }
 
-std::vector<CIMInstance>& SharedInstances::writeRefusingDuplicates() { return ownBlock().instances; }
+std::vector<CIMInstance>& SharedInstances::writeRefusingDuplicates() {
+  Block& own = ownBlock();
+  // Fewer than two instances hold no duplicate, whatever brought them in.
+  if (own.instances.size() < 2) own.knownWithoutDuplicates = true;
+  return own.instances;
+}
 
 bool SharedInstances::knownWithoutDuplicates() const {
-  return m_block == nullptr || m_block->knownWithoutDuplicates;
+  return m_block == nullptr || m_block->instances.size() < 2 || m_block->knownWithoutDuplicates;
 }
 
 SharedInstances::Block& SharedInstances::ownBlock() {

@@ -10,12 +10,18 @@
 
 namespace benchsupport {
 
+// The wall time of one call of `work`, in ms.
+template <typename Work>
+double wallMs(Work&& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 template <typename Work>
 void timedRuns(benchmark::State& state, Figure& figure, Work work) {
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double ms = wallMs(work);
     state.SetIterationTime(ms / 1000);
     figure.add(ms);
   }

@@ -4,8 +4,15 @@
 // setting instance), a refresh as the event processor runs it, and, as the
 // reference measured in the same run, the library's rebuild of the same
 // configuration tree. Machines: 8 controllers of 64 and of 256 drives. Each
-// figure is the median wall time of its repetitions with the spread; the
-// goals are printed after the runs. The program asserts nothing.
+// figure is the median wall time of its repetitions with the spread, beside
+// the calling thread's CPU time (a gap between the two is time spent
+// waiting); the goals are printed after the runs. The program asserts
+// nothing.
+//
+// Fills and refreshes are timed in turn, a fill then a refresh in each
+// repetition: on a machine shared with other work, medians taken a few
+// seconds apart differ by more than the two operations do, so the refresh
+// is compared with fills timed beside it.
 
 #include <benchmark/benchmark.h>
 
@@ -27,13 +34,15 @@
 
 using namespace qel::cim::access;
 using benchsupport::Figure;
+using benchsupport::threadCpuSeconds;
 using benchsupport::timedRuns;
+using benchsupport::wallMs;
 
 namespace {
 
 using Shape = std::pair<uint32_t, uint32_t>;  // controllers, drives per controller
 
-constexpr int kRepetitions = 5;
+constexpr int kRepetitions = 9;
 
 // Hands the gateway the machine's library, as the RAID monitor does.
 class MonitorStandIn : public RaidMonitorService {
@@ -78,6 +87,7 @@ class Machine {
 
 struct ShapeFigures {
   Figure treeMs, fillMs, refreshMs;
+  Figure fillCpuMs, refreshCpuMs;
 };
 std::map<Shape, ShapeFigures> figures;
 
@@ -98,28 +108,38 @@ void BM_LibraryTreeBuild(benchmark::State& state) {
   timedRuns(state, figures[currentShape].treeMs, [&] { machine.rebuildTree(); });
 }
 
-void BM_FirstFill(benchmark::State& state) {
-  machineFor(state);
-  timedRuns(state, figures[currentShape].fillMs,
-        [] { benchmark::DoNotOptimize(QelREZInterface::getInstance()->initialize(true, true, false, false)); });
+// One call's wall time into `wall` and the calling thread's CPU time into
+// `cpu`; the wall time in ms.
+template <typename Work>
+double timedCall(Figure& wall, Figure& cpu, Work&& work) {
+  const double cpuStart = threadCpuSeconds();
+  const double ms = wallMs(work);
+  cpu.add((threadCpuSeconds() - cpuStart) * 1000);
+  wall.add(ms);
+  return ms;
 }
 
-void BM_Refresh(benchmark::State& state) {
+void BM_FillThenRefresh(benchmark::State& state) {
   machineFor(state);
-  QelREZInterface::getInstance()->initialize(true, true, false, false);
-  timedRuns(state, figures[currentShape].refreshMs, [] {
-    QelCacheManager::initCacheUpdate();
-    benchmark::DoNotOptimize(QelREZInterface::getInstance()->initialize(false, false, true, false));
-    QelCacheManager::exitCacheUpdate();
-  });
+  ShapeFigures& shape = figures[currentShape];
+  for (auto _ : state) {
+    const double fill = timedCall(shape.fillMs, shape.fillCpuMs, [] {
+      benchmark::DoNotOptimize(QelREZInterface::getInstance()->initialize(true, true, false, false));
+    });
+    const double refresh = timedCall(shape.refreshMs, shape.refreshCpuMs, [] {
+      QelCacheManager::initCacheUpdate();
+      benchmark::DoNotOptimize(QelREZInterface::getInstance()->initialize(false, false, true, false));
+      QelCacheManager::exitCacheUpdate();
+    });
+    state.SetIterationTime((fill + refresh) / 1000);
+  }
 }
 
 void registerFor(uint32_t controllers, uint32_t drives) {
   const std::vector<int64_t> args = {controllers, drives};
   for (auto [name, function] : {std::pair<const char*, void (*)(benchmark::State&)>{"BM_LibraryTreeBuild",
                                                                                     BM_LibraryTreeBuild},
-                                {"BM_FirstFill", BM_FirstFill},
-                                {"BM_Refresh", BM_Refresh}}) {
+                                {"BM_FillThenRefresh", BM_FillThenRefresh}}) {
     benchmark::RegisterBenchmark(name, function)
         ->Args(args)->Iterations(1)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)
         ->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -136,6 +156,8 @@ void printGoals() {
   for (const auto& [shape, f] : figures) {
     std::printf(" %u x %u drives: tree build %s, first fill %s, refresh %s\n", shape.first, shape.second,
                 f.treeMs.text().c_str(), f.fillMs.text().c_str(), f.refreshMs.text().c_str());
+    std::printf("   CPU of the calling thread: first fill %s, refresh %s\n", f.fillCpuMs.text().c_str(),
+                f.refreshCpuMs.text().c_str());
   }
   std::printf("\nGoals:\n");
   for (const auto& [shape, f] : figures) {

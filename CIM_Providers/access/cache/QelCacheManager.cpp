@@ -85,7 +85,7 @@ bool isUpdatingThread() {
 template <typename Instance>
 bool insertUnlessDuplicate(QelCacheManager::Repository& repository, QelCacheManager::DuplicateIndexes& indexes,
                            _eQELObjectType type, Instance&& instance) {
-  std::vector<CIMInstance>& stored = repository[type].write();
+  std::vector<CIMInstance>& stored = repository[type].writeRefusingDuplicates();
   DuplicateIndex& index = indexes[type];
   if (!stored.empty() && index.holds(stored, instance)) return false;
   stored.push_back(std::forward<Instance>(instance));
@@ -256,11 +256,12 @@ QelCacheManager::Repository QelCacheManager::copyWithoutDuplicates(CopyRecord& r
     // (A type without instances is not carried over.)
     const std::vector<CIMInstance>& instances = list.read();
     if (instances.empty()) continue;
-    if (DuplicateIndex::firstDuplicate(instances) == instances.size()) {
+    // A list that only grew by adds refusing duplicates needs no search.
+    if (list.knownWithoutDuplicates() || DuplicateIndex::firstDuplicate(instances) == instances.size()) {
       copy.emplace(type, list);
       continue;
     }
-    copy[type].write().reserve(instances.size());
+    copy[type].writeRefusingDuplicates().reserve(instances.size());
     for (const CIMInstance& instance : instances) {
       if (insertUnlessDuplicate(copy, indexes, type, instance)) continue;
       logDuplicate(type);

@@ -26,15 +26,28 @@ class SharedInstances {
   ~SharedInstances();
 
   const std::vector<CIMInstance>& read() const;
-  // The list to change, copied first when another holder shares it.
+  // The list to change, copied first when another holder shares it. It is no
+  // longer known to be without duplicates.
   std::vector<CIMInstance>& write();
+  // The same for an add that refuses any instance the list already holds:
+  // a list known to be without duplicates stays known so.
+  std::vector<CIMInstance>& writeRefusingDuplicates();
+  // True when no instance of the list duplicates one before it (as
+  // DuplicateIndex::firstDuplicate finds them) because every change since it
+  // was empty was such an add; false when that is not known.
+  bool knownWithoutDuplicates() const;
 
  private:
   struct Block {
-    explicit Block(std::vector<CIMInstance> list) : instances(std::move(list)) {}
+    Block(std::vector<CIMInstance> list, bool withoutDuplicates)
+        : instances(std::move(list)), knownWithoutDuplicates(withoutDuplicates) {}
     std::atomic<uint32_t> holders{1};
     std::vector<CIMInstance> instances;
+    // Changed, like the instances, only by the sole holder.
+    bool knownWithoutDuplicates;
   };
+  // The block to change, this holder's own.
+  Block& ownBlock();
   void release() noexcept;
 
   Block* m_block = nullptr;  // null: no instances

@@ -2,6 +2,9 @@
 // refuses, which one a copy keeps and in what order, and the index following
 // the lists when they change otherwise than by adds.
 #include "CIM_Providers/access/cache/DuplicateIndex.h"
+
+#include <functional>
+
 #include "tests/CIM_Providers/access/AccessTestSupport.h"
 
 namespace accesstest {
@@ -131,6 +134,51 @@ TEST_F(CacheTest, AddsAfterAModifyDeleteOrSwapMeetTheChangedList) {
   EXPECT_EQ(side.addObjInstance(QEL_OBJ_PHYSICAL_DEVICE, two), 0u);
   CIMInstance five = instanceOf({text("DeviceID", "5")});
   EXPECT_EQ(side.addObjInstance(QEL_OBJ_PHYSICAL_DEVICE, five), 2u);
+}
+
+// A list that only grew by adds is known to hold no repeat, and a copy shares
+// it without a search. A modify or a swap that leaves a repeat in it, here on
+// the building side's copy of a list the reading side shares, makes the next
+// copy search it again and leave the repeat out.
+TEST_F(CacheTest, AListGivenARepeatByAModifyOrSwapIsSearchedAgainByTheCopy) {
+  const auto seen = [](const char* id, const char* mark) {
+    return instanceOf({text("DeviceID", id), text("Seen", mark, false)});
+  };
+  struct Case {
+    const char* what;
+    std::function<uint32_t(QelCacheManager&)> repeat;
+  };
+  const Case cases[] = {
+      {"modify", [](QelCacheManager& side) {
+         // The first instance now holds the second one's key.
+         std::vector<CIMProperty> keys = {text("DeviceID", "1")};
+         std::vector<CIMProperty> values = {text("DeviceID", "2")};
+         return side.modifyObjectInstance(QEL_OBJ_PHYSICAL_DEVICE, keys, values);
+       }},
+      {"swap", [&seen](QelCacheManager& side) {
+         std::vector<CIMInstance> repeated = {seen("1", "first"), seen("1", "second")};
+         return side.swapObjectInstance(QEL_OBJ_PHYSICAL_DEVICE, repeated);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    readingSide().flushCache();
+    buildingSide().flushCache();
+    log.reset();
+    for (CIMInstance instance : {seen("1", "first"), seen("2", "second")})
+      ASSERT_EQ(buildingSide().addObjInstance(QEL_OBJ_PHYSICAL_DEVICE, instance), 0u);
+    QelCacheManager::copyNewCachetoOldCache();
+
+    ASSERT_EQ(c.repeat(buildingSide()), 0u);
+    QelCacheManager::copyNewCachetoOldCache();
+
+    std::vector<CIMInstance> copied;
+    ASSERT_EQ(readingSide().getRepositoryObject(QEL_OBJ_PHYSICAL_DEVICE, "", {}, false, copied), 0u);
+    std::vector<std::string> kept;
+    for (CIMInstance& instance : copied) kept.push_back(firstString(*instance.getPropertyByName("Seen")));
+    EXPECT_EQ(kept, std::vector<std::string>{"first"});
+    EXPECT_TRUE(log.has(LogCapture::error("QEL_CM_ENTRY_ALREADY_EXIST--Device Type:: 0")));
+  }
 }
 
 }  // namespace

@@ -109,7 +109,8 @@ class Road {
     return true;
   }
 
-  // One line: the task's progress every quarter until it ends.
+  // The task's progress every quarter until it ends, ending the line the
+  // caller began with what the task did.
   void follow(uint32_t container) {
     uint32_t shownQuarter = 5;
     bool started = false;
@@ -117,7 +118,7 @@ class Road {
       uint32_t function = 0, tenths = 0;
       if (!runningTask(container, &function, &tenths)) break;
       if (!started) {
-        std::printf("    %s:", taskName(function));
+        std::printf("; %s:", taskName(function));
         started = true;
       }
       if (tenths / 250 != shownQuarter) {
@@ -127,7 +128,7 @@ class Road {
       }
       usleep(20000);
     }
-    std::printf("%s done\n", started ? "" : "    task");
+    std::printf("%s done\n", started ? "" : "; task");
     collectEvents();
   }
 
@@ -166,7 +167,7 @@ class Road {
       std::printf("  creating a RAID 5 over drives 0:0-0:2 failed (status %u); the drives may be in use\n", status);
       return;
     }
-    std::printf("  created logical drive %u: %s\n", made.container, describe(made).c_str());
+    std::printf("  created logical drive %u: %s", made.container, describe(made).c_str());
     follow(made.container);
 
     char name[CONTAINER_NAME_SIZE] = "payroll";
@@ -176,8 +177,12 @@ class Road {
     REZ_STORAGE_DEVICE four[4] = {drive(0), drive(1), drive(2), drive(3)};
     RezStartGetConfig(handle_);
     status = RezMorphContainer(handle_, &made, kRaid6, 4, four, 0, 0, 0, 512);
-    std::printf("  migration to RAID 6 over four drives: %s\n", outcome(status));
-    if (status == 1) follow(made.container);
+    if (status == 1) {
+      std::printf("  changed to RAID 6 over four drives");
+      follow(made.container);
+    } else {
+      std::printf("  migration to RAID 6 over four drives: %s\n", outcome(status));
+    }
     std::printf("  now: %s\n", describe(made).c_str());
 
     RezStartGetConfig(handle_);

@@ -214,7 +214,6 @@ int main(int argc, char** argv) {
       std::printf("  the indication in full: %s/kalvorin-indication.txt\n", folder.c_str());
     }
     steps = steps && !failed.empty();
-    std::printf("  the controller's view, battery and enclosure elements as the client lists them:\n");
     steps = demo::listKalvorinHardware(broker, mis.instance, full) && steps;
     std::printf("  every instance listed in full: %s/kalvorin-classes.txt\n", folder.c_str());
     provider.call<void (*)()>("kalvorinTestReleaseClock")();

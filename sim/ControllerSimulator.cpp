@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
@@ -290,7 +291,7 @@ int ControllerSimulator::open(const char* path, int flags, mode_t mode) {
     node->content.clear();
   }
   int fd = nextFd_++;
-  files_[fd] = file;
+  files_.emplace(fd, std::move(file));
   return fd;
 }
 

@@ -1,6 +1,7 @@
 #include "RaidLib/Util/StorDebug.h"
 
 #include <cstdarg>
+#include <cstring>
 #include <new>
 
 #include "RaidLib/Util/StorDebugInfo.h"
@@ -141,9 +142,13 @@ void STORDBGL2(EnumStorLibType type, const char* format, ...) {
 }
 
 void StorConfigPrintf(EnumStorLibType type, const char* xmlText) {
+  StorConfigPrintf(type, xmlText, xmlText != nullptr ? strlen(xmlText) : 0);
+}
+
+void StorConfigPrintf(EnumStorLibType type, const char* xmlText, size_t length) {
   try {
     StorDebugInfo* info = StorDebugFindInfo(type);
-    if (info != nullptr) info->ConfigPrintf(xmlText);
+    if (info != nullptr) info->ConfigPrintf(xmlText, length);
   } catch (...) {
   }
 }

@@ -4,6 +4,7 @@
 // plus the stack of open traced calls. Nothing here throws or reports failure:
 // a log that cannot be written is skipped.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "RaidLib/Util/EnumStorLibType.h"
@@ -89,6 +90,9 @@ void STORDBG(EnumStorLibType type, const char* format, ...) __attribute__((forma
 void STORDBGL2(EnumStorLibType type, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // The text is data: written verbatim, never used as a format.
 void StorConfigPrintf(EnumStorLibType type, const char* xmlText);
+// The same with the text's length already known (its first `length` bytes,
+// which hold no NUL), so that a text of a megabyte is not measured again.
+void StorConfigPrintf(EnumStorLibType type, const char* xmlText, size_t length);
 void StorEventPrintf(EnumStorLibType type, const char* text);
 
 // The controller family's forms: always the set of STORLIB_QEL. The error

@@ -223,10 +223,13 @@ void StorDebugInfo::ExtraErrorVPrintf(const char* format, va_list args) {
   appendErrorEntry(format, args, nullptr);
 }
 
-void StorDebugInfo::ConfigPrintf(const char* xmlText) {
+void StorDebugInfo::ConfigPrintf(const char* xmlText, size_t length) {
   osThreadLockerGrabber guard(pThreadLocker);
   if (!FlagsEnabled(STOR_DEBUG_CONFIG)) return;
-  if (xmlText == nullptr) xmlText = "";
+  if (xmlText == nullptr) {
+    xmlText = "";
+    length = 0;
+  }
   // Rewritten in place and cut at the new end under the lock, rather than
   // truncated on opening: the same file afterwards, for much less work when
   // the text is a live configuration of a megabyte.
@@ -239,7 +242,7 @@ void StorDebugInfo::ConfigPrintf(const char* xmlText) {
                       now.Year(), now.TimeZone());
     configFile.Printf("<!-- %02d:%02d:%02d.%03d %8.8s: -->\n", now.Hour(), now.Minute(), now.Second(), now.MSec(),
                       appName());
-    configFile.Write(xmlText, strlen(xmlText));
+    configFile.Write(xmlText, length);
     configFile.Write("\n", 1);
     configFile.CutAtWritten();
   }

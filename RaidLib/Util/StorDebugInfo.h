@@ -35,7 +35,7 @@ class StorDebugInfo {
   void TracePrintf(STORDBG_FLAG_T mask, bool dateLine, const char* format, ...) __attribute__((format(printf, 4, 5)));
   void ErrorVPrintf(const char* file, int line, const char* format, va_list args);
   void ExtraErrorVPrintf(const char* format, va_list args);
-  void ConfigPrintf(const char* xmlText);
+  void ConfigPrintf(const char* xmlText, size_t length);
   void EventPrintf(const char* text);
 
   EnumStorLibType storLibType;

@@ -15,6 +15,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -82,8 +83,9 @@ class SimHostDisks {
   // each known container up, so a scan of disks_ would grow with its square.
   std::map<std::pair<int, uint32_t>, size_t> byContainer_;
   // Index into disks_ of the attached disks by name: every open of a disk
-  // node and every attach looks a name up.
-  std::map<std::string, size_t> attachedByName_;
+  // node and every attach looks a name up (hashed: a host probes every sd
+  // name for each container, so the lookup is on the path of each probe).
+  std::unordered_map<std::string, size_t> attachedByName_;
   bool attachAtStart_ = true;
 };
 

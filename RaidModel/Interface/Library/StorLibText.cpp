@@ -39,7 +39,10 @@ void StorLib::handOverText(System* tree, char** pXmlOUT, bool userForm, bool log
     writer.writeTree(tree);
   }
   const size_t size = static_cast<uint32_t>(writer.getBuffSize());
-  const size_t length = text != nullptr ? std::strlen(text) : 0;
+  // The writer counts what it wrote (its text holds no NUL), so the
+  // megabyte of a live configuration is not measured again here or in the
+  // configuration log.
+  const size_t length = text != nullptr ? static_cast<size_t>(writer.getStrSize()) : 0;
   char* copy = new char[std::max(size, length + 1)];
   if (text != nullptr) {
     std::memcpy(copy, text, length + 1);
@@ -48,7 +51,7 @@ void StorLib::handOverText(System* tree, char** pXmlOUT, bool userForm, bool log
   }
   delete[] *pXmlOUT;
   *pXmlOUT = copy;
-  if (logText) StorConfigPrintf(storlibType, copy);
+  if (logText) StorConfigPrintf(storlibType, copy, length);
 }
 
 Ret StorLib::buildAndHandOver(char** pXmlOUT, bool userForm) {

@@ -25,6 +25,9 @@ std::string written(const std::function<void(XMLWriter&)>& write) {
   char* text = nullptr;
   XMLWriter w(&text);
   write(w);
+  // The text's length is the writer's count: the hand-over copies and logs
+  // that many bytes without measuring the text again.
+  EXPECT_EQ(text == nullptr ? 0u : std::strlen(text), w.getStrSize());
   return text == nullptr ? std::string() : std::string(text);
 }
 
@@ -57,6 +60,7 @@ TEST(XMLWriter, ValueFormats) {
       {"huge double", [](XMLWriter& w) { w.writeDouble("v", 1e20); }, " v=\"100000000000000000000.000000\""},
       {"chars", [](XMLWriter& w) { w.writeChar("t", '\t'); w.writeChar("l", '<'); w.writeUChar("q", '"'); },
        " t=\"\t\" l=\"&lt;\" q=\"&quot;\""},
+      {"NUL char", [](XMLWriter& w) { w.writeChar("z", '\0'); w.writeUChar("y", 0); }, " z=\"\" y=\"\""},
       {"string escapes", [](XMLWriter& w) { w.writeString("s", "a<b&c\"d'e>f\tg\r\n\xe9"); },
        " s=\"a&lt;b&amp;c&quot;d&apos;e&gt;fDELIMgDELIMDELIM\xe9\""},
       {"empty and null strings", [](XMLWriter& w) { w.writeString("e", ""); w.writeString("n", nullptr); },

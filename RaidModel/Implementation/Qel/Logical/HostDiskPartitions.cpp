@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <memory>
 #include <vector>
 
 #include "RaidLib/Util/SystemPaths.h"
@@ -80,16 +81,18 @@ EnumLogicalDriveHasPartition readHostDiskPartitionState(const char* devicePath) 
   if (devicePath == nullptr || devicePath[0] == '\0') return state(kNoPartition);
   FauxDescriptor fd(osDriver().open(systemPath(devicePath).c_str(), O_RDONLY, 0));
   if (!fd.valid()) return state(kNoPartition);
-  std::vector<unsigned char> sectors(kHostDiskProbeSize, 0);
+  // Not zeroed when made: the read fills it, and only what a short read
+  // left is zeroed after it.
+  std::unique_ptr<unsigned char[]> sectors(new unsigned char[kHostDiskProbeSize]);
   size_t got = 0;
-  while (got < sectors.size()) {
-    const ssize_t n = osDriver().read(fd.get(), sectors.data() + got, sectors.size() - got);
+  while (got < kHostDiskProbeSize) {
+    const ssize_t n = osDriver().read(fd.get(), sectors.get() + got, kHostDiskProbeSize - got);
     if (n <= 0) break;
     got += static_cast<size_t>(n);
   }
   if (got == 0) return state(kNoPartition);
-  // Zeroed when made, so a short read leaves no stale bytes either.
-  return probeState(sectors.data());
+  memset(sectors.get() + got, 0, kHostDiskProbeSize - got);
+  return probeState(sectors.get());
 }
 
 STOR_NAMESPACE_END

@@ -1,5 +1,6 @@
 // The RAID library object's text hand-over, its newest system and its owner
 // object, over the simulated controllers.
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -38,6 +39,30 @@ TEST_F(LibraryTest, ATextOperationWithoutAPlaceToStoreBuildsNothing) {
     EXPECT_EQ(lib.getSystem(), nullptr);
   }
   EXPECT_NE(errorLog().find("*** Bad Parameter: pXmlOUT==NULL, paramValue=0 ***"), std::string::npos);
+}
+
+// The configuration log holds the last text handed out, whole: its three
+// header lines, then the text and a line end. The cached text is not logged.
+TEST_F(LibraryTest, EachTextHandedOutIsLoggedWholeButTheCachedOne) {
+  const std::string logPath = root_.file("var/log/qelconfig.xml");
+  QelLib lib;
+  char* text = nullptr;
+  for (const TextOperation& op : kTextOperations) {
+    SCOPED_TRACE(op.name);
+    std::remove(logPath.c_str());
+    ASSERT_EQ((lib.*op.call)(&text).getReturn(), 0);
+    const std::string handed = stringOf(text);
+    ASSERT_NE(handed.find("<Controller"), std::string::npos);
+    if (op.call == &StorLib::getCachedSystemConfig) {
+      EXPECT_EQ(fileText(logPath), "");
+      continue;
+    }
+    const std::string log = fileText(logPath);
+    size_t body = 0;
+    for (int line = 0; line < 3 && body != std::string::npos; ++line) body = log.find('\n', body) + 1;
+    EXPECT_EQ(log.substr(body), handed + "\n");
+  }
+  lib.freeBuffer(text);
 }
 
 TEST_F(LibraryTest, TheKeptTreeIsWrittenWithoutAskingTheControllers) {

@@ -52,7 +52,9 @@ int teardownRound(int round) {
   stop = true;
   driver.join();
   if (p.broker.indications().size() != deliveredAtCleanup) return kDeliveredAfterTeardown;
-  if (threadCount() != threadsRunning - 2) return kThreadLeft;
+  // A joined thread leaves the process's thread count a moment after the
+  // join returns (the kernel counts it out last), so the count may lag.
+  if (!eventually([&] { return threadCount() == threadsRunning - 2; })) return kThreadLeft;
   if (!p.broker.faults().empty()) return kFaults;
   return kPassed;
 }

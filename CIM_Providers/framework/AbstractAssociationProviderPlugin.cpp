@@ -21,7 +21,7 @@ namespace {
 // The first path a reference property holds; false when it holds none.
 bool firstReference(const CIMProperty& property, CIMObjectPath& reference) {
   if (property.getType() != PDT_REFERENCE) return false;
-  const std::vector<CIMObjectPath>& paths = property.m_objectPathValue.m_data;
+  const std::vector<CIMObjectPath>& paths = property.objectPathValue().m_data;
   if (paths.empty()) return false;
   reference = paths.front();
   return true;

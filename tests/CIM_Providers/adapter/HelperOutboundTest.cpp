@@ -27,7 +27,7 @@ CIMProperty prop(uint32_t pdt, std::vector<T> values) {
     CIMProperty property;
     property.setName("V");
     property.setType(static_cast<Primitive_DataType>(pdt));
-    property.m_sint64Value = CIMValue<T>(values, isArray, false);
+    property.mutableSint64Value() = CIMValue<T>(values, isArray, false);
     return property;
   } else {
     return CIMProperty("V", CIMValue<T>(values, isArray, false), false, static_cast<Primitive_DataType>(pdt), false);

@@ -78,7 +78,7 @@ TEST(CIMInstance, PathFromKeys) {
   inst.addCimKeyBinding(str("DeviceID", "0_1"));
   inst.addProperty(str("Name", "n"));
   // A change through the property list does not reach the key list.
-  inst.getPropertyByName("DeviceID")->m_stringValue.m_data[0] = "changed";
+  inst.getPropertyByName("DeviceID")->mutableStringValue().m_data[0] = "changed";
   const CIMObjectPath p = inst.getPath();
   EXPECT_EQ(p.toString(), "//h/root/interop:QEL_Other.DeviceID=\"0_1\"");
 
@@ -124,12 +124,12 @@ std::string member(const char* label, const CIMValue<T>& value) {
 std::string describe(const CIMProperty& p) {
   std::string out = p.getName() + " t" + std::to_string(p.getType()) + " k" + std::to_string(p.m_isKey) + " v" +
                     std::to_string(p.m_isViewKey) + " ";
-  for (const std::string& s : p.m_stringValue.m_data) out += "'" + s + "' ";
-  out += member("s", p.m_stringValue) + member("u8", p.m_uint8Value) + member("s8", p.m_sint8Value) +
-         member("u16", p.m_uint16Value) + member("s16", p.m_sint16Value) + member("u32", p.m_uint32Value) +
-         member("s32", p.m_sint32Value) + member("r32", p.m_real32Value) + member("r64", p.m_real64Value) +
-         member("u64", p.m_uint64Value) + member("s64", p.m_sint64Value) + member("b", p.m_boolValue) +
-         member("ref", p.m_objectPathValue) + member("inst", p.m_instanceValue);
+  for (const std::string& s : p.stringValue().m_data) out += "'" + s + "' ";
+  out += member("s", p.stringValue()) + member("u8", p.uint8Value()) + member("s8", p.sint8Value()) +
+         member("u16", p.uint16Value()) + member("s16", p.sint16Value()) + member("u32", p.uint32Value()) +
+         member("s32", p.sint32Value()) + member("r32", p.real32Value()) + member("r64", p.real64Value()) +
+         member("u64", p.uint64Value()) + member("s64", p.sint64Value()) + member("b", p.boolValue()) +
+         member("ref", p.objectPathValue()) + member("inst", p.instanceValue());
   return out;
 }
 
@@ -163,8 +163,8 @@ CIMInstance awkwardInstance() {
 // Members a copy drops, placed straight into the lists the instance keeps.
 void misfileMembers(CIMInstance& inst) {
   CIMProperty* names = inst.getPropertyByName("Names");
-  names->m_boolValue = CIMValue<bool>(true, false, false);
-  names->m_real64Value = CIMValue<double>(2.5, false, false);
+  names->mutableBoolValue() = CIMValue<bool>(true, false, false);
+  names->mutableReal64Value() = CIMValue<double>(2.5, false, false);
   CIMProperty* key = inst.getKeyPropertyByName("DeviceID");
   key->setType(PDT_UINT32);
 }
@@ -205,7 +205,7 @@ TEST(CIMInstance, MovedInstancesAndPropertiesHoldWhatACopyHolds) {
     // A single property moved reads as its copy.
     for (const CIMProperty& property : source.getPropertyList()) {
       CIMProperty misfiledProperty(property);
-      misfiledProperty.m_sint32Value = CIMValue<int>(7, true, true);
+      misfiledProperty.mutableSint32Value() = CIMValue<int>(7, true, true);
       const CIMProperty copied(misfiledProperty);
       CIMProperty taken(std::move(misfiledProperty));
       EXPECT_EQ(describe(taken), describe(copied));
@@ -221,8 +221,8 @@ TEST(CIMInstance, AKeyHandedOutForChangeLeavesThePropertyListAsAdded) {
   inst.addProperty(str("Plain", "p"));
   inst.addCimKeyBinding(str("DeviceID", "0_1"));
   inst.addProperty(str("SystemName", "sys", true));
-  inst.getKeyPropertyByName("DeviceID")->m_stringValue.m_data[0] = "through the key list";
-  inst.getPropertyByName("SystemName")->m_stringValue.m_data[0] = "through the property list";
+  inst.getKeyPropertyByName("DeviceID")->mutableStringValue().m_data[0] = "through the key list";
+  inst.getPropertyByName("SystemName")->mutableStringValue().m_data[0] = "through the property list";
   inst.addProperty(str("Tag", "t", true));
 
   const auto firstValues = [](const std::vector<CIMProperty>& list) {

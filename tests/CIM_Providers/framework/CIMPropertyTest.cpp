@@ -88,7 +88,7 @@ TypeRow row(uint32_t code, CIMValue<T> (CIMProperty::*getter)() const, bool comp
       // sint64 has no typed constructor: the member is filled directly.
       CIMProperty p;
       p.setName("P");
-      p.m_sint64Value = valueFor<long long>(code, seed);
+      p.mutableSint64Value() = valueFor<long long>(code, seed);
       p.setType(static_cast<Primitive_DataType>(code));
       return p;
     } else {
@@ -219,8 +219,8 @@ TEST(CIMProperty, DefaultAndMismatchedCodes) {
 
   // The real members are filled only by their own constructors and never copied.
   const CIMProperty real("R", CIMValue<double>(2.5, false, false), false, PDT_STRING, false);
-  EXPECT_EQ(real.m_real64Value.m_data, std::vector<double>{2.5});
-  EXPECT_TRUE(CIMProperty(real).m_real64Value.m_data.empty());
+  EXPECT_EQ(real.real64Value().m_data, std::vector<double>{2.5});
+  EXPECT_TRUE(CIMProperty(real).real64Value().m_data.empty());
 }
 
 namespace {

@@ -33,6 +33,11 @@ class CIMInstance {
 
   // Host, namespace and class of this instance and copies of its keys.
   CIMObjectPath getPath() const;
+  // The path getPath gives, made by taking host, namespace, class name and
+  // key properties out of this instance instead of copying them, for an
+  // instance about to be discarded. The instance is left with no names and
+  // no properties.
+  CIMObjectPath takePath();
   // Takes host, namespace and class name only; the path's keys are ignored.
   void setPath(const CIMObjectPath& path);
 

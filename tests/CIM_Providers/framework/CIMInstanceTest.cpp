@@ -249,3 +249,30 @@ TEST(CIMInstance, AKeyHandedOutForChangeLeavesThePropertyListAsAdded) {
   }
   EXPECT_THROW(inst.keyPropertyAt(3), std::out_of_range);
 }
+
+TEST(CIMInstance, ATakenPathIsTheOneGetPathGives) {
+  // Keys kept once in the property list, and keys given copies of their own
+  // by a change through either list, one of them holding a value in a member
+  // its type code does not select.
+  CIMInstance keysOnce("QEL_DiskDrive");
+  keysOnce.setPath(CIMObjectPath("h", "root/kyv", "QEL_DiskDrive", {}));
+  keysOnce.addProperty(str("Plain", "p"));
+  keysOnce.addCimKeyBinding(str("DeviceID", "0_1"));
+  keysOnce.addProperty(str("SystemName", "sys", true));
+
+  CIMInstance keysApart(keysOnce);
+  keysApart.getPropertyByName("SystemName")->mutableStringValue().m_data[0] = "only in the property list";
+  keysApart.getKeyPropertyByName("DeviceID")->mutableUint32Value() = CIMValue<unsigned int>(7u, false, false);
+
+  for (CIMInstance* instance : {&keysOnce, &keysApart}) {
+    const CIMObjectPath expected = instance->getPath();
+    const CIMObjectPath taken = instance->takePath();
+    EXPECT_EQ(taken.toString(), "//h/root/kyv:QEL_DiskDrive.DeviceID=\"0_1\",SystemName=\"sys\"");
+    EXPECT_TRUE(taken == expected);
+    ASSERT_EQ(taken.getKeyBindings().size(), 2u);
+    EXPECT_TRUE(taken.getKeyBindings()[0].uint32Value().m_data.empty());  // as a copy carries it
+    EXPECT_EQ(instance->getPropertyCount(), 0u);
+    EXPECT_EQ(instance->getKeyPropertyCount(), 0u);
+    EXPECT_EQ(instance->getPath().toString(), "///:.");
+  }
+}

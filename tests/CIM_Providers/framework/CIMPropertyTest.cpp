@@ -310,6 +310,29 @@ TEST(CIMProperty, AssignmentKeepsWhatTheSourceLeavesEmpty) {
   EXPECT_TRUE(nullCopy.getUint32Value().m_isNull);
 }
 
+TEST(CIMProperty, MembersHeldForChangeAtOnceStayApart) {
+  // Each member handed out for change keeps its place while others are
+  // handed out after it, and reads back as written.
+  CIMProperty p("P", CIMValue<std::string>("s", false, false), false, PDT_STRING, false);
+  CIMValue<std::string>& text = p.mutableStringValue();
+  CIMValue<unsigned int>& number = p.mutableUint32Value();
+  CIMValue<bool>& flag = p.mutableBoolValue();
+  text.m_data.push_back("t");
+  number.m_data.push_back(4u);
+  flag.m_data.push_back(true);
+  EXPECT_EQ(render(p.getStringValue()), "s;t;");
+  EXPECT_EQ(render(p.getUint32Value()), "4;");
+  EXPECT_EQ(render(p.getBoolValue()), "T;");
+  EXPECT_TRUE(p.uint16Value().m_data.empty());
+
+  // A copy still carries the active member only; assignment every member.
+  EXPECT_TRUE(CIMProperty(p).getUint32Value().m_data.empty());
+  CIMProperty assigned;
+  assigned = p;
+  EXPECT_EQ(render(assigned.getUint32Value()), "4;");
+  EXPECT_EQ(render(assigned.getBoolValue()), "T;");
+}
+
 TEST(CIMProperty, ComparisonRules) {
   auto str = [](const char* name, const char* value, bool key = false) {
     return CIMProperty(name, CIMValue<std::string>(value, false, false), key, PDT_STRING, false);

@@ -282,28 +282,28 @@ void setFlags(fwf::CIMValue<T>& value, bool isArray, bool isNull) {
 void setArgumentFlags(CIMProperty& argument, CMPIType type, bool isArray, bool isNull) {
   switch (type) {
     case CMPI_boolean:
-      return setFlags(argument.m_boolValue, isArray, isNull);
+      return setFlags(argument.mutableBoolValue(), isArray, isNull);
     case CMPI_uint16:
-      return setFlags(argument.m_uint16Value, isArray, isNull);
+      return setFlags(argument.mutableUint16Value(), isArray, isNull);
     case CMPI_uint32:
     case CMPI_uint32A:
-      return setFlags(argument.m_uint32Value, isArray, isNull);
+      return setFlags(argument.mutableUint32Value(), isArray, isNull);
     case CMPI_uint64:
-      return setFlags(argument.m_uint64Value, isArray, isNull);
+      return setFlags(argument.mutableUint64Value(), isArray, isNull);
     case CMPI_string:
     case CMPI_dateTime:
     case CMPI_stringA:
-      return setFlags(argument.m_stringValue, isArray, isNull);
+      return setFlags(argument.mutableStringValue(), isArray, isNull);
     case CMPI_ref:
     case CMPI_refA:
-      return setFlags(argument.m_objectPathValue, isArray, isNull);
+      return setFlags(argument.mutableObjectPathValue(), isArray, isNull);
     case CMPI_uint8:
     case CMPI_uint8A:
-      return setFlags(argument.m_uint8Value, isArray, isNull);
+      return setFlags(argument.mutableUint8Value(), isArray, isNull);
     case CMPI_uint64A:
-      return setFlags(argument.m_uint64Value, isArray, isNull);
+      return setFlags(argument.mutableUint64Value(), isArray, isNull);
     case CMPI_sint8A:
-      return setFlags(argument.m_sint8Value, isArray, isNull);
+      return setFlags(argument.mutableSint8Value(), isArray, isNull);
     default:
       return;
   }

@@ -169,37 +169,37 @@ bool build(const CIMProperty& property, Column column, const CMPIBroker* broker,
   switch (pdt) {
     case 0:
     case 1: {
-      const std::vector<bool>& bits = property.m_boolValue.m_data;
+      const std::vector<bool>& bits = property.boolValue().m_data;
       std::vector<int> values(bits.begin(), bits.end());
       return simple(out, values, CMPI_boolean, isArray, broker);
     }
     case 10:
     case 11:
-      return simple(out, property.m_sint16Value.m_data, CMPI_sint16, isArray, broker);
+      return simple(out, property.sint16Value().m_data, CMPI_sint16, isArray, broker);
     case 12:
     case 13:
-      return simple(out, property.m_sint32Value.m_data, CMPI_sint32, isArray, broker);
+      return simple(out, property.sint32Value().m_data, CMPI_sint32, isArray, broker);
     case 14:
     case 15:
-      return simple(out, property.m_sint64Value.m_data, CMPI_sint64, isArray, broker);
+      return simple(out, property.sint64Value().m_data, CMPI_sint64, isArray, broker);
     case 16:
     case 17:
-      return simple(out, property.m_sint8Value.m_data, CMPI_sint8, isArray, broker);
+      return simple(out, property.sint8Value().m_data, CMPI_sint8, isArray, broker);
     case 20:
     case 21:
-      return simple(out, property.m_uint16Value.m_data, CMPI_uint16, isArray, broker);
+      return simple(out, property.uint16Value().m_data, CMPI_uint16, isArray, broker);
     case 22:
     case 23:
       if (column == Column::Argument && pdt == 23) KyvLogMsg(KYV_LOG_DEBUG, "Uint32Array received");
-      return simple(out, property.m_uint32Value.m_data, CMPI_uint32, isArray, broker);
+      return simple(out, property.uint32Value().m_data, CMPI_uint32, isArray, broker);
     case 24:
     case 25:
-      return simple(out, property.m_uint64Value.m_data, CMPI_uint64, isArray, broker);
+      return simple(out, property.uint64Value().m_data, CMPI_uint64, isArray, broker);
     case 26:
     case 27:
-      return simple(out, property.m_uint8Value.m_data, CMPI_uint8, isArray, broker);
+      return simple(out, property.uint8Value().m_data, CMPI_uint8, isArray, broker);
     case 4: {
-      const std::vector<std::string>& values = property.m_stringValue.m_data;
+      const std::vector<std::string>& values = property.stringValue().m_data;
       if (values.empty()) return false;
       CMPIDateTime* dateTime = newDateTime(broker, values.front());
       out.value.dateTime = dateTime;
@@ -210,7 +210,7 @@ bool build(const CIMProperty& property, Column column, const CMPIBroker* broker,
     case 18:
     case 19: {
       if (column == Column::Argument && pdt == 19) KyvLogMsg(KYV_LOG_DEBUG, "UintStringArray received");
-      const std::vector<std::string>& values = property.m_stringValue.m_data;
+      const std::vector<std::string>& values = property.stringValue().m_data;
       if (!isArray) {
         if (values.empty()) return false;
         CMPIString* string = newString(broker, values.front());
@@ -255,7 +255,7 @@ bool build(const CIMProperty& property, Column column, const CMPIBroker* broker,
     }
     case 30: {
       if (column == Column::Argument) KyvLogMsg(KYV_LOG_DEBUG, "Instance ");
-      const std::vector<CIMInstance>& values = property.m_instanceValue.m_data;
+      const std::vector<CIMInstance>& values = property.instanceValue().m_data;
       if (values.empty()) return false;
       CMPIInstance* instance = newInstance(values.front(), broker, column == Column::Property ? propertyList : nullptr);
       out.value.inst = instance;
@@ -265,7 +265,7 @@ bool build(const CIMProperty& property, Column column, const CMPIBroker* broker,
     }
     case 31: {
       KyvLogMsg(KYV_LOG_DEBUG, "Instance array");
-      const std::vector<CIMInstance>& values = property.m_instanceValue.m_data;
+      const std::vector<CIMInstance>& values = property.instanceValue().m_data;
       KyvLogMsg(KYV_LOG_DEBUG, "array %d ", static_cast<int>(values.size()));
       CMPIArray* array = newArray(broker, values.size(), CMPI_instance);
       KyvLogMsg(KYV_LOG_DEBUG, "Converting instance ");

@@ -21,7 +21,7 @@ namespace {
 // The first path a reference property holds; false when it holds none.
 bool firstReference(const CIMProperty& property, CIMObjectPath& reference) {
   if (property.getType() != PDT_REFERENCE) return false;
-  const std::vector<CIMObjectPath>& paths = property.m_objectPathValue.m_data;
+  const std::vector<CIMObjectPath>& paths = property.objectPathValue().m_data;
   if (paths.empty()) return false;
   reference = paths.front();
   return true;
@@ -43,12 +43,13 @@ std::string AbstractAssociationProviderPlugin::toLower(const std::string& text) 
   return lower;
 }
 
-CIMProperty AbstractAssociationProviderPlugin::referenceTo(const std::string& name, const CIMInstance& end) const {
-  CIMProperty reference(name, CIMValue<CIMObjectPath>(end.getPath(), false, false), true, PDT_REFERENCE, false);
-  return reference;
+CIMProperty AbstractAssociationProviderPlugin::referenceTo(const std::string& name, CIMInstance& end) const {
+  std::vector<CIMObjectPath> path;
+  path.push_back(end.takePath());
+  return CIMProperty(name, CIMValue<CIMObjectPath>(std::move(path), false, false), true, PDT_REFERENCE, false);
 }
 
-AbstractAssociationProviderPlugin::EndReferences::EndReferences(std::string role, const std::vector<CIMInstance>& ends,
+AbstractAssociationProviderPlugin::EndReferences::EndReferences(std::string role, std::vector<CIMInstance>& ends,
                                                                 const std::vector<EndPair>& pairs,
                                                                 size_t EndPair::*end)
     : m_role(std::move(role)), m_ends(ends), m_references(ends.size()), m_usesLeft(ends.size(), 0) {
@@ -57,9 +58,13 @@ AbstractAssociationProviderPlugin::EndReferences::EndReferences(std::string role
 
 CIMProperty AbstractAssociationProviderPlugin::EndReferences::take(const AbstractAssociationProviderPlugin& plugin,
                                                                    size_t index) {
-  std::optional<CIMProperty>& reference = m_references[index];
-  if (!reference) reference = plugin.referenceTo(m_role, m_ends[index]);
-  if (--m_usesLeft[index] > 0) return *reference;
+  std::unique_ptr<CIMProperty>& reference = m_references[index];
+  const size_t usesLeft = --m_usesLeft[index];
+  if (!reference) {
+    if (usesLeft == 0) return plugin.referenceTo(m_role, m_ends[index]);
+    reference = std::make_unique<CIMProperty>(plugin.referenceTo(m_role, m_ends[index]));
+  }
+  if (usesLeft > 0) return *reference;
   CIMProperty last(std::move(*reference));
   reference.reset();
   return last;

@@ -4,7 +4,7 @@
 // belong together; the base derives every CIM operation from that by
 // enumerating both ends through the framework facade.
 
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,20 +75,24 @@ class AbstractAssociationProviderPlugin : public AbstractInstanceProviderPlugin 
   bool m_firstMatchOnly;
 
  private:
-  CIMProperty referenceTo(const std::string& name, const CIMInstance& end) const;
+  // The reference property to an end instance, made by taking the
+  // instance's path out of it.
+  CIMProperty referenceTo(const std::string& name, CIMInstance& end) const;
 
   // The reference property to each instance of one end, made on its first
-  // pair; its last pair takes it, earlier ones get copies.
+  // pair from the instance itself, which is no longer needed after the
+  // pairing; its last pair takes it, earlier ones get copies. Only an end in
+  // more than one pair keeps its reference between pairs.
   class EndReferences {
    public:
-    EndReferences(std::string role, const std::vector<CIMInstance>& ends, const std::vector<EndPair>& pairs,
+    EndReferences(std::string role, std::vector<CIMInstance>& ends, const std::vector<EndPair>& pairs,
                   size_t EndPair::*end);
     CIMProperty take(const AbstractAssociationProviderPlugin& plugin, size_t index);
 
    private:
     std::string m_role;
-    const std::vector<CIMInstance>& m_ends;
-    std::vector<std::optional<CIMProperty>> m_references;
+    std::vector<CIMInstance>& m_ends;
+    std::vector<std::unique_ptr<CIMProperty>> m_references;
     std::vector<size_t> m_usesLeft;
   };
 };

@@ -22,8 +22,8 @@ CIMInstance chunkWith(const std::string& deviceId, const std::string& poolId) {
   rezCIMInstanceWrapper chunk;
   addChunkDetails(chunk, _pdiskIdf{0, 0, 0}, 1, 0, 1, static_cast<qel::EnumChunkType>(0), 0,
                   static_cast<qel::EnumChunkState>(0), 0, 0);
-  chunk.getPropertyByName("DeviceID")->m_stringValue.m_data = {deviceId};
-  chunk.getPropertyByName("PoolId")->m_stringValue.m_data = {poolId};
+  chunk.getPropertyByName("DeviceID")->mutableStringValue().m_data = {deviceId};
+  chunk.getPropertyByName("PoolId")->mutableStringValue().m_data = {poolId};
   return chunk;
 }
 

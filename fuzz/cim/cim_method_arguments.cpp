@@ -63,10 +63,10 @@ CIMProperty argumentFrom(const std::string& line) {
   argument.setName(name);
   argument.setType(type);
   if (withValue) {
-    argument.m_stringValue.m_data = {name};
-    argument.m_uint16Value.m_data = {static_cast<unsigned short>(head)};
-    argument.m_uint32Value.m_data = {head};
-    argument.m_boolValue.m_data = {(head & 1) != 0};
+    argument.mutableStringValue().m_data = {name};
+    argument.mutableUint16Value().m_data = {static_cast<unsigned short>(head)};
+    argument.mutableUint32Value().m_data = {head};
+    argument.mutableBoolValue().m_data = {(head & 1) != 0};
   }
   return argument;
 }

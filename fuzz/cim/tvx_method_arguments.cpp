@@ -86,27 +86,27 @@ CIMProperty argumentFrom(const std::string& line) {
   argument.setName(name);
   switch (scalar) {
     case PDT_STRING:
-      argument.m_stringValue = CIMValue<std::string>(std::vector<std::string>{values}, isArray, false);
+      argument.mutableStringValue() = CIMValue<std::string>(std::vector<std::string>{values}, isArray, false);
       argument.setType(isArray ? PDT_STRING_ARRAY : PDT_STRING);
       break;
     case PDT_UINT8:
-      argument.m_uint8Value = valueOf<unsigned char>(values, isArray);
+      argument.mutableUint8Value() = valueOf<unsigned char>(values, isArray);
       argument.setType(isArray ? PDT_UINT8_ARRAY : PDT_UINT8);
       break;
     case PDT_UINT16:
-      argument.m_uint16Value = valueOf<unsigned short>(values, isArray);
+      argument.mutableUint16Value() = valueOf<unsigned short>(values, isArray);
       argument.setType(isArray ? PDT_UINT16_ARRAY : PDT_UINT16);
       break;
     case PDT_UINT32:
-      argument.m_uint32Value = valueOf<unsigned int>(values, isArray);
+      argument.mutableUint32Value() = valueOf<unsigned int>(values, isArray);
       argument.setType(isArray ? PDT_UINT32_ARRAY : PDT_UINT32);
       break;
     case PDT_UINT64:
-      argument.m_uint64Value = valueOf<unsigned long long>(values, isArray);
+      argument.mutableUint64Value() = valueOf<unsigned long long>(values, isArray);
       argument.setType(isArray ? PDT_UINT64_ARRAY : PDT_UINT64);
       break;
     default:
-      argument.m_boolValue = CIMValue<bool>(!values.empty() && values[0] != 0, false, false);
+      argument.mutableBoolValue() = CIMValue<bool>(!values.empty() && values[0] != 0, false, false);
       argument.setType(PDT_BOOLEAN);
       break;
   }

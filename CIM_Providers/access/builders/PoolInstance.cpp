@@ -103,12 +103,12 @@ unsigned int raid5EEStateOf(LogicalDrive* drive) {
 
 std::vector<std::string> stringsOf(const CIMInstance& instance, const char* name) {
   const CIMProperty* property = instance.findPropertyByName(name);
-  return property != nullptr ? property->m_stringValue.m_data : std::vector<std::string>();
+  return property != nullptr ? property->stringValue().m_data : std::vector<std::string>();
 }
 
 std::vector<unsigned short> shortsOf(const CIMInstance& instance, const char* name) {
   const CIMProperty* property = instance.findPropertyByName(name);
-  return property != nullptr ? property->m_uint16Value.m_data : std::vector<unsigned short>();
+  return property != nullptr ? property->uint16Value().m_data : std::vector<unsigned short>();
 }
 
 }  // namespace

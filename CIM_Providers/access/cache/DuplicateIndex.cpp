@@ -22,25 +22,25 @@ size_t hashOf(const CIMProperty& property) {
   mix(seed, property.m_type);
   switch (property.m_type) {
     case PDT_BOOLEAN:
-    case PDT_BOOLEAN_ARRAY: mixValues(seed, property.m_boolValue); break;
+    case PDT_BOOLEAN_ARRAY: mixValues(seed, property.boolValue()); break;
     case PDT_SINT8:
-    case PDT_SINT8_ARRAY: mixValues(seed, property.m_sint8Value); break;
+    case PDT_SINT8_ARRAY: mixValues(seed, property.sint8Value()); break;
     case PDT_SINT16:
-    case PDT_SINT16_ARRAY: mixValues(seed, property.m_sint16Value); break;
+    case PDT_SINT16_ARRAY: mixValues(seed, property.sint16Value()); break;
     case PDT_SINT32:
-    case PDT_SINT32_ARRAY: mixValues(seed, property.m_sint32Value); break;
+    case PDT_SINT32_ARRAY: mixValues(seed, property.sint32Value()); break;
     case PDT_SINT64:
-    case PDT_SINT64_ARRAY: mixValues(seed, property.m_sint64Value); break;
+    case PDT_SINT64_ARRAY: mixValues(seed, property.sint64Value()); break;
     case PDT_UINT8:
-    case PDT_UINT8_ARRAY: mixValues(seed, property.m_uint8Value); break;
+    case PDT_UINT8_ARRAY: mixValues(seed, property.uint8Value()); break;
     case PDT_UINT16:
-    case PDT_UINT16_ARRAY: mixValues(seed, property.m_uint16Value); break;
+    case PDT_UINT16_ARRAY: mixValues(seed, property.uint16Value()); break;
     case PDT_UINT32:
-    case PDT_UINT32_ARRAY: mixValues(seed, property.m_uint32Value); break;
+    case PDT_UINT32_ARRAY: mixValues(seed, property.uint32Value()); break;
     case PDT_UINT64:
-    case PDT_UINT64_ARRAY: mixValues(seed, property.m_uint64Value); break;
+    case PDT_UINT64_ARRAY: mixValues(seed, property.uint64Value()); break;
     case PDT_STRING:
-    case PDT_STRING_ARRAY: mixValues(seed, property.m_stringValue); break;
+    case PDT_STRING_ARRAY: mixValues(seed, property.stringValue()); break;
     default: break;
   }
   return seed;

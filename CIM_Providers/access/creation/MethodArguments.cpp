@@ -15,11 +15,11 @@ bool findArgument(const CIMMethodParam& in, const std::string& name, CIMProperty
 namespace {
 template <typename T>
 ArgumentRead readArray(const CIMMethodParam& in, const std::string& name, Primitive_DataType type,
-                       CIMValue<T> CIMProperty::*member, std::vector<T>& values) {
+                       const CIMValue<T>& (CIMProperty::*member)() const, std::vector<T>& values) {
   CIMProperty argument;
   if (!findArgument(in, name, argument)) return ArgumentRead::Absent;
   if (argument.getType() != type) return ArgumentRead::Refused;
-  values = (argument.*member).m_data;
+  values = (argument.*member)().m_data;
   return ArgumentRead::Found;
 }
 }  // namespace
@@ -27,7 +27,7 @@ ArgumentRead readArray(const CIMMethodParam& in, const std::string& name, Primit
 ArgumentRead readUint32ArrayArgument(const CIMMethodParam& in, const std::string& name,
                                      std::vector<uint32_t>& values) {
   std::vector<unsigned int> read;
-  const ArgumentRead result = readArray(in, name, PDT_UINT32_ARRAY, &CIMProperty::m_uint32Value, read);
+  const ArgumentRead result = readArray(in, name, PDT_UINT32_ARRAY, &CIMProperty::uint32Value, read);
   if (result == ArgumentRead::Found) values.assign(read.begin(), read.end());
   return result;
 }
@@ -37,15 +37,15 @@ ArgumentRead readReferenceArgument(const CIMMethodParam& in, const std::string& 
   CIMProperty argument;
   if (!findArgument(in, name, argument)) return ArgumentRead::Absent;
   if (argument.getType() != PDT_REFERENCE && argument.getType() != PDT_REFERENCE_ARRAY) return ArgumentRead::Refused;
-  paths = argument.m_objectPathValue.m_data;
+  paths = argument.objectPathValue().m_data;
   return ArgumentRead::Found;
 }
 
 bool keyString(const CIMObjectPath& path, const std::string& name, std::string& value) {
   for (const CIMProperty& key : path.getKeyBindings()) {
     if (key.getName() != name) continue;
-    if (key.getType() != PDT_STRING || key.m_stringValue.m_data.empty()) return false;
-    value = key.m_stringValue.m_data.front();
+    if (key.getType() != PDT_STRING || key.stringValue().m_data.empty()) return false;
+    value = key.stringValue().m_data.front();
     return true;
   }
   return false;
@@ -53,8 +53,8 @@ bool keyString(const CIMObjectPath& path, const std::string& name, std::string& 
 
 bool propertyString(CIMInstance& instance, const std::string& name, std::string& value) {
   CIMProperty* property = instance.getPropertyByName(name);
-  if (property == nullptr || property->m_stringValue.m_data.empty()) return false;
-  value = property->m_stringValue.m_data.front();
+  if (property == nullptr || property->stringValue().m_data.empty()) return false;
+  value = property->stringValue().m_data.front();
   return true;
 }
 

@@ -49,11 +49,11 @@ _REZIF_Return targetOf(const CIMMethodParam& in, const char* routine, bool typeT
     }
     return REZIF_INVALID_PARAM;
   }
-  if (argument.m_objectPathValue.m_isNull || argument.m_objectPathValue.m_data.empty()) {
+  if (argument.objectPathValue().m_isNull || argument.objectPathValue().m_data.empty()) {
     KyvLogMsg(KYV_LOG_ERROR, "%s :: User passed NULL %s.", routine, "Target");
     return REZIF_INVALID_PARAM;
   }
-  target = argument.m_objectPathValue.m_data.front();
+  target = argument.objectPathValue().m_data.front();
   return REZIF_SUCCESS;
 }
 

@@ -43,11 +43,11 @@ ArgumentRead extentList(const CIMMethodParam& in, std::vector<CIMObjectPath>& ex
       KyvLogMsg(KYV_LOG_ERROR, "User passed %s is Invalid data type.String array is expected", "InExtents");
       return ArgumentRead::Refused;
     }
-    if (candidate.m_objectPathValue.m_isNull) {
+    if (candidate.objectPathValue().m_isNull) {
       KyvLogMsg(KYV_LOG_ERROR, "User has to pass InExtents");
       return ArgumentRead::Refused;
     }
-    extents = candidate.m_objectPathValue.m_data;  // a later one replaces an earlier one
+    extents = candidate.objectPathValue().m_data;  // a later one replaces an earlier one
     read = ArgumentRead::Found;
   }
   return read;
@@ -99,8 +99,8 @@ ArgumentRead firstReference(const CIMProperty& argument, const char* name, CIMOb
     KyvLogMsg(KYV_LOG_ERROR, "User passed \"%s\" is Invalid data type.Reference is expected", name);
     return ArgumentRead::Refused;
   }
-  if (argument.m_objectPathValue.m_isNull || argument.m_objectPathValue.m_data.empty()) return ArgumentRead::Absent;
-  path = argument.m_objectPathValue.m_data.front();
+  if (argument.objectPathValue().m_isNull || argument.objectPathValue().m_data.empty()) return ArgumentRead::Absent;
+  path = argument.objectPathValue().m_data.front();
   return ArgumentRead::Found;
 }
 
@@ -129,12 +129,12 @@ _REZIF_Return RezifExAssignSpare(const CIMObjectPath& path, const CIMMethodParam
     return REZIF_INVALID_PARAM;
   }
   if (redundancy.getType() == PDT_REFERENCE) {
-    if (redundancy.m_objectPathValue.m_isNull || redundancy.m_objectPathValue.m_data.empty()) {
+    if (redundancy.objectPathValue().m_isNull || redundancy.objectPathValue().m_data.empty()) {
       KyvLogMsg(KYV_LOG_INFO, "[] RedundancySet present, but value passed as NULL");
       return REZIF_INVALID_PARAM;
     }
     KyvLogMsg(KYV_LOG_INFO, "[] RedundancySet present, with valid value = %s",
-              redundancy.m_objectPathValue.m_data.front().toString().c_str());
+              redundancy.objectPathValue().m_data.front().toString().c_str());
   }
 
   std::vector<CIMObjectPath> extents;
@@ -148,11 +148,11 @@ _REZIF_Return RezifExAssignSpare(const CIMObjectPath& path, const CIMMethodParam
     CIMObjectPath set;
     if (firstReference(argument, "RedundancySet", set) != ArgumentRead::Found) return REZIF_INVALID_PARAM;
     const std::vector<CIMProperty> keys = set.getKeyBindings();
-    if (keys.empty() || keys.front().getType() != PDT_STRING || keys.front().m_stringValue.m_data.empty()) {
+    if (keys.empty() || keys.front().getType() != PDT_STRING || keys.front().stringValue().m_data.empty()) {
       KyvLogMsg(KYV_LOG_ERROR, "Invalid RedundancySet passed, it has no identifier");
       return REZIF_INVALID_PARAM;
     }
-    global = CommonFunctions::getStringAtPosition(keys.front().m_stringValue.m_data.front(), 1, '_') ==
+    global = CommonFunctions::getStringAtPosition(keys.front().stringValue().m_data.front(), 1, '_') ==
              "GlobalRedundancySet";
     dedicated = set;
   }
@@ -188,7 +188,7 @@ _REZIF_Return RezifExUnassignSpare(const CIMObjectPath& path, const CIMMethodPar
     CIMObjectPath poolPath;
     const ArgumentRead read = firstReference(pool, "InPool", poolPath);
     if (read == ArgumentRead::Refused) return REZIF_INVALID_PARAM;
-    if (read == ArgumentRead::Found && !pool.m_objectPathValue.m_isNull) {
+    if (read == ArgumentRead::Found && !pool.objectPathValue().m_isNull) {
       std::string instanceId;
       if (keyString(poolPath, "InstanceID", instanceId)) {
         // The pool must be one of the service's controller.

@@ -212,13 +212,13 @@ _REZIF_Return RezifExDeleteMultipleVD(const CIMObjectPath& path, const CIMMethod
     const std::string& name = argument.getName();
     if (name == "PoolIDList") {
       if (argument.getType() != PDT_UINT32_ARRAY) return REZIF_INVALID_PARAM;
-      ids = argument.m_uint32Value.m_data;
+      ids = argument.uint32Value().m_data;
     } else if (name == "bAllFlag") {
       if (argument.getType() != PDT_BOOLEAN && argument.getType() != PDT_BOOLEAN_ARRAY) return REZIF_INVALID_PARAM;
-      all.assign(argument.m_boolValue.m_data.begin(), argument.m_boolValue.m_data.end());
+      all.assign(argument.boolValue().m_data.begin(), argument.boolValue().m_data.end());
     } else if (name == "forceFlag") {
       if (argument.getType() != PDT_UINT32 && argument.getType() != PDT_UINT32_ARRAY) return REZIF_INVALID_PARAM;
-      force = argument.m_uint32Value.m_data;
+      force = argument.uint32Value().m_data;
     }
   }
   Ret ret;

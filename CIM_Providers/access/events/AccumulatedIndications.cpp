@@ -44,9 +44,9 @@ void RezIfEventManager::deliverAccumulatedEvents() {
     ++number;
     if (FrameworkFacade::notify(indication)) continue;
     CIMProperty* code = indication.getPropertyByName("eventCode");
-    if (code != nullptr && !code->m_uint32Value.m_data.empty())
+    if (code != nullptr && !code->uint32Value().m_data.empty())
       KyvLogMsg(KYV_LOG_DEBUG, "Failed to deliver event# %d with EventCode: %ld from accumulated events to Agent",
-                number, static_cast<long>(code->m_uint32Value.m_data.front()));
+                number, static_cast<long>(code->uint32Value().m_data.front()));
   }
   KyvLogMsg(KYV_LOG_DEBUG, "Completed delivery of all accumulated events to Agent");
   KyvTrace("Exiting QelREZIfEventManager::deliverAccumulatedEvents()");

@@ -20,10 +20,10 @@ constexpr auto kJobRemovedEvent = static_cast<_eQELEventType>(4);
 
 // The first value of a property of the instance, when it has one.
 template <typename T>
-const T* firstValue(CIMInstance& job, const char* name, CIMValue<T> CIMProperty::*member) {
+const T* firstValue(CIMInstance& job, const char* name, const CIMValue<T>& (CIMProperty::*member)() const) {
   CIMProperty* property = job.getPropertyByName(name);
-  if (property == nullptr || (property->*member).m_data.empty()) return nullptr;
-  return &(property->*member).m_data.front();
+  if (property == nullptr || (property->*member)().m_data.empty()) return nullptr;
+  return &(property->*member)().m_data.front();
 }
 
 bool isFinished(unsigned short percent, const std::string& status) {
@@ -32,9 +32,9 @@ bool isFinished(unsigned short percent, const std::string& status) {
 }
 
 bool isDueForRemoval(CIMInstance& job, time_t now) {
-  const unsigned short* percent = firstValue(job, "PercentComplete", &CIMProperty::m_uint16Value);
-  const std::string* status = firstValue(job, "JobStatus", &CIMProperty::m_stringValue);
-  const unsigned long long* modified = firstValue(job, "LastTimeOfModification", &CIMProperty::m_uint64Value);
+  const unsigned short* percent = firstValue(job, "PercentComplete", &CIMProperty::uint16Value);
+  const std::string* status = firstValue(job, "JobStatus", &CIMProperty::stringValue);
+  const unsigned long long* modified = firstValue(job, "LastTimeOfModification", &CIMProperty::uint64Value);
   if (percent == nullptr || status == nullptr || modified == nullptr) return false;
   return isFinished(*percent, *status) &&
          static_cast<long long>(now) - static_cast<long long>(*modified) >= kCompletedJobLifetime;
@@ -45,7 +45,7 @@ void removeJob(CIMInstance& job, fwf::AbstractProviderPlugin& completedJobs, fwf
   for (const char* key : {"InstanceID", "Name"}) {
     if (CIMProperty* property = job.getPropertyByName(key)) keys.push_back(*property);
   }
-  const std::string* instanceId = firstValue(job, "InstanceID", &CIMProperty::m_stringValue);
+  const std::string* instanceId = firstValue(job, "InstanceID", &CIMProperty::stringValue);
   completedJobs.popCompletedJobObject(instanceId != nullptr ? *instanceId : std::string());
   if (concreteJobs == nullptr) {
     KyvLogMsg(KYV_LOG_ERROR, "Failed to acquire AbstractCachedInstanceProvider Handle!");

@@ -7,7 +7,7 @@ ACCESS_NAMESPACE_BEGIN
 namespace {
 
 template <typename T>
-bool readNumber(const CIMProperty& property, Primitive_DataType type, CIMValue<T> CIMProperty::*member,
+bool readNumber(const CIMProperty& property, Primitive_DataType type, const CIMValue<T>& (CIMProperty::*member)() const,
                 ModifiedValue& value) {
   T number{};
   if (!firstValueOf(property, type, member, number)) return false;
@@ -20,15 +20,15 @@ bool readNumber(const CIMProperty& property, Primitive_DataType type, CIMValue<T
 bool readModifiedValue(const CIMProperty& property, Primitive_DataType type, ModifiedValue& value) {
   switch (type) {
     case PDT_BOOLEAN:
-      return firstValueOf(property, type, &CIMProperty::m_boolValue, value.flag);
+      return firstValueOf(property, type, &CIMProperty::boolValue, value.flag);
     case PDT_UINT8:
-      return readNumber(property, type, &CIMProperty::m_uint8Value, value);
+      return readNumber(property, type, &CIMProperty::uint8Value, value);
     case PDT_UINT16:
-      return readNumber(property, type, &CIMProperty::m_uint16Value, value);
+      return readNumber(property, type, &CIMProperty::uint16Value, value);
     case PDT_UINT32:
-      return readNumber(property, type, &CIMProperty::m_uint32Value, value);
+      return readNumber(property, type, &CIMProperty::uint32Value, value);
     case PDT_STRING:
-      return firstValueOf(property, type, &CIMProperty::m_stringValue, value.text);
+      return firstValueOf(property, type, &CIMProperty::stringValue, value.text);
     default:
       return false;
   }

@@ -92,7 +92,7 @@ uint32_t planWritePreference(Request& request, uint32_t preference, const std::v
   _vdiskIdf target = request.drive;
   bool controllerWide = false;
   CIMProperty* generation = request.cached.getPropertyByName("SPIsAVandrell3");
-  if (generation == nullptr || !firstValueOf(*generation, PDT_BOOLEAN, &CIMProperty::m_boolValue, controllerWide)) {
+  if (generation == nullptr || !firstValueOf(*generation, PDT_BOOLEAN, &CIMProperty::boolValue, controllerWide)) {
     KyvLogMsg(KYV_LOG_DEBUG, "No valid data for isvandrell3");
     controllerWide = false;
   }
@@ -180,7 +180,7 @@ uint32_t findPool(const std::vector<CIMProperty>& keys, Request& request) {
     return REZIF_INVALID_OBJECT_REF;
   }
   std::string text;
-  if (!firstValueOf(*id, PDT_STRING, &CIMProperty::m_stringValue, text)) {
+  if (!firstValueOf(*id, PDT_STRING, &CIMProperty::stringValue, text)) {
     KyvLogMsg(KYV_LOG_ERROR, "Failed to get Instance ID, Can not continue");
     return REZIF_INVALID_OBJECT_REF;
   }

@@ -42,12 +42,12 @@ bool appendLimit(CIMInstance& instance, const Limit& limit, CIMMethodParam& out)
   if (cached == nullptr) return false;
   if (limit.wide) {
     unsigned int value = 0;
-    if (!firstValueOf(*cached, PDT_UINT32, &CIMProperty::m_uint32Value, value)) return false;
+    if (!firstValueOf(*cached, PDT_UINT32, &CIMProperty::uint32Value, value)) return false;
     out.addArgument(CIMProperty(limit.name, CIMValue<unsigned int>(value, false, false), false, PDT_UINT32, false));
     return true;
   }
   unsigned short value = 0;
-  if (!firstValueOf(*cached, PDT_UINT16, &CIMProperty::m_uint16Value, value)) return false;
+  if (!firstValueOf(*cached, PDT_UINT16, &CIMProperty::uint16Value, value)) return false;
   out.addArgument(CIMProperty(limit.name, CIMValue<unsigned short>(value, false, false), false, PDT_UINT16, false));
   return true;
 }
@@ -87,14 +87,14 @@ _REZIF_Return RezifExGetFeatureList(const CIMObjectPath& path, const CIMMethodPa
   }
   const CIMProperty* names = controller.getPropertyByName("CSfeatPropNames");
   if (names == nullptr || names->getType() != PDT_STRING_ARRAY) return REZIF_INVALID_PARAM;
-  out.addArgument(CIMProperty("FeatNames", CIMValue<std::string>(names->m_stringValue.m_data, false, false), false,
+  out.addArgument(CIMProperty("FeatNames", CIMValue<std::string>(names->stringValue().m_data, false, false), false,
                               PDT_STRING_ARRAY, false));
   const CIMProperty* values = controller.getPropertyByName("CSfeatPropValues");
   if (values == nullptr || values->getType() != PDT_UINT32_ARRAY ||
-      values->m_uint32Value.m_data.size() != names->m_stringValue.m_data.size()) {
+      values->uint32Value().m_data.size() != names->stringValue().m_data.size()) {
     return REZIF_INVALID_PARAM;
   }
-  out.addArgument(CIMProperty("FeatValues", CIMValue<unsigned int>(values->m_uint32Value.m_data, false, false), false,
+  out.addArgument(CIMProperty("FeatValues", CIMValue<unsigned int>(values->uint32Value().m_data, false, false), false,
                               PDT_UINT32_ARRAY, false));
   return REZIF_SUCCESS;
 }
@@ -158,7 +158,7 @@ _REZIF_Return RezifExGetPerfModeParams(const CIMObjectPath& path, const CIMMetho
   for (const CIMProperty& key : path.getKeyBindings()) {
     if (key.getName() != "PerfMode") continue;
     std::string text;
-    if (!firstValueOf(key, PDT_STRING, &CIMProperty::m_stringValue, text) ||
+    if (!firstValueOf(key, PDT_STRING, &CIMProperty::stringValue, text) ||
         !parsePerfModeKey(text, controller, mode)) {
       return REZIF_INVALID_PARAM;
     }

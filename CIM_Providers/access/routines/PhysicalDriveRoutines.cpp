@@ -80,10 +80,10 @@ _REZIF_Return RezifExSecureErase(const CIMObjectPath& path, const CIMMethodParam
   std::unique_ptr<WipedText> password;
   if (given == nullptr) {
     KyvLogMsg(KYV_LOG_DEBUG, "No valid data for secure erase password");
-  } else if (given->getType() != PDT_STRING || given->m_stringValue.m_data.empty()) {
+  } else if (given->getType() != PDT_STRING || given->stringValue().m_data.empty()) {
     return REZIF_INVALID_PARAM;
   } else {
-    password = std::make_unique<WipedText>(given->m_stringValue.m_data.front());
+    password = std::make_unique<WipedText>(given->stringValue().m_data.front());
   }
   _pdiskIdf drive;
   const _REZIF_Return result = readDeviceKey(path, drive);
@@ -171,7 +171,7 @@ _REZIF_Return RezifExUninitializeHardDriveSet(const CIMObjectPath& path, const C
   std::string name;
   for (const CIMProperty& key : path.getKeyBindings()) {
     if (key.getName() == "CSName") {
-      firstValueOf(key, PDT_STRING, &CIMProperty::m_stringValue, name);
+      firstValueOf(key, PDT_STRING, &CIMProperty::stringValue, name);
       break;
     }
   }

@@ -17,8 +17,8 @@ enum class KeyText { Found, Absent, Refused };
 KeyText keyText(const CIMObjectPath& path, const char* name, std::string& text) {
   for (const CIMProperty& key : path.getKeyBindings()) {
     if (key.getName() != name) continue;
-    if (key.getType() != PDT_STRING || key.m_stringValue.m_data.empty()) return KeyText::Refused;
-    text = key.m_stringValue.m_data.front();
+    if (key.getType() != PDT_STRING || key.stringValue().m_data.empty()) return KeyText::Refused;
+    text = key.stringValue().m_data.front();
     return KeyText::Found;
   }
   return KeyText::Absent;
@@ -42,7 +42,7 @@ _REZIF_Return readKey(const CIMObjectPath& path, const char* name, Parse parse) 
 // one value, whose first value goes to `value`.
 template <typename T>
 ArgumentRead readArgument(const CIMMethodParam& in, const std::string& name, Primitive_DataType type,
-                          CIMValue<T> CIMProperty::*member, T& value) {
+                          const CIMValue<T>& (CIMProperty::*member)() const, T& value) {
   for (uint32_t i = 0; i < in.getArgumentCount(); ++i) {
     const CIMProperty argument = in.getArgument(i);
     if (argument.getName() != name) continue;
@@ -116,7 +116,7 @@ _REZIF_Return readDeviceKeys(const CIMObjectPath& path, std::vector<_pdiskIdf>& 
     if (key.getName() != "DDDeviceID") continue;
     std::string text;
     _pdiskIdf device;
-    if (!firstValueOf(key, PDT_STRING, &CIMProperty::m_stringValue, text) || !parseDeviceId(text, device))
+    if (!firstValueOf(key, PDT_STRING, &CIMProperty::stringValue, text) || !parseDeviceId(text, device))
       return REZIF_INVALID_PARAM;
     read.push_back(device);
   }
@@ -129,28 +129,28 @@ _REZIF_Return readEnclosureKey(const CIMObjectPath& path, _pdiskIdf& enclosure) 
 }
 
 ArgumentRead readBoolArgument(const CIMMethodParam& in, const std::string& name, bool& value) {
-  return readArgument(in, name, PDT_BOOLEAN, &CIMProperty::m_boolValue, value);
+  return readArgument(in, name, PDT_BOOLEAN, &CIMProperty::boolValue, value);
 }
 
 ArgumentRead readUint16Argument(const CIMMethodParam& in, const std::string& name, uint16_t& value) {
-  return readArgument(in, name, PDT_UINT16, &CIMProperty::m_uint16Value, value);
+  return readArgument(in, name, PDT_UINT16, &CIMProperty::uint16Value, value);
 }
 
 ArgumentRead readUint32Argument(const CIMMethodParam& in, const std::string& name, uint32_t& value) {
-  return readArgument(in, name, PDT_UINT32, &CIMProperty::m_uint32Value, value);
+  return readArgument(in, name, PDT_UINT32, &CIMProperty::uint32Value, value);
 }
 
 ArgumentRead readStringArgument(const CIMMethodParam& in, const std::string& name, std::string& value) {
-  return readArgument(in, name, PDT_STRING, &CIMProperty::m_stringValue, value);
+  return readArgument(in, name, PDT_STRING, &CIMProperty::stringValue, value);
 }
 
 ArgumentRead readUint8Argument(const CIMMethodParam& in, const std::string& name, uint8_t& value) {
-  return readArgument(in, name, PDT_UINT8, &CIMProperty::m_uint8Value, value);
+  return readArgument(in, name, PDT_UINT8, &CIMProperty::uint8Value, value);
 }
 
 ArgumentRead readUint64Argument(const CIMMethodParam& in, const std::string& name, uint64_t& value) {
   unsigned long long read = 0;
-  const ArgumentRead result = readArgument(in, name, PDT_UINT64, &CIMProperty::m_uint64Value, read);
+  const ArgumentRead result = readArgument(in, name, PDT_UINT64, &CIMProperty::uint64Value, read);
   if (result == ArgumentRead::Found) value = read;
   return result;
 }
@@ -161,7 +161,7 @@ ArgumentRead readStringListArgument(const CIMMethodParam& in, const std::string&
     const CIMProperty argument = in.getArgument(i);
     if (argument.getName() != name) continue;
     if (argument.getType() != PDT_STRING_ARRAY) return ArgumentRead::Refused;
-    values = argument.m_stringValue.m_data;
+    values = argument.stringValue().m_data;
     return ArgumentRead::Found;
   }
   return ArgumentRead::Absent;

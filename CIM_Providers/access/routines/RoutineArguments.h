@@ -50,8 +50,8 @@ bool parseDeviceId(const std::string& text, _pdiskIdf& device);
 // The first value of a property of the expected CIM type; false, with value
 // untouched, when the type differs or the value list is empty.
 template <typename T>
-bool firstValueOf(const CIMProperty& property, Primitive_DataType type, CIMValue<T> CIMProperty::*member, T& value) {
-  const CIMValue<T>& values = property.*member;
+bool firstValueOf(const CIMProperty& property, Primitive_DataType type, const CIMValue<T>& (CIMProperty::*member)() const, T& value) {
+  const CIMValue<T>& values = (property.*member)();
   if (property.getType() != type || values.m_data.empty()) return false;
   value = values.m_data.front();
   return true;

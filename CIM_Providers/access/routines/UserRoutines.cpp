@@ -20,7 +20,7 @@ std::unique_ptr<SecretText> readCharacters(const CIMMethodParam& in, const char*
   for (uint32_t i = 0; i < in.getArgumentCount(); ++i) {
     CIMProperty argument = in.getArgument(i);
     if (argument.getName() != name) continue;
-    std::vector<signed char>& values = argument.m_sint8Value.m_data;
+    std::vector<signed char>& values = argument.mutableSint8Value().m_data;
     std::unique_ptr<SecretText> text;
     if (argument.getType() == PDT_SINT8_ARRAY && !values.empty()) {
       text.reset(new SecretText(values.size()));

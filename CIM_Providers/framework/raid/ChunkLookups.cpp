@@ -66,7 +66,7 @@ const std::string& poolIdName() {
 bool readUint16(const CIMInstance& chunk, const std::string& name, uint16_t& value) {
   const CIMProperty* property = chunk.findPropertyByName(name);
   if (property == nullptr) return false;
-  const std::vector<unsigned short>& values = property->m_uint16Value.m_data;
+  const std::vector<unsigned short>& values = property->uint16Value().m_data;
   if (values.empty()) return false;
   value = values.front();
   return true;
@@ -106,7 +106,7 @@ bool runRoutine(StorageGateway& gateway, const CIMObjectPath& path, const Lookup
   }
   // The answer is ours alone: its chunks are taken one by one (each as a
   // copy would carry it) instead of copied twice.
-  std::vector<CIMInstance>& answered = partition->m_instanceValue.m_data;
+  std::vector<CIMInstance>& answered = partition->mutableInstanceValue().m_data;
   chunks.clear();
   chunks.reserve(answered.size());
   for (CIMInstance& chunk : answered) chunks.push_back(std::move(chunk));

@@ -97,6 +97,23 @@ CIMObjectPath CIMInstance::getPath() const {
   return CIMObjectPath(m_hostName, m_nameSpace, m_className, getKeyPropertyList());
 }
 
+CIMObjectPath CIMInstance::takePath() {
+  // Moving a property carries what copying it would: the active member only.
+  std::vector<CIMProperty> keys;
+  keys.reserve(getKeyPropertyCount());
+  if (m_keysSeparate) {
+    for (CIMProperty& key : m_keyProperties) keys.push_back(std::move(key));
+  } else {
+    for (uint32_t position : m_keyPositions) keys.push_back(std::move(m_properties[position]));
+  }
+  CIMObjectPath path(std::move(m_hostName), std::move(m_nameSpace), std::move(m_className), std::move(keys));
+  m_hostName.clear();
+  m_nameSpace.clear();
+  m_className.clear();
+  removeAllProperties();
+  return path;
+}
+
 void CIMInstance::setPath(const CIMObjectPath& path) {
   m_hostName = path.getHostName();
   m_nameSpace = path.getNameSpace();

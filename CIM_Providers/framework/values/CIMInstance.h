@@ -37,6 +37,11 @@ class CIMInstance {
   const std::string& hostName() const { return m_hostName; }
   const std::string& nameSpace() const { return m_nameSpace; }
   const std::string& className() const { return m_className; }
+  // The path getPath gives, made by taking host, namespace, class name and
+  // key properties out of this instance instead of copying them, for an
+  // instance about to be discarded. The instance is left with no names and
+  // no properties.
+  CIMObjectPath takePath();
   // Takes host, namespace and class name only; the path's keys are ignored.
   void setPath(const CIMObjectPath& path);
 

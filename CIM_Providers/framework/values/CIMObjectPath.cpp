@@ -35,28 +35,28 @@ void appendKeyValue(std::string& out, const CIMProperty& key, bool last) {
   switch (key.m_type) {
     case PDT_STRING:
     case PDT_DATETIME:
-      appendQuoted(out, key.m_stringValue.m_data.empty() ? std::string() : key.m_stringValue.m_data.front());
+      appendQuoted(out, key.stringValue().m_data.empty() ? std::string() : key.stringValue().m_data.front());
       return;
     case PDT_REFERENCE:
-      if (key.m_objectPathValue.m_data.empty()) {
+      if (key.objectPathValue().m_data.empty()) {
         out += "()";
       } else if (last) {
-        out += key.m_objectPathValue.m_data.front().toString();
+        out += key.objectPathValue().m_data.front().toString();
       } else {
-        out += "(" + key.m_objectPathValue.m_data.front().toString() + ")";
+        out += "(" + key.objectPathValue().m_data.front().toString() + ")";
       }
       return;
     case PDT_BOOLEAN:
-      if (!key.m_boolValue.m_data.empty()) out += key.m_boolValue.m_data.front() ? "true" : "false";
+      if (!key.boolValue().m_data.empty()) out += key.boolValue().m_data.front() ? "true" : "false";
       return;
-    case PDT_SINT8: appendNumber(out, key.m_sint8Value, "%d"); return;
-    case PDT_UINT8: appendNumber(out, key.m_uint8Value, "%u"); return;
-    case PDT_SINT16: appendNumber(out, key.m_sint16Value, "%d"); return;
-    case PDT_UINT16: appendNumber(out, key.m_uint16Value, "%u"); return;
-    case PDT_SINT32: appendNumber(out, key.m_sint32Value, "%d"); return;
-    case PDT_UINT32: appendNumber(out, key.m_uint32Value, "%u"); return;
-    case PDT_SINT64: appendNumber(out, key.m_sint64Value, "%lld"); return;
-    case PDT_UINT64: appendNumber(out, key.m_uint64Value, "%llu"); return;
+    case PDT_SINT8: appendNumber(out, key.sint8Value(), "%d"); return;
+    case PDT_UINT8: appendNumber(out, key.uint8Value(), "%u"); return;
+    case PDT_SINT16: appendNumber(out, key.sint16Value(), "%d"); return;
+    case PDT_UINT16: appendNumber(out, key.uint16Value(), "%u"); return;
+    case PDT_SINT32: appendNumber(out, key.sint32Value(), "%d"); return;
+    case PDT_UINT32: appendNumber(out, key.uint32Value(), "%u"); return;
+    case PDT_SINT64: appendNumber(out, key.sint64Value(), "%lld"); return;
+    case PDT_UINT64: appendNumber(out, key.uint64Value(), "%llu"); return;
     default: return;
   }
 }

@@ -1,5 +1,6 @@
 #include "CIM_Providers/framework/values/CIMProperty.h"
 
+#include <type_traits>
 #include <utility>
 
 #include "CIM_Providers/framework/values/CIMException.h"
@@ -17,34 +18,75 @@ bool sameLists(const CIMValue<T>& left, const CIMValue<T>& right) {
   return true;
 }
 
+// A holder as it is made: no values and both flags clear.
+template <typename T>
+bool isUntouched(const CIMValue<T>& value) {
+  return value.m_data.empty() && value.m_isArray == 0 && !value.m_isNull;
+}
+
+// Whether the type code selects the member of element type T.
+template <typename T>
+bool codeSelects(uint32_t code) {
+  if constexpr (std::is_same<T, bool>::value) return code == PDT_BOOLEAN || code == PDT_BOOLEAN_ARRAY;
+  if constexpr (std::is_same<T, std::string>::value)
+    return code == PDT_DATETIME || code == PDT_STRING || code == PDT_STRING_ARRAY;
+  if constexpr (std::is_same<T, short>::value) return code == PDT_SINT16 || code == PDT_SINT16_ARRAY;
+  if constexpr (std::is_same<T, int>::value) return code == PDT_SINT32 || code == PDT_SINT32_ARRAY;
+  if constexpr (std::is_same<T, long long>::value) return code == PDT_SINT64 || code == PDT_SINT64_ARRAY;
+  if constexpr (std::is_same<T, signed char>::value) return code == PDT_SINT8 || code == PDT_SINT8_ARRAY;
+  if constexpr (std::is_same<T, unsigned short>::value) return code == PDT_UINT16 || code == PDT_UINT16_ARRAY;
+  if constexpr (std::is_same<T, unsigned int>::value) return code == PDT_UINT32 || code == PDT_UINT32_ARRAY;
+  if constexpr (std::is_same<T, unsigned long long>::value) return code == PDT_UINT64 || code == PDT_UINT64_ARRAY;
+  if constexpr (std::is_same<T, unsigned char>::value) return code == PDT_UINT8 || code == PDT_UINT8_ARRAY;
+  if constexpr (std::is_same<T, CIMObjectPath>::value)
+    return code == PDT_REFERENCE || code == PDT_REFERENCE_ARRAY;
+  if constexpr (std::is_same<T, CIMInstance>::value) return code == PDT_INSTANCE || code == PDT_INSTANCE_ARRAY;
+  return false;  // the real members
+}
+
+// Calls `visit` with a null pointer of each element type, in member order.
+template <typename Visit>
+void forEachElementType(Visit&& visit) {
+  visit(static_cast<std::string*>(nullptr));
+  visit(static_cast<unsigned char*>(nullptr));
+  visit(static_cast<signed char*>(nullptr));
+  visit(static_cast<unsigned short*>(nullptr));
+  visit(static_cast<short*>(nullptr));
+  visit(static_cast<unsigned int*>(nullptr));
+  visit(static_cast<int*>(nullptr));
+  visit(static_cast<float*>(nullptr));
+  visit(static_cast<double*>(nullptr));
+  visit(static_cast<unsigned long long*>(nullptr));
+  visit(static_cast<long long*>(nullptr));
+  visit(static_cast<bool*>(nullptr));
+  visit(static_cast<CIMObjectPath*>(nullptr));
+  visit(static_cast<CIMInstance*>(nullptr));
+}
+
 }  // namespace
 
 CIMProperty::CIMProperty() : m_type(PDT_STRING), m_isKey(false), m_isViewKey(false) {}
 
-#define CIM_TYPED_PROPERTY_CONSTRUCTOR(T, member)                                                          \
+#define CIM_TYPED_PROPERTY_CONSTRUCTOR(T)                                                                  \
   CIMProperty::CIMProperty(std::string name, CIMValue<T> value, bool isKey, Primitive_DataType type,       \
                            bool isViewKey)                                                                 \
-      : CIMProperty() {                                                                                    \
-    m_name = std::move(name);                                                                              \
-    member = std::move(value);                                                                             \
-    m_isKey = isKey;                                                                                       \
-    m_type = type;                                                                                         \
-    m_isViewKey = isViewKey;                                                                               \
+      : m_name(std::move(name)), m_type(type), m_isKey(isKey), m_isViewKey(isViewKey) {                    \
+    m_first.emplace<CIMValue<T>>() = std::move(value);                                                      \
   }
 
-CIM_TYPED_PROPERTY_CONSTRUCTOR(bool, m_boolValue)
-CIM_TYPED_PROPERTY_CONSTRUCTOR(std::string, m_stringValue)
-CIM_TYPED_PROPERTY_CONSTRUCTOR(unsigned char, m_uint8Value)
-CIM_TYPED_PROPERTY_CONSTRUCTOR(signed char, m_sint8Value)
-CIM_TYPED_PROPERTY_CONSTRUCTOR(unsigned short, m_uint16Value)
-CIM_TYPED_PROPERTY_CONSTRUCTOR(short, m_sint16Value)
-CIM_TYPED_PROPERTY_CONSTRUCTOR(unsigned int, m_uint32Value)
-CIM_TYPED_PROPERTY_CONSTRUCTOR(int, m_sint32Value)
-CIM_TYPED_PROPERTY_CONSTRUCTOR(unsigned long long, m_uint64Value)
-CIM_TYPED_PROPERTY_CONSTRUCTOR(CIMObjectPath, m_objectPathValue)
-CIM_TYPED_PROPERTY_CONSTRUCTOR(CIMInstance, m_instanceValue)
-CIM_TYPED_PROPERTY_CONSTRUCTOR(float, m_real32Value)
-CIM_TYPED_PROPERTY_CONSTRUCTOR(double, m_real64Value)
+CIM_TYPED_PROPERTY_CONSTRUCTOR(bool)
+CIM_TYPED_PROPERTY_CONSTRUCTOR(std::string)
+CIM_TYPED_PROPERTY_CONSTRUCTOR(unsigned char)
+CIM_TYPED_PROPERTY_CONSTRUCTOR(signed char)
+CIM_TYPED_PROPERTY_CONSTRUCTOR(unsigned short)
+CIM_TYPED_PROPERTY_CONSTRUCTOR(short)
+CIM_TYPED_PROPERTY_CONSTRUCTOR(unsigned int)
+CIM_TYPED_PROPERTY_CONSTRUCTOR(int)
+CIM_TYPED_PROPERTY_CONSTRUCTOR(unsigned long long)
+CIM_TYPED_PROPERTY_CONSTRUCTOR(CIMObjectPath)
+CIM_TYPED_PROPERTY_CONSTRUCTOR(CIMInstance)
+CIM_TYPED_PROPERTY_CONSTRUCTOR(float)
+CIM_TYPED_PROPERTY_CONSTRUCTOR(double)
 
 #undef CIM_TYPED_PROPERTY_CONSTRUCTOR
 
@@ -64,20 +106,10 @@ CIMProperty& CIMProperty::operator=(const CIMProperty& other) {
   m_type = other.m_type;
   m_isKey = other.m_isKey;
   m_isViewKey = other.m_isViewKey;
-  m_stringValue = other.m_stringValue;
-  m_uint8Value = other.m_uint8Value;
-  m_sint8Value = other.m_sint8Value;
-  m_uint16Value = other.m_uint16Value;
-  m_sint16Value = other.m_sint16Value;
-  m_uint32Value = other.m_uint32Value;
-  m_sint32Value = other.m_sint32Value;
-  m_real32Value = other.m_real32Value;
-  m_real64Value = other.m_real64Value;
-  m_uint64Value = other.m_uint64Value;
-  m_sint64Value = other.m_sint64Value;
-  m_boolValue = other.m_boolValue;
-  m_objectPathValue = other.m_objectPathValue;
-  m_instanceValue = other.m_instanceValue;
+  forEachElementType([&](auto* type) {
+    using T = std::remove_pointer_t<decltype(type)>;
+    assignMember<T>(other);
+  });
   return *this;
 }
 
@@ -85,118 +117,105 @@ CIMProperty::~CIMProperty() = default;
 
 void CIMProperty::setName(std::string name) { m_name = std::move(name); }
 
-CIMValue<CIMObjectPath> CIMProperty::getObjectPathValue() const { return m_objectPathValue; }
-CIMValue<CIMInstance> CIMProperty::getInstanceValue() const { return m_instanceValue; }
+CIMValue<CIMObjectPath> CIMProperty::getObjectPathValue() const { return objectPathValue(); }
+CIMValue<CIMInstance> CIMProperty::getInstanceValue() const { return instanceValue(); }
+
+template <typename T, typename Source>
+void CIMProperty::assignMember(Source&& from) {
+  // Assigning an untouched holder to a member that was never given values
+  // changes nothing, so no member is made for it.
+  const CIMValue<T>& source = from.template member<T>();
+  if (isUntouched(source) && &member<T>() == &emptyMember<T>()) return;
+  // Handed on as the source came: copied from a kept property, taken from a
+  // discarded one.
+  if constexpr (std::is_rvalue_reference<Source&&>::value) {
+    mutableMember<T>() = std::move(from.template mutableMember<T>());
+  } else {
+    mutableMember<T>() = source;
+  }
+}
 
 template <typename Source>
-bool CIMProperty::assignMember(uint32_t code, CIMProperty& to, Source&& from) {
-  // Each member is handed on as the source came: copied from a kept
-  // property, taken from a discarded one.
-  auto&& source = std::forward<Source>(from);
-  using From = decltype(source);
+bool CIMProperty::assignMemberForCode(uint32_t code, CIMProperty& to, Source&& from) {
   switch (code) {
     case PDT_BOOLEAN:
-    case PDT_BOOLEAN_ARRAY: to.m_boolValue = std::forward<From>(source).m_boolValue; return true;
+    case PDT_BOOLEAN_ARRAY: to.assignMember<bool>(std::forward<Source>(from)); return true;
     case PDT_DATETIME:
     case PDT_STRING:
-    case PDT_STRING_ARRAY: to.m_stringValue = std::forward<From>(source).m_stringValue; return true;
+    case PDT_STRING_ARRAY: to.assignMember<std::string>(std::forward<Source>(from)); return true;
     case PDT_SINT16:
-    case PDT_SINT16_ARRAY: to.m_sint16Value = std::forward<From>(source).m_sint16Value; return true;
+    case PDT_SINT16_ARRAY: to.assignMember<short>(std::forward<Source>(from)); return true;
     case PDT_SINT32:
-    case PDT_SINT32_ARRAY: to.m_sint32Value = std::forward<From>(source).m_sint32Value; return true;
+    case PDT_SINT32_ARRAY: to.assignMember<int>(std::forward<Source>(from)); return true;
     case PDT_SINT64:
-    case PDT_SINT64_ARRAY: to.m_sint64Value = std::forward<From>(source).m_sint64Value; return true;
+    case PDT_SINT64_ARRAY: to.assignMember<long long>(std::forward<Source>(from)); return true;
     case PDT_SINT8:
-    case PDT_SINT8_ARRAY: to.m_sint8Value = std::forward<From>(source).m_sint8Value; return true;
+    case PDT_SINT8_ARRAY: to.assignMember<signed char>(std::forward<Source>(from)); return true;
     case PDT_UINT16:
-    case PDT_UINT16_ARRAY: to.m_uint16Value = std::forward<From>(source).m_uint16Value; return true;
+    case PDT_UINT16_ARRAY: to.assignMember<unsigned short>(std::forward<Source>(from)); return true;
     case PDT_UINT32:
-    case PDT_UINT32_ARRAY: to.m_uint32Value = std::forward<From>(source).m_uint32Value; return true;
+    case PDT_UINT32_ARRAY: to.assignMember<unsigned int>(std::forward<Source>(from)); return true;
     case PDT_UINT64:
-    case PDT_UINT64_ARRAY: to.m_uint64Value = std::forward<From>(source).m_uint64Value; return true;
+    case PDT_UINT64_ARRAY: to.assignMember<unsigned long long>(std::forward<Source>(from)); return true;
     case PDT_UINT8:
-    case PDT_UINT8_ARRAY: to.m_uint8Value = std::forward<From>(source).m_uint8Value; return true;
+    case PDT_UINT8_ARRAY: to.assignMember<unsigned char>(std::forward<Source>(from)); return true;
     case PDT_REFERENCE:
-    case PDT_REFERENCE_ARRAY: to.m_objectPathValue = std::forward<From>(source).m_objectPathValue; return true;
+    case PDT_REFERENCE_ARRAY: to.assignMember<CIMObjectPath>(std::forward<Source>(from)); return true;
     case PDT_INSTANCE:
-    case PDT_INSTANCE_ARRAY: to.m_instanceValue = std::forward<From>(source).m_instanceValue; return true;
+    case PDT_INSTANCE_ARRAY: to.assignMember<CIMInstance>(std::forward<Source>(from)); return true;
     default: return false;  // codes 2, 3, 5 to 9 and above 31 carry no value
   }
 }
 
 bool CIMProperty::assignMemberOfCode(uint32_t code, const CIMProperty& other) {
-  return assignMember(code, *this, other);
+  return assignMemberForCode(code, *this, other);
 }
 
 bool CIMProperty::assignMemberOfCode(uint32_t code, CIMProperty&& other) noexcept {
-  return assignMember(code, *this, std::move(other));
+  return assignMemberForCode(code, *this, std::move(other));
 }
 
 bool CIMProperty::holdsInactiveMembers() const noexcept {
-  // A property made empty and given the same type code shows which members
-  // the code selects: those an assignment of the code would fill.
   const uint32_t code = m_type;
-  const auto heldOutside = [code](uint32_t first, uint32_t second, bool empty) {
-    return !empty && code != first && code != second;
-  };
-  return heldOutside(PDT_BOOLEAN, PDT_BOOLEAN_ARRAY, m_boolValue.m_data.empty()) ||
-         (!m_stringValue.m_data.empty() && code != PDT_DATETIME && code != PDT_STRING && code != PDT_STRING_ARRAY) ||
-         heldOutside(PDT_SINT16, PDT_SINT16_ARRAY, m_sint16Value.m_data.empty()) ||
-         heldOutside(PDT_SINT32, PDT_SINT32_ARRAY, m_sint32Value.m_data.empty()) ||
-         heldOutside(PDT_SINT64, PDT_SINT64_ARRAY, m_sint64Value.m_data.empty()) ||
-         heldOutside(PDT_SINT8, PDT_SINT8_ARRAY, m_sint8Value.m_data.empty()) ||
-         heldOutside(PDT_UINT16, PDT_UINT16_ARRAY, m_uint16Value.m_data.empty()) ||
-         heldOutside(PDT_UINT32, PDT_UINT32_ARRAY, m_uint32Value.m_data.empty()) ||
-         heldOutside(PDT_UINT64, PDT_UINT64_ARRAY, m_uint64Value.m_data.empty()) ||
-         heldOutside(PDT_UINT8, PDT_UINT8_ARRAY, m_uint8Value.m_data.empty()) ||
-         heldOutside(PDT_REFERENCE, PDT_REFERENCE_ARRAY, m_objectPathValue.m_data.empty()) ||
-         heldOutside(PDT_INSTANCE, PDT_INSTANCE_ARRAY, m_instanceValue.m_data.empty()) ||
-         !m_real32Value.m_data.empty() || !m_real64Value.m_data.empty();
+  bool held = false;
+  forEachElementType([&](auto* type) {
+    using T = std::remove_pointer_t<decltype(type)>;
+    held = held || (!member<T>().m_data.empty() && !codeSelects<T>(code));
+  });
+  return held;
 }
 
 void CIMProperty::keepActiveMemberOnly() noexcept {
   CIMProperty active(std::move(*this));
   m_name = std::move(active.m_name);
-  m_stringValue.reset();
-  m_uint8Value.reset();
-  m_sint8Value.reset();
-  m_uint16Value.reset();
-  m_sint16Value.reset();
-  m_uint32Value.reset();
-  m_sint32Value.reset();
-  m_real32Value.reset();
-  m_real64Value.reset();
-  m_uint64Value.reset();
-  m_sint64Value.reset();
-  m_boolValue.reset();
-  m_objectPathValue.reset();
-  m_instanceValue.reset();
-  assignMemberOfCode(m_type, std::move(active));
+  m_others.reset();
+  m_first = std::monostate();
+  m_first.swap(active.m_first);
 }
 
 bool CIMProperty::valuesEqual(uint32_t code, const CIMProperty& left, const CIMProperty& right) {
   switch (code) {
     case PDT_BOOLEAN:
-    case PDT_BOOLEAN_ARRAY: return sameLists(left.m_boolValue, right.m_boolValue);
+    case PDT_BOOLEAN_ARRAY: return sameLists(left.boolValue(), right.boolValue());
     case PDT_SINT16:
-    case PDT_SINT16_ARRAY: return sameLists(left.m_sint16Value, right.m_sint16Value);
+    case PDT_SINT16_ARRAY: return sameLists(left.sint16Value(), right.sint16Value());
     case PDT_SINT32:
-    case PDT_SINT32_ARRAY: return sameLists(left.m_sint32Value, right.m_sint32Value);
+    case PDT_SINT32_ARRAY: return sameLists(left.sint32Value(), right.sint32Value());
     case PDT_SINT64:
-    case PDT_SINT64_ARRAY: return sameLists(left.m_sint64Value, right.m_sint64Value);
+    case PDT_SINT64_ARRAY: return sameLists(left.sint64Value(), right.sint64Value());
     case PDT_SINT8:
-    case PDT_SINT8_ARRAY: return sameLists(left.m_sint8Value, right.m_sint8Value);
+    case PDT_SINT8_ARRAY: return sameLists(left.sint8Value(), right.sint8Value());
     case PDT_STRING:
-    case PDT_STRING_ARRAY: return sameLists(left.m_stringValue, right.m_stringValue);
+    case PDT_STRING_ARRAY: return sameLists(left.stringValue(), right.stringValue());
     case PDT_UINT16:
-    case PDT_UINT16_ARRAY: return sameLists(left.m_uint16Value, right.m_uint16Value);
+    case PDT_UINT16_ARRAY: return sameLists(left.uint16Value(), right.uint16Value());
     case PDT_UINT32:
-    case PDT_UINT32_ARRAY: return sameLists(left.m_uint32Value, right.m_uint32Value);
+    case PDT_UINT32_ARRAY: return sameLists(left.uint32Value(), right.uint32Value());
     case PDT_UINT64:
-    case PDT_UINT64_ARRAY: return sameLists(left.m_uint64Value, right.m_uint64Value);
+    case PDT_UINT64_ARRAY: return sameLists(left.uint64Value(), right.uint64Value());
     case PDT_UINT8:
-    case PDT_UINT8_ARRAY: return sameLists(left.m_uint8Value, right.m_uint8Value);
-    case PDT_REFERENCE: return sameLists(left.m_objectPathValue, right.m_objectPathValue);
+    case PDT_UINT8_ARRAY: return sameLists(left.uint8Value(), right.uint8Value());
+    case PDT_REFERENCE: return sameLists(left.objectPathValue(), right.objectPathValue());
     default: return false;  // date-times, reference arrays, instances: never equal
   }
 }

@@ -1,12 +1,15 @@
 #pragma once
 // One named, typed CIM property: a property of an instance, a key binding of
-// an object path, a method argument. It holds one value member per element
+// an object path, a method argument. It has one value member per element
 // type; the type code says which of them (the active member) carries the
 // property's value. A property and an instance contain each other by value,
 // so the object path and instance headers are pulled in at the end.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <tuple>
+#include <variant>
 
 #include "CIM_Providers/framework/values/CIMValue.h"
 #include "CIM_Providers/framework/CimNamespace.h"
@@ -55,18 +58,54 @@ class CIMProperty {
   void setType(Primitive_DataType type) { m_type = type; }
 
   // Copies of one member each, whatever the type code.
-  CIMValue<bool> getBoolValue() const { return m_boolValue; }
-  CIMValue<std::string> getStringValue() const { return m_stringValue; }
-  CIMValue<signed char> getSint8Value() const { return m_sint8Value; }
-  CIMValue<unsigned char> getUint8Value() const { return m_uint8Value; }
-  CIMValue<short> getSint16Value() const { return m_sint16Value; }
-  CIMValue<unsigned short> getUint16Value() const { return m_uint16Value; }
-  CIMValue<int> getSint32Value() const { return m_sint32Value; }
-  CIMValue<unsigned int> getUint32Value() const { return m_uint32Value; }
-  CIMValue<long long> getSint64Value() const { return m_sint64Value; }
-  CIMValue<unsigned long long> getUint64Value() const { return m_uint64Value; }
+  CIMValue<bool> getBoolValue() const { return boolValue(); }
+  CIMValue<std::string> getStringValue() const { return stringValue(); }
+  CIMValue<signed char> getSint8Value() const { return sint8Value(); }
+  CIMValue<unsigned char> getUint8Value() const { return uint8Value(); }
+  CIMValue<short> getSint16Value() const { return sint16Value(); }
+  CIMValue<unsigned short> getUint16Value() const { return uint16Value(); }
+  CIMValue<int> getSint32Value() const { return sint32Value(); }
+  CIMValue<unsigned int> getUint32Value() const { return uint32Value(); }
+  CIMValue<long long> getSint64Value() const { return sint64Value(); }
+  CIMValue<unsigned long long> getUint64Value() const { return uint64Value(); }
   CIMValue<CIMObjectPath> getObjectPathValue() const;
   CIMValue<CIMInstance> getInstanceValue() const;
+
+  // The members read in place, whatever the type code; a member that was
+  // never given values reads as an empty holder. Valid until the property
+  // next changes.
+  const CIMValue<std::string>& stringValue() const { return member<std::string>(); }
+  const CIMValue<unsigned char>& uint8Value() const { return member<unsigned char>(); }
+  const CIMValue<signed char>& sint8Value() const { return member<signed char>(); }
+  const CIMValue<unsigned short>& uint16Value() const { return member<unsigned short>(); }
+  const CIMValue<short>& sint16Value() const { return member<short>(); }
+  const CIMValue<unsigned int>& uint32Value() const { return member<unsigned int>(); }
+  const CIMValue<int>& sint32Value() const { return member<int>(); }
+  const CIMValue<float>& real32Value() const { return member<float>(); }  // no type code selects it
+  const CIMValue<double>& real64Value() const { return member<double>(); }  // no type code selects it
+  const CIMValue<unsigned long long>& uint64Value() const { return member<unsigned long long>(); }
+  const CIMValue<long long>& sint64Value() const { return member<long long>(); }
+  const CIMValue<bool>& boolValue() const { return member<bool>(); }
+  const CIMValue<CIMObjectPath>& objectPathValue() const { return member<CIMObjectPath>(); }
+  const CIMValue<CIMInstance>& instanceValue() const { return member<CIMInstance>(); }
+
+  // The members for change, whatever the type code. A member stays where it
+  // is until the property is moved from or destroyed, so several may be held
+  // for change at once.
+  CIMValue<std::string>& mutableStringValue() { return mutableMember<std::string>(); }
+  CIMValue<unsigned char>& mutableUint8Value() { return mutableMember<unsigned char>(); }
+  CIMValue<signed char>& mutableSint8Value() { return mutableMember<signed char>(); }
+  CIMValue<unsigned short>& mutableUint16Value() { return mutableMember<unsigned short>(); }
+  CIMValue<short>& mutableSint16Value() { return mutableMember<short>(); }
+  CIMValue<unsigned int>& mutableUint32Value() { return mutableMember<unsigned int>(); }
+  CIMValue<int>& mutableSint32Value() { return mutableMember<int>(); }
+  CIMValue<float>& mutableReal32Value() { return mutableMember<float>(); }
+  CIMValue<double>& mutableReal64Value() { return mutableMember<double>(); }
+  CIMValue<unsigned long long>& mutableUint64Value() { return mutableMember<unsigned long long>(); }
+  CIMValue<long long>& mutableSint64Value() { return mutableMember<long long>(); }
+  CIMValue<bool>& mutableBoolValue() { return mutableMember<bool>(); }
+  CIMValue<CIMObjectPath>& mutableObjectPathValue() { return mutableMember<CIMObjectPath>(); }
+  CIMValue<CIMInstance>& mutableInstanceValue() { return mutableMember<CIMInstance>(); }
 
   // Name, type code, key flag and value equal. Date-times (4), reference
   // arrays, embedded instances and unused codes never compare equal, not even
@@ -83,29 +122,51 @@ class CIMProperty {
   Primitive_DataType m_type;
   bool m_isKey;
   bool m_isViewKey;
-  CIMValue<std::string> m_stringValue;
-  CIMValue<unsigned char> m_uint8Value;
-  CIMValue<signed char> m_sint8Value;
-  CIMValue<unsigned short> m_uint16Value;
-  CIMValue<short> m_sint16Value;
-  CIMValue<unsigned int> m_uint32Value;
-  CIMValue<int> m_sint32Value;
-  CIMValue<float> m_real32Value;   // no type code selects it
-  CIMValue<double> m_real64Value;  // no type code selects it
-  CIMValue<unsigned long long> m_uint64Value;
-  CIMValue<long long> m_sint64Value;
-  CIMValue<bool> m_boolValue;
-  CIMValue<CIMObjectPath> m_objectPathValue;
-  CIMValue<CIMInstance> m_instanceValue;
 
  private:
+  // Nearly every property holds values in one member only, so the first
+  // member given values is kept inline and the others, should one ever be
+  // needed, all together apart.
+  using FirstMember =
+      std::variant<std::monostate, CIMValue<std::string>, CIMValue<unsigned char>, CIMValue<signed char>,
+                   CIMValue<unsigned short>, CIMValue<short>, CIMValue<unsigned int>, CIMValue<int>,
+                   CIMValue<float>, CIMValue<double>, CIMValue<unsigned long long>, CIMValue<long long>,
+                   CIMValue<bool>, CIMValue<CIMObjectPath>, CIMValue<CIMInstance>>;
+  using OtherMembers =
+      std::tuple<CIMValue<std::string>, CIMValue<unsigned char>, CIMValue<signed char>, CIMValue<unsigned short>,
+                 CIMValue<short>, CIMValue<unsigned int>, CIMValue<int>, CIMValue<float>, CIMValue<double>,
+                 CIMValue<unsigned long long>, CIMValue<long long>, CIMValue<bool>, CIMValue<CIMObjectPath>,
+                 CIMValue<CIMInstance>>;
+
+  template <typename T>
+  static const CIMValue<T>& emptyMember() {
+    static const CIMValue<T> empty;
+    return empty;
+  }
+  template <typename T>
+  const CIMValue<T>& member() const {
+    if (const CIMValue<T>* first = std::get_if<CIMValue<T>>(&m_first)) return *first;
+    if (m_others) return std::get<CIMValue<T>>(*m_others);
+    return emptyMember<T>();
+  }
+  template <typename T>
+  CIMValue<T>& mutableMember() {
+    if (CIMValue<T>* first = std::get_if<CIMValue<T>>(&m_first)) return *first;
+    if (std::holds_alternative<std::monostate>(m_first)) return m_first.template emplace<CIMValue<T>>();
+    if (!m_others) m_others = std::make_unique<OtherMembers>();
+    return std::get<CIMValue<T>>(*m_others);
+  }
+  // Assigns one member of the other property to this one's, as the holder's
+  // own assignment does.
+  template <typename T, typename Source>
+  void assignMember(Source&& from);
   // Assigns the other property's member for `code` to this one's; false when
   // the code selects no member.
   bool assignMemberOfCode(uint32_t code, const CIMProperty& other);
   // The same, taking the member's values from a property being discarded.
   bool assignMemberOfCode(uint32_t code, CIMProperty&& other) noexcept;
   template <typename Source>
-  static bool assignMember(uint32_t code, CIMProperty& to, Source&& from);
+  static bool assignMemberForCode(uint32_t code, CIMProperty& to, Source&& from);
   // Whether a member other than the one the type code selects holds values,
   // as a copy never does.
   bool holdsInactiveMembers() const noexcept;
@@ -115,6 +176,9 @@ class CIMProperty {
   // Compares the members for `code` of two properties; false for codes that
   // are never equal.
   static bool valuesEqual(uint32_t code, const CIMProperty& left, const CIMProperty& right);
+
+  FirstMember m_first;
+  std::unique_ptr<OtherMembers> m_others;
 };
 
 CIM_FWF_NAMESPACE_END

@@ -156,16 +156,16 @@ CIMProperty ObjectPathParser::readNumber(const std::string& name) {
   if (negative && magnitude > 0) {
     key.m_type = PDT_SINT64;
     // Two's complement of the magnitude, which is at most 2^63.
-    key.m_sint64Value = CIMValue<long long>(static_cast<long long>(0ULL - magnitude), false, false);
+    key.mutableSint64Value() = CIMValue<long long>(static_cast<long long>(0ULL - magnitude), false, false);
     return key;
   }
   if (magnitude <= std::numeric_limits<unsigned int>::max()) {
     key.m_type = PDT_UINT32;
-    key.m_uint32Value = CIMValue<unsigned int>(static_cast<unsigned int>(magnitude), false, false);
+    key.mutableUint32Value() = CIMValue<unsigned int>(static_cast<unsigned int>(magnitude), false, false);
     return key;
   }
   key.m_type = PDT_UINT64;
-  key.m_uint64Value = CIMValue<unsigned long long>(magnitude, false, false);
+  key.mutableUint64Value() = CIMValue<unsigned long long>(magnitude, false, false);
   return key;
 }
 

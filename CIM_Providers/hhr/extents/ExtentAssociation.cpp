@@ -44,7 +44,7 @@ std::optional<std::string> firstText(const CIMInstance& instance, const std::str
   const CIMProperty* property = instance.findPropertyByName(name);
   if (property == nullptr) return std::nullopt;
   if (property->getType() != PDT_STRING && property->getType() != PDT_STRING_ARRAY) return std::nullopt;
-  const CIMValue<std::string>& value = property->m_stringValue;
+  const CIMValue<std::string>& value = property->stringValue();
   if (value.m_isNull || value.m_data.empty() || value.m_data.front().empty()) return std::nullopt;
   return value.m_data.front();
 }

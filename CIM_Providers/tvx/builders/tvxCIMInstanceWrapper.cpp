@@ -70,26 +70,26 @@ void tvxCIMInstanceWrapper::tvxAddProp(std::string name, const DateAndTime& valu
 
 template <typename T>
 void tvxCIMInstanceWrapper::pushBack(const std::string& name, const T& value, Primitive_DataType arrayType,
-                                     CIMValue<T> CIMProperty::*member) {
+                                     CIMValue<T>& (CIMProperty::*member)()) {
   CIMProperty* existing = m_instance.getPropertyByName(name);
   if (existing == nullptr) {
     m_instance.addProperty(array(name, std::vector<T>{value}, false, arrayType, false));
     return;
   }
-  std::vector<T> values = (existing->*member).m_data;
+  std::vector<T> values = (existing->*member)().m_data;
   values.push_back(value);
-  existing->*member = CIMValue<T>(values, true, false);
+  (existing->*member)() = CIMValue<T>(values, true, false);
   existing->setType(arrayType);
 }
 
 void tvxCIMInstanceWrapper::tvxPushBack(std::string name, const std::string& value) {
-  pushBack(name, value, PDT_STRING_ARRAY, &CIMProperty::m_stringValue);
+  pushBack(name, value, PDT_STRING_ARRAY, &CIMProperty::mutableStringValue);
 }
 void tvxCIMInstanceWrapper::tvxPushBack(std::string name, unsigned char value) {
-  pushBack(name, value, PDT_UINT8_ARRAY, &CIMProperty::m_uint8Value);
+  pushBack(name, value, PDT_UINT8_ARRAY, &CIMProperty::mutableUint8Value);
 }
 void tvxCIMInstanceWrapper::tvxPushBack(std::string name, unsigned int value) {
-  pushBack(name, value, PDT_UINT32_ARRAY, &CIMProperty::m_uint32Value);
+  pushBack(name, value, PDT_UINT32_ARRAY, &CIMProperty::mutableUint32Value);
 }
 
 TVX_NAMESPACE_END

@@ -46,7 +46,7 @@ class tvxCIMInstanceWrapper {
  private:
   template <typename T>
   void pushBack(const std::string& name, const T& value, Primitive_DataType arrayType,
-                CIMValue<T> CIMProperty::*member);
+                CIMValue<T>& (CIMProperty::*member)());
 
   CIMInstance m_instance;
 };

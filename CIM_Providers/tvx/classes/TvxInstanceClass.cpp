@@ -11,20 +11,20 @@ namespace {
 bool unsignedValue(const CIMProperty& key, unsigned long long& out) {
   switch (key.getType()) {
     case PDT_UINT8:
-      if (key.m_uint8Value.m_data.empty()) return false;
-      out = key.m_uint8Value.m_data.front();
+      if (key.uint8Value().m_data.empty()) return false;
+      out = key.uint8Value().m_data.front();
       return true;
     case PDT_UINT16:
-      if (key.m_uint16Value.m_data.empty()) return false;
-      out = key.m_uint16Value.m_data.front();
+      if (key.uint16Value().m_data.empty()) return false;
+      out = key.uint16Value().m_data.front();
       return true;
     case PDT_UINT32:
-      if (key.m_uint32Value.m_data.empty()) return false;
-      out = key.m_uint32Value.m_data.front();
+      if (key.uint32Value().m_data.empty()) return false;
+      out = key.uint32Value().m_data.front();
       return true;
     case PDT_UINT64:
-      if (key.m_uint64Value.m_data.empty()) return false;
-      out = key.m_uint64Value.m_data.front();
+      if (key.uint64Value().m_data.empty()) return false;
+      out = key.uint64Value().m_data.front();
       return true;
     default:
       return false;

@@ -25,8 +25,8 @@ struct MemberRoutine {
 bool idFromKeys(const CIMObjectPath& path, const char* keyName, unsigned int& id) {
   for (const CIMProperty& key : path.getKeyBindings()) {
     if (key.getName() != keyName) continue;
-    if (key.getType() != PDT_UINT32 || key.m_uint32Value.m_data.empty()) return false;
-    id = key.m_uint32Value.m_data.front();
+    if (key.getType() != PDT_UINT32 || key.uint32Value().m_data.empty()) return false;
+    id = key.uint32Value().m_data.front();
     return true;
   }
   return false;

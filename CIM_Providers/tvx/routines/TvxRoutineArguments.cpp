@@ -57,45 +57,45 @@ CIMProperty* TvxArguments::find(const char* name, Primitive_DataType type) {
 }
 
 template <typename T>
-bool TvxArguments::readScalar(const char* name, Primitive_DataType type, CIMValue<T> CIMProperty::*member, T& out) {
+bool TvxArguments::readScalar(const char* name, Primitive_DataType type, const CIMValue<T>& (CIMProperty::*member)() const, T& out) {
   CIMProperty* argument = find(name, type);
   if (argument == nullptr) return false;
   // A scalar sent without a value (an empty array) is no argument.
-  if (!firstValue(argument->*member, out)) return missing(name);
+  if (!firstValue((argument->*member)(), out)) return missing(name);
   logRead(m_routine, name, out);
   return true;
 }
 
 template <typename T>
-bool TvxArguments::readArray(const char* name, Primitive_DataType type, CIMValue<T> CIMProperty::*member,
+bool TvxArguments::readArray(const char* name, Primitive_DataType type, const CIMValue<T>& (CIMProperty::*member)() const,
                              std::vector<T>& out) {
   CIMProperty* argument = find(name, type);
   if (argument == nullptr) return false;
-  out = (argument->*member).m_data;
+  out = (argument->*member)().m_data;
   logRead(m_routine, name, out);
   return true;
 }
 
 bool TvxArguments::read(const char* name, std::string& out) {
-  return readScalar(name, PDT_STRING, &CIMProperty::m_stringValue, out);
+  return readScalar(name, PDT_STRING, &CIMProperty::stringValue, out);
 }
 bool TvxArguments::read(const char* name, unsigned char& out) {
-  return readScalar(name, PDT_UINT8, &CIMProperty::m_uint8Value, out);
+  return readScalar(name, PDT_UINT8, &CIMProperty::uint8Value, out);
 }
 bool TvxArguments::read(const char* name, unsigned int& out) {
-  return readScalar(name, PDT_UINT32, &CIMProperty::m_uint32Value, out);
+  return readScalar(name, PDT_UINT32, &CIMProperty::uint32Value, out);
 }
 bool TvxArguments::read(const char* name, unsigned long long& out) {
-  return readScalar(name, PDT_UINT64, &CIMProperty::m_uint64Value, out);
+  return readScalar(name, PDT_UINT64, &CIMProperty::uint64Value, out);
 }
 bool TvxArguments::read(const char* name, std::vector<unsigned char>& out) {
-  return readArray(name, PDT_UINT8_ARRAY, &CIMProperty::m_uint8Value, out);
+  return readArray(name, PDT_UINT8_ARRAY, &CIMProperty::uint8Value, out);
 }
 bool TvxArguments::read(const char* name, std::vector<unsigned int>& out) {
-  return readArray(name, PDT_UINT32_ARRAY, &CIMProperty::m_uint32Value, out);
+  return readArray(name, PDT_UINT32_ARRAY, &CIMProperty::uint32Value, out);
 }
 bool TvxArguments::read(const char* name, std::vector<unsigned long long>& out) {
-  return readArray(name, PDT_UINT64_ARRAY, &CIMProperty::m_uint64Value, out);
+  return readArray(name, PDT_UINT64_ARRAY, &CIMProperty::uint64Value, out);
 }
 
 bool TvxArguments::fits(const char* arrayName, size_t values, const char* countName, size_t count, size_t capacity) {

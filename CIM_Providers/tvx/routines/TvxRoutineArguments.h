@@ -42,9 +42,9 @@ class TvxArguments {
   CIMProperty* find(const char* name, Primitive_DataType type);
   bool missing(const char* name);
   template <typename T>
-  bool readScalar(const char* name, Primitive_DataType type, CIMValue<T> CIMProperty::*member, T& out);
+  bool readScalar(const char* name, Primitive_DataType type, const CIMValue<T>& (CIMProperty::*member)() const, T& out);
   template <typename T>
-  bool readArray(const char* name, Primitive_DataType type, CIMValue<T> CIMProperty::*member, std::vector<T>& out);
+  bool readArray(const char* name, Primitive_DataType type, const CIMValue<T>& (CIMProperty::*member)() const, std::vector<T>& out);
 
   const char* m_routine;
   CIMMethodParam m_in;

@@ -154,7 +154,7 @@ std::vector<std::string> controllerStates(QelCacheManager& side) {
     const CIMProperty* name = instance.findPropertyByName("CSName");
     const CIMProperty* ready = instance.findPropertyByName("CSNoOfReadyDrives");
     states.push_back((name != nullptr ? fwtest::stringValue(*name) : "?") + ":" +
-                     (ready != nullptr ? std::to_string(ready->m_uint16Value.m_data.at(0)) : "?"));
+                     (ready != nullptr ? std::to_string(ready->uint16Value().m_data.at(0)) : "?"));
   }
   return states;
 }

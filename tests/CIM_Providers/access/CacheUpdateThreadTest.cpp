@@ -49,14 +49,14 @@ class ControllerReader {
 
 unsigned short readyDrives(const CIMInstance& controller) {
   const CIMProperty* ready = controller.findPropertyByName("CSNoOfReadyDrives");
-  return ready != nullptr ? ready->m_uint16Value.m_data.at(0) : static_cast<unsigned short>(-1);
+  return ready != nullptr ? ready->uint16Value().m_data.at(0) : static_cast<unsigned short>(-1);
 }
 
 void fill(QelCacheManager& side, unsigned readyDrives) {
   side.flushCache();
   for (unsigned n = 0; n < kControllers; ++n) {
     rezCIMInstanceWrapper controller = controllerInstance(n);
-    controller.getPropertyByName("CSNoOfReadyDrives")->m_uint16Value.m_data[0] = static_cast<unsigned short>(readyDrives);
+    controller.getPropertyByName("CSNoOfReadyDrives")->mutableUint16Value().m_data[0] = static_cast<unsigned short>(readyDrives);
     side.addObjInstance(QEL_OBJ_CONTROLLER, controller);
   }
 }
@@ -159,7 +159,7 @@ TEST_F(CacheTest, ASideHeldAcrossAFlipShowsTheLastWholeBuildUntilTheNextRebuilds
   EXPECT_EQ(building->getRepositoryObject(QEL_OBJ_CONTROLLER, "", {}, false, none), 3u);
   EXPECT_EQ(readyDrivesSeenElsewhere(*held), second);
   rezCIMInstanceWrapper first = controllerInstance(0);
-  first.getPropertyByName("CSNoOfReadyDrives")->m_uint16Value.m_data[0] = 3;
+  first.getPropertyByName("CSNoOfReadyDrives")->mutableUint16Value().m_data[0] = 3;
   building->addObjInstance(QEL_OBJ_CONTROLLER, first);
   EXPECT_EQ(readyDrivesSeenElsewhere(*held), second);
   EXPECT_EQ(countOf(*building, QEL_OBJ_CONTROLLER), 1u);  // the rebuild sees its own build

@@ -70,7 +70,7 @@ TEST(ChunkInstances, RefusesUnreadableChunks) {
   LogCapture log;
   auto withDeviceId = [](const std::string& id) {
     rezCIMInstanceWrapper chunk = chunkOf(-1);
-    chunk.getPropertyByName("DeviceID")->m_stringValue.m_data = {id};
+    chunk.getPropertyByName("DeviceID")->mutableStringValue().m_data = {id};
     return chunk;
   };
   auto without = [](const std::string& name) {
@@ -81,9 +81,9 @@ TEST(ChunkInstances, RefusesUnreadableChunks) {
     return stripped;
   };
   rezCIMInstanceWrapper emptyPool = chunkOf(3);
-  emptyPool.getPropertyByName("PoolId")->m_stringValue.m_data.clear();
+  emptyPool.getPropertyByName("PoolId")->mutableStringValue().m_data.clear();
   rezCIMInstanceWrapper badPool = chunkOf(3);
-  badPool.getPropertyByName("PoolId")->m_stringValue.m_data = {"1_x"};
+  badPool.getPropertyByName("PoolId")->mutableStringValue().m_data = {"1_x"};
   const std::vector<std::pair<const char*, CIMInstance>> cases = {
       {"three fields", withDeviceId("1_0_4")},     {"letters", withDeviceId("1_x_4_0")},
       {"empty field", withDeviceId("1__4_0")},     {"channel out of range", withDeviceId("1_2147483647_4_0")},

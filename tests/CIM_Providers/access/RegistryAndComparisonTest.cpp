@@ -104,7 +104,7 @@ TEST_F(RegistryTest, ComparisonDeliversAppearedChangedAndDisappearedObjects) {
   add(now, 4, logicalDriveInstance("2_7", 10));  // new
   add(now, 0, deviceInstance("0_1_12"));
   rezCIMInstanceWrapper olderDevice = deviceInstance("0_1_12");
-  olderDevice.getPropertyByName("DDPowerState")->m_uint16Value.m_data = {2};
+  olderDevice.getPropertyByName("DDPowerState")->mutableUint16Value().m_data = {2};
   olderDevice.rezAddProp<unsigned int>("DDOnlyOld", 1, false, false);
   add(before, 0, olderDevice);
 

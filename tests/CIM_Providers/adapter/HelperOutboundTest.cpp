@@ -27,7 +27,7 @@ CIMProperty prop(uint32_t pdt, std::vector<T> values) {
     CIMProperty property;
     property.setName("V");
     property.setType(static_cast<Primitive_DataType>(pdt));
-    property.m_sint64Value = CIMValue<T>(values, isArray, false);
+    property.mutableSint64Value() = CIMValue<T>(values, isArray, false);
     return property;
   } else {
     return CIMProperty("V", CIMValue<T>(values, isArray, false), false, static_cast<Primitive_DataType>(pdt), false);
@@ -231,7 +231,7 @@ TEST_F(Outbound, InstancePathIsTheInstancesOwnPath) {
   CIMInstance plain = sampleInstance();
   plain.addProperty(prop<unsigned int>(22, {1}));
   CIMInstance changedKey = sampleInstance();
-  changedKey.getPropertyByName("Tag")->m_stringValue = CIMValue<std::string>(std::string("later"), false, false);
+  changedKey.getPropertyByName("Tag")->mutableStringValue() = CIMValue<std::string>(std::string("later"), false, false);
   CIMInstance keyless("QEL_T");
   keyless.setPath(CIMObjectPath("h", "ns", "QEL_T", {}));
   const struct {

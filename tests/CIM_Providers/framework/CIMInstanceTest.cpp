@@ -78,7 +78,7 @@ TEST(CIMInstance, PathFromKeys) {
   inst.addCimKeyBinding(str("DeviceID", "0_1"));
   inst.addProperty(str("Name", "n"));
   // A change through the property list does not reach the key list.
-  inst.getPropertyByName("DeviceID")->m_stringValue.m_data[0] = "changed";
+  inst.getPropertyByName("DeviceID")->mutableStringValue().m_data[0] = "changed";
   const CIMObjectPath p = inst.getPath();
   EXPECT_EQ(p.toString(), "//h/root/interop:QEL_Other.DeviceID=\"0_1\"");
 
@@ -124,12 +124,12 @@ std::string member(const char* label, const CIMValue<T>& value) {
 std::string describe(const CIMProperty& p) {
   std::string out = p.getName() + " t" + std::to_string(p.getType()) + " k" + std::to_string(p.m_isKey) + " v" +
                     std::to_string(p.m_isViewKey) + " ";
-  for (const std::string& s : p.m_stringValue.m_data) out += "'" + s + "' ";
-  out += member("s", p.m_stringValue) + member("u8", p.m_uint8Value) + member("s8", p.m_sint8Value) +
-         member("u16", p.m_uint16Value) + member("s16", p.m_sint16Value) + member("u32", p.m_uint32Value) +
-         member("s32", p.m_sint32Value) + member("r32", p.m_real32Value) + member("r64", p.m_real64Value) +
-         member("u64", p.m_uint64Value) + member("s64", p.m_sint64Value) + member("b", p.m_boolValue) +
-         member("ref", p.m_objectPathValue) + member("inst", p.m_instanceValue);
+  for (const std::string& s : p.stringValue().m_data) out += "'" + s + "' ";
+  out += member("s", p.stringValue()) + member("u8", p.uint8Value()) + member("s8", p.sint8Value()) +
+         member("u16", p.uint16Value()) + member("s16", p.sint16Value()) + member("u32", p.uint32Value()) +
+         member("s32", p.sint32Value()) + member("r32", p.real32Value()) + member("r64", p.real64Value()) +
+         member("u64", p.uint64Value()) + member("s64", p.sint64Value()) + member("b", p.boolValue()) +
+         member("ref", p.objectPathValue()) + member("inst", p.instanceValue());
   return out;
 }
 
@@ -163,8 +163,8 @@ CIMInstance awkwardInstance() {
 // Members a copy drops, placed straight into the lists the instance keeps.
 void misfileMembers(CIMInstance& inst) {
   CIMProperty* names = inst.getPropertyByName("Names");
-  names->m_boolValue = CIMValue<bool>(true, false, false);
-  names->m_real64Value = CIMValue<double>(2.5, false, false);
+  names->mutableBoolValue() = CIMValue<bool>(true, false, false);
+  names->mutableReal64Value() = CIMValue<double>(2.5, false, false);
   CIMProperty* key = inst.getKeyPropertyByName("DeviceID");
   key->setType(PDT_UINT32);
 }
@@ -205,7 +205,7 @@ TEST(CIMInstance, MovedInstancesAndPropertiesHoldWhatACopyHolds) {
     // A single property moved reads as its copy.
     for (const CIMProperty& property : source.getPropertyList()) {
       CIMProperty misfiledProperty(property);
-      misfiledProperty.m_sint32Value = CIMValue<int>(7, true, true);
+      misfiledProperty.mutableSint32Value() = CIMValue<int>(7, true, true);
       const CIMProperty copied(misfiledProperty);
       CIMProperty taken(std::move(misfiledProperty));
       EXPECT_EQ(describe(taken), describe(copied));
@@ -221,8 +221,8 @@ TEST(CIMInstance, AKeyHandedOutForChangeLeavesThePropertyListAsAdded) {
   inst.addProperty(str("Plain", "p"));
   inst.addCimKeyBinding(str("DeviceID", "0_1"));
   inst.addProperty(str("SystemName", "sys", true));
-  inst.getKeyPropertyByName("DeviceID")->m_stringValue.m_data[0] = "through the key list";
-  inst.getPropertyByName("SystemName")->m_stringValue.m_data[0] = "through the property list";
+  inst.getKeyPropertyByName("DeviceID")->mutableStringValue().m_data[0] = "through the key list";
+  inst.getPropertyByName("SystemName")->mutableStringValue().m_data[0] = "through the property list";
   inst.addProperty(str("Tag", "t", true));
 
   const auto firstValues = [](const std::vector<CIMProperty>& list) {
@@ -257,8 +257,8 @@ TEST(CIMInstance, TakenKeysAndOthersAreWhatCopiesWouldBe) {
     std::string out;
     for (const CIMProperty& p : list) {
       out += p.m_name + (p.m_isKey ? "*" : "") + ":" + std::to_string(p.getType()) + "=";
-      for (const std::string& text : p.m_stringValue.m_data) out += text + ",";
-      for (unsigned short number : p.m_uint16Value.m_data) out += std::to_string(number) + ",";
+      for (const std::string& text : p.stringValue().m_data) out += text + ",";
+      for (unsigned short number : p.uint16Value().m_data) out += std::to_string(number) + ",";
       out += ";";
     }
     return out;
@@ -271,7 +271,7 @@ TEST(CIMInstance, TakenKeysAndOthersAreWhatCopiesWouldBe) {
   } cases[] = {
       {"as added", [](CIMInstance&) {}, "A*:18=a,;C*:18=c,;", "B:18=b,;D:20=4,;"},
       {"a key changed in the property list",
-       [](CIMInstance& i) { i.getPropertyByName("A")->m_stringValue = CIMValue<std::string>("new", false, false); },
+       [](CIMInstance& i) { i.getPropertyByName("A")->mutableStringValue() = CIMValue<std::string>("new", false, false); },
        "A*:18=a,;C*:18=c,;", "B:18=b,;D:20=4,;"},
       {"a plain property flagged as a key", [](CIMInstance& i) { i.getPropertyByName("B")->m_isKey = true; },
        "A*:18=a,;C*:18=c,;", "D:20=4,;"},
@@ -300,5 +300,32 @@ TEST(CIMInstance, TakenKeysAndOthersAreWhatCopiesWouldBe) {
     EXPECT_EQ(render(others), c.others);
     EXPECT_EQ(inst.getPropertyCount(), 0u);
     EXPECT_EQ(inst.getKeyPropertyCount(), 0u);
+  }
+}
+
+TEST(CIMInstance, ATakenPathIsTheOneGetPathGives) {
+  // Keys kept once in the property list, and keys given copies of their own
+  // by a change through either list, one of them holding a value in a member
+  // its type code does not select.
+  CIMInstance keysOnce("QEL_DiskDrive");
+  keysOnce.setPath(CIMObjectPath("h", "root/kyv", "QEL_DiskDrive", {}));
+  keysOnce.addProperty(str("Plain", "p"));
+  keysOnce.addCimKeyBinding(str("DeviceID", "0_1"));
+  keysOnce.addProperty(str("SystemName", "sys", true));
+
+  CIMInstance keysApart(keysOnce);
+  keysApart.getPropertyByName("SystemName")->mutableStringValue().m_data[0] = "only in the property list";
+  keysApart.getKeyPropertyByName("DeviceID")->mutableUint32Value() = CIMValue<unsigned int>(7u, false, false);
+
+  for (CIMInstance* instance : {&keysOnce, &keysApart}) {
+    const CIMObjectPath expected = instance->getPath();
+    const CIMObjectPath taken = instance->takePath();
+    EXPECT_EQ(taken.toString(), "//h/root/kyv:QEL_DiskDrive.DeviceID=\"0_1\",SystemName=\"sys\"");
+    EXPECT_TRUE(taken == expected);
+    ASSERT_EQ(taken.getKeyBindings().size(), 2u);
+    EXPECT_TRUE(taken.getKeyBindings()[0].uint32Value().m_data.empty());  // as a copy carries it
+    EXPECT_EQ(instance->getPropertyCount(), 0u);
+    EXPECT_EQ(instance->getKeyPropertyCount(), 0u);
+    EXPECT_EQ(instance->getPath().toString(), "///:.");
   }
 }

@@ -43,7 +43,7 @@ TEST(CIMMethodParam, Arguments) {
   }
 
   // The pointer reaches into the list; copies are independent.
-  params.getArgumentByName("Mode")->m_uint32Value.m_data[0] = 9;
+  params.getArgumentByName("Mode")->mutableUint32Value().m_data[0] = 9;
   CIMMethodParam copy(params);
   CIMMethodParam assigned;
   assigned.addArgument(arg("Stale", 0));

@@ -104,7 +104,7 @@ TEST(CIMObjectPath, TextOfEveryKeyType) {
   CIMProperty sint64;
   sint64.setName("I64");
   sint64.setType(PDT_SINT64);
-  sint64.m_sint64Value = CIMValue<long long>(-9000000000LL, false, false);
+  sint64.mutableSint64Value() = CIMValue<long long>(-9000000000LL, false, false);
   const CIMObjectPath inner = path("Inner", {keyStr("Tag", "t")}, "h2", "root/cimv2");
   const struct {
     CIMProperty key;
@@ -143,7 +143,7 @@ TEST(CIMObjectPath, TextRoundTrips) {
   negative.setName("Neg");
   negative.setType(PDT_SINT64);
   negative.m_isKey = true;
-  negative.m_sint64Value = CIMValue<long long>(-9223372036854775807LL - 1, false, false);
+  negative.mutableSint64Value() = CIMValue<long long>(-9223372036854775807LL - 1, false, false);
   const CIMObjectPath cases[] = {
       CIMObjectPath(),
       path("C", {}),

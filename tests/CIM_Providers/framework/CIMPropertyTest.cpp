@@ -88,7 +88,7 @@ TypeRow row(uint32_t code, CIMValue<T> (CIMProperty::*getter)() const, bool comp
       // sint64 has no typed constructor: the member is filled directly.
       CIMProperty p;
       p.setName("P");
-      p.m_sint64Value = valueFor<long long>(code, seed);
+      p.mutableSint64Value() = valueFor<long long>(code, seed);
       p.setType(static_cast<Primitive_DataType>(code));
       return p;
     } else {
@@ -219,8 +219,8 @@ TEST(CIMProperty, DefaultAndMismatchedCodes) {
 
   // The real members are filled only by their own constructors and never copied.
   const CIMProperty real("R", CIMValue<double>(2.5, false, false), false, PDT_STRING, false);
-  EXPECT_EQ(real.m_real64Value.m_data, std::vector<double>{2.5});
-  EXPECT_TRUE(CIMProperty(real).m_real64Value.m_data.empty());
+  EXPECT_EQ(real.real64Value().m_data, std::vector<double>{2.5});
+  EXPECT_TRUE(CIMProperty(real).real64Value().m_data.empty());
 }
 
 namespace {
@@ -308,6 +308,29 @@ TEST(CIMProperty, AssignmentKeepsWhatTheSourceLeavesEmpty) {
   const CIMProperty nullCopy(nullWithList);
   EXPECT_EQ(render(nullCopy.getUint32Value()), "9;");
   EXPECT_TRUE(nullCopy.getUint32Value().m_isNull);
+}
+
+TEST(CIMProperty, MembersHeldForChangeAtOnceStayApart) {
+  // Each member handed out for change keeps its place while others are
+  // handed out after it, and reads back as written.
+  CIMProperty p("P", CIMValue<std::string>("s", false, false), false, PDT_STRING, false);
+  CIMValue<std::string>& text = p.mutableStringValue();
+  CIMValue<unsigned int>& number = p.mutableUint32Value();
+  CIMValue<bool>& flag = p.mutableBoolValue();
+  text.m_data.push_back("t");
+  number.m_data.push_back(4u);
+  flag.m_data.push_back(true);
+  EXPECT_EQ(render(p.getStringValue()), "s;t;");
+  EXPECT_EQ(render(p.getUint32Value()), "4;");
+  EXPECT_EQ(render(p.getBoolValue()), "T;");
+  EXPECT_TRUE(p.uint16Value().m_data.empty());
+
+  // A copy still carries the active member only; assignment every member.
+  EXPECT_TRUE(CIMProperty(p).getUint32Value().m_data.empty());
+  CIMProperty assigned;
+  assigned = p;
+  EXPECT_EQ(render(assigned.getUint32Value()), "4;");
+  EXPECT_EQ(render(assigned.getBoolValue()), "T;");
 }
 
 TEST(CIMProperty, ComparisonRules) {

@@ -12,11 +12,11 @@ namespace {
 
 std::string stringOf(CIMInstance& instance, const char* name) {
   CIMProperty* p = instance.getPropertyByName(name);
-  return p == nullptr || p->m_stringValue.m_data.empty() ? "?" : p->m_stringValue.m_data.front();
+  return p == nullptr || p->stringValue().m_data.empty() ? "?" : p->stringValue().m_data.front();
 }
 unsigned int numberOf(CIMInstance& instance, const char* name) {
   CIMProperty* p = instance.getPropertyByName(name);
-  return p == nullptr || p->m_uint32Value.m_data.empty() ? 0xFFFFFFFFu : p->m_uint32Value.m_data.front();
+  return p == nullptr || p->uint32Value().m_data.empty() ? 0xFFFFFFFFu : p->uint32Value().m_data.front();
 }
 
 class TvxEvents : public TvxGatedTest {

@@ -44,7 +44,7 @@ TEST_F(TvxInterface, RoutinesAreFoundByTheirExactName) {
   EXPECT_EQ(list->getType(), PDT_STRING_ARRAY);
   std::vector<std::string> names;
   tvx->TVXGetSupportedRoutines(names);
-  EXPECT_EQ(list->m_stringValue.m_data, names);
+  EXPECT_EQ(list->stringValue().m_data, names);
   EXPECT_EQ(names.back(), "getRoutineList");
 }
 

@@ -30,21 +30,21 @@ std::string propertiesText(const std::vector<CIMProperty>& properties) {
     switch (p.getType()) {
       case PDT_STRING:
       case PDT_STRING_ARRAY:
-        join(out, p.m_stringValue.m_data);
+        join(out, p.stringValue().m_data);
         break;
       case PDT_UINT8:
       case PDT_UINT8_ARRAY:
-        join(out, p.m_uint8Value.m_data);
+        join(out, p.uint8Value().m_data);
         break;
       case PDT_UINT16:
-        join(out, p.m_uint16Value.m_data);
+        join(out, p.uint16Value().m_data);
         break;
       case PDT_UINT32:
       case PDT_UINT32_ARRAY:
-        join(out, p.m_uint32Value.m_data);
+        join(out, p.uint32Value().m_data);
         break;
       case PDT_INSTANCE_ARRAY:
-        for (const CIMInstance& member : p.m_instanceValue.m_data) {
+        for (const CIMInstance& member : p.instanceValue().m_data) {
           out << "{" << member.getPath().getClassName() << ":";
           std::string text = propertiesText(member.getPropertyList());
           for (char& c : text) c = c == '\n' ? ';' : c;
@@ -53,10 +53,10 @@ std::string propertiesText(const std::vector<CIMProperty>& properties) {
         break;
       case PDT_UINT64:
       case PDT_UINT64_ARRAY:
-        join(out, p.m_uint64Value.m_data);
+        join(out, p.uint64Value().m_data);
         break;
       case PDT_BOOLEAN:
-        out << (p.m_boolValue.m_data.empty() ? "" : (p.m_boolValue.m_data.front() ? "true" : "false"));
+        out << (p.boolValue().m_data.empty() ? "" : (p.boolValue().m_data.front() ? "true" : "false"));
         break;
       default:
         out << "?";

@@ -237,8 +237,8 @@ TEST_F(PoolRoutines, AvailableExtentsAreTheFreeSpaceOfTheControllersDrives) {
   ASSERT_EQ(call(primordial, "GetAvailableExtents", {}, one), 0u);
   ASSERT_EQ(one.getArgumentCount(), 1u);
   EXPECT_EQ(one.getArgument(0).getName(), "AvailableExtents");
-  ASSERT_EQ(one.getArgument(0).m_objectPathValue.m_data.size(), 1u);
-  EXPECT_EQ(one.getArgument(0).m_objectPathValue.m_data[0].getClassName(), "QEL_RemainingStorageExtent");
+  ASSERT_EQ(one.getArgument(0).objectPathValue().m_data.size(), 1u);
+  EXPECT_EQ(one.getArgument(0).objectPathValue().m_data[0].getClassName(), "QEL_RemainingStorageExtent");
   CIMMethodParam mirror;
   ASSERT_EQ(call(primordial, "GetAvailableExtents",
                  {refArg("Goal", {settingPath("QEL_PrimordialFixedStorageSettings", "0_RAID_1")})}, mirror),
@@ -253,7 +253,7 @@ TEST_F(PoolRoutines, AvailableExtentsAreTheFreeSpaceOfTheControllersDrives) {
                  {refArg("Goal", {settingPath("QEL_PrimordialFixedStorageSettings", "0_RAID_1")})}, two),
             0u);
   ASSERT_EQ(two.getArgumentCount(), 1u);
-  EXPECT_EQ(two.getArgument(0).m_objectPathValue.m_data.size(), 2u);
+  EXPECT_EQ(two.getArgument(0).objectPathValue().m_data.size(), 2u);
 
   struct Refusal {
     const char* goal;

@@ -61,7 +61,8 @@ class SpareAndParity : public EngineTest {
     CIMMethodParam out;
     CIMObjectPath drive("host1", kNs, "QEL_DiskDriveView", {keyOf("DDDeviceID", "0_0_0")});
     EXPECT_EQ(gateway().execute(drive, "GetPartition", CIMMethodParam(), out), 0u);
-    for (CIMInstance& chunk : out.getArgument(0).m_instanceValue.m_data) {
+    CIMProperty chunks = out.getArgument(0);
+    for (CIMInstance& chunk : chunks.mutableInstanceValue().m_data) {
       if (chunk.getPropertyByName("PoolId") == nullptr) continue;
       return firstString(*chunk.getPropertyByName("DeviceID"));
     }

@@ -30,9 +30,9 @@ struct TablePlugin : testsupport::PropertyListPlugin {
       bool matches = true;
       for (const CIMProperty& key : path.getKeyBindings()) {
         CIMProperty* mine = instance.getPropertyByName(key.getName());
-        matches = matches && mine != nullptr && !mine->m_stringValue.m_data.empty() &&
-                  !key.m_stringValue.m_data.empty() &&
-                  mine->m_stringValue.m_data.front() == key.m_stringValue.m_data.front();
+        matches = matches && mine != nullptr && !mine->stringValue().m_data.empty() &&
+                  !key.stringValue().m_data.empty() &&
+                  mine->stringValue().m_data.front() == key.stringValue().m_data.front();
       }
       if (matches) objects.push_back(instance);
     }

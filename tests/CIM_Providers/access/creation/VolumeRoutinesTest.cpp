@@ -132,8 +132,8 @@ TEST_F(VolumeRoutines, CreateVDSendsTheClientsRequestAndAnswersThePoolAndStatus)
   EXPECT_EQ(spec.chunks[2].start, 2048u);
   EXPECT_EQ(spec.chunks[2].count, 40960u);
   EXPECT_EQ(outNames(out), (std::vector<std::string>{"PoolID", "RetStat"}));
-  EXPECT_EQ(out.getArgument(0).m_uint32Value.m_data.at(0), library_.newContainer);
-  EXPECT_EQ(out.getArgument(1).m_uint32Value.m_data.at(0), 0u);
+  EXPECT_EQ(out.getArgument(0).uint32Value().m_data.at(0), library_.newContainer);
+  EXPECT_EQ(out.getArgument(1).uint32Value().m_data.at(0), 0u);
 
   // An SSD-cache request takes fixed settings and answers no pool.
   library_.requests.clear();
@@ -163,8 +163,8 @@ TEST_F(VolumeRoutines, CreateVDSendsTheClientsRequestAndAnswersThePoolAndStatus)
   CIMMethodParam failed;
   EXPECT_EQ(call(controllerPath("qelController_0"), "CreateVD", createArguments(), failed), 6u);
   ASSERT_EQ(outNames(failed), (std::vector<std::string>{"PoolID", "RetStat"}));
-  EXPECT_EQ(failed.getArgument(0).m_uint32Value.m_data.at(0), 0u);
-  EXPECT_EQ(failed.getArgument(1).m_uint32Value.m_data.at(0), static_cast<unsigned>(library_.failureStatus));
+  EXPECT_EQ(failed.getArgument(0).uint32Value().m_data.at(0), 0u);
+  EXPECT_EQ(failed.getArgument(1).uint32Value().m_data.at(0), static_cast<unsigned>(library_.failureStatus));
 }
 
 TEST_F(VolumeRoutines, RefusedArgumentsReachNothing) {
@@ -244,13 +244,13 @@ TEST_F(VolumeRoutines, ModifyAndDeleteAddressTheNamedDrive) {
   ASSERT_EQ(library_.operations(), std::vector<std::string>{"deleteMultipleLogicalDrives"});
   EXPECT_EQ(library_.lastArguments, (std::vector<long>{2, 1, 1}));
   EXPECT_EQ(outNames(several), (std::vector<std::string>{"PoolIDList", "APIReturnCode"}));
-  EXPECT_EQ(several.getArgument(0).m_uint32Value.m_data, (std::vector<unsigned int>{1, 2}));
+  EXPECT_EQ(several.getArgument(0).uint32Value().m_data, (std::vector<unsigned int>{1, 2}));
   library_.answer = RecordingLibrary::Answer::Failure;
   CIMMethodParam none;
   EXPECT_EQ(call(controllerPath("qelController_0"), "DeleteMultipleVD", {}, none), 6u);
   EXPECT_EQ(library_.lastArguments, (std::vector<long>{0, 0, 0}));
   ASSERT_EQ(outNames(none), (std::vector<std::string>{"PoolIDList", "APIReturnCode"}));
-  EXPECT_EQ(none.getArgument(1).m_uint32Value.m_data, std::vector<unsigned int>{451});
+  EXPECT_EQ(none.getArgument(1).uint32Value().m_data, std::vector<unsigned int>{451});
 }
 
 }  // namespace

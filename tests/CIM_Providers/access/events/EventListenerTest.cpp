@@ -95,7 +95,7 @@ bool keep(CIMInstance& indication) {
 
 uint32_t codeOf(CIMInstance indication) {
   CIMProperty* code = indication.getPropertyByName("eventCode");
-  return code != nullptr && !code->m_uint32Value.m_data.empty() ? code->m_uint32Value.m_data.front() : ~0u;
+  return code != nullptr && !code->uint32Value().m_data.empty() ? code->uint32Value().m_data.front() : ~0u;
 }
 
 class EventListenerTest : public GatewayTest {
@@ -167,8 +167,8 @@ TEST_F(EventListenerTest, TheIndicationCarriesTheEventInTenProperties) {
     EXPECT_EQ(property.getType(), expected[i].type) << expected[i].name;
     EXPECT_FALSE(property.m_isKey);
     const std::string text = property.getType() == PDT_UINT32
-                                 ? std::to_string(property.m_uint32Value.m_data.at(0))
-                                 : property.m_stringValue.m_data.at(0);
+                                 ? std::to_string(property.uint32Value().m_data.at(0))
+                                 : property.stringValue().m_data.at(0);
     EXPECT_EQ(text, expected[i].text) << expected[i].name;
   }
 }

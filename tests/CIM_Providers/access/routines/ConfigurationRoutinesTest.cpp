@@ -177,7 +177,7 @@ TEST_F(PlaybackRoutineTest, XmlConfigAndScheduleSayWhatTheyDo) {
   CIMMethodParam schedule;
   EXPECT_EQ(gateway().execute(CIMObjectPath(), "schedule", CIMMethodParam(), schedule), 0u);
   ASSERT_EQ(outNames(schedule), std::vector<std::string>{"supported"});
-  EXPECT_EQ(outArgument(schedule, "supported").m_boolValue.m_data, std::vector<bool>{false});
+  EXPECT_EQ(outArgument(schedule, "supported").boolValue().m_data, std::vector<bool>{false});
 }
 
 // A capabilities class that answers one instance, "Primordial".
@@ -221,7 +221,7 @@ TEST_F(CreateSettingTest, ANewSettingOutlivesTheNextRebuildAndBadRequestsMakeNon
   CIMMethodParam out;
   ASSERT_EQ(create("Primordial", {uint16In("SettingType", 2)}, out), 0u) << errorLog();
   ASSERT_EQ(outNames(out), std::vector<std::string>{"NewSetting"});
-  const CIMObjectPath setting = outArgument(out, "NewSetting").m_objectPathValue.m_data.at(0);
+  const CIMObjectPath setting = outArgument(out, "NewSetting").objectPathValue().m_data.at(0);
   EXPECT_EQ(setting.getClassName(), "QEL_PrimordialGeneratedStorageSettings");
   EXPECT_EQ(firstString(setting.getKey("InstanceID")), "StorageSetting_Generated_Primordial");
 

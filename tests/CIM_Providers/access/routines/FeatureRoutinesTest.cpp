@@ -79,13 +79,13 @@ TEST_F(FeatureListTest, TheListFollowsTheFixedOrderAndEndsAtTheFirstMissingPrope
               c.result);
     EXPECT_EQ(namesOf(out), c.answered);
     if (c.result != 0) continue;
-    EXPECT_EQ(out.getArgument(6).m_uint16Value.m_data, std::vector<unsigned short>{106});  // MaxControllers
+    EXPECT_EQ(out.getArgument(6).uint16Value().m_data, std::vector<unsigned short>{106});  // MaxControllers
     EXPECT_EQ(out.getArgument(25).getType(), PDT_UINT32);
-    EXPECT_EQ(out.getArgument(25).m_uint32Value.m_data, std::vector<unsigned int>{70000});
+    EXPECT_EQ(out.getArgument(25).uint32Value().m_data, std::vector<unsigned int>{70000});
     EXPECT_EQ(out.getArgument(30).getType(), PDT_STRING_ARRAY);
-    EXPECT_EQ(out.getArgument(30).m_stringValue.m_data.size(), c.names);
+    EXPECT_EQ(out.getArgument(30).stringValue().m_data.size(), c.names);
     EXPECT_EQ(out.getArgument(31).getType(), PDT_UINT32_ARRAY);
-    EXPECT_EQ(out.getArgument(31).m_uint32Value.m_data.size(), c.values);
+    EXPECT_EQ(out.getArgument(31).uint32Value().m_data.size(), c.values);
   }
   EXPECT_TRUE(library_.calls.empty()) << "the list comes from the cache alone";
 }
@@ -134,18 +134,18 @@ TEST(PerformanceModeBlockTest, OnlyTheSwitchesAndParametersMarkedPresentAreAnswe
   }
   CIMMethodParam out;
   appendPerfModeArguments(cases[0].params, out);
-  EXPECT_EQ(out.getArgument(0).m_stringValue.m_data, std::vector<std::string>{"MAX"});
+  EXPECT_EQ(out.getArgument(0).stringValue().m_data, std::vector<std::string>{"MAX"});
   EXPECT_TRUE(out.getArgument(0).m_isKey);
   out.clearArgument();
   appendPerfModeArguments(cases[1].params, out);
-  EXPECT_EQ(out.getArgument(0).m_stringValue.m_data, std::vector<std::string>{"0"});
-  EXPECT_EQ(out.getArgument(1).m_boolValue.m_data, std::vector<bool>{true});
-  EXPECT_EQ(out.getArgument(2).m_boolValue.m_data, std::vector<bool>{false});
+  EXPECT_EQ(out.getArgument(0).stringValue().m_data, std::vector<std::string>{"0"});
+  EXPECT_EQ(out.getArgument(1).boolValue().m_data, std::vector<bool>{true});
+  EXPECT_EQ(out.getArgument(2).boolValue().m_data, std::vector<bool>{false});
   out.clearArgument();
   appendPerfModeArguments(cases[2].params, out);
-  EXPECT_EQ(out.getArgument(0).m_stringValue.m_data, std::vector<std::string>{"5"});
-  EXPECT_EQ(out.getArgument(1).m_uint8Value.m_data, std::vector<unsigned char>{40});
-  EXPECT_EQ(out.getArgument(2).m_uint32Value.m_data, std::vector<unsigned int>{300});
+  EXPECT_EQ(out.getArgument(0).stringValue().m_data, std::vector<std::string>{"5"});
+  EXPECT_EQ(out.getArgument(1).uint8Value().m_data, std::vector<unsigned char>{40});
+  EXPECT_EQ(out.getArgument(2).uint32Value().m_data, std::vector<unsigned int>{300});
 }
 
 // Answers with a scripted block and notes the mode asked for.

@@ -62,7 +62,7 @@ TEST_F(LogRoutineTest, EachLogKindGivesItsOutArgumentsAndRefusedKindsGiveNone) {
     // Each text is as long as the size the library reported (a controller
     // that collects no statistics reports none).
     const std::string xml = outText(out, "LogXMLBuffer");
-    EXPECT_EQ(xml.empty(), c.arguments[0].m_uint16Value.m_data[0] == 9);
+    EXPECT_EQ(xml.empty(), c.arguments[0].uint16Value().m_data[0] == 9);
     EXPECT_EQ(outUint32s(out, "LogXMLSize"), std::vector<unsigned int>{static_cast<unsigned int>(xml.size())});
   }
   EXPECT_TRUE(log.has(LogCapture::debug("No valid data for Log Type")));

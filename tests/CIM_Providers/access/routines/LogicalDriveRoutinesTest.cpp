@@ -131,7 +131,7 @@ TEST_F(RoutineTest, TheExtentListGivesOneStorageExtentPerChunkInTheRequestsNames
   const CIMProperty partition = out.getArgument(0);
   EXPECT_EQ(partition.getName(), "Partition");
   EXPECT_EQ(partition.getType(), PDT_INSTANCE_ARRAY);
-  const std::vector<CIMInstance>& extents = partition.m_instanceValue.m_data;
+  const std::vector<CIMInstance>& extents = partition.instanceValue().m_data;
   auto* mirror = dynamic_cast<LogicalDrive*>(controller(0)->getObject(
       Addr(0, kUnset, Layout::kRaid1, kUnset, kUnset, 0x7fffffffffffffffULL, kUnset, kUnset)));
   ASSERT_NE(mirror, nullptr);
@@ -169,7 +169,7 @@ TEST_F(RoutineTest, TheDriveExtentListGivesItsChunksThenItsFreeSegments) {
   CIMMethodParam out;
   ASSERT_EQ(gateway().execute(devicePath("0_0_0"), "GetPartition", CIMMethodParam(), out), 0u);
   ASSERT_EQ(out.getArgumentCount(), 1u);
-  std::vector<CIMInstance> extents = out.getArgument(0).m_instanceValue.m_data;
+  std::vector<CIMInstance> extents = out.getArgument(0).instanceValue().m_data;
   auto* drive = dynamic_cast<HardDrive*>(library_.getSystem()->getObject(
       Addr(0, kUnset, kUnset, 0, 0, 0x7fffffffffffffffULL, kUnset, kUnset)));
   ASSERT_NE(drive, nullptr);
@@ -184,9 +184,9 @@ TEST_F(RoutineTest, TheDriveExtentListGivesItsChunksThenItsFreeSegments) {
     if (i < chunks) continue;
     // The free segments: type 2, no logical drive, position and size unset.
     EXPECT_EQ(extent.getPropertyByName("PoolId"), nullptr);
-    EXPECT_EQ(extent.getPropertyByName("ChunkType")->m_uint16Value.m_data.at(0), 2);
-    EXPECT_EQ(extent.getPropertyByName("GroupNum")->m_uint16Value.m_data.at(0), 0xffff);
-    EXPECT_EQ(extent.getPropertyByName("GroupSize")->m_uint16Value.m_data.at(0), 0xffff);
+    EXPECT_EQ(extent.getPropertyByName("ChunkType")->uint16Value().m_data.at(0), 2);
+    EXPECT_EQ(extent.getPropertyByName("GroupNum")->uint16Value().m_data.at(0), 0xffff);
+    EXPECT_EQ(extent.getPropertyByName("GroupSize")->uint16Value().m_data.at(0), 0xffff);
   }
   EXPECT_GT(used, 0u) << "chunks that logical drives use name them";
 

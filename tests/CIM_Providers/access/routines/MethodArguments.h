@@ -51,14 +51,14 @@ inline CIMProperty outArgument(const CIMMethodParam& out, const std::string& nam
   return CIMProperty();
 }
 inline std::vector<std::string> outTexts(const CIMMethodParam& out, const std::string& name) {
-  return outArgument(out, name).m_stringValue.m_data;
+  return outArgument(out, name).stringValue().m_data;
 }
 inline std::string outText(const CIMMethodParam& out, const std::string& name) {
   const std::vector<std::string> texts = outTexts(out, name);
   return texts.empty() ? std::string() : texts.front();
 }
 inline std::vector<unsigned int> outUint32s(const CIMMethodParam& out, const std::string& name) {
-  return outArgument(out, name).m_uint32Value.m_data;
+  return outArgument(out, name).uint32Value().m_data;
 }
 
 }  // namespace accesstest

@@ -57,7 +57,7 @@ TEST(RoutineDispatchTest, MethodListGivesEveryNameInByteOrder) {
   const CIMProperty list = out.getArgument(0);
   EXPECT_EQ(list.getName(), "Routine_List");
   EXPECT_EQ(list.getType(), PDT_STRING_ARRAY);
-  EXPECT_EQ(list.m_stringValue.m_data, kMethodNames);
+  EXPECT_EQ(list.stringValue().m_data, kMethodNames);
 }
 
 TEST(RoutineDispatchTest, NamesOutsideTheTableAndDoNothingMethodsAnswerNotImplemented) {

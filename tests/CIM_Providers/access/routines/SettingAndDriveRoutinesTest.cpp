@@ -229,7 +229,7 @@ TEST_F(SettingRoutineTest, TheStatisticsAnswerTheControllerStatusOnFailureToo) {
   EXPECT_EQ(gateway().execute(CIMObjectPath("host", "ns", "QEL_ControllerView", {kController0}), "SetAdvStat", in, out),
             6u);
   ASSERT_EQ(out.getArgumentCount(), 1u);
-  EXPECT_EQ(out.getArgument(0).m_uint32Value.m_data, std::vector<unsigned int>{451});
+  EXPECT_EQ(out.getArgument(0).uint32Value().m_data, std::vector<unsigned int>{451});
   EXPECT_TRUE(log.has(LogCapture::debug("RezifExSetAdvancedStats exits with Failure")));
 }
 

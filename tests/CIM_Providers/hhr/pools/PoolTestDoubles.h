@@ -32,16 +32,16 @@ inline std::string describeProperties(const CIMInstance& instance) {
         out += stringValue(p);
         break;
       case PDT_BOOLEAN:
-        for (bool v : p.m_boolValue.m_data) out += v ? "true" : "false";
+        for (bool v : p.boolValue().m_data) out += v ? "true" : "false";
         break;
       case PDT_UINT64:
-        for (unsigned long long v : p.m_uint64Value.m_data) out += std::to_string(v);
+        for (unsigned long long v : p.uint64Value().m_data) out += std::to_string(v);
         break;
       case PDT_UINT32:
-        for (unsigned int v : p.m_uint32Value.m_data) out += std::to_string(v);
+        for (unsigned int v : p.uint32Value().m_data) out += std::to_string(v);
         break;
       default:
-        for (unsigned short v : p.m_uint16Value.m_data) out += std::to_string(v) + ",";
+        for (unsigned short v : p.uint16Value().m_data) out += std::to_string(v) + ",";
         break;
     }
     out += p.m_isKey ? " key;" : ";";

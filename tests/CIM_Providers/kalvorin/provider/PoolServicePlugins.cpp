@@ -17,8 +17,8 @@ CIMProperty text(const std::string& name, const std::string& value, bool key) {
 
 std::string keyText(const CIMObjectPath& path, const std::string& name) {
   for (const CIMProperty& key : path.getKeyBindings()) {
-    if (key.getName() == name && key.getType() == PDT_STRING && !key.m_stringValue.m_data.empty())
-      return key.m_stringValue.m_data.front();
+    if (key.getName() == name && key.getType() == PDT_STRING && !key.stringValue().m_data.empty())
+      return key.stringValue().m_data.front();
   }
   return "";
 }

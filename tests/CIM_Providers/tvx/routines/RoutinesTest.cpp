@@ -188,7 +188,7 @@ TEST_F(TvxRoutines, RoutinesAndTheirArguments) {
 // Names and descriptions reach the driver cut to 31 and 63 characters.
 TEST_F(TvxRoutines, LongNamesAreCut) {
   CIMMethodParam in = args(pool(std::string(40, 'p'), {8}, 1, 1));
-  in.getArgumentByName("Description")->m_stringValue = CIMValue<std::string>(std::string(70, 'd'), false, false);
+  in.getArgumentByName("Description")->mutableStringValue() = CIMValue<std::string>(std::string(70, 'd'), false, false);
   CIMMethodParam out;
   ASSERT_EQ(TVXInterface::getInstance()->execute(pathWith("TVX_TierService", {}), "CreateVirtualPool", in, out), 0u);
   JovSimJournalEntry entry{};

@@ -232,7 +232,7 @@ bool build(const CIMProperty& property, Column column, const CMPIBroker* broker,
     }
     case 28:
     case 29: {
-      const std::vector<CIMObjectPath>& values = property.m_objectPathValue.m_data;
+      const std::vector<CIMObjectPath>& values = property.objectPathValue().m_data;
       if (!isArray) {
         if (values.empty()) return false;
         CMPIObjectPath* path = newPath(values.front(), broker);

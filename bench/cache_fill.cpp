@@ -9,10 +9,12 @@
 // waiting); the goals are printed after the runs. The program asserts
 // nothing.
 //
-// Fills and refreshes are timed in turn, a fill then a refresh in each
-// repetition: on a machine shared with other work, medians taken a few
-// seconds apart differ by more than the two operations do, so the refresh
-// is compared with fills timed beside it.
+// Fills and refreshes are timed in turn in each repetition: on a machine
+// shared with other work, medians taken a few seconds apart differ by more
+// than the operations do, so the refresh is compared with fills timed beside
+// it. Each repetition empties both sides of the cache (untimed), fills it as
+// at the provider's start, refreshes it, and fills it again over the
+// refresh's build; a fill or refresh that replaces a build also frees it.
 
 #include <benchmark/benchmark.h>
 
@@ -86,8 +88,8 @@ class Machine {
 };
 
 struct ShapeFigures {
-  Figure treeMs, fillMs, refreshMs;
-  Figure fillCpuMs, refreshCpuMs;
+  Figure treeMs, emptyFillMs, fillMs, refreshMs;
+  Figure emptyFillCpuMs, fillCpuMs, refreshCpuMs;
 };
 std::map<Shape, ShapeFigures> figures;
 
@@ -119,19 +121,26 @@ double timedCall(Figure& wall, Figure& cpu, Work&& work) {
   return ms;
 }
 
+double timedFill(Figure& wall, Figure& cpu) {
+  return timedCall(wall, cpu, [] {
+    benchmark::DoNotOptimize(QelREZInterface::getInstance()->initialize(true, true, false, false));
+  });
+}
+
 void BM_FillThenRefresh(benchmark::State& state) {
   machineFor(state);
   ShapeFigures& shape = figures[currentShape];
   for (auto _ : state) {
-    const double fill = timedCall(shape.fillMs, shape.fillCpuMs, [] {
-      benchmark::DoNotOptimize(QelREZInterface::getInstance()->initialize(true, true, false, false));
-    });
+    QelCacheManager::getInstance(true)->flushCache();
+    QelCacheManager::buildingSideUnmarked()->flushCache();
+    const double emptyFill = timedFill(shape.emptyFillMs, shape.emptyFillCpuMs);
     const double refresh = timedCall(shape.refreshMs, shape.refreshCpuMs, [] {
       QelCacheManager::initCacheUpdate();
       benchmark::DoNotOptimize(QelREZInterface::getInstance()->initialize(false, false, true, false));
       QelCacheManager::exitCacheUpdate();
     });
-    state.SetIterationTime((fill + refresh) / 1000);
+    const double fill = timedFill(shape.fillMs, shape.fillCpuMs);
+    state.SetIterationTime((emptyFill + refresh + fill) / 1000);
   }
 }
 
@@ -154,25 +163,29 @@ void goal(const std::string& what, double figure, double limit, const std::strin
 void printGoals() {
   std::printf("\nFigures: median ms per call (lowest-highest, runs).\n");
   for (const auto& [shape, f] : figures) {
-    std::printf(" %u x %u drives: tree build %s, first fill %s, refresh %s\n", shape.first, shape.second,
-                f.treeMs.text().c_str(), f.fillMs.text().c_str(), f.refreshMs.text().c_str());
-    std::printf("   CPU of the calling thread: first fill %s, refresh %s\n", f.fillCpuMs.text().c_str(),
-                f.refreshCpuMs.text().c_str());
+    std::printf(" %u x %u drives: tree build %s, first fill into an empty cache %s, refresh %s, fill over a build %s\n",
+                shape.first, shape.second, f.treeMs.text().c_str(), f.emptyFillMs.text().c_str(),
+                f.refreshMs.text().c_str(), f.fillMs.text().c_str());
+    std::printf("   CPU of the calling thread: first fill %s, refresh %s, fill over a build %s\n",
+                f.emptyFillCpuMs.text().c_str(), f.refreshCpuMs.text().c_str(), f.fillCpuMs.text().c_str());
   }
   std::printf("\nGoals:\n");
   for (const auto& [shape, f] : figures) {
     const std::string name = std::to_string(shape.first) + " x " + std::to_string(shape.second);
     char reference[64];
     std::snprintf(reference, sizeof reference, "1.5 x the tree build %.2f ms", f.treeMs.median());
-    goal(name + ": first fill", f.fillMs.median(), 1.5 * f.treeMs.median(), reference);
-    std::snprintf(reference, sizeof reference, "the first fill %.2f ms", f.fillMs.median());
+    goal(name + ": first fill", f.emptyFillMs.median(), 1.5 * f.treeMs.median(), reference);
+    std::snprintf(reference, sizeof reference, "the first fill %.2f ms", f.emptyFillMs.median());
+    goal(name + ": refresh", f.refreshMs.median(), f.emptyFillMs.median(), reference);
+    std::snprintf(reference, sizeof reference, "a fill over a build %.2f ms", f.fillMs.median());
     goal(name + ": refresh", f.refreshMs.median(), f.fillMs.median(), reference);
   }
   const auto small = figures.find(Shape(8, 64)), large = figures.find(Shape(8, 256));
   if (small != figures.end() && large != figures.end()) {
     char reference[64];
-    std::snprintf(reference, sizeof reference, "4.5 x the 8 x 64 fill %.2f ms", small->second.fillMs.median());
-    goal("8 x 256: first fill", large->second.fillMs.median(), 4.5 * small->second.fillMs.median(), reference);
+    std::snprintf(reference, sizeof reference, "4.5 x the 8 x 64 fill %.2f ms", small->second.emptyFillMs.median());
+    goal("8 x 256: first fill", large->second.emptyFillMs.median(), 4.5 * small->second.emptyFillMs.median(),
+         reference);
   }
 }
 

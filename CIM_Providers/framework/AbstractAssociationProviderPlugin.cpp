@@ -1,6 +1,7 @@
 #include "CIM_Providers/framework/AbstractAssociationProviderPlugin.h"
 
 #include <cctype>
+#include <unordered_map>
 #include <utility>
 
 #include "CIM_Providers/framework/values/CIMException.h"
@@ -111,6 +112,26 @@ void AbstractAssociationProviderPlugin::pairEnds(std::vector<CIMInstance>& antec
       std::vector<CIMProperty> extra;
       if (!MatchInstances(antecedents[a], dependents[d], extra)) continue;
       pairs.push_back(EndPair{a, d, std::move(extra)});
+      if (m_firstMatchOnly) break;
+    }
+  }
+}
+
+void AbstractAssociationProviderPlugin::pairByKeys(size_t antecedentCount, size_t dependentCount,
+                                                   const EndKey& antecedentKey, const EndKey& dependentKey,
+                                                   std::vector<EndPair>& pairs, const PairProperties& extra) const {
+  // The dependents' positions by key, each list in answer order.
+  std::unordered_map<std::string, std::vector<size_t>> byKey;
+  for (size_t d = 0; d < dependentCount; ++d) {
+    if (std::optional<std::string> key = dependentKey(d)) byKey[std::move(*key)].push_back(d);
+  }
+  for (size_t a = 0; a < antecedentCount; ++a) {
+    const std::optional<std::string> key = antecedentKey(a);
+    if (!key) continue;
+    const auto partners = byKey.find(*key);
+    if (partners == byKey.end()) continue;
+    for (size_t d : partners->second) {
+      pairs.push_back(EndPair{a, d, extra ? extra(a, d) : std::vector<CIMProperty>()});
       if (m_firstMatchOnly) break;
     }
   }

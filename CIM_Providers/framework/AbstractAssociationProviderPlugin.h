@@ -4,7 +4,9 @@
 // belong together; the base derives every CIM operation from that by
 // enumerating both ends through the framework facade.
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,15 @@ class AbstractAssociationProviderPlugin : public AbstractInstanceProviderPlugin 
   // partners faster, in the same order.
   virtual void pairEnds(std::vector<CIMInstance>& antecedents, std::vector<CIMInstance>& dependents,
                         std::vector<EndPair>& pairs);
+  // The pairs pairEnds promises when two ends belong together exactly when
+  // their match keys are equal, with each end's key read once: the i-th
+  // end's key, or nothing for an end that pairs with nothing (every
+  // dependent is read first, in order, then every antecedent). `extra`, when
+  // given, makes the further properties of each pair.
+  using EndKey = std::function<std::optional<std::string>(size_t)>;
+  using PairProperties = std::function<std::vector<CIMProperty>(size_t antecedent, size_t dependent)>;
+  void pairByKeys(size_t antecedentCount, size_t dependentCount, const EndKey& antecedentKey,
+                  const EndKey& dependentKey, std::vector<EndPair>& pairs, const PairProperties& extra = nullptr) const;
 
   // Set by a concrete constructor to pair each antecedent with its first
   // matching dependent only.

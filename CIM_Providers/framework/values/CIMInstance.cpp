@@ -101,11 +101,7 @@ CIMObjectPath CIMInstance::takePath() {
   // Moving a property carries what copying it would: the active member only.
   std::vector<CIMProperty> keys;
   keys.reserve(getKeyPropertyCount());
-  if (m_keysSeparate) {
-    for (CIMProperty& key : m_keyProperties) keys.push_back(std::move(key));
-  } else {
-    for (uint32_t position : m_keyPositions) keys.push_back(std::move(m_properties[position]));
-  }
+  moveKeysInto(keys);
   CIMObjectPath path(std::move(m_hostName), std::move(m_nameSpace), std::move(m_className), std::move(keys));
   m_hostName.clear();
   m_nameSpace.clear();
@@ -192,13 +188,7 @@ void CIMInstance::removeAllProperties() {
 
 void CIMInstance::takeKeysAndOthers(std::vector<CIMProperty>& keys, std::vector<CIMProperty>& others) {
   // Each property moves on as its copy would be: its active member only.
-  if (m_keysSeparate) {
-    for (CIMProperty& key : m_keyProperties) keys.push_back(std::move(key));
-  } else {
-    // Until keys are separate, the properties the key list points at are
-    // exactly the keys as they were added.
-    for (uint32_t position : m_keyPositions) keys.push_back(std::move(m_properties[position]));
-  }
+  moveKeysInto(keys);
   for (size_t i = 0, next = 0; i < m_properties.size(); ++i) {
     const bool inKeyList = !m_keysSeparate && next < m_keyPositions.size() && m_keyPositions[next] == i;
     if (inKeyList) {
@@ -208,6 +198,16 @@ void CIMInstance::takeKeysAndOthers(std::vector<CIMProperty>& keys, std::vector<
     if (!m_properties[i].m_isKey) others.push_back(std::move(m_properties[i]));
   }
   removeAllProperties();
+}
+
+void CIMInstance::moveKeysInto(std::vector<CIMProperty>& keys) {
+  if (m_keysSeparate) {
+    for (CIMProperty& key : m_keyProperties) keys.push_back(std::move(key));
+    return;
+  }
+  // Until keys are separate, the properties the key list points at are
+  // exactly the keys as they were added.
+  for (uint32_t position : m_keyPositions) keys.push_back(std::move(m_properties[position]));
 }
 
 void CIMInstance::separateKeys() {

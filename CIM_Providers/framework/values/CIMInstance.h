@@ -84,6 +84,9 @@ class CIMInstance {
   // Gives the key list copies of its own, before a property that may be a
   // key is handed out for change.
   void separateKeys();
+  // Moves the key list's properties to the end of `keys`; the properties
+  // they were moved from are left for the caller to drop.
+  void moveKeysInto(std::vector<CIMProperty>& keys);
 
   std::string m_hostName;
   std::string m_nameSpace;

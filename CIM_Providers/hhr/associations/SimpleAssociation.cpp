@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 #include "CIM_Providers/framework/os/KyvOs.h"
@@ -74,27 +73,22 @@ void SimpleAssociation::addPairProperties(const CIMInstance& antecedent, const C
 void SimpleAssociation::pairEnds(std::vector<CIMInstance>& antecedents, std::vector<CIMInstance>& dependents,
                                  std::vector<EndPair>& pairs) {
   const bool logsFaulty = m_row.rule == MatchRule::FirstValue;
-  // The dependents' positions by match value, each list in answer order.
-  std::unordered_map<std::string, std::vector<size_t>> byValue;
-  for (size_t d = 0; d < dependents.size(); ++d) {
-    if (logsFaulty && lacksIdentifier(dependents[d], m_row.dependentProperty, m_row.key)) continue;
-    std::optional<std::string> value = dependentMatchValue(m_row.rule, dependents[d], m_row.dependentProperty);
-    if (value) byValue[*value].push_back(d);
-  }
-  for (size_t a = 0; a < antecedents.size(); ++a) {
-    if (logsFaulty && lacksIdentifier(antecedents[a], m_row.antecedentProperty, m_row.key)) continue;
-    std::optional<std::string> value =
-        antecedentMatchValue(m_row.rule, antecedents[a], m_row.antecedentProperty, m_row.dependentProperty);
-    if (!value) continue;
-    auto partners = byValue.find(*value);
-    if (partners == byValue.end()) continue;
-    for (size_t d : partners->second) {
-      std::vector<CIMProperty> extra;
-      addPairProperties(antecedents[a], dependents[d], extra);
-      pairs.push_back(EndPair{a, d, std::move(extra)});
-      if (m_firstMatchOnly) break;
-    }
-  }
+  pairByKeys(
+      antecedents.size(), dependents.size(),
+      [&](size_t a) -> std::optional<std::string> {
+        if (logsFaulty && lacksIdentifier(antecedents[a], m_row.antecedentProperty, m_row.key)) return std::nullopt;
+        return antecedentMatchValue(m_row.rule, antecedents[a], m_row.antecedentProperty, m_row.dependentProperty);
+      },
+      [&](size_t d) -> std::optional<std::string> {
+        if (logsFaulty && lacksIdentifier(dependents[d], m_row.dependentProperty, m_row.key)) return std::nullopt;
+        return dependentMatchValue(m_row.rule, dependents[d], m_row.dependentProperty);
+      },
+      pairs,
+      [&](size_t a, size_t d) {
+        std::vector<CIMProperty> extra;
+        addPairProperties(antecedents[a], dependents[d], extra);
+        return extra;
+      });
 }
 
 HHR_NAMESPACE_END

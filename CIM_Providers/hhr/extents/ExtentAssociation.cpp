@@ -1,6 +1,5 @@
 #include "CIM_Providers/hhr/extents/ExtentAssociation.h"
 
-#include <unordered_map>
 #include <utility>
 
 #include "CIM_Providers/framework/CommonFunctions.h"
@@ -100,21 +99,9 @@ bool ExtentAssociation::MatchInstances(CIMInstance& antecedent, CIMInstance& dep
 
 void ExtentAssociation::pairEnds(std::vector<CIMInstance>& antecedents, std::vector<CIMInstance>& dependents,
                                  std::vector<EndPair>& pairs) {
-  // The dependents' positions by key, each list in answer order.
-  std::unordered_map<std::string, std::vector<size_t>> byKey;
-  for (size_t d = 0; d < dependents.size(); ++d) {
-    if (std::optional<std::string> key = dependentKey(dependents[d])) byKey[std::move(*key)].push_back(d);
-  }
-  for (size_t a = 0; a < antecedents.size(); ++a) {
-    const std::optional<std::string> key = antecedentKey(antecedents[a]);
-    if (!key) continue;
-    const auto partners = byKey.find(*key);
-    if (partners == byKey.end()) continue;
-    for (size_t d : partners->second) {
-      pairs.push_back(EndPair{a, d, {}});
-      if (m_firstMatchOnly) break;
-    }
-  }
+  pairByKeys(
+      antecedents.size(), dependents.size(), [&](size_t a) { return antecedentKey(antecedents[a]); },
+      [&](size_t d) { return dependentKey(dependents[d]); }, pairs);
 }
 
 bool ExtentAssociation::passesFilters(const CIMObjectPath& source, const std::string& role,

@@ -4,8 +4,8 @@
 
 #include <string.h>
 
-#include "RaidLib/Util/StorDebug.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidLib/Util/StorLibGlobals.h"
 #include "RaidLib/Util/osThreadLocker.h"
 #include "RaidModel/Implementation/Harnoke/ZeltLib.h"

@@ -11,7 +11,7 @@
 
 #include "RaidLib/Util/Addr.h"
 #include "RaidLib/Util/Ret.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidLib/Util/StorFlavour.h"
 
 STOR_NAMESPACE_BEGIN

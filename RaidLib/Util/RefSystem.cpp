@@ -1,6 +1,6 @@
 #include "RaidLib/Util/RefSystem.h"
 
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidLib/Util/osThreadLockerGrabber.h"
 #include "RaidModel/Interface/Tree/System.h"
 

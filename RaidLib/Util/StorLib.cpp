@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "RaidLib/Util/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
 #include "RaidLib/Util/StorLibGlobals.h"
 #include "RaidLib/Util/osThreadLocker.h"
 #include "RaidModel/Interface/Tree/System.h"

@@ -1,6 +1,6 @@
 #include "RaidLib/Util/StorLibPlugin.h"
 
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Interface/Tree/System.h"
 
 STOR_NAMESPACE_BEGIN

@@ -12,7 +12,7 @@
 #include "RaidLib/Util/Addr.h"
 #include "RaidLib/Util/ControllerStatusTexts.h"
 #include "RaidLib/Util/Ret.h"
-#include "RaidLib/Util/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
 #include "RaidLib/Util/StorLibGlobals.h"
 #include "RaidLib/Util/SystemPaths.h"
 

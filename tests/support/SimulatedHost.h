@@ -6,7 +6,7 @@
 // the roots and clocks set are the storage library's.
 #include <sys/stat.h>
 
-#include "RaidLib/Util/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
 #include "sim/ControllerSimulator.h"

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "RaidLib/Util/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
 #include "RaidLib/Util/SystemPaths.h"
 #include "support/StorTestRoot.h"
 #include "support/TempDir.h"

@@ -5,7 +5,7 @@
 
 #include <string.h>
 
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidLib/Util/VirtualPoolSpec.h"
 #include "RaidLib/Util/VirtualVolumeSpec.h"
 #include "RaidModel/Implementation/Harnoke/JovReplyReaders.h"

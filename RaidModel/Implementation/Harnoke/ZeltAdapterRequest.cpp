@@ -1,6 +1,6 @@
 #include "RaidModel/Implementation/Harnoke/ZeltAdapterRequest.h"
 
-#include "RaidLib/Util/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
 
 STOR_NAMESPACE_BEGIN
 

@@ -3,7 +3,7 @@
 
 #include "RaidModel/Implementation/Harnoke/ZeltAdapter.h"
 
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Implementation/Harnoke/JovReplyReaders.h"
 #include "RaidModel/Implementation/Harnoke/JovStorEvent.h"
 #include "RaidModel/Implementation/Harnoke/ZeltAdapterRequest.h"

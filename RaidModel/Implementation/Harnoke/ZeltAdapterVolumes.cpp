@@ -2,7 +2,7 @@
 
 #include "RaidModel/Implementation/Harnoke/ZeltAdapter.h"
 
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidLib/Util/VirtualVolumeSpec.h"
 #include "RaidModel/Implementation/Harnoke/ZeltAdapterRequest.h"
 #include "RaidModel/Implementation/Harnoke/ZeltVirtualPool.h"

@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "RaidLib/Util/ByteRecord.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Implementation/Harnoke/JovIoctl.h"
 
 STOR_NAMESPACE_BEGIN

@@ -1,6 +1,6 @@
 #include "RaidModel/Implementation/Harnoke/ZeltLogicalDevice.h"
 
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Implementation/Harnoke/JovReplyReaders.h"
 #include "RaidModel/Implementation/Harnoke/ZeltObjectFields.h"
 #include "RaidModel/Implementation/Harnoke/ZeltUtil.h"

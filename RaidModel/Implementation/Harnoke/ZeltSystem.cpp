@@ -1,7 +1,7 @@
 #include "RaidModel/Implementation/Harnoke/ZeltSystem.h"
 
-#include "RaidLib/Util/StorDebug.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Implementation/Harnoke/ZeltConfigBuilder.h"
 #include "RaidModel/Implementation/Harnoke/ZeltServiceStatus.h"
 

@@ -6,7 +6,7 @@
 #include "RaidLib/Util/BoundedCopy.h"
 #include "RaidLib/Util/Progress.h"
 #include "RaidLib/Util/ProgressCollection.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Interface/Adapter/AdapterFeatures.h"
 #include "RaidModel/Interface/Tree/EntryAt.h"
 

@@ -1,4 +1,4 @@
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Interface/Adapter/Adapter.h"
 
 // The controller-level operations that only a controller family can carry out:

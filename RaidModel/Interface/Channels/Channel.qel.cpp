@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "RaidLib/Util/SimpleXmlParser.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Interface/Devices/CDROMDrive.h"
 #include "RaidModel/Interface/Tree/DropEntry.h"
 #include "RaidModel/Interface/Enclosures/Safte/Enclosure.h"

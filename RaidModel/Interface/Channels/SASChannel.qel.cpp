@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "RaidLib/Util/SimpleXmlParser.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Serialization/Writer.h"
 
 STOR_NAMESPACE_BEGIN

@@ -4,7 +4,7 @@
 
 #include "RaidLib/Util/BoundedCopy.h"
 #include "RaidLib/Util/SimpleXmlParser.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidLib/Util/XmlEntities.h"
 #include "RaidModel/Interface/Tree/UnsetField.h"
 #include "RaidModel/Serialization/Writer.h"

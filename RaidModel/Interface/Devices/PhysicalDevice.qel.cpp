@@ -7,7 +7,7 @@
 #include "RaidLib/Util/AddrType.h"
 #include "RaidLib/Util/BoundedCopy.h"
 #include "RaidLib/Util/SimpleXmlParser.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidLib/Util/XmlEntities.h"
 #include "RaidLib/Util/XmlPendingAttributes.h"
 #include "RaidModel/Interface/Adapter/Adapter.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "RaidLib/Util/SimpleXmlParser.h"
-#include "RaidLib/Util/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
 #include "RaidModel/Interface/Library/PlaybackEntryLog.h"
 #include "RaidModel/Interface/Tree/System.h"
 

@@ -9,7 +9,7 @@
 #include <mutex>
 
 #include "RaidLib/Util/SimpleXmlParser.h"
-#include "RaidLib/Util/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
 #include "RaidLib/Util/XmlDocumentCheck.h"
 #include "RaidModel/Interface/Library/PlaybackEntryLog.h"
 #include "RaidModel/Interface/Tree/System.h"

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "RaidLib/Util/ProgressCollection.h"
-#include "RaidLib/Util/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
 #include "RaidModel/Interface/Adapter/Adapter.h"
 #include "RaidModel/Interface/Devices/HardDrive.h"
 #include "RaidModel/Interface/Logical/LogicalDrive.h"

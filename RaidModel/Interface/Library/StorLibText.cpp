@@ -8,8 +8,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "RaidLib/Util/StorDebug.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidModel/Interface/Tree/System.h"
 #include "RaidModel/Serialization/XMLWriter.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Interface/Adapter/Adapter.h"
 #include "RaidModel/Interface/Tree/FilterCollection.h"
 #include "RaidModel/Interface/Devices/HardDrive.h"

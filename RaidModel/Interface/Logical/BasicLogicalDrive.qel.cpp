@@ -4,7 +4,7 @@
 #include <strings.h>
 
 #include "RaidLib/Util/SimpleXmlParser.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidLib/Util/XmlEntities.h"
 #include "RaidLib/Util/XmlPendingAttributes.h"
 #include "RaidModel/Interface/Adapter/Adapter.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "RaidLib/Util/SimpleXmlParser.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidLib/Util/XmlPendingAttributes.h"
 #include "RaidModel/Interface/Channels/Channel.h"
 #include "RaidModel/Interface/Devices/HardDrive.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Interface/Tiering/LogicalDevice.h"
 #include "RaidModel/Interface/Tiering/VirtualPool.h"
 #include "RaidModel/Interface/Tiering/VirtualVolume.h"

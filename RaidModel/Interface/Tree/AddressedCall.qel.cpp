@@ -1,6 +1,6 @@
 #include "RaidLib/Util/AddressedCall.h"
 
-#include "RaidLib/Util/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
 #include "RaidModel/Interface/Tree/System.h"
 
 STOR_NAMESPACE_BEGIN

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "RaidLib/Util/SimpleXmlParser.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Interface/Tree/AppendEntry.h"
 
 STOR_NAMESPACE_BEGIN

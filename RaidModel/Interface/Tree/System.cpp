@@ -5,7 +5,7 @@
 
 #include "RaidLib/Util/Ret.h"
 #include "RaidLib/Util/SimpleXmlParser.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidLib/Util/osThreadLockerGrabber.h"
 #include "RaidModel/Interface/Adapter/Adapter.h"
 #include "RaidModel/Interface/Tree/EntryAt.h"

@@ -4,7 +4,7 @@
 
 #include <sys/stat.h>
 
-#include "RaidLib/Util/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
 #include "sim/ControllerSimulator.h"

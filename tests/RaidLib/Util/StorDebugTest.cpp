@@ -1,4 +1,4 @@
-#include "RaidLib/Util/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
 
 #include <gtest/gtest.h>
 #include <sys/ipc.h>
@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "RaidLib/Util/StorDebugInfo.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebugInfo.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
 #include "support/TempDir.h"

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "RaidLib/Util/StorDebug.h"
-#include "RaidLib/Util/StorDebugInfo.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebugInfo.h"
 #include "RaidLib/Util/StorLibInit.h"
 #include "RaidLib/Util/SystemPaths.h"
 #include "RaidModel/Interface/Tree/System.h"

@@ -7,7 +7,7 @@
 #include "RaidLib/Util/Addr.h"
 #include "RaidLib/Util/ControllerStatusTexts.h"
 #include "RaidLib/Util/Ret.h"
-#include "RaidLib/Util/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
 #include "RaidLib/Util/StorLibGlobals.h"
 
 namespace qelprobe {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "RaidLib/Util/BoundedCopy.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidLib/Util/VStream.h"
 #include "RaidModel/Implementation/Qel/Common/QelHelper.h"
 #include "RaidModel/Implementation/Qel/Logical/QelLogicalDriveInfo.h"

@@ -10,8 +10,8 @@
 
 #include "RaidLib/Util/Addr.h"
 #include "RaidLib/Util/SMPCommand.h"
-#include "RaidLib/Util/StorDebug.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidLib/Util/StorOSFunctions.h"
 #include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
 #include "RaidModel/Implementation/Qel/Adapter/QelAdapterRecords.h"

@@ -12,7 +12,7 @@
 #include "RaidLib/Util/Addr.h"
 #include "RaidLib/Util/ByteRecord.h"
 #include "RaidLib/Util/SMPCommand.h"
-#include "RaidLib/Util/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
 #include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
 #include "RaidModel/Implementation/Qel/Common/QelErrorLines.h"
 #include "RaidModel/Implementation/Qel/Channels/QelExpanderInfo.h"

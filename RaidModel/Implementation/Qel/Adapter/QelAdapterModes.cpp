@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "RaidLib/Util/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
 #include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
 #include "RaidModel/Implementation/Qel/Adapter/QelAdapterRecords.h"
 #include "RaidModel/Implementation/Qel/Adapter/QelAdapterStatus.h"

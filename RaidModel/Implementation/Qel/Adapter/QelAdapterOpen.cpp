@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "RaidLib/Util/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
 #include "RaidLib/Util/StorOSFunctions.h"
 #include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
 #include "RaidModel/Implementation/Qel/Common/QelErrorLines.h"

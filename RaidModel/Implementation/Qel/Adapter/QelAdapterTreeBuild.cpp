@@ -10,8 +10,8 @@
 #include <new>
 
 #include "RaidLib/Util/ByteRecord.h"
-#include "RaidLib/Util/StorDebug.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
 #include "RaidModel/Implementation/Qel/Logical/QelBasicLogicalDrive.h"
 #include "RaidModel/Implementation/Qel/Common/QelErrorLines.h"

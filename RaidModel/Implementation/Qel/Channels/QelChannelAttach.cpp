@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "RaidLib/Util/StorDebug.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Implementation/Qel/Common/QelErrorLines.h"
 #include "RaidModel/Interface/Channels/Channel.h"
 #include "RaidModel/Interface/Devices/PhysicalDevice.h"

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "RaidLib/Util/StorDebug.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Implementation/Qel/Channels/QelChannelAttach.h"
 #include "RaidModel/Implementation/Qel/Common/QelErrorLines.h"
 #include "RaidModel/Implementation/Qel/Devices/QelHardDrive.h"

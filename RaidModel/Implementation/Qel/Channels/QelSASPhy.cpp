@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "RaidLib/Util/StorDebug.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
 #include "RaidModel/Implementation/Qel/Adapter/QelAdapterRecords.h"
 #include "RaidModel/Implementation/Qel/Common/QelErrorLines.h"

@@ -1,7 +1,7 @@
 #include "RaidModel/Implementation/Qel/Channels/QelSATAChannel.h"
 
-#include "RaidLib/Util/StorDebug.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
 
 STOR_NAMESPACE_BEGIN

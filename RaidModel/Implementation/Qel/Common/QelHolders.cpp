@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "RaidLib/Util/StorDebug.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 
 STOR_NAMESPACE_BEGIN
 

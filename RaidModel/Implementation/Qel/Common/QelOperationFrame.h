@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "RaidLib/Util/Ret.h"
-#include "RaidLib/Util/StorDebug.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Implementation/Qel/Common/QelErrorLines.h"
 #include "RaidModel/Implementation/Qel/Logical/RezWriteHandleGrabber.h"
 #include "RaidModel/Interface/Adapter/Adapter.h"

@@ -5,8 +5,8 @@
 #include <new>
 
 #include "RaidLib/Util/Addr.h"
-#include "RaidLib/Util/StorDebug.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Implementation/Qel/Common/QelHelper.h"
 #include "RaidModel/Implementation/Qel/Common/QelRecordValues.h"
 #include "RaidModel/Interface/Adapter/Adapter.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "RaidLib/Util/StorDebug.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
 #include "RaidModel/Implementation/Qel/Enclosures/QelEnclosure.h"
 #include "RaidModel/Implementation/Qel/Devices/QelHardDrive.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Implementation/Qel/Devices/QelPhysicalDeviceAttach.h"
 #include "RaidModel/Interface/Devices/HardDrive.h"
 #include "RaidModel/Interface/Devices/PhysicalDevice.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "RaidLib/Util/SCSICommand.h"
-#include "RaidLib/Util/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
 #include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
 #include "RaidModel/Implementation/Qel/Common/QelHelper.h"
 #include "RaidModel/Implementation/Qel/Devices/QelInquiryReplies.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <new>
 
-#include "RaidLib/Util/StorDebug.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
 #include "RaidModel/Implementation/Qel/Devices/QelAttachmentCall.h"
 #include "RaidModel/Implementation/Qel/Common/QelOperationFrame.h"

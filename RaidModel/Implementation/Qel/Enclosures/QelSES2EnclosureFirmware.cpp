@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "RaidLib/Util/SCSICommand.h"
-#include "RaidLib/Util/StorDebug.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Implementation/Qel/Common/QelErrorLines.h"
 #include "RaidModel/Implementation/Qel/Devices/QelFirmwareImage.h"
 #include "RaidModel/Implementation/Qel/Common/QelRecordValues.h"

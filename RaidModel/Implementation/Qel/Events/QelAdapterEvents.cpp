@@ -8,8 +8,8 @@
 #include <string>
 
 #include "RaidLib/Util/SimpleXmlParser.h"
-#include "RaidLib/Util/StorDebug.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidLib/Util/StorEventCollection.h"
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"

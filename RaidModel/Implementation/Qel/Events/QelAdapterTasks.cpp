@@ -13,7 +13,7 @@
 #include "RaidLib/Util/Progress.h"
 #include "RaidLib/Util/ProgressCollection.h"
 #include "RaidLib/Util/SCSICommand.h"
-#include "RaidLib/Util/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
 #include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
 #include "RaidModel/Implementation/Qel/Logical/QelBasicLogicalDrive.h"
 #include "RaidModel/Implementation/Qel/Common/QelErrorLines.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <new>
 
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Implementation/Qel/Common/QelErrorLines.h"
 #include "RaidModel/Implementation/Qel/Common/QelHelper.h"
 #include "RaidModel/Implementation/Qel/Logical/QelLogicalDriveInfo.h"

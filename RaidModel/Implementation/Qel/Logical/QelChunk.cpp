@@ -1,7 +1,7 @@
 #include "RaidModel/Implementation/Qel/Logical/QelChunk.h"
 
-#include "RaidLib/Util/StorDebug.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Implementation/Qel/Devices/QelHardDrive.h"
 #include "RaidModel/Serialization/Writer.h"
 #include "rezapi/vocabulary/ByteRecord.h"

@@ -1,7 +1,7 @@
 #include "RaidModel/Implementation/Qel/Logical/RezWriteHandleGrabber.h"
 
-#include "RaidLib/Util/StorDebug.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
 #include "RaidModel/Implementation/Qel/Common/QelErrorLines.h"
 #include "RaidModel/Interface/Logical/Array.h"

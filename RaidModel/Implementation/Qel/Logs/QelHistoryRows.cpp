@@ -8,7 +8,7 @@
 #include <functional>
 #include <limits>
 
-#include "RaidLib/Util/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
 #include "RaidModel/Implementation/Qel/Logs/QelHistoryDictionary.h"
 #include "RaidModel/Implementation/Qel/Logs/QelHistoryFormat.h"
 #include "rezapi/vocabulary/ByteRecord.h"

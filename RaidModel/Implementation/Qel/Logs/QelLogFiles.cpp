@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "RaidLib/Util/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
 #include "RaidLib/Util/VStream.h"
 #include "RaidLib/Util/osFileWriter.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Implementation/Qel/Playback/QelPlaybackPlanner.h"
 #include "RaidModel/Implementation/Qel/Playback/QelPlaybackUnits.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "RaidLib/Util/LogicalDriveSpec.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Implementation/Qel/Playback/QelPlaybackPlanner.h"
 #include "RaidModel/Implementation/Qel/Playback/QelPlaybackUnits.h"
 #include "RaidModel/Interface/Adapter/Adapter.h"

@@ -6,7 +6,7 @@
 #include <array>
 
 #include "RaidLib/Util/LogicalDriveSpec.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Implementation/Qel/Playback/QelPlaybackPlanner.h"
 #include "RaidModel/Interface/Devices/HardDrive.h"
 

@@ -6,7 +6,7 @@
 // Each creation is followed by a rebuild of the live controller, so live
 // objects are always looked up again by controller ID afterwards.
 
-#include "RaidLib/Util/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
 #include "RaidModel/Implementation/Qel/Playback/QelPlaybackState.h"
 #include "RaidModel/Implementation/Qel/Playback/QelPlaybackUnits.h"
 #include "RaidModel/Interface/Adapter/Adapter.h"

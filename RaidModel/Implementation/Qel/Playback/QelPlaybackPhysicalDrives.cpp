@@ -6,7 +6,7 @@
 // is only ever added: a live drive that already has it is left alone.
 
 #include "RaidLib/Util/Addr.h"
-#include "RaidLib/Util/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
 #include "RaidModel/Implementation/Qel/Playback/QelPlaybackState.h"
 #include "RaidModel/Implementation/Qel/Common/QelRecordValues.h"
 #include "RaidModel/Interface/Adapter/Adapter.h"

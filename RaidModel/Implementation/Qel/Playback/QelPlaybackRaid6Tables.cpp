@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Implementation/Qel/Playback/QelPlaybackPlanner.h"
 
 STOR_NAMESPACE_BEGIN

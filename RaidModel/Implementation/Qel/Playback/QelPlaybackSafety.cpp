@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "RaidLib/Util/AddrType.h"
-#include "RaidLib/Util/StorDebug.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Implementation/Qel/Playback/QelPlaybackState.h"
 #include "RaidModel/Implementation/Qel/Playback/QelPlaybackUnits.h"
 #include "RaidModel/Interface/Adapter/Adapter.h"

@@ -2,7 +2,7 @@
 // member drives of each RAID level.
 
 #include "RaidLib/Util/RaidLevelMinimums.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Implementation/Qel/Playback/QelPlaybackPlanner.h"
 
 STOR_NAMESPACE_BEGIN

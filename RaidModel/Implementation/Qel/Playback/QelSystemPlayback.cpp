@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "RaidLib/Util/StorDebug.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidLib/Util/StorLib.h"
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidModel/Implementation/Qel/Playback/QelPlaybackState.h"

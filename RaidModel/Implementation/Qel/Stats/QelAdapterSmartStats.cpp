@@ -11,7 +11,7 @@
 #include <string>
 
 #include "RaidLib/Util/SCSICommand.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/VStream.h"
 #include "RaidLib/Util/VStreamException.h"

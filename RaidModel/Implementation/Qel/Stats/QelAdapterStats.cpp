@@ -7,8 +7,8 @@
 #include <new>
 #include <string>
 
-#include "RaidLib/Util/StorDebug.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/VStream.h"
 #include "RaidLib/Util/VStreamException.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "RaidLib/Util/SimpleXmlParser.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Interface/Tree/DropEntry.h"
 #include "RaidModel/Interface/Tree/EntryAt.h"
 #include "RaidModel/Interface/Enclosures/Safte/SafteConfig.h"

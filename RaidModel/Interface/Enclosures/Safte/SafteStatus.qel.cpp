@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Interface/Enclosures/Safte/SafteConfig.h"
 #include "RaidModel/Serialization/Writer.h"
 

@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Interface/Enclosures/Ses/SES2EnclosureDevice.h"
 #include "RaidModel/Interface/Enclosures/Ses/SESElement.h"
 

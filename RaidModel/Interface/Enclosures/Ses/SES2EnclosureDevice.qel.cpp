@@ -5,7 +5,7 @@
 
 #include "RaidLib/Util/BoundedCopy.h"
 #include "RaidLib/Util/SimpleXmlParser.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidLib/Util/XmlEntities.h"
 #include "RaidModel/Interface/Tree/DropEntry.h"
 #include "RaidModel/Interface/Tree/EntryAt.h"

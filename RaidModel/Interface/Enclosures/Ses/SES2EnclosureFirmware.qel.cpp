@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidModel/Interface/Tree/FileCloser.h"
 #include "RaidModel/Interface/Enclosures/Ses/SES2EnclosureDevice.h"

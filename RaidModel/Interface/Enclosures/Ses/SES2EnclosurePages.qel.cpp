@@ -7,7 +7,7 @@
 #include <new>
 
 #include "RaidLib/Util/BoundedCopy.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Interface/Channels/SASPhy.h"
 #include "RaidModel/Interface/Enclosures/Ses/SES2EnclosureDevice.h"
 #include "RaidModel/Interface/Enclosures/Ses/SESArrayDeviceSAS.h"

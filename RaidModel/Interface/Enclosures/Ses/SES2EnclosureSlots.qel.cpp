@@ -6,7 +6,7 @@
 #include <string>
 
 #include "RaidLib/Util/BoundedCopy.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Interface/Adapter/Adapter.h"
 #include "RaidModel/Interface/Tree/FilterCollection.h"
 #include "RaidModel/Interface/Devices/HardDrive.h"

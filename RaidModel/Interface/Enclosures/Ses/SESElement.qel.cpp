@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidLib/Util/XmlEntities.h"
 #include "RaidModel/Interface/Enclosures/Ses/EnumSES.h"
 #include "RaidModel/Interface/Enclosures/Ses/SES2EnclosureDevice.h"

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "RaidLib/Util/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
 #include "RaidModel/Implementation/Qel/System/QelSystem.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <fstream>
 
-#include "RaidLib/Util/StorDebug.h"
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Implementation/Harnoke/JovIoctlRecords.h"
 #include "RaidModel/Implementation/Harnoke/ZeltConfigBuilder.h"
 #include "RaidModel/Implementation/Harnoke/ZeltLogicalDevice.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "RaidLib/Util/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
 #include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"

@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "tests/RaidModel/Interface/Enclosures/EnclosureFixtures.h"
-#include "RaidLib/Util/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
 #include "tests/RaidModel/Interface/Enclosures/TfiFiles.h"

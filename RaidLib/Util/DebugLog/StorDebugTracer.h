@@ -4,7 +4,7 @@
 // lock until it is destroyed (writing "name OUT"). The name is not copied: pass
 // a string literal.
 
-#include "RaidLib/Util/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
 
 STOR_NAMESPACE_BEGIN
 

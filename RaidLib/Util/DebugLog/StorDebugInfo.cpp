@@ -1,4 +1,4 @@
-#include "RaidLib/Util/StorDebugInfo.h"
+#include "RaidLib/Util/DebugLog/StorDebugInfo.h"
 
 #include <sys/syscall.h>
 #include <unistd.h>

@@ -1,10 +1,10 @@
-#include "RaidLib/Util/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
 
 #include <cstdarg>
 #include <cstring>
 #include <new>
 
-#include "RaidLib/Util/StorDebugInfo.h"
+#include "RaidLib/Util/DebugLog/StorDebugInfo.h"
 #include "RaidLib/Util/osThreadLockerGrabber.h"
 
 STOR_NAMESPACE_BEGIN

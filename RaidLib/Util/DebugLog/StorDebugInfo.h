@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "RaidLib/Util/Locker.h"
-#include "RaidLib/Util/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebug.h"
 #include "RaidLib/Util/osFileWriter.h"
 
 STOR_NAMESPACE_BEGIN

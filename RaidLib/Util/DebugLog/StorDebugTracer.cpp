@@ -1,6 +1,6 @@
-#include "RaidLib/Util/StorDebugTracer.h"
+#include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 
-#include "RaidLib/Util/StorDebugInfo.h"
+#include "RaidLib/Util/DebugLog/StorDebugInfo.h"
 
 STOR_NAMESPACE_BEGIN
 

@@ -84,7 +84,10 @@ void cleanUpEveryMI() { running->mis.cleanUpEveryMI(running->broker); }
 
 // The cleanup runs on a worker thread and is held inside the teardown (it
 // joins the event listener, asleep on the provider's held clock) while the
-// main thread calls exit(); the clock runs again a little later.
+// main thread calls exit(); the clock runs again a little later, in due
+// order: the process's end then waits its seconds of the provider's time
+// for the cleanup however slowly the cleanup's own work runs, as with a real
+// clock.
 [[noreturn]] void exitWhileTheCleanupRuns(const std::string& root) {
   startProvider(root);
   if (!running->call<bool (*)(int)>("kalvorinTestHoldClock")(2)) std::exit(kClockNotHeld);
@@ -92,7 +95,7 @@ void cleanUpEveryMI() { running->mis.cleanUpEveryMI(running->broker); }
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   std::thread([] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    running->call<void (*)()>("kalvorinTestReleaseClock")();
+    running->call<void (*)()>("kalvorinTestReleaseClockInDueOrder")();
   }).detach();
   std::exit(0);
 }
@@ -137,6 +140,7 @@ TEST(KalvorinExit, TheProcessEndsAfterTheCleanupRunningBesideIt) {
   EXPECT_EQ(outcome, "");
   EXPECT_EQ(occurrences(log, "EXIT  : terminate"), 1u) << tail(log);
   EXPECT_EQ(log.find("The process ends with the provider up"), std::string::npos) << tail(log);
+  EXPECT_EQ(log.find("A provider teardown still runs after"), std::string::npos) << tail(log);
 }
 
 }  // namespace

@@ -6,9 +6,14 @@
 // a time, and each step returns once the threads it woke are asleep again,
 // so "within six seconds" and "the next ten cycles" are counted in the
 // threads' own seconds. Wall time moves with it (the monitor's timers read
-// wall time).
+// wall time). Released in due order, it runs on without a test, at most
+// kDueOrderSpeed times as fast as real time: sleeps end one due time after
+// another, so a long sleep never carries the time past a shorter one, and a
+// thread doing real work meanwhile (a teardown the process's end waits for
+// a bounded time) has about that share of the bound in real time.
 #include <sys/time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -35,7 +40,7 @@ class ProviderTestClock : public CIM_NS::ClockSource {
   void sleepMs(uint64_t ms) override {
     std::unique_lock<std::mutex> lock(mutex_);
     const uint64_t due = nowMs_ + ms;
-    if (!held_) {
+    if (!held_ && !inDueOrder_) {
       nowMs_ = due;
       lock.unlock();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -43,8 +48,19 @@ class ProviderTestClock : public CIM_NS::ClockSource {
     }
     const auto sleeper = dues_.insert(due);
     changed_.notify_all();
-    changed_.wait(lock, [&] { return !held_ || nowMs_ >= due; });
-    if (nowMs_ < due) nowMs_ = due;
+    while (nowMs_ < due) {
+      if (held_ || (inDueOrder_ && *dues_.begin() < due)) {
+        changed_.wait(lock);
+      } else if (!inDueOrder_) {
+        nowMs_ = due;
+      } else {
+        const uint64_t realMs = std::max<uint64_t>(1, (due - nowMs_) / kDueOrderSpeed);
+        lock.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(realMs));
+        lock.lock();
+        if (!held_ && *dues_.begin() == due) nowMs_ = std::max(nowMs_, due);
+      }
+    }
     dues_.erase(sleeper);
     changed_.notify_all();
   }
@@ -66,20 +82,24 @@ class ProviderTestClock : public CIM_NS::ClockSource {
     return changed_.wait_for(lock, kSettleLimit,
                              [&] { return dues_.size() >= before && (dues_.empty() || *dues_.begin() > nowMs_); });
   }
-  // Sleeps run free again; the waiting ones end at once.
-  void release() {
+  // Sleeps run free again; the waiting ones end at once, or, in due order,
+  // one due time after another.
+  void release(bool inDueOrder) {
     std::lock_guard<std::mutex> lock(mutex_);
     held_ = false;
+    inDueOrder_ = inDueOrder;
     changed_.notify_all();
   }
 
  private:
   static constexpr uint64_t kStartMs = 1700000000000ull;
   static constexpr std::chrono::seconds kSettleLimit{5};
+  static constexpr uint64_t kDueOrderSpeed = 4;
   std::mutex mutex_;
   std::condition_variable changed_;
   uint64_t nowMs_ = 0;
   bool held_ = false;
+  bool inDueOrder_ = false;
   std::multiset<uint64_t> dues_;
 };
 
@@ -105,4 +125,8 @@ extern "C" __attribute__((visibility("default"))) bool kalvorinTestStepClock(uin
   return testClock().step(ms);
 }
 
-extern "C" __attribute__((visibility("default"))) void kalvorinTestReleaseClock() { testClock().release(); }
+extern "C" __attribute__((visibility("default"))) void kalvorinTestReleaseClock() { testClock().release(false); }
+
+extern "C" __attribute__((visibility("default"))) void kalvorinTestReleaseClockInDueOrder() {
+  testClock().release(true);
+}

@@ -10,7 +10,10 @@
 // too the CPU of one container round trip through the library. Machines: 8
 // controllers of 64 and of 256 drives, and 1, 2 and 4 controllers of 64
 // drives, so that the CPU per controller shows whether it stays flat as
-// controllers are added. Each figure is the median of its repetitions with
+// controllers are added. The per-controller CPU of 1 and 8 controllers is
+// also measured with the two machines alternated in every repetition, so
+// that both see the same moment of a shared machine; the ratio is taken
+// within each repetition. Each figure is the median of its repetitions with
 // the spread; after the runs the goals are printed with their figures and
 // references. The program asserts nothing.
 
@@ -116,6 +119,14 @@ struct ShapeFigures {
 };
 std::map<Shape, ShapeFigures> figures;
 
+// First-build CPU per controller of one and of eight controllers, measured
+// in turn within each repetition, and the ratio of each pair.
+const Shape kOneController(1, 64), kEightControllers(8, 64);
+struct AlternatedFigures {
+  Figure oneMs, eightMs, ratio;
+};
+AlternatedFigures alternated;
+
 // What the calling thread spent on `call`.
 struct Cost {
   double wall = 0, cpu = 0, wait = 0, waits = 0, fibs = 0, xml = 0;
@@ -185,6 +196,37 @@ void BM_Rebuild(benchmark::State& state) {
   }
   lib.freeBuffer(text);
   record(state, total, figures[machine.shape()].rebuild);
+}
+
+// First-build CPU per controller of the machine of that shape, built for
+// this turn (its recording build warms it as in the other figures).
+double firstBuildCpuPerController(const Shape& shape, int builds) {
+  current.reset();
+  current = std::make_unique<Machine>(shape);
+  double cpu = 0;
+  for (int i = 0; i < builds; ++i) {
+    QelLib lib;
+    char* text = nullptr;
+    cpu += timedBuild(*current, lib, text).cpu;
+    lib.freeBuffer(text);
+  }
+  return cpu * 1000 / builds / shape.first;
+}
+
+// One and eight controllers in turn, so that a drift of the machine's speed
+// between the shapes' own runs does not enter their ratio.
+void BM_PerControllerAlternated(benchmark::State& state) {
+  double one = 0, eight = 0;
+  for (auto _ : state) {
+    one = firstBuildCpuPerController(kOneController, 2);
+    eight = firstBuildCpuPerController(kEightControllers, 2);
+  }
+  current.reset();
+  alternated.oneMs.add(one);
+  alternated.eightMs.add(eight);
+  alternated.ratio.add(one > 0 ? eight / one : 0);
+  state.counters["one_ms"] = one;
+  state.counters["eight_ms"] = eight;
 }
 
 // The CPU of one container round trip through the export frame, the
@@ -293,6 +335,13 @@ void printGoals() {
     goal("CPU per controller with 8 controllers", eight->second.build.cpuMs.median() / 8, 1.2 * perOne, "ms",
          reference);
   }
+  if (!alternated.ratio.empty()) {
+    std::printf(" CPU of a first build per controller, 1 and 8 controllers alternated: 1: %s ms, 8: %s ms\n",
+                alternated.oneMs.text().c_str(), alternated.eightMs.text().c_str());
+    std::printf("   8 against 1 within each repetition: %s\n", alternated.ratio.text().c_str());
+    goal("CPU per controller with 8, alternated (ratio)", alternated.ratio.median(), 1.2, "x",
+         "to one controller in the same repetition");
+  }
 }
 
 }  // namespace
@@ -300,6 +349,8 @@ void printGoals() {
 int main(int argc, char** argv) {
   for (uint32_t controllers : {1u, 2u, 4u, 8u}) registerFor(controllers, 64);
   registerFor(8, 256);
+  benchmark::RegisterBenchmark("BM_PerControllerAlternated", BM_PerControllerAlternated)
+      ->Iterations(1)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchsupport::WaitLedger waits;

@@ -128,15 +128,24 @@ ControllerSimulator::HostDiskKey ControllerSimulator::hostDiskKeyOf(size_t contr
   return key;
 }
 
+void ControllerSimulator::noteAsked(size_t controller) {
+  if (controller >= askedSinceSync_.size()) askedSinceSync_.resize(controllers_.size(), false);
+  if (askedSinceSync_[controller]) return;
+  askedSinceSync_[controller] = true;
+  asked_.push_back(controller);
+}
+
 void ControllerSimulator::syncHostDisks() {
   if (hostDisksStale_.exchange(false) || hostDiskKeys_.size() != controllers_.size()) {
     hostDiskKeys_.assign(controllers_.size(), HostDiskKey{});
     for (size_t i = 0; i < controllers_.size(); ++i) syncHostDisksOf(i);
-    return;
+  } else {
+    for (size_t i : asked_) {
+      if (!(hostDiskKeyOf(i) == hostDiskKeys_[i])) syncHostDisksOf(i);
+    }
   }
-  for (size_t i = 0; i < controllers_.size(); ++i) {
-    if (!(hostDiskKeyOf(i) == hostDiskKeys_[i])) syncHostDisksOf(i);
-  }
+  for (size_t i : asked_) askedSinceSync_[i] = false;
+  asked_.clear();
 }
 
 // With each number once (the usual table) an entry decides for itself and
@@ -388,6 +397,7 @@ uint32_t ControllerSimulator::driveReads(int controller, int drive) {
 int ControllerSimulator::controllerIoctl(int controller, unsigned long request, void* arg) {
   // The controller's jobs go on with the clock between the host's requests.
   SimController& c = *controllers_[static_cast<size_t>(controller)];
+  noteAsked(static_cast<size_t>(controller));
   c.jobs().advance(clockMonotonicMs(), c.aif());
   if (request == REZCTL_OPEN_GET_ADAPTER_FIB || request == REZCTL_GET_NEXT_ADAPTER_FIB ||
       request == REZCTL_CLOSE_GET_ADAPTER_FIB) {

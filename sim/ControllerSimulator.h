@@ -156,11 +156,14 @@ class ControllerSimulator : public OsDriver {
   int controllerIoctl(int controller, unsigned long request, void* arg);
   int logAndAnswerFib(int controller, unsigned long request, unsigned char* fib);
   // Tells the host disks which containers each driver knows now. It runs
-  // before every host request, so it passes over a controller whose
-  // containers are as they were at the last sync (same configuration age,
-  // table and limit): a request then costs a comparison per controller, not
-  // a look at every container of the machine.
+  // before every host request, so it looks only at the controllers asked
+  // something since the last sync (their requests and jobs are what change
+  // containers between syncs) and passes over one whose containers are as
+  // they were (same configuration age, table and limit): a request then
+  // costs the same however many controllers the machine has.
   void syncHostDisks();
+  // Marks the controller for the next sync (its requests, under mutex_).
+  void noteAsked(size_t controller);
   void syncHostDisksOf(size_t controller);
   struct HostDiskKey {
     uint32_t configAge = 0;
@@ -184,6 +187,8 @@ class ControllerSimulator : public OsDriver {
   SimHostDisks hostDisks_{fs_};
   unsigned syncs_ = 0;
   std::vector<HostDiskKey> hostDiskKeys_;  // per controller, at its last sync
+  std::vector<bool> askedSinceSync_;        // per controller
+  std::vector<size_t> asked_;               // the controllers marked there
   // Set where the model can change outside the requests (the accessors
   // above, locked(), a disk deleted or detached): every controller is synced
   // at the next request.

@@ -6,11 +6,14 @@
 #include <fcntl.h>
 #include <string.h>
 
+#include <set>
 #include <string>
 
 #include "RaidLib/Util/SystemPaths.h"
 #include "rezapi/vocabulary/ByteRecord.h"
 #include "rezapi/vocabulary/KernelDriver.h"
+#include "tests/sim/containers/SimRawContainerCommand.h"
+#include "tests/sim/containers/SimRawCreation.h"
 #include "tests/support/SimFixture.h"
 
 namespace transporttest {
@@ -87,6 +90,43 @@ TEST_F(SimHostDiskBookkeepingTest, ADiskNodeOpensTheDiskThatHoldsItsName) {
   ASSERT_EQ(diskName(22), first);
   EXPECT_EQ(targetBehind(first), 22);
   EXPECT_EQ(targetBehind(second), 21);
+}
+
+// Only a request to a controller (or its jobs) changes its containers
+// between syncs: a container made by a request has its disk at the next
+// open of a node, with nothing else asked of the controller in between.
+class SimHostDiskRequestTest : public SimTest {
+ protected:
+  static constexpr uint32_t kCreate = 237, kCreated = 112;
+
+  SimHostDiskRequestTest() : SimTest(SimScenario::arrayDrives()) {}
+  void SetUp() override { openChannel(true); }
+
+  bool opens(const std::string& name) {
+    const int fd = sim_.open(systemPath("/dev/" + name).c_str(), O_RDONLY, 0);
+    if (fd >= 0) sim_.close(fd);
+    return fd >= 0;
+  }
+};
+
+TEST_F(SimHostDiskRequestTest, AContainerMadeByARequestHasItsDiskAtTheNextOpen) {
+  std::set<std::string> before;
+  for (const SimHostDisk& disk : sim_.hostDisks().disks()) {
+    if (disk.attached) before.insert(disk.name);
+  }
+  // The first name the next disk takes.
+  std::string next;
+  for (char letter = 'a'; next.empty() && letter <= 'z'; ++letter) {
+    const std::string name = std::string("sd") + letter;
+    if (before.count(name) == 0) next = name;
+  }
+  ASSERT_FALSE(opens(next));  // also takes the change made through hostDisks() above
+
+  RawContainerCommand create;
+  create.code = kCreate;
+  create.payload = Creation().payload();
+  ASSERT_EQ(create.send(sim_, ctx_.pCommContext->fd), kCreated);
+  EXPECT_TRUE(opens(next));
 }
 
 }  // namespace

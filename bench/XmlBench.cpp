@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidModel/Interface/Tree/RaidObject.h"
 #include "RaidModel/Serialization/XMLWriter.h"
 

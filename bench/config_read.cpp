@@ -26,7 +26,7 @@
 #include <utility>
 #include <vector>
 
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidModel/Implementation/Qel/System/QelLib.h"
 #include "bench/Figures.h"
 #include "bench/ReadOnlySystem.h"

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidModel/Implementation/Qel/Playback/QelPlaybackState.h"
 #include "RaidModel/Implementation/Qel/System/QelSystem.h"
 #include "RaidModel/Interface/Adapter/Adapter.h"

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <vector>
 
-#include "RaidLib/Util/SimpleXmlParser.h"
-#include "RaidLib/Util/XmlAttributeList.h"
-#include "RaidLib/Util/XmlDocumentCheck.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/XmlAttributeList.h"
+#include "RaidLib/Util/XmlReading/XmlDocumentCheck.h"
 #include "RaidModel/Interface/Tree/System.h"
 #include "RaidModel/Serialization/XMLWriter.h"
 

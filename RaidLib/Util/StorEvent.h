@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "RaidLib/Util/Addr.h"
-#include "RaidLib/Util/XmlAttributeList.h"
+#include "RaidLib/Util/XmlReading/XmlAttributeList.h"
 
 STOR_NAMESPACE_BEGIN
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "CIM_Providers/monitor/intake/RezEventCollection.h"
-#include "RaidLib/Util/SimpleXmlException.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlException.h"
 #include "RaidModel/Interface/Adapter/Adapter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fuzz/FuzzUtilityContext.h"
-#include "RaidLib/Util/VStream.h"
+#include "RaidLib/Util/TextStream/VStream.h"
 #include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
 #include "rezapi/vocabulary/ByteRecord.h"
 #include "rezapi/vocabulary/RezGeneralInfo2.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidModel/Implementation/Qel/System/QelLib.h"
 #include "demo/LiveConfiguration.h"
 #include "sim/scenarios/SimDemoScenario.h"

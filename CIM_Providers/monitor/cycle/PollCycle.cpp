@@ -7,7 +7,7 @@
 #include "CIM_Providers/monitor/cycle/StorlibGuardLock.h"
 #include "CIM_Providers/monitor/FieldText.h"
 #include "CIM_Providers/monitor/snapshot/NRMSystem.h"
-#include "RaidLib/Util/SimpleXmlException.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlException.h"
 #include "RaidLib/Util/StorLibPlugin.h"
 #include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
 #include "RaidModel/Interface/Tree/System.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidModel/Interface/Adapter/Adapter.h"
 
 CIM_NAMESPACE_BEGIN

@@ -7,7 +7,7 @@
 #include "CIM_Providers/monitor/snapshot/NRMLogicalDrive.h"
 #include "CIM_Providers/monitor/snapshot/NRMSASPhy.h"
 #include "CIM_Providers/monitor/snapshot/SnapshotReading.h"
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidModel/Interface/Adapter/AdapterFeatures.h"
 #include "RaidModel/Interface/Channels/Channel.h"
 #include "RaidModel/Interface/Channels/SASPhy.h"

@@ -6,7 +6,7 @@
 #include "CIM_Providers/monitor/snapshot/NRMHardDrive.h"
 #include "CIM_Providers/monitor/snapshot/NRMSES2Enclosure.h"
 #include "CIM_Providers/monitor/snapshot/SnapshotReading.h"
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidModel/Interface/Adapter/Adapter.h"
 #include "RaidModel/Interface/Devices/HardDrive.h"
 #include "RaidModel/Interface/Enclosures/Safte/Enclosure.h"

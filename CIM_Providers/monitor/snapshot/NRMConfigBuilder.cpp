@@ -11,8 +11,8 @@
 
 #include "CIM_Providers/monitor/snapshot/NRMProgressCollection.h"
 #include "CIM_Providers/monitor/snapshot/NRMSystem.h"
-#include "RaidLib/Util/SimpleXmlException.h"
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlException.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidModel/Serialization/XMLWriter.h"
 
 CIM_NAMESPACE_BEGIN

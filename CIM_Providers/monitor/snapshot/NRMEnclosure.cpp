@@ -7,7 +7,7 @@
 #include "CIM_Providers/monitor/snapshot/NRMSafteStatus.h"
 #include "CIM_Providers/monitor/snapshot/SnapshotDevice.h"
 #include "CIM_Providers/monitor/snapshot/SnapshotReading.h"
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidModel/Interface/Enclosures/Safte/SafteConfig.h"
 #include "RaidModel/Interface/Enclosures/Safte/SafteStatus.h"
 #include "RaidModel/Serialization/Writer.h"

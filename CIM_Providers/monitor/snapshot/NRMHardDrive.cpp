@@ -6,7 +6,7 @@
 #include "CIM_Providers/monitor/snapshot/NRMSASPhy.h"
 #include "CIM_Providers/monitor/snapshot/SnapshotDevice.h"
 #include "CIM_Providers/monitor/snapshot/SnapshotReading.h"
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidModel/Interface/Channels/SASPhy.h"
 #include "RaidModel/Serialization/Writer.h"
 

@@ -4,7 +4,7 @@
 
 #include "CIM_Providers/monitor/snapshot/NRMProgress.h"
 #include "CIM_Providers/monitor/snapshot/SnapshotReading.h"
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 
 CIM_NAMESPACE_BEGIN
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "CIM_Providers/monitor/snapshot/SnapshotReading.h"
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 
 CIM_NAMESPACE_BEGIN
 

@@ -5,7 +5,7 @@
 #include "CIM_Providers/monitor/snapshot/NRMSESElement.h"
 #include "CIM_Providers/monitor/snapshot/SnapshotDevice.h"
 #include "CIM_Providers/monitor/snapshot/SnapshotReading.h"
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidModel/Interface/Enclosures/Ses/SESElement.h"
 #include "RaidModel/Serialization/Writer.h"
 

@@ -5,7 +5,7 @@
 #include "CIM_Providers/monitor/snapshot/NRMAdapter.h"
 #include "CIM_Providers/monitor/snapshot/NRMProgressCollection.h"
 #include "CIM_Providers/monitor/snapshot/SnapshotReading.h"
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidModel/Interface/Adapter/Adapter.h"
 
 CIM_NAMESPACE_BEGIN

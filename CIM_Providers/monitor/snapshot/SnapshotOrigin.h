@@ -4,7 +4,7 @@
 // value an older snapshot lacks is known to be unknown.
 
 #include "CIM_Providers/framework/CimNamespace.h"
-#include "RaidLib/Util/XmlAttributeList.h"
+#include "RaidLib/Util/XmlReading/XmlAttributeList.h"
 
 CIM_NAMESPACE_BEGIN
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "RaidLib/Util/SimpleXmlParser.h"
-#include "RaidLib/Util/XmlEntities.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/XmlEntities.h"
 
 CIM_NAMESPACE_BEGIN
 

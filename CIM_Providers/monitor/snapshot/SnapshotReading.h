@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "RaidLib/Util/XmlAttributeList.h"
+#include "RaidLib/Util/XmlReading/XmlAttributeList.h"
 #include "RaidModel/Interface/Tree/RaidObject.h"
 
 namespace STORLIB_NS {

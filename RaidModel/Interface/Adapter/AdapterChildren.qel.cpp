@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidModel/Interface/Adapter/Adapter.h"
 #include "RaidModel/Interface/Logical/BasicLogicalDrive.h"
 #include "RaidModel/Interface/Logical/Chunk.h"

@@ -8,8 +8,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "RaidLib/Util/SimpleXmlParser.h"
-#include "RaidLib/Util/XmlEntities.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/XmlEntities.h"
 #include "RaidModel/Interface/Adapter/Adapter.h"
 #include "RaidModel/Interface/Adapter/AdapterFeatures.h"
 #include "RaidModel/Interface/Logical/ChunkPairing.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Interface/Devices/CDROMDrive.h"
 #include "RaidModel/Interface/Tree/DropEntry.h"

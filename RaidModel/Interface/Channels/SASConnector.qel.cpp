@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "RaidLib/Util/BoundedCopy.h"
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidLib/Util/DebugLog/StorDebugTracer.h"
-#include "RaidLib/Util/XmlEntities.h"
+#include "RaidLib/Util/XmlReading/XmlEntities.h"
 #include "RaidModel/Interface/Tree/UnsetField.h"
 #include "RaidModel/Serialization/Writer.h"
 

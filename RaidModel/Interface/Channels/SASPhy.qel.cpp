@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "RaidLib/Util/BoundedCopy.h"
-#include "RaidLib/Util/SimpleXmlParser.h"
-#include "RaidLib/Util/XmlEntities.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/XmlEntities.h"
 #include "RaidModel/Serialization/Writer.h"
 
 STOR_NAMESPACE_BEGIN

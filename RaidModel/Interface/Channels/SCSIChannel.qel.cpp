@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Serialization/Writer.h"
 

@@ -6,10 +6,10 @@
 
 #include "RaidLib/Util/AddrType.h"
 #include "RaidLib/Util/BoundedCopy.h"
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidLib/Util/DebugLog/StorDebugTracer.h"
-#include "RaidLib/Util/XmlEntities.h"
-#include "RaidLib/Util/XmlPendingAttributes.h"
+#include "RaidLib/Util/XmlReading/XmlEntities.h"
+#include "RaidLib/Util/XmlReading/XmlPendingAttributes.h"
 #include "RaidModel/Interface/Adapter/Adapter.h"
 #include "RaidModel/Interface/Channels/Channel.h"
 #include "RaidModel/Interface/Tree/EntryAt.h"

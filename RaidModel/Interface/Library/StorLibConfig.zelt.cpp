@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidLib/Util/DebugLog/StorDebug.h"
 #include "RaidModel/Interface/Library/PlaybackEntryLog.h"
 #include "RaidModel/Interface/Tree/System.h"

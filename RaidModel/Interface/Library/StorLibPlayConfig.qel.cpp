@@ -8,9 +8,9 @@
 #include <string>
 #include <mutex>
 
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidLib/Util/DebugLog/StorDebug.h"
-#include "RaidLib/Util/XmlDocumentCheck.h"
+#include "RaidLib/Util/XmlReading/XmlDocumentCheck.h"
 #include "RaidModel/Interface/Library/PlaybackEntryLog.h"
 #include "RaidModel/Interface/Tree/System.h"
 

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <strings.h>
 
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidLib/Util/DebugLog/StorDebugTracer.h"
-#include "RaidLib/Util/XmlEntities.h"
-#include "RaidLib/Util/XmlPendingAttributes.h"
+#include "RaidLib/Util/XmlReading/XmlEntities.h"
+#include "RaidLib/Util/XmlReading/XmlPendingAttributes.h"
 #include "RaidModel/Interface/Adapter/Adapter.h"
 #include "RaidModel/Interface/Logical/Chunk.h"
 #include "RaidModel/Interface/Logical/ChunkPairing.h"

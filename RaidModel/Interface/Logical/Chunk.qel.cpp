@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidLib/Util/DebugLog/StorDebugTracer.h"
-#include "RaidLib/Util/XmlPendingAttributes.h"
+#include "RaidLib/Util/XmlReading/XmlPendingAttributes.h"
 #include "RaidModel/Interface/Channels/Channel.h"
 #include "RaidModel/Interface/Devices/HardDrive.h"
 #include "RaidModel/Interface/Logical/LogicalDrive.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "RaidLib/Util/Addr.h"
-#include "RaidLib/Util/XmlAttributeList.h"
-#include "RaidLib/Util/XmlAttributeTable.h"
+#include "RaidLib/Util/XmlReading/XmlAttributeList.h"
+#include "RaidLib/Util/XmlReading/XmlAttributeTable.h"
 #include "RaidModel/Interface/Tree/Serializable.h"
 
 STOR_NAMESPACE_BEGIN

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "RaidLib/Util/Ret.h"
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidLib/Util/osThreadLockerGrabber.h"
 #include "RaidModel/Interface/Adapter/Adapter.h"

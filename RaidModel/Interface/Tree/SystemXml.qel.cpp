@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidModel/Interface/Adapter/Adapter.h"
 

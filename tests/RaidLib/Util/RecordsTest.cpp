@@ -5,7 +5,7 @@
 
 #include "RaidLib/Util/LogicalDriveSpec.h"
 #include "RaidLib/Util/ProgressCollection.h"
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidLib/Util/StorEventCollection.h"
 #include "RaidModel/Serialization/XMLWriter.h"
 

@@ -1,4 +1,4 @@
-#include "RaidLib/Util/VStream.h"
+#include "RaidLib/Util/TextStream/VStream.h"
 
 #include <gtest/gtest.h>
 

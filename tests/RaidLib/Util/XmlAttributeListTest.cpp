@@ -1,6 +1,6 @@
-#include "RaidLib/Util/XmlAttributeList.h"
-#include "RaidLib/Util/XmlAttributeTable.h"
-#include "RaidLib/Util/XmlPendingAttributes.h"
+#include "RaidLib/Util/XmlReading/XmlAttributeList.h"
+#include "RaidLib/Util/XmlReading/XmlAttributeTable.h"
+#include "RaidLib/Util/XmlReading/XmlPendingAttributes.h"
 
 #include <gtest/gtest.h>
 

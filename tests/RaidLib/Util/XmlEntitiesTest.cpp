@@ -1,11 +1,11 @@
-#include "RaidLib/Util/XmlEntities.h"
+#include "RaidLib/Util/XmlReading/XmlEntities.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidModel/Serialization/XMLWriter.h"
 
 using namespace STORLIB_NS;

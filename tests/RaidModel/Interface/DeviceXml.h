@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidModel/Interface/Tree/RaidObject.h"
 #include "RaidModel/Serialization/XMLWriter.h"
 

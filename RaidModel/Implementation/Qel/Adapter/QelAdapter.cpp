@@ -4,7 +4,7 @@
 
 #include "RaidLib/Util/BoundedCopy.h"
 #include "RaidLib/Util/DebugLog/StorDebugTracer.h"
-#include "RaidLib/Util/VStream.h"
+#include "RaidLib/Util/TextStream/VStream.h"
 #include "RaidModel/Implementation/Qel/Common/QelHelper.h"
 #include "RaidModel/Implementation/Qel/Logical/QelLogicalDriveInfo.h"
 #include "RaidModel/Implementation/Qel/Stats/QelSmartAttributeNames.h"

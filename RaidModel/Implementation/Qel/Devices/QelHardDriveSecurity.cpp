@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "RaidLib/Util/SimpleXmlParser.h"
-#include "RaidLib/Util/VStream.h"
-#include "RaidLib/Util/VStreamException.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
+#include "RaidLib/Util/TextStream/VStream.h"
+#include "RaidLib/Util/TextStream/VStreamException.h"
 #include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
 #include "RaidModel/Implementation/Qel/Common/QelErrorLines.h"
 #include "RaidModel/Implementation/Qel/Devices/QelHardDrive.h"

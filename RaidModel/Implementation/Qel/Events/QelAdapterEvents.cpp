@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidLib/Util/DebugLog/StorDebug.h"
 #include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidLib/Util/StorEventCollection.h"

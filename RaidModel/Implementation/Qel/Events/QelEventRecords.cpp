@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidLib/Util/StorEventCollection.h"
 
 STOR_NAMESPACE_BEGIN

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "RaidLib/Util/DebugLog/StorDebug.h"
-#include "RaidLib/Util/VStream.h"
+#include "RaidLib/Util/TextStream/VStream.h"
 #include "RaidLib/Util/osFileWriter.h"
 
 STOR_NAMESPACE_BEGIN

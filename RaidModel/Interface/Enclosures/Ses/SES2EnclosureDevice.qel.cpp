@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "RaidLib/Util/BoundedCopy.h"
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidLib/Util/DebugLog/StorDebugTracer.h"
-#include "RaidLib/Util/XmlEntities.h"
+#include "RaidLib/Util/XmlReading/XmlEntities.h"
 #include "RaidModel/Interface/Tree/DropEntry.h"
 #include "RaidModel/Interface/Tree/EntryAt.h"
 #include "RaidModel/Interface/Enclosures/Ses/SESArrayDeviceSAS.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "RaidLib/Util/DebugLog/StorDebugTracer.h"
-#include "RaidLib/Util/XmlEntities.h"
+#include "RaidLib/Util/XmlReading/XmlEntities.h"
 #include "RaidModel/Interface/Enclosures/Ses/EnumSES.h"
 #include "RaidModel/Interface/Enclosures/Ses/SES2EnclosureDevice.h"
 #include "RaidModel/Serialization/Writer.h"

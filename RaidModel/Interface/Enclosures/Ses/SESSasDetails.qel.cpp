@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "RaidLib/Util/SimpleXmlParser.h"
-#include "RaidLib/Util/XmlAttributeTable.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/XmlAttributeTable.h"
 #include "RaidModel/Interface/Enclosures/Ses/SESElement.h"
 #include "RaidModel/Interface/Channels/SASPhy.h"
 #include "RaidModel/Interface/Tree/UnsetField.h"

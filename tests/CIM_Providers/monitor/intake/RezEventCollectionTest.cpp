@@ -9,7 +9,7 @@
 
 #include "CIM_Providers/monitor/intake/RezEventCollection.h"
 #include "ModelObjects.h"
-#include "RaidLib/Util/SimpleXmlException.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlException.h"
 
 namespace monitortest {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidModel/Interface/Adapter/AdapterFeatures.h"
 #include "RaidModel/Serialization/XMLWriter.h"
 

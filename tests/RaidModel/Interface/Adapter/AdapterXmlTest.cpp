@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "RaidLib/Util/Ret.h"
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidModel/Interface/Adapter/Adapter.h"
 #include "RaidModel/Interface/Adapter/AdapterFeatures.h"
 #include "RaidModel/Interface/Channels/Channel.h"

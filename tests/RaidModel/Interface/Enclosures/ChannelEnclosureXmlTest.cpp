@@ -4,7 +4,7 @@
 #include <string>
 
 #include "tests/RaidModel/Interface/Enclosures/EnclosureFixtures.h"
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidModel/Interface/Enclosures/Safte/Enclosure.h"
 #include "RaidModel/Interface/Channels/SASChannel.h"
 #include "RaidModel/Interface/Channels/SASPhy.h"

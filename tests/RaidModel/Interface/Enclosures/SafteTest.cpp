@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidModel/Interface/Enclosures/Safte/Enclosure.h"
 #include "RaidModel/Interface/Enclosures/Safte/SafteConfig.h"
 #include "RaidModel/Interface/Enclosures/Safte/SafteFan.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "tests/RaidModel/Interface/Enclosures/EnclosureFixtures.h"
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidModel/Interface/Channels/SASPhy.h"
 #include "RaidModel/Interface/Enclosures/Ses/SESArrayDeviceSAS.h"
 #include "RaidModel/Interface/Enclosures/Ses/SESDeviceSAS.h"

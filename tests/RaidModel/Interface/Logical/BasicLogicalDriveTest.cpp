@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidModel/Interface/Logical/Chunk.h"
 #include "RaidModel/Serialization/XMLWriter.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "RaidLib/Util/Progress.h"
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidModel/Interface/Logical/Array.h"
 #include "RaidModel/Interface/Logical/Chunk.h"
 #include "RaidModel/Interface/Tree/FilterCollection.h"

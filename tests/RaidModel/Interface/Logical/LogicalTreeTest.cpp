@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidModel/Interface/Adapter/Adapter.h"
 #include "RaidModel/Interface/Logical/Array.h"
 #include "RaidModel/Interface/Logical/BasicLogicalDrive.h"

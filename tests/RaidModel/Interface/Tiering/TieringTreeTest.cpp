@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidLib/Util/StorLib.h"
 #include "RaidModel/Interface/Adapter/Adapter.h"
 #include "RaidModel/Interface/Logical/Chunk.h"

@@ -16,7 +16,7 @@
 #include "RaidModel/Implementation/Qel/Logs/QelHistoryDictionary.h"
 #include "RaidModel/Implementation/Qel/Logs/QelHistoryFormat.h"
 #include "RaidModel/Implementation/Qel/Logs/QelHistoryRows.h"
-#include "RaidLib/Util/VStream.h"
+#include "RaidLib/Util/TextStream/VStream.h"
 #include "RaidModel/Interface/Adapter/FeatureEnum.h"
 #include "sim/drives/SimDriveLogRecords.h"
 #include "tests/support/FileText.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/RaidModel/Implementation/Qel/Playback/PlaybackFixture.h"
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidModel/Implementation/Qel/Playback/QelPlaybackState.h"
 
 namespace qeltest {

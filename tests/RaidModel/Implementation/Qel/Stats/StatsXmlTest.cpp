@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "tests/RaidModel/Implementation/Qel/QelFixture.h"
-#include "RaidLib/Util/VStream.h"
+#include "RaidLib/Util/TextStream/VStream.h"
 #include "RaidModel/Serialization/CSVWriter.h"
 #include "RaidModel/Serialization/XMLWriter.h"
 #include "rezapi/vocabulary/ByteRecord.h"

@@ -1,4 +1,4 @@
-#include "RaidLib/Util/XmlAttributeList.h"
+#include "RaidLib/Util/XmlReading/XmlAttributeList.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "RaidLib/Util/VStream.h"
+#include "RaidLib/Util/TextStream/VStream.h"
 
 STOR_NAMESPACE_BEGIN
 

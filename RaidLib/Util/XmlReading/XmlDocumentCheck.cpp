@@ -1,4 +1,4 @@
-#include "RaidLib/Util/XmlDocumentCheck.h"
+#include "RaidLib/Util/XmlReading/XmlDocumentCheck.h"
 
 #include <cstring>
 #include <vector>

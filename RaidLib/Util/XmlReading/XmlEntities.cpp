@@ -1,4 +1,4 @@
-#include "RaidLib/Util/XmlEntities.h"
+#include "RaidLib/Util/XmlReading/XmlEntities.h"
 
 #include <cstring>
 

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "RaidLib/Util/DynamicBuffer.h"
-#include "RaidLib/Util/VStreamCharset_C.h"
-#include "RaidLib/Util/VStreamEncoding_C.h"
-#include "RaidLib/Util/VStreamException.h"
-#include "RaidLib/Util/VStream_NS.h"
+#include "RaidLib/Util/TextStream/VStreamCharset_C.h"
+#include "RaidLib/Util/TextStream/VStreamEncoding_C.h"
+#include "RaidLib/Util/TextStream/VStreamException.h"
+#include "RaidLib/Util/TextStream/VStream_NS.h"
 
 STOR_NAMESPACE_BEGIN
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "RaidLib/Util/ByRefArray.h"
-#include "RaidLib/Util/SimpleXmlAttribute.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlAttribute.h"
 
 STOR_NAMESPACE_BEGIN
 

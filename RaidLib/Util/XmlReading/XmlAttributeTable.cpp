@@ -1,9 +1,9 @@
-#include "RaidLib/Util/XmlAttributeTable.h"
+#include "RaidLib/Util/XmlReading/XmlAttributeTable.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "RaidLib/Util/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 
 STOR_NAMESPACE_BEGIN
 

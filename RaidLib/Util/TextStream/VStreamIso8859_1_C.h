@@ -1,7 +1,7 @@
 #pragma once
 // One byte per character, characters 0-255.
 
-#include "RaidLib/Util/VStreamCharset_C.h"
+#include "RaidLib/Util/TextStream/VStreamCharset_C.h"
 
 STOR_NAMESPACE_BEGIN
 

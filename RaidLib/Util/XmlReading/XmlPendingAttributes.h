@@ -10,9 +10,9 @@
 
 #include <cstdint>
 
-#include "RaidLib/Util/SimpleXmlAttribute.h"
-#include "RaidLib/Util/SimpleXmlParser.h"
-#include "RaidLib/Util/XmlAttributeList.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlAttribute.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/XmlAttributeList.h"
 
 STOR_NAMESPACE_BEGIN
 

@@ -1,10 +1,10 @@
-#include "RaidLib/Util/VStream.h"
+#include "RaidLib/Util/TextStream/VStream.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "RaidLib/Util/VStreamIso8859_1_C.h"
-#include "RaidLib/Util/VStreamNopEncoding_C.h"
+#include "RaidLib/Util/TextStream/VStreamIso8859_1_C.h"
+#include "RaidLib/Util/TextStream/VStreamNopEncoding_C.h"
 
 STOR_NAMESPACE_BEGIN
 

@@ -1,6 +1,6 @@
-#include "RaidLib/Util/VStreamIso8859_1_C.h"
+#include "RaidLib/Util/TextStream/VStreamIso8859_1_C.h"
 
-#include "RaidLib/Util/VStream.h"
+#include "RaidLib/Util/TextStream/VStream.h"
 
 STOR_NAMESPACE_BEGIN
 

@@ -1,7 +1,7 @@
 #pragma once
 // The encoding that handles nothing: refused characters stay refused.
 
-#include "RaidLib/Util/VStreamEncoding_C.h"
+#include "RaidLib/Util/TextStream/VStreamEncoding_C.h"
 
 STOR_NAMESPACE_BEGIN
 

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "RaidLib/Util/XmlAttributeList.h"
+#include "RaidLib/Util/XmlReading/XmlAttributeList.h"
 
 STOR_NAMESPACE_BEGIN
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "RaidLib/Util/SimpleXmlException.h"
+#include "RaidLib/Util/XmlReading/SimpleXmlException.h"
 #include "RaidLib/Util/StorFlavour.h"
 
 STOR_NAMESPACE_BEGIN

@@ -17,6 +17,7 @@
 #include "rezapi/vocabulary/RezApiContext.h"
 #include "rezapi/exports/adapter/RezOpenAdapter.h"
 #include "sim/ControllerSimulator.h"
+#include "tests/support/ProgressWait.h"
 #include "tests/support/ScaledClock.h"
 #include "tests/support/TempDir.h"
 
@@ -49,13 +50,11 @@ class AdapterTest : public ::testing::Test {
   }
   static REZAPI_CONTEXT* context(void* handle) { return UtilGetContextFromHandle(handle); }
 
-  // Waits (really, at most about two seconds) until the condition holds.
-  static bool eventually(const std::function<bool()>& condition) {
-    for (int i = 0; i < 2000; ++i) {
-      if (condition()) return true;
-      usleep(1000);
-    }
-    return condition();
+  // Waits until the condition holds, as long as the library's threads and
+  // the simulated controllers keep working.
+  static ::testing::AssertionResult eventually(const std::function<bool()>& condition) {
+    return testsupport::waitForProgress("a condition on the adapter", condition, {testsupport::kStallBound,
+                                                                                 std::chrono::milliseconds(1)});
   }
 
   testsupport::TempDir root_;

@@ -13,12 +13,15 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/StallWatch.h"
 #include "yelk_zelt/Prompts.h"
 #include "yelk_zelt/YelkGlobals.h"
 
 namespace {
 
-constexpr int kWaitMs = 10000;
+// How long the terminal may stay silent (or the child not switch modes)
+// before a run counts as stuck: the tests' stall bound.
+constexpr int kWaitMs = static_cast<int>(testsupport::kStallBound.count());
 
 struct TerminalRun {
   int status = -1;

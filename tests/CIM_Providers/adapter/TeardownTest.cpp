@@ -16,9 +16,13 @@
 
 #include "tests/CIM_Providers/adapter/ProviderTestSupport.h"
 #include "tests/support/ChildOutcome.h"
+#include "tests/support/ProgressWait.h"
 
 namespace cmpitest {
 namespace {
+
+// The rounds look often: a delivery is met as soon as it happens.
+constexpr testsupport::ProgressBound kPromptly{testsupport::kStallBound, std::chrono::milliseconds(1)};
 
 enum RoundResult {
   kPassed = 0,
@@ -55,9 +59,8 @@ int teardownRound(int round) {
   if (!p.host.loaded()) return kNotLoaded;
   subscribeWithEventThread(p);
   // Deliveries run before the cleanup starts.
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (p.script->delivered.load() == 0 && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
-  if (p.script->delivered.load() == 0) return kNothingDelivered;
+  if (!testsupport::waitForProgress("a delivery", [&] { return p.script->delivered.load() != 0; }, kPromptly))
+    return kNothingDelivered;
   // Varied timing: the cleanup meets the delivery at different points.
   for (int spin = 0; spin < (round % 8) * 500; ++spin) std::this_thread::yield();
   p.cleanUpEveryMI();
@@ -84,7 +87,9 @@ constexpr uint64_t kDeliveryDrainMs = 2000;
   p.useManualClock();
   p.broker.holdDeliveries();
   subscribeWithEventThread(p);
-  if (!p.broker.awaitHeldDeliveries(1, std::chrono::seconds(10))) std::exit(kNothingHeld);
+  if (!testsupport::waitForProgress("a held delivery", [&] { return p.broker.awaitHeldDeliveries(1, kPromptly.poll); },
+                                    kPromptly))
+    std::exit(kNothingHeld);
   const uint64_t before = p.clockMs();
   shutDownAsSfcb(p);
   if (p.clockMs() - before < kDeliveryDrainMs) std::exit(kCleanupNotBounded);
@@ -92,11 +97,9 @@ constexpr uint64_t kDeliveryDrainMs = 2000;
   if (releaseAfterCleanup) {
     const int notified = p.script->notified.load();
     p.broker.releaseDeliveries();
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (p.script->notified.load() == notified && std::chrono::steady_clock::now() < limit) {
-      std::this_thread::yield();
-    }
-    if (p.script->notified.load() == notified) std::exit(kHeldThreadNotBack);
+    if (!testsupport::waitForProgress("the held thread back", [&] { return p.script->notified.load() != notified; },
+                                      kPromptly))
+      std::exit(kHeldThreadNotBack);
   }
   if (p.adapterPublished()) std::exit(kAdapterAfterTeardown);
   std::exit(kPassed);
@@ -109,7 +112,7 @@ TEST(Teardown, LastCleanupWhileTheEventThreadDelivers) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) std::exit(teardownRound(round));  // exit(): the leak check runs
-    const std::string result = testsupport::childOutcome(child, std::chrono::seconds(30));
+    const std::string result = testsupport::childOutcome(child);
     EXPECT_EQ(result, "") << "round " << round;
     failed += result.empty() ? 0 : 1;
   }
@@ -124,7 +127,7 @@ TEST(Teardown, CleanupWhileTheObjectManagerHoldsADelivery) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) heldDeliveryRound(releaseAfterCleanup);
-    EXPECT_EQ(testsupport::childOutcome(child, std::chrono::seconds(30)), "") << "released after the cleanup: " << releaseAfterCleanup;
+    EXPECT_EQ(testsupport::childOutcome(child), "") << "released after the cleanup: " << releaseAfterCleanup;
   }
 }
 

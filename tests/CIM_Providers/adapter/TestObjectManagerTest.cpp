@@ -5,6 +5,7 @@
 
 #include "sim/cmpi/SimIndicationRequests.h"
 #include "tests/CIM_Providers/adapter/HelperTestSupport.h"
+#include "tests/support/ProgressWait.h"
 
 namespace cmpitest {
 namespace {
@@ -159,7 +160,8 @@ TEST(TestObjectManager, HoldsDeliveriesUntilReleased) {
   broker.holdDeliveries();
   CMPIrc delivered = CMPI_RC_ERR_FAILED;
   std::thread deliverer([&] { delivered = face->bft->deliverIndication(face, prepared, "root/a", indication).rc; });
-  ASSERT_TRUE(broker.awaitHeldDeliveries(1, std::chrono::seconds(10)));
+  ASSERT_TRUE(testsupport::waitForProgress("a held delivery",
+                                           [&] { return broker.awaitHeldDeliveries(1, std::chrono::milliseconds(10)); }));
   EXPECT_STREQ(CMGetCharsPtr(face->eft->newString(face, "meanwhile", nullptr), nullptr), "meanwhile");
   EXPECT_TRUE(broker.indications().empty());
   broker.releaseDeliveries();

@@ -112,7 +112,7 @@ std::pair<std::string, std::string> runChild(Round round) {
   const pid_t child = fork();
   if (child == 0) round(root.path());
   if (child < 0) return {"fork failed", ""};
-  const std::string outcome = testsupport::childOutcome(child, std::chrono::seconds(60));
+  const std::string outcome = testsupport::childOutcome(child);
   return {outcome, fileText(root.file("var/log/SMIS.txt"))};
 }
 

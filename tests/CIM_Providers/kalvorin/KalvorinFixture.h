@@ -8,12 +8,10 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -27,6 +25,7 @@
 #include "sim/cmpi/SimCmpiObjects.h"
 #include "sim/cmpi/SimIndicationRequests.h"
 #include "sim/cmpi/SimProviderHost.h"
+#include "tests/support/ProgressWait.h"
 #include "tests/support/ProviderMIs.h"
 #include "tests/support/ScaledClock.h"
 #include "tests/support/TempDir.h"
@@ -100,7 +99,8 @@ class KalvorinHost : public ::testing::Test {
     return reinterpret_cast<Function>(host->symbol(name));
   }
   // From now on the provider's threads sleep until the test runs its clock;
-  // the monitor and the listener are asleep on it when this returns.
+  // the monitor and the listener are asleep on it when this returns (the
+  // clock waits for them as long as they go on using it).
   static void holdClock() { ASSERT_TRUE(providerCall<bool (*)(int)>("kalvorinTestHoldClock")(2)); }
   // Runs the provider's clock a second at a time, each second ending when
   // the threads it woke are asleep again.
@@ -108,16 +108,20 @@ class KalvorinHost : public ::testing::Test {
     for (int i = 0; i < seconds; ++i) providerCall<bool (*)(uint64_t)>("kalvorinTestStepClock")(1000);
   }
 
+  // How far the provider has got with the controllers: the commands it has
+  // sent them (a refresh of the cache reads them).
+  static size_t commandsSent() {
+    size_t sent = 0;
+    simulator->locked([&] { sent = simulator->fibLog().size(); });
+    return sent;
+  }
   // Whether the condition comes true while the processor refreshes the
   // cache, which it does in real time after a step; a loaded machine may
-  // take seconds.
-  static bool eventually(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() >= deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+  // take seconds. Gives up once the provider has sent the controllers
+  // nothing for the stall bound.
+  static ::testing::AssertionResult eventually(const std::function<bool()>& condition) {
+    return testsupport::waitForProgress("a condition on the provider's views", condition,
+                                        [] { return std::to_string(commandsSent()) + " controller commands"; });
   }
 
   struct Answer {
@@ -215,16 +219,20 @@ class KalvorinHost : public ::testing::Test {
     const std::vector<std::string> instances = result->ofKind("instance");
     return instances.empty() ? std::string() : instances.front();
   }
-  // Waits, in short real steps, until the cached instance shows the text.
-  static bool cacheShows(CMPIObjectPath* path, const std::string& text) {
-    for (int i = 0; i < 1000; ++i) {
-      if (cachedInstance(path).find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+  // Waits until the cached instance shows the text, as long as the instance
+  // or the provider's commands to the controllers change.
+  static ::testing::AssertionResult cacheShows(CMPIObjectPath* path, const std::string& text) {
+    std::string instance;
+    return testsupport::waitForProgress(
+        "the cached instance to show " + text,
+        [&] {
+          instance = cachedInstance(path);
+          return instance.find(text) != std::string::npos;
+        },
+        [&] { return std::to_string(commandsSent()) + " controller commands, instance: " + instance; });
   }
   // The storage side has loaded the controller into the cache.
-  static bool storageSideIsUp() { return cacheShows(controllerPath(), "CSName:string=\"qelController_0\""); }
+  static ::testing::AssertionResult storageSideIsUp() { return cacheShows(controllerPath(), "CSName:string=\"qelController_0\""); }
   // ModifyInstance with every property of the instance given.
   static CMPIrc modify(CMPIObjectPath* path, const std::vector<std::pair<std::string, CMPIData>>& properties) {
     SimResult* result = broker->newResult();

@@ -109,6 +109,7 @@ TEST_F(KalvorinPools, LogicalDrivesAreCreatedChangedAndDeleted) {
   // (after the controller's reserved sectors) and as large as each member:
   // the controller starts the migration to four members' worth.
   const size_t jobsBefore = simulator->controller(0).jobs().all().size();
+  holdJobs();
   const Reply modified = call(
       poolViewPath(poolId), "ModifyVD",
       createVDArgs({chunk(3, 204800, 128), chunk(0, 204800, 128), chunk(1, 204800, 128), chunk(2, 204800, 128)},
@@ -148,12 +149,8 @@ TEST_F(KalvorinPools, LogicalDrivesAreCreatedChangedAndDeleted) {
   EXPECT_EQ(elementsOf(deleted.out[1].data)[0].value.uint32, 0u);
   for (const CMPIData& id : ids) {
     const std::string gone = "0_" + std::to_string(id.value.uint32);
-    bool left = true;
-    for (int i = 0; i < 100 && left; ++i) {
-      left = call(poolViewPath(gone), "GetVDPartition", broker->newArgs()).value == 0;
-      if (left) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_FALSE(left) << gone;
+    EXPECT_TRUE(eventually([&] { return call(poolViewPath(gone), "GetVDPartition", broker->newArgs()).value != 0; }))
+        << gone;
   }
 
   // The bad chunk text sends nothing (the object manager sees every
@@ -242,12 +239,7 @@ TEST_F(KalvorinPools, APoolOfThreePrimordialExtentsAndItsRefusals) {
   EXPECT_EQ(count(mark, isCreation), 1u);
   // Once the provider has read the configuration again, the pool is there.
   finishJobs();
-  bool appeared = false;
-  for (int i = 0; i < 100 && !appeared; ++i) {
-    appeared = drivesKnown() == drivesBefore + 1;
-    if (!appeared) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  EXPECT_TRUE(appeared);
+  EXPECT_TRUE(eventually([&] { return drivesKnown() == drivesBefore + 1; }));
 
   // The pool grows by a fourth primordial extent: the migration engine
   // places the new chunk and the controller starts the migration.
@@ -268,6 +260,7 @@ TEST_F(KalvorinPools, APoolOfThreePrimordialExtentsAndItsRefusals) {
        {"InExtents", texts({extent("0_0_3")})}});
   const size_t jobsBefore = simulator->controller(0).jobs().all().size();
   const size_t logged = logSize();
+  holdJobs();
   const Reply grown = call(configurationService(0), "CreateOrModifyStoragePool", grow);
   EXPECT_EQ(grown.value, 0u) << logSince(logged);
   ASSERT_GT(simulator->controller(0).jobs().all().size(), jobsBefore);

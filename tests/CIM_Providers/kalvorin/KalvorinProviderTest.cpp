@@ -374,15 +374,19 @@ TEST_F(KalvorinProvider, ThousandsOfControllerEventsBecomeAsManyIndicationsInOrd
   // The listener takes at most the monitor's queue a second; the clock runs
   // free from here.
   providerCall<void (*)()>("kalvorinTestReleaseClock")();
+  // A loaded machine slows the stream down; the wait lasts as long as
+  // indications keep coming.
   std::vector<std::string> mismatches;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (mismatches.size() < static_cast<size_t>(kEvents) && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    for (const SimBroker::Indication& indication : broker->takeIndications()) {
-      const size_t at = indication.instance.find("eventCode:uint32=430,");
-      if (at != std::string::npos) mismatches.push_back(indication.instance.substr(at, 400));
-    }
-  }
+  ASSERT_TRUE(testsupport::waitForProgress(
+      std::to_string(kEvents) + " mismatch indications",
+      [&] {
+        for (const SimBroker::Indication& indication : broker->takeIndications()) {
+          const size_t at = indication.instance.find("eventCode:uint32=430,");
+          if (at != std::string::npos) mismatches.push_back(indication.instance.substr(at, 400));
+        }
+        return mismatches.size() >= static_cast<size_t>(kEvents);
+      },
+      [&] { return mismatches.size(); }, {testsupport::kStallBound, std::chrono::milliseconds(100)}));
   ASSERT_EQ(mismatches.size(), static_cast<size_t>(kEvents));
   for (int i = 0; i < kEvents; ++i) {
     char block[64];
@@ -411,10 +415,10 @@ TEST_F(KalvorinProvider, AnInitialisationShowsInTheJobViewAfterTheRefresh) {
   });
   runSeconds(kPollSeconds + 1);
   std::vector<std::string> seen;
-  eventually([&] {
+  EXPECT_TRUE(eventually([&] {
     seen = jobs();
     return seen.size() != before;
-  });
+  }));
   ASSERT_EQ(seen.size(), before + 1);
   std::string added;
   for (const std::string& job : seen) {

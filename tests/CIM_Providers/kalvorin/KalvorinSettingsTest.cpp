@@ -282,12 +282,8 @@ TEST_F(KalvorinProvider, ClearConfigDeletesEveryLogicalDrive) {
   // The clear queues no refresh of its own; a rescan does.
   EXPECT_EQ(invoke(controllerPath(), "Rescan", broker->newArgs()).events,
             (std::vector<std::string>{"data uint32=0", "done"}));
-  bool poolsGone = false;
-  for (int i = 0; i < 1000 && !poolsGone; ++i) {
-    poolsGone = cachedInstance(poolPath("0_1")).empty() && cachedInstance(poolPath("0_0")).empty();
-    if (!poolsGone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_TRUE(poolsGone);
+  EXPECT_TRUE(
+      eventually([] { return cachedInstance(poolPath("0_1")).empty() && cachedInstance(poolPath("0_0")).empty(); }));
 }
 
 }  // namespace

@@ -4,9 +4,7 @@
 // arguments of the creation methods, and the waits for the controller's
 // builds and for the provider's refreshed configuration.
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "sim/machine/SimController.h"
@@ -80,21 +78,25 @@ class PoolBuilding : public Host {
   static CMPIObjectPath* poolViewPath(const std::string& id) { return Host::poolPath(id.c_str()); }
   // Until the provider's configuration (refreshed by its monitor) holds the
   // logical drive: its extent listing answers.
-  static bool waitForDrive(const std::string& id) {
-    for (int i = 0; i < 500; ++i) {
-      if (call(poolViewPath(id), "GetVDPartition", broker->newArgs()).value == 0) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+  static ::testing::AssertionResult waitForDrive(const std::string& id) {
+    return Host::eventually([&] { return call(poolViewPath(id), "GetVDPartition", broker->newArgs()).value == 0; });
   }
-  // The controller finishes the builds it runs at once.
+  // The controller's paced builds stand still until finishJobs(): the test
+  // sees a job as the controller started it, however long its call took.
+  static void holdJobs() {
+    simulator->locked([] { simulator->controller(0).jobs().setHeld(true); });
+  }
+  // The controller finishes the builds it runs at once; held ones go on.
   static void finishJobs() {
-    for (SimJob& job : simulator->controller(0).jobs().all()) {
-      if (job.status != 102) continue;
-      job.done = job.total;
-      job.status = 1;
-      if (job.onDone) job.onDone();
-    }
+    simulator->locked([] {
+      for (SimJob& job : simulator->controller(0).jobs().all()) {
+        if (job.status != 102) continue;
+        job.done = job.total;
+        job.status = 1;
+        if (job.onDone) job.onDone();
+      }
+      simulator->controller(0).jobs().setHeld(false);
+    });
   }
   static uint32_t uint32Out(const Reply& a, const char* name) {
     for (const SimNamedData& d : a.out)

@@ -156,12 +156,7 @@ TEST_P(AifThreadTest, AStopWhileTheThreadIsStillOpeningItsSlotEndsTheThread) {
     EXPECT_EQ(490u, startStatus.load());
     usleep(100000);  // the stop is now requested and waiting
   }
-  bool ended = false;
-  for (int i = 0; i < 30000 && !ended; ++i) {
-    ended = stopped.load();
-    if (!ended) usleep(1000);
-  }
-  if (!ended) {
+  if (!eventually([&] { return stopped.load(); })) {
     opener.detach();
     FAIL() << "the stop never ended the thread";
   }

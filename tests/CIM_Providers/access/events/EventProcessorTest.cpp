@@ -10,6 +10,7 @@
 #include "CIM_Providers/access/events/RezIfEventManager.h"
 #include "CIM_Providers/access/gateway/StorlibGuardLock.h"
 #include "tests/CIM_Providers/access/GatewayFixture.h"
+#include "tests/support/ProgressWait.h"
 
 namespace accesstest {
 namespace {
@@ -118,8 +119,8 @@ TEST_F(EventProcessorTest, TheProcessorThreadRebuildsForAQueuedRequestAndStops) 
   addMarkers();
   uPollEvent request = requestOf(kRefreshWholeCache);
   manager.invokeCallBack(request);
-  for (int i = 0; i < 500 && (hasMarkerController() || hasMarkerJob()); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(testsupport::waitForProgress("the rebuild to drop the markers",
+                                           [&] { return !hasMarkerController() && !hasMarkerJob(); }));
   EXPECT_FALSE(hasMarkerController());
   EXPECT_FALSE(hasMarkerJob());
   EXPECT_EQ(manager.terminateEventProcessThread(), 1u);
@@ -140,8 +141,7 @@ TEST_F(EventProcessorTest, TerminateWaitsForTheRebuildTheProcessorRuns) {
   uPollEvent request = requestOf(kRefreshWholeCache);
   manager.invokeCallBack(request);
   const std::string rebuilding = LogCapture::trace("ENTER-SMIS:: eventUpdateCache");
-  for (int i = 0; i < 1000 && !log.has(rebuilding); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  ASSERT_TRUE(log.has(rebuilding));
+  ASSERT_TRUE(testsupport::waitForProgress("the processor inside a rebuild", [&] { return log.has(rebuilding); }));
   std::thread stopper([&] {
     gateway().terminate();
     stopped = true;

@@ -11,10 +11,13 @@
 // another, so a long sleep never carries the time past a shorter one, and a
 // thread doing real work meanwhile (a teardown the process's end waits for
 // a bounded time) has about that share of the bound in real time.
+// Holding and stepping wait for the threads as long as they keep using the
+// clock (StallWatch.h): a busy machine makes them slow, not stuck.
 #include <sys/time.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -23,6 +26,7 @@
 #include <thread>
 
 #include "RaidLib/Util/SystemClock.h"
+#include "tests/support/StallWatch.h"
 
 namespace {
 
@@ -30,15 +34,18 @@ class ProviderTestClock : public CIM_NS::ClockSource {
  public:
   timeval wallTime() override {
     std::lock_guard<std::mutex> lock(mutex_);
+    ++uses_;
     const uint64_t ms = kStartMs + nowMs_;
     return timeval{static_cast<time_t>(ms / 1000), static_cast<suseconds_t>(ms % 1000 * 1000)};
   }
   uint64_t monotonicMs() override {
     std::lock_guard<std::mutex> lock(mutex_);
+    ++uses_;
     return nowMs_;
   }
   void sleepMs(uint64_t ms) override {
     std::unique_lock<std::mutex> lock(mutex_);
+    ++uses_;
     const uint64_t due = nowMs_ + ms;
     if (!held_ && !inDueOrder_) {
       nowMs_ = due;
@@ -62,6 +69,7 @@ class ProviderTestClock : public CIM_NS::ClockSource {
       }
     }
     dues_.erase(sleeper);
+    ++uses_;
     changed_.notify_all();
   }
 
@@ -69,18 +77,19 @@ class ProviderTestClock : public CIM_NS::ClockSource {
   bool hold(int sleepers) {
     std::unique_lock<std::mutex> lock(mutex_);
     held_ = true;
-    return changed_.wait_for(lock, kSettleLimit, [&] { return dues_.size() >= static_cast<size_t>(sleepers); });
+    return settled(lock, "the provider's threads asleep on the held clock",
+                   [&] { return dues_.size() >= static_cast<size_t>(sleepers); });
   }
   // Moves time on by `ms` and waits until every thread asleep before is
-  // asleep again with nothing due; false when that took longer than the
-  // limit (a thread waits on something other than the clock).
+  // asleep again with nothing due; false when the threads stopped using the
+  // clock before that (a thread waits on something other than the clock).
   bool step(uint64_t ms) {
     std::unique_lock<std::mutex> lock(mutex_);
     const size_t before = dues_.size();
     nowMs_ += ms;
     changed_.notify_all();
-    return changed_.wait_for(lock, kSettleLimit,
-                             [&] { return dues_.size() >= before && (dues_.empty() || *dues_.begin() > nowMs_); });
+    return settled(lock, "the provider's threads asleep again after a step",
+                   [&] { return dues_.size() >= before && (dues_.empty() || *dues_.begin() > nowMs_); });
   }
   // Sleeps run free again; the waiting ones end at once, or, in due order,
   // one due time after another.
@@ -92,8 +101,21 @@ class ProviderTestClock : public CIM_NS::ClockSource {
   }
 
  private:
+  // Waits until the threads have settled, as long as they go on using the
+  // clock; false, telling what it waited for, once they stopped short of it.
+  template <typename Settled>
+  bool settled(std::unique_lock<std::mutex>& lock, const char* what, Settled done) {
+    testsupport::StallWatch watch;
+    while (!changed_.wait_for(lock, kLookAgain, done)) {
+      if (!watch.stalled(uses_)) continue;
+      std::fprintf(stderr, "test clock: %s\n", watch.report(what).c_str());
+      return false;
+    }
+    return true;
+  }
+
   static constexpr uint64_t kStartMs = 1700000000000ull;
-  static constexpr std::chrono::seconds kSettleLimit{5};
+  static constexpr std::chrono::milliseconds kLookAgain{10};
   static constexpr uint64_t kDueOrderSpeed = 4;
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -101,6 +123,8 @@ class ProviderTestClock : public CIM_NS::ClockSource {
   bool held_ = false;
   bool inDueOrder_ = false;
   std::multiset<uint64_t> dues_;
+  // Calls on the clock so far: the threads' progress while a test waits.
+  uint64_t uses_ = 0;
 };
 
 // Never destroyed, as the real clock: the provider's threads may still sleep

@@ -15,6 +15,7 @@
 #include "sim/machine/SimEventRecord.h"
 #include "tests/CIM_Providers/monitor/cycle/HolderFixture.h"
 #include "tests/CIM_Providers/monitor/cycle/LibraryChanges.h"
+#include "tests/support/ProgressWait.h"
 
 namespace monitortest {
 namespace {
@@ -148,12 +149,16 @@ TEST_F(MonitorEndToEndTest, ThousandsOfEventsBetweenTwoPollsReachTheConsumerInOr
   // The consumer takes once a second while the monitor waits for room; the
   // clock moves on a second at a time.
   received_.clear();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (static_cast<int>(received_.size()) < kEvents && std::chrono::steady_clock::now() < deadline) {
-    clock_.advance(1000);
-    consume();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  // A loaded machine slows the stream down; the wait lasts as long as
+  // events keep coming.
+  ASSERT_TRUE(testsupport::waitForProgress(
+      std::to_string(kEvents) + " events",
+      [&] {
+        clock_.advance(1000);
+        consume();
+        return static_cast<int>(received_.size()) >= kEvents;
+      },
+      [&] { return received_.size(); }, {testsupport::kStallBound, std::chrono::milliseconds(1)}));
   for (int second = 0; second < 2 * kPollSeconds; ++second) {
     clock_.advance(1000);
     consume();

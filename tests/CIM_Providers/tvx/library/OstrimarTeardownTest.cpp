@@ -65,7 +65,7 @@ TEST(OstrimarTeardown, LastCleanupWhileThePollerDelivers) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) std::exit(teardownRound(round));  // exit(): the leak check runs
-    EXPECT_EQ(testsupport::childOutcome(child, std::chrono::seconds(60)), "") << "round " << round;
+    EXPECT_EQ(testsupport::childOutcome(child), "") << "round " << round;
   }
 }
 
@@ -88,7 +88,7 @@ TEST(OstrimarTeardown, TheProcessEndsWhileThePollerDelivers) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) exitWhileThePollerDelivers();
-    EXPECT_EQ(testsupport::childOutcome(child, std::chrono::seconds(60)), "") << "round " << round;
+    EXPECT_EQ(testsupport::childOutcome(child), "") << "round " << round;
   }
 }
 

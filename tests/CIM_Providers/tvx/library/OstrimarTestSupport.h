@@ -21,6 +21,7 @@
 #include "sim/cmpi/SimProviderHost.h"
 #include "sim/jov/JovSimControl.h"
 #include "tests/RaidModel/Implementation/Harnoke/JovSimFixture.h"
+#include "tests/support/ProgressWait.h"
 #include "tests/support/ProviderMIs.h"
 #include "tests/support/TempDir.h"
 
@@ -84,15 +85,11 @@ inline std::string messageOf(const CMPIStatus& status) {
   return text == nullptr ? "" : text;
 }
 
-// Waits (real time, at most 10 s) until `done` holds.
+// Waits until `done` holds, as long as the provider's threads keep working.
 template <typename Condition>
-bool eventually(Condition done) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > limit) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
+::testing::AssertionResult eventually(Condition done) {
+  return testsupport::waitForProgress("a condition on the provider", done,
+                                      {testsupport::kStallBound, std::chrono::milliseconds(2)});
 }
 
 // The loaded library (the provider, or a test build of it) with its seams

@@ -1,0 +1,85 @@
+// The waits of the tests give up on a stuck system, not a slow one.
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "tests/support/ChildOutcome.h"
+#include "tests/support/ProgressWait.h"
+
+namespace testsupport {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+constexpr ProgressBound kShortStall{milliseconds(50), milliseconds(1)};
+
+TEST(ProgressWait, AValueThatNeverChangesFailsAfterTheStallBoundNamingTheWait) {
+  const auto start = steady_clock::now();
+  const ::testing::AssertionResult waited =
+      waitForProgress("7 indications", [] { return false; }, [] { return 3; }, kShortStall);
+  EXPECT_FALSE(waited);
+  EXPECT_GE(steady_clock::now() - start, kShortStall.stall);
+  const std::string message = waited.message();
+  EXPECT_NE(message.find("waited for 7 indications: no progress for "), std::string::npos) << message;
+  EXPECT_NE(message.find("got as far as 3 after "), std::string::npos) << message;
+}
+
+// The wait lasts many stall bounds in all, yet its value moves at every poll.
+TEST(ProgressWait, AValueThatKeepsMovingOutlastsTheStallBound) {
+  const auto end = steady_clock::now() + 4 * kShortStall.stall;
+  int polls = 0;
+  EXPECT_TRUE(waitForProgress("the end", [&] { return steady_clock::now() >= end; }, [&] { return ++polls; },
+                              kShortStall));
+}
+
+TEST(ProgressWait, AWaitThatIsDoneAtOnceNeverLooksAtItsProgress) {
+  EXPECT_TRUE(waitForProgress("nothing", [] { return true; }, []() -> int {
+    ADD_FAILURE() << "progress read";
+    return 0;
+  }));
+}
+
+// Without a value of its own, a wait watches the CPU time of the process's
+// other threads: it lasts while one works and gives up once all block.
+TEST(ProgressWait, AWaitOnOtherThreadsLastsWhileTheyWork) {
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    const auto end = steady_clock::now() + 4 * kShortStall.stall;
+    while (steady_clock::now() < end) {
+    }
+    done = true;
+  });
+  EXPECT_TRUE(waitForProgress("the worker", [&] { return done.load(); }, {milliseconds(500), milliseconds(1)}));
+  worker.join();
+  const ::testing::AssertionResult blocked = waitForProgress("nothing", [] { return false; }, kShortStall);
+  EXPECT_FALSE(blocked);
+  EXPECT_NE(std::string(blocked.message()).find("ms of other threads' CPU"), std::string::npos) << blocked.message();
+}
+
+// A child that uses no CPU (asleep for good) counts as hung after the stall
+// bound; one that works past it is waited for.
+TEST(ChildOutcome, AChildWithoutCpuTimeIsHungAfterTheStallBound) {
+  const pid_t sleeper = fork();
+  ASSERT_GE(sleeper, 0);
+  if (sleeper == 0) {
+    for (;;) pause();
+  }
+  const std::string outcome = childOutcome(sleeper, milliseconds(200));
+  EXPECT_EQ(outcome.rfind("hung (the child's CPU time: no progress for ", 0), 0u) << outcome;
+
+  const pid_t worker = fork();
+  ASSERT_GE(worker, 0);
+  if (worker == 0) {
+    const auto end = steady_clock::now() + milliseconds(1000);
+    while (steady_clock::now() < end) {
+    }
+    _exit(3);
+  }
+  EXPECT_EQ(childOutcome(worker, milliseconds(500)), "exit 3");
+}
+
+}  // namespace
+}  // namespace testsupport

@@ -374,8 +374,9 @@ TEST_F(KalvorinProvider, ThousandsOfControllerEventsBecomeAsManyIndicationsInOrd
   // The listener takes at most the monitor's queue a second; the clock runs
   // free from here.
   providerCall<void (*)()>("kalvorinTestReleaseClock")();
-  // A loaded machine slows the stream down; the wait lasts as long as
-  // indications keep coming.
+  // A loaded machine slows the stream down; the wait lasts as long as it
+  // moves at any stage: the controller handing events out, the library
+  // resting between the events it fetches, indications coming.
   std::vector<std::string> mismatches;
   ASSERT_TRUE(testsupport::waitForProgress(
       std::to_string(kEvents) + " mismatch indications",
@@ -386,7 +387,11 @@ TEST_F(KalvorinProvider, ThousandsOfControllerEventsBecomeAsManyIndicationsInOrd
         }
         return mismatches.size() >= static_cast<size_t>(kEvents);
       },
-      [&] { return mismatches.size(); }, {testsupport::kStallBound, std::chrono::milliseconds(100)}));
+      [&] {
+        return std::to_string(mismatches.size()) + " indications, " + std::to_string(simulator->aifDelivered(0)) +
+               " events handed out, library clock at " + std::to_string(libraryClock.monotonicMs()) + " ms";
+      },
+      {testsupport::kStallBound, std::chrono::milliseconds(100)}));
   ASSERT_EQ(mismatches.size(), static_cast<size_t>(kEvents));
   for (int i = 0; i < kEvents; ++i) {
     char block[64];

@@ -149,8 +149,9 @@ TEST_F(MonitorEndToEndTest, ThousandsOfEventsBetweenTwoPollsReachTheConsumerInOr
   // The consumer takes once a second while the monitor waits for room; the
   // clock moves on a second at a time.
   received_.clear();
-  // A loaded machine slows the stream down; the wait lasts as long as
-  // events keep coming.
+  // A loaded machine slows the stream down; the wait lasts as long as it
+  // moves at any stage: the controller handing events out, the library
+  // fetching them, events coming.
   ASSERT_TRUE(testsupport::waitForProgress(
       std::to_string(kEvents) + " events",
       [&] {
@@ -158,7 +159,13 @@ TEST_F(MonitorEndToEndTest, ThousandsOfEventsBetweenTwoPollsReachTheConsumerInOr
         consume();
         return static_cast<int>(received_.size()) >= kEvents;
       },
-      [&] { return received_.size(); }, {testsupport::kStallBound, std::chrono::milliseconds(1)}));
+      [&] {
+        size_t answered = 0;
+        sim_.simulator().locked([&] { answered = sim_.simulator().fibLog().size(); });
+        return std::to_string(received_.size()) + " events, " + std::to_string(sim_.simulator().aifDelivered(0)) +
+               " handed out, " + std::to_string(answered) + " commands answered";
+      },
+      {testsupport::kStallBound, std::chrono::milliseconds(1)}));
   for (int second = 0; second < 2 * kPollSeconds; ++second) {
     clock_.advance(1000);
     consume();

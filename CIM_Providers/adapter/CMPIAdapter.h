@@ -49,10 +49,11 @@ class CMPIAdapter {
   // the deliveries inside it (a bounded time), unpublishes the adapter so
   // that nothing creates another, closes the way requests come in and
   // destroys the adapter (joining the event threads) once no request is
-  // inside: at once, or, after a bounded wait, when the last one leaves. While the object manager still holds a delivery, the adapter
-  // and the framework are left in place for the process's end instead: the
-  // held thread returns into them, and joining it would never end. Call it
-  // with no lock that a delivery or an event thread may wait for.
+  // inside: at once, or, after a bounded wait, when the last one leaves.
+  // While the object manager still holds a delivery, the adapter and the
+  // framework are left in place for the process's end instead: the held
+  // thread returns into them, and joining it would never end. Call it with
+  // no lock that a delivery, an event thread or a request may wait for.
   static void deleteInstance();
 
   void setContext(const CMPIContext* context);

@@ -68,15 +68,18 @@ int teardownRound(int round) {
   return kPassed;
 }
 
-TEST(OstrimarTeardown, LastCleanupWhileThePollerDelivers) {
-  constexpr int kRounds = 24;
-  for (int round = 0; round < kRounds; ++round) {
+// Runs each round in a child process of its own, which exits with the
+// round's result (exit(): the leak check runs).
+void expectRoundsPassInChildren(int rounds, int (*round)(int)) {
+  for (int n = 0; n < rounds; ++n) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
-    if (child == 0) std::exit(teardownRound(round));  // exit(): the leak check runs
-    EXPECT_EQ(testsupport::childOutcome(child, std::chrono::seconds(60)), "") << "round " << round;
+    if (child == 0) std::exit(round(n));
+    EXPECT_EQ(testsupport::childOutcome(child, std::chrono::seconds(60)), "") << "round " << n;
   }
 }
+
+TEST(OstrimarTeardown, LastCleanupWhileThePollerDelivers) { expectRoundsPassInChildren(24, teardownRound); }
 
 // Enumerations on two threads and methods on a third, each in a loop, until
 // told to stop; after the cleanup, requests are counted as refused when they
@@ -147,15 +150,7 @@ int requestsRound(int round) {
   return kPassed;
 }
 
-TEST(OstrimarTeardown, RequestsKeepArrivingThroughTheCleanup) {
-  constexpr int kRounds = 50;
-  for (int round = 0; round < kRounds; ++round) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) std::exit(requestsRound(round));  // exit(): the leak check runs
-    EXPECT_EQ(testsupport::childOutcome(child, std::chrono::seconds(60)), "") << "round " << round;
-  }
-}
+TEST(OstrimarTeardown, RequestsKeepArrivingThroughTheCleanup) { expectRoundsPassInChildren(50, requestsRound); }
 
 // The process ends (exit(), as an object manager ends it) while the poller
 // delivers, before any cleanup came: the provider is torn down on the

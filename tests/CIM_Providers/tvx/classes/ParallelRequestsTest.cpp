@@ -96,27 +96,32 @@ TEST_F(TvxParallel, EnumerationsMethodsAndPollsTogether) {
   EXPECT_FALSE(catcher.received().empty());
 }
 
-// The service script, once in place, says it started and then runs until
-// the test lets it end.
+// The service script, once in place, says it started, runs until the test
+// lets it end (or a minute has passed, so that a request held up behind it
+// fails the test rather than hanging it), and says it ended.
 struct HeldServiceScript {
   HeldServiceScript() {
+    unlink(released.c_str());
+    unlink(ended.c_str());
     const std::string script = rooted("/etc/init.d/kyv_wem_service");
     const std::string next = script + ".held";
     std::ofstream(next) << "#!/bin/sh\n: > \"" << started << "\"\n"
-                        << "while [ ! -e \"" << released << "\" ]; do sleep 0.01; done\nexit 0\n";
+                        << "n=0\nwhile [ ! -e \"" << released << "\" ] && [ $n -lt 600 ]; do sleep 0.1; n=$((n+1)); done\n"
+                        << ": > \"" << ended << "\"\nexit 0\n";
     chmod(next.c_str(), 0700);
     rename(next.c_str(), script.c_str());  // a running script never meets a half-written one
   }
   ~HeldServiceScript() {
-    letEnd();  // (the flag file stays: a script still running must see it)
+    letEnd();  // (the flag files stay: a script still running must see them)
     unlink(started.c_str());
   }
   bool hasStarted() const { return access(started.c_str(), F_OK) == 0; }
+  bool hasEnded() const { return access(ended.c_str(), F_OK) == 0; }
   void letEnd() { std::ofstream(released).flush(); }
-  bool mayEnd() const { return access(released.c_str(), F_OK) == 0; }
 
   const std::string started = rooted("/etc/script_started");
   const std::string released = rooted("/etc/script_released");
+  const std::string ended = rooted("/etc/script_ended");
 };
 
 // The poller runs the service script after its poll of the driver, without
@@ -142,8 +147,8 @@ TEST_F(TvxParallel, PoolsAreEnumeratedWhileThePollersServiceScriptRuns) {
   const CIMObjectPath servicePath("h", "root/kyv/tvx/smi_15", "TVX_TierService", {});
   CIMMethodParam out;
   EXPECT_EQ(service.invokeMethod(servicePath, "GetVirtualVolumeStats", oneArgument("VirtualVolumeId", 20), out), 0u);
-  // The script is still running: only the test lets it end.
-  EXPECT_FALSE(script.mayEnd());
+  // All of it while the script ran.
+  EXPECT_FALSE(script.hasEnded());
 
   script.letEnd();
   clock_.waitForSleeper();  // the poll has ended

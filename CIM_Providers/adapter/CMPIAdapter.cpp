@@ -19,6 +19,22 @@ std::atomic<bool> CMPIAdapter::m_tornDown{false};
 KyvMutexHandle CMPIAdapter::m_mutexObject = KyvMutexInit();
 IndicationSubscriptions CMPIAdapter::m_subscriptions;
 
+namespace {
+
+// Constant-initialised, with no destructor: requests may pass it while the
+// process ends.
+fwf::TeardownGate requestGate;
+
+}  // namespace
+
+fwf::TeardownGate& CMPIAdapter::requests() { return requestGate; }
+
+void CMPIAdapter::deleteAdapter(void* adapter) {
+  fwf::TeardownGate::Pass pass;
+  if (!pass.admitted()) return;
+  delete static_cast<CMPIAdapter*>(adapter);
+}
+
 void setRequestStatus(CMPIStatus* status, const CMPIBroker* broker, CMPIrc rc, const std::string& text) {
   if (status == nullptr) return;
   status->rc = rc;
@@ -91,8 +107,9 @@ void CMPIAdapter::deleteInstance() {
               "objects stay until the process ends");
     return;
   }
-  // Outside the lock: the destructor joins the event threads.
-  delete adapter;
+  // Outside the lock: the destructor joins the event threads, and frees the
+  // library and the provider classes that a request inside still uses.
+  requests().releaseWhenIdle(&deleteAdapter, adapter);
 }
 
 void CMPIAdapter::setContext(const CMPIContext* context) {

@@ -13,6 +13,7 @@
 #include "CIM_Providers/adapter/CMPIHelper.h"
 #include "CIM_Providers/adapter/IndicationSubscriptions.h"
 #include "CIM_Providers/cmpi/Cmpi.h"
+#include "CIM_Providers/framework/TeardownGate.h"
 #include "CIM_Providers/framework/values/CIMException.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
 
@@ -39,13 +40,20 @@ class CMPIAdapter {
   // The adapter as published, without the creation lock and never creating
   // one: what entries and deliveries use.
   static CMPIAdapter* published() { return m_adapins.load(std::memory_order_acquire); }
+  // The way requests come in: each request holds a pass for as long as it
+  // uses the adapter and what lies behind it. The teardown closes it, so a
+  // request that arrives later is refused before it reaches anything, and
+  // the last request inside frees the adapter.
+  static fwf::TeardownGate& requests();
   // Tears the provider down: removes the indication callback and waits for
   // the deliveries inside it (a bounded time), unpublishes the adapter so
-  // that nothing creates another, and then destroys it (joining the event
-  // threads). While the object manager still holds a delivery, the adapter
-  // and the framework are left in place for the process's end instead: the
-  // held thread returns into them, and joining it would never end. Call it
-  // with no lock that a delivery or an event thread may wait for.
+  // that nothing creates another, closes the way requests come in and
+  // destroys the adapter (joining the event threads) once no request is
+  // inside: at once, or, after a bounded wait, when the last one leaves.
+  // While the object manager still holds a delivery, the adapter and the
+  // framework are left in place for the process's end instead: the held
+  // thread returns into them, and joining it would never end. Call it with
+  // no lock that a delivery, an event thread or a request may wait for.
   static void deleteInstance();
 
   void setContext(const CMPIContext* context);
@@ -150,6 +158,11 @@ class CMPIAdapter {
   CMPIAdapter();
   // Each provider's own: it tears down what its start brought up.
   ~CMPIAdapter();
+  // The teardown's release of the adapter (see deleteInstance), run by the
+  // teardown or by the last request inside; as a teardown it holds the
+  // module's pass, so the process's end waits for it, and when the process
+  // is ending already the adapter is left to it.
+  static void deleteAdapter(void* adapter);
   // Registers the indication callback with the facade and starts it; false
   // when either fails.
   static bool startFacade(fwf::FrameworkFacade& facade);

@@ -36,11 +36,13 @@ void traceLine(const char* prefix, const char* entry) {
   KyvTrace((std::string(prefix) + kEntryPrefix + entry + "()").c_str());
 }
 
-// The adapter for a request, found through its published pointer without a
-// lock; none after the provider has been torn down.
-CMPIAdapter* adapterFor(CMPIStatus& status) {
-  CMPIAdapter* adapter = CMPIAdapter::published();
-  if (adapter == nullptr) adapter = CMPIAdapter::getInstance();
+// The adapter for a request admitted through the request gate, found through
+// its published pointer without a lock; none after the provider's teardown
+// began.
+CMPIAdapter* adapterFor(const fwf::TeardownGate::Pass& pass, CMPIStatus& status) {
+  CMPIAdapter* adapter = nullptr;
+  if (pass.admitted()) adapter = CMPIAdapter::published();
+  if (adapter == nullptr && pass.admitted()) adapter = CMPIAdapter::getInstance();
   if (adapter == nullptr) {
     KyvLogMsg(KYV_LOG_FATAL, "Failed to get CMPIAdapter singleton instance");
     setRequestStatus(&status, g_Broker.load(), CMPI_RC_ERR_FAILED, "Failed to get CMPIAdapter singleton instance");
@@ -64,7 +66,8 @@ CMPIStatus operationEntry(const char* entry, const char* operation, bool argumen
       return status;
     }
     if (operation != nullptr) {
-      CMPIAdapter* adapter = adapterFor(status);
+      const fwf::TeardownGate::Pass pass(CMPIAdapter::requests());
+      CMPIAdapter* adapter = adapterFor(pass, status);
       if (adapter != nullptr) {
         forward(*adapter, g_Broker.load(), &status);
         if (status.rc != CMPI_RC_OK) {

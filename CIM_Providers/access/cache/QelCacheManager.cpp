@@ -445,6 +445,47 @@ uint32_t QelCacheManager::getRepositoryObject(_eQELObjectType type, std::string 
   return lock.release() ? result : QEL_CM_SYSTEM_ERROR;
 }
 
+uint32_t QelCacheManager::replaceTypes(std::vector<TypeList>& lists, std::vector<_eQELObjectType>& refused) {
+  Repository fresh;
+  DuplicateIndexes indexes;
+  std::vector<_eQELObjectType> duplicates;
+  for (TypeList& list : lists) {
+    for (CIMInstance& instance : list.instances) {
+      if (!insertUnlessDuplicate(fresh, indexes, list.type, std::move(instance))) duplicates.push_back(list.type);
+    }
+  }
+  std::vector<_eQELObjectType> missing;
+  Repository former;
+  RepositoryLock lock(m_lock, RepositoryLock::Mode::Write);
+  if (!lock.held()) {
+    for (const TypeList& list : lists) refused.insert(refused.end(), list.instances.size(), list.type);
+    return QEL_CM_SYSTEM_ERROR;
+  }
+  Contents& changed = contentsToChange();
+  for (const TypeList& list : lists) {
+    auto old = changed.repository.find(list.type);
+    if (old == changed.repository.end()) {
+      missing.push_back(list.type);
+    } else {
+      former.emplace(list.type, std::move(old->second));
+      changed.repository.erase(old);
+    }
+    changed.duplicates.erase(list.type);
+    auto built = fresh.find(list.type);
+    if (built == fresh.end()) continue;
+    // The index refers to the list by position, which the move keeps.
+    changed.repository.emplace(list.type, std::move(built->second));
+    changed.duplicates.emplace(list.type, std::move(indexes[list.type]));
+  }
+  ++m_generation;
+  const bool released = lock.release();
+  for (_eQELObjectType type : missing) logTypeMissing(type);
+  for (_eQELObjectType type : duplicates) logDuplicate(type);
+  refused.insert(refused.end(), duplicates.begin(), duplicates.end());
+  // The former lists are freed here, after the lock.
+  return released ? QEL_CM_SUCCESS : QEL_CM_SYSTEM_ERROR;
+}
+
 uint32_t QelCacheManager::flushCache() {
   Repository empty;
   return replaceRepository(empty) ? QEL_CM_SUCCESS : QEL_CM_SYSTEM_ERROR;

@@ -91,6 +91,20 @@ class QelCacheManager : public InstanceCacheService {
   // Removes every type. 0, 8.
   uint32_t flushCache();
 
+  // One type's new instances for replaceTypes.
+  struct TypeList {
+    _eQELObjectType type;
+    std::vector<CIMInstance> instances;
+  };
+  // Replaces the list of each given type by its new instances, each kept
+  // unless it duplicates one before it; a type given none ends absent. The
+  // lists are built aside and put in under one write lock, so a reader sees
+  // every type's old list or every type's new one, never a type absent or
+  // short in between. Logs as a delete of the whole type and adds one by one
+  // would; `refused` gets the type of each instance left out. 0, 8 (nothing
+  // changed, every instance refused).
+  uint32_t replaceTypes(std::vector<TypeList>& lists, std::vector<_eQELObjectType>& refused);
+
  private:
   QelCacheManager();
 

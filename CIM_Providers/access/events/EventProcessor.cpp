@@ -105,17 +105,19 @@ bool RezIfEventManager::updateSMISsettingsInCache() {
     KyvLogMsg(KYV_LOG_ERROR, "Failed to acquire Cache Manager Handles!");
     return false;
   }
+  // The new settings are gathered first and put in at once: a client reading
+  // them meanwhile finds the old list of each type or the new one.
+  std::vector<QelCacheManager::TypeList> settings;
   for (_eQELObjectType type : kSettingTypes) {
-    std::vector<CIMProperty> allKeys;
-    reading->deleteObjectInstance(type, allKeys);
-    std::vector<CIMInstance> settings;
-    if (building->getRepositoryObject(type, "", {}, false, settings) != QEL_CM_SUCCESS)
+    QelCacheManager::TypeList list{type, {}};
+    if (building->getRepositoryObject(type, "", {}, false, list.instances) != QEL_CM_SUCCESS)
       KyvLogMsg(KYV_LOG_ERROR, "Failed to get old adapter instances");
-    for (CIMInstance& setting : settings) {
-      if (reading->addObjInstance(type, setting) != QEL_CM_SUCCESS)
-        KyvLogMsg(KYV_LOG_ERROR, "Failed to update an setting object:%d", static_cast<int>(type));
-    }
+    settings.push_back(std::move(list));
   }
+  std::vector<_eQELObjectType> refused;
+  reading->replaceTypes(settings, refused);
+  for (_eQELObjectType type : refused)
+    KyvLogMsg(KYV_LOG_ERROR, "Failed to update an setting object:%d", static_cast<int>(type));
   return true;
 }
 

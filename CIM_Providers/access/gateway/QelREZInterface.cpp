@@ -173,8 +173,9 @@ uint32_t QelREZInterface::initialize(bool getLib, bool copyAgain, bool update, b
 
 uint32_t QelREZInterface::terminate() {
   rezMethodTrace trace("terminate");
-  // The listener, then the processor are stopped first, without the guard:
-  // a rebuild the processor runs needs the guard to finish. The library is
+  // The listener, the processor and the housekeeping threads are stopped
+  // first, without the guard: a rebuild or reload they run needs the guard
+  // to finish. The library is
   // then given up under storlibGuard, so a rebuild or method in progress
   // finishes with it and no later one starts with it. Only then is the RAID
   // monitor stopped, which frees that library.
@@ -182,6 +183,10 @@ uint32_t QelREZInterface::terminate() {
   if (manager != nullptr) {
     manager->endEventListener();
     manager->terminateEventProcessThread();
+    // Whatever the Pallex flag: a housekeeping thread left running would
+    // reach the library and the cache after the provider has gone.
+    if (manager->smartPropertiesRunning()) manager->terminateSmartPropertiesProcessThread();
+    if (manager->jobRemoverRunning()) manager->terminateJobRemoverThread();
   }
   {
     StorlibGuardLock guard;

@@ -65,8 +65,10 @@ class QelREZInterface : public StorageGateway {
   // none, 12 no cache, 21 no library (the guard released). An exception of
   // a builder passes to the caller with the guard released.
   uint32_t initialize(bool getLib, bool copyAgain, bool update, bool jobsOnly) override;
-  // Stops using the library: after it, no rebuild reaches the library until
-  // a start-up initialize takes one again. Always 0.
+  // Stops every thread of the event manager that runs (listener, processor,
+  // smart-properties thread, job remover), then stops using the library:
+  // after it, no rebuild reaches the library until a start-up initialize
+  // takes one again. Always 0.
   uint32_t terminate() override;
   // The routine of that method name under the event-processor mutex and
   // storlibGuard, then a whole-cache refresh when its row asks for one and it

@@ -15,7 +15,7 @@ constexpr unsigned long long kMinTotalPoolSizeInSectors = 8388608ULL;
 constexpr unsigned long long kMinRequiredSizeFromPoolInSectors = 2097152ULL;
 }  // namespace
 
-unsigned int InsertFeatureIdentityInfo(tvxCIMInstanceWrapper& out) {
+unsigned int InsertFeatureIdentityInfo(tvxCIMInstanceWrapper& out, bool policyEngineRunning) {
   tvxMethodTrace trace("InsertFeatureIdentityInfo");
   zelt::ZeltSystem* system = tieringSystem();
   if (system == nullptr) return 3;
@@ -47,7 +47,7 @@ unsigned int InsertFeatureIdentityInfo(tvxCIMInstanceWrapper& out) {
   out.tvxAddProp("MajorRevision", static_cast<unsigned short>(adapter->getMajorRevision()), false, false);
   out.tvxAddProp("MinorRevision", static_cast<unsigned short>(adapter->getMinorRevision()), false, false);
   out.tvxAddProp("BuildRevision", static_cast<unsigned short>(adapter->getBuildRevision()), false, false);
-  out.tvxAddProp("PolicyEngineStatus", static_cast<unsigned char>(system->isPolicyEngineRunning() ? 1 : 0), false,
+  out.tvxAddProp("PolicyEngineStatus", static_cast<unsigned char>(policyEngineRunning ? 1 : 0), false,
                  false);
   out.tvxAddProp("SupportedFeatureNames", tables.getFeatNames(), false, false);
   out.tvxAddProp("SupportedFeaturesValues", tables.getFeatValues(), false, false);

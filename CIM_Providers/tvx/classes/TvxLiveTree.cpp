@@ -7,9 +7,11 @@ TVX_NAMESPACE_BEGIN
 zelt::ZeltAdapter* refreshedTieringAdapter() {
   TVXInterface* tvx = TVXInterface::getInstance();
   if (tvx == nullptr) return nullptr;
-  tvx->GetConfig();
+  if (tvx->GetConfig() != TVXIF_SUCCESS) return nullptr;
+  zelt::ZeltLib* library = tvx->getVandrellProLib();
+  if (library == nullptr) return nullptr;
   unsigned long controllers = 0;
-  tvx->getVandrellProLib()->getControllerCount(controllers);
+  library->getControllerCount(controllers);
   if (controllers == 0) return nullptr;
   return tieringAdapter();
 }

@@ -7,6 +7,7 @@
 
 #include "CIM_Providers/framework/TeardownGate.h"
 #include "CIM_Providers/tvx/events/TVX_CIMIndication.h"
+#include "CIM_Providers/tvx/interface/PolicyEngineState.h"
 #include "CIM_Providers/tvx/interface/TVXInterface.h"
 #include "RaidLib/Util/Ret.h"
 #include "RaidLib/Util/StorEventCollection.h"
@@ -45,11 +46,13 @@ void* QuvexEventListenerThread(void*) {
   return nullptr;
 }
 
-bool policyEngineRunningNow() {
+bool hasTieringSystem() {
   TvxLibraryLock lock;
-  zelt::ZeltSystem* system = tieringSystem();
-  return system != nullptr && system->isPolicyEngineRunning();
+  return tieringSystem() != nullptr;
 }
+
+// The script runs after the library lock is released.
+bool policyEngineRunningNow() { return hasTieringSystem() && policyEngineRunning(); }
 
 }  // namespace
 
@@ -113,7 +116,7 @@ void QuvexEventManager::pollForEvent() {
     KyvSleep(5);
     if (flagTermThread.load()) return;
     std::vector<zelt::StorEvent> toSend;
-    collectEvents(toSend);
+    if (collectEvents(toSend)) reportPolicyEngineEvent(toSend);
     // Sent after the library lock is released: a delivery may wait for the
     // object manager, which must not hold up requests.
     for (zelt::StorEvent& event : toSend) SendEventIndication(&event);
@@ -121,10 +124,10 @@ void QuvexEventManager::pollForEvent() {
   }
 }
 
-void QuvexEventManager::collectEvents(std::vector<zelt::StorEvent>& toSend) {
+bool QuvexEventManager::collectEvents(std::vector<zelt::StorEvent>& toSend) {
   TvxLibraryLock lock;
   zelt::ZeltAdapter* adapter = tieringAdapter();
-  if (adapter == nullptr) return;
+  if (adapter == nullptr) return false;
   zelt::StorEventCollection events(0, 8, 0);
   adapter->getEvent(events);
   for (unsigned long i = 0; i < events.events.NumEntries(); ++i) {
@@ -141,13 +144,11 @@ void QuvexEventManager::collectEvents(std::vector<zelt::StorEvent>& toSend) {
     }
     toSend.push_back(*event);
   }
-  reportPolicyEngineEvent(toSend);
+  return true;
 }
 
 void QuvexEventManager::reportPolicyEngineEvent(std::vector<zelt::StorEvent>& toSend) {
-  zelt::ZeltSystem* system = tieringSystem();
-  if (system == nullptr) return;
-  const bool running = system->isPolicyEngineRunning();
+  const bool running = policyEngineRunning();
   if (running == m_policyEngineRunning) return;
   const bool wasRunning = m_policyEngineRunning;
   m_policyEngineRunning = running;

@@ -66,10 +66,11 @@ class QuvexEventManager {
 
  private:
   explicit QuvexEventManager(bool policyEngineRunning);
-  // Collects the poll's events under the library lock; sends nothing.
-  void collectEvents(std::vector<zelt::StorEvent>& toSend);
+  // Collects the poll's events under the library lock; sends nothing. False
+  // when the library has no tiering adapter.
+  bool collectEvents(std::vector<zelt::StorEvent>& toSend);
   // Appends an event when the policy engine's state changed since the last
-  // look. Call under the library lock.
+  // look. Runs the service script: call it without the library lock.
   void reportPolicyEngineEvent(std::vector<zelt::StorEvent>& toSend);
 
   KyvThreadHandle m_thread = nullptr;

@@ -68,6 +68,7 @@ TVXInterface* TVXInterface::getInstance() {
 uint32_t TVXInterface::initialize(bool startListener, bool) {
   {
     TvxLibraryLock lock;
+    m_stopped = false;
     getVandrellProLib()->getSystemConfig();
   }
   if (!startListener) return TVXIF_SUCCESS;
@@ -81,19 +82,28 @@ uint32_t TVXInterface::initialize(bool startListener, bool) {
 
 zelt::ZeltLib* TVXInterface::getVandrellProLib() {
   TvxLibraryLock lock;
-  if (m_library == nullptr) m_library = new zelt::ZeltLib();
+  // A request that was waiting for the lock while terminate ran must not
+  // make a library nobody frees.
+  if (m_library == nullptr && !m_stopped) m_library = new zelt::ZeltLib();
   return m_library;
 }
 
 uint32_t TVXInterface::GetConfig() {
-  getInstance()->getVandrellProLib()->getSystemConfig();
+  zelt::ZeltLib* library = getInstance()->getVandrellProLib();
+  if (library == nullptr) {
+    KyvLogMsg(KYV_LOG_ERROR, "TVXInterface::GetConfig - The interface is stopped: the configuration is not read");
+    return TVXIF_FAILURE;
+  }
+  library->getSystemConfig();
   return TVXIF_SUCCESS;
 }
 
 uint32_t TVXInterface::terminate() {
   QuvexEventManager* events = QuvexEventManager::existingInstance();
   if (events != nullptr) events->terminateEventListener();
+  // Taken after any request inside: it completes with the library first.
   TvxLibraryLock lock;
+  m_stopped = true;
   delete m_library;
   m_library = nullptr;
   return TVXIF_SUCCESS;
@@ -110,6 +120,10 @@ _TVXIF_Return TVXInterface::execute(const CIMObjectPath& path, const std::string
   auto found = m_routines.find(name);
   if (found == m_routines.end() || found->second.routine == nullptr) return TVXIF_UNKNOWN_ROUTINE;
   TvxLibraryLock lock;
+  if (m_stopped) {
+    KyvLogMsg(KYV_LOG_ERROR, "TVXInterface::execute - The interface is stopped: %s is refused", name.c_str());
+    return TVXIF_FAILURE;
+  }
   return found->second.routine(path, in, out);
 }
 
@@ -133,7 +147,9 @@ void TVXInterface::initializeRoutineList(TvxRoutineMap& table) {
 zelt::ZeltSystem* tieringSystem() {
   TVXInterface* tvx = TVXInterface::getInstance();
   if (tvx == nullptr) return nullptr;
-  return dynamic_cast<zelt::ZeltSystem*>(tvx->getVandrellProLib()->getSystem());
+  zelt::ZeltLib* library = tvx->getVandrellProLib();
+  if (library == nullptr) return nullptr;
+  return dynamic_cast<zelt::ZeltSystem*>(library->getSystem());
 }
 
 zelt::ZeltAdapter* tieringAdapter() {

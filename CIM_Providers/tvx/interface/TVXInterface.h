@@ -6,6 +6,12 @@
 // One lock, vandrellProlibGuard, serialises the library's work: every
 // configuration refresh together with the reads of the new tree, every
 // routine and every event poll (TvxLibraryLock).
+//
+// terminate stops the interface under that lock: a request holding the lock
+// completes with the library it started with, and the library is freed
+// after it. From then until the next initialize no request makes a library
+// again or reaches the driver: GetConfig and execute refuse (3) with a log
+// line, and getVandrellProLib answers null.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -52,18 +58,22 @@ class TVXInterface {
   // Makes and fills the library object; with startListener, starts the event
   // manager's thread: 3 when it did not start, else 0.
   uint32_t initialize(bool startListener, bool unused);
-  // The library object, made when missing; never null.
+  // The library object, made when missing; null once the interface is
+  // stopped (terminate) until the next initialize.
   zelt::ZeltLib* getVandrellProLib();
-  // Rebuilds the library's tree from the driver. Call it holding a
-  // TvxLibraryLock, and read the tree under the same lock.
+  // Rebuilds the library's tree from the driver: 0, or 3 (logged) when the
+  // interface is stopped. Call it holding a TvxLibraryLock, and read the tree
+  // under the same lock.
   uint32_t GetConfig();
-  // Stops the event thread and deletes the library object; a later
-  // initialize starts over.
+  // Stops the event thread, then, under the library lock, stops the
+  // interface and deletes the library object; a later initialize starts
+  // over.
   uint32_t terminate();
 
   uint32_t TVXGetSupportedRoutines(std::vector<std::string>& out);
   // Runs the routine of `name` (exact name) under the library lock; 1 for a
-  // name not in the table.
+  // name not in the table, 3 (logged, no routine run) when the interface is
+  // stopped.
   _TVXIF_Return execute(const CIMObjectPath& path, const std::string& name, const CIMMethodParam& in,
                         CIMMethodParam& out);
 
@@ -82,6 +92,8 @@ class TVXInterface {
   TVXInterface();
 
   zelt::ZeltLib* m_library = nullptr;  // guarded by vandrellProlibGuard
+  // Guarded by vandrellProlibGuard: true from terminate to the next initialize.
+  bool m_stopped = false;
   TvxRoutineMap m_routines;            // filled by the constructor, then only read
 };
 

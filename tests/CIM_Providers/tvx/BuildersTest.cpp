@@ -5,6 +5,7 @@
 #include "CIM_Providers/tvx/builders/VandrellProLogicalDevice.h"
 #include "CIM_Providers/tvx/builders/VandrellProVirtualPool.h"
 #include "CIM_Providers/tvx/builders/VandrellProVirtualVolume.h"
+#include "CIM_Providers/tvx/interface/PolicyEngineState.h"
 #include "CIM_Providers/tvx/interface/TVXInterface.h"
 #include "RaidModel/Interface/Tree/FilterCollection.h"
 #include "RaidModel/Implementation/Harnoke/ZeltAdapter.h"
@@ -41,9 +42,10 @@ class TvxBuilders : public TvxTest {
 };
 
 TEST_F(TvxBuilders, IdentityFromTheAdapter) {
+  const bool engineRunning = policyEngineRunning();
   TvxLibraryLock lock;
   tvxCIMInstanceWrapper identity;
-  ASSERT_EQ(InsertFeatureIdentityInfo(identity), 0u);
+  ASSERT_EQ(InsertFeatureIdentityInfo(identity, engineRunning), 0u);
   EXPECT_EQ(instanceText(identity.instance()),
             "CreationClassName:18 key=TVX_VandrellProIdentity\n"
             "Name:18 key=tiering driver\n"
@@ -153,7 +155,7 @@ TEST_F(TvxBuilders, NoDriverNoIdentity) {
   TvxLibraryLock lock;
   TVXInterface::getInstance()->GetConfig();
   tvxCIMInstanceWrapper identity;
-  EXPECT_EQ(InsertFeatureIdentityInfo(identity), 3u);
+  EXPECT_EQ(InsertFeatureIdentityInfo(identity, true), 3u);
   EXPECT_EQ(identity.instance().getPropertyCount(), 0u);
 }
 

@@ -221,5 +221,28 @@ TEST_F(SmartPropertiesThreadTest, AStopEndsTheWaitForAMonitor) {
   EXPECT_FALSE(manager.smartPropertiesRunning());
 }
 
+// The gateway's teardown stops and joins both housekeeping threads of the
+// process's event manager, whatever the Pallex flag; a thread left running
+// would reload the cache from a library already given up.
+TEST_F(SmartPropertiesThreadTest, TheGatewaysTerminateStopsBothHousekeepingThreads) {
+  SteppingClock clock;
+  clock.open();  // every period passes at once
+  CIM_NS::setSystemClock(&clock);
+  RezIfEventManager& manager = *RezIfEventManager::getInstance();
+  std::atomic<int> periods{0};
+  ASSERT_TRUE(manager.startSmartPropertiesThread([&]() -> std::optional<int> {
+    ++periods;
+    return 7;
+  }));
+  ASSERT_TRUE(manager.startCompletedJobRemover([](const std::string&) -> CIM_NS::fwf::AbstractProviderPlugin* {
+    return nullptr;
+  }));
+  while (periods.load() < 2) std::this_thread::yield();
+  EXPECT_EQ(gateway().terminate(), 0u);
+  EXPECT_FALSE(manager.smartPropertiesRunning());
+  EXPECT_FALSE(manager.jobRemoverRunning());
+  CIM_NS::setSystemClock(nullptr);
+}
+
 }  // namespace
 }  // namespace accesstest

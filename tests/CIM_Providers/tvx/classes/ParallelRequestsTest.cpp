@@ -1,8 +1,13 @@
 // Enumerations of every class, method routines and the event thread's polls
 // at the same time, for a bounded number of rounds: the library lock keeps
-// each configuration refresh and its readers apart. Run alone (the event
-// manager is process-wide) and under ThreadSanitizer.
+// each configuration refresh and its readers apart. And the poller's service
+// script, held running, beside pool enumerations and methods. Run alone (the
+// event manager is process-wide) and under ThreadSanitizer.
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "CIM_Providers/tvx/TvxTestSupport.h"
@@ -89,6 +94,64 @@ TEST_F(TvxParallel, EnumerationsMethodsAndPollsTogether) {
   EXPECT_EQ(ran.load(), kRounds);
   EXPECT_GT(polls, 0);
   EXPECT_FALSE(catcher.received().empty());
+}
+
+// The service script, once in place, says it started, runs until the test
+// lets it end (or a minute has passed, so that a request held up behind it
+// fails the test rather than hanging it), and says it ended.
+struct HeldServiceScript {
+  HeldServiceScript() {
+    unlink(released.c_str());
+    unlink(ended.c_str());
+    const std::string script = rooted("/etc/init.d/kyv_wem_service");
+    const std::string next = script + ".held";
+    std::ofstream(next) << "#!/bin/sh\n: > \"" << started << "\"\n"
+                        << "n=0\nwhile [ ! -e \"" << released << "\" ] && [ $n -lt 600 ]; do sleep 0.1; n=$((n+1)); done\n"
+                        << ": > \"" << ended << "\"\nexit 0\n";
+    chmod(next.c_str(), 0700);
+    rename(next.c_str(), script.c_str());  // a running script never meets a half-written one
+  }
+  ~HeldServiceScript() {
+    letEnd();  // (the flag files stay: a script still running must see them)
+    unlink(started.c_str());
+  }
+  bool hasStarted() const { return access(started.c_str(), F_OK) == 0; }
+  bool hasEnded() const { return access(ended.c_str(), F_OK) == 0; }
+  void letEnd() { std::ofstream(released).flush(); }
+
+  const std::string started = rooted("/etc/script_started");
+  const std::string released = rooted("/etc/script_released");
+  const std::string ended = rooted("/etc/script_ended");
+};
+
+// The poller runs the service script after its poll of the driver, without
+// the library lock: while the script is held running, pool enumerations and
+// a method complete; the poll ends once the script is let go.
+TEST_F(TvxParallel, PoolsAreEnumeratedWhileThePollersServiceScriptRuns) {
+  ASSERT_EQ(TVXInterface::getInstance()->initialize(true, false), 0u);
+  clock_.waitForSleeper();
+  HeldServiceScript script;
+  clock_.advance(5000);  // the poll begins
+  while (!script.hasStarted()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+  TVX_VirtualPool pools;
+  TVX_VirtualPools poolCount;
+  AbstractProviderPlugin* poolClasses[] = {&pools, &poolCount};
+  for (AbstractProviderPlugin* plugin : poolClasses) {
+    CIMObjectPath path("h", "root/kyv/tvx/smi_15", "TVX_Any", {});
+    std::vector<CIMInstance> out;
+    plugin->enumerateInstances(path, out, false);
+    EXPECT_FALSE(out.empty());
+  }
+  TVX_TierService service;
+  const CIMObjectPath servicePath("h", "root/kyv/tvx/smi_15", "TVX_TierService", {});
+  CIMMethodParam out;
+  EXPECT_EQ(service.invokeMethod(servicePath, "GetVirtualVolumeStats", oneArgument("VirtualVolumeId", 20), out), 0u);
+  // All of it while the script ran.
+  EXPECT_FALSE(script.hasEnded());
+
+  script.letEnd();
+  clock_.waitForSleeper();  // the poll has ended
 }
 
 }  // namespace

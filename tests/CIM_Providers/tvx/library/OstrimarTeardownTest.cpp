@@ -1,12 +1,17 @@
 // The last terminating cleanup while the tiering provider's event thread
-// delivers indications. Each round loads the library afresh in a process of
-// its own and must end within its time limit; after the cleanup the event
-// thread has ended and nothing more is delivered.
+// delivers indications, and while enumerations and methods keep arriving.
+// Each round loads the library afresh in a process of its own and must end
+// within its time limit; after the cleanup the event thread has ended,
+// nothing more is delivered, no request reaches the driver and (under
+// AddressSanitizer) nothing leaks at the child's exit.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 
 #include "tests/CIM_Providers/tvx/library/OstrimarTestSupport.h"
 #include "tests/support/ChildOutcome.h"
@@ -21,6 +26,10 @@ enum RoundResult {
   kThreadLeft,
   kDeliveredAfterTeardown,
   kFaults,
+  kNothingServed,
+  kDriverAfterStop,
+  kNotRefused,
+  kNotStopped,
 };
 
 int teardownRound(int round) {
@@ -59,15 +68,89 @@ int teardownRound(int round) {
   return kPassed;
 }
 
-TEST(OstrimarTeardown, LastCleanupWhileThePollerDelivers) {
-  constexpr int kRounds = 24;
-  for (int round = 0; round < kRounds; ++round) {
+// Runs each round in a child process of its own, which exits with the
+// round's result (exit(): the leak check runs).
+void expectRoundsPassInChildren(int rounds, int (*round)(int)) {
+  for (int n = 0; n < rounds; ++n) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
-    if (child == 0) std::exit(teardownRound(round));  // exit(): the leak check runs
-    EXPECT_EQ(testsupport::childOutcome(child), "") << "round " << round;
+    if (child == 0) std::exit(round(n));
+    EXPECT_EQ(testsupport::childOutcome(child), "") << "round " << n;
   }
 }
+
+TEST(OstrimarTeardown, LastCleanupWhileThePollerDelivers) { expectRoundsPassInChildren(24, teardownRound); }
+
+// Enumerations on two threads and methods on a third, each in a loop, until
+// told to stop; after the cleanup, requests are counted as refused when they
+// fail (a request already inside may still complete).
+class RequestStreams {
+ public:
+  explicit RequestStreams(LoadedOstrimar& p) : p_(p) {
+    for (int i = 0; i < 2; ++i) threads_.emplace_back([this] { loop([this] { return enumerate(); }); });
+    threads_.emplace_back([this] { loop([this] { return invoke(); }); });
+  }
+  ~RequestStreams() { stop(); }
+  void stop() {
+    stop_ = true;
+    for (std::thread& thread : threads_) {
+      if (thread.joinable()) thread.join();
+    }
+  }
+  long served() const { return served_.load(); }
+  long failed() const { return failed_.load(); }
+
+ private:
+  template <typename Request>
+  void loop(Request request) {
+    while (!stop_.load()) {
+      (request().rc == CMPI_RC_OK ? served_ : failed_).fetch_add(1);
+      p_.broker.endCall();
+    }
+  }
+  CMPIStatus enumerate() {
+    SimResult* result = p_.broker.newResult();
+    return p_.instance->ft->enumerateInstances(p_.instance, p_.broker.newContext(), &result->face,
+                                               p_.broker.newPath(kNs, "TVX_VirtualPool"), nullptr);
+  }
+  CMPIStatus invoke() {
+    SimResult* result = p_.broker.newResult();
+    CMPIArgs* in = p_.broker.newArgs({{"VirtualVolumeId", SimBroker::number(CMPI_uint32, 20)}});
+    return p_.method->ft->invokeMethod(p_.method, p_.broker.newContext("root"), &result->face,
+                                       p_.broker.newPath(kNs, "TVX_TierService"), "GetVirtualVolumeStats", in,
+                                       p_.broker.newArgs());
+  }
+
+  LoadedOstrimar& p_;
+  std::atomic<bool> stop_{false};
+  std::atomic<long> served_{0};
+  std::atomic<long> failed_{0};
+  std::vector<std::thread> threads_;
+};
+
+int requestsRound(int round) {
+  LoadedOstrimar p;
+  if (!p.host.loaded() || p.useSeams == nullptr) return kNotLoaded;
+  p.createAll();
+  RequestStreams requests(p);
+  if (!eventually([&] { return requests.served() > 3; })) return kNothingServed;
+  // Varied timing: the cleanup meets the requests at different points.
+  std::this_thread::sleep_for(std::chrono::microseconds(250 * (round % 12)));
+  p.cleanUpEveryMI();
+  // The interface object stops once no request is inside (the last one out
+  // may be the one to tear the provider down): from then on no request
+  // reaches the driver, and the requests that go on arriving are refused.
+  if (!eventually([&] { return p.logLines(" TVX Interface pointer deleted successfully") == 1; })) return kNotStopped;
+  const long atStop = jovsim_journal_count();
+  const long failedAtStop = requests.failed();
+  if (!eventually([&] { return requests.failed() > failedAtStop + 6; })) return kNotRefused;
+  requests.stop();
+  if (jovsim_journal_count() != atStop) return kDriverAfterStop;
+  if (!p.broker.faults().empty()) return kFaults;
+  return kPassed;
+}
+
+TEST(OstrimarTeardown, RequestsKeepArrivingThroughTheCleanup) { expectRoundsPassInChildren(50, requestsRound); }
 
 // The process ends (exit(), as an object manager ends it) while the poller
 // delivers, before any cleanup came: the provider is torn down on the

@@ -1,6 +1,6 @@
 // One controller's performance mode, read through the routine on every get:
-// which properties the reply's validity bits let through, and the keys and
-// failures that give no instance.
+// which properties the reply's validity bits let through (the key as the
+// client asked it), and the keys and failures that give no instance.
 #include "tests/CIM_Providers/hhr/hardware/HardwareTestSupport.h"
 
 namespace hhrtest {
@@ -43,12 +43,12 @@ TEST_F(PerfModeProps, TheValidityBitsChooseTheProperties) {
     std::vector<std::string> properties;
   };
   const Case cases[] = {
-      {"0_max", 31, 0, {"PerfMode:string=\"MAX\""}},
+      {"0_max", 31, 0, {"PerfMode:string=\"0_max\""}},
       {"1_Min", 30, kSomeBits,
-       {"PerfMode:string=\"MIN\"", "RepPreFetchFlag:boolean=true", "IOCoal:boolean=true", "CacheMaxDirty:uint8=10",
+       {"PerfMode:string=\"1_Min\"", "RepPreFetchFlag:boolean=true", "IOCoal:boolean=true", "CacheMaxDirty:uint8=10",
         "R1SeqDetectionThreshold:uint32=70000"}},
       {"0_5", 5, kEveryBit,
-       {"PerfMode:string=\"5\"", "RepPreFetchFlag:boolean=true", "IOSortFlag:boolean=false",
+       {"PerfMode:string=\"0_5\"", "RepPreFetchFlag:boolean=true", "IOSortFlag:boolean=false",
         "InsertLRU:boolean=false", "DynamicShare:boolean=false", "ReadLoadByPass:boolean=false",
         "WriteLoadByPass:boolean=false", "LargeWriteByPass:boolean=false", "IOCoal:boolean=true",
         "CacheMaxDirty:uint8=10", "CacheDemandFlushThr:uint8=11", "CachePageSize:uint8=12",

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "CIM_Providers/adapter/CMPIAdapter.h"
+#include "CIM_Providers/adapter/RequestedInstance.h"
 #include "CIM_Providers/framework/values/CIMException.h"
 #include "CIM_Providers/framework/FrameworkFacade.h"
 
@@ -76,8 +77,7 @@ void CMPIAdapter::GetInstance(CMPIInstanceMI*, const CMPIContext* context, const
   KyvTrace(kGetInstance.entering);
   setContext(context);
   readOperation(kGetInstance, path, true, broker, status, [&](FrameworkFacade& facade, CIMObjectPath& request) {
-    std::vector<CIMInstance> instances;
-    facade.getCIMInstance(request, instances);
+    std::vector<CIMInstance> instances{namedInstance(facade, request)};
     ReturnInstances(broker, result, properties, instances, status);
   });
   KyvTrace(kGetInstance.exiting);

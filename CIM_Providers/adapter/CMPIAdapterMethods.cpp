@@ -4,6 +4,7 @@
 
 #include "CIM_Providers/adapter/CMPIAdapter.h"
 #include "CIM_Providers/adapter/RequestFacade.h"
+#include "CIM_Providers/adapter/RequestedInstance.h"
 #include "CIM_Providers/framework/values/CIMException.h"
 #include "CIM_Providers/framework/CommonFunctions.h"
 #include "CIM_Providers/framework/FrameworkFacade.h"
@@ -26,6 +27,21 @@ std::string hostText() {
 
 bool acceptedReturnValue(uint32_t value) {
   return value == 0 || value == 5 || value == 6 || value == 24 || value == 25;
+}
+
+// A method on a path that names no instance is answered "not found" (the
+// status, with no return value) before the class runs it; false then.
+bool namesAnInstance(FrameworkFacade& facade, const CIMObjectPath& request, const CMPIBroker* broker,
+                     CMPIStatus* status) {
+  try {
+    refuseMethodWithoutInstance(facade, request);
+    return true;
+  } catch (const CIMException& e) {
+    if (e.getErrCode() != fwf::CIM_ERR_NOT_FOUND) throw;
+    setRequestStatus(status, broker, e);
+    KyvTrace("Exiting CMPIAdapter::InvokeMethod");
+    return false;
+  }
 }
 
 }  // namespace
@@ -96,6 +112,7 @@ void CMPIAdapter::InvokeMethod(CMPIMethodMI*, const CMPIContext* context, const 
     CIMMethodParam outParams;
     CMPIHelper::CMPIArgsToFrameWorkMethodParam(in, inParams);
     FrameworkFacade& facade = requestFacade();
+    if (!namesAnInstance(facade, request, broker, status)) return;
     const uint32_t returned =
         facade.invokeMethod(request, methodName == nullptr ? "" : methodName, inParams, outParams);
     if (!acceptedReturnValue(returned)) {
@@ -154,6 +171,10 @@ void CMPIAdapter::ModifyInstance(CMPIInstanceMI*, const CMPIContext* context, co
     } else {
       CMPIHelper::ConvertChartoStringVector(properties, names);
     }
+    // Only an instance the path names, and only properties it has; a key
+    // keeps its value.
+    CIMObjectPath named = request;
+    refuseUnfitModification(namedInstance(facade, named), modified, names);
     facade.modifyInstance(request, modified, names);
   } catch (const CIMException& e) {
     setRequestStatus(status, broker, e);

@@ -16,11 +16,8 @@ void throwOperationFailed() { throw CIMException(fwf::CIM_ERR_FAILED, std::strin
 namespace {
 
 // The tiering provider's methods take uint8 counts and levels and uint64
-// arrays of sizes, and its member queries find a pool's or volume's id among
-// the path's keys, which object managers may hand over as uint64: its build
-// of this layer accepts those arguments and keeps uint64 keys as the 32-bit
-// numbers sint64 keys become. The RAID provider's build refuses the
-// arguments as not supported and drops the keys.
+// arrays of sizes: its build of this layer accepts those arguments. The RAID
+// provider's build refuses them as not supported.
 #if defined(CIM_ADAPTER_TIERING_ARGUMENT_TYPES)
 constexpr bool kTieringArgumentTypes = true;
 #else
@@ -121,29 +118,52 @@ namespace {
 // state (null, not found, combined bits) is a key left unset.
 bool isSetKey(const CMPIData& data) { return data.state == CMPI_goodValue || data.state == CMPI_keyValue; }
 
+// A signed 64-bit key as the framework holds it.
+CIMProperty sint64Key(const std::string& name, long long value) {
+  CIMProperty key(name, CIMValue<unsigned long long>(), true, fwf::PDT_SINT64, false);
+  key.mutableSint64Value() = CIMValue<long long>(value, false, false);
+  return key;
+}
+
 // One key as a framework key binding; false for a key of a type that has no
-// binding or whose text cannot be read.
+// binding or whose text cannot be read. Numbers keep the width they arrived
+// in: the class's own comparison decides which values are equal.
 bool convertKey(const std::string& name, const CMPIData& data, std::vector<CIMProperty>& keys) {
+  const CMPIValue& v = data.value;
   switch (data.type) {
     case CMPI_boolean:
-      keys.push_back(scalar<bool>(name, data.value.boolean != 0, true, fwf::PDT_BOOLEAN));
+      keys.push_back(scalar<bool>(name, v.boolean != 0, true, fwf::PDT_BOOLEAN));
       return true;
-    case CMPI_sint64:
-      // Keys of this kind are unsigned 32-bit numbers in the framework.
-      keys.push_back(scalar<unsigned int>(name, static_cast<unsigned int>(data.value.sint64 & 0xFFFFFFFFll), true,
-                                          fwf::PDT_UINT32));
+    case CMPI_uint8:
+      keys.push_back(scalar<unsigned char>(name, v.uint8, true, fwf::PDT_UINT8));
+      return true;
+    case CMPI_uint16:
+      keys.push_back(scalar<unsigned short>(name, v.uint16, true, fwf::PDT_UINT16));
+      return true;
+    case CMPI_uint32:
+      keys.push_back(scalar<unsigned int>(name, v.uint32, true, fwf::PDT_UINT32));
       return true;
     case CMPI_uint64:
-      if (!kTieringArgumentTypes) return false;
-      keys.push_back(scalar<unsigned int>(name, static_cast<unsigned int>(data.value.uint64 & 0xFFFFFFFFull), true,
-                                          fwf::PDT_UINT32));
+      keys.push_back(scalar<unsigned long long>(name, v.uint64, true, fwf::PDT_UINT64));
+      return true;
+    case CMPI_sint8:
+      keys.push_back(scalar<signed char>(name, v.sint8, true, fwf::PDT_SINT8));
+      return true;
+    case CMPI_sint16:
+      keys.push_back(scalar<short>(name, v.sint16, true, fwf::PDT_SINT16));
+      return true;
+    case CMPI_sint32:
+      keys.push_back(scalar<int>(name, v.sint32, true, fwf::PDT_SINT32));
+      return true;
+    case CMPI_sint64:
+      keys.push_back(sint64Key(name, v.sint64));
       return true;
     case CMPI_ref:
-      keys.push_back(scalar<CIMObjectPath>(name, nestedPath(data.value.ref, true), true, fwf::PDT_REFERENCE));
+      keys.push_back(scalar<CIMObjectPath>(name, nestedPath(v.ref, true), true, fwf::PDT_REFERENCE));
       return true;
     case CMPI_string: {
       std::string text;
-      if (!readText(data.value.string, text)) return false;
+      if (!readText(v.string, text)) return false;
       keys.push_back(scalar<std::string>(name, text, true, fwf::PDT_STRING));
       return true;
     }

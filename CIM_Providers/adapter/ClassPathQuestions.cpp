@@ -1,5 +1,7 @@
 #include "CIM_Providers/adapter/ClassPathQuestions.h"
 
+#include "CIM_Providers/framework/CommonFunctions.h"
+
 CIM_ADAPTER_NAMESPACE_BEGIN
 
 fwf::CIMObjectPath classOnlyPath(const std::string& host, const std::string& nameSpace, const std::string& className) {
@@ -18,6 +20,8 @@ bool classPathIsA(const CMPIBroker* broker, const CMPIObjectPath* path, const st
   return broker->eft->classPathIsA(broker, path, type.c_str(), status) != 0;
 }
 
-bool containsText(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+bool containsText(const std::string& text, const char* part) {
+  return fwf::CommonFunctions::toLower(text).find(fwf::CommonFunctions::toLower(part)) != std::string::npos;
+}
 
 CIM_ADAPTER_NAMESPACE_END

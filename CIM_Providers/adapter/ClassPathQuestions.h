@@ -16,6 +16,8 @@ fwf::CIMObjectPath classOnlyPath(const std::string& host, const std::string& nam
 // it; an object manager without the function answers "not supported".
 bool classPathIsA(const CMPIBroker* broker, const CMPIObjectPath* path, const std::string& type, CMPIStatus* status);
 
+// Whether a class name holds the part ("QEL_", "CIM_"), without regard to
+// case, as CIM names compare.
 bool containsText(const std::string& text, const char* part);
 
 CIM_ADAPTER_NAMESPACE_END

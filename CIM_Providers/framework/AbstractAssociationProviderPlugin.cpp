@@ -279,9 +279,9 @@ void AbstractAssociationProviderPlugin::associatorNames(CIMObjectPath& path, std
 
 bool AbstractAssociationProviderPlugin::getResultantClass(const std::string& sourceClass, std::string& resultClass) {
   std::string otherEnd;
-  if (sourceClass == getDependent()) {
+  if (CommonFunctions::sameName(sourceClass, getDependent())) {
     otherEnd = getAntecedent();
-  } else if (sourceClass == getAntecedent()) {
+  } else if (CommonFunctions::sameName(sourceClass, getAntecedent())) {
     otherEnd = getDependent();
   } else {
     return true;

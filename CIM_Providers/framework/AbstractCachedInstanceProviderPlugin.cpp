@@ -176,6 +176,10 @@ void AbstractCachedInstanceProviderPlugin::modifyInstance(CIMObjectPath& path, C
     throw CIMException(CIM_ERR_FAILED, "Modify Instance Failed");
   }
   uint32_t result = gateway->modifyInstance(getViewClass(), keys, changes);
+  if (result == StorageGateway::kChangeRefused) {
+    KyvLogMsg(KYV_LOG_ERROR, "%s :: %s refuses the change", operation, className.c_str());
+    throw CIMException(CIM_ERR_INVALID_PARAMETER, "%s takes no such change", className.c_str());
+  }
   if (result != 0) {
     KyvLogMsg(KYV_LOG_ERROR, "%s :: modifyInstance failed on %s with error %d", operation, className.c_str(),
               static_cast<int>(result));

@@ -72,6 +72,15 @@ std::string CommonFunctions::toLower(const std::string& text) {
   return lower;
 }
 
+bool CommonFunctions::sameName(const std::string& left, const std::string& right) {
+  if (left.size() != right.size()) return false;
+  for (size_t i = 0; i < left.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(left[i])) != std::tolower(static_cast<unsigned char>(right[i])))
+      return false;
+  }
+  return true;
+}
+
 int CommonFunctions::trim(char* text) {
   if (text == nullptr) return 0;
   auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };

@@ -47,6 +47,9 @@ class CommonFunctions {
   // Appends every string of a NULL-terminated array.
   static bool convertToStringVector(const char* const* strings, std::vector<std::string>& out);
   static std::string toLower(const std::string& text);
+  // Whether two CIM names (classes, properties, roles) are the same: CIM
+  // names compare without regard to case.
+  static bool sameName(const std::string& left, const std::string& right);
   // Removes leading and trailing blanks, tabs and newlines in place; the new length.
   static int trim(char* text);
   // The leading integer as stream extraction reads it (0 when there is none).

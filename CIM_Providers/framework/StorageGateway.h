@@ -32,7 +32,10 @@ class StorageGateway {
   // processor; 0 on success.
   virtual uint32_t terminate() = 0;
   // Applies changed properties to the object of the type that the keys name;
-  // 0 on success.
+  // 0 on success, kChangeRefused (nothing changed) when a change names what
+  // the object does not take: a property it lacks or cannot change, or a
+  // value of the wrong type.
+  static constexpr uint32_t kChangeRefused = 4;
   virtual uint32_t modifyInstance(_eQELObjectType type, std::vector<CIMProperty>& keys,
                                   std::vector<CIMProperty>& changes) = 0;
   // Runs the routine of that name from the routine table on the path, under

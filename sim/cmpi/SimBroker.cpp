@@ -106,7 +106,7 @@ CMPIBoolean classPathIsA(const CMPIBroker* mb, const CMPIObjectPath* op, const c
     return 0;
   }
   setStatus(rc, CMPI_RC_OK);
-  return broker->isA(path->className, type) ? 1 : 0;
+  return broker->isA(path->nameSpace, path->className, type) ? 1 : 0;
 }
 
 CMPIEnumeration* enumerateInstanceNames(const CMPIBroker* mb, const CMPIContext* ctx, const CMPIObjectPath* op,
@@ -212,14 +212,29 @@ void SimBroker::addClass(const std::string& className, const std::string& superC
   superClasses_[lower(className)] = lower(superClass);
 }
 
+void SimBroker::addClass(const std::string& nameSpace, const std::string& className, const std::string& superClass) {
+  namespaceClasses_[lower(nameSpace) + ":" + lower(className)] = lower(superClass);
+}
+
 bool SimBroker::isA(const std::string& className, const std::string& type) const {
+  return isA(std::string(), className, type);
+}
+
+// A class unknown in the namespace derives from nothing there.
+bool SimBroker::isA(const std::string& nameSpace, const std::string& className, const std::string& type) const {
   const std::string wanted = lower(type);
+  const std::string space = lower(nameSpace) + ":";
   std::string current = lower(className);
   for (int depth = 0; depth < 64 && !current.empty(); ++depth) {
     if (current == wanted) return true;
-    auto it = superClasses_.find(current);
-    if (it == superClasses_.end()) return false;
-    current = it->second;
+    auto here = namespaceClasses_.find(space + current);
+    if (here != namespaceClasses_.end()) {
+      current = here->second;
+      continue;
+    }
+    auto everywhere = superClasses_.find(current);
+    if (everywhere == superClasses_.end()) return false;
+    current = everywhere->second;
   }
   return false;
 }

@@ -72,9 +72,14 @@ class SimBroker {
   // a class the object manager does not know.
   CMPIEnumeration* enumerateNames(const std::string& nameSpace, const std::string& className, CMPIStatus* rc);
 
-  // Class hierarchy (class names compare without regard to case).
+  // Class hierarchy (class names compare without regard to case). A class
+  // added without a namespace is known in every namespace; one added with a
+  // namespace only there, as the classes a provider registers in one
+  // namespace (the interop one). classPathIsA asks the path's namespace.
   void addClass(const std::string& className, const std::string& superClass);
+  void addClass(const std::string& nameSpace, const std::string& className, const std::string& superClass);
   bool isA(const std::string& className, const std::string& type) const;
+  bool isA(const std::string& nameSpace, const std::string& className, const std::string& type) const;
 
   // Objects made by the object manager for a request.
   CMPIContext* newContext();
@@ -178,6 +183,8 @@ class SimBroker {
   std::mutex mutex_;
   std::vector<std::unique_ptr<SimObject>> arena_;
   std::map<std::string, std::string> superClasses_;  // lower-case class -> lower-case superclass
+  // "<lower-case namespace>:<lower-case class>" -> lower-case superclass
+  std::map<std::string, std::string> namespaceClasses_;
   // "<lower-case namespace>:<lower-case class>" -> its instance names
   std::map<std::string, std::vector<ScriptedPath>> instanceNames_;
   struct Failure {

@@ -533,6 +533,7 @@ CMPIStatus resultReturnObjectPath(const CMPIResult* face, const CMPIObjectPath* 
   if (result == nullptr || self<SimObjectPath>(ref) == nullptr) return failed(CMPI_RC_ERR_INVALID_HANDLE);
   if (afterDone(result)) return failed(CMPI_RC_ERR_FAILED);
   result->events.push_back("path " + renderPath(ref));
+  result->paths.push_back(result->broker->copyPath(*self<SimObjectPath>(ref)));
   return ok();
 }
 

@@ -99,6 +99,9 @@ struct SimResult : SimObject {
   bool done = false;
   std::vector<std::string> events;
   std::vector<std::vector<std::string>> filters;  // the property filter of each returned instance
+  // Copies of the returned paths, as a client keeps them to hand them back
+  // in later requests (they live until the end of the simulated call).
+  std::vector<SimObjectPath*> paths;
   int doneCount() const;
   std::vector<std::string> ofKind(const std::string& kind) const;
 };

@@ -21,10 +21,12 @@ struct ModifiedValue {
 // False when the property has another type or no value.
 bool readModifiedValue(const CIMProperty& property, Primitive_DataType type, ModifiedValue& value);
 
-// A changed property that no setting serves but that the object has: a key,
-// or a property of the cached instance (read-only ones among them). A client
-// that hands the whole instance back sends those too; they are passed over.
-// A name the object does not have at all refuses the request.
+// A changed property that no setting serves but that the object has, with
+// the object's own value: a key, or a property of the cached instance
+// (read-only ones among them). A client that hands the whole instance back
+// sends those too; they are passed over. A name the object does not have, or
+// such a property with another value (a change of a key or a read-only
+// property), refuses the request.
 bool isPassedOver(const CIMProperty& change, const std::vector<CIMProperty>& keys, CIMInstance& cached);
 
 ACCESS_NAMESPACE_END

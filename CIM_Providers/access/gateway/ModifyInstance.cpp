@@ -9,6 +9,9 @@
 
 ACCESS_NAMESPACE_BEGIN
 
+static_assert(REZIF_INVALID_PARAM == StorageGateway::kChangeRefused,
+              "a refused change reaches the framework as the gateway's refusal");
+
 uint32_t runModification(_eQELObjectType type, RezIfEventManager* manager, const std::vector<CIMProperty>& keys,
                          const std::vector<CIMProperty>& changes) {
   rezMethodTrace trace("modifyInstance");

@@ -125,7 +125,7 @@ bool CMPIAdapter::isAssociatedWithObjPath(const CMPIBroker* broker, CIMObjectPat
   const std::string antecedent = plugin->getAntecedent();
   if (dependent.empty() || antecedent.empty()) return false;
   const std::string sourceClass = source.getClassName();
-  if (sourceClass == antecedent || sourceClass == dependent) return true;
+  if (CommonFunctions::sameName(sourceClass, antecedent) || CommonFunctions::sameName(sourceClass, dependent)) return true;
   if (!containsText(antecedent, "CIM_") && !containsText(dependent, "CIM_")) return false;
   CIMObjectPath test = classOnlyPath("", source.getNameSpace(), sourceClass);
   const bool antecedentRelated = isCIMClassesRelated(broker, test, antecedent);
@@ -150,7 +150,7 @@ void CMPIHelper::GetAssociationClasses(CIMObjectPath& source, const char* assocC
       std::string dependent;
       facade->getAntecedentAndDependentNames(key, antecedent, dependent);
       if (antecedent.empty() || dependent.empty()) continue;
-      if (sourceClass == antecedent || sourceClass == dependent) {
+      if (CommonFunctions::sameName(sourceClass, antecedent) || CommonFunctions::sameName(sourceClass, dependent)) {
         out.push_back(key);
         continue;
       }
@@ -174,7 +174,9 @@ void CMPIHelper::GetAssociationClasses(CIMObjectPath& source, const char* assocC
       }
       continue;
     }
-    CIMObjectPath test = classOnlyPath("", "root/kyv/qel/smi_15", key);
+    // Asked in the request's namespace: the registered classes of another
+    // namespace (the interop one) are known there only.
+    CIMObjectPath test = classOnlyPath("", source.getNameSpace(), key);
     CMPIObjectPath* made = FrameworkObjectPathToCMPIObjectPath(test, broker);
     if (made == nullptr) continue;
     CMPIStatus status{CMPI_RC_OK, nullptr};
@@ -222,9 +224,9 @@ void CMPIAdapter::GetAssociationObjects(int outputType, CMPIAssociationMI*, cons
             containsText(antecedent, "CIM_") && isCIMClassesRelated(broker, request, antecedent);
         const bool dependentRelated = containsText(dependent, "CIM_") && isCIMClassesRelated(broker, request, dependent);
         bool matched = false;
-        if (sourceClass == antecedent || antecedentRelated) {
+        if (CommonFunctions::sameName(sourceClass, antecedent) || antecedentRelated) {
           matched = FindResultClass(broker, request, dependent, target);
-        } else if (sourceClass == dependent || dependentRelated) {
+        } else if (CommonFunctions::sameName(sourceClass, dependent) || dependentRelated) {
           matched = FindResultClass(broker, request, antecedent, target);
         }
         if (!matched) return false;

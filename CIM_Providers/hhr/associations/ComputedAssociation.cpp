@@ -190,14 +190,14 @@ void ComputedAssociation::enumerateInstanceNames(CIMObjectPath& path, std::vecto
 bool ComputedAssociation::passesFilters(const std::string& sourceClass, const std::string& role,
                                         const std::string& resultRole, const std::string& resultClass) {
   if (!role.empty()) {
-    const bool antecedentRole = sourceClass == m_row.antecedentClass && role == m_row.antecedentRole;
-    const bool dependentRole = sourceClass == m_row.dependentClass && role == m_row.dependentRole;
+    const bool antecedentRole = CommonFunctions::sameName(sourceClass, m_row.antecedentClass) && CommonFunctions::sameName(role, m_row.antecedentRole);
+    const bool dependentRole = CommonFunctions::sameName(sourceClass, m_row.dependentClass) && CommonFunctions::sameName(role, m_row.dependentRole);
     if (!antecedentRole && !dependentRole) return false;
   }
   if (!resultRole.empty() && !resultClass.empty()) {
-    const std::string wanted = toLower(resultClass);
-    const bool antecedentSide = wanted == toLower(m_row.antecedentClass) && resultRole == m_row.antecedentRole;
-    const bool dependentSide = wanted == toLower(m_row.dependentClass) && resultRole == m_row.dependentRole;
+    const bool antecedentSide =
+        CommonFunctions::sameName(resultClass, m_row.antecedentClass) && CommonFunctions::sameName(resultRole, m_row.antecedentRole);
+    const bool dependentSide = CommonFunctions::sameName(resultClass, m_row.dependentClass) && CommonFunctions::sameName(resultRole, m_row.dependentRole);
     if (!antecedentSide && !dependentSide) return false;
   }
   return true;
@@ -210,8 +210,8 @@ void ComputedAssociation::associators(CIMObjectPath& path, std::string&, std::ve
   const std::string sourceClass = path.getClassName();
   if (!passesFilters(sourceClass, role, resultRole, resultClass)) return;
   const LookupRule* lookup = nullptr;
-  if (sourceClass == m_row.antecedentClass) lookup = &m_row.forward;
-  if (sourceClass == m_row.dependentClass) lookup = &m_row.backward;
+  if (CommonFunctions::sameName(sourceClass, m_row.antecedentClass)) lookup = &m_row.forward;
+  if (CommonFunctions::sameName(sourceClass, m_row.dependentClass)) lookup = &m_row.backward;
   if (lookup == nullptr) {
     trace("Exiting", "associators");
     return;

@@ -107,13 +107,13 @@ void ExtentAssociation::pairEnds(std::vector<CIMInstance>& antecedents, std::vec
 bool ExtentAssociation::passesFilters(const CIMObjectPath& source, const std::string& role,
                                       const std::string& resultRole, const std::string& resultClass) {
   const std::string sourceClass = source.getClassName();
-  if (!role.empty() && !(sourceClass == m_row.antecedentClass && role == m_row.antecedentRole) &&
-      !(sourceClass == m_row.dependentClass && role == m_row.dependentRole)) {
+  if (!role.empty() && !(CommonFunctions::sameName(sourceClass, m_row.antecedentClass) && CommonFunctions::sameName(role, m_row.antecedentRole)) &&
+      !(CommonFunctions::sameName(sourceClass, m_row.dependentClass) && CommonFunctions::sameName(role, m_row.dependentRole))) {
     return false;
   }
   if (resultRole.empty() || resultClass.empty()) return true;
-  return (resultClass == CommonFunctions::toLower(m_row.antecedentClass) && resultRole == m_row.antecedentRole) ||
-         (resultClass == CommonFunctions::toLower(m_row.dependentClass) && resultRole == m_row.dependentRole);
+  return (CommonFunctions::sameName(resultClass, m_row.antecedentClass) && CommonFunctions::sameName(resultRole, m_row.antecedentRole)) ||
+         (CommonFunctions::sameName(resultClass, m_row.dependentClass) && CommonFunctions::sameName(resultRole, m_row.dependentRole));
 }
 
 void DirectLookupAssociation::associatorNames(CIMObjectPath& path, std::string&, std::vector<CIMObjectPath>& out,
@@ -122,8 +122,8 @@ void DirectLookupAssociation::associatorNames(CIMObjectPath& path, std::string&,
   if (!passesFilters(path, role, resultRole, resultClass)) return;
   std::vector<CIMInstance> found;
   const std::string sourceClass = path.getClassName();
-  if (sourceClass == getAntecedent() && !antecedentLookup(path, found)) return;
-  if (sourceClass == getDependent() && !dependentLookup(path, found)) return;
+  if (CommonFunctions::sameName(sourceClass, getAntecedent()) && !antecedentLookup(path, found)) return;
+  if (CommonFunctions::sameName(sourceClass, getDependent()) && !dependentLookup(path, found)) return;
   for (const CIMInstance& instance : found) out.push_back(instance.getPath());
   KyvLogMsg(KYV_LOG_DEBUG, "%s::associators Exit", m_traceName);
 }

@@ -15,19 +15,21 @@ namespace {
 
 constexpr const char* kTrace = "QEL_PerfModeProps :: getCIMInstance";
 
-// Without a well-formed key the routine would read a controller and mode
-// nobody asked for.
-bool namesControllerAndMode(const CIMObjectPath& path) {
+// The key naming controller and mode; none when it is missing or malformed,
+// since the routine would then read a controller and mode nobody asked for.
+std::optional<std::string> controllerAndMode(const CIMObjectPath& path) {
   const std::vector<CIMProperty> keys = path.getKeyBindings();
   const std::optional<std::string> key = firstString(keys, "PerfMode");
-  if (!key) return false;
+  if (!key) return std::nullopt;
   uint16_t controller = 0;
   uint8_t mode = 0;
-  return access::parsePerfModeKey(*key, controller, mode);
+  if (!access::parsePerfModeKey(*key, controller, mode)) return std::nullopt;
+  return key;
 }
 
 void readMode(CIMObjectPath& path, std::vector<CIMInstance>& out) {
-  if (!namesControllerAndMode(path)) {
+  const std::optional<std::string> key = controllerAndMode(path);
+  if (!key) {
     KyvLogMsg(KYV_LOG_DEBUG, "%s :: no controller and mode in %s", "getCIMInstance", path.toString().c_str());
     return;
   }
@@ -44,7 +46,15 @@ void readMode(CIMObjectPath& path, std::vector<CIMInstance>& out) {
     KyvLogMsg(KYV_LOG_DEBUG, "rezifExecute Failure");
     return;
   }
-  for (uint32_t i = 0; i < parameters.getArgumentCount(); ++i) instance.addProperty(parameters.getArgument(i));
+  // The key property keeps the text the client asked with: object managers
+  // build the instance's path from its key properties, and the routine's
+  // reported mode ("MAX") names no controller, so two controllers' modes
+  // would share one path that no get finds.
+  for (uint32_t i = 0; i < parameters.getArgumentCount(); ++i) {
+    CIMProperty property = parameters.getArgument(i);
+    if (property.getName() == "PerfMode") property = stringProperty("PerfMode", *key, true);
+    instance.addProperty(property);
+  }
   out.push_back(instance);
 }
 

@@ -2,8 +2,9 @@
 // "QEL_PerfModeProps": one performance mode of one controller, read live
 // from the controller on every get. The key "PerfMode" names both:
 // "<controller>_<MIN|MAX|mode number>". The instance carries the request's
-// path and the routine's out-arguments as its properties; nothing is cached,
-// so enumerations answer nothing.
+// path and the routine's out-arguments as its properties, its key property
+// "PerfMode" as the client asked it; nothing is cached, so enumerations
+// answer nothing.
 
 #include <vector>
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "CIM_Providers/framework/CommonFunctions.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/hhr/PropertyValues.h"
 #include "CIM_Providers/hhr/ports/ControllerArrays.h"
@@ -53,7 +54,7 @@ void addPhysOf(const CIMInstance& view, const CIMObjectPath& path, std::vector<C
 
 void QELInitiatorSASPhy::enumerateInstances(CIMObjectPath& path, std::vector<CIMInstance>& out, bool) {
   KyvLogMsg(KYV_LOG_DEBUG, "Entering QELInitiatorSASPhy::enumerateInstances");
-  if (path.getClassName() != kClass) {
+  if (!CommonFunctions::sameName(path.getClassName(), kClass)) {
     KyvLogMsg(KYV_LOG_DEBUG, "Exiting QELInitiatorSASPhy::enumerateInstances");
     return;
   }

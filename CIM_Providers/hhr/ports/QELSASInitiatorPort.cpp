@@ -83,7 +83,7 @@ std::optional<CIMInstance> portNamed(const CIMObjectPath& path, const std::vecto
 
 void QELSASInitiatorPort::enumerateInstances(CIMObjectPath& path, std::vector<CIMInstance>& out, bool) {
   KyvLogMsg(KYV_LOG_DEBUG, "Entering QELSASInitiatorPort::enumerateInstances");
-  if (path.getClassName() != kClass) {
+  if (!CommonFunctions::sameName(path.getClassName(), kClass)) {
     KyvLogMsg(KYV_LOG_DEBUG, "Exiting QELSASInitiatorPort::enumerateInstances");
     return;
   }

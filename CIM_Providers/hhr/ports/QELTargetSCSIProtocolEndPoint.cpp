@@ -42,9 +42,16 @@ void QELTargetSCSIProtocolEndPoint::getNonKeyAttributes(CIMInstance&, std::vecto
 void QELTargetSCSIProtocolEndPoint::getRepositoryObjects(CIMObjectPath& path, std::vector<CIMInstance>& views) {
   InstanceCacheService& cache = driveCacheOrThrow(path);
   std::vector<CIMProperty> keys;
-  if (!path.getKeyBindings().empty()) keys.push_back(path.getKey("SystemName"));
+  const bool named = !path.getKeyBindings().empty();
+  if (named) {
+    // A request for one endpoint names its controller; an endpoint that is
+    // not there is no failure, only not found.
+    const CIMProperty system = path.getKey("SystemName");
+    if (system.getName().empty()) return;
+    keys.push_back(system);
+  }
   cache.getRepositoryObject(QEL_OBJ_CONTROLLER, "DA", keys, false, views);
-  if (views.empty()) {
+  if (views.empty() && !named) {
     KyvLogMsg(KYV_LOG_DEBUG, "%s :: Empty list returned for class %s", "getRepositoryObjects",
               path.getClassName().c_str());
     throw CIMException(CIM_ERR_FAILED, "Failed to retrieve objects of %s", path.getClassName().c_str());

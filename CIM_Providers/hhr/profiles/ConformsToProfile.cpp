@@ -25,7 +25,8 @@ void ConformsToProfile::enumerateInstances(CIMObjectPath& path, std::vector<CIMI
   if (facade == nullptr) return;
   const std::string host = path.getHostName();
 
-  CIMObjectPath profiles(host, kInteropNamespace, kRegisteredProfileClass, {});
+  // The profiles of the namespace the request names.
+  CIMObjectPath profiles(host, path.getNameSpace(), kRegisteredProfileClass, {});
   std::vector<CIMInstance> found;
   facade->enumerateInstances(profiles, found);
   std::optional<CIMObjectPath> chosen;

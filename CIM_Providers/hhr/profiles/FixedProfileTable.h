@@ -1,7 +1,7 @@
 #pragma once
 // A registered-profile class answered from a fixed table: one instance per
-// row, in table order, in the interop namespace whatever namespace the
-// request names; only the request's host is used.
+// row, in table order, on the request's host and in the namespace the request
+// names (the object manager's interop namespace, whatever its name).
 
 #include <string>
 #include <vector>
@@ -18,7 +18,7 @@ class FixedProfileTable : public SelfEnumeratingPlugin<AbstractInstanceProviderP
       : m_className(std::move(className)), m_rows(rows) {}
 
   void enumerateInstances(CIMObjectPath& path, std::vector<CIMInstance>& out, bool) override {
-    for (const _RegProfile& row : m_rows) out.push_back(profileInstance(row, path.getHostName(), m_className));
+    for (const _RegProfile& row : m_rows) out.push_back(profileInstance(row, path.getHostName(), path.getNameSpace(), m_className));
   }
 
  private:

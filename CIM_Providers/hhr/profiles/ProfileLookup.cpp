@@ -6,11 +6,11 @@
 
 HHR_NAMESPACE_BEGIN
 
-std::vector<CIMObjectPath> interopNames(const std::string& host, const std::string& className) {
+std::vector<CIMObjectPath> interopNames(const CIMObjectPath& request, const std::string& className) {
   std::vector<CIMObjectPath> names;
   FrameworkFacade* facade = FrameworkFacade::getInstance();
   if (facade == nullptr) return names;
-  CIMObjectPath path(host, kInteropNamespace, className, {});
+  CIMObjectPath path(request.getHostName(), request.getNameSpace(), className, {});
   facade->enumerateInstanceNames(path, names);
   return names;
 }

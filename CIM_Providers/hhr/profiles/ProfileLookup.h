@@ -10,9 +10,9 @@
 
 HHR_NAMESPACE_BEGIN
 
-// The names of a class in the interop namespace on the request's host; none
-// without a facade.
-std::vector<CIMObjectPath> interopNames(const std::string& host, const std::string& className);
+// The names of a profile class on the request's host, in the request's
+// namespace (the object manager's interop namespace); none without a facade.
+std::vector<CIMObjectPath> interopNames(const CIMObjectPath& request, const std::string& className);
 // The string value of a path's first key binding; empty when it has none.
 std::string firstKeyText(const CIMObjectPath& path);
 // Whether a path names nothing (a start-up path that was never filled).

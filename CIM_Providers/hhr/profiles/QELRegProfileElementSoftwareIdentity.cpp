@@ -35,7 +35,7 @@ bool conforms(const std::string& profileId, const std::string& identityClass) {
 }
 
 template <size_t N>
-std::vector<CIMObjectPath> namesOf(FrameworkFacade& facade, const std::string& host, const char* nameSpace,
+std::vector<CIMObjectPath> namesOf(FrameworkFacade& facade, const std::string& host, const std::string& nameSpace,
                                    const char* const (&classes)[N]) {
   std::vector<CIMObjectPath> names;
   for (const char* className : classes) {
@@ -68,7 +68,7 @@ void QELRegProfileElementSoftwareIdentity::enumerateInstances(CIMObjectPath& pat
   if (facade == nullptr) return;
   const std::string host = path.getHostName();
   const std::vector<CIMObjectPath> identities = namesOf(*facade, host, kIdentityNamespace, kIdentityClasses);
-  const std::vector<CIMObjectPath> profiles = namesOf(*facade, host, kInteropNamespace, kProfileClasses);
+  const std::vector<CIMObjectPath> profiles = namesOf(*facade, host, path.getNameSpace(), kProfileClasses);
   const CIMObjectPath associationPath(host, path.getNameSpace(), kAssociationClass, {});
   for (const CIMObjectPath& profile : profiles) {
     const std::string profileId = profileIdOf(profile);

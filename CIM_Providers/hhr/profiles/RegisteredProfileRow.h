@@ -20,8 +20,6 @@ struct _RegProfile {
   std::vector<uint16_t> advertiseTypes;  // 3 SLP, 2 not advertised
 };
 
-// The interop namespace of every profile instance.
-constexpr const char* kInteropNamespace = "root/interop";
 constexpr const char* kRegisteredProfileClass = "QEL_RegisteredProfile";
 constexpr const char* kRegisteredSubProfileClass = "QEL_RegisteredSubProfile";
 
@@ -29,8 +27,9 @@ constexpr const char* kRegisteredSubProfileClass = "QEL_RegisteredSubProfile";
 const std::vector<_RegProfile>& registeredProfileRows();
 const std::vector<_RegProfile>& registeredSubProfileRows();
 
-// The instance of a row: the request's host, the interop namespace, the
-// class, "InstanceID" as its only key.
-CIMInstance profileInstance(const _RegProfile& row, const std::string& host, const std::string& className);
+// The instance of a row: the request's host and namespace, the class,
+// "InstanceID" as its only key.
+CIMInstance profileInstance(const _RegProfile& row, const std::string& host, const std::string& nameSpace,
+                            const std::string& className);
 
 HHR_NAMESPACE_END

@@ -43,9 +43,10 @@ const std::vector<_RegProfile>& registeredSubProfileRows() {
   return rows;
 }
 
-CIMInstance profileInstance(const _RegProfile& row, const std::string& host, const std::string& className) {
+CIMInstance profileInstance(const _RegProfile& row, const std::string& host, const std::string& nameSpace,
+                            const std::string& className) {
   CIMInstance instance(className);
-  instance.setPath(CIMObjectPath(host, kInteropNamespace, className, {}));
+  instance.setPath(CIMObjectPath(host, nameSpace, className, {}));
   instance.addCimKeyBinding(stringProperty("InstanceID", row.instanceId, true));
   instance.addProperty(stringProperty("RegisteredName", row.registeredName));
   instance.addProperty(stringProperty("RegisteredVersion", row.registeredVersion));

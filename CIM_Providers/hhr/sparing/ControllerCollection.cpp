@@ -22,7 +22,7 @@ void ControllerCollection::trace(const char* word, const char* operation) const 
 void ControllerCollection::enumerateInstances(CIMObjectPath& path, std::vector<CIMInstance>& out, bool) {
   static const char* const operation = "enumerateInstances";
   trace("Entering", operation);
-  if (path.getClassName() != row_.className) {
+  if (!CommonFunctions::sameName(path.getClassName(), row_.className)) {
     trace("Exiting", operation);
     return;
   }

@@ -93,7 +93,7 @@ void QELDedicatedStorageRedundancySet::getNonKeyAttributes(CIMInstance& pool, st
 }
 
 void QELDedicatedStorageRedundancySet::getRepositoryObjects(CIMObjectPath& path, std::vector<CIMInstance>& pools) {
-  if (path.getClassName() != kClassName) return;
+  if (!CommonFunctions::sameName(path.getClassName(), kClassName)) return;
   std::vector<CIMProperty> filter;
   if (!path.getKeyBindings().empty()) {
     const std::optional<std::string> pool = requestedPool(path);

@@ -26,7 +26,7 @@ std::string sparingControllerNumber(const std::string& controllerName) {
 
 void readSparingControllers(const CIMObjectPath& path, const char* className, const char* idKey,
                             std::vector<CIMInstance>& controllers) {
-  if (path.getClassName() != className) return;
+  if (!CommonFunctions::sameName(path.getClassName(), className)) return;
   std::vector<CIMProperty> filter;
   if (!path.getKeyBindings().empty()) {
     const std::string id = firstKeyText(path, idKey);

@@ -168,14 +168,13 @@ void SparingMembership::enumerateInstanceNames(CIMObjectPath& path, std::vector<
 bool SparingMembership::passesFilters(const std::string& sourceClass, const std::string& role,
                                       const std::string& resultRole, const std::string& resultClass) const {
   if (!role.empty()) {
-    const bool fromSet = sourceClass == m_row.setClass && role == m_row.setRole;
-    const bool fromMember = sourceClass == m_row.memberClass && role == m_row.memberRole;
+    const bool fromSet = CommonFunctions::sameName(sourceClass, m_row.setClass) && CommonFunctions::sameName(role, m_row.setRole);
+    const bool fromMember = CommonFunctions::sameName(sourceClass, m_row.memberClass) && CommonFunctions::sameName(role, m_row.memberRole);
     if (!fromSet && !fromMember) return false;
   }
   if (!resultRole.empty() && !resultClass.empty()) {
-    const bool toSet = resultClass == CommonFunctions::toLower(m_row.setClass) && resultRole == m_row.setRole;
-    const bool toMember =
-        resultClass == CommonFunctions::toLower(m_row.memberClass) && resultRole == m_row.memberRole;
+    const bool toSet = CommonFunctions::sameName(resultClass, m_row.setClass) && CommonFunctions::sameName(resultRole, m_row.setRole);
+    const bool toMember = CommonFunctions::sameName(resultClass, m_row.memberClass) && CommonFunctions::sameName(resultRole, m_row.memberRole);
     if (!toSet && !toMember) return false;
   }
   return true;
@@ -187,9 +186,9 @@ void SparingMembership::associators(CIMObjectPath& path, std::string&, std::vect
   trace(true, "associators");
   const std::string sourceClass = path.getClassName();
   if (!passesFilters(sourceClass, role, resultRole, resultClass)) return;
-  if (sourceClass == m_row.setClass) {
+  if (CommonFunctions::sameName(sourceClass, m_row.setClass)) {
     membersOf(path, out);
-  } else if (sourceClass == m_row.memberClass) {
+  } else if (CommonFunctions::sameName(sourceClass, m_row.memberClass)) {
     if (!setsOfMember(path, out)) return;
   }
   trace(false, "associators");

@@ -12,6 +12,7 @@
 #include "CIM_Providers/adapter/RequestFacade.h"
 #include "CIM_Providers/framework/AbstractAssociationProviderPlugin.h"
 #include "CIM_Providers/framework/FrameworkFacade.h"
+#include "CIM_Providers/framework/CommonFunctions.h"
 #include "CIM_Providers/framework/values/CIMException.h"
 
 CIM_ADAPTER_NAMESPACE_BEGIN
@@ -50,7 +51,8 @@ bool derivesFromAnEnd(const CMPIBroker* broker, const CIMObjectPath& source, con
 }
 
 bool isAnEnd(const std::string& sourceClass, const std::string& antecedent, const std::string& dependent) {
-  return sourceClass == antecedent || sourceClass == dependent;
+  return fwf::CommonFunctions::sameName(sourceClass, antecedent) ||
+         fwf::CommonFunctions::sameName(sourceClass, dependent);
 }
 
 // The relation test: the source's class is an end by name, or for an end
@@ -240,9 +242,9 @@ void CMPIAdapter::GetAssociationObjects(int outputType, CMPIAssociationMI*, cons
     std::string dependent;
     std::string otherEnd;
     if (associationEnds(facade, named, antecedent, dependent)) {
-      if (sourceClass == antecedent) {
+      if (fwf::CommonFunctions::sameName(sourceClass, antecedent)) {
         otherEnd = dependent;
-      } else if (sourceClass == dependent) {
+      } else if (fwf::CommonFunctions::sameName(sourceClass, dependent)) {
         otherEnd = antecedent;
       }
     }

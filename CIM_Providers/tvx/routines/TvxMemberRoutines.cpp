@@ -1,6 +1,7 @@
 // The member routines: the members of the pool or the sources of the volume
 // named by the request path's key, as the embedded instances of "Members".
 #include "CIM_Providers/framework/os/KyvOs.h"
+#include "CIM_Providers/framework/values/KeyComparison.h"
 #include "CIM_Providers/tvx/builders/VandrellProVirtualPool.h"
 #include "CIM_Providers/tvx/builders/VandrellProVirtualVolume.h"
 #include "CIM_Providers/tvx/routines/TvxRoutines.h"
@@ -21,12 +22,14 @@ struct MemberRoutine {
   MemberQuery query;
 };
 
-// The id: the uint32 key of that name, wherever it stands among the keys.
+// The id: the numeric key of that name, of whatever width the object
+// manager handed it over in, wherever it stands among the keys.
 bool idFromKeys(const CIMObjectPath& path, const char* keyName, unsigned int& id) {
   for (const CIMProperty& key : path.getKeyBindings()) {
     if (key.getName() != keyName) continue;
-    if (key.getType() != PDT_UINT32 || key.uint32Value().m_data.empty()) return false;
-    id = key.uint32Value().m_data.front();
+    const std::optional<unsigned long long> number = unsignedKeyNumber(key);
+    if (!number || *number > 0xFFFFFFFFull) return false;
+    id = static_cast<unsigned int>(*number);
     return true;
   }
   return false;

@@ -24,13 +24,14 @@ TEST_F(Inbound, KeyColumn) {
   } rows[] = {
       {"boolean", SimBroker::number(CMPI_boolean, 1), "K:0=1[K]"},
       {"string", broker.text("abc"), "K:18=abc[K]"},
-      {"sint64 low bits", SimBroker::number(CMPI_sint64, (1ull << 32) + 5), "K:22=5[K]"},
-      {"sint64 -1", SimBroker::number(CMPI_sint64, ~0ull), "K:22=4294967295[K]"},
-      {"uint8", SimBroker::number(CMPI_uint8, 1), ""},
-      {"uint16", SimBroker::number(CMPI_uint16, 1), ""},
-      {"uint32", SimBroker::number(CMPI_uint32, 1), ""},
-      {"uint64", SimBroker::number(CMPI_uint64, 1), ""},
-      {"sint32", SimBroker::number(CMPI_sint32, 1), ""},
+      // Numbers keep the width they arrive in, all 64 bits of them.
+      {"sint64 above 32 bits", SimBroker::number(CMPI_sint64, (1ull << 32) + 5), "K:14=4294967301[K]"},
+      {"sint64 -1", SimBroker::number(CMPI_sint64, ~0ull), "K:14=-1[K]"},
+      {"uint8", SimBroker::number(CMPI_uint8, 200), "K:26=200[K]"},
+      {"uint16", SimBroker::number(CMPI_uint16, 1), "K:20=1[K]"},
+      {"uint32", SimBroker::number(CMPI_uint32, 4000000000u), "K:22=4000000000[K]"},
+      {"uint64", SimBroker::number(CMPI_uint64, 1ull << 33), "K:24=8589934592[K]"},
+      {"sint32", SimBroker::number(CMPI_sint32, 1), "K:12=1[K]"},
       {"datetime", broker.dateTime("20261214101500.000000+000"), ""},
       {"array", SimBroker::array(CMPI_uint8A, broker.newArray(CMPI_uint8, {})), ""},
       {"key flagged null", nullKey, ""},
@@ -91,9 +92,10 @@ TEST_F(Inbound, KeysKeepTheirOrderAndReferencesConvertToFullDepth) {
   CIMObjectPath target;
   CMPIHelper::CMPIObjectPathToFrameworkObjectPath(outer, true, target);
   const std::vector<CIMProperty> keys = target.getKeyBindings();
-  ASSERT_EQ(keys.size(), 4u);
-  EXPECT_EQ(describe(std::vector<CIMProperty>(keys.begin(), keys.begin() + 3)), "S:18=s[K],B:0=0[K],N:22=3[K]");
-  const CIMObjectPath middlePath = keys[3].getObjectPathValue().m_data.at(0);
+  ASSERT_EQ(keys.size(), 5u);
+  EXPECT_EQ(describe(std::vector<CIMProperty>(keys.begin(), keys.begin() + 4)),
+            "S:18=s[K],B:0=0[K],N:14=3[K],U:24=4[K]");
+  const CIMObjectPath middlePath = keys[4].getObjectPathValue().m_data.at(0);
   EXPECT_EQ(middlePath.getClassName(), "QEL_B");
   EXPECT_EQ(middlePath.getHostName(), localHost());
   const CIMObjectPath innerPath = middlePath.getKeyBindings().at(0).getObjectPathValue().m_data.at(0);

@@ -125,6 +125,35 @@ TEST_F(Provider, EnumerateGetAndNames) {
   EXPECT_EQ(names->doneCount(), 1);
 }
 
+// GetInstance answers only the instance whose keys a request gives exactly;
+// a method on a path that names no instance reaches no class.
+TEST_F(Provider, RequestsThatNameNoInstanceAreNotFound) {
+  const auto get = [&](CMPIObjectPath* path) {
+    SimResult* result = broker().newResult();
+    const CMPIStatus status = p->instance->ft->getInstance(p->instance, broker().newContext(), &result->face, path,
+                                                           nullptr);
+    return std::make_pair(status.rc, result->ofKind("instance").size());
+  };
+  using Answer = std::pair<CMPIrc, size_t>;
+  EXPECT_EQ(get(system()), Answer(CMPI_RC_ERR_NOT_FOUND, 0u));
+  EXPECT_EQ(p->script->takeJournal(), std::vector<std::string>{}) << "a request without keys asks no class";
+  EXPECT_EQ(get(system("host9")), Answer(CMPI_RC_ERR_NOT_FOUND, 0u));
+  EXPECT_EQ(get(broker().newPath(kNs, "QEL_HostComputerSystem",
+                                 {{"Name", broker().text("host1")}, {"Extra", broker().text("x")}})),
+            Answer(CMPI_RC_ERR_NOT_FOUND, 0u));
+  EXPECT_EQ(get(broker().newPath(kNs, "qel_hostcomputersystem", {{"Name", broker().text("host1")}})),
+            Answer(CMPI_RC_OK, 1u));
+  p->script->takeJournal();
+
+  SimResult* result = broker().newResult();
+  const CMPIStatus status = p->method->ft->invokeMethod(p->method, broker().newContext("root"), &result->face,
+                                                        system("host9"), "RequestStateChange", broker().newArgs(),
+                                                        broker().newArgs());
+  EXPECT_EQ(status.rc, CMPI_RC_ERR_NOT_FOUND);
+  EXPECT_TRUE(result->events.empty());
+  EXPECT_EQ(p->script->takeJournal(), std::vector<std::string>{});
+}
+
 TEST_F(Provider, InstanceFailures) {
   struct Row {
     const char* what;
@@ -365,9 +394,11 @@ TEST_F(Provider, KeyedRequestsWithTheKeysOfRealObjectManagers) {
                   .rc,
               CMPI_RC_OK)
         << what;
+    // The instance the path names is looked up first.
     EXPECT_EQ(p->script->takeJournal(),
-              std::vector<std::string>{
-                  "modify QEL_HostComputerSystem keys=Name:18=host1[K] props=Label:18=new names=Label;"})
+              (std::vector<std::string>{
+                  "get Name:18=host1[K]",
+                  "modify QEL_HostComputerSystem keys=Name:18=host1[K] props=Label:18=new names=Label;"}))
         << what;
     broker().endCall();
   }
@@ -406,28 +437,50 @@ TEST_F(Provider, ModifyInstanceAsAdministratorAndAsPlainUser) {
     const char** list;
     CMPIrc rc;
     std::string journal;
+    const char* what;
   } rows[] = {
       {"root", names, CMPI_RC_OK,
-       "modify QEL_HostComputerSystem keys=Name:18=host1[K] props=Label:18=new,Size:24=9 names=Label;"},
+       "modify QEL_HostComputerSystem keys=Name:18=host1[K] props=Label:18=new,Count:24=9 names=Label;", "a list"},
       {"root", empty, CMPI_RC_OK,
-       "modify QEL_HostComputerSystem keys=Name:18=host1[K] props=Label:18=new,Size:24=9 names="},
-      // No list: every property the client sent.
+       "modify QEL_HostComputerSystem keys=Name:18=host1[K] props=Label:18=new,Count:24=9 names=", "an empty list"},
       {"root", nullptr, CMPI_RC_OK,
-       "modify QEL_HostComputerSystem keys=Name:18=host1[K] props=Label:18=new,Size:24=9 names=Label;Size;"},
-      {"oper", names, CMPI_RC_ERR_ACCESS_DENIED, ""},
-      {"", names, CMPI_RC_ERR_ACCESS_DENIED, ""},
+       "modify QEL_HostComputerSystem keys=Name:18=host1[K] props=Label:18=new,Count:24=9 names=Label;Count;",
+       "no list: every property the client sent"},
+      {"oper", names, CMPI_RC_ERR_ACCESS_DENIED, "", "a plain user"},
+      {"", names, CMPI_RC_ERR_ACCESS_DENIED, "", "no user"},
   };
   for (const Row& row : rows) {
     SimResult* result = broker().newResult();
     CMPIInstance* instance = broker().newInstance(system("host1"), {{"Label", broker().text("new")},
-                                                                    {"Size", SimBroker::number(CMPI_uint64, 9)},
+                                                                    {"Count", SimBroker::number(CMPI_uint64, 9)},
                                                                     {"Gone", broker().text("x", CMPI_nullValue)}});
     const CMPIStatus status = p->instance->ft->modifyInstance(p->instance, broker().newContext(row.principal),
                                                               &result->face, system("host1"), instance, row.list);
-    EXPECT_EQ(status.rc, row.rc) << row.principal;
+    EXPECT_EQ(status.rc, row.rc) << row.what;
     const std::vector<std::string> journal = p->script->takeJournal();
-    EXPECT_EQ(journal.empty() ? "" : journal.front(), row.journal) << row.principal;
+    EXPECT_EQ(journal.empty() ? "" : journal.back(), row.journal) << row.what;
     EXPECT_TRUE(result->events.empty());
+  }
+  // A change of a property the class does not have, of a key, or of an
+  // instance that is not there is refused before the class sees it.
+  const struct {
+    const char* what;
+    CMPIObjectPath* path;
+    std::pair<std::string, CMPIData> change;
+    CMPIrc rc;
+  } refused[] = {
+      {"an unknown property", system("host1"), {"Size", SimBroker::number(CMPI_uint64, 9)},
+       CMPI_RC_ERR_INVALID_PARAMETER},
+      {"the key", system("host1"), {"Name", broker().text("host7")}, CMPI_RC_ERR_INVALID_PARAMETER},
+      {"an absent instance", system("host7"), {"Label", broker().text("new")}, CMPI_RC_ERR_NOT_FOUND},
+  };
+  for (const auto& row : refused) {
+    const char* named[] = {row.change.first.c_str(), nullptr};
+    const CMPIStatus status =
+        p->instance->ft->modifyInstance(p->instance, broker().newContext("root"), &broker().newResult()->face,
+                                        row.path, broker().newInstance(row.path, {row.change}), named);
+    EXPECT_EQ(status.rc, row.rc) << row.what;
+    for (const std::string& line : p->script->takeJournal()) EXPECT_EQ(line.rfind("modify", 0), std::string::npos);
   }
   // A plug-in failure keeps its code when it is a CMPI status number.
   p->script->throwCode = 12;

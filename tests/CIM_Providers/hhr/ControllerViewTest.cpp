@@ -157,7 +157,8 @@ TEST_F(Controllers, ModifyingTheComputerSystem) {
   const Answer refused = p->modify(p->path(kNs, "QEL_ControllerComputerSystem",
                                            {{"CreationClassName", "QEL_ControllerComputerSystem"}}),
                                    {{"ElementName", p->broker.text("Boot")}}, list);
-  EXPECT_EQ(refused.rc, CMPI_RC_ERR_NOT_SUPPORTED);
+  // The path names no controller.
+  EXPECT_EQ(refused.rc, CMPI_RC_ERR_NOT_FOUND);
 }
 
 }  // namespace

@@ -84,6 +84,26 @@ struct HhrProvider : testsupport::ProviderMIs {
     return answerOf(instance->ft->enumerateInstanceNames(instance, broker.newContext(), &result->face, request),
                     result);
   }
+  // The whole path of the class's instance whose key `keyName` has the
+  // value, as enumerated, made into a request; null when none is.
+  CMPIObjectPath* enumeratedPath(const std::string& nameSpace, const std::string& className,
+                                 const std::string& keyName, const std::string& value) {
+    SimResult* result = broker.newResult();
+    instance->ft->enumerateInstanceNames(instance, broker.newContext(), &result->face,
+                                         broker.newPath(nameSpace, className));
+    for (SimObjectPath* path : result->paths) {
+      std::vector<std::pair<std::string, CMPIData>> keys;
+      bool named = false;
+      for (const SimNamedData& key : path->keys) {
+        keys.emplace_back(key.name, key.data);
+        if (key.name == keyName && key.data.type == CMPI_string) {
+          named = named || objectOf<SimString>(key.data.value.string)->text == value;
+        }
+      }
+      if (named) return broker.newPath(nameSpace, className, keys);
+    }
+    return nullptr;
+  }
   Answer get(CMPIObjectPath* request) {
     SimResult* result = broker.newResult();
     return answerOf(instance->ft->getInstance(instance, broker.newContext(), &result->face, request, nullptr), result);

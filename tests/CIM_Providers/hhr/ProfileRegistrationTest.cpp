@@ -1,6 +1,7 @@
-// The registered profiles, sub-profiles and their requirements in the interop
-// namespace, and the conforms-to associations that bridge to the provider's
-// namespace, as the object manager sees them.
+// The registered profiles, sub-profiles and their requirements in the
+// namespace a request names (the object manager's interop namespace, whatever
+// it is called), and the conforms-to associations that bridge to the
+// provider's namespace, as the object manager sees them.
 #include "tests/CIM_Providers/hhr/HhrProviderTestSupport.h"
 
 namespace hhrtest {
@@ -8,7 +9,17 @@ namespace {
 
 using Profiles = HhrTest;
 
-// The enumerations are fixed texts, whatever namespace the request names and
+// A golden text of the interop namespace, as answered in another.
+std::string inNamespace(std::string text, const std::string& nameSpace) {
+  const std::string from = std::string("/") + kInterop + ":";
+  const std::string to = "/" + nameSpace + ":";
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// The enumerations are fixed texts in the namespace the request names,
 // however the object manager hands over keys.
 TEST_F(Profiles, EnumerationsEqualTheirGoldenTexts) {
   const std::pair<const char*, const char*> classes[] = {
@@ -22,14 +33,15 @@ TEST_F(Profiles, EnumerationsEqualTheirGoldenTexts) {
       for (const auto& entry : classes) {
         const Answer answer = p->enumerate(p->path(nameSpace, entry.first));
         EXPECT_EQ(answer.rc, CMPI_RC_OK) << entry.first;
-        EXPECT_EQ(normalised(answer.events), golden(entry.second)) << entry.first << " from " << nameSpace;
+        EXPECT_EQ(normalised(answer.events), inNamespace(golden(entry.second), nameSpace))
+            << entry.first << " from " << nameSpace;
       }
     }
   }
 }
 
 TEST_F(Profiles, NamesCarryTheOneKey) {
-  const Answer names = p->names(p->path(kNs, "QEL_RegisteredProfile"));
+  const Answer names = p->names(p->path(kInterop, "QEL_RegisteredProfile"));
   ASSERT_EQ(names.paths.size(), 4u);
   EXPECT_EQ(normalised({names.paths[2]}),
             "//HOST/root/interop:QEL_RegisteredProfile.InstanceID:string=\"SNIA+SMI-S+1.5.0\"\n");
@@ -39,7 +51,7 @@ TEST_F(Profiles, NamesCarryTheOneKey) {
 }
 
 // A get compares the class without regard to case and the key exactly; the
-// answer always lies in the interop namespace.
+// answer lies in the namespace the request names.
 TEST_F(Profiles, AGetFindsOnlyTheExactIdentifier) {
   struct Case {
     const char* nameSpace;
@@ -62,7 +74,7 @@ TEST_F(Profiles, AGetFindsOnlyTheExactIdentifier) {
       const Answer answer = p->get(p->path(c.nameSpace, c.className, {{"InstanceID", c.id}}));
       ASSERT_EQ(answer.instances.size(), c.found ? 1u : 0u) << c.className << " " << c.id;
       if (c.found) {
-        EXPECT_NE(answer.instances[0].find("/root/interop:QEL_Registered"), std::string::npos);
+        EXPECT_EQ(answer.instances[0].find("/" + std::string(c.nameSpace) + ":"), answer.instances[0].find('/', 2));
       }
     }
   }
@@ -80,7 +92,7 @@ TEST_F(Profiles, ARequirementIsFoundThroughReferencesOfAnotherNamespace) {
       {{"Antecedent", SimBroker::reference(antecedent)}, {"Dependent", SimBroker::reference(dependent)}});
   const Answer answer = p->get(requirement);
   ASSERT_EQ(answer.instances.size(), 1u);
-  EXPECT_EQ(answer.instances[0].find("//" + localHost() + "/root/interop:QEL_SubProfileRequiresProfile."), 0u);
+  EXPECT_EQ(answer.instances[0].find("//" + localHost() + "/" + kNs + ":QEL_SubProfileRequiresProfile."), 0u);
 
   CMPIObjectPath* unrelated = p->broker.newPath(
       kInterop, "QEL_SubProfileRequiresProfile",
@@ -131,14 +143,15 @@ TEST_F(Profiles, ReadOnlyClassesRefuseModifications) {
   for (const Case& c : cases) {
     const Answer answer = p->modify(p->path(c.nameSpace, c.className, c.keys), {{"ElementName", p->broker.text("x")}},
                                     list);
-    EXPECT_EQ(answer.rc, CMPI_RC_ERR_NOT_SUPPORTED) << c.className;
+    // Refused by the class, or before it when the class has no such property.
+    EXPECT_TRUE(answer.rc == CMPI_RC_ERR_NOT_SUPPORTED || answer.rc == CMPI_RC_ERR_INVALID_PARAMETER)
+        << c.className << " " << answer.rc;
   }
   EXPECT_TRUE(p->calls().empty());
 }
 
 // The host conforms to Base Server, each controller to HHRC. The association
-// lies in the namespace the client asked in; the profile end always names
-// the interop namespace.
+// and its profile end lie in the namespace the client asked in.
 TEST_F(Profiles, ConformsToPairsEachElementWithItsProfile) {
   struct Case {
     const char* association;
@@ -159,8 +172,8 @@ TEST_F(Profiles, ConformsToPairsEachElementWithItsProfile) {
     for (size_t i = 0; i < c.elements.size(); ++i) {
       const std::string& text = answer.instances[i];
       EXPECT_EQ(text.find("//" + localHost() + "/" + c.nameSpace + ":" + c.association + "."), 0u) << text;
-      EXPECT_NE(text.find("ConformantStandard:ref=//" + localHost() + "/root/interop:QEL_RegisteredProfile.InstanceID:"
-                          "string=\"" + c.profile + "\""),
+      EXPECT_NE(text.find("ConformantStandard:ref=//" + localHost() + "/" + c.nameSpace +
+                          ":QEL_RegisteredProfile.InstanceID:string=\"" + c.profile + "\""),
                 std::string::npos)
           << text;
       EXPECT_NE(text.find("ManagedElement:ref=//" + localHost() + "/root/kyv/qel/smi_15:"), std::string::npos);
@@ -176,7 +189,8 @@ TEST_F(Profiles, TheHostReachesItsProfileThroughTheAssociation) {
   ASSERT_EQ(references.instances.size(), 1u);
   const Answer far = p->associatorNames(host, "QEL_HostComputerSystemConformsToProfile");
   ASSERT_EQ(far.paths.size(), 1u);
-  EXPECT_EQ(normalised(far.paths), "//HOST/root/interop:QEL_RegisteredProfile.InstanceID:string=\"SNIA+BaseServer+1.0.0\"\n");
+  EXPECT_EQ(normalised(far.paths),
+            "//HOST/" + std::string(kNs) + ":QEL_RegisteredProfile.InstanceID:string=\"SNIA+BaseServer+1.0.0\"\n");
   // Another host's system is no end of it.
   CMPIObjectPath* other =
       p->path(kNs, "QEL_HostComputerSystem", {{"CreationClassName", "QEL_HostComputerSystem"}, {"Name", "hostB"}});

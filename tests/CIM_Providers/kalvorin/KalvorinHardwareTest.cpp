@@ -9,6 +9,7 @@
 #include "sim/enclosures_sas/SimSesParts.h"
 #include "sim/machine/SimController.h"
 #include "sim/scenarios/SimControllerReports.h"
+#include "tests/CIM_Providers/kalvorin/ClassWalk.h"
 #include "tests/CIM_Providers/kalvorin/KalvorinFixture.h"
 
 namespace kalvorintest {
@@ -40,6 +41,10 @@ struct HardwareControllers {
     first.identity.supplementFeatures |= kSpmSets;
     first.firmware.settings.spmModes = {{30, spmMode(kEveryBit)}, {31, spmMode(0)}, {5, spmMode(kSomeBits)}};
     simReportBlbu(first, SimBlbu{});
+    // The second keeps its own maximum mode.
+    SimControllerSpec& second = scenario.controllers.at(1);
+    second.identity.supplementFeatures |= kSpmSets;
+    second.firmware.settings.spmModes = {{31, spmMode(kSomeBits)}};
     return scenario;
   }
   static ClassKeys classKeys() {
@@ -70,13 +75,13 @@ TEST_F(KalvorinHardware, PerformanceModesAsTheControllerReportsThem) {
     std::vector<std::string> absent;
   };
   const Case cases[] = {
-      {"0_max", {"PerfMode:string=\"MAX\"}"}, {"RepPreFetchFlag", "CacheMaxDirty"}},
+      {"0_max", {"PerfMode:string=\"0_max\"}"}, {"RepPreFetchFlag", "CacheMaxDirty"}},
       {"0_MIN",
-       {"PerfMode:string=\"MIN\"", "IOSortFlag:boolean=false", "IOCoal:boolean=true", "CachePageSize:uint8=12",
+       {"PerfMode:string=\"0_MIN\"", "IOSortFlag:boolean=false", "IOCoal:boolean=true", "CachePageSize:uint8=12",
         "R1SeqReadLowQDThreshold:uint8=21", "R1SeqDetectionThreshold:uint32=70000"},
        {}},
       {"0_5",
-       {"PerfMode:string=\"5\"", "RepPreFetchFlag:boolean=true", "IOCoal:boolean=true", "CacheMaxDirty:uint8=10",
+       {"PerfMode:string=\"0_5\"", "RepPreFetchFlag:boolean=true", "IOCoal:boolean=true", "CacheMaxDirty:uint8=10",
         "R1SeqDetectionThreshold:uint32=70000"},
        {"IOSortFlag", "CachePageSize", "R1SeqReadLowQDThreshold"}},
   };
@@ -88,6 +93,33 @@ TEST_F(KalvorinHardware, PerformanceModesAsTheControllerReportsThem) {
   }
   // A mode the controller does not keep.
   EXPECT_EQ(cachedInstance(broker->newPath(kNs, "QEL_PerfModeProps", {{"PerfMode", broker->text("0_7")}})), "");
+}
+
+// Each controller's mode answers under the path the client asked with, and a
+// get on that path answers the same instance.
+TEST_F(KalvorinHardware, EachControllersModeHasAPathOfItsOwn) {
+  ASSERT_TRUE(storageSideIsUp());
+  std::vector<std::string> paths;
+  std::vector<std::string> answers;
+  for (const char* key : {"0_MAX", "1_MAX", "1_max"}) {
+    const std::string instance =
+        cachedInstance(broker->newPath(kNs, "QEL_PerfModeProps", {{"PerfMode", broker->text(key)}}));
+    ASSERT_NE(instance, "") << key;
+    const std::string path = instance.substr(0, instance.find('{'));
+    const RenderedPath taken = takenApart(path);
+    EXPECT_EQ(taken.className, "QEL_PerfModeProps") << path;
+    EXPECT_EQ(taken.keys, (std::vector<std::pair<std::string, std::string>>{{"PerfMode", key}})) << path;
+    std::vector<std::pair<std::string, CMPIData>> keys;
+    for (const auto& k : taken.keys) keys.emplace_back(k.first, broker->text(k.second));
+    EXPECT_EQ(cachedInstance(broker->newPath(kNs, taken.className.c_str(), keys)), instance) << path;
+    paths.push_back(path);
+    answers.push_back(instance.substr(instance.find('{')));
+  }
+  EXPECT_NE(paths[0], paths[1]);
+  EXPECT_NE(paths[1], paths[2]);
+  // Controller 1's mode, not controller 0's.
+  EXPECT_NE(answers[1].find("IOCoal:boolean=true"), std::string::npos) << answers[1];
+  EXPECT_EQ(answers[0].find("IOCoal"), std::string::npos) << answers[0];
 }
 
 // The first controller's backup unit; its enclosure's cooling, power and

@@ -135,11 +135,21 @@ TEST_F(ModifyInstanceTest, ImmediatePropertiesRunFirstThenOneStayAwakeAndOneSpin
 }
 
 TEST_F(ModifyInstanceTest, KeysAndTheObjectsOtherPropertiesOfAWholeInstanceArePassedOver) {
+  const unsigned short ready = cachedUint16("CSNoOfReadyDrives");
   std::vector<CIMProperty> whole = controllerKeys();
-  whole.push_back(uint16("CSNoOfReadyDrives", 99));
+  whole.push_back(uint16("CSNoOfReadyDrives", ready));
   whole.push_back(boolean("CSCopyBack", true));
   EXPECT_EQ(modify(QEL_OBJ_CONTROLLER, controllerKeys(), whole), 0u);
   EXPECT_EQ(library_.sent, (std::vector<Sent>{{"setCopyBack", kUnset, {1}}}));
+  // A key or a read-only property handed back with another value is a change
+  // the object does not take: the whole request is refused, nothing is sent.
+  for (const CIMProperty& changed :
+       {uint16("CSNoOfReadyDrives", static_cast<unsigned short>(ready + 1)), text("CSName", "qelController_5")}) {
+    EXPECT_EQ(modify(QEL_OBJ_CONTROLLER, controllerKeys(), {boolean("CSCopyBack", true), changed}),
+              uint32_t(REZIF_INVALID_PARAM))
+        << changed.getName();
+    EXPECT_EQ(library_.sent, std::vector<Sent>{}) << changed.getName();
+  }
   std::vector<CIMProperty> pool = poolKeys();
   pool.push_back(text("SPElementName", "whole"));
   pool.push_back(text("SPPoolID", "0_1"));

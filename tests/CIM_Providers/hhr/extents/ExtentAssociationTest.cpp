@@ -189,7 +189,7 @@ TEST_F(ExtentAssociationTest, DriveExtentNamesAreLookedUpDirectly) {
       {"drive, result pair", driveExtentPath("0_0_1"), "", "Dependent", "qel_concretestorageextent",
        {"QEL_ConcreteStorageExtent(" + chunkId(kA) + ")"}},
       {"drive, result class not lower case", driveExtentPath("0_0_1"), "", "Dependent", "QEL_ConcreteStorageExtent",
-       {}},
+       {"QEL_ConcreteStorageExtent(" + chunkId(kA) + ")"}},
       {"drive, result role alone", driveExtentPath("0_0_1"), "", "Dependent", "",
        {"QEL_ConcreteStorageExtent(" + chunkId(kA) + ")"}},
       {"chunk", chunkPath(chunkId(kB)), "", "", "", {"QEL_PrimordialStorageExtent(0_0_2)"}},
@@ -197,7 +197,7 @@ TEST_F(ExtentAssociationTest, DriveExtentNamesAreLookedUpDirectly) {
       {"chunk of no drive", chunkPath("0_0_9_0"), "", "", "", {}},
       {"chunk id without digits", chunkPath("0_x_1_0"), "", "", "", {}},
       {"class in other case", requestPath("qel_primordialstorageextent", {fwtest::keyOf("DeviceID", "0_0_1")}), "",
-       "", "", {}},
+       "", "", {"QEL_ConcreteStorageExtent(" + chunkId(kA) + ")"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(names(bo, c.source, c.role, c.resultRole, c.resultClass), c.found) << c.what;
@@ -222,7 +222,10 @@ TEST_F(ExtentAssociationTest, PoolExtentNamesAreLookedUpDirectly) {
        {"QEL_ConcreteStorageExtent(" + chunkId(kA) + ")", "QEL_ConcreteStorageExtent(" + chunkId(kB) + ")",
         "QEL_ConcreteStorageExtent(" + chunkId(kSpare) + ")"},
        nullptr},
-      {"pool, role in lower case", poolPath("0_1"), "groupcomponent", {}, nullptr},
+      {"pool, role in lower case", poolPath("0_1"), "groupcomponent",
+       {"QEL_ConcreteStorageExtent(" + chunkId(kA) + ")", "QEL_ConcreteStorageExtent(" + chunkId(kB) + ")",
+        "QEL_ConcreteStorageExtent(" + chunkId(kSpare) + ")"},
+       nullptr},
       {"chunk", chunkPath(chunkId(kC)), "PartComponent", {"QEL_ConcreteStoragePool(0_2)"}, nullptr},
       {"free segment", chunkPath(chunkId(kFree)), "", {}, "DiskDrive Instances could not be fetched"},
       {"chunk of a pool not cached", chunkPath("0_0_2_4194304"), "", {}, "Pool instance can not be fetched"},

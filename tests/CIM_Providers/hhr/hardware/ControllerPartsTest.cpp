@@ -46,39 +46,49 @@ TEST_F(ControllerParts, AGetFindsThePartItsKeysName) {
   clearLog();
   const Answer unknown =
       p->get(devicePath("QEL_AlarmDevice", "QEL_AlarmDevice", "qelController_1", "qelController_7"));
-  EXPECT_EQ(unknown.rc, CMPI_RC_OK);
+  EXPECT_EQ(unknown.rc, CMPI_RC_ERR_NOT_FOUND);
   EXPECT_TRUE(unknown.instances.empty());
   EXPECT_NE(log().find("Empty list returned for class QEL_AlarmDevice"), std::string::npos) << log();
 
-  // Keys every controller shares select both: not a proper key.
+  // Keys every controller shares select both: not a proper key, so no
+  // instance is found.
   const Answer shared =
       p->get(p->path(kNs, "QEL_AlarmDevice", {{"SystemCreationClassName", "QEL_ControllerComputerSystem"}}));
-  EXPECT_EQ(shared.rc, CMPI_RC_ERR_FAILED);
-  EXPECT_EQ(shared.message, "Key is not proper for  QEL_AlarmDevice getInstance");
+  EXPECT_EQ(shared.rc, CMPI_RC_ERR_NOT_FOUND);
+  EXPECT_EQ(shared.message,
+            "No instance of QEL_AlarmDevice has the keys of the request: Key is not proper for  QEL_AlarmDevice "
+            "getInstance");
 }
 
 // Every method name, also one the controller view offers, is none of the
-// parts' (1); a modification is refused and changes nothing.
+// parts' (1); a modification is refused and changes nothing. The first
+// controller has no battery: its path names nothing to call or change.
 TEST_F(ControllerParts, NoMethodAndNoModification) {
   struct Part {
     const char* className;
     const char* creationClass;
+    bool present;
   };
-  const Part parts[] = {{"QEL_PortController", "QEL_PortController"},
-                        {"QEL_SCSIProtocolController", "QEL_PortController"},
-                        {"QEL_AlarmDevice", "QEL_AlarmDevice"},
-                        {"QEL_Battery", "QEL_Battery"}};
+  const Part parts[] = {{"QEL_PortController", "QEL_PortController", true},
+                        {"QEL_SCSIProtocolController", "QEL_PortController", true},
+                        {"QEL_AlarmDevice", "QEL_AlarmDevice", true},
+                        {"QEL_Battery", "QEL_Battery", false}};
   p->setRoutine("Rescan", 0, nullptr, nullptr, true);
   for (const Part& part : parts) {
     for (const char* method : {"Rescan", "SetAlarmState", "x"}) {
       const Answer answer =
           p->invoke(devicePath(part.className, part.creationClass, "qelController_0", "qelController_0"), method);
-      EXPECT_EQ(classValue(answer), "1") << part.className << " " << method;
+      if (part.present) {
+        EXPECT_EQ(classValue(answer), "1") << part.className << " " << method;
+      } else {
+        EXPECT_EQ(answer.rc, CMPI_RC_ERR_NOT_FOUND) << part.className << " " << method;
+      }
     }
     const Answer modified =
         p->modify(devicePath(part.className, part.creationClass, "qelController_0", "qelController_0"),
                   {{"HealthState", SimBroker::number(CMPI_uint16, 20)}}, nullptr);
-    EXPECT_EQ(modified.rc, CMPI_RC_ERR_NOT_SUPPORTED) << part.className;
+    const bool refused = modified.rc == CMPI_RC_ERR_NOT_SUPPORTED || modified.rc == CMPI_RC_ERR_INVALID_PARAMETER;
+    EXPECT_TRUE(part.present ? refused : modified.rc == CMPI_RC_ERR_NOT_FOUND) << part.className << " " << modified.rc;
   }
   const Answer card = p->invoke(p->path(kNs, "QEL_Card", {{"CreationClassName", "QEL_Card"}, {"Tag", "qel_0"}}), "x");
   EXPECT_EQ(classValue(card), "1");

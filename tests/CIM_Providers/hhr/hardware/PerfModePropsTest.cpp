@@ -1,6 +1,6 @@
 // One controller's performance mode, read through the routine on every get:
-// which properties the reply's validity bits let through, and the keys and
-// failures that give no instance.
+// which properties the reply's validity bits let through (the key as the
+// client asked it), and the keys and failures that give no instance.
 #include "tests/CIM_Providers/hhr/hardware/HardwareTestSupport.h"
 
 namespace hhrtest {
@@ -43,12 +43,12 @@ TEST_F(PerfModeProps, TheValidityBitsChooseTheProperties) {
     std::vector<std::string> properties;
   };
   const Case cases[] = {
-      {"0_max", 31, 0, {"PerfMode:string=\"MAX\""}},
+      {"0_max", 31, 0, {"PerfMode:string=\"0_max\""}},
       {"1_Min", 30, kSomeBits,
-       {"PerfMode:string=\"MIN\"", "RepPreFetchFlag:boolean=true", "IOCoal:boolean=true", "CacheMaxDirty:uint8=10",
+       {"PerfMode:string=\"1_Min\"", "RepPreFetchFlag:boolean=true", "IOCoal:boolean=true", "CacheMaxDirty:uint8=10",
         "R1SeqDetectionThreshold:uint32=70000"}},
       {"0_5", 5, kEveryBit,
-       {"PerfMode:string=\"5\"", "RepPreFetchFlag:boolean=true", "IOSortFlag:boolean=false",
+       {"PerfMode:string=\"0_5\"", "RepPreFetchFlag:boolean=true", "IOSortFlag:boolean=false",
         "InsertLRU:boolean=false", "DynamicShare:boolean=false", "ReadLoadByPass:boolean=false",
         "WriteLoadByPass:boolean=false", "LargeWriteByPass:boolean=false", "IOCoal:boolean=true",
         "CacheMaxDirty:uint8=10", "CacheDemandFlushThr:uint8=11", "CachePageSize:uint8=12",
@@ -71,27 +71,27 @@ TEST_F(PerfModeProps, TheValidityBitsChooseTheProperties) {
 }
 
 // Keys that name no controller and mode never reach the routine; a
-// controller the library refuses, or no storage gateway, gives no instance
-// and no error.
+// controller the library refuses, or no storage gateway, gives no instance:
+// each is not found.
 TEST_F(PerfModeProps, BadKeysAndFailuresGiveNoInstance) {
   perfModeReply(0, 31, kEveryBit);
   for (const char* key : {"", "0", "x_MAX", "0_fast", "_MAX", "0_", static_cast<const char*>(nullptr)}) {
     const Answer answer = read(key);
-    EXPECT_EQ(answer.rc, CMPI_RC_OK) << (key == nullptr ? "(no key)" : key);
+    EXPECT_EQ(answer.rc, CMPI_RC_ERR_NOT_FOUND) << (key == nullptr ? "(no key)" : key);
     EXPECT_TRUE(answer.instances.empty()) << (key == nullptr ? "(no key)" : key);
   }
   EXPECT_EQ(p->calls(), std::vector<std::string>{});
 
   perfModeReply(6, 0, 0);
   const Answer refused = read("99_MIN");
-  EXPECT_EQ(refused.rc, CMPI_RC_OK);
+  EXPECT_EQ(refused.rc, CMPI_RC_ERR_NOT_FOUND);
   EXPECT_TRUE(refused.instances.empty());
   EXPECT_EQ(p->calls().size(), 1u);
 
   perfModeReply(0, 31, kEveryBit);
   p->setDoubles(false, true);
   const Answer noGateway = read("0_MAX");
-  EXPECT_EQ(noGateway.rc, CMPI_RC_OK);
+  EXPECT_EQ(noGateway.rc, CMPI_RC_ERR_NOT_FOUND);
   EXPECT_TRUE(noGateway.instances.empty());
   EXPECT_NE(log().find("rezintPtr Failure"), std::string::npos);
   p->setDoubles(true, true);

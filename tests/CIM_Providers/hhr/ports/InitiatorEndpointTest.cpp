@@ -61,7 +61,7 @@ TEST_F(InitiatorEndpoints, GetNeedsEveryKeyOfTheEndpoint) {
   };
   for (const auto& c : wrong) {
     const Answer answer = p->get(p->broker.newPath(kNs, kScsi, c.second));
-    EXPECT_EQ(answer.rc, CMPI_RC_OK) << c.first;
+    EXPECT_EQ(answer.rc, CMPI_RC_ERR_NOT_FOUND) << c.first;
     EXPECT_TRUE(answer.instances.empty()) << c.first;
   }
   p->setDoubles(true, false);

@@ -40,7 +40,8 @@ TEST_F(InitiatorSasPhys, EachControllersPhysInArrayOrder) {
             "HardwareMaximumPhysicalLinkRate:uint64=10,ProgrammedMinimumPhysicalLinkRate:uint64=10,"
             "ProgrammedMaximumPhysicalLinkRate:uint64=10,NegotiatedPhysicalLinkRate:uint64=9}\n");
   EXPECT_EQ(valuesOf(p->names(p->path(kNs, kPhy)).paths, "DeviceID"), valuesOf(all.instances, "DeviceID"));
-  EXPECT_TRUE(p->enumerate(p->path(kNs, "qel_initiatorsasphy")).instances.empty());
+  // The class named in another case lists the same PHYs.
+  EXPECT_EQ(p->enumerate(p->path(kNs, "qel_initiatorsasphy")).instances.size(), all.instances.size());
 }
 
 TEST_F(InitiatorSasPhys, UnequalOrMissingArraysGiveFewerPhys) {
@@ -81,7 +82,7 @@ TEST_F(InitiatorSasPhys, GetNeedsEveryKeyOfThePhy) {
            {"1_5000d1100000001_1", "qelController_0"}, {"1_5000d1100000001_2", "qelController_1"},
            {"1_5000D1100000001_1", "qelController_1"}}) {
     const Answer answer = p->get(phyPath(wrong.first, wrong.second));
-    EXPECT_EQ(answer.rc, CMPI_RC_OK);
+    EXPECT_EQ(answer.rc, CMPI_RC_ERR_NOT_FOUND);
     EXPECT_TRUE(answer.instances.empty()) << wrong.first << " " << wrong.second;
   }
   p->setDoubles(true, false);

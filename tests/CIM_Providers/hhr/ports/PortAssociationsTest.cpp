@@ -128,7 +128,7 @@ TEST_F(PortAssociations, RequestsFromEitherEnd) {
   ASSERT_EQ(found.instances.size(), 1u);
   EXPECT_EQ(found.instances[0].substr(0, names.paths[8].size()), names.paths[8]);
   const Answer crossed = p->get(pairPath(0, 1, 0));
-  EXPECT_EQ(crossed.rc, CMPI_RC_OK);
+  EXPECT_EQ(crossed.rc, CMPI_RC_ERR_NOT_FOUND);
   EXPECT_TRUE(crossed.instances.empty());
 }
 

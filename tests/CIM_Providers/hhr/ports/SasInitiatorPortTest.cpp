@@ -52,7 +52,9 @@ TEST_F(SasInitiatorPorts, AtMostEightPortsPerControllerInPositionOrder) {
   const Answer names = p->names(p->path(kNs, kPort));
   EXPECT_EQ(valuesOf(names.paths, "DeviceID"), valuesOf(all.instances, "DeviceID"));
   // The class name is compared exactly.
-  EXPECT_TRUE(p->enumerate(p->path(kNs, "qel_sasinitiatorport")).instances.empty());
+  // The class named in another case lists the same ports.
+  EXPECT_EQ(p->enumerate(p->path(kNs, "qel_sasinitiatorport")).instances.size(),
+            p->enumerate(p->path(kNs, kPort)).instances.size());
 }
 
 TEST_F(SasInitiatorPorts, GetFindsTheWholePathOnly) {
@@ -65,7 +67,7 @@ TEST_F(SasInitiatorPorts, GetFindsTheWholePathOnly) {
            {"1_5000d1100000000_10", "qelController_0"}, {"1_elsewhere_10", "qelController_1"},
            {"1_5000d1100000000_12", "qelController_1"}}) {
     const Answer answer = p->get(portPath(wrong.first, wrong.second));
-    EXPECT_EQ(answer.rc, CMPI_RC_OK);
+    EXPECT_EQ(answer.rc, CMPI_RC_ERR_NOT_FOUND);
     EXPECT_TRUE(answer.instances.empty()) << wrong.first << " " << wrong.second;
   }
 }

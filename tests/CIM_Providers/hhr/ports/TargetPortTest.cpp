@@ -47,8 +47,8 @@ TEST_F(TargetPorts, OnePortAndEndpointPerControllerBySlot) {
             "Role:uint16=3,ConnectionType:uint16=1}\n");
   EXPECT_EQ(valuesOf(p->get(endpointPath("qelController_1", "1_4294967295")).instances, "Name"),
             Ids{"1_4294967295"});
-  // A get naming no controller finds an empty selection, which fails.
-  EXPECT_EQ(p->get(endpointPath("qelController_2", "2_3")).rc, CMPI_RC_ERR_FAILED);
+  // A get naming no controller finds nothing: not found.
+  EXPECT_EQ(p->get(endpointPath("qelController_2", "2_3")).rc, CMPI_RC_ERR_NOT_FOUND);
 }
 
 TEST_F(TargetPorts, ALongSystemNameGivesANameOf31Characters) {

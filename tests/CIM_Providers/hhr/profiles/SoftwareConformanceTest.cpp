@@ -90,7 +90,7 @@ TEST_F(SoftwareConformance, GetsByTheReferencesWhateverTheirHostOrNamespace) {
   };
   for (const Case& c : cases) {
     const Answer got = p->get(pairPath(c.profileNs, c.identityNs, c.profileId));
-    EXPECT_EQ(got.rc, CMPI_RC_OK) << got.message;
+    EXPECT_EQ(got.rc, c.found == 0 ? CMPI_RC_ERR_NOT_FOUND : CMPI_RC_OK) << got.message;
     EXPECT_EQ(got.instances.size(), c.found) << c.profileNs << " " << c.identityNs << " " << c.profileId;
   }
 }
@@ -107,8 +107,9 @@ TEST_F(SoftwareConformance, FromASubprofileToItsIdentitiesAndBack) {
   const std::string driverId = valuesOf(driver.paths, "InstanceID")[1];
   const Answer profile = p->associatorNames(
       p->path(kNs, "QEL_DriverSoftwareIdentity", {{"InstanceID", driverId}}), kConformance);
-  EXPECT_EQ(normalised(profile.paths),
-            "//HOST/root/interop:QEL_RegisteredSubProfile.InstanceID:string=\"DMTF+SoftwareInventory+1.0.0\"\n");
+  // The profile end is named in the namespace the client asked in.
+  EXPECT_EQ(normalised(profile.paths), "//HOST/" + std::string(kNs) +
+                                           ":QEL_RegisteredSubProfile.InstanceID:string=\"DMTF+SoftwareInventory+1.0.0\"\n");
   // No registered profile is an end.
   EXPECT_TRUE(p->references(p->path(kInterop, "QEL_RegisteredProfile", {{"InstanceID", "SNIA+HHRC+1.3.0"}}),
                             kConformance)

@@ -148,15 +148,19 @@ TEST_F(StorageSettings, StoredSettingsAsKeptAndNeverModified) {
   EXPECT_EQ(primordialGenerated.getViewClass(), QEL_OBJ_PRIMORDIAL_GENERATED_SETTINGS);
   EXPECT_EQ(concreteGenerated.getViewClass(), QEL_OBJ_CONCRETE_GENERATED_SETTINGS);
 
-  // The storage side refuses changes to stored settings.
-  doubles.gateway.modifyResult = 4;
+  // The storage side refuses changes to stored settings: an invalid
+  // parameter; any other failure of the storage side is a failure.
   std::vector<std::string> list{"ChangeableType"};
-  try {
-    primordialFixed.modifyInstance(path, found[0], list);
-    ADD_FAILURE() << "a modification raised nothing";
-  } catch (const CIMException& e) {
-    EXPECT_EQ(e.getErrCode(), 1u);
-    EXPECT_EQ(e.getErrMessage(), "Modify Instance Failed");
+  const std::pair<uint32_t, std::pair<uint32_t, std::string>> answers[] = {
+      {4, {4u, "QEL_PrimordialFixedStorageSettings takes no such change"}}, {3, {1u, "Modify Instance Failed"}}};
+  for (const auto& [storageAnswer, raisedAnswer] : answers) {
+    doubles.gateway.modifyResult = storageAnswer;
+    try {
+      primordialFixed.modifyInstance(path, found[0], list);
+      ADD_FAILURE() << "a modification raised nothing";
+    } catch (const CIMException& e) {
+      EXPECT_EQ(std::make_pair(e.getErrCode(), e.getErrMessage()), raisedAnswer);
+    }
   }
   CIMMethodParam in;
   CIMMethodParam out;

@@ -92,7 +92,7 @@ TEST_F(RedundancySetTest, GetSelectsThePoolThatTheSetIdNames) {
       {kDedicated, "X_0_1", {}},
       {kDedicated, "RedundancySet_9_9", {}},
       {kDedicated, "RedundancySet", {}},
-      {"qel_dedicatedstorageredundancyset", "RedundancySet_0_1", {}},
+      {"qel_dedicatedstorageredundancyset", "RedundancySet_0_1", {"RedundancySet_0_1"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(stringsOf(getSet(c.className, {fwtest::keyOf("InstanceID", c.instanceId)}), "InstanceID"), c.found)
@@ -147,12 +147,13 @@ TEST_F(RedundancySetTest, ControllerCollectionsAreOnePerControllerAndGetCompares
     global.getCIMInstance(path, found);
     EXPECT_EQ(found.size(), c.found);
   }
+  // The class named in another case answers the same (CIM class names
+  // compare without case).
   log.reset();
   std::vector<CIMObjectPath> names;
   CIMObjectPath otherCase = classPath("QEL_FailOverStorageExtentsCollection");
   failover.enumerateInstanceNames(otherCase, names);
-  EXPECT_TRUE(names.empty());
-  EXPECT_EQ(log.lines().size(), 4u);
+  EXPECT_EQ(names.size(), 2u);
   for (const char* line : {"Entering QELFailOverStorageExtentsCollection::enumerateInstanceNames",
                            "Entering QELFailOverStorageExtentsCollection::enumerateInstances",
                            "Exiting QELFailOverStorageExtentsCollection::enumerateInstances",

@@ -107,7 +107,7 @@ TEST_F(SpareConfigurationTest, GetFollowsTheControllerNumberAfterTheFirstUndersc
       {kService, "Name", "SpareConfigService_7", {}},
       {kService, "Name", "SpareConfigService", {}},
       {kService, "SystemName", "qelController_1", {}},
-      {"qel_spareconfigurationservice", "Name", "SpareConfigService_1", {}},
+      {"qel_spareconfigurationservice", "Name", "SpareConfigService_1", {"SpareConfigService_1"}},
       {kCapabilities, "InstanceID", "SpareConfigurationCapabilities_1", {"SpareConfigurationCapabilities_1"}},
       {kCapabilities, "InstanceID", "Foo_0", {"SpareConfigurationCapabilities_0"}},
       {kCapabilities, "InstanceID", "SpareConfigurationCapabilities_2", {}},

@@ -4,10 +4,12 @@
 // driver that is not there, and the answers to requests a client gets wrong.
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
 #include "tests/CIM_Providers/tvx/library/OstrimarTestSupport.h"
+#include "tests/support/InstanceNamingWalk.h"
 
 namespace ostrimartest {
 namespace {
@@ -230,32 +232,89 @@ TEST_F(OstrimarClasses, GetFindsTheEnumeratedInstanceOnly) {
       {"TVX_TierService",
        {{"CreationClassName", b.text("TVX_TierService")}, {"Name", b.text("TVX_TierServiceInstance1")}},
        0},
-      // Keys of other widths do not pass the CMPI entry (as under sfcb): the
-      // remaining keys must name one instance.
+      // Keys of every width pass the CMPI entry and are compared by value.
+      {"TVX_VirtualPools",
+       {{"CreationClassName", b.text("TVX_VirtualPools")}, {"NumberOfStoragePool", SimBroker::number(CMPI_uint8, 1)}},
+       0},
       {"TVX_VirtualPools",
        {{"CreationClassName", b.text("TVX_VirtualPools")}, {"NumberOfStoragePool", SimBroker::number(CMPI_uint8, 9)}},
-       0},
+       -1},
+      {"TVX_VirtualVolumeSource",
+       {{"VolumeName", b.text("InternalPool0")},
+        {"VirtualPoolId", SimBroker::number(CMPI_uint32, 11)},
+        {"MaxAllowedChunks", SimBroker::number(CMPI_uint64, 4096)}},
+       1},
+      // A key missing names no instance, even where one alone would fit.
       {"TVX_VirtualVolumeSource",
        {{"VolumeName", b.text("InternalPool0")}, {"VirtualPoolId", SimBroker::number(CMPI_uint32, 11)}},
-       1},
+       -1},
       {"TVX_VirtualVolumeSource", {{"VolumeName", b.text("fast")}}, -1},
       {"TVX_VirtualVolumeSource",
        {{"VolumeName", b.text("fast")}, {"MaxAllowedChunks", SimBroker::number(CMPI_sint64, 64)}},
-       2},
+       -1},
   };
   for (const Row& row : rows) {
     const std::vector<std::string> all = enumerate(row.className);
     SimResult* result = b.newResult();
-    p.instance->ft->getInstance(p.instance, b.newContext(), &result->face, b.newPath(kNs, row.className, row.keys),
-                                nullptr);
+    const CMPIStatus status = p.instance->ft->getInstance(p.instance, b.newContext(), &result->face,
+                                                          b.newPath(kNs, row.className, row.keys), nullptr);
     const std::vector<std::string> got = result->ofKind("instance");
     if (row.found < 0) {
+      EXPECT_EQ(status.rc, CMPI_RC_ERR_NOT_FOUND) << row.className;
       EXPECT_TRUE(got.empty()) << row.className << " " << joined(got);
     } else {
       ASSERT_EQ(got.size(), 1u) << row.className;
       EXPECT_EQ(got[0], all.at(static_cast<size_t>(row.found))) << row.className;
     }
   }
+}
+
+// Every class, walked with its name in lower and in upper case, answers each
+// enumerated path with its instance and nothing else.
+TEST_F(OstrimarClasses, EveryClassAnswersOnlyTheInstanceAPathNamesWhateverTheCase) {
+  testsupport::InstanceNamingWalk walk(p.broker, p.instance, kNs);
+  std::vector<std::string> faults;
+  for (const char* className : kClasses) {
+    EXPECT_FALSE(walk.walkInBothCases(className, faults).empty()) << className;
+  }
+  EXPECT_TRUE(faults.empty()) << testsupport::lines(faults);
+}
+
+// A member on a device above 2 TiB is found by its own path whatever width
+// the object manager hands its numbers over in, and not by its end cut to 32
+// bits.
+TEST_F(OstrimarClasses, AMemberBeyondThirtyTwoBitsIsFoundByItsOwnPathInEveryWidth) {
+  char error[256] = "";
+  ASSERT_EQ(jovsim_seed_text((kDriverWithCachedDevice +
+                              "device number=9 name=\"sdh\" serial=\"SER-9\" capacity=8589934592 props=1 status=1\n"
+                              "pool id=12 name=\"big\" description=\"large\" status=1 capacity=8589934592 used=0 "
+                              "chunk=2048 level=2 flags=0\n"
+                              "member pool=12 serial=\"SER-9\" first=0 last=8589934591 ranges=1\n")
+                                 .c_str(),
+                             error, sizeof error),
+            0)
+      << error;
+  testsupport::InstanceNamingWalk walk(p.broker, p.instance, kNs);
+  const std::vector<std::string> all = walk.instances("TVX_VirtualPoolMember");
+  const auto big = std::find_if(all.begin(), all.end(),
+                                [](const std::string& i) { return i.find("LDEndRange:uint64=8589934591") != std::string::npos; });
+  ASSERT_NE(big, all.end()) << joined(all);
+  const auto number = [](CMPIType type, uint64_t value) { return SimBroker::number(type, value); };
+  const auto member = [&](CMPIType narrow, CMPIType wide, uint64_t end) {
+    return testsupport::RequestKeys{{"Name", p.broker.text("sdh")},
+                                    {"DeviceNumber", number(narrow, 9)},
+                                    {"LDStartRange", number(narrow, 0)},
+                                    {"LDEndRange", number(wide, end)}};
+  };
+  for (const auto& keys : {member(CMPI_uint64, CMPI_uint64, 8589934591ull), member(CMPI_sint64, CMPI_sint64, 8589934591ull),
+                           member(CMPI_uint32, CMPI_uint64, 8589934591ull)}) {
+    const auto got = walk.get("TVX_VirtualPoolMember", keys);
+    EXPECT_EQ(got.rc, CMPI_RC_OK);
+    EXPECT_EQ(got.instances, std::vector<std::string>{*big});
+  }
+  const auto cut = walk.get("TVX_VirtualPoolMember", member(CMPI_uint32, CMPI_uint32, 0xFFFFFFFFull));
+  EXPECT_EQ(cut.rc, CMPI_RC_ERR_NOT_FOUND);
+  EXPECT_TRUE(cut.instances.empty());
 }
 
 // Without the driver's node the live classes have nothing; the service is
@@ -360,6 +419,10 @@ TEST_F(OstrimarClasses, BadClientRequests) {
   CMPIObjectPath* service = b.newPath(kNs, "TVX_TierService");
   CMPIObjectPath* pool =
       b.newPath(kNs, "TVX_VirtualPool", {{"CreationClassName", b.text("TVX_VirtualPool")}, {"Name", b.text("fast")}});
+  // The driver's reads of one enumeration of the pools.
+  const long lookupFrom = jovsim_journal_count();
+  enumerate("TVX_VirtualPool");
+  const long kPoolLookupReads = requestsBesidesPolls(lookupFrom);
   struct Row {
     const char* what;
     std::function<CMPIStatus(SimResult*, CMPIArgs*)> request;
@@ -387,14 +450,31 @@ TEST_F(OstrimarClasses, BadClientRequests) {
       {"unknown method", invoke("root", service, "getRoutineList", {}), CMPI_RC_ERR_FAILED, 1, "", 0},
       {"method of no class", invoke("root", b.newPath(kNs, "TVX_LogicalDevice"), "FlushVirtualVolume", {volumeId(20)}),
        CMPI_RC_ERR_FAILED, 1, "", 0},
-      // An enumerated pool's path has no "VirtualPoolId" key.
-      {"keyless member query", invoke("root", pool, "GetVirtualPoolMembers", {}), CMPI_RC_ERR_FAILED, 4, "", 0},
+      // A method on a path that names no instance reaches no class.
+      {"tier service of another name",
+       invoke("root",
+              b.newPath(kNs, "TVX_TierService",
+                        {{"CreationClassName", b.text("TVX_TierService")}, {"Name", b.text("nosuch")}}),
+              "FlushVirtualVolume", {volumeId(20)}),
+       CMPI_RC_ERR_NOT_FOUND, -1, "", 0},
+      // An enumerated pool's path has no "VirtualPoolId" key; the pool is
+      // looked up (the driver's reads) before the class answers.
+      {"keyless member query", invoke("root", pool, "GetVirtualPoolMembers", {}), CMPI_RC_ERR_FAILED, 4, "",
+       kPoolLookupReads},
+      // A modification is made only of the instance the path names, looked
+      // up first; the classes take none, and a key never changes.
       {"modify",
+       [&](SimResult* r, CMPIArgs*) {
+         return p.instance->ft->modifyInstance(p.instance, b.newContext("root"), &r->face, pool,
+                                               b.newInstance(pool, {{"Description", b.text("x")}}), nullptr);
+       },
+       CMPI_RC_ERR_NOT_SUPPORTED, -1, "", kPoolLookupReads},
+      {"modify the key",
        [&](SimResult* r, CMPIArgs*) {
          return p.instance->ft->modifyInstance(p.instance, b.newContext("root"), &r->face, pool,
                                                b.newInstance(pool, {{"Name", b.text("x")}}), nullptr);
        },
-       CMPI_RC_ERR_NOT_SUPPORTED, -1, "", 0},
+       CMPI_RC_ERR_INVALID_PARAMETER, -1, "", kPoolLookupReads},
       {"create",
        [&](SimResult* r, CMPIArgs*) {
          return p.instance->ft->createInstance(p.instance, b.newContext("root"), &r->face, pool,

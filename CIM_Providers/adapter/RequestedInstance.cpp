@@ -1,0 +1,84 @@
+#include "CIM_Providers/adapter/RequestedInstance.h"
+
+#include <utility>
+
+#include "CIM_Providers/framework/CommonFunctions.h"
+#include "CIM_Providers/framework/values/CIMException.h"
+#include "CIM_Providers/framework/values/KeyComparison.h"
+
+CIM_ADAPTER_NAMESPACE_BEGIN
+
+using fwf::CIMException;
+using fwf::CommonFunctions;
+
+namespace {
+
+[[noreturn]] void throwNotFound(const CIMObjectPath& request, const std::string& why) {
+  throw CIMException(fwf::CIM_ERR_NOT_FOUND, "No instance of %s has the keys of the request%s",
+                     request.getClassName().c_str(), why.c_str());
+}
+
+const CIMProperty* propertyNamed(const std::vector<CIMProperty>& properties, const std::string& name) {
+  for (const CIMProperty& property : properties) {
+    if (CommonFunctions::sameName(property.getName(), name)) return &property;
+  }
+  return nullptr;
+}
+
+// Whether every key the path gives that the instance also has is equal.
+bool keysAgree(const std::vector<CIMProperty>& asked, const std::vector<CIMProperty>& own) {
+  for (const CIMProperty& key : asked) {
+    const CIMProperty* mine = propertyNamed(own, key.getName());
+    if (mine != nullptr && !fwf::sameKeyValue(key, *mine)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// The class is not asked for a request without keys: every class has keys.
+CIMInstance namedInstance(fwf::FrameworkFacade& facade, CIMObjectPath& request) {
+  if (request.keys().empty()) throwNotFound(request, "");
+  std::vector<CIMInstance> answers;
+  try {
+    facade.getCIMInstance(request, answers);
+  } catch (const CIMException& e) {
+    if (e.getErrCode() != fwf::CIM_ERR_KEY_NOT_PROPER) throw;
+    throwNotFound(request, ": " + e.getErrMessage());
+  }
+  for (CIMInstance& answer : answers) {
+    if (fwf::keysNameInstance(request.keys(), answer.getPath().keys())) return std::move(answer);
+  }
+  throwNotFound(request, "");
+}
+
+void refuseUnfitModification(const CIMInstance& current, const CIMInstance& modified,
+                             const std::vector<std::string>& names) {
+  const CIMObjectPath path = current.getPath();
+  const std::vector<CIMProperty>& keys = path.keys();
+  for (const std::string& name : names) {
+    const CIMProperty* key = propertyNamed(keys, name);
+    if (key == nullptr && propertyNamed(current.properties(), name) == nullptr) {
+      throw CIMException(fwf::CIM_ERR_INVALID_PARAMETER, "%s has no property %s", current.getClassName().c_str(),
+                         name.c_str());
+    }
+    const CIMProperty* value = propertyNamed(modified.properties(), name);
+    if (key != nullptr && value != nullptr && !fwf::sameKeyValue(*value, *key)) {
+      throw CIMException(fwf::CIM_ERR_INVALID_PARAMETER, "The key %s of %s cannot change", name.c_str(),
+                         current.getClassName().c_str());
+    }
+  }
+}
+
+void refuseMethodWithoutInstance(fwf::FrameworkFacade& facade, const CIMObjectPath& request) {
+  if (request.keys().empty()) return;
+  CIMObjectPath classPath(request.getHostName(), request.getNameSpace(), request.getClassName(), {});
+  std::vector<CIMObjectPath> names;
+  facade.enumerateInstanceNames(classPath, names);
+  for (const CIMObjectPath& name : names) {
+    if (keysAgree(request.keys(), name.keys())) return;
+  }
+  throwNotFound(request, "");
+}
+
+CIM_ADAPTER_NAMESPACE_END

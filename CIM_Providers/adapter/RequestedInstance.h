@@ -1,0 +1,32 @@
+#pragma once
+// The instance a client's request names, as the entry layer decides it for
+// every class: GetInstance answers the one instance whose own keys are
+// exactly the request's, ModifyInstance changes only such an instance and
+// only properties it has, and an extrinsic method on a path that names no
+// instance is refused before the class sees it.
+#include <string>
+#include <vector>
+
+#include "CIM_Providers/adapter/AdapterNamespace.h"
+#include "CIM_Providers/framework/FrameworkFacade.h"
+
+CIM_ADAPTER_NAMESPACE_BEGIN
+
+// The one instance whose own keys are exactly the request's, with equal
+// values; CIMException 6 ("not found") when none is, when the request gives
+// no key, or when the class finds the keys unfit ("Key is not proper").
+fwf::CIMInstance namedInstance(fwf::FrameworkFacade& facade, fwf::CIMObjectPath& request);
+
+// Refuses (CIMException 4, "invalid parameter") a modification that names a
+// property the instance does not have, or a key with another value than the
+// instance's; properties the class does not let change are its own refusal.
+void refuseUnfitModification(const fwf::CIMInstance& current, const fwf::CIMInstance& modified,
+                             const std::vector<std::string>& names);
+
+// Refuses (CIMException 6) a method on a path whose keys agree with no
+// instance of the class: some key the path gives differs from the same key of
+// every instance. Keys no instance has are the method's own input and are
+// left to it; a path without keys names the class and is not looked at.
+void refuseMethodWithoutInstance(fwf::FrameworkFacade& facade, const fwf::CIMObjectPath& request);
+
+CIM_ADAPTER_NAMESPACE_END

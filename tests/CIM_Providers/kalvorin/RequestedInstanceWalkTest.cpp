@@ -1,0 +1,162 @@
+// Every class the RAID provider registers, walked through the strict test
+// object manager as a client walks it, with the class name in lower and in
+// upper case: GetInstance answers each enumerated path with exactly the
+// instance enumerated under it, and refuses a request without keys, with a
+// key missing, with a key more, or with a string key sent as a number. The
+// classes that take modifications refuse a change of a key, of a read-only
+// property and of a property they do not have, and keep the instance as it
+// was.
+#include "tests/CIM_Providers/kalvorin/ClassWalk.h"
+#include "tests/CIM_Providers/kalvorin/RegisteredClasses.h"
+#include "sim/machine/SimController.h"
+#include "tests/support/InstanceNamingWalk.h"
+
+namespace kalvorintest {
+namespace {
+
+using namespace cmpisim;
+using testsupport::InstanceNamingWalk;
+using Keys = testsupport::RequestKeys;
+
+using RequestedInstanceWalk = ClassWalk<KalvorinProvider>;
+
+TEST_F(RequestedInstanceWalk, GetInstanceAnswersOnlyTheInstanceAPathNamesInEveryClassWhateverTheCase) {
+  ASSERT_TRUE(storageSideIsUp());
+  InstanceNamingWalk walk(*broker, mis.instance, kNs);
+  std::vector<std::string> faults;
+  size_t classesWithInstances = 0;
+  for (const std::string& className : registeredClasses()) {
+    if (!walk.walkInBothCases(className, faults).empty()) ++classesWithInstances;
+  }
+  EXPECT_TRUE(faults.empty()) << testsupport::lines(faults);
+  // The walk reaches most classes with instances to get.
+  EXPECT_GT(classesWithInstances, 120u);
+}
+
+TEST_F(RequestedInstanceWalk, ModificationsOfKeysReadOnlyOrUnknownPropertiesAreRefusedAndChangeNothing) {
+  ASSERT_TRUE(storageSideIsUp());
+  struct Row {
+    const char* className;
+    Keys keys;
+    std::pair<std::string, CMPIData> change;
+  };
+  const Keys controller = {{"CSCreationClassName", broker->text("QEL_ControllerComputerSystem")},
+                           {"CSName", broker->text("qelController_0")}};
+  const Keys system = {{"CreationClassName", broker->text("QEL_ControllerComputerSystem")},
+                       {"Name", broker->text("qelController_0")}};
+  const Keys pool = {{"SPInstanceID", broker->text("0_1")}};
+  const Row rows[] = {
+      {"QEL_ControllerView", controller, {"CSName", broker->text("qelController_1")}},
+      {"QEL_ControllerView", controller, {"CSElementName", broker->text("renamed")}},
+      {"QEL_ControllerView", controller, {"NoSuchProperty", SimBroker::number(CMPI_uint16, 1)}},
+      {"QEL_ControllerComputerSystem", system, {"Name", broker->text("qelController_1")}},
+      {"QEL_ControllerComputerSystem", system, {"ElementName", broker->text("renamed")}},
+      {"QEL_ControllerComputerSystem", system, {"NoSuchProperty", SimBroker::number(CMPI_uint16, 1)}},
+      {"QEL_ConcreteStoragePoolView", pool, {"SPInstanceID", broker->text("0_2")}},
+      {"QEL_ConcreteStoragePoolView", pool, {"SPTotalManagedSpace", SimBroker::number(CMPI_uint64, 1)}},
+      {"QEL_ConcreteStoragePoolView", pool, {"NoSuchProperty", SimBroker::number(CMPI_uint16, 1)}},
+  };
+  const auto settings = [] { return simulator->controller(0).spec().firmware.settings.properties; };
+  InstanceNamingWalk walk(*broker, mis.instance, kNs);
+  for (const Row& row : rows) {
+    const auto settingsBefore = settings();
+    const InstanceNamingWalk::Got before = walk.get(row.className, row.keys);
+    ASSERT_EQ(before.instances.size(), 1u) << row.className;
+    CMPIObjectPath* path = broker->newPath(kNs, row.className, row.keys);
+    const char* named[] = {row.change.first.c_str(), nullptr};
+    SimResult* result = broker->newResult();
+    const CMPIrc rc = mis.instance->ft
+                          ->modifyInstance(mis.instance, broker->newContext("root"), &result->face, path,
+                                           broker->newInstance(path, {row.change}), named)
+                          .rc;
+    EXPECT_TRUE(rc == CMPI_RC_ERR_INVALID_PARAMETER || rc == CMPI_RC_ERR_NOT_SUPPORTED)
+        << row.className << " " << row.change.first << " rc " << rc;
+    // The refused change reached nothing: the controller's settings and the
+    // instance read back are as they were.
+    EXPECT_EQ(settings(), settingsBefore) << row.className << " " << row.change.first;
+    EXPECT_EQ(walk.get(row.className, row.keys).instances, before.instances) << row.className << " " << row.change.first;
+  }
+}
+
+// A method on a path that names no instance is not found, and reaches no
+// class; the same method on the instance's own path runs.
+TEST_F(RequestedInstanceWalk, MethodsOnAPathOfNoInstanceAreNotFound) {
+  ASSERT_TRUE(storageSideIsUp());
+  const auto spareService = [](const std::string& n) {
+    return broker->newPath(kNs, "QEL_SpareConfigurationService",
+                           {{"CreationClassName", broker->text("QEL_SpareConfigurationService")},
+                            {"Name", broker->text("SpareConfigService_" + n)},
+                            {"SystemCreationClassName", broker->text("QEL_ControllerComputerSystem")},
+                            {"SystemName", broker->text("qelController_" + n)}});
+  };
+  const auto controller = [](const std::string& name) {
+    return broker->newPath(kNs, "QEL_ControllerView",
+                           {{"CSCreationClassName", broker->text("QEL_ControllerComputerSystem")},
+                            {"CSName", broker->text(name)}});
+  };
+  const Answer absentService = invoke(spareService("9"), "UnassignSpares", broker->newArgs());
+  EXPECT_EQ(absentService.rc, CMPI_RC_ERR_NOT_FOUND);
+  EXPECT_EQ(absentService.events, std::vector<std::string>{});
+  const Answer absentController = invoke(controller("qelController_7"), "Rescan", broker->newArgs());
+  EXPECT_EQ(absentController.rc, CMPI_RC_ERR_NOT_FOUND);
+  EXPECT_EQ(absentController.events, std::vector<std::string>{});
+  const Answer present = invoke(controller("qelController_0"), "Rescan", broker->newArgs());
+  EXPECT_EQ(present.rc, CMPI_RC_OK);
+  EXPECT_EQ(present.events, (std::vector<std::string>{"data uint32=0", "done"}));
+}
+
+// The profile classes answer in the namespace a request names, whatever the
+// object manager calls its interop namespace, and an association request
+// that names a CIM parent class finds them there, where the object manager
+// knows them.
+TEST_F(RequestedInstanceWalk, ProfilesAnswerInTheRequestsNamespaceAlsoThroughTheirParentClasses) {
+  ASSERT_TRUE(storageSideIsUp());
+  constexpr const char* kInterop = "root/PG_InterOp";
+  broker->addClass(kInterop, "QEL_RegisteredProfile", "CIM_RegisteredProfile");
+  broker->addClass(kInterop, "QEL_RegisteredSubProfile", "CIM_RegisteredSubProfile");
+  broker->addClass(kInterop, "QEL_SubProfileRequiresProfile", "CIM_SubProfileRequiresProfile");
+  broker->addClass(kInterop, "QEL_SoftwareIdentityConformsToProfile", "CIM_ElementConformsToProfile");
+  broker->addClass("CIM_RegisteredSubProfile", "CIM_RegisteredProfile");
+  broker->addClass("CIM_SubProfileRequiresProfile", "CIM_ReferencedProfile");
+  for (const char* className : {"QEL_RegisteredProfile", "QEL_RegisteredSubProfile", "QEL_SubProfileRequiresProfile",
+                                "QEL_SoftwareIdentityConformsToProfile"}) {
+    const std::vector<std::string> all = enumerated(kInterop, className);
+    EXPECT_FALSE(all.empty()) << className;
+    for (const std::string& instance : all) {
+      EXPECT_EQ(instance.find("/root/PG_InterOp:"), instance.find('/', 2)) << instance;
+      EXPECT_EQ(instance.find("root/interop"), std::string::npos) << instance;
+    }
+  }
+  broker->endCall();
+  struct Row {
+    const char* profileClass;
+    const char* profile;
+    const char* association;
+    const char* parent;
+  };
+  const Row rows[] = {
+      {"QEL_RegisteredProfile", "SNIA+HHRC+1.3.0", "QEL_SubProfileRequiresProfile", "CIM_ReferencedProfile"},
+      {"QEL_RegisteredSubProfile", "DMTF+SoftwareInventory+1.0.0", "QEL_SoftwareIdentityConformsToProfile",
+       "CIM_ElementConformsToProfile"},
+      {"QEL_RegisteredSubProfile", "SNIA+DiskDriveLite+1.5.0", "QEL_SoftwareIdentityConformsToProfile",
+       "CIM_ElementConformsToProfile"},
+  };
+  for (const Row& row : rows) {
+    const auto profile = [&] {
+      return broker->newPath(kInterop, row.profileClass, {{"InstanceID", broker->text(row.profile)}});
+    };
+    // The pairs' keys, whichever class the answer is named by.
+    const auto pairs = [&](const char* association) {
+      std::vector<std::string> keys;
+      for (const std::string& path : referenceNames(profile(), association)) keys.push_back(path.substr(path.find('.')));
+      return keys;
+    };
+    const std::vector<std::string> byOwnClass = pairs(row.association);
+    EXPECT_FALSE(byOwnClass.empty()) << row.profile;
+    EXPECT_EQ(pairs(row.parent), byOwnClass) << row.profile;
+    broker->endCall();
+  }
+}
+
+}  // namespace
+}  // namespace kalvorintest

@@ -25,7 +25,7 @@ std::string hostText() {
 }
 
 bool acceptedReturnValue(uint32_t value) {
-  return value == 0 || value == 5 || value == 6 || value == 24 || value == 25;
+  return value == 0 || value == 5 || value == 6 || value == 24 || value == 25 || providerMethodReturnValue(value);
 }
 
 }  // namespace

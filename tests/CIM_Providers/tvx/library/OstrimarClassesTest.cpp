@@ -506,7 +506,9 @@ TEST_F(OstrimarClasses, BadClientRequests) {
     EXPECT_EQ(status.rc, row.rc) << row.what << " " << messageOf(status);
     EXPECT_EQ(returnedValue(*result), row.returned) << row.what;
     EXPECT_EQ(renderNamed(static_cast<SimArgs*>(static_cast<SimObject*>(out->hdl))->args), row.out) << row.what;
-    if (row.requestsSent >= 0) EXPECT_EQ(requestsBesidesPolls(sentBefore), row.requestsSent) << row.what;
+    if (row.requestsSent >= 0) {
+      EXPECT_EQ(requestsBesidesPolls(sentBefore), row.requestsSent) << row.what;
+    }
   }
 }
 

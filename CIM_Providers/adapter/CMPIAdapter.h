@@ -33,6 +33,11 @@ void setRequestStatus(CMPIStatus* status, const CMPIBroker* broker, CMPIrc rc, c
 // its message.
 void setRequestStatus(CMPIStatus* status, const CMPIBroker* broker, const fwf::CIMException& error);
 
+// Whether a method return value of this provider's classes reaches the
+// client as the method's answer, with its out-arguments, besides the values
+// every provider passes (0, 5, 6, 24, 25). Each provider's own unit says.
+bool providerMethodReturnValue(uint32_t value);
+
 class CMPIAdapter {
  public:
   // The adapter, created on first use; null once the provider is torn down.

@@ -26,7 +26,7 @@ std::string hostText() {
 }
 
 bool acceptedReturnValue(uint32_t value) {
-  return value == 0 || value == 5 || value == 6 || value == 24 || value == 25;
+  return value == 0 || value == 5 || value == 6 || value == 24 || value == 25 || providerMethodReturnValue(value);
 }
 
 // A method on a path that names no instance is answered "not found" (the

@@ -1,5 +1,7 @@
 #include "CIM_Providers/access/creation/MethodArguments.h"
 
+#include "CIM_Providers/framework/FrameworkFacade.h"
+
 ACCESS_NAMESPACE_BEGIN
 
 bool findArgument(const CIMMethodParam& in, const std::string& name, CIMProperty& argument) {
@@ -56,6 +58,13 @@ bool propertyString(CIMInstance& instance, const std::string& name, std::string&
   if (property == nullptr || property->stringValue().m_data.empty()) return false;
   value = property->stringValue().m_data.front();
   return true;
+}
+
+std::vector<CIMInstance> instancesOf(CIMObjectPath path) {
+  std::vector<CIMInstance> out;
+  FrameworkFacade* facade = FrameworkFacade::getInstance();
+  if (facade != nullptr) facade->getCIMInstance(path, out);
+  return out;
 }
 
 ACCESS_NAMESPACE_END

@@ -26,4 +26,8 @@ bool keyString(const CIMObjectPath& path, const std::string& name, std::string& 
 // The first string of the property of that name; false when absent.
 bool propertyString(CIMInstance& instance, const std::string& name, std::string& value);
 
+// The instances a path names, asked of the provider's own classes (none
+// without a facade or a plug-in).
+std::vector<CIMInstance> instancesOf(CIMObjectPath path);
+
 ACCESS_NAMESPACE_END

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "CIM_Providers/access/creation/GoalLevel.h"
 #include "CIM_Providers/access/creation/MethodArguments.h"
 #include "CIM_Providers/access/creation/PathEntries.h"
 #include "CIM_Providers/access/creation/StorLibCreate.h"
@@ -21,14 +22,6 @@ struct ServiceController {
   std::string text;
   uint16_t number = 0;
 };
-
-// The instances a path names (none without a facade or a plug-in).
-std::vector<CIMInstance> instancesOf(CIMObjectPath path) {
-  std::vector<CIMInstance> out;
-  FrameworkFacade* facade = FrameworkFacade::getInstance();
-  if (facade != nullptr) facade->getCIMInstance(path, out);
-  return out;
-}
 
 // The controller of the service instance the method was invoked on, from
 // its "SystemName"; false when there is none or it is malformed.
@@ -65,12 +58,12 @@ _REZIF_Return refused(const char* routine, const char* text, const std::string& 
   return REZIF_INVALID_PARAM;
 }
 
-// The level name a goal gives (its "ElementName"); empty when the goal
-// cannot be read.
+// The creation level a goal names (from its "ElementName"); empty when the
+// goal cannot be read.
 std::string levelNameOf(const CIMObjectPath& goal) {
   std::vector<CIMInstance> found = instancesOf(goal);
   std::string name;
-  if (found.size() == 1) propertyString(found.front(), "ElementName", name);
+  if (found.size() == 1 && propertyString(found.front(), "ElementName", name)) return creationLevelName(goal, name);
   return name;
 }
 
@@ -285,7 +278,7 @@ _REZIF_Return RezifExGetAvailableExtents(const CIMObjectPath& path, const CIMMet
     if (found.front().getPropertyByName("ElementName") == nullptr ||
         !propertyString(found.front(), "ElementName", levelName))
       return refused(kRoutine, "Could Not Retrieve RAID Level from supplied goal : %s", goal.toString());
-    if (!minimumExtents(levelName, minimum))
+    if (!minimumExtents(creationLevelName(goal, levelName), minimum))
       return refused(kRoutine, "Invalid RAID Level obtained from supplied goal : %s", goal.toString());
   } else {
     KyvLogMsg(KYV_LOG_DEBUG, "Goal is empty, returning all available extents");

@@ -7,6 +7,8 @@
 
 HHR_NAMESPACE_BEGIN
 
+// Free space (ChunkType 2).
+constexpr uint8_t kFreeExtents = 1;
 // Chunks with a place in a group (GroupNum other than 65535).
 constexpr uint8_t kGroupedChunks = 4;
 // Grouped chunks and every ordinary chunk (ChunkType 1).

@@ -31,8 +31,30 @@ uint32_t TvxInstanceClass::invokeMethod(const CIMObjectPath& path, const std::st
   return kMethodUnknown;
 }
 
-uint32_t TvxMethodClass::runOwnMethod(const char* className, const char* offered, const CIMObjectPath& path,
-                                      const std::string& methodName, const CIMMethodParam& in, CIMMethodParam& out) {
+CIMObjectPath TvxMethodClass::withIdKey(const CIMObjectPath& path, const char* idKey) {
+  std::vector<CIMProperty> keys = path.getKeyBindings();
+  for (const CIMProperty& key : keys) {
+    if (key.getName() == idKey) return path;
+  }
+  CIMObjectPath request = path;
+  std::vector<CIMInstance> all;
+  enumerateInstances(request, all, false);
+  for (const CIMInstance& instance : all) {
+    if (!pathNames(path, instance.getPath())) continue;
+    const CIMProperty* id = instance.findPropertyByName(idKey);
+    if (id == nullptr) break;
+    CIMProperty idAsKey = *id;
+    idAsKey.m_isKey = true;
+    keys.insert(keys.begin(), idAsKey);
+    request.setKeyBindings(keys);
+    return request;
+  }
+  return path;
+}
+
+uint32_t TvxMethodClass::runOwnMethod(const char* className, const char* offered, const char* idKey,
+                                      const CIMObjectPath& path, const std::string& methodName,
+                                      const CIMMethodParam& in, CIMMethodParam& out) {
   const std::string name(className);
   KyvTrace(("Entering " + name + "::invokeMethod()").c_str());
   uint32_t result = 0;
@@ -40,7 +62,8 @@ uint32_t TvxMethodClass::runOwnMethod(const char* className, const char* offered
     result = TvxInstanceClass::invokeMethod(path, methodName, in, out);
   } else {
     TVXInterface* tvx = TVXInterface::getInstance();
-    if (tvx == nullptr || tvx->execute(path, methodName, in, out) != TVXIF_SUCCESS) result = kMethodFailed;
+    if (tvx == nullptr || tvx->execute(withIdKey(path, idKey), methodName, in, out) != TVXIF_SUCCESS)
+      result = kMethodFailed;
   }
   KyvTrace(("Exiting " + name + "::invokeMethod()" + (result == kMethodFailed ? " with failure" : "")).c_str());
   return result;

@@ -34,8 +34,17 @@ class TvxMethodClass : public TvxInstanceClass, public virtual AbstractMethodPro
  protected:
   // Runs the one method the class offers through the routine table: 0
   // done, 1 another name, 4 the routine failed or there is no interface.
-  uint32_t runOwnMethod(const char* className, const char* offered, const CIMObjectPath& path,
+  // The routine reads the object's id from the path's key `idKey`; a path
+  // without it (as the class's own names are) is given the id of the
+  // instance it names.
+  uint32_t runOwnMethod(const char* className, const char* offered, const char* idKey, const CIMObjectPath& path,
                         const std::string& methodName, const CIMMethodParam& in, CIMMethodParam& out);
+
+ private:
+  // The request's path when it carries `idKey`; else the path with the id
+  // property of the enumerated instance it names put first among its keys,
+  // or unchanged when it names none.
+  CIMObjectPath withIdKey(const CIMObjectPath& path, const char* idKey);
 };
 
 TVX_NAMESPACE_END

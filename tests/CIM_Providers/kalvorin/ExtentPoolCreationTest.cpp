@@ -3,7 +3,8 @@
 // and a RAID 5 with a dedicated spare (0_1): once the provider has read the
 // controller again, the new pool is in every class that follows logical
 // drives, its chunks lie on the drives it was built from, and its composite
-// extent, associations and redundancy set read back.
+// extent, associations and redundancy set read back. Then a pool built from
+// nothing but the provider's own answers (its settings, its free extents).
 #include <algorithm>
 #include <map>
 #include <set>
@@ -49,6 +50,46 @@ class ExtentPoolCreation : public PoolBuilding<ClassWalk<KalvorinHost<EmptyDrive
       return now == last;
     });
     return last;
+  }
+  // What each class that follows logical drives gains with a RAID 5 pool of
+  // three chunks: the logical drive is a pool and a volume, so one of each
+  // per-pool and per-volume object and association, one pair per chunk;
+  // nothing else (the drives' own classes, the controller's).
+  static std::map<std::string, size_t> gainedByARaid5Pool() {
+    return {
+    {"QEL_ConcreteStoragePool", 1},
+    {"QEL_ConcreteStoragePoolCapabilities", 1},
+    {"QEL_ConcreteFixedStorageSettings", 1},
+    {"QEL_HostedConcreteStoragePool", 1},
+    {"QEL_ConcretePoolElementCapabilities", 1},
+    {"QEL_ConcreteSettingsAssociatedToCapabilities", 1},
+    {"QEL_ConcretePoolAllocatedFromPrimordialPool", 1},
+    {"QEL_StorageVolume", 1},
+    {"QEL_VolumeStorageSetting", 1},
+    {"QEL_ControllerVolumeSystemDevice", 1},
+    {"QEL_StorageVolumeAllocatedFromConcretePool", 1},
+    {"QEL_VolumeElementSettingData", 1},
+    {"QEL_ConcreteStorageExtent", 3},
+    {"QEL_CompositeExtent", 1},
+    {"QEL_DedicatedStorageRedundancySet", 1},
+    {"QEL_PrimordialToConcreteBasedOn", 3},
+    {"QEL_AssociatedComponentExtent", 3},
+    {"QEL_ConcreteComponent", 3},
+    {"QEL_ConcretePoolConcreteDependency", 3},
+    {"QEL_StorageVolumeConcreteDependency", 3},
+    {"QEL_VolumeToCompositeExtentBasedOn", 1},
+    {"QEL_CompositeExtentSystemDevice", 1},
+    };
+  }
+  // The counts expected after the change, once they have all settled (the
+  // cache refreshes one kind of object after another).
+  static void expectCountsSettleAt(const std::map<std::string, size_t>& expected) {
+    std::map<std::string, size_t> after;
+    eventually([&] {
+      after = listed();
+      return after == expected;
+    });
+    for (const auto& count : after) EXPECT_EQ(count.second, expected.at(count.first)) << count.first;
   }
   static bool poolIsListed(const std::string& id) {
     for (const std::string& pool : instances("QEL_ConcreteStoragePool"))
@@ -160,43 +201,106 @@ TEST_F(ExtentPoolCreation, ANewRaid5PoolReadsBackInEveryClassThatFollowsLogicalD
                   "RedundancyStatus"),
             "2");
 
-  // What each class gained: the logical drive is a pool and a volume, so
-  // one of each per-pool and per-volume object and association, one pair
-  // per chunk; nothing else (the drives' own classes, the controller's).
-  const std::map<std::string, size_t> gained = {
-      {"QEL_ConcreteStoragePool", 1},
-      {"QEL_ConcreteStoragePoolCapabilities", 1},
-      {"QEL_ConcreteFixedStorageSettings", 1},
-      {"QEL_HostedConcreteStoragePool", 1},
-      {"QEL_ConcretePoolElementCapabilities", 1},
-      {"QEL_ConcreteSettingsAssociatedToCapabilities", 1},
-      {"QEL_ConcretePoolAllocatedFromPrimordialPool", 1},
-      {"QEL_StorageVolume", 1},
-      {"QEL_VolumeStorageSetting", 1},
-      {"QEL_ControllerVolumeSystemDevice", 1},
-      {"QEL_StorageVolumeAllocatedFromConcretePool", 1},
-      {"QEL_VolumeElementSettingData", 1},
-      {"QEL_ConcreteStorageExtent", 3},
-      {"QEL_CompositeExtent", 1},
-      {"QEL_DedicatedStorageRedundancySet", 1},
-      {"QEL_PrimordialToConcreteBasedOn", 3},
-      {"QEL_AssociatedComponentExtent", 3},
-      {"QEL_ConcreteComponent", 3},
-      {"QEL_ConcretePoolConcreteDependency", 3},
-      {"QEL_StorageVolumeConcreteDependency", 3},
-      {"QEL_VolumeToCompositeExtentBasedOn", 1},
-      {"QEL_CompositeExtentSystemDevice", 1},
-  };
-  // The cache refreshes one kind of object after another: the counts are
-  // taken once they have all settled.
   std::map<std::string, size_t> expected = before;
-  for (const auto& gain : gained) expected.at(gain.first) += gain.second;
-  std::map<std::string, size_t> after;
-  eventually([&] {
-    after = listed();
-    return after == expected;
-  });
-  for (const auto& count : after) EXPECT_EQ(count.second, expected.at(count.first)) << count.first;
+  for (const auto& gain : gainedByARaid5Pool()) expected.at(gain.first) += gain.second;
+  expectCountsSettleAt(expected);
+}
+
+std::string textOf(CMPIString* string) {
+  const char* chars = string == nullptr ? nullptr : CMGetCharsPtr(string, nullptr);
+  return chars == nullptr ? std::string() : std::string(chars);
+}
+
+// A path's string keys by name.
+std::map<std::string, std::string> stringKeys(const CMPIObjectPath* path) {
+  std::map<std::string, std::string> keys;
+  const CMPICount count = CMGetKeyCount(path, nullptr);
+  for (CMPICount i = 0; i < count; ++i) {
+    CMPIString* name = nullptr;
+    const CMPIData key = CMGetKeyAt(path, i, &name, nullptr);
+    keys[textOf(name)] = key.type == CMPI_string ? textOf(key.value.string) : std::string();
+  }
+  return keys;
+}
+
+// A path as a client writes it into a string argument
+// ("//host/namespace:Class.Key=\"value\",..."), keys in name order.
+std::string clientText(const CMPIObjectPath* path) {
+  const std::string host = textOf(CMGetHostname(path, nullptr));
+  std::string out = (host.empty() ? "" : "//" + host + "/") + textOf(CMGetNameSpace(path, nullptr)) + ":" +
+                    textOf(CMGetClassName(path, nullptr)) + ".";
+  for (const auto& key : stringKeys(path)) {
+    out += (out.back() == '.' ? "" : ",") + key.first + "=\"" + key.second + "\"";
+  }
+  return out;
+}
+
+// A client builds a RAID 5 pool from the provider's own answers only: a
+// goal it reads back among the primordial settings (which name the level by
+// token), the extents GetAvailableExtents lists for that goal, and the
+// primordial pool's name.
+TEST_F(ExtentPoolCreation, APoolBuiltFromTheProvidersOwnAnswers) {
+  ASSERT_TRUE(storageSideIsUp());
+  std::set<std::string> poolsBefore;
+  for (const std::string& pool : instances("QEL_ConcreteStoragePool")) poolsBefore.insert(field(pool, "InstanceID"));
+  const std::map<std::string, size_t> before = settled();
+
+  std::string goalName;
+  for (const std::string& name : names("QEL_PrimordialFixedStorageSettings"))
+    if (takenApart(name).keys.at(0).second == "0_RAID_5") goalName = name;
+  ASSERT_NE(goalName, "");
+  ASSERT_EQ(field(got(pathOf(goalName)).at(0), "ElementName"), "RAID_5");
+  CMPIData goal = SimBroker::reference(pathOf(goalName));
+  std::string primordialPool;
+  for (const std::string& name : names("QEL_PrimordialStoragePool"))
+    if (takenApart(name).keys.at(0).second == "0") primordialPool = name;
+  ASSERT_NE(primordialPool, "");
+
+  const Answer listing =
+      invoke(pathOf(primordialPool), "GetAvailableExtents", broker->newArgs({{"Goal", goal}}), "root");
+  ASSERT_EQ(returned(listing), 0u);
+  ASSERT_EQ(listing.out.size(), 1u);
+  ASSERT_EQ(listing.out[0].name, "AvailableExtents");
+  // One free extent of each of three drives.
+  std::vector<std::string> extents;
+  std::set<std::string> drives;
+  CMPIArray* references = listing.out[0].data.value.array;
+  for (CMPICount i = 0; i < CMGetArrayCount(references, nullptr) && extents.size() < 3; ++i) {
+    CMPIObjectPath* reference = CMGetArrayElementAt(references, i, nullptr).value.ref;
+    // Each reference names an extent a get finds.
+    ASSERT_EQ(got(reference).size(), 1u) << clientText(reference);
+    const std::string deviceId = stringKeys(reference)["DeviceID"];
+    if (drives.insert(deviceId.substr(0, deviceId.rfind('_'))).second) extents.push_back(clientText(reference));
+  }
+  ASSERT_EQ(extents.size(), 3u);
+
+  const Answer made = invoke(servicePath(0), "CreateOrModifyStoragePool",
+                             broker->newArgs({{"ElementName", broker->text("client5")},
+                                              {"Goal", goal},
+                                              {"InPools", texts({clientText(pathOf(primordialPool))})},
+                                              {"Size", SimBroker::number(CMPI_uint64, 100 * kMiB)},
+                                              {"InExtents", texts(extents)}}),
+                             "root");
+  ASSERT_EQ(returned(made), 0u) << moduleLog();
+  finishJobs();
+  std::string id;
+  ASSERT_TRUE(eventually([&] {
+    for (const std::string& pool : instances("QEL_ConcreteStoragePool"))
+      if (poolsBefore.count(field(pool, "InstanceID")) == 0) id = field(pool, "InstanceID");
+    return !id.empty();
+  }));
+  EXPECT_EQ(field(instanceWith("QEL_ConcreteFixedStorageSettings", "InstanceID", id), "ElementName"), "RAID 5");
+  std::set<std::string> used;
+  for (const std::string& c : instances("QEL_ConcreteStorageExtent")) {
+    if (field(c, "PoolId") != id) continue;
+    const std::string chunk = field(c, "DeviceID");
+    used.insert(chunk.substr(0, chunk.rfind('_')));
+  }
+  EXPECT_EQ(used, drives);
+
+  std::map<std::string, size_t> expected = before;
+  for (const auto& gain : gainedByARaid5Pool()) expected.at(gain.first) += gain.second;
+  expectCountsSettleAt(expected);
 }
 
 }  // namespace

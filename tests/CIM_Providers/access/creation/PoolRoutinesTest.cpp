@@ -63,7 +63,8 @@ class PoolRoutines : public EngineTest {
  protected:
   PoolRoutines() : EngineTest({4 * kGiB, 4 * kGiB, 4 * kGiB, 4 * kGiB, 4 * kGiB}) {
     registerTablePlugins({"qel_storageconfigurationservice", "qel_primordialfixedstoragesettings",
-                          "qel_primordialgeneratedstoragesettings", "qel_primordialstorageextent",
+                          "qel_primordialgeneratedstoragesettings", "qel_concretegeneratedstoragesettings",
+                          "qel_concretefixedstoragesettings", "qel_primordialstorageextent",
                           "qel_concretestoragepool", "qel_primordialstoragepool", "qel_diskdriveview"});
     auto& t = tableInstances();
     t.clear();
@@ -73,17 +74,25 @@ class PoolRoutines : public EngineTest {
           {{"Name", "StorageConfigurationService_" + std::to_string(c)}, {"SystemName", "qelController_" + std::to_string(c)}},
           1));
       t["qel_primordialfixedstoragesettings"].push_back(tableInstance(
-          "QEL_PrimordialFixedStorageSettings", {{"InstanceID", std::to_string(c) + "_RAID_5"}, {"ElementName", "RAID 5"}}, 1));
+          "QEL_PrimordialFixedStorageSettings", {{"InstanceID", std::to_string(c) + "_RAID_5"}, {"ElementName", "RAID_5"}}, 1));
       t["qel_primordialstoragepool"].push_back(
           tableInstance("QEL_PrimordialStoragePool", {{"InstanceID", std::to_string(c)}}, 1));
     }
     t["qel_primordialfixedstoragesettings"].push_back(
         tableInstance("QEL_PrimordialFixedStorageSettings", {{"InstanceID", "0_JBOD"}, {"ElementName", "JBOD"}}, 1));
     t["qel_primordialfixedstoragesettings"].push_back(
-        tableInstance("QEL_PrimordialFixedStorageSettings", {{"InstanceID", "0_RAID_1"}, {"ElementName", "RAID 1"}}, 1));
+        tableInstance("QEL_PrimordialFixedStorageSettings", {{"InstanceID", "0_RAID_1"}, {"ElementName", "RAID_1"}}, 1));
+    // A goal that names its level as a creation name is taken as it stands.
     t["qel_primordialgeneratedstoragesettings"].push_back(tableInstance(
         "QEL_PrimordialGeneratedStorageSettings", {{"InstanceID", "StorageSetting_Generated_0"}, {"ElementName", "RAID 1"}},
         1));
+    // A setting generated from pool 0_9's capabilities names the controller;
+    // the pool's own setting names its level.
+    t["qel_concretegeneratedstoragesettings"].push_back(tableInstance(
+        "QEL_ConcreteGeneratedStorageSettings",
+        {{"InstanceID", "ConcretePool_GeneratedSetting_0_9"}, {"ElementName", "0"}}, 1));
+    t["qel_concretefixedstoragesettings"].push_back(
+        tableInstance("QEL_ConcreteFixedStorageSettings", {{"InstanceID", "0_9"}, {"ElementName", "RAID 5"}}, 1));
     for (unsigned d = 0; d < 5; ++d) {
       t["qel_primordialstorageextent"].push_back(tableInstance(
           "QEL_PrimordialStorageExtent",
@@ -132,6 +141,8 @@ class PoolRoutines : public EngineTest {
   }
 };
 
+// The goal is a primordial fixed setting, which names its level by token
+// ("RAID_5").
 TEST_F(PoolRoutines, ARaid5PoolOnThreePrimordialExtents) {
   CIMMethodParam out;
   ASSERT_EQ(call(servicePath(0), "CreateOrModifyStoragePool", raid5Request(), out), 0u) << errorLog();
@@ -152,6 +163,17 @@ TEST_F(PoolRoutines, ARaid5PoolOnThreePrimordialExtents) {
                  out),
             0u);
   EXPECT_EQ(library_.requests.at(0).raidLevel, RAID1);
+
+  // A setting generated from a concrete pool's capabilities: the pool's level.
+  library_.requests.clear();
+  ASSERT_EQ(call(servicePath(0), "CreateOrModifyStoragePool",
+                 replacing(replacing(raid5Request(), refArg("Goal", {settingPath("QEL_ConcreteGeneratedStorageSettings",
+                                                                                  "ConcretePool_GeneratedSetting_0_9")})),
+                           textsArg("InExtents", {extentEntry("0_0_3"), extentEntry("0_0_4"), extentEntry("0_0_0")})),
+                 out),
+            0u)
+      << errorLog();
+  EXPECT_EQ(library_.requests.at(0).raidLevel, RAID5);
 }
 
 TEST_F(PoolRoutines, RefusedRequestsReachNoLibraryCall) {

@@ -1,5 +1,6 @@
 // The drive extents: primordial extents from the disk-drive view, chunk
-// extents read live per drive, and the empty remaining extents.
+// extents read live per drive, and the remaining (free) extents got by
+// their paths.
 #include <gtest/gtest.h>
 
 #include "CIM_Providers/hhr/extents/QELConcreteStorageExtent.h"
@@ -139,17 +140,33 @@ TEST_F(StorageExtentTest, AChunkRecordWithoutKeysFailsTheRequest) {
             std::make_pair(1u, std::string("Internal Error, No Keys Available")));
 }
 
-TEST_F(StorageExtentTest, RemainingExtentsAnswerNothing) {
+// A remaining extent is got by the path GetAvailableExtents hands out: the
+// drive's free segment of that DeviceID, and no chunk that holds data.
+// Enumerations list nothing.
+TEST_F(StorageExtentTest, RemainingExtentsAreTheFreeSegmentsTheirPathsName) {
   CIMObjectPath every = classPath("QEL_RemainingStorageExtent");
-  CIMObjectPath one = classPath("QEL_RemainingStorageExtent", {fwtest::keyOf("DeviceID", chunkId(kFree1))});
   std::vector<CIMInstance> found;
   std::vector<CIMObjectPath> names;
   remaining.enumerateInstances(every, found, false);
-  remaining.getCIMInstance(one, found);
   remaining.enumerateInstanceNames(every, names);
   EXPECT_TRUE(found.empty());
   EXPECT_TRUE(names.empty());
   EXPECT_TRUE(doubles.gateway.calls.empty());
+
+  CIMObjectPath free = classPath("QEL_RemainingStorageExtent", {fwtest::keyOf("DeviceID", chunkId(kFree1))});
+  remaining.getCIMInstance(free, found);
+  EXPECT_EQ(stringsOf(found, "DeviceID"), std::vector<std::string>{chunkId(kFree1)});
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].getClassName(), "QEL_RemainingStorageExtent");
+  EXPECT_EQ(found[0].getKeyPropertyList().size(), 4u);
+  EXPECT_EQ(doubles.gateway.calls, std::vector<std::string>{"GetPartition(0_0_1)"});
+
+  for (const ChunkFacts& held : {kGrouped1, kDedicatedSpare1}) {
+    found.clear();
+    CIMObjectPath chunk = classPath("QEL_RemainingStorageExtent", {fwtest::keyOf("DeviceID", chunkId(held))});
+    remaining.getCIMInstance(chunk, found);
+    EXPECT_TRUE(found.empty()) << chunkId(held);
+  }
 }
 
 TEST_F(StorageExtentTest, PrimordialExtentsAreTheDrivesExtentViewsAndRefuseChanges) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <map>
 
 #include "tests/CIM_Providers/tvx/library/OstrimarTestSupport.h"
 #include "tests/support/InstanceNamingWalk.h"
@@ -341,9 +342,14 @@ long requestsBesidesPolls(long from) {
   return n;
 }
 
-// What a client gets for requests it gets wrong: the status, the method's
-// return value as the provider's class answered it (in the provider log),
-// the out-arguments; nothing reaches the driver. A good request beside them.
+// The method's return value a result holds; -1 when it holds none.
+int returnedValue(const SimResult& result) {
+  for (const std::string& event : result.events) {
+    if (event.rfind("data uint32=", 0) == 0) return std::stoi(event.substr(12));
+  }
+  return -1;
+}
+
 // The service's create methods take uint8 counts and levels and a uint64
 // array of sizes: a client's pool and volume reach the driver and are
 // enumerated afterwards.
@@ -411,6 +417,59 @@ TEST_F(OstrimarClasses, MemberQueriesFindANumericIdKeyOfEitherWidth) {
   }
 }
 
+// A client hands the pool and volume names it enumerated back to their
+// member methods: each answers the members of the object it names.
+TEST_F(OstrimarClasses, MemberMethodsAnswerOnTheEnumeratedPaths) {
+  auto& b = p.broker;
+  // A rendered name whose keys are all strings, as a client sends it back.
+  const auto requestOf = [&](const std::string& rendered) {
+    const size_t colon = rendered.find(':', rendered.find(kNs));
+    const size_t dot = rendered.find('.', colon);
+    std::vector<std::pair<std::string, CMPIData>> keys;
+    for (size_t at = dot + 1; at < rendered.size();) {
+      const size_t type = rendered.find(":string=\"", at);
+      if (type == std::string::npos) break;
+      const size_t from = type + 9;
+      const size_t to = rendered.find('"', from);
+      keys.emplace_back(rendered.substr(at, type - at), b.text(rendered.substr(from, to - from)));
+      at = to + 2;
+    }
+    return b.newPath(kNs, rendered.substr(colon + 1, dot - colon - 1).c_str(), keys);
+  };
+  struct Case {
+    const char* className;
+    const char* method;
+    std::vector<std::string> members;  // a text of each member, in order
+  };
+  const Case cases[] = {
+      {"TVX_VirtualPool", "GetVirtualPoolMembers", {"Name:string=\"sdb\"", "Name:string=\"sdc\""}},
+      {"TVX_VirtualVolume", "GetVirtualVolumeMembers", {"VirtualPoolId:uint32=10"}},
+      {"TVX_VirtualVolume", "GetVirtualVolumeMembers", {"VirtualPoolId:uint32=11", "VirtualPoolId:uint32=10"}},
+  };
+  std::map<std::string, size_t> nextOfClass;
+  for (const Case& c : cases) {
+    const std::vector<std::string> all = names(c.className);
+    const size_t index = nextOfClass[c.className]++;
+    ASSERT_LT(index, all.size()) << c.className;
+    SimResult* result = b.newResult();
+    CMPIArgs* out = b.newArgs();
+    const CMPIStatus status = p.method->ft->invokeMethod(p.method, b.newContext("root"), &result->face,
+                                                         requestOf(all[index]), c.method, b.newArgs({}), out);
+    EXPECT_EQ(status.rc, CMPI_RC_OK) << all[index] << " " << messageOf(status);
+    EXPECT_EQ(returnedValue(*result), 0) << all[index];
+    const std::string args = renderNamed(static_cast<SimArgs*>(static_cast<SimObject*>(out->hdl))->args);
+    size_t at = 0;
+    for (const std::string& member : c.members) {
+      at = args.find(member, at);
+      EXPECT_NE(at, std::string::npos) << all[index] << " " << member << " " << args;
+    }
+  }
+}
+
+// What a client gets for requests it gets wrong or the driver refuses: the
+// status, the method's return value (the class's own code), the
+// out-arguments (the driver's reason in "RetStat"); nothing but the refused
+// request reaches the driver. A good request beside them.
 TEST_F(OstrimarClasses, BadClientRequests) {
   auto& b = p.broker;
   const auto volumeId = [&](uint64_t id) {
@@ -423,13 +482,15 @@ TEST_F(OstrimarClasses, BadClientRequests) {
   const long lookupFrom = jovsim_journal_count();
   enumerate("TVX_VirtualPool");
   const long kPoolLookupReads = requestsBesidesPolls(lookupFrom);
+  CMPIObjectPath* noPool =
+      b.newPath(kNs, "TVX_VirtualPool", {{"CreationClassName", b.text("TVX_VirtualPool")}, {"Name", b.text("nosuch")}});
   struct Row {
     const char* what;
     std::function<CMPIStatus(SimResult*, CMPIArgs*)> request;
     CMPIrc rc;
-    int classAnswer;  // the method's return value as the class gave it, -1 none
+    int returned;  // the method's return value as the client gets it, -1 none
     std::string out;
-    long requestsSent;
+    long requestsSent;  // -1: reads only, not counted
   };
   const auto invoke = [&](const char* principal, CMPIObjectPath* path, const char* method,
                           std::vector<std::pair<std::string, CMPIData>> in) {
@@ -439,14 +500,16 @@ TEST_F(OstrimarClasses, BadClientRequests) {
     };
   };
   const Row rows[] = {
-      {"good flush", invoke("root", service, "FlushVirtualVolume", {volumeId(20)}), CMPI_RC_OK, -1, "RetStat:uint32=0",
+      {"good flush", invoke("root", service, "FlushVirtualVolume", {volumeId(20)}), CMPI_RC_OK, 0, "RetStat:uint32=0",
        1},
       {"no principal entry", invoke(nullptr, service, "FlushVirtualVolume", {volumeId(20)}), CMPI_RC_ERR_FAILED, -1, "",
        0},
       {"empty principal", invoke("", service, "FlushVirtualVolume", {volumeId(20)}), CMPI_RC_ERR_ACCESS_DENIED, -1, "",
        0},
-      {"wrong count", invoke("root", service, "FlushVirtualVolume", {volumeId(20), {"More", b.text("x")}}),
-       CMPI_RC_ERR_FAILED, 4, "", 0},
+      // A failed routine's code reaches the client as the method's answer; a
+      // method the class does not offer is a failed call.
+      {"wrong count", invoke("root", service, "FlushVirtualVolume", {volumeId(20), {"More", b.text("x")}}), CMPI_RC_OK,
+       4, "", 0},
       {"unknown method", invoke("root", service, "getRoutineList", {}), CMPI_RC_ERR_FAILED, 1, "", 0},
       {"method of no class", invoke("root", b.newPath(kNs, "TVX_LogicalDevice"), "FlushVirtualVolume", {volumeId(20)}),
        CMPI_RC_ERR_FAILED, 1, "", 0},
@@ -457,10 +520,10 @@ TEST_F(OstrimarClasses, BadClientRequests) {
                         {{"CreationClassName", b.text("TVX_TierService")}, {"Name", b.text("nosuch")}}),
               "FlushVirtualVolume", {volumeId(20)}),
        CMPI_RC_ERR_NOT_FOUND, -1, "", 0},
-      // An enumerated pool's path has no "VirtualPoolId" key; the pool is
-      // looked up (the driver's reads) before the class answers.
-      {"keyless member query", invoke("root", pool, "GetVirtualPoolMembers", {}), CMPI_RC_ERR_FAILED, 4, "",
-       kPoolLookupReads},
+      // The driver refuses to delete a pool that a volume uses, and says so.
+      {"pool in use", invoke("root", service, "DeleteVirtualPool", {{"VirtualPoolId", SimBroker::number(CMPI_uint32, 10)}}),
+       CMPI_RC_OK, 4, "RetStat:uint32=1", 1},
+      {"member query of no pool", invoke("root", noPool, "GetVirtualPoolMembers", {}), CMPI_RC_OK, 4, "", -1},
       // A modification is made only of the instance the path names, looked
       // up first; the classes take none, and a key never changes.
       {"modify",
@@ -514,19 +577,16 @@ TEST_F(OstrimarClasses, BadClientRequests) {
        CMPI_RC_OK, -1, "", 0},
   };
   for (const Row& row : rows) {
-    const int answeredBefore =
-        row.classAnswer < 0 ? 0 : p.logLines("InvokeMethod returns error = " + std::to_string(row.classAnswer));
     const long sentBefore = jovsim_journal_count();
     SimResult* result = b.newResult();
     CMPIArgs* out = b.newArgs();
     const CMPIStatus status = row.request(result, out);
     EXPECT_EQ(status.rc, row.rc) << row.what << " " << messageOf(status);
-    if (row.classAnswer >= 0) {
-      EXPECT_EQ(p.logLines("InvokeMethod returns error = " + std::to_string(row.classAnswer)), answeredBefore + 1)
-          << row.what;
-    }
+    EXPECT_EQ(returnedValue(*result), row.returned) << row.what;
     EXPECT_EQ(renderNamed(static_cast<SimArgs*>(static_cast<SimObject*>(out->hdl))->args), row.out) << row.what;
-    EXPECT_EQ(requestsBesidesPolls(sentBefore), row.requestsSent) << row.what;
+    if (row.requestsSent >= 0) {
+      EXPECT_EQ(requestsBesidesPolls(sentBefore), row.requestsSent) << row.what;
+    }
   }
 }
 

@@ -64,18 +64,22 @@ std::vector<RaidObject*> nodesOf(RaidObject* root, const char* kind) {
 
 class SnapshotFileTest : public ::testing::Test {
  protected:
+  // The builder's tree of the two controllers and their tasks.
+  static void buildTwoControllersWithTasks(TreeBuilder& tree, NRMConfigBuilder& builder) {
+    buildTwoControllers(tree);
+    NRMProgressCollection progress;
+    addTasks(progress);
+    builder.build(&tree.system, &progress);
+  }
+
   MonitorRoot root;
   std::string path = root.install("NRMREZConfig.xml");
 };
 
 TEST_F(SnapshotFileTest, WritesTheGoldenFileAndReadsBackEveryComparedValue) {
   TreeBuilder tree;
-  buildTwoControllers(tree);
-  NRMProgressCollection progress;
-  addTasks(progress);
-
   NRMConfigBuilder builder(path);
-  builder.build(&tree.system, &progress);
+  buildTwoControllersWithTasks(tree, builder);
   ASSERT_TRUE(builder.writeXML());
   EXPECT_EQ(builder.nrmSystem, nullptr);
   EXPECT_EQ(readFile(path), readFile(goldenPath()));
@@ -213,11 +217,8 @@ TEST_F(SnapshotFileTest, AMissingOrDamagedFileReadsAsAnEmptySnapshot) {
 // with the reason.
 TEST_F(SnapshotFileTest, AFileCutShortOrDamagedIsNoSnapshot) {
   TreeBuilder tree;
-  buildTwoControllers(tree);
-  NRMProgressCollection progress;
-  addTasks(progress);
   NRMConfigBuilder writer(path);
-  writer.build(&tree.system, &progress);
+  buildTwoControllersWithTasks(tree, writer);
   ASSERT_TRUE(writer.writeXML());
   const std::string whole = readFile(path);
   ASSERT_EQ(whole.back(), '\n');

@@ -16,10 +16,10 @@ void logMethodNotSupported(const std::string& method, const CIMObjectPath& path)
 }
 
 bool runRoutine(const CIMObjectPath& path, const std::string& routine, const CIMMethodParam& in, CIMMethodParam& out,
-                uint32_t& result) {
+                uint32_t& result, KyvLogLevel missingGatewayLevel) {
   StorageGateway* gateway = StorageSide::gateway();
   if (gateway == nullptr) {
-    KyvLogMsg(KYV_LOG_ERROR, "Failed to get REZ instance");
+    KyvLogMsg(missingGatewayLevel, "Failed to get REZ instance");
     return false;
   }
   result = gateway->execute(path, routine, in, out);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/framework/values/CIMMethodParam.h"
 #include "CIM_Providers/framework/values/CIMObjectPath.h"
 #include "CIM_Providers/hhr/HhrNamespace.h"
@@ -22,8 +23,9 @@ void logMethodFailed(const std::string& method, const CIMObjectPath& path);
 void logMethodNotSupported(const std::string& method, const CIMObjectPath& path);
 
 // Runs the routine of that name through the storage gateway; false (and
-// `result` untouched) when there is no gateway.
+// `result` untouched) when there is no gateway, after "Failed to get REZ
+// instance" at the given level.
 bool runRoutine(const CIMObjectPath& path, const std::string& routine, const CIMMethodParam& in, CIMMethodParam& out,
-                uint32_t& result);
+                uint32_t& result, KyvLogLevel missingGatewayLevel = KYV_LOG_ERROR);
 
 HHR_NAMESPACE_END

@@ -136,27 +136,28 @@ int StorLibCreate::executeJBOD(StorLibPlugin* lib) {
   if (adapter->getFeature(featJBOD) > 0 && adapter->getFeature(featJBODDriver) <= 0)
     KyvLogMsg(KYV_LOG_INFO, "No Driver Support In Order To Create JBOD");
   std::vector<HardDrive*> drives = engine::hardDrivesOf(adapter);
-  uint32_t jbods = static_cast<uint32_t>(std::count_if(drives.begin(), drives.end(), [](HardDrive* d) { return d->jbod; }));
-  // Every listed drive is converted, each against the controller's limit; a
-  // drive that is not converted makes the request fail.
-  int result = 0;
+  const size_t jbods = static_cast<size_t>(std::count_if(drives.begin(), drives.end(), [](HardDrive* d) { return d->jbod; }));
+  // The whole list is checked against the controller's limit before any
+  // drive is converted: a request that cannot be finished changes nothing.
+  if (jbods + spec_->chunks.size() > adapter->maxJBODs) {
+    KyvLogMsg(KYV_LOG_INFO, "Can Not Create JBOD : JBOD Creation Has Reached Its Upper Limit");
+    return finish(3);
+  }
+  std::vector<Addr> converted;
   for (const ChunkSpec& chunk : spec_->chunks) {
-    if (jbods >= adapter->maxJBODs) {
-      KyvLogMsg(KYV_LOG_INFO, "Can Not Create JBOD : JBOD Creation Has Reached Its Upper Limit");
-      result = 3;
-      continue;
-    }
-    if (lib->createJBOD(driveAddress(adapter, chunk.channelID, chunk.deviceID)).getReturn() != 0) {
+    const Addr drive = driveAddress(adapter, chunk.channelID, chunk.deviceID);
+    if (lib->createJBOD(drive).getReturn() != 0) {
       KyvLogMsg(KYV_LOG_INFO, "JBOD Creation Failed : ChannelID = %lu, DeviceID = %lu", chunk.channelID,
                 chunk.deviceID);
-      result = 3;
-      continue;
+      // The drives this request converted are given back, newest first.
+      for (auto undo = converted.rbegin(); undo != converted.rend(); ++undo) lib->deleteJBOD(*undo);
+      return finish(3);
     }
     KyvLogMsg(KYV_LOG_INFO, "JBOD Created Successfully : ChannelID = %lu, DeviceID = %lu", chunk.channelID,
               chunk.deviceID);
-    ++jbods;
+    converted.push_back(drive);
   }
-  return finish(result);
+  return finish(0);
 }
 
 uint32_t StorLibCreate::getBlockSize(StorLibPlugin* lib, uint16_t controller, uint32_t channel, uint32_t device) {

@@ -12,8 +12,6 @@ using STORLIB_NS::Ret;
 
 namespace {
 
-constexpr uint16_t kHighestPriority = 2;
-
 // The global settings and the functional modes: one argument handed to the
 // wrapper.
 template <typename T, typename Call>
@@ -101,7 +99,7 @@ _REZIF_Return RezifExSetDefTaskPrio(const CIMObjectPath& path, const CIMMethodPa
     return result;
   bool applyToRunning = false;
   if (readBoolArgument(in, "bApplyToRunningTasks", applyToRunning) != ArgumentRead::Found) return REZIF_INVALID_PARAM;
-  if (priority > kHighestPriority) return REZIF_INVALID_PARAM;
+  if (!acceptedTaskPriority(priority)) return REZIF_INVALID_PARAM;
   Ret ret;
   return finishRoutine(
       RezifSetDefaultLDTaskPriority(controller, STORLIB_NS::EnumPriorityLevel(priority), applyToRunning, ret),

@@ -218,7 +218,8 @@ _REZIF_Return RezifExAppendFile(const CIMObjectPath&, const CIMMethodParam& in, 
     KyvLogMsg(KYV_LOG_ERROR, "Failed to open file : %s", fileName.c_str());
     return REZIF_FAIL;
   }
-  if (!writeWholeBuffer(entry.fd.get(), buffer.get(), dataSize)) {
+  // A file that could no longer be read back is not grown; it keeps its size.
+  if (!staysFetchable(entry.fd.get(), dataSize) || !writeWholeBuffer(entry.fd.get(), buffer.get(), dataSize)) {
     KyvLogMsg(KYV_LOG_ERROR, "Failed to write file : %s code %x", fileName.c_str(), errno);
     return REZIF_FAIL;
   }

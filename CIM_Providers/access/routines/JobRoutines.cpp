@@ -11,7 +11,6 @@ namespace {
 
 constexpr uint16_t kStopFirst = 3, kStopLast = 5;
 constexpr uint16_t kPriorityStateBase = 32768;
-constexpr uint16_t kHighestPriority = 2;
 
 struct Job {
   uint16_t controller = 0;
@@ -23,13 +22,13 @@ _REZIF_Return readJobRequest(const CIMObjectPath& path, const CIMMethodParam& in
                              const char* missingLine, const char* exitLine, uint16_t& value, Job& job) {
   if (readUint16Argument(in, argument, value) != ArgumentRead::Found) {
     KyvLogMsg(KYV_LOG_ERROR, "%s", missingLine);
-    KyvLogMsg(KYV_LOG_DEBUG, "%s", exitLine);
+    KyvTrace(exitLine);
     return REZIF_INVALID_PARAM;
   }
   for (uint32_t i = 0; i < in.getArgumentCount(); ++i) {
     if (in.getArgument(i).getName() != "TimeoutPeriod") continue;
     KyvLogMsg(KYV_LOG_ERROR, "Use Of Timeout Parameter Not Supported");
-    KyvLogMsg(KYV_LOG_DEBUG, "%s", exitLine);
+    KyvTrace(exitLine);
     return REZIF_INVALID_PARAM;
   }
   return readJobKey(path, job.controller, job.task);
@@ -46,7 +45,7 @@ _REZIF_Return setPriority(const Job& job, uint16_t priority) {
 }  // namespace
 
 _REZIF_Return RezifExJobRequestedStateChange(const CIMObjectPath& path, const CIMMethodParam& in, CIMMethodParam&) {
-  KyvLogMsg(KYV_LOG_DEBUG, "Entering QelREZIfExecute::RezifExJobRequestedStateChange()");
+  KyvTrace("Entering QelREZIfExecute::RezifExJobRequestedStateChange()");
   uint16_t state = 0;
   Job job;
   const _REZIF_Return result = readJobRequest(path, in, "RequestedState", "RequestedState is empty, it is a mandatory field",
@@ -58,7 +57,7 @@ _REZIF_Return RezifExJobRequestedStateChange(const CIMObjectPath& path, const CI
     if (aborted != REZIF_SUCCESS) KyvLogMsg(KYV_LOG_ERROR, "Failed to execute RezifAbortTask");
     return static_cast<_REZIF_Return>(aborted);
   }
-  if (state >= kPriorityStateBase && state <= kPriorityStateBase + kHighestPriority) {
+  if (state >= kPriorityStateBase && state <= kPriorityStateBase + kHighestTaskPriority) {
     return setPriority(job, static_cast<uint16_t>(state - kPriorityStateBase));
   }
   KyvLogMsg(KYV_LOG_ERROR, "Invalid RequestedState Parameter Value");
@@ -66,14 +65,13 @@ _REZIF_Return RezifExJobRequestedStateChange(const CIMObjectPath& path, const CI
 }
 
 _REZIF_Return RezifExJobTaskPriorityChange(const CIMObjectPath& path, const CIMMethodParam& in, CIMMethodParam&) {
-  KyvLogMsg(KYV_LOG_DEBUG, "Entering QelREZIfExecute::RezifExJobTaskPriorityChange()");
+  KyvTrace("Entering QelREZIfExecute::RezifExJobTaskPriorityChange()");
   uint16_t priority = 0;
   Job job;
   const _REZIF_Return result = readJobRequest(path, in, "PriorityLevel", "priorityLevel is empty, it is a mandatory field",
                                               "Exiting QelREZIfExecute::RezifExJobTaskPriorityChange()", priority, job);
   if (result != REZIF_SUCCESS) return result;
-  // The library knows priorities 0 to 2 only.
-  if (priority > kHighestPriority) return REZIF_INVALID_PARAM;
+  if (!acceptedTaskPriority(priority)) return REZIF_INVALID_PARAM;
   return setPriority(job, priority);
 }
 

@@ -167,4 +167,10 @@ ArgumentRead readStringListArgument(const CIMMethodParam& in, const std::string&
   return ArgumentRead::Absent;
 }
 
+bool acceptedTaskPriority(uint16_t priority) {
+  if (priority <= kHighestTaskPriority) return true;
+  KyvLogMsg(KYV_LOG_ERROR, "Priority %u is not a task priority", static_cast<unsigned>(priority));
+  return false;
+}
+
 ACCESS_NAMESPACE_END

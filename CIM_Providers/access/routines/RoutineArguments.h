@@ -80,4 +80,12 @@ _REZIF_Return requireArgument(ArgumentRead (*reader)(const CIMMethodParam&, cons
   return REZIF_INVALID_PARAM;
 }
 
+// Task priorities the library knows: 0 low, 1 medium, 2 high. Any other
+// value is refused with 4 before the library is called, by decision: the
+// library takes an unknown level as the middle priority (a task) or the
+// highest (the default for new tasks) and answers success, so passing it on
+// would report a change the client did not ask for. Logs the refusal.
+constexpr uint16_t kHighestTaskPriority = 2;
+bool acceptedTaskPriority(uint16_t priority);
+
 ACCESS_NAMESPACE_END

@@ -13,9 +13,11 @@ ACCESS_NAMESPACE_BEGIN
 
 namespace {
 
-// The characters of a sint8 array argument, up to its first NUL; null when
-// the argument is missing, not such an array or empty. The argument's own
-// copy is wiped before it is released.
+// Every character of a sint8 array argument, as sent; null when the
+// argument is missing, not such an array, empty or holds a NUL anywhere (no
+// account name or password holds one, and a text cut at it would be checked
+// as something the client did not send). The argument's own copy is wiped
+// before it is released.
 std::unique_ptr<SecretText> readCharacters(const CIMMethodParam& in, const char* name) {
   for (uint32_t i = 0; i < in.getArgumentCount(); ++i) {
     CIMProperty argument = in.getArgument(i);
@@ -24,7 +26,13 @@ std::unique_ptr<SecretText> readCharacters(const CIMMethodParam& in, const char*
     std::unique_ptr<SecretText> text;
     if (argument.getType() == PDT_SINT8_ARRAY && !values.empty()) {
       text.reset(new SecretText(values.size()));
-      for (size_t k = 0; k < values.size() && values[k] != 0; ++k) text->append(static_cast<char>(values[k]));
+      for (const signed char value : values) {
+        if (value == 0) {
+          text.reset();
+          break;
+        }
+        text->append(static_cast<char>(value));
+      }
     }
     if (!values.empty()) explicit_bzero(values.data(), values.size());
     return text;

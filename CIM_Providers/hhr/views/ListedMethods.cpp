@@ -15,31 +15,35 @@ bool isListed(const ListedMethods& methods, const std::string& name) {
   return false;
 }
 
-uint32_t listedMethodValue(const ListedMethods& methods, const CIMObjectPath& path, const std::string& methodName,
-                           const CIMMethodParam& in, CIMMethodParam& out) {
-  if (!isListed(methods, methodName)) {
-    logMethodNotSupported(methodName, path);
-    return kMethodNotOffered;
-  }
-  uint32_t result = 0;
-  if (!runRoutine(path, methodName, in, out, result)) {
-    logMethodFailed(methodName, path);
-    return kMethodFailed;
-  }
-  if (result == 0) return 0;
-  const uint32_t value = methods.failureValue(result);
-  if (value == kMethodFailed) logMethodFailed(methodName, path);
-  return value;
+void logExit(const ListedMethods& methods) {
+  KyvLogMsg(KYV_LOG_DEBUG, "%s::InvokeMethod Exit", methods.className);
 }
 
 }  // namespace
 
 uint32_t invokeListedMethod(const ListedMethods& methods, const CIMObjectPath& path, const std::string& methodName,
                             const CIMMethodParam& in, CIMMethodParam& out) {
-  const std::string traced = methods.className;
-  KyvTrace((traced + "::InvokeMethod Enter").c_str());
-  const uint32_t value = listedMethodValue(methods, path, methodName, in, out);
-  KyvTrace((traced + "::InvokeMethod Exit").c_str());
+  KyvLogMsg(KYV_LOG_DEBUG, "%s::InvokeMethod Enter", methods.className);
+  // A name the view does not offer runs nothing and is not reported as done.
+  if (!isListed(methods, methodName)) {
+    logMethodNotSupported(methodName, path);
+    logExit(methods);
+    return kMethodNotOffered;
+  }
+  if (methods.calledLineIsTrace) {
+    KyvTrace(methods.calledLine);
+  } else {
+    KyvLogMsg(KYV_LOG_DEBUG, "%s", methods.calledLine);
+  }
+  uint32_t result = 0;
+  if (!runRoutine(path, methodName, in, out, result, KYV_LOG_DEBUG)) return kMethodFailed;
+  if (result == 0) {
+    logExit(methods);
+    return 0;
+  }
+  const uint32_t value = methods.failureValue(result);
+  if (value == kMethodFailed && methods.failedLine != nullptr) KyvLogMsg(KYV_LOG_DEBUG, "%s", methods.failedLine);
+  if (methods.exitAfterFailure) logExit(methods);
   return value;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The methods of a view that hands each of a fixed list of names to the
-// routine of the same name, and the view's way of reporting a failed routine.
+// routine of the same name, the view's lines around the call and its way of
+// reporting a failed routine.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,11 +14,19 @@
 HHR_NAMESPACE_BEGIN
 
 struct ListedMethods {
-  const char* className;  // of the trace lines "<class>::InvokeMethod Enter"
+  const char* className;  // of the debug lines "<class>::InvokeMethod Enter" / "Exit"
   const char* const* names;  // exact, case kept
   size_t count;
+  // The line written once a listed name is to run: a trace line or a debug
+  // log line.
+  const char* calledLine;
+  bool calledLineIsTrace;
   // The client's value for a routine's non-zero result.
   uint32_t (*failureValue)(uint32_t routineResult);
+  // Debug line for a routine failure that ends as 4; null: none.
+  const char* failedLine;
+  // Whether the exit line follows a failed routine too.
+  bool exitAfterFailure;
 };
 
 // 1 for a name outside the list (nothing runs); 4 without a storage

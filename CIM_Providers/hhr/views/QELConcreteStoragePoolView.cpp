@@ -29,8 +29,14 @@ QELConcreteStoragePoolView::QELConcreteStoragePoolView() { registerObserver(QEL_
 
 uint32_t QELConcreteStoragePoolView::invokeMethod(const CIMObjectPath& path, const std::string& methodName,
                                                   const CIMMethodParam& in, CIMMethodParam& out) {
-  static const ListedMethods methods{"QELConcreteStoragePoolView", kLogicalDriveMethods,
-                                     sizeof kLogicalDriveMethods / sizeof kLogicalDriveMethods[0], logicalDriveFailure};
+  static const ListedMethods methods{"QELConcreteStoragePoolView",
+                                     kLogicalDriveMethods,
+                                     sizeof kLogicalDriveMethods / sizeof kLogicalDriveMethods[0],
+                                     "Method on VD is called",
+                                     false,
+                                     logicalDriveFailure,
+                                     "REZ Method Failed",
+                                     false};
   return invokeListedMethod(methods, path, methodName, in, out);
 }
 

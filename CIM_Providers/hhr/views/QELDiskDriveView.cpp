@@ -36,8 +36,14 @@ QELDiskDriveView::QELDiskDriveView() { registerObserver(QEL_OBJ_PHYSICAL_DEVICE,
 
 uint32_t QELDiskDriveView::invokeMethod(const CIMObjectPath& path, const std::string& methodName,
                                         const CIMMethodParam& in, CIMMethodParam& out) {
-  static const ListedMethods methods{"QELDiskDriveView", kDriveMethods, sizeof kDriveMethods / sizeof kDriveMethods[0],
-                                     anyFailureIsFailed};
+  static const ListedMethods methods{"QELDiskDriveView",
+                                     kDriveMethods,
+                                     sizeof kDriveMethods / sizeof kDriveMethods[0],
+                                     "Metod in DiskDrive Called",
+                                     true,
+                                     anyFailureIsFailed,
+                                     nullptr,
+                                     false};
   return invokeListedMethod(methods, path, methodName, in, out);
 }
 

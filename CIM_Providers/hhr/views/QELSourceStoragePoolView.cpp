@@ -12,8 +12,15 @@ const char* const kSourcePoolMethods[] = {"GetVDPartition"};
 
 uint32_t QELSourceStoragePoolView::invokeMethod(const CIMObjectPath& path, const std::string& methodName,
                                                 const CIMMethodParam& in, CIMMethodParam& out) {
-  static const ListedMethods methods{"QELSourceStoragePoolView", kSourcePoolMethods,
-                                     sizeof kSourcePoolMethods / sizeof kSourcePoolMethods[0], anyFailureIsFailed};
+  // A failed partition list is reported as failed (4), not as done.
+  static const ListedMethods methods{"QELSourceStoragePoolView",
+                                     kSourcePoolMethods,
+                                     sizeof kSourcePoolMethods / sizeof kSourcePoolMethods[0],
+                                     "GetVDChunk called",
+                                     false,
+                                     anyFailureIsFailed,
+                                     nullptr,
+                                     true};
   return invokeListedMethod(methods, path, methodName, in, out);
 }
 

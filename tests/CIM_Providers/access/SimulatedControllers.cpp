@@ -32,6 +32,10 @@ STORLIB_NS::QelLib& SimulatedControllers::library() { return *parts_->library; }
 
 STORLIB_NS::rezsim::ControllerSimulator& SimulatedControllers::simulator() { return parts_->host.simulator; }
 
+std::string SimulatedControllers::libraryPath(const std::string& fixedPath) const {
+  return STORLIB_NS::systemPath(fixedPath);
+}
+
 std::string SimulatedControllers::errorLog() const {
   return testsupport::fileText(parts_->host.root.file("var/log/qelerror.txt"));
 }

@@ -29,6 +29,9 @@ class SimulatedControllers {
   STORLIB_NS::rezsim::ControllerSimulator& simulator();
   // The storage library's error log, for failure messages.
   std::string errorLog() const;
+  // A fixed path under the storage library's root (the provider's framework
+  // has a root of its own in these programs).
+  std::string libraryPath(const std::string& fixedPath) const;
 
  private:
   struct Parts;

@@ -183,12 +183,146 @@ TEST_F(KalvorinProvider, PathsOutsideTheStagingDirectoryTouchNothing) {
   EXPECT_EQ(fileText(Maintenance::hostPath(staged)), "");
 }
 
+// Helpers over the drives and the flash of controller 0.
+struct FirmwareImages : KalvorinProvider {
+  // Every download packet every drive and enclosure processor took, and the
+  // flash's prepares and writes.
+  struct DeviceRecords {
+    std::vector<std::vector<std::vector<uint8_t>>> downloads;
+    size_t flashWrites = 0;
+    bool operator==(const DeviceRecords& other) const {
+      return downloads == other.downloads && flashWrites == other.flashWrites;
+    }
+  };
+  static DeviceRecords records() {
+    DeviceRecords records;
+    SimControllerSpec& spec = simulator->controller(0).spec();
+    for (const SimDrive& drive : spec.drives) {
+      records.downloads.emplace_back();
+      for (const SimFirmwareDownload& packet : drive.model.downloads) records.downloads.back().push_back(packet.bytes);
+    }
+    for (uint32_t command : spec.firmware.flash.commands)
+      records.flashWrites += command == 0x12 || command == 0x1205A || command == 0x1206D || command == 0x12033 ? 1 : 0;
+    return records;
+  }
+  // A SAS disk drive of the scenario. (Its serial ATA drive is reported as
+  // one of SAS, so the SATA download is shown with the gateway's routines
+  // over a controller that reports it as SATA.)
+  static SimDrive& sasDrive() { return simulator->controller(0).spec().drives.at(0); }
+  static Answer flashSasMicrocode(const std::string& path) {
+    const SimDrive& drive = sasDrive();
+    const std::string identifier = "0_" + std::to_string(drive.bus) + "_" + std::to_string(drive.target);
+    return Maintenance::callOnDrive("upgradeSASDriveMicrocode",
+                                    {{"pdiskIdentifiers", Maintenance::strings({identifier})},
+                                     {"fwFilePath", broker->text(path)},
+                                     {"packetSize", number(CMPI_uint16, 1024)},
+                                     {"mode", number(CMPI_uint16, 7)}});
+  }
+  static std::vector<uint8_t> received(const SimDrive& drive) {
+    std::vector<uint8_t> bytes;
+    for (const SimFirmwareDownload& packet : drive.model.downloads)
+      bytes.insert(bytes.end(), packet.bytes.begin(), packet.bytes.end());
+    return bytes;
+  }
+};
+
+// A client stages a microcode file in two appends with a flash between:
+// each flash sends the file as it is then (nothing in a SAS image tells
+// that it is cut off).
+TEST_F(KalvorinProvider, EachFlashSendsTheStagedFileAsItIsAtTheCall) {
+  const Answer made = Maintenance::ok(
+      Maintenance::call("createSequencedFiles", {{"fwFileNames", Maintenance::strings({"sas.bin"})}}),
+      "createSequencedFiles");
+  const std::string path = quoted(valueOf(made.out, "fileNames")).at(0);
+  SimDrive& drive = FirmwareImages::sasDrive();
+  const std::vector<uint8_t> whole = flashtest::pattern(3000, 12);
+  const std::vector<uint8_t> first(whole.begin(), whole.begin() + 1000), rest(whole.begin() + 1000, whole.end());
+  drive.model.downloads.clear();
+  Maintenance::appendChunks(path, first, 1000);
+  Maintenance::ok(FirmwareImages::flashSasMicrocode(path), "first flash");
+  EXPECT_EQ(FirmwareImages::received(drive), first);
+  drive.model.downloads.clear();
+  Maintenance::appendChunks(path, rest, 1000);
+  Maintenance::ok(FirmwareImages::flashSasMicrocode(path), "second flash");
+  EXPECT_EQ(FirmwareImages::received(drive), whole);
+}
+
+// Cut-off and damaged images, as far as each format can tell: refused with
+// the method's failure, and no drive, enclosure processor or flash sees a
+// byte of them.
+TEST_F(KalvorinProvider, CutOffAndDamagedImagesAreRefusedBeforeAnyDevice) {
+  flashtest::UfiSet set;
+  set.images = {{1, flashtest::pattern(2000, 5)}};
+  const std::vector<uint8_t> ufi = set.assemble();
+  auto damaged = [&](size_t at) {
+    std::vector<uint8_t> bytes = ufi;
+    bytes[at] ^= 0x5A;
+    return bytes;
+  };
+  enum class Method { Controller, Sas, Expander };
+  struct Case {
+    const char* what;
+    Method method;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"controller image cut in its data", Method::Controller, std::vector<uint8_t>(ufi.begin(), ufi.begin() + 1500)},
+      {"controller image cut in its table", Method::Controller, std::vector<uint8_t>(ufi.begin(), ufi.begin() + 80)},
+      {"controller image with a changed data byte", Method::Controller, damaged(ufi.size() - 7)},
+      {"controller image with a damaged signature", Method::Controller, damaged(3)},
+      {"controller image with a wrong total length", Method::Controller, damaged(56)},
+      {"controller image with trailing bytes", Method::Controller, [&] {
+         std::vector<uint8_t> bytes = ufi;
+         bytes.push_back(0);
+         return bytes;
+       }()},
+      {"empty controller image", Method::Controller, {}},
+      {"empty SAS microcode", Method::Sas, {}},
+      {"empty expander image", Method::Expander, {}},
+  };
+  const FirmwareImages::DeviceRecords before = FirmwareImages::records();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Answer made = Maintenance::ok(
+        Maintenance::call("createSequencedFiles", {{"fwFileNames", Maintenance::strings({"fw01.ufi"})}}), "create");
+    const std::string path = quoted(valueOf(made.out, "fileNames")).at(0);
+    if (!c.bytes.empty()) Maintenance::appendChunks(path, c.bytes, 4096);
+    Answer answer;
+    switch (c.method) {
+      case Method::Controller:
+        answer = Maintenance::call("InstallOrUpgradeFirmware", {{"fwImagesAbsPath", broker->text(path)}});
+        break;
+      case Method::Sas:
+        answer = FirmwareImages::flashSasMicrocode(path);
+        break;
+      case Method::Expander:
+        answer = invoke(broker->newPath(kNs, "QEL_EnclosureChassis", {{"Tag", broker->text("0_0_14")}}),
+                        "flashExpanderImage",
+                        broker->newArgs({{"expanderIdentifiers", broker->text("0_0_14")},
+                                         {"flashExpanderImage", broker->text(path)},
+                                         {"packetSize", number(CMPI_uint32, 1024)},
+                                         {"TYPE", number(CMPI_uint16, 2)},
+                                         {"mode", number(CMPI_uint16, 7)}}));
+        break;
+    }
+    EXPECT_TRUE(Maintenance::refused(answer)) << ::testing::PrintToString(answer.events);
+    EXPECT_TRUE(FirmwareImages::records() == before);
+  }
+}
+
 TEST_F(KalvorinProvider, TheUserCheckMatchesOnlyTheRightPasswordAndNeverLogsIt) {
   Maintenance::startModuleLog();
   Maintenance::writeShadow();
   Maintenance::ok(Maintenance::callOnService("VerifyUser", {{"Username", Maintenance::characters("root")}, {"Password", Maintenance::characters(kPassword)}}), "VerifyUser");
   EXPECT_TRUE(Maintenance::refused(Maintenance::callOnService("VerifyUser", {{"Username", Maintenance::characters("root")}, {"Password", Maintenance::characters("wrong")}})));
   EXPECT_TRUE(Maintenance::refused(Maintenance::callOnService("VerifyUser", {{"Username", Maintenance::characters("root")}})));
+  // The whole arrays count: a NUL inside either is refused.
+  using namespace std::string_literals;
+  for (const auto& pair : {std::make_pair("root\0admin"s, std::string(kPassword)),
+                           std::make_pair("root"s, kPassword + "\0wrong"s)}) {
+    EXPECT_TRUE(Maintenance::refused(Maintenance::callOnService(
+        "VerifyUser", {{"Username", Maintenance::characters(pair.first)}, {"Password", Maintenance::characters(pair.second)}})));
+  }
   EXPECT_EQ(moduleLog().find("orchid"), std::string::npos);
 }
 

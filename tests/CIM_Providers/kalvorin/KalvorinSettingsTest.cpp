@@ -168,6 +168,29 @@ TEST_F(KalvorinProvider, SetAlarmStateQueuesOneRefreshWhenItSucceeds) {
   }
 }
 
+// A state the method answered 0 for shows in the controller's alarm device
+// after the refresh the method queued (the storage provider's test shows it
+// with no monitor at all).
+TEST_F(KalvorinProvider, TheAlarmDeviceFollowsEachAlarmStateTheMethodSet) {
+  ASSERT_TRUE(storageSideIsUp());
+  const auto alarmOfController0 = [] {
+    for (const std::string& device : enumerated(kNs, "QEL_AlarmDevice")) {
+      if (device.find("qelController_0") == std::string::npos) continue;
+      const size_t at = device.find("AlarmState:uint16=");
+      if (at != std::string::npos) return device.substr(at + 18, device.find_first_of(",}", at) - at - 18);
+    }
+    return std::string("<none>");
+  };
+  for (uint16_t state : {2, 1, 2, 1}) {
+    SCOPED_TRACE(state);
+    EXPECT_EQ(invoke(controllerPath(), "SetAlarmState",
+                     broker->newArgs({{"AlarmState", SimBroker::number(CMPI_uint16, state)}}))
+                  .events,
+              (std::vector<std::string>{"data uint32=0", "done"}));
+    EXPECT_TRUE(eventually([&] { return alarmOfController0() == std::to_string(state); })) << alarmOfController0();
+  }
+}
+
 TEST_F(KalvorinProvider, TheReportsEndWhereTheControllerHasNothingToReport) {
   ASSERT_TRUE(storageSideIsUp());
   // The simulated controller reports no SSD-cache fetch rate: the list ends

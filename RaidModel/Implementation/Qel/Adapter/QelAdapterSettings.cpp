@@ -284,6 +284,10 @@ Ret QelAdapter::setAlarmState(EnumAlarmState state) {
           break;
         default: QEL_BAD_PARAMETER(ret, "Invalid Alarm State", 0); break;
       }
+      // The controller took the change: the object shows it at once (1
+      // enabled, 2 disabled; silencing or sounding leaves the alarm
+      // enabled), not only after the next read of the configuration.
+      if (ret.getReturn() == RETURN_SUCCESS) alarmState = static_cast<int>(state) == 2 ? 2 : 1;
     });
   });
 }

@@ -110,11 +110,10 @@ class QelHardDrive : public HardDrive {
   bool protects(uint32_t containerNumber) const;
   // One disk-diagnostic call on a write handle, filling state.
   Ret diskDiagnostic(const char* traceName, unsigned int code, const char* callText, DISK_DIAGNOSTIC_STATE& state);
-  // Fills the image buffer unless it already holds this file; the name of
-  // the file it holds.
+  // Fills the image buffer from the file as it is now; empties it when the
+  // file cannot be read.
   Ret loadFirmwareImage(const char* fileName);
   Ret identifyData(SCSICommand& identify);
-  std::string imageFileName;
 };
 
 STOR_NAMESPACE_END

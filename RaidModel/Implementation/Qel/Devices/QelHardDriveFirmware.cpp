@@ -127,14 +127,14 @@ Ret QelHardDrive::readDriveFirmwareFile(const char* fileName, Buffer& image) {
 }
 
 Ret QelHardDrive::loadFirmwareImage(const char* fileName) {
-  if (imageBuffer.Size() != 0 && fileName != nullptr && imageFileName == fileName) return Ret(RETURN_SUCCESS);
-  imageFileName.clear();
+  // Read afresh on every download: a file name says nothing of the bytes
+  // behind it (a staged file grows between calls, an image is replaced in
+  // place), and a download must send the file as it is now.
   Ret ret = readDriveFirmwareFile(fileName, imageBuffer);
   if (ret.getReturn() != RETURN_SUCCESS) {
     imageBuffer.Alloc(0, false);
     return ret;
   }
-  imageFileName = fileName;
   return ret;
 }
 

@@ -195,12 +195,29 @@ TEST_F(CreationEngine, JbodRequestsConvertEveryDriveAgainstTheLimit) {
   for (const auto& call : library_.calls) devices.push_back(call.device);
   EXPECT_EQ(devices, (std::vector<unsigned long long>{3, 4, 5}));
 
-  // Room for one more: the first is converted, the others refused.
+  // Room for one only: the whole request is refused before any drive is
+  // converted.
   library_.calls.clear();
   adapter()->maxJBODs = 1;
   EXPECT_EQ(create("JBOD", {3, 4}, 0), 3);
-  EXPECT_EQ(library_.operations(), std::vector<std::string>{"createJBOD"});
+  EXPECT_TRUE(library_.operations().empty());
   EXPECT_TRUE(log.has(LogCapture::info("Can Not Create JBOD : JBOD Creation Has Reached Its Upper Limit")));
+  EXPECT_EQ(create("JBOD", {3}, 0), 0);
+  EXPECT_EQ(library_.operations(), std::vector<std::string>{"createJBOD"});
+
+  // A conversion the library refuses part-way gives back the drives the
+  // request converted.
+  library_.calls.clear();
+  adapter()->maxJBODs = 16;
+  library_.duringCall = [this] {
+    if (library_.calls.size() == 2) library_.answer = RecordingLibrary::Answer::Failure;
+  };
+  EXPECT_EQ(create("JBOD", {3, 4, 5}, 0), 3);
+  library_.duringCall = nullptr;
+  EXPECT_EQ(library_.operations(), (std::vector<std::string>{"createJBOD", "createJBOD", "deleteJBOD"}));
+  EXPECT_EQ(library_.calls.back().device, 3u);
+  EXPECT_TRUE(log.has(LogCapture::info("JBOD Creation Failed : ChannelID = 0, DeviceID = 4")));
+  library_.answer = RecordingLibrary::Answer::Success;
 
   // A library refusal fails the request; an empty list is no request.
   adapter()->maxJBODs = 16;

@@ -218,6 +218,30 @@ TEST_F(FileRoutineTest, BadNamesChunksAndMissingArgumentsAreRefusedWithNothingMa
   EXPECT_EQ(call("GetFile", {textIn("fileName", file)}), 4u);
 }
 
+// A staged file never outgrows what readFile and GetFile return: the append
+// that would pass the limit is refused with its own error and the file keeps
+// its size; a file grown past it elsewhere is refused with that error too.
+TEST_F(FileRoutineTest, AnAppendPastTheReadLimitIsRefusedAndTheFileKeepsItsSize) {
+  const std::string file = newFile();
+  constexpr off_t kLimit = 64 * 1024 * 1024;
+  ASSERT_EQ(truncate(host(file).c_str(), kLimit - 2), 0);
+  EXPECT_EQ(append(file, "YWJj", 3), 3u);
+  EXPECT_TRUE(log.has(LogCapture::error("Failed to write file : " + file + " code 1b")));
+  struct stat status {};
+  ASSERT_EQ(stat(host(file).c_str(), &status), 0);
+  EXPECT_EQ(status.st_size, kLimit - 2);
+  EXPECT_EQ(append(file, "YWI=", 2), 0u);
+  ASSERT_EQ(stat(host(file).c_str(), &status), 0);
+  EXPECT_EQ(status.st_size, kLimit);
+  EXPECT_EQ(append(file, "", 0), 0u);
+
+  ASSERT_EQ(truncate(host(file).c_str(), kLimit + 1), 0);
+  log.reset();
+  errno = ENOENT;
+  EXPECT_EQ(call("readFile", {textIn("fileName", file)}), 3u);
+  EXPECT_TRUE(log.has(LogCapture::error("Failed to stat file " + file + " code 1b")));
+}
+
 // The provider's directory is checked before every use: one whose mode was
 // opened up is no longer used, and the provider's teardown removes it.
 TEST_F(FileRoutineTest, TheStagingDirectoryIsCheckedBeforeEachUseAndRemovedAtTeardown) {

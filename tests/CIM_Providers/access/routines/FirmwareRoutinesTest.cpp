@@ -7,7 +7,11 @@
 
 #include <fstream>
 
+#include "CIM_Providers/framework/values/Base64.h"
 #include "RaidLib/Util/SystemPaths.h"
+#include "sim/ControllerSimulator.h"
+#include "sim/scenarios/SimControllerReports.h"
+#include "sim/scenarios/SimRichScenario.h"
 #include "tests/CIM_Providers/access/routines/MethodArguments.h"
 #include "tests/CIM_Providers/access/wrappers/RecordingGatewayFixture.h"
 
@@ -149,6 +153,92 @@ TEST_F(FirmwareRoutineTest, UnstagedPathsAndIncompleteCallsReachNothing) {
   EXPECT_TRUE(log.has(LogCapture::debug("No valid data for mode")));
   EXPECT_TRUE(log.has(LogCapture::error("AbsolutePath is empty, it is a mandatory field")));
   EXPECT_TRUE(library_.calls.empty());
+}
+
+// The routines over the real library on a controller that reports its serial
+// ATA drive as SATA: the image is the staged file as it is at each call,
+// and one cut inside a block is refused before the drive sees a packet.
+constexpr size_t kSataDrive = STORLIB_NS::rezsim::SimRichLayout::kSleepingDrive;
+
+STORLIB_NS::rezsim::SimScenario withSataDrive() {
+  STORLIB_NS::rezsim::SimScenario scenario =
+      STORLIB_NS::rezsim::simRichScenario(STORLIB_NS::rezsim::SimRichProfile::Classic);
+  STORLIB_NS::rezsim::simReportSataOnSas(scenario.controllers.at(0).drives.at(kSataDrive));
+  return scenario;
+}
+
+class SataMicrocodeTest : public GatewayTest {
+ protected:
+  SataMicrocodeTest() : GatewayTest(withSataDrive()) {
+    mkdir(CIM_NS::systemPath("/tmp").c_str(), 0755);
+    EXPECT_EQ(gateway().initialize(true, true, false, false), 0u) << errorLog();
+  }
+  STORLIB_NS::rezsim::SimDrive& drive() {
+    return controllers_.simulator().controller(0).spec().drives.at(kSataDrive);
+  }
+  std::string staged(const char* name) {
+    CIMMethodParam out;
+    EXPECT_EQ(gateway().execute(CIMObjectPath(), "createSequencedFiles", argumentsOf({textsIn("fwFileNames", {name})}),
+                                out),
+              0u);
+    const std::string path = outText(out, "fileNames");
+    // In a provider both read one root; here the library has its own, where
+    // the staged file is shown at the same fixed path.
+    for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
+      mkdir(controllers_.libraryPath(path.substr(0, at)).c_str(), 0700);
+    }
+    EXPECT_EQ(symlink(CIM_NS::systemPath(path).c_str(), controllers_.libraryPath(path).c_str()), 0);
+    return path;
+  }
+  uint32_t append(const std::string& path, const std::vector<uint8_t>& bytes) {
+    CIMMethodParam out;
+    return gateway().execute(CIMObjectPath(), "appendFile",
+                             argumentsOf({textIn("fileName", path), textIn("dataStream", base64Of(bytes)),
+                                          uint32In("dataSize", static_cast<unsigned>(bytes.size()))}),
+                             out);
+  }
+  uint32_t flash(const std::string& path) {
+    const std::string id = "0_" + std::to_string(drive().bus) + "_" + std::to_string(drive().target);
+    CIMMethodParam out;
+    return gateway().execute(CIMObjectPath(), "upgradeSATADriveMicrocode",
+                             argumentsOf({textsIn("pdiskIdentifiers", {id}), textIn("fwFilePath", path),
+                                          uint16In("packetSize", 1024), uint16In("mode", 3)}),
+                             out);
+  }
+  std::vector<uint8_t> received() {
+    std::vector<uint8_t> bytes;
+    for (const auto& packet : drive().model.downloads) bytes.insert(bytes.end(), packet.bytes.begin(), packet.bytes.end());
+    return bytes;
+  }
+  static std::string base64Of(const std::vector<uint8_t>& bytes) {
+    std::string text;
+    ::b64Encode(bytes.empty() ? reinterpret_cast<const unsigned char*>("") : bytes.data(),
+                           static_cast<uint32_t>(bytes.size()), text);
+    return text;
+  }
+};
+
+TEST_F(SataMicrocodeTest, ACutOffImageIsRefusedAndSentWholeOnceCompleted) {
+  std::vector<uint8_t> whole(3072);
+  for (size_t i = 0; i < whole.size(); ++i) whole[i] = static_cast<uint8_t>(i * 7 + i / 256);
+  const std::string path = staged("sata.bin");
+  ASSERT_EQ(append(path, std::vector<uint8_t>(whole.begin(), whole.begin() + 1000)), 0u);
+  EXPECT_EQ(flash(path), 6u) << errorLog();
+  EXPECT_NE(errorLog().find("image is not a whole number of blocks, paramValue=1000"), std::string::npos) << errorLog();
+  EXPECT_TRUE(drive().model.downloads.empty());
+  ASSERT_EQ(append(path, std::vector<uint8_t>(whole.begin() + 1000, whole.end())), 0u);
+  EXPECT_EQ(flash(path), 0u) << errorLog();
+  EXPECT_EQ(received(), whole);
+}
+
+TEST_F(SataMicrocodeTest, ImagesThatAreNoWholeBlocksReachNoDrive) {
+  for (size_t size : {0u, 300u, 1500u, 4097u}) {
+    SCOPED_TRACE(size);
+    const std::string path = staged("image.bin");
+    if (size != 0) ASSERT_EQ(append(path, std::vector<uint8_t>(size, 0x5A)), 0u);
+    EXPECT_EQ(flash(path), 6u);
+    EXPECT_TRUE(drive().model.downloads.empty());
+  }
 }
 
 }  // namespace

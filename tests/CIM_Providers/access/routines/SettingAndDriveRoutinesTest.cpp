@@ -72,8 +72,6 @@ TEST_F(SettingRoutineTest, ControllerSettingsReachTheirOperation) {
       {"SetDefLDTaskPriority", {kController0}, {uint16("priority", 2), boolean("bApplyToRunningTasks", true)}, 0,
        "setDefaultLDTaskPriority", 0, kNo, kNo, {2, 1}},
       {"SetDefLDTaskPriority", {kController0}, {uint16("priority", 1)}, 4, nullptr},
-      {"SetDefLDTaskPriority", {kController0}, {uint16("priority", 3), boolean("bApplyToRunningTasks", false)}, 4,
-       nullptr},
       {"SetFunctionalMode", {kController0}, {uint32("FunctionalModeType", 2)}, 0, "setFunctionalMode", 0, kNo, kNo,
        {2}},
       {"SetFunctionalMode", {kController0}, {}, 4, nullptr},
@@ -181,7 +179,6 @@ TEST_F(SettingRoutineTest, SsdCacheAndJobMethodsReachTheirOperation) {
       {"RequestStateChange", {key("InstanceID", "0_7")}, {}, 4, nullptr},
       {"ChangeTaskPriority", {key("InstanceID", "1_7")}, {uint16("PriorityLevel", 1)}, 0, "setTaskPriority", 1, kNo,
        kNo, {7, 1}},
-      {"ChangeTaskPriority", {key("InstanceID", "1_7")}, {uint16("PriorityLevel", 9)}, 4, nullptr},
       {"ChangeTaskPriority", {key("InstanceID", "1_7")}, {uint16("PriorityLevel", 1), text("TimeoutPeriod", "")}, 4,
        nullptr},
   };
@@ -190,6 +187,30 @@ TEST_F(SettingRoutineTest, SsdCacheAndJobMethodsReachTheirOperation) {
     run(c, out);
     EXPECT_EQ(out.getArgumentCount(), 0u) << c.method;
   }
+}
+
+// Decision (acceptedTaskPriority): a priority beyond the library's three
+// levels is refused with 4 and reaches nothing, since the library would take
+// it as another level and answer success.
+TEST_F(SettingRoutineTest, PrioritiesBeyondTheLibrarysThreeLevelsAreRefusedByDecision) {
+  const Case cases[] = {
+      {"SetDefLDTaskPriority", {kController0}, {uint16("priority", 3), boolean("bApplyToRunningTasks", false)}, 4,
+       nullptr},
+      {"ChangeTaskPriority", {key("InstanceID", "1_7")}, {uint16("PriorityLevel", 9)}, 4, nullptr},
+      {"ChangeTaskPriority", {key("InstanceID", "1_7")}, {uint16("PriorityLevel", 3)}, 4, nullptr},
+  };
+  for (const Case& c : cases) {
+    log.reset();
+    CIMMethodParam out;
+    run(c, out);
+    EXPECT_TRUE(log.has(LogCapture::error("Priority " + std::to_string(c.arguments.front().uint16Value().m_data.front()) +
+                                          " is not a task priority")));
+  }
+  // The job routines' entry and exit lines are trace lines.
+  EXPECT_TRUE(log.has(LogCapture::trace("Entering QelREZIfExecute::RezifExJobTaskPriorityChange()")));
+  CIMMethodParam out;
+  run({"ChangeTaskPriority", {key("InstanceID", "1_7")}, {}, 4, nullptr}, out);
+  EXPECT_TRUE(log.has(LogCapture::trace("Exiting QelREZIfExecute::RezifExJobTaskPriorityChange()")));
 }
 
 TEST_F(SettingRoutineTest, CountsAndTheDirtyDataAnswerAreReturnedOnlyOnSuccess) {

@@ -1,7 +1,7 @@
 // "VerifyUser" through the gateway's dispatch against fixture passwd and
 // shadow files under the test root: the right password matches, anything
-// else is refused with 2, missing or empty arguments with 4, and the password never
-// reaches the module log.
+// else is refused with 2, missing or empty arguments and arrays holding a
+// NUL with 4, and the password never reaches the module log.
 #include <crypt.h>
 #include <sys/stat.h>
 
@@ -46,19 +46,23 @@ class UserRoutineTest : public GatewayTest {
 };
 
 TEST_F(UserRoutineTest, OnlyTheRightPasswordOfAnOpenAccountMatches) {
+  using namespace std::string_literals;
   struct Case {
-    const char* user;
-    const char* password;
+    std::string user;
+    std::string password;
     uint32_t result;
   };
   const Case cases[] = {
       {"root", kPassword, 0},   {"oper", kPassword, 0},  {"root", "Qv7-orchid-Lam", 2}, {"nopass", "x", 2},
       {"locked", kPassword, 2}, {"nopass", "", 4},       {"ghost", kPassword, 2},       {"nobody", kPassword, 2},
       {"roo", kPassword, 2},
+      // The whole arrays count: a NUL anywhere is no name or password.
+      {"root\0admin"s, kPassword, 4},  {"root", "Qv7-orchid-Lamp\0wrong"s, 4}, {"root", "Qv7-orchid-Lamp\0"s, 4},
+      {"root\0"s, kPassword, 4},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(verify({sint8sIn("Username", c.user), sint8sIn("Password", c.password)}), c.result)
-        << c.user << " / " << c.password;
+        << c.user.c_str() << " / " << c.password.c_str();
   }
 }
 

@@ -1,10 +1,11 @@
 // A test build of the RAID provider with its real storage gateway and
 // instance cache: a monitor double makes the library object over whatever
-// controllers the process serves (the test's simulator), the event manager is
-// a double, and views of the cached objects are served by cached plug-ins;
+// controllers the process serves (the test's simulator), the event manager
+// runs only its processor, and views of the cached objects are served by cached plug-ins;
 // the controller view's methods reach the gateway's dispatch. The provider's
 // own profile, host and controller classes answer beside them.
 #include "CIM_Providers/access/cache/QelCacheManager.h"
+#include "CIM_Providers/access/events/RezIfEventManager.h"
 #include "CIM_Providers/access/gateway/QelREZInterface.h"
 #include "CIM_Providers/framework/AbstractCachedInstanceProviderPlugin.h"
 #include "CIM_Providers/framework/PluginRegistrationTable.h"
@@ -16,6 +17,7 @@
 using namespace CIM_NS::fwf;
 using CIM_NS::access::QelCacheManager;
 using CIM_NS::access::QelREZInterface;
+using CIM_NS::access::RezIfEventManager;
 
 namespace {
 
@@ -32,9 +34,15 @@ struct MonitorDouble : RaidMonitorService {
   qel::QelLib* library = nullptr;
 };
 
+// No monitor runs, so there is no listener; the provider's own event
+// processor runs the cache refreshes that methods queue, as in the provider
+// (the gateway's terminate stops it).
 struct EventsDouble : EventManagerService {
   bool initEventListener() override { return true; }
-  bool initEventProcessThread() override { return true; }
+  bool initEventProcessThread() override {
+    RezIfEventManager* manager = RezIfEventManager::getInstance();
+    return manager != nullptr && manager->initEventProcessThread();
+  }
   void setQelEventBuffer(bool) override {}
 };
 

@@ -192,6 +192,21 @@ TEST_F(QelTest, SettingsAnswerAsTheControllerAndTheAdapterStateSay) {
   }
 }
 
+// A state the controller took shows on the object at once; a refused one
+// leaves it as it was.
+TEST_F(QelTest, TheAlarmStateTheControllerTookShowsOnTheObject) {
+  auto adapter = make(0);
+  adapter->alarmState = 1;
+  for (int state : {2, 1, 2, 3}) {
+    SCOPED_TRACE(state);
+    ASSERT_EQ(adapter->setAlarmState(EnumAlarmState(state)).getReturn(), 0) << errorLog();
+    EXPECT_EQ(adapter->alarmState, state == 2 ? 2 : 1);
+  }
+  adapter->alarmState = 2;
+  EXPECT_EQ(adapter->setAlarmState(EnumAlarmState(5)).getReturn(), -2);
+  EXPECT_EQ(adapter->alarmState, 2);
+}
+
 TEST_F(QelTest, PerformanceModeParametersKeepTheCallersLastBytes) {
   sim_.controller(0).spec().identity.supplementFeatures |= kDynamicProperties | kPerformanceModeParameters;
   SimSpmMode& mode = sim_.controller(0).spec().firmware.settings.spmModes[1];

@@ -275,7 +275,10 @@ TEST_F(DriveFirmwareTest, BusyControllerIsWaitedForTwiceOnTheClock) {
   }
 }
 
-TEST_F(DriveFirmwareTest, ImageIsReadAgainOnlyForAnotherFileName) {
+// Every download sends the file as it is at the call: replaced in place,
+// grown, or another file; a cut-off SATA image once refused is sent whole
+// when completed.
+TEST_F(DriveFirmwareTest, EachDownloadSendsTheFileAsItIsAtTheCall) {
   const std::vector<uint8_t> first = imageBytes(600, 1), second = imageBytes(600, 2), third = imageBytes(700, 3);
   const std::string path = image("one.bin", first);
   ASSERT_EQ(drive_->upgradeSASDriveFirmware(path.c_str(), 1024, 7).getReturn(), 0);
@@ -284,11 +287,23 @@ TEST_F(DriveFirmwareTest, ImageIsReadAgainOnlyForAnotherFileName) {
   ASSERT_EQ(drive_->upgradeSASDriveFirmware(image("two.bin", third).c_str(), 1024, 7).getReturn(), 0);
   ASSERT_EQ(downloads().size(), 3u);
   EXPECT_EQ(downloads()[0].bytes, first);
-  EXPECT_EQ(downloads()[1].bytes, first);
+  EXPECT_EQ(downloads()[1].bytes, second);
   EXPECT_EQ(downloads()[2].bytes, third);
   // A file that cannot be read leaves no image behind.
   EXPECT_EQ(drive_->upgradeSASDriveFirmware("/images/gone.bin", 1024, 7).getReturn(), -5);
   EXPECT_EQ(drive_->getImageBuffer()->Size(), 0u);
+
+  makeSata();
+  downloads().clear();
+  const std::vector<uint8_t> whole = imageBytes(3072, 4);
+  const std::string sata = image("sata.bin", slice(whole, 0, 1000));
+  EXPECT_EQ(drive_->upgradeSATADriveFirmware(sata.c_str(), 1024, 3).getReturn(), -2);
+  EXPECT_TRUE(downloads().empty());
+  image("sata.bin", whole);
+  ASSERT_EQ(drive_->upgradeSATADriveFirmware(sata.c_str(), 1024, 3).getReturn(), 0);
+  std::vector<uint8_t> sent;
+  for (const SimFirmwareDownload& d : downloads()) sent.insert(sent.end(), d.bytes.begin(), d.bytes.end());
+  EXPECT_EQ(sent, whole);
 }
 
 TEST_F(DriveFirmwareTest, IdentifyWordsAndFirmwareRevision) {

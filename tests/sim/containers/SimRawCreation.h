@@ -11,6 +11,10 @@
 
 namespace transporttest {
 
+using STORLIB_NS::setRecordU16;
+using STORLIB_NS::setRecordU32;
+using STORLIB_NS::setRecordU64;
+
 // RAID codes of the creation request.
 constexpr uint8_t kStripe = 2, kMirror = 3, kRaid10 = 4, kRaid5 = 7, kRaid50 = 8;
 

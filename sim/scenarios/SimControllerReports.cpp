@@ -49,6 +49,35 @@ constexpr size_t kBackupFuelStatus = 0x86;
 constexpr size_t kBackupReadings = 0x88;   // eleven 16-bit readings
 constexpr size_t kBackupChargeLevel = 0xA0;
 constexpr size_t kBackupLifeEstimate = 0xA2;
+// Run-time settings (SimRunSettings).
+constexpr int kValidDriveWriteCachePolicy = 3;
+constexpr int kValidTaskPriority = 0;
+constexpr int kValidPerformanceMode = 10;
+constexpr int kValidStatistics = 11;
+constexpr int kValidSpinUpLimits = 15;
+constexpr int kValidStayAwakeDays = 18;
+constexpr int kValidNcq = 19;
+constexpr int kValidSsdCacheDrives = 20;
+constexpr int kValidSsdCacheFetchRate = 21;
+constexpr int kValidFunctionalMode = 25;
+constexpr int kValidDdrPreservation = 35;
+constexpr int kValidDdrState = 36;
+constexpr int kValidMaxPhyLinkRate = 40;
+constexpr int kValidSsdCacheMode = 41;
+constexpr size_t kSettingFlags = 0x30;  // bit 4 statistics, bit 5 NCQ
+constexpr size_t kSettingFlags2 = 0x31;  // bit 0 DDR preservation, bits 1-2 its state, bit 4 SSD cache mode
+constexpr size_t kDriveWriteCachePolicy = 0x34;
+constexpr size_t kSsdCacheDrives = 0x35;
+constexpr size_t kSsdCacheFetchRate = 0x36;
+constexpr size_t kTaskPriority = 0x2C;
+constexpr size_t kPerformanceMode = 0x58;
+constexpr size_t kInternalSpinUp = 0x68;
+constexpr size_t kExternalSpinUp = 0x6C;
+constexpr size_t kFunctionalModeCode = 0x79;
+constexpr size_t kMaxPhyLinkRate = 0xB8;
+// Container-count record: 46 bytes, the limits version word first.
+constexpr size_t kContainerCountSize = 46;
+constexpr uint16_t kExtendedLimitsVersion = 1;
 // Connector lane words (HBA, RAID, HBA mode, transit), a nibble per connector.
 constexpr int kValidConnectorLanes = 46;
 constexpr size_t kLaneWords = 0xC0;
@@ -168,6 +197,43 @@ void simReportPowerManagement(SimControllerSpec& spec, const SimPowerManagement&
   s.properties[kPowerFlags] = static_cast<uint8_t>((s.properties[kPowerFlags] & ~0x1Fu) | (pm.flags & 0x1Fu));
   setRecordU32(s.properties.data(), kStayAwakeStart, pm.stayAwakeStart);
   setRecordU32(s.properties.data(), kStayAwakeStop, pm.stayAwakeStop);
+}
+
+void simReportRunSettings(SimControllerSpec& spec, const SimRunSettings& r) {
+  SimSettings& s = propertyBlock(spec);
+  uint8_t* p = s.properties.data();
+  for (int bit : {kValidDriveWriteCachePolicy, kValidTaskPriority, kValidPerformanceMode, kValidStatistics,
+                  kValidSpinUpLimits, kValidStayAwakeDays, kValidNcq, kValidSsdCacheDrives, kValidSsdCacheFetchRate,
+                  kValidFunctionalMode, kValidDdrPreservation, kValidDdrState, kValidMaxPhyLinkRate,
+                  kValidSsdCacheMode}) {
+    setValid(s, bit);
+  }
+  setRecordU32(p, kTaskPriority, r.taskPriorityCode << 1);
+  setRecordU32(p, kPerformanceMode, r.performanceMode);
+  p[kFunctionalModeCode] = r.functionalModeCode;
+  setRecordU32(p, kInternalSpinUp, r.internalSpinUpLimit);
+  setRecordU32(p, kExternalSpinUp, r.externalSpinUpLimit);
+  const uint16_t powerWord = recordU16(p, kPowerFlags);
+  const uint16_t days = static_cast<uint16_t>((r.stayAwakeDays & 0x7Fu) << 6);
+  const uint16_t mainSwitch = r.stayAwakeMainSwitch ? 0x20 : 0;
+  setRecordU16(p, kPowerFlags, static_cast<uint16_t>((powerWord & ~0x1FE0u) | days | mainSwitch));
+  p[kSsdCacheDrives] = r.ssdCacheDrives;
+  setRecordU16(p, kSsdCacheFetchRate, r.ssdCacheFetchRate);
+  p[kSettingFlags] = static_cast<uint8_t>((p[kSettingFlags] & ~0x30u) | (r.statisticsCollection ? 0x10 : 0) |
+                                          (r.ncq ? 0x20 : 0));
+  p[kSettingFlags2] = static_cast<uint8_t>((p[kSettingFlags2] & ~0x17u) | (r.ddrCachePreserved ? 0x01 : 0) |
+                                           (r.ddrCacheStateCode & 3u) << 1 | (r.ssdCacheInControllerMode ? 0x10 : 0));
+  p[kDriveWriteCachePolicy] = r.driveWriteCachePolicy;
+  p[kMaxPhyLinkRate] = r.maxPhyLinkRateCode;
+}
+
+void simReportExtendedLimits(SimControllerSpec& spec, const std::vector<std::pair<size_t, uint16_t>>& limits) {
+  std::vector<uint8_t>& record = spec.firmware.containerCountBlock;
+  record.assign(kContainerCountSize, 0);
+  setRecordU16(record.data(), 0, kExtendedLimitsVersion);
+  for (const auto& [offset, limit] : limits) {
+    if (offset + 2 <= record.size()) setRecordU16(record.data(), offset, limit);
+  }
 }
 
 void simReportSuperCapacitor(SimControllerSpec& spec, const SimSuperCapacitor& unit) {

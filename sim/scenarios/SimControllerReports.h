@@ -12,6 +12,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RaidLib/Util/StorFlavour.h"
@@ -99,6 +100,43 @@ struct SimSuperCapacitor {
   uint32_t lifeTimeEstimate = 0;
 };
 void simReportSuperCapacitor(SimControllerSpec& spec, const SimSuperCapacitor& unit);
+
+// Run-time settings of the property block, each under its valid bit: the
+// default task priority's code (bit 0; the block keeps it doubled at 0x2C;
+// callers read code 1 as 1, 2 as 0 and any other as 2), the
+// performance mode (10, 0x58), the functional-mode code (25, byte 0x79), the
+// drive spin-up limits (15, 0x68 internal and 0x6C external), the stay-awake
+// days (18, bits 6-12 of the word at 0x5C, whose bit 5 is the main switch),
+// the SSD-cache drive count (20, byte 0x35) and fetch rate (21, 0x36), NCQ
+// (19, bit 5 of byte 0x30), statistics collection (11, bit 4 of 0x30), DDR
+// cache preservation (35, bit 0 of byte 0x31) and its state code (36, bits
+// 1-2 of 0x31), the SSD cache under the controller's mode (41, bit 4 of
+// 0x31), the controller-wide drive write-cache policy (3, byte 0x34) and the
+// maximum PHY link rate code (40, byte 0xB8).
+struct SimRunSettings {
+  uint32_t taskPriorityCode = 0;
+  uint32_t performanceMode = 0;
+  uint8_t functionalModeCode = 0;
+  uint32_t internalSpinUpLimit = 0;
+  uint32_t externalSpinUpLimit = 0;
+  uint8_t stayAwakeDays = 0;
+  bool stayAwakeMainSwitch = false;
+  uint8_t ssdCacheDrives = 0;
+  uint16_t ssdCacheFetchRate = 0;
+  bool ncq = false;
+  bool statisticsCollection = false;
+  bool ddrCachePreserved = false;
+  uint8_t ddrCacheStateCode = 0;
+  bool ssdCacheInControllerMode = false;
+  uint8_t driveWriteCachePolicy = 0;
+  uint8_t maxPhyLinkRateCode = 0;
+};
+void simReportRunSettings(SimControllerSpec& spec, const SimRunSettings& settings);
+
+// The extended limits of the container-count record (container command 4,
+// 46 bytes): the limits version 1 at byte 0, then each limit as a 16-bit word
+// at the byte offset given with it.
+void simReportExtendedLimits(SimControllerSpec& spec, const std::vector<std::pair<size_t, uint16_t>>& limits);
 
 // A BLBU in the battery replies: the status reply announces the newer
 // interface and the extended record carries the unit kind 0x4 in the top

@@ -9,10 +9,11 @@ namespace rezsim {
 namespace {
 
 // Second supported-options word: power management (2), SSD cache (6), its
-// fetch rate (7), its pool size (10), CPLD (21), the controller-wide drive
-// write-cache policy (26) and maximum PHY link rate (27).
+// fetch rate (7), its pool size (10), CPLD (21), DDR cache preservation (24),
+// the controller-wide drive write-cache policy (26) and maximum PHY link
+// rate (27).
 constexpr uint32_t kFeaturedCapabilities =
-    1u << 2 | 1u << 6 | 1u << 7 | 1u << 10 | 1u << 21 | 1u << 26 | 1u << 27;
+    1u << 2 | 1u << 6 | 1u << 7 | 1u << 10 | 1u << 21 | 1u << 24 | 1u << 26 | 1u << 27;
 constexpr uint64_t kControllerSasAddress = 0x500605B000004560ULL;
 constexpr uint64_t kDriveSasAddress = 0x5000C50000000001ULL;
 constexpr uint64_t kDriveSecondPort = 0x5000C50000000002ULL;
@@ -22,6 +23,40 @@ constexpr uint8_t kStayAwake = 0x04, kPowerManaged = 0x03;
 // to the controller's PHY kDrivePortPhys[p].
 constexpr uint8_t kDrivePortPhys[2] = {0, 2};
 constexpr size_t kDiskPhyAttachedPhy = 24;
+
+// Every run-time setting and extended limit differs from every other, so
+// that a value read from the wrong place shows in the controller instance.
+SimRunSettings distinctRunSettings() {
+  SimRunSettings r;
+  r.taskPriorityCode = 3;  // priority 2
+  r.performanceMode = 3;
+  r.functionalModeCode = 18;  // functional mode 5
+  r.internalSpinUpLimit = 9;
+  r.externalSpinUpLimit = 11;
+  r.stayAwakeDays = 0x55;
+  r.stayAwakeMainSwitch = true;
+  r.ssdCacheDrives = 2;
+  r.ssdCacheFetchRate = 35;
+  r.ncq = true;
+  r.statisticsCollection = true;
+  r.ddrCachePreserved = true;
+  r.ddrCacheStateCode = 2;  // state 1
+  r.ssdCacheInControllerMode = true;
+  r.driveWriteCachePolicy = 2;
+  r.maxPhyLinkRateCode = 10;  // 6 Gbit/s
+  return r;
+}
+
+// Byte offsets of the container-count record: RAID-capable drives, RAID 0,
+// 1, 1E, 10, 5, 50, 6, 60, drives, connector drives (RAID, HBA), logical
+// drives, expanders, spares, global, dedicated and pooled spares, arrays per
+// drive.
+const std::vector<std::pair<size_t, uint16_t>>& distinctExtendedLimits() {
+  static const std::vector<std::pair<size_t, uint16_t>> limits = {
+      {2, 61},  {4, 43},  {6, 44},  {8, 45},  {10, 46}, {12, 47}, {14, 48}, {16, 49}, {18, 50}, {24, 62},
+      {26, 51}, {28, 52}, {30, 250}, {32, 53}, {36, 54}, {38, 55}, {40, 56}, {42, 57}, {44, 58}};
+  return limits;
+}
 
 SimRaid6Options raid6Counts(uint32_t announced) {
   SimRaid6Options options;
@@ -43,8 +78,12 @@ SimControllerSpec simFeaturedController() {
   simReportCpldVersions(c, 0x40, 0x3F);
   simReportNestedMemberLimit(c, 24);
   simReportSeepromVersions(c, 5, 6, false);
+  simReportRunSettings(c, distinctRunSettings());
+  simReportExtendedLimits(c, distinctExtendedLimits());
   SimSuperCapacitor unit;
   unit.status = 5;
+  unit.storageStatus = 3;
+  unit.errorCode = 7;
   unit.fuelStatus = 1;
   unit.currentTemperature = 38;
   unit.temperatureThreshold = 55;

@@ -12,7 +12,8 @@ STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
 // The full kind with its capability bits, FRU part number, power management,
-// heat sensor, host bus, CPLD and SEEPROM versions, a nested-level member
+// heat sensor, host bus, CPLD and SEEPROM versions, run-time settings and
+// extended limits that each differ from the others, a nested-level member
 // limit of 24, copy-back on, a supercapacitor, four PHYs, a connector map of
 // two connectors with their lanes, and one drive: a SAS drive whose two PHYs
 // are linked to the controller's PHYs 0 and 2, lane 0 of each connector.

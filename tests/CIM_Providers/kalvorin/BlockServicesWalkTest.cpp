@@ -1,6 +1,7 @@
 // The block-services and job classes walked through the strict test object
 // manager over the real storage side of two simulated rich controllers:
-// every class lists, names and gets back its instances; each association
+// every class lists, names and gets back its instances, which match their
+// reviewed texts; each association
 // relates exactly the scenario's pairs, seen from both ends and through the
 // role and result filters; settings made from capabilities join their
 // capabilities; and a setting that outlives its pool's capabilities is
@@ -12,6 +13,7 @@
 
 #include "sim/cmpi/BlockServicesClassList.h"
 #include "tests/CIM_Providers/kalvorin/ClassWalk.h"
+#include "tests/CIM_Providers/kalvorin/PortWalkTexts.h"
 
 namespace kalvorintest {
 namespace {
@@ -100,6 +102,15 @@ TEST_F(BlockServicesWalk, EveryClassNamesWhatItListsAndGetsItBack) {
     if (isAssociation(row)) continue;
     const std::vector<std::string> all = namedAndGotBack(row.className);
     if (perController.count(row.className) != 0) EXPECT_EQ(all.size(), 2u) << row.className;
+  }
+}
+
+// Every instance of every class as a client reads it, before any test
+// changes the storage side, against its reviewed text.
+TEST_F(BlockServicesWalk, EveryClassesInstancesMatchTheirReviewedTexts) {
+  ASSERT_TRUE(storageSideIsUp());
+  for (const SimClassRow& row : blockServicesClassRows()) {
+    expectGolden(std::string(row.className) + ".txt", hostNormalised(instancesText(row.className)));
   }
 }
 

@@ -99,6 +99,14 @@ class ClassWalk : public Host {
     EXPECT_EQ(status.rc, CMPI_RC_OK) << association;
     return result->ofKind("path");
   }
+  // Every instance the class lists as a client reads it, sorted, one a line.
+  static std::string instancesText(const std::string& className) {
+    std::vector<std::string> all = instances(className);
+    std::sort(all.begin(), all.end());
+    std::string text;
+    for (const std::string& instance : all) text += instance + "\n";
+    return text;
+  }
   // The class's instances, after checking that its names are theirs and
   // that each name is got back as its instance.
   static std::vector<std::string> namedAndGotBack(const std::string& className) {

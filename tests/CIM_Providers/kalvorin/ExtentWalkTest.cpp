@@ -1,6 +1,7 @@
 // The extent-composition and sparing collection classes walked through the
 // strict test object manager over the real storage side of two simulated
-// rich controllers: every class names what it lists and gets it back, the
+// rich controllers: every class names what it lists and gets it back, its
+// instances match their reviewed texts, the
 // chunks lie on their drives as the pools use them, the composite extents
 // and redundancy sets follow their pools, and each association pairs the
 // ends it names, seen from both ends.
@@ -10,6 +11,7 @@
 
 #include "sim/cmpi/ExtentClassList.h"
 #include "tests/CIM_Providers/kalvorin/ClassWalk.h"
+#include "tests/CIM_Providers/kalvorin/PortWalkTexts.h"
 #include "tests/CIM_Providers/kalvorin/RenderedField.h"
 
 namespace kalvorintest {
@@ -71,6 +73,15 @@ TEST_F(ExtentWalk, EveryClassNamesWhatItListsAndGetsItBack) {
   EXPECT_EQ(counts["QEL_DedicatedStorageRedundancySet"], pools);
   EXPECT_EQ(counts["QEL_GlobalStorageRedundancySet"], 2u);
   EXPECT_EQ(counts["QEL_FailoverStorageExtentsCollection"], 2u);
+}
+
+// Every instance of every class as a client reads it, before a drive
+// fails, against its reviewed text.
+TEST_F(ExtentWalk, EveryClassesInstancesMatchTheirReviewedTexts) {
+  ASSERT_TRUE(storageSideIsUp());
+  for (const SimClassRow& row : extentClassRows()) {
+    expectGolden(std::string(row.className) + ".txt", hostNormalised(instancesText(row.className)));
+  }
 }
 
 TEST_F(ExtentWalk, ChunksLieOnTheirDrivesAsThePoolsUseThem) {

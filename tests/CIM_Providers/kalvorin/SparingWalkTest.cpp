@@ -1,6 +1,7 @@
 // The disk-sparing classes walked through the strict test object manager
 // over the real storage side of two simulated rich controllers: a service
-// and capabilities per controller, each redundancy set with its member
+// and capabilities per controller, every instance as reviewed, each
+// redundancy set with its member
 // chunks and spares, each association seen from both ends.
 #include <fstream>
 #include <map>
@@ -9,6 +10,7 @@
 #include "sim/cmpi/ExtentClassList.h"
 #include "sim/cmpi/SparingClassList.h"
 #include "tests/CIM_Providers/kalvorin/ClassWalk.h"
+#include "tests/CIM_Providers/kalvorin/PortWalkTexts.h"
 #include "tests/CIM_Providers/kalvorin/RenderedField.h"
 
 namespace kalvorintest {
@@ -60,6 +62,15 @@ class SparingWalk : public ClassWalk<KalvorinProvider> {
     return out;
   }
 };
+
+// Every instance of every sparing class as a client reads it, before the
+// service changes a spare, against its reviewed text.
+TEST_F(SparingWalk, EveryClassesInstancesMatchTheirReviewedTexts) {
+  ASSERT_TRUE(storageSideIsUp());
+  for (const SimClassRow& row : sparingClassRows()) {
+    expectGolden(std::string(row.className) + ".txt", hostNormalised(instancesText(row.className)));
+  }
+}
 
 TEST_F(SparingWalk, AServiceAndCapabilitiesPerControllerEachTiedToIt) {
   ASSERT_TRUE(storageSideIsUp());

@@ -207,6 +207,22 @@ class TvxSeededTree : public TvxTest {
   }
 };
 
+// Method arguments as a client sends them.
+inline CIMProperty text(const char* name, const std::string& value) {
+  return CIMProperty(name, CIMValue<std::string>(value, false, false), false, PDT_STRING, false);
+}
+inline CIMProperty u8(const char* name, unsigned char value) {
+  return CIMProperty(name, CIMValue<unsigned char>(value, false, false), false, PDT_UINT8, false);
+}
+inline CIMProperty u32(const char* name, unsigned int value) {
+  return CIMProperty(name, CIMValue<unsigned int>(value, false, false), false, PDT_UINT32, false);
+}
+inline CIMMethodParam args(const std::vector<CIMProperty>& list) {
+  CIMMethodParam params;
+  for (const CIMProperty& p : list) params.addArgument(p);
+  return params;
+}
+
 // One line per property: name, CIM type, key mark and value(s); an embedded
 // instance as {class:properties} on the line of its array.
 std::string propertiesText(const std::vector<CIMProperty>& properties);
@@ -216,5 +232,12 @@ std::string argumentsText(const CIMMethodParam& arguments);
 // The requests the driver received from journal row `from` on, as their
 // operation codes ("1009 1008").
 std::string journalCodesSince(long from);
+
+// The same requests with what each change carries, in braces after its code:
+// a pool's devices, capacity, chunk size, driver level and internal flag; a
+// volume's pools with their sizes, capacity, kind and knob; the object of a
+// modify, delete, flush or statistics request with the fields it sets
+// ("1006{devices=8 capacity=1024 chunk=2048 level=3 internal=0}").
+std::string journalRequestsSince(long from);
 
 }  // namespace tvxtest

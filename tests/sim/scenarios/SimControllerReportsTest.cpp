@@ -143,23 +143,53 @@ TEST_F(FeaturedControllerReports, TheHeatSensorIsAnnouncedAndReadInTheEnvironmen
   EXPECT_EQ(60u, recordU16(e, 42));
 }
 
-TEST_F(FeaturedControllerReports, ThePropertyBlockHoldsPowerManagementAndTheSuperCapacitor) {
+TEST_F(FeaturedControllerReports, ThePropertyBlockHoldsPowerManagementRunSettingsAndTheSuperCapacitor) {
   const unsigned char* p = propertyBlock();
   auto valid = [p](int n) { return (p[4 + n / 8] >> (n % 8) & 1) != 0; };
-  for (int bit : {12, 13, 14, 27, 28, 29, 33}) EXPECT_TRUE(valid(bit)) << bit;
+  for (int bit : {0, 3, 10, 11, 12, 13, 14, 15, 18, 19, 20, 21, 25, 27, 28, 29, 33, 35, 36, 40, 41}) {
+    EXPECT_TRUE(valid(bit)) << bit;
+  }
   EXPECT_FALSE(valid(30));
-  EXPECT_EQ(0x07, p[0x5C]);           // stay awake (bit 2), managed
+  // Stay awake (bit 2), managed, the main switch (bit 5) and the days
+  // 0x55 in bits 6-12.
+  EXPECT_EQ(0x1567u, recordU16(p, 0x5C));
   EXPECT_EQ(22u, recordU32(p, 0x60));  // stay-awake window
   EXPECT_EQ(6u, recordU32(p, 0x64));
-  EXPECT_EQ(0x05, p[0x84]);           // status 5, storage status 0
+  const struct {
+    size_t offset;
+    uint32_t value;
+    const char* what;
+  } words[] = {{0x2C, 6, "task priority code 3, doubled"}, {0x58, 3, "performance mode"},
+               {0x68, 9, "internal spin-up limit"},        {0x6C, 11, "external spin-up limit"}};
+  for (const auto& w : words) EXPECT_EQ(w.value, recordU32(p, w.offset)) << w.what;
+  const struct {
+    size_t offset;
+    uint8_t value;
+    const char* what;
+  } bytes[] = {{0x79, 18, "functional-mode code"}, {0x35, 2, "SSD-cache drives"},   {0x36, 35, "fetch rate"},
+               {0x30, 0x30, "NCQ and statistics"}, {0x31, 0x15, "DDR and SSD cache"}, {0x34, 2, "write-cache policy"},
+               {0xB8, 10, "PHY link rate code"}};
+  for (const auto& b : bytes) EXPECT_EQ(b.value, p[b.offset]) << b.what;
+  EXPECT_EQ(0x35, p[0x84]);           // status 5, storage status 3
   EXPECT_EQ(0x01, p[0x86]);           // fuel status
   const struct {
     size_t offset;
     uint16_t value;
   } readings[] = {{0x88, 38},  {0x8A, 55},     {0x8C, 61}, {0x8E, 12},  {0x90, 4800}, {0x92, 5000},
-                  {0x94, 5100}, {0x96, 0xFFF4}, {0x98, 40}, {0x9A, 100}, {0x9C, 0},    {0xA0, 90}};
+                  {0x94, 5100}, {0x96, 0xFFF4}, {0x98, 40}, {0x9A, 100}, {0x9C, 7},    {0xA0, 90}};
   for (const auto& r : readings) EXPECT_EQ(r.value, recordU16(p, r.offset)) << r.offset;
   EXPECT_EQ(0x10005u, recordU32(p, 0xA2));
+}
+
+// The container-count record: the limits version, then each extended limit
+// at its place.
+TEST_F(FeaturedControllerReports, TheContainerCountRecordCarriesTheExtendedLimits) {
+  const std::vector<uint8_t> r = containerCommand(4, 46);
+  const struct {
+    size_t offset;
+    uint16_t value;
+  } limits[] = {{0, 1}, {2, 61}, {4, 43}, {18, 50}, {30, 250}, {36, 54}, {38, 55}, {42, 57}, {44, 58}};
+  for (const auto& l : limits) EXPECT_EQ(l.value, recordU16(r.data(), l.offset)) << l.offset;
 }
 
 // The drive's two ports are on lane 0 of each two-lane connector: PHYs 0

@@ -6,6 +6,9 @@
 #include <sstream>
 
 #include "RaidModel/Interface/Adapter/FeatureEnum.h"
+#include "RaidModel/Interface/Logical/LogicalDrive.h"
+#include "sim/ControllerSimulator.h"
+#include "sim/machine/SimController.h"
 #include "sim/scenarios/SimControllerReports.h"
 #include "sim/scenarios/SimInstanceProfiles.h"
 #include "tests/CIM_Providers/access/builders/BuilderFixture.h"
@@ -129,15 +132,66 @@ TEST_F(BuilderTest, WithoutRaidSixCapabilitiesOnlyTheMemberLimitIsWritten) {
   EXPECT_NE(row(instance, "CSMaxRAID6Members"), "");
 }
 
-TEST_F(BuilderTest, CapabilityTwoEightyCountsOnlyWhenPositiveExceptForTheFetchRate) {
-  QelAdapter* unit = controller(1);
+// Every line of the dump with that property's name, one after the other.
+std::string rowsNamed(const CIMInstance& instance, const std::string& name) {
+  std::string rows;
+  for (const CIMProperty& property : instance.getPropertyList()) {
+    if (property.getName() != name) continue;
+    const std::string line = dumpProperty(property);
+    rows += line.substr(line.rfind('|') + 1) + ";";
+  }
+  return rows;
+}
+
+// Capability 280 counts for the SSD-cache rows only when positive and for
+// the fetch rate whenever it is not 0. Each SSD-cache logical drive, in
+// order, adds 0 and then 1 under the controller's background check, or 2
+// while its first task is a running coherency check.
+TEST_F(RichControllerTest, TheSsdCacheRowsFollowCapabilityTwoEightyAndEachCachesTask) {
+  using SimRich = rezsim::SimRichLayout;
+  // A running coherency check (firmware job 119) on the mirror.
+  rezsim::SimJob check;
+  check.type = 119;
+  check.target = SimRich::kRaid1;
+  check.total = 100;
+  check.done = 30;
+  controllers_.simulator().controller(0).jobs().add(check);
+  QelAdapter* unit = controller(0);
   unit->setFeature(featVandrellFlushAndFetchRate, 0);
-  unit->setFeature(featQV3Supported, -1);
-  rezCIMInstanceWrapper instance = build(1);
-  EXPECT_EQ(row(instance, "CSVandrellDirtyStatus"), "");
-  EXPECT_NE(row(instance, "CSOrvelCacheFetchRate"), "");
-  unit->setFeature(featQV3Supported, 0);
-  EXPECT_EQ(row(build(1), "CSOrvelCacheFetchRate"), "");
+  auto logical = [&](unsigned long id) {
+    return static_cast<LogicalDrive*>(
+        unit->getObject(Addr(0, kUnsetId, id, kUnsetId, kUnsetId, kUnsetChunkId, kUnsetId, kUnsetId)));
+  };
+  struct Case {
+    const char* what;
+    int capability280;
+    std::vector<unsigned long> ssdCaches;
+    bool backgroundCheck;
+    bool dirty;
+    const char* dirtyRows;
+    const char* coherencyRows;
+    const char* fetchRateRows;
+  };
+  const Case cases[] = {
+      {"negative capability", -1, {SimRich::kRaid1, SimRich::kSsdCache}, false, true, "", "", "0;"},
+      {"no capability", 0, {SimRich::kRaid1, SimRich::kSsdCache}, false, true, "", "", ""},
+      {"two caches, the first checking", 1, {SimRich::kRaid1, SimRich::kSsdCache}, false, true, "true;", "0;2;0;",
+       "0;"},
+      {"one cache under the background check", 1, {SimRich::kSsdCache}, true, false, "false;", "0;1;", "0;"},
+      {"a logical drive that is no cache adds nothing", 1, {}, true, true, "true;", "", "0;"},
+  };
+  for (const Case& c : cases) {
+    unit->setFeature(featQV3Supported, c.capability280);
+    unit->vandrellBgCheckEnabled = c.backgroundCheck;
+    unit->vandrellDirty = c.dirty;
+    for (unsigned long id : {SimRich::kRaid5, SimRich::kRaid1, SimRich::kSsdCache}) {
+      logical(id)->isVandrell = std::find(c.ssdCaches.begin(), c.ssdCaches.end(), id) != c.ssdCaches.end();
+    }
+    const rezCIMInstanceWrapper instance = build(0);
+    EXPECT_EQ(rowsNamed(instance, "CSVandrellDirtyStatus"), c.dirtyRows) << c.what;
+    EXPECT_EQ(rowsNamed(instance, "CSVandrellBgCoherencyCheckStatus"), c.coherencyRows) << c.what;
+    EXPECT_EQ(rowsNamed(instance, "CSOrvelCacheFetchRate"), c.fetchRateRows) << c.what;
+  }
 }
 
 TEST_F(BuilderTest, TheFeatureListsHoldEveryCapabilityInIdOrder) {

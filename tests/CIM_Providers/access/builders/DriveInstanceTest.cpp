@@ -75,6 +75,17 @@ TEST_F(DriveInstanceTest, ASasDriveInAnSesSlotServingAsDedicatedSpareMatchesItsR
   drive->addAssignedLogical(logicalDrive(5));
   drive->setConnectorIDVec(0x10003);  // only the low 16 bits are kept
   drive->setConnectorIDVec(1);
+  // Power state, temperature and the attachment's flags, each a value of
+  // its own.
+  drive->pmState = 2;
+  drive->pmSupportedState = 7;
+  drive->temperatureIsSupported = true;
+  drive->recentTemperature = 41;
+  drive->sataNCQEnabled = true;
+  drive->ataSecuritySupport = true;
+  drive->VandrellCapable = true;
+  drive->multiLUNDevice = true;
+  drive->numberOfLuns = 3;
 
   const rezCIMInstanceWrapper instance = driveInstance(drive);
   EXPECT_EQ(row(instance, "DDEnclosureTagID"), "DDEnclosureTagID|24|0|0|4294967301");

@@ -60,7 +60,18 @@ TEST_F(PoolInstanceTest, ARaidFiveAnOfflineMirrorAndADirtySsdCacheMatchTheirRevi
   logicalDrive(SimRich::kRaid1)->state = EnumLogicalDeviceState(1);
   LogicalDrive* cache = writeBackSsdCache();
   std::string dump;
+  unsigned long n = 0;
   for (LogicalDrive* drive : {logicalDrive(SimRich::kRaid5), logicalDrive(SimRich::kRaid1), cache}) {
+    // The power-management values and force-online flags, each its own on
+    // each drive.
+    ++n;
+    drive->pmEnabled = n != 2;
+    drive->pmState = EnumLogicalDevicePMState(n);
+    drive->pmStandbyTimer = 10 + n;
+    drive->pmOffTimer = 20 + n;
+    drive->pmVerifyTimer = 30 + n;
+    drive->forceOnlineFlags = 40 + n;
+    drive->vandrellWriteCachePolicySetting = static_cast<int>(50 + n);
     const auto [pool, volume] = build(drive);
     dump += dumpInstance(pool) + "--\n" + dumpInstance(volume) + "==\n";
   }

@@ -1,8 +1,9 @@
 // Enumerations of every class, method routines and the event thread's polls
 // at the same time, for a bounded number of rounds: the library lock keeps
-// each configuration refresh and its readers apart. And the poller's service
-// script, held running, beside pool enumerations and methods. Run alone (the
-// event manager is process-wide) and under ThreadSanitizer.
+// each configuration refresh and its readers apart, and every change a
+// routine makes is read back. And the poller's service script, held running,
+// beside pool enumerations and methods. Run alone (the event manager is
+// process-wide) and under ThreadSanitizer.
 #include <unistd.h>
 
 #include <atomic>
@@ -27,10 +28,23 @@ class TvxParallel : public TvxGatedTest {
   }
 };
 
-CIMMethodParam oneArgument(const char* name, unsigned int value) {
-  CIMMethodParam in;
-  in.addArgument(CIMProperty(name, CIMValue<unsigned int>(value, false, false), false, PDT_UINT32, false));
-  return in;
+CIMMethodParam oneArgument(const char* name, unsigned int value) { return args({tvxtest::u32(name, value)}); }
+
+// The text of the instance whose id property has that value, as the class
+// enumerates it now; "" when there is none.
+template <typename Plugin>
+std::string instanceWithId(const char* idName, unsigned int id) {
+  Plugin plugin;
+  CIMObjectPath path("h", "root/kyv/tvx/smi_15", "TVX_Any", {});
+  std::vector<CIMInstance> out;
+  plugin.enumerateInstances(path, out, false);
+  for (CIMInstance& instance : out) {
+    CIMProperty* key = instance.getPropertyByName(idName);
+    if (key != nullptr && !key->uint32Value().m_data.empty() && key->uint32Value().m_data.front() == id) {
+      return instanceText(instance);
+    }
+  }
+  return "";
 }
 
 TEST_F(TvxParallel, EnumerationsMethodsAndPollsTogether) {
@@ -63,6 +77,9 @@ TEST_F(TvxParallel, EnumerationsMethodsAndPollsTogether) {
       ++enumerated;
     }
   };
+  // Each round renames the volume and the HDD pool and turns the volume's
+  // knob, and reads every change back while the enumerations run.
+  std::vector<std::string> unseen;
   auto runMethods = [&] {
     TVX_TierService service;
     const CIMObjectPath servicePath("h", "root/kyv/tvx/smi_15", "TVX_TierService", {});
@@ -74,7 +91,26 @@ TEST_F(TvxParallel, EnumerationsMethodsAndPollsTogether) {
       service.invokeMethod(servicePath, "GetVirtualVolumeStats", oneArgument("VirtualVolumeId", 20), out);
       service.invokeMethod(servicePath, "FlushVirtualVolume", oneArgument("VirtualVolumeId", 20), out);
       service.invokeMethod(poolPath, "GetVirtualPoolMembers", CIMMethodParam(), out);
-      service.invokeMethod(servicePath, "DeleteVirtualPool", oneArgument("VirtualPoolId", 12), out);
+      const std::string volumeName = "vol" + std::to_string(round);
+      const unsigned int knob = 1 + round % 3;
+      service.invokeMethod(servicePath, "ModifyVirtualVolume",
+                           args({tvxtest::u32("VirtualVolumeId", 20), text("VolumeName", volumeName),
+                                 text("Description", "d"), tvxtest::u32("KnobSetting", knob)}),
+                           out);
+      const std::string poolName = "slow" + std::to_string(round);
+      service.invokeMethod(servicePath, "ModifyVirtualPool",
+                           args({tvxtest::u32("VirtualPoolId", 12), text("Name", poolName),
+                                 tvxtest::u8("TierLevel", 1), text("Description", "d")}),
+                           out);
+      const std::string volume = instanceWithId<TVX_VirtualVolume>("VirtualVolumeId", 20);
+      const std::string pool = instanceWithId<TVX_VirtualPool>("VirtualPoolId", 12);
+      const std::pair<const std::string&, std::string> expected[] = {
+          {volume, "VolumeName:18 key=" + volumeName},
+          {volume, "KnobSetting:26=" + std::to_string(knob)},
+          {pool, "Name:18 key=" + poolName}};
+      for (const auto& [text, line] : expected) {
+        if (text.find(line + "\n") == std::string::npos) unseen.push_back("round " + std::to_string(round) + ": " + line);
+      }
       ++ran;
     }
   };
@@ -92,6 +128,7 @@ TEST_F(TvxParallel, EnumerationsMethodsAndPollsTogether) {
   methods.join();
   EXPECT_EQ(enumerated.load(), 2 * kRounds);
   EXPECT_EQ(ran.load(), kRounds);
+  EXPECT_EQ(unseen, std::vector<std::string>{});
   EXPECT_GT(polls, 0);
   EXPECT_FALSE(catcher.received().empty());
 }

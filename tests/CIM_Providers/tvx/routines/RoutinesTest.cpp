@@ -11,15 +11,6 @@ using namespace tvxtest;
 
 namespace {
 
-CIMProperty text(const char* name, const std::string& value) {
-  return CIMProperty(name, CIMValue<std::string>(value, false, false), false, PDT_STRING, false);
-}
-CIMProperty u8(const char* name, unsigned char value) {
-  return CIMProperty(name, CIMValue<unsigned char>(value, false, false), false, PDT_UINT8, false);
-}
-CIMProperty u32(const char* name, unsigned int value) {
-  return CIMProperty(name, CIMValue<unsigned int>(value, false, false), false, PDT_UINT32, false);
-}
 CIMProperty u64(const char* name, unsigned long long value) {
   return CIMProperty(name, CIMValue<unsigned long long>(value, false, false), false, PDT_UINT64, false);
 }
@@ -35,12 +26,6 @@ CIMProperty u64s(const char* name, std::vector<unsigned long long> values) {
 // A scalar sent as an empty array.
 CIMProperty emptyU32(const char* name) {
   return CIMProperty(name, CIMValue<unsigned int>(std::vector<unsigned int>{}, true, false), false, PDT_UINT32, false);
-}
-
-CIMMethodParam args(std::vector<CIMProperty> list) {
-  CIMMethodParam params;
-  for (const CIMProperty& p : list) params.addArgument(p);
-  return params;
 }
 
 CIMObjectPath pathWith(const char* className, std::vector<CIMProperty> keys) {
@@ -73,8 +58,12 @@ const char* const kStatistics =
     "WriteIO_Count:24=6\nSeqIO_Count:24=7\nRanIO_Count:24=8\nSSD_RIO_Count:24=9\nSSD_WIO_Count:24=10\n"
     "VD_ChunkSize:24=11\nVD_TotalChunks:24=12\nVD_Feature:22=";
 
-// The configuration read that a data-cache request starts with.
+// The configuration read that a data-cache request starts with, the
+// internal pool it makes of device 8, flagged and on the slow level.
 const char* const kTreeRead = "1011 1002 100C 100D ";
+const char* const kInternalPool = "1006{devices=8 capacity=1024 chunk=2048 level=3 internal=1}";
+// The cache volume over the new internal pool (30) and the SSD pool.
+const char* const kCacheVolume = "1009{pools=30:1024,10:2048 capacity=1024 kind=cache knob=2}";
 
 class TvxRoutines : public TvxSeededTree {};
 
@@ -95,38 +84,43 @@ TEST_F(TvxRoutines, RoutinesAndTheirArguments) {
   const std::string noSend;
   const std::string statistics = kStatistics;
   const Row rows[] = {
-      {"FlushVirtualVolume", service, args({u32("VirtualVolumeId", 20)}), none, 0, "RetStat:22=0\n", "1014", ""},
+      {"FlushVirtualVolume", service, args({u32("VirtualVolumeId", 20)}), none, 0, "RetStat:22=0\n", "1014{id=20}", ""},
       {"FlushVirtualVolume", service, args({u32("VirtualVolumeId", 20), u32("Extra", 1)}), none, 3, "", noSend,
        "TvxIfFlushVirtualVolume FAILURE : 1 input parameters required"},
       {"DeleteDataCacheVolume", service, args({u32("VirtualVolumeId", 20), u32("PoolId", 10)}), none, 3, "", noSend,
        "TvxIfDeleteDataCacheVolume : No VirtualPoolId parameter passed in"},
       {"DeleteDataCacheVolume", service, args({u32("VirtualVolumeId", 20), u32("VirtualPoolId", 10)}), none, 0,
-       "RetStat:22=0\n", "100B", ""},
+       "RetStat:22=0\n", "100B{id=20}", ""},
       {"DeleteVirtualVolume", service, args({u32("VirtualVolumeId", 77)}), none, 3, "RetStat:22=5\n", noSend, ""},
-      {"CreateVirtualVolume", service, args(volume(2, {10, 12}, {1000, 3000})), none, 0, "RetStat:22=0\n", "1009",
-       "The pool sequence order as: HDD 12  and SSD 10"},
+      {"CreateVirtualVolume", service, args(volume(2, {10, 12}, {1000, 3000})), none, 0, "RetStat:22=0\n",
+       "1009{pools=12:3000,10:1000 capacity=4000 kind=tier knob=2}", "The pool sequence order as: HDD 12  and SSD 10"},
       {"ModifyVirtualVolume", service,
        args({u32("VirtualVolumeId", 20), text("VolumeName", "w"), text("Description", "d"), u32("KnobSetting", 3)}),
-       none, 0, "RetStat:22=0\n", "100F", ""},
-      {"CreateVirtualPool", service, args(pool(std::string(40, 'p'), {8}, 1, 1)), none, 0, "RetStat:22=0\n", "1006",
-       ""},
+       none, 0, "RetStat:22=0\n", "100F{id=20 name=w knob=3}", ""},
+      // Level 1 reaches the driver as its level 3.
+      {"CreateVirtualPool", service, args(pool(std::string(40, 'p'), {8}, 1, 1)), none, 0, "RetStat:22=0\n",
+       "1006{devices=8 capacity=1024 chunk=2048 level=3 internal=0}", ""},
+      {"ModifyVirtualPool", service,
+       args({u32("VirtualPoolId", 12), text("Name", "s"), u8("TierLevel", 1), text("Description", "d")}), none, 0,
+       "RetStat:22=0\n", "100E{id=12 name=s level=3}", ""},
       {"ModifyVirtualPool", service,
        args({u32("VirtualPoolId", 12), text("Name", "s"), u8("TierLevel", 2), text("Description", "d")}), none, 3,
-       "RetStat:22=3\n", "100E", ""},
-      {"DeleteVirtualPool", service, args({u32("VirtualPoolId", 12)}), none, 0, "RetStat:22=0\n", "1008", ""},
+       "RetStat:22=3\n", "100E{id=12 name=s level=2}", ""},
+      {"DeleteVirtualPool", service, args({u32("VirtualPoolId", 12)}), none, 0, "RetStat:22=0\n", "1008{id=12}", ""},
       {"GetVirtualVolumeStats", service, args({u32("VirtualVolumeId", 20)}), none, 0,
-       statistics + "256\nRetStat:22=0\n", "1017", ""},
+       statistics + "256\nRetStat:22=0\n", "1017{id=20}", ""},
       {"GetVirtualVolumeStats", service, args({u32("VirtualVolumeId", 20)}),
-       [] { jovsim_fault(0x1017, JOVSIM_FAULT_STATUS, 5, 0); }, 3, "RetStat:22=5\n", "1017", ""},
-      {"ResetVirtualVolumeStats", service, args({u32("VirtualVolumeId", 20)}), none, 0, "ReturnCode:22=0\n", "1031",
-       ""},
+       [] { jovsim_fault(0x1017, JOVSIM_FAULT_STATUS, 5, 0); }, 3, "RetStat:22=5\n", "1017{id=20}", ""},
+      {"ResetVirtualVolumeStats", service, args({u32("VirtualVolumeId", 20)}), none, 0, "ReturnCode:22=0\n",
+       "1031{id=20}", ""},
       // A failed driver call: -1, which the client reads as 0xFFFFFFFF.
       {"FlushVirtualVolume", service, args({u32("VirtualVolumeId", 20)}),
-       [] { jovsim_fault(0x1014, JOVSIM_FAULT_CALL, 0, 0); }, 3, "RetStat:22=4294967295\n", "1014", ""},
+       [] { jovsim_fault(0x1014, JOVSIM_FAULT_CALL, 0, 0); }, 3, "RetStat:22=4294967295\n", "1014{id=20}", ""},
       {"CreateDataCacheVolume", service, args(dataCache({8})), none, 0, "RetStat:22=0\n",
-       std::string(kTreeRead) + "1006 1009", ""},
+       std::string(kTreeRead) + kInternalPool + " " + kCacheVolume, ""},
       {"CreateDataCacheVolume", service, args(dataCache({8})), [] { jovsim_fault(0x1009, JOVSIM_FAULT_STATUS, 3, 0); },
-       3, "RetStat:22=1\n", std::string(kTreeRead) + "1006 1009 1008", ""},
+       3, "RetStat:22=1\n",
+       std::string(kTreeRead) + kInternalPool + " " + kCacheVolume + " 1008{id=30}", ""},
       {"CreateDataCacheVolume", service, args(dataCache({7, 8})), none, 3, "", noSend,
        "TvxIfCreateDataCacheVolume() - !!ERROR!! - Only one LD is required for DataCache volume"},
       {"getRoutineList", service, args({u32("Anything", 1)}), none, 0,
@@ -178,7 +172,7 @@ TEST_F(TvxRoutines, RoutinesAndTheirArguments) {
     CIMMethodParam out;
     EXPECT_EQ(tvx->execute(row.path, row.method, row.in, out), row.result) << row.method << " " << row.in.toString();
     EXPECT_EQ(argumentsText(out), row.out) << row.method << " " << row.in.toString();
-    EXPECT_EQ(journalCodesSince(before), row.requests) << row.method << " " << row.in.toString();
+    EXPECT_EQ(journalRequestsSince(before), row.requests) << row.method << " " << row.in.toString();
     if (!row.logLine.empty()) {
       EXPECT_TRUE(log.has(row.logLine)) << row.logLine;
     }

@@ -41,16 +41,6 @@ zelt::VirtualPoolSpec poolOn(unsigned device, unsigned level) {
   return spec;
 }
 
-// The pool ids and the capacity of the last create-volume request.
-std::string createdVolume(const std::vector<uint8_t>& request) {
-  using namespace zelt::jovcreatevd;
-  std::string out = "pools";
-  for (size_t i = 0; i < request[kMemberCount]; ++i) {
-    out += " " + std::to_string(zelt::recordU32(request.data(), kMembers + i * kMemberSize + kMemberPoolId));
-  }
-  return out + " capacity " + std::to_string(zelt::recordU64(request.data(), kCapacity));
-}
-
 std::vector<uint8_t> lastRequest() {
   const long rows = jovsim_journal_count();
   JovSimJournalEntry entry{};
@@ -68,8 +58,7 @@ TEST_F(TvxWrappers, OperationsReachTheDriverAndReportItsAnswer) {
     std::function<unsigned(Ret&)> call;
     unsigned result;
     int code;              // the caller's Ret afterwards
-    const char* requests;  // the driver's journal during the call
-    const char* volume;    // the create-volume request, where one was sent
+    const char* requests;  // the driver's journal during the call, with what each change carries
   };
   const auto none = [] {};
   const Row rows[] = {
@@ -80,71 +69,72 @@ TEST_F(TvxWrappers, OperationsReachTheDriverAndReportItsAnswer) {
          auto s = volumeOver({{10, 1000}, {12, 3000}}, 1);
          return VandrellProVirtualVolume::CreateVirtualVolume(s, r);
        },
-       0, 0, "1009", "pools 12 10 capacity 4000"},
+       0, 0, "1009{pools=12:3000,10:1000 capacity=4000 kind=tier knob=2}"},
       {"cached volume SSD first", none,
        [](Ret& r) {
          auto s = volumeOver({{10, 1000}, {12, 3000}}, 0);
          return VandrellProVirtualVolume::CreateVirtualVolume(s, r);
        },
-       0, 0, "1009", "pools 12 10 capacity 3000"},
+       0, 0, "1009{pools=12:3000,10:1000 capacity=3000 kind=cache knob=2}"},
       {"HDD first stays", none,
        [](Ret& r) {
          auto s = volumeOver({{12, 3000}, {10, 1000}}, 1);
          return VandrellProVirtualVolume::CreateVirtualVolume(s, r);
        },
-       0, 0, "1009", "pools 12 10 capacity 4000"},
+       0, 0, "1009{pools=12:3000,10:1000 capacity=4000 kind=tier knob=2}"},
       {"one SSD source is not moved", none,
        [](Ret& r) {
          auto s = volumeOver({{10, 1000}}, 1);
          return VandrellProVirtualVolume::CreateVirtualVolume(s, r);
        },
-       0, 0, "1009", "pools 10 capacity 1000"},
+       0, 0, "1009{pools=10:1000 capacity=1000 kind=tier knob=2}"},
       {"unknown first pool reaches the driver unchanged", none,
        [](Ret& r) {
          auto s = volumeOver({{99, 1000}, {10, 1000}}, 1);
          return VandrellProVirtualVolume::CreateVirtualVolume(s, r);
        },
-       3, 5, "1009", "pools 99 10 capacity 2000"},
-      {"flush", none, [](Ret& r) { return VandrellProVirtualVolume::FlushVirtualVolume(20, r); }, 0, 0, "1014", ""},
+       3, 5, "1009{pools=99:1000,10:1000 capacity=2000 kind=tier knob=2}"},
+      {"flush", none, [](Ret& r) { return VandrellProVirtualVolume::FlushVirtualVolume(20, r); }, 0, 0, "1014{id=20}"},
       {"modify volume", none,
        [](Ret& r) {
          auto s = volumeOver({}, 1);
          return VandrellProVirtualVolume::ModifyVirtualVolume(20, s, r);
        },
-       0, 0, "100F", ""},
+       0, 0, "100F{id=20 name=newvol knob=2}"},
       {"reset statistics", none, [](Ret& r) { return VandrellProVirtualVolume::ResetVolumeStats(20, r); }, 0, 0,
-       "1031", ""},
+       "1031{id=20}"},
       {"delete volume", none, [](Ret& r) { return VandrellProVirtualVolume::DeleteVirtualVolume(20, r); }, 0, 0,
-       "100B", ""},
+       "100B{id=20}"},
       // The data-cache delete removes the volume through the library.
       {"delete data-cache volume", none,
-       [](Ret& r) { return VandrellProVirtualVolume::DeleteDataCacheVolume(20, 10, r); }, 0, 0, "100B", ""},
+       [](Ret& r) { return VandrellProVirtualVolume::DeleteDataCacheVolume(20, 10, r); }, 0, 0, "100B{id=20}"},
       // An id the tree does not hold: 5 with nothing sent.
       {"delete unknown volume", none, [](Ret& r) { return VandrellProVirtualVolume::DeleteVirtualVolume(77, r); }, 3,
-       5, "", ""},
+       5, ""},
       {"failed driver call", [] { jovsim_fault(0x1014, JOVSIM_FAULT_CALL, 0, 0); },
-       [](Ret& r) { return VandrellProVirtualVolume::FlushVirtualVolume(20, r); }, 3, -1, "1014", ""},
+       [](Ret& r) { return VandrellProVirtualVolume::FlushVirtualVolume(20, r); }, 3, -1, "1014{id=20}"},
       {"driver status", [] { jovsim_fault(0x1031, JOVSIM_FAULT_STATUS, 4, 0); },
-       [](Ret& r) { return VandrellProVirtualVolume::ResetVolumeStats(20, r); }, 3, 4, "1031", ""},
+       [](Ret& r) { return VandrellProVirtualVolume::ResetVolumeStats(20, r); }, 3, 4, "1031{id=20}"},
       {"create pool", none,
        [](Ret& r) {
          auto s = poolOn(8, 1);
          return VandrellProVirtualPool::CreateVirtualPool(s, r);
        },
-       0, 0, "1006", ""},
+       0, 0, "1006{devices=8 capacity=1024 chunk=2048 level=3 internal=0}"},
       // The library translates levels 0 and 1 only; the driver refuses 2.
       {"create pool at level 2", none,
        [](Ret& r) {
          auto s = poolOn(8, 2);
          return VandrellProVirtualPool::CreateVirtualPool(s, r);
        },
-       3, 1, "1006", ""},
+       3, 1, "1006{devices=8 capacity=1024 chunk=2048 level=2 internal=0}"},
       {"modify pool at level 2", none,
-       [](Ret& r) { return VandrellProVirtualPool::ModifyVirtualPool(12, poolOn(8, 2), r); }, 3, 3, "100E", ""},
+       [](Ret& r) { return VandrellProVirtualPool::ModifyVirtualPool(12, poolOn(8, 2), r); }, 3, 3,
+       "100E{id=12 name=newpool level=2}"},
       {"delete pool in use", none, [](Ret& r) { return VandrellProVirtualPool::DeleteVirtualPool(10, r); }, 3, 1,
-       "1008", ""},
+       "1008{id=10}"},
       {"delete unused pool", none, [](Ret& r) { return VandrellProVirtualPool::DeleteVirtualPool(12, r); }, 0, 0,
-       "1008", ""},
+       "1008{id=12}"},
   };
   for (const Row& row : rows) {
     reseed();
@@ -158,10 +148,7 @@ TEST_F(TvxWrappers, OperationsReachTheDriverAndReportItsAnswer) {
     }
     EXPECT_EQ(result, row.result) << row.what;
     EXPECT_EQ(ret.getReturn(), row.code) << row.what;
-    EXPECT_EQ(journalCodesSince(before), row.requests) << row.what;
-    if (*row.volume != '\0') {
-      EXPECT_EQ(createdVolume(lastRequest()), row.volume) << row.what;
-    }
+    EXPECT_EQ(journalRequestsSince(before), row.requests) << row.what;
   }
 }
 

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Rewrites the reviewed texts that show live instances over the simulated
+# controllers (the controller-builder dumps and the class walks) from a run of
+# their tests in a built tree, then runs those tests again against the new
+# texts. Review the change with `git diff` before committing it.
+#   bash scripts/goldens.sh [build directory, default build/test]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${1:-build/test}"
+programs=(
+  "provider_builder_tests tests/CIM_Providers/access/builders/golden"
+  "kalvorin_drive_walk_tests tests/CIM_Providers/hhr/golden/drives"
+  "kalvorin_port_walk_tests tests/CIM_Providers/kalvorin/golden"
+  "kalvorin_block_walk_tests tests/CIM_Providers/kalvorin/golden/block_services"
+  "kalvorin_extent_walk_tests tests/CIM_Providers/kalvorin/golden/extents"
+  "kalvorin_sparing_walk_tests tests/CIM_Providers/kalvorin/golden/sparing"
+)
+names=()
+for entry in "${programs[@]}"; do
+  read -r test dir <<<"$entry"
+  mkdir -p "$dir"
+  cmake --build "$build" --target "$test" >/dev/null
+  # The first run writes the texts; it fails wherever they changed.
+  STOR_GOLDEN_OUT="$PWD/$dir" ctest --test-dir "$build" -R "^${test}\$" >/dev/null || true
+  names+=("$test")
+done
+regex="^($(IFS='|'; echo "${names[*]}"))\$"
+ctest --test-dir "$build" -R "$regex" --output-on-failure

@@ -139,5 +139,16 @@ def single_instance(answer):
     return None if instance is None else instance_properties(instance)
 
 
+def class_of(answer):
+    """The superclass and the reference properties (name (lower case) ->
+    the class they refer to) of a GetClass answer's CLASS."""
+    found = parse(answer).find(".//IRETURNVALUE/CLASS")
+    if found is None:
+        return None, {}
+    references = {prop.get("NAME").lower(): prop.get("REFERENCECLASS")
+                  for prop in found.findall("PROPERTY.REFERENCE")}
+    return found.get("SUPERCLASS"), references
+
+
 def class_name_xml(name):
     return f'<CLASSNAME NAME="{escape(name)}"/>'

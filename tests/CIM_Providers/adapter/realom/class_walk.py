@@ -6,8 +6,9 @@ EnumerateInstances give the same paths, each with its keys; GetInstance of
 each path gives the properties the enumeration gave. For each association
 besides: from each end its instances name, AssociatorNames and Associators
 (the class named) give exactly the far ends those instances pair it with,
-so both directions agree, and GetInstance resolves every far end. One line
-per class and operation.
+so both directions agree, and GetInstance resolves every far end; and each
+end's class is, or derives from, the class its reference names. One line per
+class and operation.
 """
 import re
 
@@ -45,6 +46,7 @@ class Walker:
     def __init__(self, client):
         self.client = client
         self.resolved = {}
+        self.classes = {}
 
     def _call(self, namespace, method, params):
         return self.client.call(namespace, method, params)
@@ -74,6 +76,24 @@ class Walker:
             except CimError as error:
                 self.resolved[path] = f"{error}"
         return self.resolved[path] is True
+
+    def get_class(self, namespace, cls):
+        """(superclass, reference properties) of the class, as the object
+        manager keeps it."""
+        key = (namespace.lower(), cls.lower())
+        if key not in self.classes:
+            self.classes[key] = cim_paths.class_of(self._call(
+                namespace, "GetClass", f'<IPARAMVALUE NAME="ClassName">{cim_paths.class_name_xml(cls)}</IPARAMVALUE>'
+                '<IPARAMVALUE NAME="LocalOnly"><VALUE>FALSE</VALUE></IPARAMVALUE>'))
+        return self.classes[key]
+
+    def lineage(self, namespace, cls):
+        """The class and its superclasses, in lower case."""
+        found = []
+        while cls and cls.lower() not in found:
+            found.append(cls.lower())
+            cls = self.get_class(namespace, cls)[0]
+        return found
 
     def associator_names(self, end, association, result_class=None, result_role=None):
         """The far ends of `end` through the association class (or a
@@ -154,6 +174,22 @@ class ClassWalk:
                 problems.append(f"{path!r}: {', '.join(differing[:5])} differ")
         return not problems, _short(problems, 2) if problems else f"{len(self.listed)} got back alike"
 
+    def fitting_ends(self):
+        """Each end's class is its reference's class or derives from it (an
+        object manager that checks, as OpenPegasus does, answers nothing from
+        an end that does not fit)."""
+        _, references = self.walker.get_class(self.namespace, self.cls)
+        misfits = set()
+        for _, properties in self.listed:
+            for role, end in cim_paths.references_of(properties).items():
+                wanted = references.get(role.lower())
+                end = end.in_namespace(self.namespace)
+                if wanted is None:
+                    misfits.add(f"{role} is no reference of the class")
+                elif wanted.lower() not in self.walker.lineage(end.namespace, end.class_name):
+                    misfits.add(f"{role} {end.class_name} is no {wanted}")
+        return not misfits, "; ".join(sorted(misfits)) or f"{len(references)} references fit"
+
     def associations(self):
         """From each end to the far ends its instances pair it with."""
         pairs = {}
@@ -211,7 +247,8 @@ def walk_checks(registration_files, check_failed):
                     raise check_failed("its enumeration failed")
                 try:
                     passed, detail = getattr(current, {"names": "names_and_instances", "gets": "gets",
-                                                       "associations": "associations"}[name])()
+                                                       "associations": "associations",
+                                                       "fit": "fitting_ends"}[name])()
                 except cim_paths.ElementTree.ParseError as error:
                     raise check_failed(f"an answer is no CIM-XML: {error}")
                 if not passed:
@@ -224,4 +261,5 @@ def walk_checks(registration_files, check_failed):
         if "association" in types:
             checks.append((f"walk {namespace}:{cls}: associators from each end, resolvable, both ways",
                            step("associations")))
+            checks.append((f"walk {namespace}:{cls}: each end's class fits its reference", step("fit")))
     return checks

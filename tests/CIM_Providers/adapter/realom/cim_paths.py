@@ -87,13 +87,19 @@ def _value(prop):
     return None if value is None else (value.text or "")
 
 
+def _kind(prop):
+    """The CIM type of a property element, "[]" after an array's."""
+    if prop.tag == "PROPERTY.REFERENCE":
+        return "reference"
+    return prop.get("TYPE") + ("[]" if prop.tag == "PROPERTY.ARRAY" else "")
+
+
 def instance_properties(instance):
     """name (lower case) -> (name, type, value) of an INSTANCE element."""
     properties = {}
     for prop in instance:
         if prop.tag in ("PROPERTY", "PROPERTY.ARRAY", "PROPERTY.REFERENCE"):
-            kind = "reference" if prop.tag == "PROPERTY.REFERENCE" else prop.get("TYPE")
-            properties[prop.get("NAME").lower()] = (prop.get("NAME"), kind, _value(prop))
+            properties[prop.get("NAME").lower()] = (prop.get("NAME"), _kind(prop), _value(prop))
     return properties
 
 
@@ -139,15 +145,19 @@ def single_instance(answer):
     return None if instance is None else instance_properties(instance)
 
 
-def class_of(answer):
-    """The superclass and the reference properties (name (lower case) ->
-    the class they refer to) of a GetClass answer's CLASS."""
-    found = parse(answer).find(".//IRETURNVALUE/CLASS")
-    if found is None:
-        return None, {}
-    references = {prop.get("NAME").lower(): prop.get("REFERENCECLASS")
-                  for prop in found.findall("PROPERTY.REFERENCE")}
-    return found.get("SUPERCLASS"), references
+class ClassDeclaration:
+    """What a GetClass answer declares: the superclass, the reference
+    properties (name (lower case) -> the class they refer to) and every
+    property's CIM type (name (lower case) -> type, "[]" after an array's)."""
+
+    def __init__(self, answer):
+        found = parse(answer).find(".//IRETURNVALUE/CLASS")
+        self.superclass = None if found is None else found.get("SUPERCLASS")
+        elements = [] if found is None else [prop for prop in found
+                                             if prop.tag in ("PROPERTY", "PROPERTY.ARRAY", "PROPERTY.REFERENCE")]
+        self.references = {prop.get("NAME").lower(): prop.get("REFERENCECLASS")
+                           for prop in elements if prop.tag == "PROPERTY.REFERENCE"}
+        self.types = {prop.get("NAME").lower(): _kind(prop) for prop in elements}
 
 
 def class_name_xml(name):

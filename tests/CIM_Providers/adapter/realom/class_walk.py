@@ -78,11 +78,10 @@ class Walker:
         return self.resolved[path] is True
 
     def get_class(self, namespace, cls):
-        """(superclass, reference properties) of the class, as the object
-        manager keeps it."""
+        """The class as the object manager keeps it (ClassDeclaration)."""
         key = (namespace.lower(), cls.lower())
         if key not in self.classes:
-            self.classes[key] = cim_paths.class_of(self._call(
+            self.classes[key] = cim_paths.ClassDeclaration(self._call(
                 namespace, "GetClass", f'<IPARAMVALUE NAME="ClassName">{cim_paths.class_name_xml(cls)}</IPARAMVALUE>'
                 '<IPARAMVALUE NAME="LocalOnly"><VALUE>FALSE</VALUE></IPARAMVALUE>'))
         return self.classes[key]
@@ -92,7 +91,7 @@ class Walker:
         found = []
         while cls and cls.lower() not in found:
             found.append(cls.lower())
-            cls = self.get_class(namespace, cls)[0]
+            cls = self.get_class(namespace, cls).superclass
         return found
 
     def associator_names(self, end, association, result_class=None, result_role=None):
@@ -178,7 +177,7 @@ class ClassWalk:
         """Each end's class is its reference's class or derives from it (an
         object manager that checks, as OpenPegasus does, answers nothing from
         an end that does not fit)."""
-        _, references = self.walker.get_class(self.namespace, self.cls)
+        references = self.walker.get_class(self.namespace, self.cls).references
         misfits = set()
         for _, properties in self.listed:
             for role, end in cim_paths.references_of(properties).items():
@@ -189,6 +188,23 @@ class ClassWalk:
                 elif wanted.lower() not in self.walker.lineage(end.namespace, end.class_name):
                     misfits.add(f"{role} {end.class_name} is no {wanted}")
         return not misfits, "; ".join(sorted(misfits)) or f"{len(references)} references fit"
+
+    def declared(self):
+        """Every property the instances carry is declared by the class, with
+        the type it has there (an object manager that keeps to its classes,
+        as OpenPegasus does, drops an undeclared property)."""
+        types = self.walker.get_class(self.namespace, self.cls).types
+        undeclared, retyped = set(), set()
+        for _, properties in self.listed:
+            for lower, (name, kind, _) in properties.items():
+                if lower not in types:
+                    undeclared.add(f"{kind} {name}")
+                elif types[lower] != kind:
+                    retyped.add(f"{name} is {kind}, declared {types[lower]}")
+        problems = ([f"undeclared: {', '.join(sorted(undeclared)[:6])}" + (f" and {len(undeclared) - 6} more"
+                                                                          if len(undeclared) > 6 else "")]
+                    if undeclared else []) + sorted(retyped)[:4]
+        return not problems, "; ".join(problems) or f"{len(types)} declared"
 
     def associations(self):
         """From each end to the far ends its instances pair it with."""
@@ -248,7 +264,7 @@ def walk_checks(registration_files, check_failed):
                 try:
                     passed, detail = getattr(current, {"names": "names_and_instances", "gets": "gets",
                                                        "associations": "associations",
-                                                       "fit": "fitting_ends"}[name])()
+                                                       "fit": "fitting_ends", "declared": "declared"}[name])()
                 except cim_paths.ElementTree.ParseError as error:
                     raise check_failed(f"an answer is no CIM-XML: {error}")
                 if not passed:
@@ -258,6 +274,8 @@ def walk_checks(registration_files, check_failed):
         checks.append((f"walk {namespace}:{cls}: EnumerateInstanceNames and EnumerateInstances agree",
                        step("names")))
         checks.append((f"walk {namespace}:{cls}: GetInstance of each path as enumerated", step("gets")))
+        checks.append((f"walk {namespace}:{cls}: every property it returns is declared with its type",
+                       step("declared")))
         if "association" in types:
             checks.append((f"walk {namespace}:{cls}: associators from each end, resolvable, both ways",
                            step("associations")))

@@ -3,7 +3,8 @@ files, so that a class added later is walked without a check of its own.
 
 For each class served as instances: EnumerateInstanceNames and
 EnumerateInstances give the same paths, each with its keys; GetInstance of
-each path gives the properties the enumeration gave. For each association
+each path gives the properties the enumeration gave; every property they
+carry is declared by the class with its type. For each association
 besides: from each end its instances name, AssociatorNames and Associators
 (the class named) give exactly the far ends those instances pair it with,
 so both directions agree, and GetInstance resolves every far end; and each
@@ -16,9 +17,6 @@ import cim_paths
 from cimxml import CimError
 
 WALKED_TYPES = ("instance", "association")
-# Properties whose value moves on its own between two requests.
-MOVING_PROPERTIES = {"timeofLastStateChange".lower(), "currentreading", "elapsedtime", "timesubmitted",
-                     "starttime", "percentcomplete", "lastupdatetime"}
 
 
 def registrations(files):
@@ -124,8 +122,7 @@ def _differences(listed, got):
     """The properties whose value differs between an enumeration and a get."""
     names = set(listed) | set(got)
     return sorted(listed.get(name, got.get(name))[0] for name in names
-                  if name not in MOVING_PROPERTIES and
-                  (listed.get(name, (0, 0, None))[2] != got.get(name, (0, 0, None))[2]))
+                  if listed.get(name, (0, 0, None))[2] != got.get(name, (0, 0, None))[2])
 
 
 class ClassWalk:

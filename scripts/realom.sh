@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Loads the provider's test builds (the test provider, the storage test
-# provider over simulated controllers, and the RAID provider's own event
-# manager and monitor over them) and the tiering provider (every shipped class)
-# beside them into a real CIM object manager (sfcb)
-# on loopback and drives them with a real CIM client (wbemcli), printing one
-# line per check and "realom: N passed, N failed" last.
+# Loads the RAID provider library (its real storage side, event manager and
+# monitor over simulated controllers), the tiering provider (every shipped
+# class) and the CMPI adapter's test provider into a real CIM object manager
+# (sfcb) on loopback and drives them with a real CIM client (wbemcli) and
+# CIM-XML requests, printing one line per check and
+# "realom: N passed, N failed" last.
 #
 # sfcb is built once per machine into a cache folder keyed by the checksums of
 # its sources (../shared/realom), the providers without sanitizers into
@@ -65,14 +65,14 @@ phase client install_client
 phase "provider configure" cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DSTOR_SANITIZE=OFF -DSTOR_TESTS=ON -DSTOR_FUZZ=OFF -DSTOR_DEBUG_LINES_ONLY="${STOR_DEBUG_LINES_ONLY:-OFF}"
 phase "provider build" cmake --build "$build" -j "${JOBS:-$(nproc)}" \
-  --target cmpi_test_provider cmpi_storage_test_provider rezsim_preload realom_basic_auth ostrimar_realom_provider \
-  kalvorin_realom_provider
+  --target cmpi_test_provider rezsim_preload realom_basic_auth ostrimar_realom_provider \
+  kalvorin_realom_provider realom_own_instance
 
 # The provider and the authentication exit, where sfcb is told to look.
 providers="$(cd "$build" && pwd)/tests/CIM_Providers/adapter"
 # The tiering provider's build for the real object manager.
 tiering_providers="$(cd "$build" && pwd)/tests/CIM_Providers/tvx/library"
-# The RAID provider's test build with its own event manager and monitor.
+# The RAID provider library.
 raid_providers="$(cd "$build" && pwd)/tests/CIM_Providers/kalvorin/realom"
 # The simulated tiering driver's library, through which the checks push
 # driver events.
@@ -80,12 +80,20 @@ tiering_driver="$(cd "$build" && pwd)/sim/jov/libjovioctl.so"
 # The controller simulator, preloaded into sfcb for the storage provider.
 simulator="$(cd "$build" && pwd)/sim/librezsim_preload.so"
 
+# sfcbd exits at start when any process's executable path contains "sfcbd"
+# (a system sfcb, another clone's run). Preloaded, this library makes that
+# check see only this installation's daemon; the checks start such a process
+# beside the run's to show it.
+own_instance="$providers/librealomowninstance.so"
+echo "sfcb: the daemon runs with $(basename "$own_instance") preloaded: another sfcbd on the machine does not stop it"
+
 # The checks stop sfcb themselves on SIGTERM or SIGINT; a signal to this
 # script is handed on to them.
 run_checks() {
   python3 tests/CIM_Providers/adapter/realom/realom_checks.py --prefix "$prefix" \
     --providers "$providers" --tiering-providers "$tiering_providers" \
-    --tiering-driver "$tiering_driver" --raid-providers "$raid_providers" --simulator-preload "$simulator" --run-dir "$build/run" --summary "$build/summary.txt" &
+    --tiering-driver "$tiering_driver" --raid-providers "$raid_providers" --simulator-preload "$simulator" \
+    --own-instance-preload "$own_instance" --run-dir "$build/run" --summary "$build/summary.txt" &
   checks_pid=$!
   trap 'kill -TERM "$checks_pid" 2>/dev/null' INT TERM
   local status=0

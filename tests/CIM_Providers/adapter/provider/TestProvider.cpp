@@ -4,6 +4,7 @@
 // cmpiTestScript().
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,14 +32,25 @@ TestProviderScript& script() {
   return the;
 }
 
-const char* kNs = "root/kyv/qel/smi_15";
+// The namespace of the paths and indications the provider makes: the
+// provider's namespace, or under a real object manager the one the test
+// classes are staged in (CMPI_TEST_NAMESPACE).
+// A plain pointer, with nothing to destroy: the event thread may still run
+// while the process ends.
+const char* providerNamespace() {
+  static const char* const chosen = [] {
+    const char* staged = std::getenv("CMPI_TEST_NAMESPACE");
+    return staged != nullptr && *staged != '\0' ? staged : "root/kyv/qel/smi_15";
+  }();
+  return chosen;
+}
 
 CIMProperty text(const std::string& name, const std::string& value, bool key = false) {
   return CIMProperty(name, CIMValue<std::string>(value, false, false), key, PDT_STRING, false);
 }
 
 CIMObjectPath pathOf(const std::string& className, const std::string& keyName, const std::string& key) {
-  return CIMObjectPath("", kNs, className, {text(keyName, key, true)});
+  return CIMObjectPath("", providerNamespace(), className, {text(keyName, key, true)});
 }
 
 CIMInstance instanceOf(const std::string& className, const std::string& keyName, const std::string& key) {
@@ -47,6 +59,24 @@ CIMInstance instanceOf(const std::string& className, const std::string& keyName,
   instance.setPath(path);
   instance.addProperty(text(keyName, key, true));
   return instance;
+}
+
+// The host classes' schema classes also key them by their creation class:
+// appended last, as the key a path carries after the instance's own.
+void addCreationClassName(CIMInstance& instance) {
+  const CIMProperty key = text("CreationClassName", instance.getClassName(), true);
+  instance.addProperty(key);
+  CIMObjectPath path = instance.getPath();
+  std::vector<CIMProperty> keys = path.getKeyBindings();
+  keys.push_back(key);
+  path.setKeyBindings(keys);
+  instance.setPath(path);
+}
+
+// Whether the path names the instance by the key that tells instances of
+// its class apart (the creation class may be left out or empty).
+bool namesInstance(const CIMObjectPath& path, const CIMInstance& instance, const std::string& keyName) {
+  return instance.getPath().getKey(keyName).equals(path.getKey(keyName));
 }
 
 void throwIfScripted() {
@@ -81,6 +111,7 @@ struct HostSystemPlugin : ReadOnlyPlugin {
         instance.addProperty(CIMProperty("Refs", CIMValue<CIMObjectPath>(std::vector<CIMObjectPath>{}, true, false),
                                          false, PDT_REFERENCE_ARRAY, false));
       }
+      addCreationClassName(instance);
       out.push_back(instance);
     }
     return out;
@@ -89,7 +120,7 @@ struct HostSystemPlugin : ReadOnlyPlugin {
     script().note("get " + describe(path.getKeyBindings()));
     throwIfScripted();
     for (CIMInstance& instance : all()) {
-      if (instance.getPath() == path) out.push_back(instance);
+      if (namesInstance(path, instance, "Name")) out.push_back(instance);
     }
   }
   void enumerateInstances(CIMObjectPath& path, std::vector<CIMInstance>& out, bool) override {
@@ -126,11 +157,20 @@ struct HostSystemPlugin : ReadOnlyPlugin {
 
 // The one package; its name answers as its instance does.
 struct PackagePlugin : ReadOnlyPlugin {
+  static CIMInstance package() {
+    CIMInstance instance = instanceOf("QEL_HostPhysicalPackage", "Tag", "pkg");
+    addCreationClassName(instance);
+    return instance;
+  }
+  void getCIMInstance(CIMObjectPath& path, std::vector<CIMInstance>& out) override {
+    CIMInstance instance = package();
+    if (namesInstance(path, instance, "Tag")) out.push_back(instance);
+  }
   void enumerateInstances(CIMObjectPath&, std::vector<CIMInstance>& out, bool) override {
-    out.push_back(instanceOf("QEL_HostPhysicalPackage", "Tag", "pkg"));
+    out.push_back(package());
   }
   void enumerateInstanceNames(CIMObjectPath&, std::vector<CIMObjectPath>& out) override {
-    out.push_back(pathOf("QEL_HostPhysicalPackage", "Tag", "pkg"));
+    out.push_back(package().getPath());
   }
 };
 
@@ -263,7 +303,7 @@ struct Gateway : StorageGateway {
   static void* deliverInALoop(void* self) {
     Gateway& gateway = *static_cast<Gateway*>(self);
     while (!gateway.stopping.load()) {
-      const bool delivered = FrameworkFacade::notify(alert(kNs));
+      const bool delivered = FrameworkFacade::notify(alert(providerNamespace()));
       script().notified.fetch_add(1);
       if (delivered) script().delivered.fetch_add(1);
       pauseBetweenIndications();

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""The provider's test build under a real CIM object manager (sfcb), driven
+"""The providers under a real CIM object manager (sfcb), driven
 by a real CIM client (wbemcli) on loopback.
 
     realom_checks.py --prefix SFCB_PREFIX --providers DIR --simulator-preload LIB --tiering-providers DIR
-                     --tiering-driver LIB --raid-providers DIR --run-dir DIR
+                     --tiering-driver LIB --raid-providers DIR --own-instance-preload LIB --run-dir DIR
 
 Stages the provider's classes, starts sfcbd, runs the checks of the table
 (one line each), stops sfcbd also when a check fails or the run is
@@ -21,10 +21,13 @@ import time
 sys.dont_write_bytecode = True  # no cache files in the source tree
 import cimxml  # noqa: E402
 from sfcb_run import (SfcbRun, TIERING_PROVIDER_LIBRARY, TIERING_INDICATION_NAMESPACE,  # noqa: E402
-                      RAID_EVENTS_NAMESPACE)
+                      TEST_NAMESPACE, PROVIDER_LIBRARIES)
 from tiering_driver import TieringDriver  # noqa: E402
 from block_services_checks import block_services_checks  # noqa: E402
 from sparing_checks import sparing_checks  # noqa: E402
+from class_walk import walk_checks  # noqa: E402
+from discovery_checks import discovery_checks  # noqa: E402
+from stop_under_load import stop_under_load_check  # noqa: E402
 
 NAMESPACE = "root/kyv/qel/smi_15"
 TIERING_NAMESPACE = "root/kyv/tvx/smi_15"
@@ -35,7 +38,7 @@ HOST_SYSTEM = "QEL_HostComputerSystem"
 ALERT = "QEL_AlertIndication"
 # The served classes and the instances the test provider answers for each.
 SERVED_CLASSES = [(HOST_SYSTEM, 3), ("QEL_HostPhysicalPackage", 1), ("QEL_HostComputerSystemPackage", 0)]
-# The storage test provider's controller view over the two simulated
+# The RAID provider's controller view over the two simulated
 # controllers.
 CONTROLLER_VIEW = "QEL_ControllerView"
 CONTROLLER_NAMES = ["qelController_0", "qelController_1"]
@@ -53,7 +56,7 @@ STORAGE_VIEWS = [("QEL_DiskDriveView", 8, 'CreationClassName="QEL_DiskDrive"'),
                  ("QEL_PrimordialFixedStorageSettings", 18, 'InstanceID="'),
                  ("QEL_ConcreteJob", 0, 'InstanceID="'),
                  ("QEL_ClientService", 1, 'Name="QEL_ClientService"')]
-# The storage test provider's own profile, controller, capabilities and
+# The RAID provider's own profile, controller, capabilities and
 # event classes, with the instances each answers over the two
 # simulated controllers, and whether a get by each enumerated path is tried
 # (the association paths hold references).
@@ -102,14 +105,15 @@ POOL_CLASSES = [("QEL_StorageConfigurationService", 2), ("QEL_PrimordialStorageP
                 ("QEL_ConcreteGeneratedStorageSettings", 0), ("QEL_ConcreteFixedStorageSettings", 4),
                 ("QEL_VolumeStorageSetting", 5)]
 COMPUTER_SYSTEM = "QEL_ControllerComputerSystem"
-# The RAID provider's test build's association classes of the namespace
-# (provider "KalvorinSim"), over its own two simulated controllers: the
+# The RAID provider's view capabilities and conforms-to associations
+# (provider "KalvorinSim"), over the two simulated controllers: the
 # instances each answers and a text every association path carries.
 RAID_ASSOCIATIONS = [("QEL_ViewElementCapabilities", 2, "QELViewCapability"),
                      ("QEL_ControllerComputerSystemConformsToProfile", 2, "SNIA+HHRC+1.3.0"),
+                     ("QEL_PortControllerConformsToProfile", 2, "SNIA+HHRC+1.3.0"),
                      ("QEL_HostComputerSystemConformsToProfile", 1, "SNIA+BaseServer+1.0.0")]
 RAID_CACHE_FILL_SECONDS = 30
-# More of the RAID provider's test build's classes (provider "KalvorinSim"),
+# More of the RAID provider's classes (provider "KalvorinSim"),
 # with the instances each answers over its two simulated controllers, of
 # which only the rich one reports a connector map: the associations of the
 # rich controller's 4 SAS initiator ports and 13 PHYs (2 of them a port's
@@ -217,12 +221,10 @@ POOL_LEVEL_CHANGED = ((0x20A, "level of [Pool1] now [3]", 8, 10),
                       {"eventCode": "20", "eventType": "3", "Id": "8", "ActionId": "10",
                        "eventDesc": "Pool Pool1 level changed to 1"})
 SEQUENTIAL_REQUESTS = 2000
-# The RAID provider's test build with its own event manager and monitor: a
+# The RAID provider with its own event manager and monitor: a
 # verify it starts on logical drive 1 of the rich controller (pool 0_1) is
 # seen by the monitor as a verify started (307) on that drive.
 EVENT_INDICATION = "QEL_EventIndication"
-# What the subscriber selects (the registration file says why).
-EVENT_INDICATION_SUPERCLASS = "CIM_AlertIndication"
 VERIFIED_POOL = "0_1"
 VERIFY_STARTED = "307"
 VERIFIED_DRIVE = "0_2147483647_1_2147483647_2147483647"
@@ -271,16 +273,16 @@ class Context:
         expect(rc == 0, f"wbemcli {operation} failed: {err or rc}")
         return [line for line in out.splitlines() if line.strip()]
 
-    def instance_path(self, cls, name):
-        return f'{NAMESPACE}:{cls}.Name="{name}"'
+    def instance_path(self, cls, name, namespace=TEST_NAMESPACE):
+        return f'{namespace}:{cls}.Name="{name}"'
 
-    def full_instance_path(self, cls, name):
+    def full_instance_path(self, cls, name, namespace=TEST_NAMESPACE):
         # wbemcli's cm refuses a path with a single key.
-        return f'{NAMESPACE}:{cls}.CreationClassName="{cls}",Name="{name}"'
+        return f'{namespace}:{cls}.CreationClassName="{cls}",Name="{name}"'
 
     # --- indications -------------------------------------------------------
 
-    def subscribe(self, label, indication=ALERT, source_namespace=NAMESPACE):
+    def subscribe(self, label, indication=ALERT, source_namespace=TEST_NAMESPACE):
         client = self.client
         filter_name = client.create_instance(
             INTEROP, "CIM_IndicationFilter",
@@ -352,7 +354,7 @@ def enumerated(c, target, count):
 
 def enumerate_class(cls, count):
     def check(c):
-        enumerated(c, f"{NAMESPACE}:{cls}", count)
+        enumerated(c, f"{TEST_NAMESPACE}:{cls}", count)
         if c.provider_pid is None:
             pids = c.run.provider_pids()
             expect(len(pids) == 1, f"{len(pids)} provider processes after the first request")
@@ -363,7 +365,7 @@ def enumerate_class(cls, count):
 def wrong_password_refused(c):
     stranger = cimxml.Client(c.run.port, "root", "not-" + c.run.password)
     try:
-        stranger.enumerate_instance_names(NAMESPACE, HOST_SYSTEM)
+        stranger.enumerate_instance_names(TEST_NAMESPACE, HOST_SYSTEM)
     except cimxml.CimError as refusal:
         expect("HTTP 401" in str(refusal), f"refused with {refusal}, expected HTTP 401")
         return
@@ -373,7 +375,7 @@ def wrong_password_refused(c):
 
 
 def get_by_enumerated_path(c):
-    first = c.wbemcli_ok("ein", f"{NAMESPACE}:{HOST_SYSTEM}")[0]
+    first = c.wbemcli_ok("ein", f"{TEST_NAMESPACE}:{HOST_SYSTEM}")[0]
     path = first.split("/", 1)[1]
     found = c.wbemcli_ok("gi", path)
     key = re.search(r'Name="[^"]*"', first).group(0)
@@ -386,6 +388,9 @@ def controller_key(text):
 
 
 def enumerate_controllers(c):
+    # The first request starts the RAID provider, whose cache fills after.
+    eventually(lambda: len(c.wbemcli_ok("ein", f"{NAMESPACE}:{CONTROLLER_VIEW}")) == len(CONTROLLER_NAMES),
+               RAID_CACHE_FILL_SECONDS)
     names = c.wbemcli_ok("ein", f"{NAMESPACE}:{CONTROLLER_VIEW}")
     instances = c.wbemcli_ok("ei", f"{NAMESPACE}:{CONTROLLER_VIEW}")
     expect(sorted(map(controller_key, names)) == CONTROLLER_NAMES, f"names {names}, expected {CONTROLLER_NAMES}")
@@ -538,7 +543,7 @@ def raid_class_walk(cls, count, namespace=NAMESPACE):
 def capabilities_of_a_controller(c):
     # From a controller's computer system through the association class to
     # the one capabilities instance.
-    source = c.full_instance_path(COMPUTER_SYSTEM, "qelController_0")
+    source = c.full_instance_path(COMPUTER_SYSTEM, "qelController_0", NAMESPACE)
     ends = c.wbemcli_ok("ain", source, options=("-ac", "QEL_ViewElementCapabilities"))
     expect(len(ends) == 1 and 'InstanceID="QELViewCapability"' in ends[0], f"ain answered {ends}")
 
@@ -575,11 +580,12 @@ def call_controller(c, call):
     return c.wbemcli("cm", path, call)
 
 
-def routine_list(c):
+def routine_list_not_offered(c):
+    # The routine table's list is no method of the controller view: refused
+    # before anything runs.
     rc, out, err = call_controller(c, "getRoutineList")
-    expect(rc == 0, f"failed: {err or rc}")
-    expect(re.search(r"getRoutineList:\s*0\b", out) is not None, f"answered {out[:200]!r}")
-    expect("AddDriveToVandrellPool" in out and "upgradeSATADriveMicrocode" in out, f"no routine list in {out[:300]!r}")
+    expect(rc != 0 and "(1)" in err, f"answered rc {rc}: {err or out[:200]}")
+    expect(f"Method getRoutineList not supported on {CONTROLLER_VIEW}." in raid_log(c), "not refused as not offered")
 
 
 def routine_refused(c):
@@ -679,9 +685,9 @@ def sequential_requests(c):
         for i in range(SEQUENTIAL_REQUESTS):
             try:
                 if i % 2:
-                    c.client.enumerate_instance_names(NAMESPACE, HOST_SYSTEM)
+                    c.client.enumerate_instance_names(TEST_NAMESPACE, HOST_SYSTEM)
                 else:
-                    c.client.get_instance(NAMESPACE, host)
+                    c.client.get_instance(TEST_NAMESPACE, host)
             except (cimxml.CimError, OSError) as error:
                 raise CheckFailed(f"request {i + 1} of {SEQUENTIAL_REQUESTS}: {error}")
     finally:
@@ -921,11 +927,11 @@ def verify_started_reaches_subscription(c):
     """A subscriber of the RAID provider's alert indications; a client
     starts a verify through the pool view; the real monitor sees it start
     and exactly one indication of it, naming the logical drive, arrives."""
-    c.subscribe("raid-events", EVENT_INDICATION_SUPERCLASS, RAID_EVENTS_NAMESPACE)
+    c.subscribe("raid-events", EVENT_INDICATION, NAMESPACE)
     try:
         time.sleep(MONITOR_START_SECONDS)
         pool = cimxml.instance_name("QEL_ConcreteStoragePoolView", {"SPInstanceID": VERIFIED_POOL})
-        returned, _ = c.client.invoke_method(RAID_EVENTS_NAMESPACE, pool, "VerifyVD",
+        returned, _ = c.client.invoke_method(NAMESPACE, pool, "VerifyVD",
                                              cimxml.param_value("bFix", "boolean", "false"))
         expect(returned == "0", f"VerifyVD answered {returned}")
 
@@ -967,21 +973,17 @@ def new_subscription_after_removal(c):
     expect(c.wait_for_more("third"), f"no {ALERT} within {WAIT_SECONDS} s")
 
 
-def stop_while_delivering(c):
-    c.client.close()
-    expect(c.run.provider_pids() == [c.provider_pid], "the provider process is not running before the stop")
-    # The stop goes ahead without deliveries too, so that its own faults show.
-    problems = [] if c.wait_for_more("third") else ["no indications flowing before the stop"]
-    left = c.run.terminate(15)
-    if left:
-        problems.append(f"processes {left} still running 15 s after TERM")
-    crashes = c.run.crash_lines()
-    if crashes:
-        problems.append(f"the log shows {crashes[:2]}")
-    expect(not problems, "; ".join(problems))
+def beside_other_daemon(c):
+    run = c.run
+    expect(run.process.poll() is None, "the run's sfcbd ended")
+    expect(run.other_daemon is not None and run.other_daemon.poll() is None, "the other sfcbd process ended")
+    others = run.other_daemons()
+    expect(run.other_daemon.pid in others, f"sfcbd processes beside the run's: {others}, "
+                                           f"without the one started ({run.other_daemon.pid})")
 
 
 CHECKS = [
+    ("the run's sfcbd runs beside another process whose executable path contains sfcbd", beside_other_daemon),
     *[(f"enumerate names and instances of {cls}", enumerate_class(cls, n)) for cls, n in SERVED_CLASSES],
     (f"enumerate names and instances of {CONTROLLER_VIEW}: {', '.join(CONTROLLER_NAMES)}", enumerate_controllers),
     (f"get each {CONTROLLER_VIEW} by its enumerated path", get_controller_by_enumerated_path),
@@ -1008,8 +1010,8 @@ CHECKS = [
       for cls, n in RAID_DRIVE_ASSOCIATIONS + RAID_PORT_ASSOCIATIONS + RAID_EXTENT_CLASSES + RAID_VIEW_CLASSES + RAID_HARDWARE_ASSOCIATIONS
       + RAID_PART_ASSOCIATIONS],
     *sparing_checks(NAMESPACE, raid_class_walk, raid_log, expect, PLAIN_USER),
-    *[(f"the RAID provider's {RAID_EVENTS_NAMESPACE}:{cls}: names and instances ({n}); the first got back",
-       raid_class_walk(cls, n, RAID_EVENTS_NAMESPACE)) for cls, n in RAID_FLATTENED_VIEWS],
+    *[(f"the RAID provider's {cls}: names and instances ({n}); the first got back",
+       raid_class_walk(cls, n)) for cls, n in RAID_FLATTENED_VIEWS],
     ("ain from a controller's computer system through QEL_ViewElementCapabilities answers the capabilities",
      capabilities_of_a_controller),
     (f"{COMPUTER_SYSTEM}'s Rescan reaches the routine table, rescan is not offered", computer_system_rescan),
@@ -1018,7 +1020,7 @@ CHECKS = [
     ("method as root answers 0", method_as("root", 0, "")),
     ("method as a plain user is refused", method_as(PLAIN_USER, 2, "is not a member of Administrator/root")),
     ("modify without a property list", modify_without_property_list),
-    (f"{CONTROLLER_VIEW}'s getRoutineList answers the routine names", routine_list),
+    (f"{CONTROLLER_VIEW} does not offer the routine table's getRoutineList", routine_list_not_offered),
     (f"{CONTROLLER_VIEW}'s InitVD without a logical drive's key is refused", routine_refused),
     (f"{CONTROLLER_VIEW}'s createFile makes an empty staged file, GetFile reads it and refuses /etc/passwd",
      staged_file_read_back),
@@ -1062,12 +1064,25 @@ CHECKS = [
      tiering_event_after_all_unsubscribed),
     (f"{CONTROLLER_VIEW}'s DeleteVD deletes a logical drive once", delete_logical_drive),
     ("the same provider process throughout", same_provider_process),
-    ("stop while delivering: no hang, no crash", stop_while_delivering),
+    ("stop while delivering and 8 clients send requests: every provider process ends within 10 s, no crash",
+     stop_under_load_check([(TEST_NAMESPACE, HOST_SYSTEM), (NAMESPACE, CONTROLLER_VIEW),
+                            (NAMESPACE, "QEL_ViewElementCapabilities"), (TIERING_NAMESPACE, TIERING_DEVICE)],
+                           len(PROVIDER_LIBRARIES), eventually, expect)),
 ]
 
 
-def run_checks(context, tally):
-    for name, check in CHECKS:
+# The walk of every staged class and the discovery go after the table's
+# class checks, which wait for the providers' caches to fill.
+WALK_BEFORE = "a wrong password is refused"
+
+
+def with_walk(checks, registration_files):
+    at = next(index for index, (name, _) in enumerate(checks) if name == WALK_BEFORE)
+    return checks[:at] + walk_checks(registration_files, CheckFailed) + discovery_checks(CheckFailed) + checks[at:]
+
+
+def run_checks(context, tally, checks):
+    for name, check in checks:
         started = time.monotonic()
         try:
             check(context)
@@ -1086,7 +1101,9 @@ def main():
     parser.add_argument("--simulator-preload", required=True, help="the controller simulator's preload library")
     parser.add_argument("--tiering-providers", required=True, help="folder of the tiering provider's build")
     parser.add_argument("--tiering-driver", required=True, help="the simulated tiering driver's library")
-    parser.add_argument("--raid-providers", required=True, help="folder of the RAID provider's test build")
+    parser.add_argument("--raid-providers", required=True, help="folder of the RAID provider library")
+    parser.add_argument("--own-instance-preload", required=True,
+                        help="the library that keeps another sfcbd on the machine from stopping the run's")
     parser.add_argument("--run-dir", required=True, help="folder for this run (emptied first)")
     parser.add_argument("--summary", help="file to write the closing line to")
     args = parser.parse_args()
@@ -1102,14 +1119,20 @@ def main():
     raid_catalogue = os.path.join(source_root, "CIM_Providers", "monitor", "RaidNLS.properties")
     run = SfcbRun(args.prefix, os.path.abspath(args.run_dir), os.path.abspath(args.providers), fixtures, NAMESPACE,
                   os.path.abspath(args.simulator_preload), os.path.abspath(args.tiering_providers),
-                  tiering_fixtures, os.path.abspath(args.raid_providers), raid_catalogue)
+                  tiering_fixtures, os.path.abspath(args.raid_providers), raid_catalogue,
+                  os.path.abspath(args.own_instance_preload))
     tally = {"passed": 0, "failed": 0}
     try:
         run.prepare()
+        other = run.start_other_daemon()
         run.start(ALERT_INTERVAL_MS)
+        print(f"sfcbd: started with {os.path.basename(args.own_instance_preload)} preloaded, so that its "
+              f"start-up check for a running sfcbd sees only {os.path.join(args.prefix, 'sbin/sfcbd')}; "
+              f"other sfcbd processes on the machine: {run.other_daemons()} (the run's stand-in {other} "
+              "among them)", flush=True)
         context = Context(run, TieringDriver(os.path.abspath(args.tiering_driver), run.test_root))
         try:
-            run_checks(context, tally)
+            run_checks(context, tally, with_walk(CHECKS, run.registration_files()))
         finally:
             context.listener.close()
     except (RuntimeError, OSError, subprocess.SubprocessError) as error:

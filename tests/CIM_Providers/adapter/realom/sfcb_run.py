@@ -15,18 +15,25 @@ import time
 
 PROVIDER_LIBRARY = "libcmpi_test_provider.so"
 TIERING_PROVIDER_LIBRARY = "libostrimar_realom_provider.so"
+# Every provider library the run loads.
+RAID_PROVIDER_LIBRARY = "libkalvorin_realom_provider.so"
+PROVIDER_LIBRARIES = (PROVIDER_LIBRARY, TIERING_PROVIDER_LIBRARY, RAID_PROVIDER_LIBRARY)
 TIERING_NAMESPACE = "root/kyv/tvx/smi_15"
 # The namespace the tiering provider names in the indications it sends,
 # and where its registration puts the indication class. sfcb keeps the
 # classes of that namespace in its interop namespace.
 TIERING_INDICATION_NAMESPACE = "root/PG_InterOp"
 INTEROP_NAMESPACE = "root/interop"
-# The staged classes: the test provider's, and the storage test provider's
-# (the real storage gateway and cache over simulated controllers), in the
-# run's namespace; the tiering provider's in its own, and its
-# indication class where sfcb looks it up. A registration file is staged
-# once.
-FIXTURES = [("TestProvider.reg", "TestProvider.mof"), ("StorageProvider.reg", "StorageProvider.mof"),
+# The CMPI test provider's classes, in a namespace of their own.
+TEST_NAMESPACE = "root/kyv/qel/test"
+# The staged classes: the RAID provider's (its real storage side, event
+# manager and monitor over simulated controllers) in the run's namespace,
+# and its conforms-to associations and profiles also in the interop
+# namespace; the test provider's in its own; the tiering provider's in its
+# own, and its indication class where sfcb looks it up. A registration
+# file is staged once.
+FIXTURES = [("StorageProvider.reg", "StorageProvider.mof"), ("KalvorinHost.reg", "KalvorinHost.mof"),
+            (None, "KalvorinConformsToProfile.mof"),
             ("HhrProvider.reg", "HhrProvider.mof"), ("HardwareProvider.reg", "HardwareProvider.mof"),
             ("PoolProvider.reg", "PoolProvider.mof"), ("KalvorinAssociations.reg", "KalvorinAssociations.mof"),
             ("JobProvider.reg", "JobProvider.mof"), ("BlockServicesAssociations.reg", "BlockServicesAssociations.mof"),
@@ -36,13 +43,11 @@ FIXTURES = [("TestProvider.reg", "TestProvider.mof"), ("StorageProvider.reg", "S
             ("KalvorinHardwareAssociations.reg", "KalvorinHardwareAssociations.mof"),
             ("KalvorinPartAssociations.reg", "KalvorinPartAssociations.mof"),
             ("KalvorinSparing.reg", "KalvorinSparing.mof")]
-# The storage test provider's profile classes, in the interop namespace.
-INTEROP_FIXTURES = [(INTEROP_NAMESPACE, "HhrInterop.reg", "HhrInterop.mof")]
-# The RAID provider's test build (its real event manager and monitor), in a
-# namespace of its own.
-RAID_EVENTS_NAMESPACE = "root/kyv/qel/monitored"
-RAID_EVENTS_FIXTURES = [(RAID_EVENTS_NAMESPACE, "KalvorinProvider.reg", "KalvorinProvider.mof"),
-                        (RAID_EVENTS_NAMESPACE, "KalvorinFlattenedViews.reg", "KalvorinFlattenedViews.mof")]
+# The RAID provider's profile classes and the registration of its conforms-to
+# associations in both namespaces, and the test provider's classes.
+OTHER_FIXTURES = [(INTEROP_NAMESPACE, "HhrInterop.reg", "HhrInterop.mof"),
+                  (INTEROP_NAMESPACE, "KalvorinConformsToProfile.reg", "KalvorinConformsToProfile.mof"),
+                  (TEST_NAMESPACE, "TestProvider.reg", "TestProvider.mof")]
 TIERING_FIXTURES = [(TIERING_NAMESPACE, "OstrimarRealomProvider.reg", "OstrimarRealomProvider.mof"),
                     (INTEROP_NAMESPACE, None, "OstrimarTestIndication.mof")]
 # The tiering provider's event descriptions, read from usr/Brevlan under
@@ -110,9 +115,12 @@ def maps_library(pid, library):
 
 class SfcbRun:
     def __init__(self, prefix, run_dir, providers_dir, fixtures_dir, namespace, simulator_preload,
-                 tiering_providers_dir, tiering_fixtures_dir, raid_providers_dir, raid_catalogue):
+                 tiering_providers_dir, tiering_fixtures_dir, raid_providers_dir, raid_catalogue,
+                 own_instance_preload):
         self.prefix = prefix
         self.simulator_preload = simulator_preload
+        self.own_instance_preload = own_instance_preload
+        self.other_daemon = None
         self.run_dir = run_dir
         self.providers_dir = providers_dir
         self.fixtures_dir = fixtures_dir
@@ -141,15 +149,23 @@ class SfcbRun:
         if done.returncode != 0:
             raise RuntimeError(f"{os.path.basename(args[0])} failed: {(done.stderr or done.stdout).strip()[-400:]}")
 
+    def staged(self):
+        """(namespace, folder, registration file or None, MOF file) of each
+        staged fixture."""
+        staged = [(self.namespace, self.fixtures_dir, registration, mof) for registration, mof in FIXTURES]
+        staged += [(namespace, self.fixtures_dir, registration, mof)
+                   for namespace, registration, mof in OTHER_FIXTURES]
+        staged += [(namespace, self.tiering_fixtures_dir, registration, mof)
+                   for namespace, registration, mof in TIERING_FIXTURES]
+        return staged
+
+    def registration_files(self):
+        return [os.path.join(folder, registration) for _, folder, registration, _ in self.staged() if registration]
+
     def _stage_classes(self):
         stage = os.path.join(self.run_dir, "stage")
         shutil.copytree(os.path.join(self.prefix, "var/lib/sfcb/stage"), stage)
-        staged = [(self.namespace, self.fixtures_dir, registration, mof) for registration, mof in FIXTURES]
-        staged += [(namespace, self.fixtures_dir, registration, mof)
-                   for namespace, registration, mof in INTEROP_FIXTURES + RAID_EVENTS_FIXTURES]
-        staged += [(namespace, self.tiering_fixtures_dir, registration, mof)
-                   for namespace, registration, mof in TIERING_FIXTURES]
-        for namespace, folder, registration, mof in staged:
+        for namespace, folder, registration, mof in self.staged():
             registration_option = ["-r", os.path.join(folder, registration)] if registration else []
             self._tool(os.path.join(self.prefix, "bin/sfcbstage"), "-s", stage, "-n", namespace,
                        *registration_option, os.path.join(folder, mof))
@@ -211,6 +227,32 @@ class SfcbRun:
 
     # --- start and stop ----------------------------------------------------
 
+    def start_other_daemon(self):
+        """A process whose executable path contains "sfcbd", as a system sfcb
+        or another clone's run would be, beside the run's daemon."""
+        folder = os.path.join(self.run_dir, "other", "sfcbd")
+        os.makedirs(folder)
+        executable = os.path.join(folder, "sfcbd")
+        shutil.copy(shutil.which("sleep"), executable)
+        self.other_daemon = subprocess.Popen([executable, "3600"], stdin=subprocess.DEVNULL,
+                                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                             start_new_session=True)
+        return self.other_daemon.pid
+
+    def other_daemons(self):
+        """Processes other than the run's whose executable path contains
+        "sfcbd"."""
+        own = set(self.members())
+        found = []
+        for entry in os.listdir("/proc"):
+            if entry.isdigit() and int(entry) not in own:
+                try:
+                    if "sfcbd" in os.readlink(f"/proc/{entry}/exe"):
+                        found.append(int(entry))
+                except OSError:
+                    continue
+        return sorted(found)
+
     def start(self, alert_interval_ms):
         env = dict(os.environ)
         env.update({
@@ -223,9 +265,14 @@ class SfcbRun:
             # The controller simulator installs itself in sfcbd before it
             # forks its provider processes, and serves the storage library
             # there; it reads its scenario under this root.
-            "LD_PRELOAD": self.simulator_preload,
+            # The other preload makes sfcbd's start-up check for a running
+            # sfcbd look at its own installation's executable only.
+            "LD_PRELOAD": f"{self.simulator_preload} {self.own_instance_preload}",
             "REZSIM_ROOT": self.test_root,
             "CMPI_TEST_ALERT_INTERVAL_MS": str(alert_interval_ms),
+            # The test provider's paths and indications name the namespace
+            # its classes are staged in.
+            "CMPI_TEST_NAMESPACE": TEST_NAMESPACE,
             # The simulated tiering driver that the tiering provider's test
             # build reaches keeps its state here, which also roots the
             # tiering library's fixed paths.
@@ -253,6 +300,14 @@ class SfcbRun:
     def provider_pids(self, library=PROVIDER_LIBRARY):
         return [pid for pid in self.members() if maps_library(pid, library)]
 
+    def all_provider_pids(self):
+        return [pid for pid in self.members() if any(maps_library(pid, library) for library in PROVIDER_LIBRARIES)]
+
+    def send_stop(self):
+        """TERM to sfcbd, without waiting."""
+        if self.process is not None and self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+
     def terminate(self, grace_seconds):
         """TERM to sfcbd; the processes of its session still there after the
         grace time (none when it stopped cleanly)."""
@@ -270,7 +325,11 @@ class SfcbRun:
 
     def stop(self):
         """Ends the run whatever state it is in: TERM, then KILL to what is
-        left of sfcbd's session."""
+        left of sfcbd's session; and the other daemon the run started."""
+        if self.other_daemon is not None:
+            self.other_daemon.kill()
+            self.other_daemon.wait()
+            self.other_daemon = None
         if self.process is None:
             return
         for pid in self.terminate(10):

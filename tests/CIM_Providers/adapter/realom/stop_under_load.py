@@ -1,0 +1,94 @@
+"""A stop of sfcb while clients keep sending requests to every provider of
+the run: each provider process must end within its grace time and no
+process may log a crash. sfcb's own processes may linger after TERM; that
+is sfcb's behaviour, recorded in the check's line, not tested."""
+import threading
+import time
+
+import cimxml
+
+CLIENTS = 8
+PROVIDER_GRACE_SECONDS = 10
+# Requests each client has answered before the stop: all four providers
+# busy, whatever the machine's speed.
+ANSWERS_BEFORE_STOP = 3
+LOAD_START_SECONDS = 120
+
+
+def alive(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
+class Load:
+    """`CLIENTS` threads, each with a connection of its own, enumerating the
+    targets' instance names in turn until stopped."""
+
+    def __init__(self, port, password, targets):
+        self.stopping = threading.Event()
+        self.answers = [0] * CLIENTS
+        self.threads = [threading.Thread(target=self._send, args=(index, port, password, targets), daemon=True)
+                        for index in range(CLIENTS)]
+
+    def _send(self, index, port, password, targets):
+        client = cimxml.Client(port, "root", password, timeout=15)
+        turn = index
+        try:
+            while not self.stopping.is_set():
+                namespace, cls = targets[turn % len(targets)]
+                turn += 1
+                try:
+                    client.enumerate_instance_names(namespace, cls)
+                    self.answers[index] += 1
+                except (cimxml.CimError, OSError):
+                    # Refused or cut off by the stop: go on sending.
+                    client.close()
+                    time.sleep(0.05)
+        finally:
+            client.close()
+
+    def start(self):
+        for thread in self.threads:
+            thread.start()
+
+    def every_client_answered(self, count):
+        return min(self.answers) >= count
+
+    def stop(self):
+        self.stopping.set()
+        for thread in self.threads:
+            thread.join(30)
+
+
+def stop_under_load_check(targets, providers_expected, eventually, expect):
+    def check(c):
+        c.client.close()
+        problems = [] if c.wait_for_more("third") else ["no indications flowing before the stop"]
+        load = Load(c.run.port, c.run.password, targets)
+        load.start()
+        try:
+            expect(eventually(lambda: load.every_client_answered(ANSWERS_BEFORE_STOP), LOAD_START_SECONDS),
+                   f"the {CLIENTS} clients were not all answered before the stop: {load.answers}")
+            providers = c.run.all_provider_pids()
+            expect(len(providers) == providers_expected,
+                   f"{len(providers)} provider processes under load, expected {providers_expected}")
+            c.run.send_stop()
+            started = time.monotonic()
+            ended = eventually(lambda: not any(alive(pid) for pid in providers), PROVIDER_GRACE_SECONDS)
+            took = time.monotonic() - started
+        finally:
+            load.stop()
+        if not ended:
+            problems.append(f"provider processes {[pid for pid in providers if alive(pid)]} still running "
+                            f"{PROVIDER_GRACE_SECONDS} s after TERM")
+        crashes = c.run.crash_lines()
+        if crashes:
+            problems.append(f"the log shows {crashes[:2]}")
+        expect(not problems, "; ".join(problems))
+        lingering = c.run.members()
+        print(f"  the {len(providers)} provider processes ended {took:.1f} s after TERM; sfcb processes still "
+              f"running then: {len(lingering)}", flush=True)
+    return check

@@ -40,7 +40,7 @@ CIMObjectPath TvxMethodClass::withIdKey(const CIMObjectPath& path, const char* i
   std::vector<CIMInstance> all;
   enumerateInstances(request, all, false);
   for (const CIMInstance& instance : all) {
-    if (!pathNames(path, instance.getPath())) continue;
+    if (!keysNameInstance(path.keys(), instance.getPath().keys())) continue;
     const CIMProperty* id = instance.findPropertyByName(idKey);
     if (id == nullptr) break;
     CIMProperty idAsKey = *id;

@@ -450,17 +450,15 @@ TEST_F(OstrimarClasses, BadClientRequests) {
       {"unknown method", invoke("root", service, "getRoutineList", {}), CMPI_RC_ERR_FAILED, 1, "", 0},
       {"method of no class", invoke("root", b.newPath(kNs, "TVX_LogicalDevice"), "FlushVirtualVolume", {volumeId(20)}),
        CMPI_RC_ERR_FAILED, 1, "", 0},
-      // A method on a path that names no instance reaches no class.
+      // A method of the service on a path that names no service runs nothing.
       {"tier service of another name",
        invoke("root",
               b.newPath(kNs, "TVX_TierService",
                         {{"CreationClassName", b.text("TVX_TierService")}, {"Name", b.text("nosuch")}}),
               "FlushVirtualVolume", {volumeId(20)}),
        CMPI_RC_ERR_NOT_FOUND, -1, "", 0},
-      // An enumerated pool's path has no "VirtualPoolId" key; the pool is
-      // looked up (the driver's reads) before the class answers.
-      {"keyless member query", invoke("root", pool, "GetVirtualPoolMembers", {}), CMPI_RC_ERR_FAILED, 4, "",
-       kPoolLookupReads},
+      // An enumerated pool's path has no "VirtualPoolId" key.
+      {"keyless member query", invoke("root", pool, "GetVirtualPoolMembers", {}), CMPI_RC_ERR_FAILED, 4, "", 0},
       // A modification is made only of the instance the path names, looked
       // up first; the classes take none, and a key never changes.
       {"modify",

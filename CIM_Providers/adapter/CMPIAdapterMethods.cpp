@@ -29,10 +29,13 @@ bool acceptedReturnValue(uint32_t value) {
   return value == 0 || value == 5 || value == 6 || value == 24 || value == 25 || providerMethodReturnValue(value);
 }
 
-// A method on a path that names no instance is answered "not found" (the
-// status, with no return value) before the class runs it; false then.
+// A method of a class that needs its instance, on a path that names none,
+// is answered "not found" (the status, with no return value) before the
+// class runs it; false then.
 bool namesAnInstance(FrameworkFacade& facade, const CIMObjectPath& request, const CMPIBroker* broker,
                      CMPIStatus* status) {
+  const fwf::AbstractProviderPlugin* plugin = facade.getPlugIn(request.getClassName());
+  if (plugin == nullptr || !plugin->methodsNeedTheirInstance()) return true;
   try {
     refuseMethodWithoutInstance(facade, request);
     return true;

@@ -2,8 +2,8 @@
 // The instance a client's request names, as the entry layer decides it for
 // every class: GetInstance answers the one instance whose own keys are
 // exactly the request's, ModifyInstance changes only such an instance and
-// only properties it has, and an extrinsic method on a path that names no
-// instance is refused before the class sees it.
+// only properties it has, and an extrinsic method of a class that needs its
+// instance, on a path that names none, is refused before the class sees it.
 #include <string>
 #include <vector>
 

@@ -45,6 +45,7 @@ class TVX_TierService : public TvxMethodClass {
   void enumerateInstances(CIMObjectPath& path, std::vector<CIMInstance>& out, bool flag) override;
   uint32_t invokeMethod(const CIMObjectPath& path, const std::string& methodName, const CIMMethodParam& in,
                         CIMMethodParam& out) override;
+  bool methodsNeedTheirInstance() const override { return true; }
 };
 
 class TVX_LogicalDevices : public TvxInstanceClass {

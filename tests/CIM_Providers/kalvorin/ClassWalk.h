@@ -79,8 +79,10 @@ class ClassWalk : public Host {
     SimResult* result = broker->newResult();
     const CMPIStatus status =
         mis.instance->ft->getInstance(mis.instance, broker->newContext(), &result->face, path, nullptr);
-    EXPECT_EQ(status.rc, CMPI_RC_OK);
-    return result->ofKind("instance");
+    // The instance the path names, or none and "not found".
+    const std::vector<std::string> found = result->ofKind("instance");
+    EXPECT_EQ(status.rc, found.empty() ? CMPI_RC_ERR_NOT_FOUND : CMPI_RC_OK);
+    return found;
   }
   static std::vector<std::string> associatorNames(CMPIObjectPath* source, const char* association,
                                                   const char* resultClass = nullptr, const char* role = nullptr,

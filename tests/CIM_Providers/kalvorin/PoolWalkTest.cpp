@@ -182,7 +182,7 @@ TEST_F(PoolWalk, SizesNamesAndSettingsOfTheControllers) {
 
 // ModifyInstance, with every property or with a list, changes nothing: the
 // pools, volumes and concrete fixed settings refuse it as not supported, the
-// stored settings as failed.
+// stored settings as a change they do not take (invalid parameter).
 TEST_F(PoolWalk, ModificationsChangeNothing) {
   struct Case {
     CMPIObjectPath* path;
@@ -193,7 +193,8 @@ TEST_F(PoolWalk, ModificationsChangeNothing) {
       {byInstanceId("QEL_ConcreteStoragePool", "0_0"), "ElementName", CMPI_RC_ERR_NOT_SUPPORTED},
       {pathOf(names("QEL_StorageVolume").front()), "ElementName", CMPI_RC_ERR_NOT_SUPPORTED},
       {byInstanceId("QEL_ConcreteFixedStorageSettings", "0_0"), "ChangeableType", CMPI_RC_ERR_NOT_SUPPORTED},
-      {byInstanceId("QEL_PrimordialFixedStorageSettings", "0_RAID_5"), "ChangeableType", CMPI_RC_ERR_FAILED},
+      {byInstanceId("QEL_PrimordialFixedStorageSettings", "0_RAID_5"), "ChangeableType",
+       CMPI_RC_ERR_INVALID_PARAMETER},
   };
   for (const Case& c : cases) {
     const std::string before = got(c.path).front();
@@ -209,9 +210,10 @@ TEST_F(PoolWalk, ModificationsChangeNothing) {
                                                                  &result->face, c.path, changed,
                                                                  withList ? list : nullptr);
       EXPECT_EQ(status.rc, c.rc);
-      if (c.rc == CMPI_RC_ERR_FAILED) {
+      if (c.rc == CMPI_RC_ERR_INVALID_PARAMETER) {
         ASSERT_NE(status.msg, nullptr);
-        EXPECT_STREQ(status.msg->ft->getCharPtr(status.msg, nullptr), "Modify Instance Failed");
+        EXPECT_STREQ(status.msg->ft->getCharPtr(status.msg, nullptr),
+                     "QEL_PrimordialFixedStorageSettings takes no such change");
       }
       EXPECT_EQ(got(c.path).front(), before);
     }

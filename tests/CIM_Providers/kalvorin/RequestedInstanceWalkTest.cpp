@@ -78,8 +78,9 @@ TEST_F(RequestedInstanceWalk, ModificationsOfKeysReadOnlyOrUnknownPropertiesAreR
   }
 }
 
-// A method on a path that names no instance is not found, and reaches no
-// class; the same method on the instance's own path runs.
+// A service's method on a path that names no service is not found and runs
+// nothing; a class that finds the element of the path itself answers an
+// unknown one with its own refusal.
 TEST_F(RequestedInstanceWalk, MethodsOnAPathOfNoInstanceAreNotFound) {
   ASSERT_TRUE(storageSideIsUp());
   const auto spareService = [](const std::string& n) {
@@ -98,8 +99,8 @@ TEST_F(RequestedInstanceWalk, MethodsOnAPathOfNoInstanceAreNotFound) {
   EXPECT_EQ(absentService.rc, CMPI_RC_ERR_NOT_FOUND);
   EXPECT_EQ(absentService.events, std::vector<std::string>{});
   const Answer absentController = invoke(controller("qelController_7"), "Rescan", broker->newArgs());
-  EXPECT_EQ(absentController.rc, CMPI_RC_ERR_NOT_FOUND);
-  EXPECT_EQ(absentController.events, std::vector<std::string>{});
+  EXPECT_EQ(absentController.rc, CMPI_RC_ERR_FAILED);
+  EXPECT_EQ(absentController.events, (std::vector<std::string>{"data uint32=1", "done"}));
   const Answer present = invoke(controller("qelController_0"), "Rescan", broker->newArgs());
   EXPECT_EQ(present.rc, CMPI_RC_OK);
   EXPECT_EQ(present.events, (std::vector<std::string>{"data uint32=0", "done"}));

@@ -22,9 +22,10 @@ TEST_F(SimpleVolumeNames, TheVolumeSettingSaysRaidSimpleVolume) {
   ASSERT_FALSE(created.out.empty());
   const std::string id = "0_" + std::to_string(created.out[0].data.value.uint32);
   // A rescan refreshes the cache once the provider's configuration holds
-  // the new drive.
+  // the new drive (until the cache has its pool, the pool is not found).
   ASSERT_TRUE(eventually([&] {
-    return invoke(poolPath(id.c_str()), "GetVDPartition", broker->newArgs()).events.front() == "data uint32=0";
+    const std::vector<std::string> events = invoke(poolPath(id.c_str()), "GetVDPartition", broker->newArgs()).events;
+    return !events.empty() && events.front() == "data uint32=0";
   }));
   invoke(controllerPath(), "Rescan", broker->newArgs());
   const auto nameOf = [&](const char* className) {

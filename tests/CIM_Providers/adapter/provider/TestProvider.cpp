@@ -91,8 +91,10 @@ struct ReadOnlyPlugin : AbstractInstanceProviderPlugin {
   void getRepositoryObjects(CIMObjectPath&, std::vector<CIMInstance>&) override {}
 };
 
-// QEL_HostComputerSystem: scripted instances, a method and modifications.
+// QEL_HostComputerSystem: scripted instances, a method that needs the
+// instance of its path, and modifications.
 struct HostSystemPlugin : ReadOnlyPlugin {
+  bool methodsNeedTheirInstance() const override { return true; }
   std::vector<CIMInstance> all() {
     std::vector<CIMInstance> out;
     int count = 0;

@@ -62,7 +62,7 @@ TEST_F(ControllerParts, AGetFindsThePartItsKeysName) {
 
 // Every method name, also one the controller view offers, is none of the
 // parts' (1); a modification is refused and changes nothing. The first
-// controller has no battery: its path names nothing to call or change.
+// controller has no battery: its path names nothing to change.
 TEST_F(ControllerParts, NoMethodAndNoModification) {
   struct Part {
     const char* className;
@@ -78,11 +78,7 @@ TEST_F(ControllerParts, NoMethodAndNoModification) {
     for (const char* method : {"Rescan", "SetAlarmState", "x"}) {
       const Answer answer =
           p->invoke(devicePath(part.className, part.creationClass, "qelController_0", "qelController_0"), method);
-      if (part.present) {
-        EXPECT_EQ(classValue(answer), "1") << part.className << " " << method;
-      } else {
-        EXPECT_EQ(answer.rc, CMPI_RC_ERR_NOT_FOUND) << part.className << " " << method;
-      }
+      EXPECT_EQ(classValue(answer), "1") << part.className << " " << method;
     }
     const Answer modified =
         p->modify(devicePath(part.className, part.creationClass, "qelController_0", "qelController_0"),

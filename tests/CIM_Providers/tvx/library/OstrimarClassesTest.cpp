@@ -513,7 +513,7 @@ TEST_F(OstrimarClasses, BadClientRequests) {
       {"unknown method", invoke("root", service, "getRoutineList", {}), CMPI_RC_ERR_FAILED, 1, "", 0},
       {"method of no class", invoke("root", b.newPath(kNs, "TVX_LogicalDevice"), "FlushVirtualVolume", {volumeId(20)}),
        CMPI_RC_ERR_FAILED, 1, "", 0},
-      // A method on a path that names no instance reaches no class.
+      // A method of the service on a path that names no service runs nothing.
       {"tier service of another name",
        invoke("root",
               b.newPath(kNs, "TVX_TierService",

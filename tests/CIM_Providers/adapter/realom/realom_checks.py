@@ -756,12 +756,15 @@ def tiering_method(call, expected):
     return check
 
 
-# A failed routine: the service answers 4, which the client gets as a
-# failure without out-arguments.
-def tiering_method_fails(call):
+# A routine the driver refuses: the call succeeds with the class's code and,
+# where the driver gave one, its reason in "RetStat"; no members come back.
+def tiering_method_refused(call, expected):
     def check(c):
         rc, out, err = c.wbemcli("cm", f"{TIERING_NAMESPACE}:{TIER_SERVICE}", call)
-        expect(rc != 0 and "(1)" in err, f"answered rc {rc}: {err or out}")
+        expect(rc == 0, f"failed: {err or rc}")
+        for text in expected:
+            expect(text in out, f"{text!r} not in {out!r}")
+        expect("Members" not in out, f"members came back: {out!r}")
     return check
 
 
@@ -1044,14 +1047,14 @@ CHECKS = [
     ("the tier service flushes a volume", tiering_method("FlushVirtualVolume.VirtualVolumeId=20", ["RetStat (uint32): 0"])),
     ("the tier service reads a volume's statistics",
      tiering_method("GetVirtualVolumeStats.VirtualVolumeId=20", ["ReadIO_Count (uint64): 5", "RetStat (uint32): 0"])),
-    ("the tier service refuses to delete a pool in use",
-     tiering_method_fails("DeleteVirtualPool.VirtualPoolId=10")),
+    ("the tier service refuses to delete a pool in use, with the driver's reason",
+     tiering_method_refused("DeleteVirtualPool.VirtualPoolId=10", ["RetStat (uint32): 1"])),
     *[(f"{method} on a {cls} path with a numeric {key} answers its members",
        tiering_member_query(cls, key, ident, method, members))
       for cls, key, ident, method, members in (
           ("TVX_VirtualPool", "VirtualPoolId", 10, "GetVirtualPoolMembers", 2),
           ("TVX_VirtualVolume", "VirtualVolumeId", 20, "GetVirtualVolumeMembers", 1))],
-    *[(f"the tier service's {method}, whose path names no id, fails", tiering_method_fails(method))
+    *[(f"the tier service's {method}, whose path names no id, finds no members", tiering_method_refused(method, []))
       for method in ("GetVirtualPoolMembers", "GetVirtualVolumeMembers")],
     *TIERING_CHANGES,
     (f"a verify started through the RAID provider reaches a {EVENT_INDICATION} subscription as one indication",

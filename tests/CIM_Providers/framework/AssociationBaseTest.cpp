@@ -309,7 +309,8 @@ TEST(AssociationResultClass, GenericResultClassBecomesTheOtherEnd) {
       {"QEL_StorageVolume", "CIM_LogicalDisk", "CIM_LogicalDisk"},
       {"QEL_StorageVolume", "", "qel_concretestoragepool"},
       {"QEL_ConcreteStoragePool", "CIM_StorageVolume", "qel_storagevolume"},
-      {"qel_storagevolume", "CIM_StoragePool", "CIM_StoragePool"},
+      // Class names compare without regard to case.
+      {"qel_storagevolume", "CIM_StoragePool", "qel_concretestoragepool"},
       {"QEL_Card", "CIM_StoragePool", "CIM_StoragePool"},
   };
   for (const Case& c : cases) {

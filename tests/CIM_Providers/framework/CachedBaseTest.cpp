@@ -162,7 +162,8 @@ TEST_F(CachedBase, ModificationsReachTheGatewayOrFail) {
       {"no key translation", "SV", false, {"ElementName"}, true, 0, 7, {}},
       {"missing property", "", false, {"Nope"}, true, 0, 7, {}},
       {"empty list", "", false, {}, true, 0, 0, {}},
-      {"gateway refuses", "", false, {"ElementName"}, true, 4, 1, {}},
+      {"gateway refuses the change", "", false, {"ElementName"}, true, 4, 4, {}},
+      {"gateway fails", "", false, {"ElementName"}, true, 3, 1, {}},
       {"no gateway", "", false, {"ElementName"}, false, 0, 1, {}},
   };
   for (const Case& c : cases) {
@@ -202,7 +203,8 @@ TEST_F(CachedBase, ModificationsReachTheGatewayOrFail) {
     EXPECT_EQ(doubles.gateway.modifiedKeys[0].getName(), c.prefix.empty() ? "DeviceID" : "SVDeviceID");
   }
   EXPECT_TRUE(log.has(LogCapture::error("modifyInstance :: QEL_StorageVolume Modify Not supported")));
-  EXPECT_TRUE(log.has(LogCapture::error("modifyInstance :: modifyInstance failed on QEL_StorageVolume with error 4")));
+  EXPECT_TRUE(log.has(LogCapture::error("modifyInstance :: QEL_StorageVolume refuses the change")));
+  EXPECT_TRUE(log.has(LogCapture::error("modifyInstance :: modifyInstance failed on QEL_StorageVolume with error 3")));
   EXPECT_TRUE(log.has(LogCapture::error("modifyInstance :: REZ access failed before modifying QEL_StorageVolume.")));
 }
 

@@ -206,6 +206,8 @@ ALERT_INTERVAL_MS = 50
 WAIT_SECONDS = 10
 # The tiering provider polls its driver every 5 s.
 TIERING_WAIT_SECONDS = 20
+# The longest a queued cache refresh may take on a busy machine.
+REFRESH_WAIT_SECONDS = 60
 # After the provider has collected an event from the driver, the time its
 # indication has to reach the listener.
 DELIVERY_GRACE_SECONDS = 2
@@ -614,10 +616,24 @@ def client_service_role(c):
     expect(rc == 0 and "Administrator" in out, f"IsUserRoleAdmin answered rc {rc}: {err or out}")
 
 
+def alarm_of_controller_0(c):
+    for line in c.wbemcli_ok("ei", f"{NAMESPACE}:QEL_AlarmDevice"):
+        if "qelController_0" not in line:
+            continue
+        found = re.search(r"\bAlarmState=(\d+)", line)
+        return found.group(1) if found else None
+    return None
+
+
 def alarm_state_set(c):
-    rc, out, err = call_controller(c, "SetAlarmState.AlarmState=2")
-    expect(rc == 0, f"failed: {err or rc}")
-    expect(re.search(r"SetAlarmState:\s*0\b", out) is not None, f"answered {out[:200]!r}")
+    """Each alarm state the controller view's method sets shows on the alarm
+    device once the refresh the method queued has run."""
+    for state in (2, 1):
+        rc, out, err = call_controller(c, f"SetAlarmState.AlarmState={state}")
+        expect(rc == 0, f"failed: {err or rc}")
+        expect(re.search(r"SetAlarmState:\s*0\b", out) is not None, f"answered {out[:200]!r}")
+        expect(eventually(lambda: alarm_of_controller_0(c) == str(state), REFRESH_WAIT_SECONDS),
+               f"the alarm device shows {alarm_of_controller_0(c)} after {state} was set")
 
 
 def alarm_state_refused(c):
@@ -1028,7 +1044,7 @@ CHECKS = [
     (f"{CONTROLLER_VIEW}'s createFile makes an empty staged file, GetFile reads it and refuses /etc/passwd",
      staged_file_read_back),
     ("QEL_ClientService answers IsUserRoleAdmin itself", client_service_role),
-    (f"{CONTROLLER_VIEW}'s SetAlarmState sets the alarm", alarm_state_set),
+    (f"{CONTROLLER_VIEW}'s SetAlarmState sets the alarm, and the alarm device follows it", alarm_state_set),
     (f"{CONTROLLER_VIEW}'s SetAlarmState without its argument is refused", alarm_state_refused),
     ("QEL_EnclosureChassis's LocateEnclosure reaches the routine, locateenclosure is not offered", chassis_methods),
     *[(f"{op} {'with ' + cls if cls else 'without an association class'}", association(op, cls))

@@ -4,6 +4,7 @@
 
 #include "CIM_Providers/framework/FrameworkFacade.h"
 #include "CIM_Providers/hhr/PropertyValues.h"
+#include "CIM_Providers/hhr/profiles/ProfileLookup.h"
 
 HHR_NAMESPACE_BEGIN
 
@@ -25,8 +26,8 @@ void ConformsToProfile::enumerateInstances(CIMObjectPath& path, std::vector<CIMI
   if (facade == nullptr) return;
   const std::string host = path.getHostName();
 
-  // The profiles of the namespace the request names.
-  CIMObjectPath profiles(host, path.getNameSpace(), kRegisteredProfileClass, {});
+  // The profiles of the interop namespace the request names.
+  CIMObjectPath profiles(host, profileNamespaceFor(path.getNameSpace()), kRegisteredProfileClass, {});
   std::vector<CIMInstance> found;
   facade->enumerateInstances(profiles, found);
   std::optional<CIMObjectPath> chosen;

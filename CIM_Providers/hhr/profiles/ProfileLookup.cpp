@@ -1,5 +1,7 @@
 #include "CIM_Providers/hhr/profiles/ProfileLookup.h"
 
+#include <strings.h>
+
 #include "CIM_Providers/framework/FrameworkFacade.h"
 #include "CIM_Providers/hhr/PropertyValues.h"
 #include "CIM_Providers/hhr/profiles/RegisteredProfileRow.h"
@@ -13,6 +15,12 @@ std::vector<CIMObjectPath> interopNames(const CIMObjectPath& request, const std:
   CIMObjectPath path(request.getHostName(), request.getNameSpace(), className, {});
   facade->enumerateInstanceNames(path, names);
   return names;
+}
+
+std::string profileNamespaceFor(const std::string& requestNamespace) {
+  static const std::string kElementNamespace = "root/kyv/qel/smi_15";
+  if (strcasecmp(requestNamespace.c_str(), kElementNamespace.c_str()) == 0) return "root/interop";
+  return requestNamespace;
 }
 
 std::string firstKeyText(const CIMObjectPath& path) {

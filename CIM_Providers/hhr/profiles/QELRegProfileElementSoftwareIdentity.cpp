@@ -5,6 +5,7 @@
 
 #include "CIM_Providers/framework/FrameworkFacade.h"
 #include "CIM_Providers/hhr/PropertyValues.h"
+#include "CIM_Providers/hhr/profiles/ProfileLookup.h"
 #include "CIM_Providers/hhr/profiles/RegisteredProfileRow.h"
 
 HHR_NAMESPACE_BEGIN
@@ -68,7 +69,7 @@ void QELRegProfileElementSoftwareIdentity::enumerateInstances(CIMObjectPath& pat
   if (facade == nullptr) return;
   const std::string host = path.getHostName();
   const std::vector<CIMObjectPath> identities = namesOf(*facade, host, kIdentityNamespace, kIdentityClasses);
-  const std::vector<CIMObjectPath> profiles = namesOf(*facade, host, path.getNameSpace(), kProfileClasses);
+  const std::vector<CIMObjectPath> profiles = namesOf(*facade, host, profileNamespaceFor(path.getNameSpace()), kProfileClasses);
   const CIMObjectPath associationPath(host, path.getNameSpace(), kAssociationClass, {});
   for (const CIMObjectPath& profile : profiles) {
     const std::string profileId = profileIdOf(profile);

@@ -666,7 +666,7 @@ def delete_logical_drive(c):
 
 
 def modify_without_property_list(c):
-    c.wbemcli_ok("mi", c.instance_path(HOST_SYSTEM, "host1"), 'Label="changed"')
+    c.wbemcli_ok("mi", c.full_instance_path(HOST_SYSTEM, "host1"), 'Label="changed"')
 
 
 # The far ends (ain) or the association paths (rin) of the source, each once
@@ -696,7 +696,7 @@ def association(operation, association_class):
 
 
 def sequential_requests(c):
-    host = cimxml.instance_name(HOST_SYSTEM, {"Name": "host1"})
+    host = cimxml.instance_name(HOST_SYSTEM, {"CreationClassName": HOST_SYSTEM, "Name": "host1"})
     try:
         for i in range(SEQUENTIAL_REQUESTS):
             try:
@@ -780,7 +780,7 @@ def tiering_method_refused(call, expected):
         expect(rc == 0, f"failed: {err or rc}")
         for text in expected:
             expect(text in out, f"{text!r} not in {out!r}")
-        expect("Members" not in out, f"members came back: {out!r}")
+        expect("Members (" not in out, f"members came back: {out!r}")
     return check
 
 

@@ -102,6 +102,8 @@ class RezRaidMonitor : public BaseRaidMonitor, public RunningTaskTables {
   void checkProgress_physical(NRMEventCollection& ecIN, Adapter* adapter, bool useStoredProgress);
 
   // The controller's event list of this pass (empty when none was fetched).
+  // Lists belong to controller objects, not to serial texts, which may
+  // repeat or be empty.
   std::vector<RezEventNRM>& eventsOf(Adapter* adapter);
 
   // RunningTaskTables.
@@ -129,6 +131,10 @@ class RezRaidMonitor : public BaseRaidMonitor, public RunningTaskTables {
   // lists, a later one joins each controller's new events to its list.
   void fetchEvents(bool joinToFirst, bool& refreshRequested, NRMEventCollection& events);
   RezEventCollection readEventList(STORLIB_NS::QelAdapter* adapter);
+  // The collection of this pass that belongs to the controller; or null.
+  RezEventCollection* collectionOf(const Adapter* adapter);
+  // A previous controller's events go to its live counterpart.
+  void handOverEvents(const Adapter* previous, const Adapter* live);
   // The comparison of a refreshed configuration with the previous one.
   void compareWithPrevious(NRMEventCollection& events);
   // What a pass without a refresh does with each controller's events.

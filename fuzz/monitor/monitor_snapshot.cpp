@@ -1,6 +1,6 @@
 // The monitor's snapshot file with arbitrary content: reading it must give
-// a tree (empty for damaged text) and never crash; the tree read is then
-// searched the way the task code searches it.
+// a tree (empty for text that is not one whole document) and never crash;
+// the tree read is then searched the way the task code searches it.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -40,8 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fclose(file);
 
   CIM_NS::NRMConfigBuilder builder(path);
-  builder.readXML();
+  const bool whole = builder.readXML();
   if (builder.nrmSystem == nullptr) abort();
+  // Text that is not one whole document is no snapshot at all.
+  if (!whole && builder.nrmSystem->getChildCount() != 0) abort();
   std::vector<STORLIB_NS::RaidObject*> found;
   builder.nrmSystem->getChildren(found, "Progress", true, true);
   builder.nrmSystem->getChildren(found, "Adapter", true, true);

@@ -14,6 +14,13 @@ bool sameSerial(const STORLIB_NS::Adapter* a, const STORLIB_NS::Adapter* b) {
   return std::memcmp(a->serialNumber, b->serialNumber, sizeof(a->serialNumber)) == 0;
 }
 
+// adapterMatched values: a stored controller paired by serial number, or
+// one whose slot a controller of another serial number now holds. Each is
+// paired once, so controllers of equal (or empty) serial numbers pair in
+// list order, one to one.
+constexpr int32_t kPairedBySerial = 1;
+constexpr int32_t kSlotTaken = 2;
+
 }  // namespace
 
 void RezRaidMonitor::raiseAdapterEvent(NRMEventCollection& events, const EventRow& row, Adapter* adapter) {
@@ -37,12 +44,13 @@ RezRaidMonitor::Adapter* RezRaidMonitor::findStoredAdapter(NRMEventCollection& e
         logDebugMsg("ERROR: RezRaidMonitor::findStoredAdapter storedAdapterList adapter is NULL!!!\n");
       continue;
     }
+    if (adapterMatched[i] == kPairedBySerial) continue;
     if (sameSerial(stored, live)) {
-      adapterMatched[i] = 1;
+      adapterMatched[i] = kPairedBySerial;
       return stored;
     }
     if (stored->getPhysicalSlot() == live->getPhysicalSlot()) {
-      adapterMatched[i] = 1;
+      adapterMatched[i] = kSlotTaken;
       replaced = true;
     }
   }
@@ -62,8 +70,8 @@ STORLIB_NS::QelAdapter* RezRaidMonitor::findOldAdapter(STORLIB_NS::QelAdapter* l
         logDebugMsg("ERROR: RezRaidMonitor::findOldAdapter oldAdapterList adapter is NULL!!!\n");
       continue;
     }
-    if (!sameSerial(previous, live)) continue;
-    adapterMatched[i] = 1;
+    if (adapterMatched[i] != 0 || !sameSerial(previous, live)) continue;
+    adapterMatched[i] = kPairedBySerial;
     return previous;
   }
   return nullptr;

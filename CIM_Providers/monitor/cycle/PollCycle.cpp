@@ -5,7 +5,6 @@
 #include "CIM_Providers/monitor/RezRaidMonitor.h"
 #include "CIM_Providers/monitor/cycle/ControllerEventRows.h"
 #include "CIM_Providers/monitor/cycle/StorlibGuardLock.h"
-#include "CIM_Providers/monitor/FieldText.h"
 #include "CIM_Providers/monitor/snapshot/NRMSystem.h"
 #include "RaidLib/Util/XmlReading/SimpleXmlException.h"
 #include "RaidLib/Util/StorLibPlugin.h"
@@ -34,12 +33,19 @@ void RezRaidMonitor::poll(int mode, NRMEventCollection& events) {
 
 void RezRaidMonitor::underGuard(NRMEventCollection& events, const std::function<void(NRMEventCollection&)>& step) {
   NRMEventCollection found("", kStepCollectionSize, kEveryEventType);
-  {
+  // Waiting for room in the queue never holds the guard, and the events a
+  // step raised before it failed are queued all the same.
+  const auto queueFound = [&] {
+    for (NRMEvent& event : found.getAllEvents()) events.addEvent(event);
+  };
+  try {
     StorlibGuardLock guard;
     step(found);
+  } catch (...) {
+    queueFound();
+    throw;
   }
-  // Waiting for room in the queue never holds the guard.
-  for (NRMEvent& event : found.getAllEvents()) events.addEvent(event);
+  queueFound();
 }
 
 void RezRaidMonitor::checkOrCompare(NRMEventCollection& events, STORLIB_NS::QelAdapter* live, Adapter* previous,
@@ -155,23 +161,32 @@ void RezRaidMonitor::fetchEvents(bool joinToFirst, bool& refreshRequested, NRMEv
       if (passThrough.PassThroughEvents(events, adapter, firstFetch)) refreshRequested = true;
       continue;
     }
-    std::vector<RezEventNRM>& joined = eventsOf(adapter);
-    if (&joined == &noEvents) {
+    RezEventCollection* first = collectionOf(adapter);
+    if (first == nullptr) {
       eventCollections.push_back(fetched);
     } else {
-      joined.insert(joined.end(), fetched.getAllEvents().begin(), fetched.getAllEvents().end());
+      first->events.insert(first->events.end(), fetched.events.begin(), fetched.events.end());
     }
   }
 }
 
+RezEventCollection* RezRaidMonitor::collectionOf(const Adapter* adapter) {
+  if (adapter == nullptr) return nullptr;
+  for (RezEventCollection& collection : eventCollections) {
+    if (collection.controller == adapter) return &collection;
+  }
+  return nullptr;
+}
+
 std::vector<RezEventNRM>& RezRaidMonitor::eventsOf(Adapter* adapter) {
   noEvents.clear();
-  if (adapter == nullptr) return noEvents;
-  const std::string serial = fieldText(adapter->serialNumber);
-  for (RezEventCollection& collection : eventCollections) {
-    if (collection.getSerialNum() == serial) return collection.getAllEvents();
-  }
-  return noEvents;
+  RezEventCollection* collection = collectionOf(adapter);
+  return collection != nullptr ? collection->getAllEvents() : noEvents;
+}
+
+void RezRaidMonitor::handOverEvents(const Adapter* previous, const Adapter* live) {
+  RezEventCollection* collection = collectionOf(previous);
+  if (collection != nullptr && live != nullptr) collection->controller = live;
 }
 
 void RezRaidMonitor::compareConfig(NRMEventCollection& events) {
@@ -254,6 +269,8 @@ void RezRaidMonitor::compareWithPrevious(NRMEventCollection& events) {
       continue;
     }
     STORLIB_NS::QelAdapter* previous = findOldAdapter(live);
+    // The previous controller's events are the live one's from here on.
+    handOverEvents(previous, live);
     try {
       checkOrCompare(events, live, previous, false);
     } catch (...) {

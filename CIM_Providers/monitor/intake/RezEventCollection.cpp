@@ -98,6 +98,7 @@ void takeEventAttribute(RezEventNRM& event, const SimpleXmlParser& parser) {
 
 RezEventCollection::RezEventCollection(const char* xml, STORLIB_NS::Adapter* adapter) {
   if (adapter == nullptr) return;
+  controller = adapter;
   adapterID = static_cast<uint32_t>(adapter->getAddr2().adapterID);
   serialNumber.assign(adapter->serialNumber, strnlen(adapter->serialNumber, sizeof(adapter->serialNumber)));
   if (xml == nullptr) return;

@@ -39,6 +39,10 @@ class RezEventCollection {
   std::vector<RezEventNRM> events;
   uint32_t adapterID = 0;
   std::string serialNumber;
+  // The controller object the list belongs to in this run: the one it was
+  // fetched from, or its counterpart in a newer read once the two are
+  // paired. Compared by identity only; serial texts may repeat or be empty.
+  const STORLIB_NS::Adapter* controller = nullptr;
 };
 
 CIM_NAMESPACE_END

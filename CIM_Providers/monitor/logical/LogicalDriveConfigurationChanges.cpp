@@ -38,8 +38,9 @@ void compareLayout(const LogicalDrivePair& pair) {
     pair.raise(logicalrows::kRaidLevelChanged,
                {monitor.getEventID(previous), monitor.getRaidLevel(previous), monitor.getRaidLevel(live)}, previous);
 
-  // A stored drive without its block size would show a size of nothing.
-  if (previous->getDataSpace64() != live->getDataSpace64() && !lacksStoredValue(previous, "BlockSize"))
+  // Sizes compare as block counts, which every snapshot holds; a stored
+  // drive without its block size only names its own size as nothing.
+  if (previous->getDataSpace64() != live->getDataSpace64() && !lacksStoredValue(previous, "dataSpace"))
     pair.raise(logicalrows::kSizeChanged,
                {monitor.getEventID(previous), monitor.getSize(previous), monitor.getSize(live)}, previous);
 

@@ -13,6 +13,7 @@
 #include "CIM_Providers/monitor/snapshot/NRMSystem.h"
 #include "RaidLib/Util/XmlReading/SimpleXmlException.h"
 #include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
+#include "RaidLib/Util/XmlReading/XmlDocumentCheck.h"
 #include "RaidModel/Serialization/XMLWriter.h"
 
 CIM_NAMESPACE_BEGIN
@@ -79,13 +80,24 @@ bool NRMConfigBuilder::readXML() {
   lastReadError.clear();
   dropTree();
   xmlText.clear();
+  bool fileRead = false;
   if (!configFileName.empty()) {
     std::ifstream file(configFileName, std::ios::binary);
-    if (file.is_open()) xmlText.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    fileRead = file.is_open();
+    if (fileRead) xmlText.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
   }
   const size_t length = xmlText.size();
   xmlText.push_back('\0');
   nrmSystem = std::make_unique<NRMSystem>(STORLIB_NS::EnumStorLibType(0));
+  // The parser reads a file cut short after a complete element as a
+  // smaller, valid snapshot; only a whole document is compared with.
+  if (fileRead) {
+    const STORLIB_NS::XmlDocumentVerdict verdict = STORLIB_NS::checkXmlDocument(xmlText.data(), length);
+    if (!verdict.whole) {
+      lastReadError = "malformed XML at byte " + std::to_string(verdict.offset) + ": " + verdict.reason;
+      return false;
+    }
+  }
   try {
     STORLIB_NS::SimpleXmlParser parser(xmlText.data(), length);
     nrmSystem->build(parser);

@@ -34,9 +34,10 @@ class NRMConfigBuilder {
   // the snapshot only once it is complete: a failed write keeps the
   // previous file. False when the file could not be written.
   bool writeXML();
-  // Replaces the tree with the one read from the file. A missing or empty
-  // file gives an empty "System"; so does malformed text, for which the
-  // answer is false and readError() says what was wrong.
+  // Replaces the tree with the one read from the file. A missing file
+  // gives an empty "System"; so does a file that is not one whole document
+  // (empty, cut short, damaged), for which the answer is false and
+  // readError() says what was wrong.
   bool readXML();
   void resetConfigFile(std::string fileName);
 

@@ -3,6 +3,7 @@
 // and replaced, the refresh triggers, a busy configuration read, copy-back
 // switched, and the controllers' event lists (malformed, joined).
 
+#include <cstring>
 #include <regex>
 
 #include "tests/CIM_Providers/monitor/cycle/PollCycleFixture.h"
@@ -80,6 +81,32 @@ TEST_F(PollCycleTest, AnotherControllerInTheSlotOfAStoredOneIsAReplacement) {
   ASSERT_EQ(codesOf(events), std::vector<int>{208});
   EXPECT_EQ(events[0].address.adapterID, 0u);
   EXPECT_EQ(events[0].eventName, "EVENT_GORVANTER_STATE_REPLACED");
+}
+
+// A snapshot cut short (a crash while another program wrote it, a full
+// disk) is no snapshot: the start reports every controller as new, as
+// without one, and says why in the debug log; nothing is "replaced".
+TEST_F(PollCycleTest, ASnapshotCutShortStartsAsWithoutOne) {
+  writeFile(root_.install("NRMConfig.conf"), "nrm.debugMask = 2\n");
+  startMonitor();
+  takeEvents();
+  const std::string whole = readFile(snapshotPath());
+  // After the root's start, after the first controller, inside a tag of
+  // the first controller, and inside the root's end.
+  const size_t firstController = whole.find("</Controller>\n") + std::strlen("</Controller>\n");
+  const std::vector<size_t> cuts = {whole.find('\n') + 1, firstController, whole.find("<Channel") + 20,
+                                    whole.size() - 2};
+  const std::string unreadable = "ERROR: BaseRaidMonitor::readStoredConfig() snapshot " + snapshotPath() + " unreadable";
+  size_t logged = 0;
+  for (size_t cut : cuts) {
+    writeFile(snapshotPath(), whole.substr(0, cut));
+    startMonitor();
+    EXPECT_EQ(codesOf(withCodes(takeEvents(), {202, 207, 208})), (std::vector<int>{207, 207})) << "cut at " << cut;
+    const std::string log = debugLog();
+    size_t lines = 0;
+    for (size_t at = log.find(unreadable); at != std::string::npos; at = log.find(unreadable, at + 1)) ++lines;
+    EXPECT_EQ(lines, ++logged) << "cut at " << cut;
+  }
 }
 
 TEST_F(PollCycleTest, AControllerGoneWhileRunningIsFoundAtTheCountCheck) {

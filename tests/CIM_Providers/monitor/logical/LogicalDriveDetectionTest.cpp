@@ -735,7 +735,7 @@ TEST_F(LogicalDriveDetectionTest, DebugLines) {
 
 // The snapshot file's drives against the live drives they were written
 // from raise nothing; drives of an older file without mount point and block
-// size skip those two comparisons and compare the rest.
+// size skip the mount point and still compare their size.
 TEST_F(LogicalDriveDetectionTest, StoredDrivesAgainstTheirLiveOriginals) {
   setFeature(live_, STORLIB_NS::featVandrellWriteCacheSupport, 1);
   LogicalDrive* drive = after_.addLogicalDrive(live_, 1, 0xAB00000000000001ULL, "Data");
@@ -777,7 +777,12 @@ TEST_F(LogicalDriveDetectionTest, StoredDrivesAgainstTheirLiveOriginals) {
   setMountPoint(drive, "/mnt/other");
   drive->dataSpace *= 2;
   drive->setName("Renamed");
-  EXPECT_EQ(keysOf(compareWithStored()), (std::vector<std::string>{"agentEventInfLDNameChanged"}));
+  // The size compares by block counts, which the older file holds too: one
+  // size change, whose stored size, without its block size, reads as none.
+  const std::vector<NRMEvent> changes = compareWithStored();
+  ASSERT_EQ(keysOf(changes), (std::vector<std::string>{"agentEventInfLDSizeChange", "agentEventInfLDNameChanged"}));
+  EXPECT_NE(changes[0].description.find("|0.000 GB|" + monitor_->getSize(drive) + "|"), std::string::npos)
+      << changes[0].description;
 }
 
 TEST(LogicalDriveEventRows, ShippedCatalogueHoldsEveryKey) {

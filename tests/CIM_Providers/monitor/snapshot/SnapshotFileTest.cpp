@@ -64,18 +64,22 @@ std::vector<RaidObject*> nodesOf(RaidObject* root, const char* kind) {
 
 class SnapshotFileTest : public ::testing::Test {
  protected:
+  // The builder's tree of the two controllers and their tasks.
+  static void buildTwoControllersWithTasks(TreeBuilder& tree, NRMConfigBuilder& builder) {
+    buildTwoControllers(tree);
+    NRMProgressCollection progress;
+    addTasks(progress);
+    builder.build(&tree.system, &progress);
+  }
+
   MonitorRoot root;
   std::string path = root.install("NRMREZConfig.xml");
 };
 
 TEST_F(SnapshotFileTest, WritesTheGoldenFileAndReadsBackEveryComparedValue) {
   TreeBuilder tree;
-  buildTwoControllers(tree);
-  NRMProgressCollection progress;
-  addTasks(progress);
-
   NRMConfigBuilder builder(path);
-  builder.build(&tree.system, &progress);
+  buildTwoControllersWithTasks(tree, builder);
   ASSERT_TRUE(builder.writeXML());
   EXPECT_EQ(builder.nrmSystem, nullptr);
   EXPECT_EQ(readFile(path), readFile(goldenPath()));
@@ -206,6 +210,53 @@ TEST_F(SnapshotFileTest, AMissingOrDamagedFileReadsAsAnEmptySnapshot) {
   NRMConfigBuilder builder(path);
   EXPECT_FALSE(builder.readXML());
   EXPECT_NE(builder.readError().find("malformed XML"), std::string::npos);
+}
+
+// Only a whole document is a snapshot: the written file cut after each
+// element, inside each element, and with an element damaged reads as none,
+// with the reason.
+TEST_F(SnapshotFileTest, AFileCutShortOrDamagedIsNoSnapshot) {
+  TreeBuilder tree;
+  NRMConfigBuilder writer(path);
+  buildTwoControllersWithTasks(tree, writer);
+  ASSERT_TRUE(writer.writeXML());
+  const std::string whole = readFile(path);
+  ASSERT_EQ(whole.back(), '\n');
+
+  std::vector<std::string> broken = {""};
+  for (size_t lineStart = 0; lineStart + 1 < whole.size();) {
+    const size_t lineEnd = whole.find('\n', lineStart);
+    // Inside the element's tag, after its name and a few attributes.
+    broken.push_back(whole.substr(0, lineStart + (lineEnd - lineStart) / 2));
+    broken.push_back(whole.substr(0, lineEnd - 1));
+    if (lineEnd + 1 < whole.size()) broken.push_back(whole.substr(0, lineEnd + 1));
+    lineStart = lineEnd + 1;
+  }
+  const auto replaced = [&whole](const std::string& from, const std::string& to) {
+    std::string text = whole;
+    const size_t at = text.find(from);
+    return at == std::string::npos ? std::string() : text.replace(at, from.size(), to);
+  };
+  for (const std::string& damaged : {replaced("</Channel>", "</Channel"), replaced("</Controller>", "</Controler>"),
+                                     replaced("\" controllerID", " controllerID"), replaced("<HardDrive", "HardDrive"),
+                                     replaced("/>\n", ">\n"), whole + "<System/>\n"}) {
+    ASSERT_FALSE(damaged.empty());
+    broken.push_back(damaged);
+  }
+
+  for (const std::string& text : broken) {
+    writeFile(path, text);
+    NRMConfigBuilder builder(path);
+    EXPECT_FALSE(builder.readXML()) << text.size() << " bytes: ..." << text.substr(text.size() > 60 ? text.size() - 60 : 0);
+    EXPECT_EQ(builder.readError().rfind("malformed XML at byte ", 0), 0u) << builder.readError();
+    ASSERT_NE(builder.nrmSystem, nullptr);
+    EXPECT_EQ(builder.nrmSystem->getChildCount(), 0u) << text.size() << " bytes";
+  }
+  // Without the last line end the document is still whole.
+  writeFile(path, whole.substr(0, whole.size() - 1));
+  NRMConfigBuilder builder(path);
+  EXPECT_TRUE(builder.readXML()) << builder.readError();
+  EXPECT_EQ(nodesOf(builder.nrmSystem.get(), "Adapter").size(), 2u);
 }
 
 TEST_F(SnapshotFileTest, AFailedWriteKeepsThePreviousFile) {

@@ -505,6 +505,9 @@ class QelAdapter : public Adapter {
                            const char* overflowText);
   // Ends the text with a NUL (in the stream's reserve) and reports its length.
   static void closeLogStream(VStream& stream, unsigned long* size);
+  // Empties a part the caller handed over (its size set to 0) and leaves it
+  // a terminated text; a stream not given is left alone.
+  static void handBackEmptyLog(VStream* stream, unsigned long* size);
 };
 
 // Appends count bytes of text to the stream of the record {count, stream}:

@@ -35,6 +35,15 @@ std::string boundedText(const char (&text)[N]) {
 
 }  // namespace
 
+void QelAdapter::handBackEmptyLog(VStream* stream, unsigned long* size) {
+  if (stream == nullptr) {
+    if (size != nullptr) *size = 0;
+    return;
+  }
+  stream->Discard();
+  closeLogStream(*stream, size);
+}
+
 size_t QelAdapter::statsBufferSize() const {
   return RezControllerStatsBufferSize(logicalDriveList.size(), hardDriveList.size());
 }
@@ -94,8 +103,10 @@ Ret QelAdapter::getAdapterStatsLog(VStream* xml, VStream* csv, int mode, unsigne
     ret = readStatsBlock(block, size, collecting);
     if (ret.getReturn() != RETURN_SUCCESS) return ret;
     if (!collecting) {
-      if (xmlSize != nullptr) *xmlSize = 0;
-      if (csvSize != nullptr) *csvSize = 0;
+      // Nothing collected: each part handed over is an empty text, terminated
+      // (a caller's CSV stream may already hold its heading line).
+      handBackEmptyLog(xml, xmlSize);
+      handBackEmptyLog(csv, csvSize);
       return ret;
     }
     if (mode != kXmlOnly && mode != kCsvOnly && mode != kXmlAndCsv) return ret;

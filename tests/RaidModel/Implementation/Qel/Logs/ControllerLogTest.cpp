@@ -166,5 +166,38 @@ TEST_F(QelLogTest, TwoBuffersGiveTheLogAndTheStatisticsCsvByWhatIsGiven) {
   EXPECT_NE(text.find("\nControllerstats \n"), std::string::npos);
 }
 
+// Every type the two-buffer form may be asked for, with statistics kept and
+// not: either the call fails and the caller gets nothing, or each part is a
+// terminated text whose size is its length. The buffers start as the library
+// facade hands them over (first byte 0) and are filled with a mark behind it,
+// so a part left unterminated shows.
+TEST_F(QelLogTest, EveryLogTypeHandsBackTerminatedPartsOfTheirOwnLength) {
+  sim_.controller(0).spec().firmware.logs.events = {configChange(1234)};
+  for (bool collecting : {true, false}) {
+    adapter_->StatisticDataCollectionEnabled = collecting;
+    for (int type = 0; type <= 10; ++type) {
+      for (bool wantXml : {true, false}) {
+        SCOPED_TRACE(testing::Message() << "type " << type << (collecting ? ", statistics kept" : ", none kept")
+                                        << (wantXml ? ", both parts" : ", CSV part only"));
+        std::vector<char> xml(64 * 1024, '#'), csv(64 * 1024, '#');
+        xml[0] = csv[0] = '\0';
+        unsigned long xmlSize = wantXml ? xml.size() : 0, csvSize = csv.size();
+        const int answer = adapter_->getControllerLog(EnumLogTypeRequest(type), xml.data(), xmlSize, csv.data(),
+                                                      csvSize, false)
+                               .getReturn();
+        const bool accepted = type == 0 || (type >= 5 && type <= 9);
+        if (!accepted) EXPECT_EQ(answer, -2);
+        if (answer != 0) continue;
+        EXPECT_TRUE(accepted);
+        ASSERT_LT(csvSize, csv.size());
+        EXPECT_EQ(std::strlen(csv.data()), csvSize) << "the CSV part ends with its terminator at its size";
+        if (!wantXml) continue;
+        ASSERT_LT(xmlSize, xml.size());
+        EXPECT_EQ(std::strlen(xml.data()), xmlSize) << "the XML part ends with its terminator at its size";
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qeltest

@@ -13,6 +13,9 @@
 namespace cmpitest {
 namespace {
 
+// The creation-class key every host path carries after its name, as the journal shows it.
+#define kHostClassKey "CreationClassName:18=QEL_HostComputerSystem[K]"
+
 class Provider : public ::testing::Test {
  public:
   static void SetUpTestSuite() {
@@ -57,7 +60,9 @@ class Provider : public ::testing::Test {
   SimBroker& broker() { return p->broker; }
   CMPIObjectPath* system(const std::string& name = "") {
     if (name.empty()) return broker().newPath(kNs, "QEL_HostComputerSystem");
-    return broker().newPath(kNs, "QEL_HostComputerSystem", {{"Name", broker().text(name)}});
+    // Every key of the host class, as a client that read the instance's path gives them.
+    return broker().newPath(kNs, "QEL_HostComputerSystem",
+                            {{"Name", broker().text(name)}, {"CreationClassName", broker().text("QEL_HostComputerSystem")}});
   }
   CMPIStatus enumerate(SimResult* result, CMPIObjectPath* path, const char** properties = nullptr) {
     return p->instance->ft->enumerateInstances(p->instance, broker().newContext(), &result->face, path, properties);
@@ -111,7 +116,7 @@ TEST_F(Provider, EnumerateGetAndNames) {
   ASSERT_EQ(one->ofKind("instance").size(), 1u);
   EXPECT_EQ(one->filters.at(0), std::vector<std::string>{"Count"});
   EXPECT_EQ(one->ofKind("instance")[0].find("Label"), std::string::npos);
-  EXPECT_EQ(p->script->takeJournal(), std::vector<std::string>{"get Name:18=host2[K]"});
+  EXPECT_EQ(p->script->takeJournal(), std::vector<std::string>{"get Name:18=host2[K]," kHostClassKey ""});
 
   SimResult* unfiltered = broker().newResult();
   p->instance->ft->getInstance(p->instance, broker().newContext(), &unfiltered->face, system("host0"), nullptr);
@@ -141,7 +146,8 @@ TEST_F(Provider, RequestsThatNameNoInstanceAreNotFound) {
   EXPECT_EQ(get(broker().newPath(kNs, "QEL_HostComputerSystem",
                                  {{"Name", broker().text("host1")}, {"Extra", broker().text("x")}})),
             Answer(CMPI_RC_ERR_NOT_FOUND, 0u));
-  EXPECT_EQ(get(broker().newPath(kNs, "qel_hostcomputersystem", {{"Name", broker().text("host1")}})),
+  EXPECT_EQ(get(broker().newPath(kNs, "qel_hostcomputersystem", {{"Name", broker().text("host1")},
+                                                                  {"creationclassname", broker().text("QEL_HostComputerSystem")}})),
             Answer(CMPI_RC_OK, 1u));
   p->script->takeJournal();
 
@@ -368,7 +374,7 @@ TEST_F(Provider, KeyedRequestsWithTheKeysOfRealObjectManagers) {
         << what;
     ASSERT_EQ(got->ofKind("instance").size(), 1u) << what;
     EXPECT_NE(got->ofKind("instance")[0].find("Name:string=\"host2\""), std::string::npos) << what;
-    EXPECT_EQ(p->script->takeJournal(), std::vector<std::string>{"get Name:18=host2[K]"}) << what;
+    EXPECT_EQ(p->script->takeJournal(), std::vector<std::string>{"get Name:18=host2[K]," kHostClassKey ""}) << what;
 
     p->script->methodOutArgs = true;
     SimResult* invoked = broker().newResult();
@@ -397,8 +403,8 @@ TEST_F(Provider, KeyedRequestsWithTheKeysOfRealObjectManagers) {
     // The instance the path names is looked up first.
     EXPECT_EQ(p->script->takeJournal(),
               (std::vector<std::string>{
-                  "get Name:18=host1[K]",
-                  "modify QEL_HostComputerSystem keys=Name:18=host1[K] props=Label:18=new names=Label;"}))
+                  "get Name:18=host1[K]," kHostClassKey "",
+                  "modify QEL_HostComputerSystem keys=Name:18=host1[K]," kHostClassKey " props=Label:18=new names=Label;"}))
         << what;
     broker().endCall();
   }
@@ -440,11 +446,11 @@ TEST_F(Provider, ModifyInstanceAsAdministratorAndAsPlainUser) {
     const char* what;
   } rows[] = {
       {"root", names, CMPI_RC_OK,
-       "modify QEL_HostComputerSystem keys=Name:18=host1[K] props=Label:18=new,Count:24=9 names=Label;", "a list"},
+       "modify QEL_HostComputerSystem keys=Name:18=host1[K]," kHostClassKey " props=Label:18=new,Count:24=9 names=Label;", "a list"},
       {"root", empty, CMPI_RC_OK,
-       "modify QEL_HostComputerSystem keys=Name:18=host1[K] props=Label:18=new,Count:24=9 names=", "an empty list"},
+       "modify QEL_HostComputerSystem keys=Name:18=host1[K]," kHostClassKey " props=Label:18=new,Count:24=9 names=", "an empty list"},
       {"root", nullptr, CMPI_RC_OK,
-       "modify QEL_HostComputerSystem keys=Name:18=host1[K] props=Label:18=new,Count:24=9 names=Label;Count;",
+       "modify QEL_HostComputerSystem keys=Name:18=host1[K]," kHostClassKey " props=Label:18=new,Count:24=9 names=Label;Count;",
        "no list: every property the client sent"},
       {"oper", names, CMPI_RC_ERR_ACCESS_DENIED, "", "a plain user"},
       {"", names, CMPI_RC_ERR_ACCESS_DENIED, "", "no user"},

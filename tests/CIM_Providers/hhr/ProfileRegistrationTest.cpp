@@ -151,7 +151,8 @@ TEST_F(Profiles, ReadOnlyClassesRefuseModifications) {
 }
 
 // The host conforms to Base Server, each controller to HHRC. The association
-// and its profile end lie in the namespace the client asked in.
+// lies in the namespace the client asked in; the profile end always in the
+// interop namespace, where the profiles are registered.
 TEST_F(Profiles, ConformsToPairsEachElementWithItsProfile) {
   struct Case {
     const char* association;
@@ -172,7 +173,7 @@ TEST_F(Profiles, ConformsToPairsEachElementWithItsProfile) {
     for (size_t i = 0; i < c.elements.size(); ++i) {
       const std::string& text = answer.instances[i];
       EXPECT_EQ(text.find("//" + localHost() + "/" + c.nameSpace + ":" + c.association + "."), 0u) << text;
-      EXPECT_NE(text.find("ConformantStandard:ref=//" + localHost() + "/" + c.nameSpace +
+      EXPECT_NE(text.find("ConformantStandard:ref=//" + localHost() + "/" + kInterop +
                           ":QEL_RegisteredProfile.InstanceID:string=\"" + c.profile + "\""),
                 std::string::npos)
           << text;
@@ -190,7 +191,7 @@ TEST_F(Profiles, TheHostReachesItsProfileThroughTheAssociation) {
   const Answer far = p->associatorNames(host, "QEL_HostComputerSystemConformsToProfile");
   ASSERT_EQ(far.paths.size(), 1u);
   EXPECT_EQ(normalised(far.paths),
-            "//HOST/" + std::string(kNs) + ":QEL_RegisteredProfile.InstanceID:string=\"SNIA+BaseServer+1.0.0\"\n");
+            "//HOST/" + std::string(kInterop) + ":QEL_RegisteredProfile.InstanceID:string=\"SNIA+BaseServer+1.0.0\"\n");
   // Another host's system is no end of it.
   CMPIObjectPath* other =
       p->path(kNs, "QEL_HostComputerSystem", {{"CreationClassName", "QEL_HostComputerSystem"}, {"Name", "hostB"}});

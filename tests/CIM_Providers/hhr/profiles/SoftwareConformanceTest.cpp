@@ -107,8 +107,9 @@ TEST_F(SoftwareConformance, FromASubprofileToItsIdentitiesAndBack) {
   const std::string driverId = valuesOf(driver.paths, "InstanceID")[1];
   const Answer profile = p->associatorNames(
       p->path(kNs, "QEL_DriverSoftwareIdentity", {{"InstanceID", driverId}}), kConformance);
-  // The profile end is named in the namespace the client asked in.
-  EXPECT_EQ(normalised(profile.paths), "//HOST/" + std::string(kNs) +
+  // Asked from the element namespace, the profile end is named in the
+  // interop namespace, where the profiles are registered.
+  EXPECT_EQ(normalised(profile.paths), "//HOST/" + std::string(kInterop) +
                                            ":QEL_RegisteredSubProfile.InstanceID:string=\"DMTF+SoftwareInventory+1.0.0\"\n");
   // No registered profile is an end.
   EXPECT_TRUE(p->references(p->path(kInterop, "QEL_RegisteredProfile", {{"InstanceID", "SNIA+HHRC+1.3.0"}}),

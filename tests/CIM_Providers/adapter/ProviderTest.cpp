@@ -488,6 +488,18 @@ TEST_F(Provider, ModifyInstanceAsAdministratorAndAsPlainUser) {
     EXPECT_EQ(status.rc, row.rc) << row.what;
     for (const std::string& line : p->script->takeJournal()) EXPECT_EQ(line.rfind("modify", 0), std::string::npos);
   }
+  // Without a list, a property the instance does not have is one of the
+  // class's others that the object manager filled in: left out, not refused.
+  const CMPIStatus filledIn = p->instance->ft->modifyInstance(
+      p->instance, broker().newContext("root"), &broker().newResult()->face, system("host1"),
+      broker().newInstance(system("host1"),
+                           {{"Label", broker().text("new")}, {"EnabledState", SimBroker::number(CMPI_uint16, 5)}}),
+      nullptr);
+  EXPECT_EQ(filledIn.rc, CMPI_RC_OK);
+  const std::vector<std::string> filledInJournal = p->script->takeJournal();
+  ASSERT_FALSE(filledInJournal.empty());
+  EXPECT_NE(filledInJournal.back().find(" names=Label;"), std::string::npos) << filledInJournal.back();
+  EXPECT_EQ(filledInJournal.back().find("names=Label;EnabledState"), std::string::npos) << filledInJournal.back();
   // A plug-in failure keeps its code when it is a CMPI status number.
   p->script->throwCode = 12;
   p->script->throwMessage = "no such property";

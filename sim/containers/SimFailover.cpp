@@ -4,7 +4,8 @@
 // (supplement feature bit 4), with a third word of 0. Each assignment leaves
 // a failover entry in block 2 of the spare's drive (0x92755 dedicated,
 // 0x1FA11FA1 global) and each removal takes it away; destroying a container
-// removes its dedicated spares. The global listing
+// removes its dedicated spares. A drive that holds a partition of any
+// container is in use and is refused as a spare. The global listing
 // sets bit 31 of every slice it names; unused slots hold -1.
 
 #include "sim/containers/SimFailover.h"
@@ -49,12 +50,15 @@ class Failover {
   }
 
   void assign(const SimCtRequest& request, SimCtReply& reply) {
-    uint32_t marker = 0;
-    std::vector<uint32_t>* set = setOf(request.p[0], request.p[2], &marker);
     const uint32_t slice = request.p[1];
     SimDrive* drive = driveOfSlice(slice);
     reply.r[0] = kSpareRefused;
-    if (set == nullptr || drive == nullptr || isMemberOf(request.p[0], slice)) return;
+    // A drive that holds a logical drive's partition is in use: the
+    // controller makes it no spare, global or dedicated.
+    if (drive == nullptr || holdsAnyPartition(slice)) return;
+    uint32_t marker = 0;
+    std::vector<uint32_t>* set = setOf(request.p[0], request.p[2], &marker);
+    if (set == nullptr) return;
     if (std::find(set->begin(), set->end(), slice) == set->end()) {
       if (set->size() >= SimFailoverSets::kSlots) return;
       set->push_back(slice);
@@ -152,6 +156,13 @@ class Failover {
     if (c == nullptr) return false;
     for (const SimPartition& p : controller_.spec().containers.table) {
       if (p.ownerId() != 0 && p.primaryContainer() == c->number && p.slice() == slice) return true;
+    }
+    return false;
+  }
+
+  bool holdsAnyPartition(uint32_t slice) {
+    for (const SimPartition& p : controller_.spec().containers.table) {
+      if (p.ownerId() != 0 && p.slice() == slice) return true;
     }
     return false;
   }

@@ -122,7 +122,7 @@ SimControllerSpec simFeaturedController() {
   simReportControllerPhys(c, phys);
   simReportConnectorMap(c, {{0, 0x20, "CN0"}, {1, 0x20, "CN1"}},
                         {{0, 0, 0, 0, kDrivePortPhys[0], kDriveSasAddress},
-                         {0, 1, 1, 0, kDrivePortPhys[1], kDriveSecondPort}});
+                         {0, 0, 1, 0, kDrivePortPhys[1], kDriveSecondPort}});
   // Lane 0 of each connector builds arrays; the second connector's lane 0
   // is also free for HBA use.
   simReportConnectorLanes(c, {{0, 0x1, 0x0, 0x0, 0x0}, {1, 0x1, 0x1, 0x0, 0x0}});
@@ -136,7 +136,6 @@ SimControllerSpec simFeaturedController() {
 SimControllerSpec simBlbuController(uint32_t raid6Entries) {
   SimControllerSpec c = SimScenario::fullController();
   simReportConnectorMap(c, {}, {});
-  simReportControllerPhys(c, {});
   simReportBlbu(c, {true, true, true, true});
   simReportRaid6Options(c, raid6Counts(raid6Entries));
   return c;

@@ -22,7 +22,7 @@ namespace setdead {
 using L = SimRichLayout;
 
 constexpr uint32_t kSetDead = 72, kAssignSpare = 41;
-constexpr uint32_t kGlobal = 0x80000000u, kSpareAssigned = 82;
+constexpr uint32_t kGlobal = 0x80000000u, kSpareRefused = 83;
 constexpr uint64_t kMemberBlocks = 0x10000;
 constexpr uint32_t kMarkedDead = 190, kNoSuchPartition = 191;
 constexpr size_t kDeadKeyAt = 88;
@@ -132,7 +132,10 @@ TEST_F(SimSetDeadTest, AMemberIsRebuiltIntoFreeSpaceOfASpareThatHoldsOtherLogica
                             .primary(1, 9, 1, 0)
                             .flags(1));
     }
-    ASSERT_EQ(assignGlobalSpare(kSpare), kSpareAssigned);
+    // The controller makes no drive in use a spare; the spare set is loaded
+    // with the scenario instead, as a controller may have kept it.
+    ASSERT_EQ(assignGlobalSpare(kSpare), kSpareRefused);
+    sim_.controller(0).spec().failover.global.push_back(kSpare);
     const std::vector<SimPartition> before = table();
     const size_t failed = indexOf(L::kRaid1, 1);
 

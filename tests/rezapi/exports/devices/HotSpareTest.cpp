@@ -19,20 +19,34 @@ constexpr uint32_t kGlobalWordFeature = 1u << 4;
 
 enum class Path { Host, Controller };
 
+// The controller makes no drive that holds a partition a spare: the spares
+// are drives kept free, one without a controller MBR and one with it.
+constexpr uint32_t kFreeDrive = 4, kFreeDriveWithMbr = 5;
+
 class SpareFixture : public ContainerOperationTest {
  protected:
   // The operation layout (mirror 5 on slices 1 and 2, uid 0x500) with a
-  // fourth drive on slice 3, software sectors announced.
+  // fourth drive on slice 3 and the free drives at targets 4 and 5 of
+  // bus 0, software sectors announced.
   void layout(uint32_t features, Path path) {
     SimControllerSpec& spec = sim_.controller(0).spec();
     spec.identity.supplementFeatures |= features;
-    SimDrive fourth = spec.drives[2];
-    fourth.bus = 0;
-    fourth.target = 3;
-    fourth.slice = 3;
-    fourth.sgIndex = -1;
-    spec.drives.push_back(fourth);
+    for (uint32_t slice : {3u, kFreeDrive, kFreeDriveWithMbr}) {
+      SimDrive drive = spec.drives[2];
+      drive.bus = 0;
+      drive.target = slice;
+      drive.slice = slice;
+      drive.sgIndex = -1;
+      spec.drives.push_back(drive);
+    }
     operationLayout();
+    for (uint32_t slice : {kFreeDrive, kFreeDriveWithMbr}) {
+      SimSlice free;
+      free.slice = slice;
+      free.size = 3872;
+      free.mbr = slice == kFreeDriveWithMbr ? SimMbr::Cookie : SimMbr::NoCookie;
+      setup(0).slices.push_back(free);
+    }
     path_ = path;
     if (path == Path::Controller) useCachedSource();
   }
@@ -94,58 +108,58 @@ using Pairs = std::vector<std::pair<uint32_t, uint32_t>>;
 
 TEST_P(HotSpareTest, DedicatedSparesAreAssignedListedAndRemoved) {
   tag_REZ_CONTAINER mirror = id(5);
-  ASSERT_EQ(1u, failover(&mirror, REZ_FO_ASSIGN_DEDICATED, {3, 0}));
-  EXPECT_EQ((std::vector<uint32_t>{3, 0}), sets().dedicated[0x500]);
+  ASSERT_EQ(1u, failover(&mirror, REZ_FO_ASSIGN_DEDICATED, {kFreeDrive, kFreeDriveWithMbr}));
+  EXPECT_EQ((std::vector<uint32_t>{kFreeDrive, kFreeDriveWithMbr}), sets().dedicated[0x500]);
   const SimFibRecord* sent = lastSent(41);
   ASSERT_NE(nullptr, sent);
   EXPECT_EQ(0x500u, sent->p[0]);  // the container by its unique identifier
-  EXPECT_EQ(0u, sent->p[1]);
+  EXPECT_EQ(kFreeDriveWithMbr, sent->p[1]);
   EXPECT_EQ(2u, sent->p[2]);
-  EXPECT_EQ(1u, CT_GetSliceFailoverCount(ctx_, 3));
+  EXPECT_EQ(1u, CT_GetSliceFailoverCount(ctx_, kFreeDrive));
 
   unsigned status = 0;
-  EXPECT_EQ((Pairs{{0, 3}, {0, 0}}), listed(&mirror, REZ_FO_LIST_DEDICATED, &status));
+  EXPECT_EQ((Pairs{{0, kFreeDrive}, {0, kFreeDriveWithMbr}}), listed(&mirror, REZ_FO_LIST_DEDICATED, &status));
   EXPECT_EQ(1u, status);
 
   // Removing a drive that is not a spare of the container removes nothing.
-  EXPECT_EQ(553u, failover(&mirror, REZ_FO_REMOVE_DEDICATED, {3, 1}));
+  EXPECT_EQ(553u, failover(&mirror, REZ_FO_REMOVE_DEDICATED, {kFreeDrive, 1}));
   EXPECT_EQ(2u, sets().dedicated[0x500].size());
-  ASSERT_EQ(1u, failover(&mirror, REZ_FO_REMOVE_DEDICATED, {3}));
-  EXPECT_EQ((std::vector<uint32_t>{0}), sets().dedicated[0x500]);
-  EXPECT_EQ(0u, CT_GetSliceFailoverCount(ctx_, 3));
-  EXPECT_EQ((Pairs{{0, 0}}), listed(&mirror, REZ_FO_LIST_DEDICATED, &status));
+  ASSERT_EQ(1u, failover(&mirror, REZ_FO_REMOVE_DEDICATED, {kFreeDrive}));
+  EXPECT_EQ((std::vector<uint32_t>{kFreeDriveWithMbr}), sets().dedicated[0x500]);
+  EXPECT_EQ(0u, CT_GetSliceFailoverCount(ctx_, kFreeDrive));
+  EXPECT_EQ((Pairs{{0, kFreeDriveWithMbr}}), listed(&mirror, REZ_FO_LIST_DEDICATED, &status));
 }
 
 TEST_P(HotSpareTest, GlobalSparesAreAssignedListedAndRemoved) {
-  ASSERT_EQ(1u, failover(nullptr, REZ_FO_ASSIGN_GLOBAL, {3}));
-  EXPECT_EQ((std::vector<uint32_t>{3}), sets().global);
+  ASSERT_EQ(1u, failover(nullptr, REZ_FO_ASSIGN_GLOBAL, {kFreeDrive}));
+  EXPECT_EQ((std::vector<uint32_t>{kFreeDrive}), sets().global);
   const SimFibRecord* sent = lastSent(41);
   ASSERT_NE(nullptr, sent);
   EXPECT_EQ(FAILOVER_GLOBAL, sent->p[0]);
   EXPECT_EQ(0u, sent->p[2]);
 
   unsigned status = 0;
-  EXPECT_EQ((Pairs{{0, 3}}), globalSpares(&status));
+  EXPECT_EQ((Pairs{{0, kFreeDrive}}), globalSpares(&status));
   EXPECT_EQ(1u, status);
-  ASSERT_EQ(1u, failover(nullptr, REZ_FO_REMOVE_GLOBAL, {3}));
+  ASSERT_EQ(1u, failover(nullptr, REZ_FO_REMOVE_GLOBAL, {kFreeDrive}));
   EXPECT_TRUE(sets().global.empty());
   EXPECT_EQ(Pairs{}, globalSpares(&status));
   // The controller refuses to clear what is not a spare.
-  EXPECT_EQ(49u, failover(nullptr, REZ_FO_REMOVE_GLOBAL, {3}));
+  EXPECT_EQ(49u, failover(nullptr, REZ_FO_REMOVE_GLOBAL, {kFreeDrive}));
 }
 
 TEST_P(HotSpareTest, AssigningSparesClearsTheirCandidateMarks) {
-  for (uint32_t slice : {0u, 3u}) simDrive(slice).metadata.writeCandidateRecord(1);
-  ASSERT_EQ(1u, failover(nullptr, REZ_FO_ASSIGN_GLOBAL, {0, 3}));
+  for (uint32_t slice : {kFreeDriveWithMbr, kFreeDrive}) simDrive(slice).metadata.writeCandidateRecord(1);
+  ASSERT_EQ(1u, failover(nullptr, REZ_FO_ASSIGN_GLOBAL, {kFreeDriveWithMbr, kFreeDrive}));
   EXPECT_EQ(2u, sentCount(41));
-  for (uint32_t slice : {0u, 3u}) {
+  for (uint32_t slice : {kFreeDriveWithMbr, kFreeDrive}) {
     EXPECT_EQ(0u, CT_IsCandidateSpare(ctx_, sim_.controller(0).handleOf(simDrive(slice))));
   }
 }
 
 TEST_P(HotSpareTest, ADriveWithoutASliceChangesNoneOfTheDrives) {
   tag_REZ_CONTAINER mirror = id(5);
-  std::vector<REZ_STORAGE_DEVICE> devices = {deviceOnSlice(3), deviceOnSlice(0)};
+  std::vector<REZ_STORAGE_DEVICE> devices = {deviceOnSlice(kFreeDrive), deviceOnSlice(kFreeDriveWithMbr)};
   devices[1].word[REZ_DEVICE_TARGET] = 9;  // nothing there
   unsigned count = 2;
   EXPECT_EQ(12u, RezFailoverSpace(handle_, &mirror, REZ_FO_ASSIGN_DEDICATED, &count, devices.data()));
@@ -157,7 +171,7 @@ TEST_P(HotSpareTest, ADriveWithoutASliceChangesNoneOfTheDrives) {
 
 TEST_P(HotSpareTest, AListingThatDoesNotFitAnswersFiveWithTheCount) {
   tag_REZ_CONTAINER mirror = id(5);
-  ASSERT_EQ(1u, failover(&mirror, REZ_FO_ASSIGN_DEDICATED, {3, 0}));
+  ASSERT_EQ(1u, failover(&mirror, REZ_FO_ASSIGN_DEDICATED, {kFreeDrive, kFreeDriveWithMbr}));
   REZ_STORAGE_DEVICE one[1] = {};
   one[0].word[REZ_DEVICE_TARGET] = 77;
   unsigned count = 1;
@@ -172,44 +186,44 @@ TEST_P(HotSpareTest, AListingThatDoesNotFitAnswersFiveWithTheCount) {
 
 TEST_P(HotSpareTest, ListsPastTheSixtyFourSlotsAreBounded) {
   // The controller keeps 64 spares a set.
-  sets().dedicated[0x500].assign(64, 0);
+  sets().dedicated[0x500].assign(64, kFreeDriveWithMbr);
   tag_REZ_CONTAINER mirror = id(5);
-  EXPECT_EQ(49u, failover(&mirror, REZ_FO_ASSIGN_DEDICATED, {3}));
+  EXPECT_EQ(49u, failover(&mirror, REZ_FO_ASSIGN_DEDICATED, {kFreeDrive}));
 
   // A reply that claims more entries than its slots: 64 are read.
   SimScript reply;
   reply.r[0] = 86;
   reply.data.assign(260, 0);
   setRecordU32(reply.data.data(), 0, 1000);
-  for (uint32_t i = 0; i < 64; ++i) setRecordU32(reply.data.data(), 4 + 4 * i, i % 2 == 0 ? 3 : 0xFFFFFFFFu);
+  for (uint32_t i = 0; i < 64; ++i) setRecordU32(reply.data.data(), 4 + 4 * i, i % 2 == 0 ? kFreeDrive : 0xFFFFFFFFu);
   sim_.controller(0).engine().script(43, reply);
   std::vector<REZ_STORAGE_DEVICE> devices(100);
   unsigned count = 100;
   EXPECT_EQ(1u, RezFailoverSpace(handle_, &mirror, REZ_FO_LIST_DEDICATED, &count, devices.data()));
   EXPECT_EQ(32u, count);  // the negative entries left out
-  EXPECT_EQ(3u, devices[31].word[REZ_DEVICE_TARGET]);
+  EXPECT_EQ(kFreeDrive, devices[31].word[REZ_DEVICE_TARGET]);
   EXPECT_EQ(0u, devices[32].word[REZ_DEVICE_TARGET]);
 }
 
 TEST_P(HotSpareTest, CandidateMarksAreSetAndClearedOnWritableHandles) {
-  SimDrive& spare = simDrive(3);
+  SimDrive& spare = simDrive(kFreeDrive);
   const uint32_t device = sim_.controller(0).handleOf(spare);
   // A foreign record is replaced whole; the mark's own record keeps its tail.
   spare.metadata.softwareSector.fill(0xAB);
-  ASSERT_EQ(1u, failover(nullptr, REZ_FO_SET_CANDIDATE, {3}));
+  ASSERT_EQ(1u, failover(nullptr, REZ_FO_SET_CANDIDATE, {kFreeDrive}));
   EXPECT_EQ(1u, CT_IsCandidateSpare(ctx_, device));
   EXPECT_EQ(1u, recordU32(spare.metadata.softwareSector.data(), 12));
   EXPECT_EQ(4u, recordU32(spare.metadata.softwareSector.data(), 16));
   EXPECT_EQ(0, spare.metadata.softwareSector[383]);
 
   for (size_t i = 24; i < 384; ++i) spare.metadata.softwareSector[i] = static_cast<uint8_t>(i);
-  ASSERT_EQ(1u, failover(nullptr, REZ_FO_CLEAR_CANDIDATE, {3}));
+  ASSERT_EQ(1u, failover(nullptr, REZ_FO_CLEAR_CANDIDATE, {kFreeDrive}));
   EXPECT_EQ(0u, CT_IsCandidateSpare(ctx_, device));
   for (size_t i = 24; i < 384; ++i) ASSERT_EQ(static_cast<uint8_t>(i), spare.metadata.softwareSector[i]) << i;
 
   void* readOnly = nullptr;
   ASSERT_EQ(1u, open("kes0", REZ_ACC_READ_ONLY, &readOnly));
-  std::vector<REZ_STORAGE_DEVICE> devices = {deviceOnSlice(3)};
+  std::vector<REZ_STORAGE_DEVICE> devices = {deviceOnSlice(kFreeDrive)};
   unsigned count = 1;
   EXPECT_EQ(122u, RezFailoverSpace(readOnly, nullptr, REZ_FO_SET_CANDIDATE, &count, devices.data()));
   EXPECT_EQ(122u, RezFailoverSpace(readOnly, nullptr, REZ_FO_ASSIGN_GLOBAL, &count, devices.data()));
@@ -218,14 +232,14 @@ TEST_P(HotSpareTest, CandidateMarksAreSetAndClearedOnWritableHandles) {
 
 TEST_P(HotSpareTest, UnknownActionsAreRefused) {
   tag_REZ_CONTAINER mirror = id(5);
-  EXPECT_EQ(29u, failover(&mirror, 9, {3}));
+  EXPECT_EQ(29u, failover(&mirror, 9, {kFreeDrive}));
   unsigned count = 0;
   EXPECT_EQ(29u, RezNewFailoverSpaceByUniqueCtrID(handle_, 0, REZ_FO_LIST_GLOBAL, &count, nullptr));
 }
 
 TEST_P(HotSpareTest, AFailedMemberIsRebuiltOntoTheContainersSpare) {
   tag_REZ_CONTAINER mirror = id(5);
-  ASSERT_EQ(1u, failover(&mirror, REZ_FO_ASSIGN_DEDICATED, {3}));
+  ASSERT_EQ(1u, failover(&mirror, REZ_FO_ASSIGN_DEDICATED, {kFreeDrive}));
   // Member 0 of the mirror lies at sector 3000 of slice 1, 100 sectors.
   REZ_STORAGE_DEVICE_SPACE space{};
   space.device = deviceOnSlice(1);
@@ -233,12 +247,12 @@ TEST_P(HotSpareTest, AFailedMemberIsRebuiltOntoTheContainersSpare) {
   space.size = 100 * 512;
   ASSERT_EQ(1u, RezFailPartition(handle_, nullptr, &space));
   const SimPartition& member = setup(0).table[7];
-  EXPECT_EQ(3u, member.slice());  // now on the spare
+  EXPECT_EQ(kFreeDrive, member.slice());  // now on the spare
   EXPECT_EQ(1u, member.word(112) & 1u);
   EXPECT_TRUE(sets().dedicated[0x500].empty());
   unsigned status = 0;
   EXPECT_EQ(Pairs{}, listed(&mirror, REZ_FO_LIST_DEDICATED, &status));
-  EXPECT_EQ(0u, CT_GetSliceFailoverCount(ctx_, 3));
+  EXPECT_EQ(0u, CT_GetSliceFailoverCount(ctx_, kFreeDrive));
 
   // Without a spare the partition stays dead where it is: member 0 of
   // mirror 11, at sector 3200 of slice 0.
@@ -265,12 +279,12 @@ TEST_F(SpareCommandTest, GlobalSparesGoAsNinetyNineToControllersWithoutTheGlobal
     ctx_->generalInfo.setU32(GI_SUPPORTED_OPTIONS2,
                              r.globalWord ? options2 | kGlobalWordFeature : options2 & ~kGlobalWordFeature);
     sim_.clearFibLog();
-    EXPECT_EQ(1u, thrown([&] { CT_AssignFailover(ctx_, FAILOVER_GLOBAL, 3); }));
+    EXPECT_EQ(1u, thrown([&] { CT_AssignFailover(ctx_, FAILOVER_GLOBAL, kFreeDrive); }));
     FailoverSlices list{};
     EXPECT_EQ(1u, thrown([&] { CT_GetFailover(ctx_, FAILOVER_GLOBAL, &list); }));
     EXPECT_EQ(1u, list.count);
-    EXPECT_EQ(static_cast<int32_t>(0x80000003u), list.slices[0]);  // the controller sets the top bit
-    EXPECT_EQ(1u, thrown([&] { CT_ClearFailover(ctx_, FAILOVER_GLOBAL, 3); }));
+    EXPECT_EQ(static_cast<int32_t>(0x80000000u | kFreeDrive), list.slices[0]);  // the controller sets the top bit
+    EXPECT_EQ(1u, thrown([&] { CT_ClearFailover(ctx_, FAILOVER_GLOBAL, kFreeDrive); }));
     for (uint32_t code : {41u, 42u, 43u}) {
       const SimFibRecord* sent = lastSent(code);
       ASSERT_NE(nullptr, sent);
@@ -280,7 +294,7 @@ TEST_F(SpareCommandTest, GlobalSparesGoAsNinetyNineToControllersWithoutTheGlobal
   }
   // Container 100 sends nothing.
   sim_.clearFibLog();
-  EXPECT_EQ(1u, thrown([&] { CT_ClearFailover(ctx_, FAILOVER_NO_CONTAINER, 3); }));
+  EXPECT_EQ(1u, thrown([&] { CT_ClearFailover(ctx_, FAILOVER_NO_CONTAINER, kFreeDrive); }));
   EXPECT_EQ(0u, sentCount(42));
 }
 
@@ -295,8 +309,8 @@ TEST_F(SpareCommandTest, RefusalsOfTheSpareCommandsMapToTheirStatuses) {
     answerOnce(r.code, r.r0);
     FailoverSlices list{};
     const unsigned int status = thrown([&] {
-      if (r.code == 41) CT_AssignFailover(ctx_, 0x500, 3);
-      if (r.code == 42) CT_ClearFailover(ctx_, 0x500, 3);
+      if (r.code == 41) CT_AssignFailover(ctx_, 0x500, kFreeDrive);
+      if (r.code == 42) CT_ClearFailover(ctx_, 0x500, kFreeDrive);
       if (r.code == 43) CT_GetFailover(ctx_, 0x500, &list);
     });
     EXPECT_EQ(r.status, status);
@@ -304,26 +318,26 @@ TEST_F(SpareCommandTest, RefusalsOfTheSpareCommandsMapToTheirStatuses) {
   // Through the export: the refusal ends the call.
   answerOnce(41, 389);
   tag_REZ_CONTAINER mirror = id(5);
-  EXPECT_EQ(610u, failover(&mirror, REZ_FO_ASSIGN_DEDICATED, {3, 0}));
+  EXPECT_EQ(610u, failover(&mirror, REZ_FO_ASSIGN_DEDICATED, {kFreeDrive, kFreeDriveWithMbr}));
   EXPECT_TRUE(sets().dedicated[0x500].empty());
 }
 
 TEST_F(SpareCommandTest, CheckedAssignmentsNeedRoomForTheLargestPartition) {
   tag_REZ_CONTAINER mirror = id(5);
-  // Slice 3 has no controller MBR, so no free area the check counts.
-  EXPECT_EQ(607u, failover(&mirror, REZ_FO_ASSIGN_DEDICATED_CHECKED, {0, 3}));
+  // The free drive without a controller MBR has no free area the check counts.
+  EXPECT_EQ(607u, failover(&mirror, REZ_FO_ASSIGN_DEDICATED_CHECKED, {kFreeDriveWithMbr, kFreeDrive}));
   EXPECT_EQ(0u, sentCount(41));
-  // Slice 0 has 700 sectors free after sector 3300; the mirror's members are 100.
-  ASSERT_EQ(1u, failover(&mirror, REZ_FO_ASSIGN_DEDICATED_CHECKED, {0}));
-  EXPECT_EQ((std::vector<uint32_t>{0}), sets().dedicated[0x500]);
+  // The other is free whole; the mirror's members are 100 sectors.
+  ASSERT_EQ(1u, failover(&mirror, REZ_FO_ASSIGN_DEDICATED_CHECKED, {kFreeDriveWithMbr}));
+  EXPECT_EQ((std::vector<uint32_t>{kFreeDriveWithMbr}), sets().dedicated[0x500]);
 
   // The controller path does not know the checked form.
   useCachedSource();
-  EXPECT_EQ(29u, failover(&mirror, REZ_FO_ASSIGN_DEDICATED_CHECKED, {3}));
+  EXPECT_EQ(29u, failover(&mirror, REZ_FO_ASSIGN_DEDICATED_CHECKED, {kFreeDrive}));
 }
 
 TEST_F(SpareCommandTest, GlobalSparesTheControllerNoLongerSeesComeFromTheTable) {
-  ASSERT_EQ(1u, failover(nullptr, REZ_FO_ASSIGN_GLOBAL, {3}));
+  ASSERT_EQ(1u, failover(nullptr, REZ_FO_ASSIGN_GLOBAL, {kFreeDrive}));
   // A global spare at bus 0, target 9 that has gone.
   const uint32_t gone = RezApiGetDevtFromBLT(ctx_, 0, 9, 0) & 0xFFFFu;
   auto* table = new REZ_PHANTOM_CACHE();
@@ -339,18 +353,18 @@ TEST_F(SpareCommandTest, GlobalSparesTheControllerNoLongerSeesComeFromTheTable) 
   ctx_->pPhantomCache = table;
 
   unsigned status = 0;
-  EXPECT_EQ((Pairs{{0, 3}, {0, 9}}), listed(nullptr, REZ_FO_LIST_GLOBAL, &status));
+  EXPECT_EQ((Pairs{{0, kFreeDrive}, {0, 9}}), listed(nullptr, REZ_FO_LIST_GLOBAL, &status));
   EXPECT_EQ(1u, status);
   EXPECT_EQ(5u, (listed(nullptr, REZ_FO_LIST_GLOBAL, &status, 1), status));
 
   // Removing it sends nothing, for any drive of the call.
   sim_.clearFibLog();
-  REZ_STORAGE_DEVICE devices[2] = {deviceOnSlice(3), deviceOnSlice(3)};
+  REZ_STORAGE_DEVICE devices[2] = {deviceOnSlice(kFreeDrive), deviceOnSlice(kFreeDrive)};
   devices[1].word[REZ_DEVICE_TARGET] = 9;
   unsigned count = 2;
   EXPECT_EQ(1u, RezFailoverSpace(handle_, nullptr, REZ_FO_REMOVE_GLOBAL, &count, devices));
   EXPECT_EQ(0u, sentCount(42));
-  EXPECT_EQ((std::vector<uint32_t>{3}), sets().global);
+  EXPECT_EQ((std::vector<uint32_t>{kFreeDrive}), sets().global);
   // Without such an entry the missing drive ends the call.
   setRecordU32(table->entries[0].bytes, 8, 0xFFFF);
   EXPECT_EQ(12u, RezFailoverSpace(handle_, nullptr, REZ_FO_REMOVE_GLOBAL, &count, devices));
@@ -359,10 +373,10 @@ TEST_F(SpareCommandTest, GlobalSparesTheControllerNoLongerSeesComeFromTheTable) 
 TEST_F(SpareCommandTest, CandidateMarksNeedSoftwareSectors) {
   const uint32_t options2 = ctx_->generalInfo.supportedOptions2();
   ctx_->generalInfo.setU32(GI_SUPPORTED_OPTIONS2, options2 & ~kSoftwareSectors);
-  EXPECT_EQ(31u, failover(nullptr, REZ_FO_SET_CANDIDATE, {3}));
+  EXPECT_EQ(31u, failover(nullptr, REZ_FO_SET_CANDIDATE, {kFreeDrive}));
   EXPECT_EQ(0u, sentCount(208));
   // Assignments go on without touching the mark.
-  ASSERT_EQ(1u, failover(nullptr, REZ_FO_ASSIGN_GLOBAL, {3}));
+  ASSERT_EQ(1u, failover(nullptr, REZ_FO_ASSIGN_GLOBAL, {kFreeDrive}));
   EXPECT_EQ(0u, sentCount(209));
 }
 

@@ -139,6 +139,27 @@ TEST_F(HotSpareTest, EachRoleSendsItsCommandsInOrder) {
   EXPECT_NE(errorLog().find("pQelLogical==NULL"), std::string::npos);
 }
 
+// A drive that holds a mirror's partition is in use: the controller refuses
+// it as a spare of either kind, the call answers the refusal and the spare
+// tables stay as they were.
+TEST_F(HotSpareTest, TheControllerRefusesADriveInUseAsSpare) {
+  constexpr int kSpareNotAssigned = 49;
+  QelHardDrive* member = treeDrive(0, 0);
+  const REZ_STORAGE_DEVICE_INFO record = DeviceRecord().at(0, 0).u32(PDA_USAGE, 1).info;
+  new QelPhysicalDeviceAttach(member->getChannel(), member, &record, nullptr);
+  const SimFailoverSets before = spares();
+  for (auto call : {std::function<Ret()>([&] { return member->createGlobalHotSpare(); }),
+                    std::function<Ret()>([&] { return member->createAssignedHotSpare(static_cast<LogicalDrive*>(mirror3_)); })}) {
+    sim_.clearFibLog();
+    const Ret ret = call();
+    EXPECT_EQ(ret.getReturn(), -5);
+    EXPECT_EQ(ret.getAPIReturn(), kSpareNotAssigned);
+    EXPECT_EQ(sentCommands(), std::vector<uint32_t>{kSpareAssign}) << "refused: no candidate mark follows";
+  }
+  EXPECT_EQ(spares().global, before.global);
+  EXPECT_EQ(spares().dedicated, before.dedicated);
+}
+
 TEST_F(HotSpareTest, ChecksEndTheOperationBeforeAnythingIsSent) {
   LogicalDrive plain(adapter_.get(), 9);
   struct Row {

@@ -25,6 +25,8 @@
 #include "RaidModel/Interface/Logical/LogicalDrive.h"
 #include "sim/scenarios/SimBenchScenario.h"
 #include "sim/scenarios/SimDemoScenario.h"
+#include "sim/scenarios/SimDriveWalkScenario.h"
+#include "sim/scenarios/SimInstanceProfiles.h"
 #include "sim/scenarios/SimThreeControllersScenario.h"
 #include "sim/scenarios/SimRichScenario.h"
 
@@ -44,6 +46,12 @@ rezsim::SimBenchShape smallBench() {
   return shape;
 }
 
+SimScenario withController(const SimControllerSpec& controller) {
+  SimScenario scenario;
+  scenario.controllers = {controller};
+  return scenario;
+}
+
 const Profile kProfiles[] = {
     {"DemoMachine", [] { return rezsim::simTwoRichControllers(); }},
     {"DemoMachineAndAnOlderController", [] { return rezsim::simTwoRichControllersAndAnOlderOne(); }},
@@ -52,6 +60,14 @@ const Profile kProfiles[] = {
     {"BothKinds", [] { return SimScenario::bothProfiles(); }},
     {"ArrayDrives", [] { return SimScenario::arrayDrives(); }},
     {"BenchMachine", [] { return rezsim::simBenchMachine(smallBench()); }},
+};
+// Machines without room for a new mirror on each controller: only their
+// trees are checked.
+const Profile kTreeOnlyProfiles[] = {
+    {"DriveWalk", [] { return rezsim::simDriveWalkScenario(); }},
+    {"SingleController", [] { return SimScenario::single(); }},
+    {"FeaturedController", [] { return withController(rezsim::simFeaturedController()); }},
+    {"BlbuController", [] { return withController(rezsim::simBlbuController(2)); }},
 };
 
 template <class T>
@@ -113,8 +129,9 @@ bool isKnownByWorldWideName(const HardDrive& drive) { return drive.getWwn0() != 
 // What the SAS side of one controller's tree breaks: the controller's PHYs
 // share one address; a linked PHY runs at a rate its hardware can, and an
 // unlinked one names nothing; a drive's PHY carries the drive's address and
-// is attached to the controller or to an expander the controller is linked
-// to, and a controller PHY linked to an end device names a drive's PHY; an
+// is attached to the address of a controller PHY linked back to it or to an
+// expander the controller is linked to, and a controller PHY linked to an
+// end device names a drive's PHY; an
 // enclosure slot's PHY and a connector name a drive of the controller.
 void sasBrokenOn(QelAdapter& adapter, const std::function<void(const std::string&)>& say) {
   const auto drives = nodesOf<HardDrive>(adapter, "HardDrive", true);
@@ -139,13 +156,14 @@ void sasBrokenOn(QelAdapter& adapter, const std::function<void(const std::string
     }
   };
 
-  std::set<std::string> controllerAddresses, expanders;
+  std::set<std::string> controllerAddresses, expanders, linkedDrivePhys;
   for (SASPhy* phy : nodesOf<SASPhy>(adapter, "SASPhy", false)) {
     const std::string name = "controller PHY " + std::to_string(phy->getPhyID());
     controllerAddresses.insert(phy->getSASaddress());
     if (!hasAddress(phy->getSASaddress())) say(name + ": no SAS address");
     checkLink(*phy, name);
     if (phy->attachedDeviceType == kExpanderDevice) expanders.insert(phy->getAttachedSASaddress());
+    if (phy->attachedDeviceType == kEndDevice) linkedDrivePhys.insert(phy->getAttachedSASaddress());
     if (phy->attachedDeviceType == kEndDevice && driveAt.count(phy->getAttachedSASaddress()) == 0) {
       say(name + ": linked to " + phy->getAttachedSASaddress() + ", no drive of the controller");
     }
@@ -157,14 +175,24 @@ void sasBrokenOn(QelAdapter& adapter, const std::function<void(const std::string
   for (const HardDrive* drive : drives) {
     for (SASPhy* phy : nodesOf<SASPhy>(*drive, "SASPhy", false)) {
       const std::string name = std::string("drive ") + drive->getWwn() + " PHY " + std::to_string(phy->getPhyID());
-      if (!hasAddress(phy->getSASaddress()) ||
-          (isKnownByWorldWideName(*drive) && std::string(phy->getSASaddress()) != drive->getWwn())) {
+      // A second port has an address of its own.
+      if (!hasAddress(phy->getSASaddress()) || (isKnownByWorldWideName(*drive) && phy->getPhyID() == 0 &&
+                                                std::string(phy->getSASaddress()) != drive->getWwn())) {
         say(name + ": SAS address " + phy->getSASaddress());
       }
       checkLink(*phy, name);
+      // Straight on the controller: on the address of the controller PHY
+      // linked back to it. Behind an expander: on one the controller is
+      // linked to, whose own PHYs the tree has no node for.
       const std::string peer = phy->getAttachedSASaddress();
-      if (phy->attachedDeviceType != kNoDevice && expanders.count(peer) == 0 && controllerAddresses.count(peer) == 0) {
-        say(name + ": attached to " + peer + ", which the controller does not reach");
+      if (phy->attachedDeviceType == kEndDevice &&
+          (controllerAddresses.count(peer) == 0 || linkedDrivePhys.count(phy->getSASaddress()) == 0)) {
+        say(name + ": attached to " + peer + ", no controller PHY linked to it");
+      } else if (phy->attachedDeviceType == kExpanderDevice && expanders.count(peer) == 0) {
+        say(name + ": attached to expander " + peer + ", which the controller does not reach");
+      } else if (phy->attachedDeviceType != kNoDevice && phy->attachedDeviceType != kEndDevice &&
+                 phy->attachedDeviceType != kExpanderDevice) {
+        say(name + ": attached to a device of type " + std::to_string(phy->attachedDeviceType));
       }
     }
   }
@@ -387,6 +415,9 @@ TEST_P(ScenarioCreationTest, AMirrorCreatedOnTheControllerIsInTheNextTree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProfile, ScenarioInvariantsTest, ::testing::ValuesIn(kProfiles),
+                         [](const ::testing::TestParamInfo<Profile>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(TreeOnlyProfile, ScenarioInvariantsTest, ::testing::ValuesIn(kTreeOnlyProfiles),
                          [](const ::testing::TestParamInfo<Profile>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(EveryProfile, ScenarioCreationTest, ::testing::ValuesIn(kProfiles),

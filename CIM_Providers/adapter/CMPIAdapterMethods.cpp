@@ -167,17 +167,20 @@ void CMPIAdapter::ModifyInstance(CMPIInstanceMI*, const CMPIContext* context, co
     CIMInstance modified;
     CMPIHelper::CMPIInstanceToFrameworkInstance(instance, request, modified);
     FrameworkFacade& facade = requestFacade();
-    // A null property list names every property of the modification.
+    CIMObjectPath named = request;
+    const CIMInstance current = namedInstance(facade, named);
+    // A null property list names every property of the modification that
+    // the instance has: an object manager fills the class's defaults into
+    // the rest, which the client did not send.
     std::vector<std::string> names;
     if (properties == nullptr) {
-      for (const CIMProperty& property : modified.getPropertyList()) names.push_back(property.getName());
+      names = propertiesOfTheInstance(current, modified);
     } else {
       CMPIHelper::ConvertChartoStringVector(properties, names);
     }
     // Only an instance the path names, and only properties it has; a key
     // keeps its value.
-    CIMObjectPath named = request;
-    refuseUnfitModification(namedInstance(facade, named), modified, names);
+    refuseUnfitModification(current, modified, names);
     facade.modifyInstance(request, modified, names);
   } catch (const CIMException& e) {
     setRequestStatus(status, broker, e);

@@ -467,6 +467,21 @@ TEST_F(Provider, ModifyInstanceAsAdministratorAndAsPlainUser) {
     EXPECT_EQ(journal.empty() ? "" : journal.back(), row.journal) << row.what;
     EXPECT_TRUE(result->events.empty());
   }
+  // Without a list, a property the instance does not have (a real object
+  // manager fills the class's defaults into what the client left out) is
+  // no part of the change.
+  {
+    CMPIInstance* filled = broker().newInstance(
+        system("host1"), {{"Label", broker().text("new")}, {"EnabledState", SimBroker::number(CMPI_uint16, 5)}});
+    const CMPIStatus status = p->instance->ft->modifyInstance(p->instance, broker().newContext("root"),
+                                                              &broker().newResult()->face, system("host1"), filled,
+                                                              nullptr);
+    EXPECT_EQ(status.rc, CMPI_RC_OK);
+    const std::vector<std::string> journal = p->script->takeJournal();
+    ASSERT_FALSE(journal.empty());
+    const std::string& last = journal.back();
+    EXPECT_EQ(last.substr(last.rfind(" names=")), " names=Label;") << last;
+  }
   // A change of a property the class does not have, of a key, or of an
   // instance that is not there is refused before the class sees it.
   const struct {

@@ -167,19 +167,19 @@ void CMPIAdapter::ModifyInstance(CMPIInstanceMI*, const CMPIContext* context, co
     CIMInstance modified;
     CMPIHelper::CMPIInstanceToFrameworkInstance(instance, request, modified);
     FrameworkFacade& facade = requestFacade();
-    // Only an instance the path names, and only properties it has; a key
-    // keeps its value.
     CIMObjectPath named = request;
     const CIMInstance current = namedInstance(facade, named);
-    // A null property list names every property of the modification that the
-    // instance has: object managers fill the instance a client sends with
-    // every property of the class, defaults included.
+    // A null property list names every property of the modification that
+    // the instance has: an object manager fills the class's defaults into
+    // the rest, which the client did not send.
     std::vector<std::string> names;
     if (properties == nullptr) {
-      names = propertiesTheInstanceHas(current, modified);
+      names = propertiesOfTheInstance(current, modified);
     } else {
       CMPIHelper::ConvertChartoStringVector(properties, names);
     }
+    // Only an instance the path names, and only properties it has; a key
+    // keeps its value.
     refuseUnfitModification(current, modified, names);
     facade.modifyInstance(request, modified, names);
   } catch (const CIMException& e) {

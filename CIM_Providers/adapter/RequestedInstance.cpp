@@ -52,14 +52,13 @@ CIMInstance namedInstance(fwf::FrameworkFacade& facade, CIMObjectPath& request) 
   throwNotFound(request, "");
 }
 
-std::vector<std::string> propertiesTheInstanceHas(const CIMInstance& current, const CIMInstance& modified) {
+std::vector<std::string> propertiesOfTheInstance(const CIMInstance& current, const CIMInstance& modified) {
   const CIMObjectPath path = current.getPath();
   std::vector<std::string> names;
   for (const CIMProperty& property : modified.properties()) {
     const std::string name = property.getName();
-    if (propertyNamed(path.keys(), name) != nullptr || propertyNamed(current.properties(), name) != nullptr) {
+    if (propertyNamed(current.properties(), name) != nullptr || propertyNamed(path.keys(), name) != nullptr)
       names.push_back(name);
-    }
   }
   return names;
 }

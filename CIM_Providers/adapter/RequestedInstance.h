@@ -17,9 +17,9 @@ CIM_ADAPTER_NAMESPACE_BEGIN
 // no key, or when the class finds the keys unfit ("Key is not proper").
 fwf::CIMInstance namedInstance(fwf::FrameworkFacade& facade, fwf::CIMObjectPath& request);
 
-// The names of the modification's properties that the instance has as a
-// property or a key, in the modification's order.
-std::vector<std::string> propertiesTheInstanceHas(const fwf::CIMInstance& current, const fwf::CIMInstance& modified);
+// The names of the modification's properties that the instance has (as a
+// property or a key), in the modification's order.
+std::vector<std::string> propertiesOfTheInstance(const fwf::CIMInstance& current, const fwf::CIMInstance& modified);
 
 // Refuses (CIMException 4, "invalid parameter") a modification that names a
 // property the instance does not have, or a key with another value than the

@@ -467,6 +467,21 @@ TEST_F(Provider, ModifyInstanceAsAdministratorAndAsPlainUser) {
     EXPECT_EQ(journal.empty() ? "" : journal.back(), row.journal) << row.what;
     EXPECT_TRUE(result->events.empty());
   }
+  // Without a list, a property the instance does not have (a real object
+  // manager fills the class's defaults into what the client left out) is
+  // no part of the change.
+  {
+    CMPIInstance* filled = broker().newInstance(
+        system("host1"), {{"Label", broker().text("new")}, {"EnabledState", SimBroker::number(CMPI_uint16, 5)}});
+    const CMPIStatus status = p->instance->ft->modifyInstance(p->instance, broker().newContext("root"),
+                                                              &broker().newResult()->face, system("host1"), filled,
+                                                              nullptr);
+    EXPECT_EQ(status.rc, CMPI_RC_OK);
+    const std::vector<std::string> journal = p->script->takeJournal();
+    ASSERT_FALSE(journal.empty());
+    const std::string& last = journal.back();
+    EXPECT_EQ(last.substr(last.rfind(" names=")), " names=Label;") << last;
+  }
   // A change of a property the class does not have, of a key, or of an
   // instance that is not there is refused before the class sees it.
   const struct {
@@ -488,18 +503,6 @@ TEST_F(Provider, ModifyInstanceAsAdministratorAndAsPlainUser) {
     EXPECT_EQ(status.rc, row.rc) << row.what;
     for (const std::string& line : p->script->takeJournal()) EXPECT_EQ(line.rfind("modify", 0), std::string::npos);
   }
-  // Without a list, a property the instance does not have is one of the
-  // class's others that the object manager filled in: left out, not refused.
-  const CMPIStatus filledIn = p->instance->ft->modifyInstance(
-      p->instance, broker().newContext("root"), &broker().newResult()->face, system("host1"),
-      broker().newInstance(system("host1"),
-                           {{"Label", broker().text("new")}, {"EnabledState", SimBroker::number(CMPI_uint16, 5)}}),
-      nullptr);
-  EXPECT_EQ(filledIn.rc, CMPI_RC_OK);
-  const std::vector<std::string> filledInJournal = p->script->takeJournal();
-  ASSERT_FALSE(filledInJournal.empty());
-  EXPECT_NE(filledInJournal.back().find(" names=Label;"), std::string::npos) << filledInJournal.back();
-  EXPECT_EQ(filledInJournal.back().find("names=Label;EnabledState"), std::string::npos) << filledInJournal.back();
   // A plug-in failure keeps its code when it is a CMPI status number.
   p->script->throwCode = 12;
   p->script->throwMessage = "no such property";

@@ -73,10 +73,19 @@ TEST_F(KalvorinProvider, BadRequestsAreRefusedWithTheControllerUnchanged) {
                        broker->newArgs({{"RequestedState", SimBroker::number(CMPI_uint16, 4)},
                                         {"TimeoutPeriod", SimBroker::number(CMPI_uint32, 0)}}));
        }},
+      // Named in the property list: without one, a property the instance
+      // lacks is no part of the change (an object manager fills in the
+      // class's defaults).
       {"unknown property",
        [&] {
-         return modify(controllerPath(), {{"CSAutomaticFailOver", SimBroker::number(CMPI_boolean, 0)},
-                                          {"CSNoSuchSetting", SimBroker::number(CMPI_uint16, 1)}});
+         CMPIObjectPath* path = controllerPath();
+         const char* named[] = {"CSAutomaticFailOver", "CSNoSuchSetting", nullptr};
+         return mis.instance->ft
+             ->modifyInstance(mis.instance, broker->newContext("root"), &broker->newResult()->face, path,
+                              broker->newInstance(path, {{"CSAutomaticFailOver", SimBroker::number(CMPI_boolean, 0)},
+                                                         {"CSNoSuchSetting", SimBroker::number(CMPI_uint16, 1)}}),
+                              named)
+             .rc;
        }},
       {"wrongly typed property",
        [&] { return modify(controllerPath(), {{"CSCopyBack", SimBroker::number(CMPI_uint16, 1)}}); }},

@@ -98,6 +98,15 @@ class Client:
     def invoke_method(self, namespace, name_xml, method, params_xml=""):
         """An extrinsic method of the instance: its return value and out
         parameters (name: the VALUE texts, one per array element)."""
+        response = self.method_response(namespace, name_xml, method, params_xml)
+        returned = response.find("RETURNVALUE/VALUE")
+        out = {param.get("NAME"): [value.text or "" for value in param.iter("VALUE")]
+               for param in response.findall("PARAMVALUE")}
+        return (None if returned is None else returned.text), out
+
+    def method_response(self, namespace, name_xml, method, params_xml=""):
+        """The METHODRESPONSE element of an extrinsic method call, for out
+        parameters that are no plain values (references)."""
         object_header = f"{namespace}:{_path_text(name_xml)}"
         text = self._send(f'<METHODCALL NAME="{escape(method)}"><LOCALINSTANCEPATH>{_namespace_xml(namespace)}'
                           f'{name_xml}</LOCALINSTANCEPATH>{params_xml}</METHODCALL>', method,
@@ -105,10 +114,7 @@ class Client:
         response = ElementTree.fromstring(text).find(".//METHODRESPONSE")
         if response is None:
             raise CimError(-1, f"{method} answered no method response")
-        returned = response.find("RETURNVALUE/VALUE")
-        out = {param.get("NAME"): [value.text or "" for value in param.iter("VALUE")]
-               for param in response.findall("PARAMVALUE")}
-        return (None if returned is None else returned.text), out
+        return response
 
     def _send(self, request_xml, method, cim_object):
         body = ('<?xml version="1.0" encoding="utf-8"?>'

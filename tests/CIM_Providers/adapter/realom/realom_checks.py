@@ -28,6 +28,8 @@ from sparing_checks import sparing_checks  # noqa: E402
 from class_walk import walk_checks  # noqa: E402
 from discovery_checks import discovery_checks  # noqa: E402
 from stop_under_load import stop_under_load_check  # noqa: E402
+from pool_round_trip import pool_round_trip_check  # noqa: E402
+from progress_wait import wait_for_progress  # noqa: E402
 
 NAMESPACE = "root/kyv/qel/smi_15"
 TIERING_NAMESPACE = "root/kyv/tvx/smi_15"
@@ -206,8 +208,6 @@ ALERT_INTERVAL_MS = 50
 WAIT_SECONDS = 10
 # The tiering provider polls its driver every 5 s.
 TIERING_WAIT_SECONDS = 20
-# The longest a queued cache refresh may take on a busy machine.
-REFRESH_WAIT_SECONDS = 60
 # After the provider has collected an event from the driver, the time its
 # indication has to reach the listener.
 DELIVERY_GRACE_SECONDS = 2
@@ -616,24 +616,27 @@ def client_service_role(c):
     expect(rc == 0 and "Administrator" in out, f"IsUserRoleAdmin answered rc {rc}: {err or out}")
 
 
-def alarm_of_controller_0(c):
+def alarm_device_of_controller_0(c):
     for line in c.wbemcli_ok("ei", f"{NAMESPACE}:QEL_AlarmDevice"):
-        if "qelController_0" not in line:
-            continue
-        found = re.search(r"\bAlarmState=(\d+)", line)
-        return found.group(1) if found else None
-    return None
+        if "qelController_0" in line:
+            return line
+    return ""
 
 
 def alarm_state_set(c):
     """Each alarm state the controller view's method sets shows on the alarm
-    device once the refresh the method queued has run."""
+    device once the refresh the method queued has run; the wait lasts while
+    the alarm device's instance keeps changing."""
     for state in (2, 1):
         rc, out, err = call_controller(c, f"SetAlarmState.AlarmState={state}")
         expect(rc == 0, f"failed: {err or rc}")
         expect(re.search(r"SetAlarmState:\s*0\b", out) is not None, f"answered {out[:200]!r}")
-        expect(eventually(lambda: alarm_of_controller_0(c) == str(state), REFRESH_WAIT_SECONDS),
-               f"the alarm device shows {alarm_of_controller_0(c)} after {state} was set")
+        seen = [""]
+
+        def shown():
+            seen[0] = alarm_device_of_controller_0(c)
+            return re.search(rf"\bAlarmState={state}\b", seen[0]) is not None
+        wait_for_progress(f"the alarm device to show {state}", shown, lambda: seen[0], CheckFailed)
 
 
 def alarm_state_refused(c):
@@ -1081,6 +1084,8 @@ CHECKS = [
      tiering_event_after_one_unsubscribed),
     (f"the last {TIERING_INDICATION} subscription removed, a further event delivers nothing",
      tiering_event_after_all_unsubscribed),
+    ("a RAID 5 pool built from GetAvailableExtents' references and a goal named by level is got and counted in "
+     "every class that follows pools, and deleted again", pool_round_trip_check(NAMESPACE, expect, CheckFailed)),
     (f"{CONTROLLER_VIEW}'s DeleteVD deletes a logical drive once", delete_logical_drive),
     ("the same provider process throughout", same_provider_process),
     ("stop while delivering and 8 clients send requests: every provider process ends within 10 s, no crash",

@@ -136,6 +136,14 @@ SimControllerSpec simFeaturedController() {
 SimControllerSpec simBlbuController(uint32_t raid6Entries) {
   SimControllerSpec c = SimScenario::fullController();
   simReportConnectorMap(c, {}, {});
+  // Without PHYs of its own, its drives' PHYs are attached to nothing.
+  simReportControllerPhys(c, {});
+  for (SimDrive& drive : c.drives) {
+    if (drive.model.sasPhys.empty()) continue;
+    std::array<uint8_t, 48> unlinked = simDiskSasPhy(0, simDriveWwn(drive), 0, 0);
+    unlinked[5] = 0;  // no negotiated rate
+    simReportDrivePhys(drive, {unlinked});
+  }
   simReportBlbu(c, {true, true, true, true});
   simReportRaid6Options(c, raid6Counts(raid6Entries));
   return c;

@@ -434,6 +434,43 @@ bool SimBroker::lenient() {
   return lenient_;
 }
 
+void SimBroker::imitate(ObjectManagerKind kind) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  imitated_ = kind;
+}
+
+ObjectManagerKind SimBroker::imitated() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return imitated_;
+}
+
+std::vector<SimNamedData> SimBroker::returnedProperties(const SimInstance& instance) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (imitated_ == ObjectManagerKind::Sfcb) return instance.properties;
+  const auto note = [this](const std::string& what) {
+    if (std::find(dropped_.begin(), dropped_.end(), what) == dropped_.end()) dropped_.push_back(what);
+  };
+  const SimClassStore::HeldClass* held = classes_.find(instance.path->nameSpace, instance.path->className);
+  if (held == nullptr) {
+    note(instance.path->className + " (not held)");
+    return instance.properties;
+  }
+  std::vector<SimNamedData> kept;
+  for (const SimNamedData& property : instance.properties) {
+    if (held->properties.count(lowerCimName(property.name)) != 0) {
+      kept.push_back(property);
+    } else {
+      note(held->name + "." + property.name);
+    }
+  }
+  return kept;
+}
+
+std::vector<std::string> SimBroker::dropped() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return dropped_;
+}
+
 void SimBroker::fault(const std::string& what) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!lenient_) faults_.push_back(what);

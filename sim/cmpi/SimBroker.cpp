@@ -8,11 +8,6 @@ namespace cmpisim {
 
 namespace {
 
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
-
 // --- broker functions ------------------------------------------------------
 
 CMPIContext* prepareAttachThread(const CMPIBroker* mb, const CMPIContext* ctx) {
@@ -209,11 +204,11 @@ void SimBroker::passHold() {
 SimBroker* SimBroker::of(const CMPIBroker* broker) { return static_cast<SimBroker*>(broker->hdl); }
 
 void SimBroker::addClass(const std::string& className, const std::string& superClass) {
-  superClasses_[lower(className)] = lower(superClass);
+  superClasses_[lowerCimName(className)] = lowerCimName(superClass);
 }
 
 void SimBroker::addClass(const std::string& nameSpace, const std::string& className, const std::string& superClass) {
-  namespaceClasses_[lower(nameSpace) + ":" + lower(className)] = lower(superClass);
+  namespaceClasses_[lowerCimName(nameSpace) + ":" + lowerCimName(className)] = lowerCimName(superClass);
 }
 
 bool SimBroker::isA(const std::string& className, const std::string& type) const {
@@ -222,9 +217,9 @@ bool SimBroker::isA(const std::string& className, const std::string& type) const
 
 // A class unknown in the namespace derives from nothing there.
 bool SimBroker::isA(const std::string& nameSpace, const std::string& className, const std::string& type) const {
-  const std::string wanted = lower(type);
-  const std::string space = lower(nameSpace) + ":";
-  std::string current = lower(className);
+  const std::string wanted = lowerCimName(type);
+  const std::string space = lowerCimName(nameSpace) + ":";
+  std::string current = lowerCimName(className);
   for (int depth = 0; depth < 64 && !current.empty(); ++depth) {
     if (current == wanted) return true;
     auto here = namespaceClasses_.find(space + current);
@@ -242,7 +237,7 @@ bool SimBroker::isA(const std::string& nameSpace, const std::string& className, 
 void SimBroker::setInstanceNames(const std::string& nameSpace, const std::string& className,
                                  std::vector<ScriptedPath> paths) {
   std::lock_guard<std::mutex> lock(mutex_);
-  instanceNames_[lower(nameSpace) + ":" + lower(className)] = std::move(paths);
+  instanceNames_[lowerCimName(nameSpace) + ":" + lowerCimName(className)] = std::move(paths);
 }
 
 void SimBroker::setRegisteredProfiles(const std::vector<std::string>& instanceIds) {
@@ -256,7 +251,7 @@ CMPIEnumeration* SimBroker::enumerateNames(const std::string& nameSpace, const s
   std::vector<ScriptedPath> scripted;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = instanceNames_.find(lower(nameSpace) + ":" + lower(className));
+    auto it = instanceNames_.find(lowerCimName(nameSpace) + ":" + lowerCimName(className));
     if (it == instanceNames_.end()) {
       setStatus(rc, CMPI_RC_ERR_INVALID_CLASS);
       return nullptr;
@@ -307,12 +302,12 @@ CMPIObjectPath* SimBroker::newPath(const std::string& nameSpace, const std::stri
   std::vector<std::string> classKeys;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = classKeys_.find(lower(className));
+    auto it = classKeys_.find(lowerCimName(className));
     if (it != classKeys_.end()) classKeys = it->second;
   }
   for (const std::string& name : classKeys) {
     const bool given = std::any_of(path->keys.begin(), path->keys.end(),
-                                   [&](const SimNamedData& key) { return lower(key.name) == lower(name); });
+                                   [&](const SimNamedData& key) { return lowerCimName(key.name) == lowerCimName(name); });
     if (!given) path->keys.push_back({name, CMPIData{CMPI_string, CMPI_nullValue, {}}});
   }
   return &path->face;
@@ -421,7 +416,7 @@ SimBroker::KeyHandover SimBroker::keyHandover() {
 
 void SimBroker::addClassKeys(const std::string& className, const std::vector<std::string>& keys) {
   std::lock_guard<std::mutex> lock(mutex_);
-  classKeys_[lower(className)] = keys;
+  classKeys_[lowerCimName(className)] = keys;
 }
 
 void SimBroker::setLenient(bool lenient) {
@@ -432,6 +427,43 @@ void SimBroker::setLenient(bool lenient) {
 bool SimBroker::lenient() {
   std::lock_guard<std::mutex> lock(mutex_);
   return lenient_;
+}
+
+void SimBroker::imitate(ObjectManagerKind kind) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  imitated_ = kind;
+}
+
+ObjectManagerKind SimBroker::imitated() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return imitated_;
+}
+
+std::vector<SimNamedData> SimBroker::returnedProperties(const SimInstance& instance) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (imitated_ == ObjectManagerKind::Sfcb) return instance.properties;
+  const auto note = [this](const std::string& what) {
+    if (std::find(dropped_.begin(), dropped_.end(), what) == dropped_.end()) dropped_.push_back(what);
+  };
+  const SimClassStore::HeldClass* held = classes_.find(instance.path->nameSpace, instance.path->className);
+  if (held == nullptr) {
+    note(instance.path->className + " (not held)");
+    return instance.properties;
+  }
+  std::vector<SimNamedData> kept;
+  for (const SimNamedData& property : instance.properties) {
+    if (held->properties.count(lowerCimName(property.name)) != 0) {
+      kept.push_back(property);
+    } else {
+      note(held->name + "." + property.name);
+    }
+  }
+  return kept;
+}
+
+std::vector<std::string> SimBroker::dropped() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return dropped_;
 }
 
 void SimBroker::fault(const std::string& what) {

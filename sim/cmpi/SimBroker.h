@@ -24,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+#include "sim/cmpi/ObjectManagerKind.h"
+#include "sim/cmpi/SimClassStore.h"
 #include "sim/cmpi/SimCmpiObjects.h"
 
 namespace cmpisim {
@@ -49,6 +51,21 @@ class SimBroker {
   // counted, CMGetCharsPtr writes its status, repeated "done" calls pass.
   void setLenient(bool lenient);
   bool lenient();
+  // The object manager whose class handling it imitates. Sfcb (the default)
+  // passes a provider's instances on as the provider made them. Pegasus
+  // keeps to the classes it holds (classes()): a returned instance loses
+  // every property its class does not declare, names compared without case.
+  void imitate(ObjectManagerKind kind);
+  ObjectManagerKind imitated();
+  // The classes the object manager holds; loaded before requests start.
+  SimClassStore& classes() { return classes_; }
+  // The properties a returned instance keeps, by the imitated object
+  // manager's rule.
+  std::vector<SimNamedData> returnedProperties(const SimInstance& instance);
+  // What the Pegasus imitation took from returned instances, each once:
+  // "<Class>.<Property>" for a dropped property, "<Class> (not held)" for an
+  // instance of a class it does not hold.
+  std::vector<std::string> dropped();
   // Provider faults seen in the strict mode (a call through a released
   // object, a second release, a second "done", data after "done").
   void fault(const std::string& what);
@@ -200,6 +217,9 @@ class SimBroker {
   KeyHandover keyHandover_ = KeyHandover::GoodValues;
   std::map<std::string, std::vector<std::string>> classKeys_;  // lower-case class -> key names
   bool lenient_ = false;
+  ObjectManagerKind imitated_ = ObjectManagerKind::Sfcb;
+  SimClassStore classes_;
+  std::vector<std::string> dropped_;
   std::vector<std::string> faults_;
   // The hold has a lock of its own: a held delivery must not stop other calls.
   std::mutex holdMutex_;

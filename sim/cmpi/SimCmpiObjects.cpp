@@ -523,7 +523,8 @@ CMPIStatus resultReturnInstance(const CMPIResult* face, const CMPIInstance* inst
   auto* instance = self<SimInstance>(inst);
   if (result == nullptr || instance == nullptr) return failed(CMPI_RC_ERR_INVALID_HANDLE);
   if (afterDone(result)) return failed(CMPI_RC_ERR_FAILED);
-  result->events.push_back("instance " + renderInstance(inst));
+  result->events.push_back("instance " + renderPath(&instance->path->face) + "{" +
+                           renderNamed(result->broker->returnedProperties(*instance)) + "}");
   result->filters.push_back(instance->hasFilter ? instance->filter : std::vector<std::string>{"<none>"});
   return ok();
 }

@@ -19,11 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "sim/cmpi/ObjectManagerKind.h"
 #include "sim/cmpi/SimBroker.h"
 
 namespace cmpisim {
-
-enum class ObjectManagerKind { Sfcb, Pegasus };
 
 class SimIndicationRequests {
  public:

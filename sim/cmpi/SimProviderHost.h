@@ -17,6 +17,7 @@ class SimProviderHost {
   SimProviderHost& operator=(const SimProviderHost&) = delete;
 
   bool loaded() const { return library_ != nullptr; }
+  SimBroker& broker() const { return broker_; }
   std::string error() const { return error_; }
   // A symbol of the library (null when absent).
   void* symbol(const std::string& name) const;

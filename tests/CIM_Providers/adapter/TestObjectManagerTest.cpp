@@ -1,11 +1,14 @@
 // The test object manager behaves as the object managers in use do, so that
 // provider tests meet their rules: strict by default, lenient on request.
+#include <fstream>
 #include <future>
+#include <sys/stat.h>
 #include <thread>
 
 #include "sim/cmpi/SimIndicationRequests.h"
 #include "tests/CIM_Providers/adapter/HelperTestSupport.h"
 #include "tests/support/ProgressWait.h"
+#include "tests/support/TempDir.h"
 
 namespace cmpitest {
 namespace {
@@ -283,6 +286,144 @@ TEST(TestObjectManager, EnumeratesInstanceNamesItHolds) {
   b.fail("enumerateInstanceNames", CMPI_RC_ERR_ACCESS_DENIED);
   EXPECT_EQ(ft->enumerateInstanceNames(b.broker(), context, profiles, &status), nullptr);
   EXPECT_EQ(status.rc, CMPI_RC_ERR_ACCESS_DENIED);
+  EXPECT_TRUE(b.faults().empty());
+}
+
+// Schema classes as the CIM schema writes them: qualifiers whose texts hold
+// brackets, semicolons and quotes, methods with qualified parameters,
+// defaults, arrays and references.
+constexpr const char* kIndicationSchema = R"MOF(
+// Copyright (c) DMTF.
+   [Indication, Abstract, Version ( "2.29.0" ), Description (
+       "A class; [not] the end; of \"anything\"." )]
+class CIM_Indication {
+      [Description ( "When." )]
+   datetime IndicationTime;
+   string CorrelatedIndications[];
+   uint16 PerceivedSeverity = 0;
+};
+   [Indication, Version ( "2.27.0" )]
+class CIM_AlertIndication : CIM_Indication {
+      [Description ( "Identified by {braces}." ), ValueMap { "0", "1" }]
+   string Description;
+   datetime EventTime;
+      [Description ( "A method." )]
+   uint32 Acknowledge(
+         [IN, Description ( "Who; said (it)." )]
+      string Who,
+         [IN ( false ), OUT]
+      uint16 Codes[]);
+};
+   [Association]
+class CIM_Dependency {
+      [Key]
+   CIM_ManagedElement REF Antecedent;
+      [Key]
+   CIM_ManagedElement REF Dependent;
+};
+)MOF";
+
+// Loading classes as OpenPegasus loads them: a class whose property has a
+// superclass property's name (without case) with another type is refused
+// with the object manager's error, and so is every class after it; the
+// classes before it stay. Narrowing a reference or repeating a property in
+// another case is no retyping; a superclass neither held nor in the schema
+// folder is refused too.
+TEST(TestObjectManager, RefusesAClassThatRetypesItsSuperclasssProperty) {
+  SimClassStore store;
+  ASSERT_EQ(store.loadMof("root/a", kIndicationSchema).rc, CMPI_RC_OK);
+  const SimClassStore::Answer refused = store.loadMof("root/a", R"MOF(
+class QEL_Before : CIM_AlertIndication { string eventID; };
+[Indication]
+class QEL_EventIndication : CIM_AlertIndication {
+  string eventTime;
+};
+class QEL_After : CIM_AlertIndication { };
+)MOF");
+  EXPECT_EQ(refused.rc, CMPI_RC_ERR_FAILED);
+  EXPECT_EQ(refused.message.rfind("type mismatch", 0), 0u) << refused.message;
+  EXPECT_NE(refused.message.find("eventTime string against datetime EventTime"), std::string::npos) << refused.message;
+  EXPECT_NE(store.find("root/a", "qel_before"), nullptr);
+  EXPECT_EQ(store.find("root/a", "QEL_EventIndication"), nullptr);
+  EXPECT_EQ(store.find("root/a", "QEL_After"), nullptr);
+
+  struct Row {
+    const char* what;
+    const char* mof;
+    CMPIrc rc;
+  } rows[] = {
+      {"an array against a single value", "class QEL_A : CIM_Indication { string CorrelatedIndications; };",
+       CMPI_RC_ERR_FAILED},
+      {"a number of another width", "class QEL_A : CIM_Indication { uint32 PERCEIVEDSEVERITY; };", CMPI_RC_ERR_FAILED},
+      {"the same type in another case", "class QEL_A : CIM_AlertIndication { DateTime EVENTTIME; };", CMPI_RC_OK},
+      {"a narrowed reference", "[Association] class QEL_D : CIM_Dependency { QEL_A REF Antecedent; };", CMPI_RC_OK},
+      {"a superclass nowhere", "class QEL_B : CIM_Nowhere { };", CMPI_RC_ERR_INVALID_SUPERCLASS},
+      {"a class held already", "class QEL_Before : CIM_AlertIndication { };", CMPI_RC_ERR_ALREADY_EXISTS},
+      {"a broken declaration", "class QEL_C : CIM_Indication { string ; };", CMPI_RC_ERR_FAILED},
+  };
+  for (const Row& row : rows) EXPECT_EQ(store.loadMof("root/a", row.mof).rc, row.rc) << row.what;
+
+  // Other namespaces hold classes of their own.
+  EXPECT_EQ(store.find("root/b", "CIM_Indication"), nullptr);
+  EXPECT_EQ(store.loadMof("root/b", "class QEL_B : CIM_Indication { };").rc, CMPI_RC_ERR_INVALID_SUPERCLASS);
+}
+
+// A superclass not yet held is loaded from the schema folder's file named
+// after it, its own superclasses first, as the schema's files come.
+TEST(TestObjectManager, LoadsSuperclassesFromTheSchemaFolder) {
+  testsupport::TempDir schema;
+  mkdir(schema.file("Event").c_str(), 0755);
+  const std::string classes = kIndicationSchema;
+  const size_t alert = classes.find("   [Indication, Version ( \"2.27.0\" )]");
+  const size_t dependency = classes.find("   [Association]");
+  std::ofstream(schema.file("Event/CIM_Indication.mof")) << classes.substr(0, alert);
+  std::ofstream(schema.file("Event/CIM_AlertIndication.mof")) << classes.substr(alert, dependency - alert);
+  SimClassStore store;
+  store.setSchemaFolder(schema.path());
+  ASSERT_EQ(store.loadMof("root/a", "class QEL_Alert : CIM_AlertIndication { uint32 eventCode; };").rc, CMPI_RC_OK);
+  const SimClassStore::HeldClass* held = store.find("root/a", "QEL_ALERT");
+  ASSERT_NE(held, nullptr);
+  std::vector<std::string> properties;
+  for (const auto& property : held->properties) properties.push_back(property.second.name + " " + property.second.type);
+  EXPECT_EQ(properties, (std::vector<std::string>{"CorrelatedIndications string[]", "Description string",
+                                                  "eventCode uint32", "EventTime datetime",
+                                                  "IndicationTime datetime", "PerceivedSeverity uint16"}));
+  EXPECT_EQ(store.find("root/a", "CIM_Indication")->superClass, "");
+  EXPECT_EQ(store.loadMof("root/a", "class QEL_Bad : CIM_AlertIndication { string EventTime; };").rc,
+            CMPI_RC_ERR_FAILED);
+}
+
+// A provider's instance as each object manager hands it on: sfcb as the
+// provider made it; OpenPegasus keeps only the properties its class declares
+// (own and inherited, names without case) and notes what it dropped. An
+// instance of a class it does not hold is noted as such.
+TEST(TestObjectManager, PegasusDropsAPropertyTheClassDoesNotDeclare) {
+  SimBroker b;
+  ASSERT_EQ(b.classes().loadMof("root/a", kIndicationSchema).rc, CMPI_RC_OK);
+  ASSERT_EQ(b.classes().loadMof("root/a", "class QEL_Alert : CIM_AlertIndication { uint32 eventCode; };").rc,
+            CMPI_RC_OK);
+  const auto returned = [&b](const std::string& className) {
+    CMPIInstance* instance = b.newInstance(b.newPath("root/a", className),
+                                           {{"EVENTCODE", SimBroker::number(CMPI_uint32, 7)},
+                                            {"description", b.text("inherited")},
+                                            {"Undeclared", b.text("extra")}});
+    SimResult* result = b.newResult();
+    EXPECT_EQ(CMReturnInstance(&result->face, instance).rc, CMPI_RC_OK);
+    return result->ofKind("instance");
+  };
+  const std::string whole = renderPath(b.newPath("root/a", "QEL_Alert")) +
+                            "{EVENTCODE:uint32=7,description:string=\"inherited\",Undeclared:string=\"extra\"}";
+  EXPECT_EQ(b.imitated(), ObjectManagerKind::Sfcb);
+  EXPECT_EQ(returned("QEL_Alert"), std::vector<std::string>{whole});
+  EXPECT_TRUE(b.dropped().empty());
+
+  b.imitate(ObjectManagerKind::Pegasus);
+  EXPECT_EQ(returned("qel_alert"),
+            std::vector<std::string>{renderPath(b.newPath("root/a", "qel_alert")) +
+                                     "{EVENTCODE:uint32=7,description:string=\"inherited\"}"});
+  EXPECT_EQ(returned("QEL_Alert").size(), 1u);
+  EXPECT_EQ(returned("QEL_Unheld").size(), 1u);
+  EXPECT_EQ(b.dropped(), (std::vector<std::string>{"QEL_Alert.Undeclared", "QEL_Unheld (not held)"}));
   EXPECT_TRUE(b.faults().empty());
 }
 

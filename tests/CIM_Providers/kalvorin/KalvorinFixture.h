@@ -91,6 +91,10 @@ class KalvorinHost : public ::testing::Test {
   void TearDown() override {
     providerCall<void (*)()>("kalvorinTestReleaseClock")();
     EXPECT_EQ(broker->faults(), std::vector<std::string>{});
+    // Nothing a provider returned was taken away by the object manager's
+    // classes (an object manager imitating OpenPegasus drops what they do
+    // not declare).
+    EXPECT_EQ(broker->dropped(), std::vector<std::string>{});
     broker->endCall();
   }
 

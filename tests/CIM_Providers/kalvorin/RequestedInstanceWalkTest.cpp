@@ -6,10 +6,18 @@
 // classes that take modifications refuse a change of a key, of a read-only
 // property and of a property they do not have, and keep the instance as it
 // was.
+//
+// Built a second time with WALK_IMITATES_PEGASUS: the test object manager
+// then keeps to the staged classes as OpenPegasus does, so a property a
+// provider returns that its staged class does not declare is dropped and
+// fails the walk, and only the classes staged in a namespace are asked there.
 #include "tests/CIM_Providers/kalvorin/ClassWalk.h"
 #include "tests/CIM_Providers/kalvorin/RegisteredClasses.h"
 #include "sim/machine/SimController.h"
 #include "tests/support/InstanceNamingWalk.h"
+#ifdef WALK_IMITATES_PEGASUS
+#include "tests/CIM_Providers/kalvorin/StagedClasses.h"
+#endif
 
 namespace kalvorintest {
 namespace {
@@ -18,14 +26,47 @@ using namespace cmpisim;
 using testsupport::InstanceNamingWalk;
 using Keys = testsupport::RequestKeys;
 
+// OpenPegasus's interop namespace, where the profile classes are staged.
+constexpr const char* kPegasusInterop = "root/PG_InterOp";
+
+#ifdef WALK_IMITATES_PEGASUS
+// The rich controllers under an object manager that holds the staged
+// classes, its interop namespace OpenPegasus's.
+struct RichControllersUnderPegasus : RichControllers {
+  static void prepare(SimProviderHost&);
+};
+using RequestedInstanceWalk = ClassWalk<KalvorinHost<RichControllersUnderPegasus>>;
+void RichControllersUnderPegasus::prepare(SimProviderHost& host) {
+  SimBroker& broker = host.broker();
+  loadStagedClasses(broker, STAGED_CLASS_DIR, CIM_SCHEMA_DIR, kNs, kPegasusInterop);
+  broker.imitate(ObjectManagerKind::Pegasus);
+}
+#else
 using RequestedInstanceWalk = ClassWalk<KalvorinProvider>;
+#endif
+
+// The classes a client can ask for in the provider's namespace: every
+// registered one, or under an object manager that holds its classes, those it
+// holds there. There every registered class is held in the provider's
+// namespace or the interop one; one held in neither is a fault.
+std::vector<std::string> askableClasses(SimBroker& broker, std::vector<std::string>& faults) {
+  std::vector<std::string> askable;
+  for (const std::string& className : registeredClasses()) {
+    if (broker.imitated() == ObjectManagerKind::Sfcb || broker.classes().find(kNs, className) != nullptr) {
+      askable.push_back(className);
+    } else if (broker.classes().find(kPegasusInterop, className) == nullptr) {
+      faults.push_back(className + ": registered, not staged");
+    }
+  }
+  return askable;
+}
 
 TEST_F(RequestedInstanceWalk, GetInstanceAnswersOnlyTheInstanceAPathNamesInEveryClassWhateverTheCase) {
   ASSERT_TRUE(storageSideIsUp());
   InstanceNamingWalk walk(*broker, mis.instance, kNs);
   std::vector<std::string> faults;
   size_t classesWithInstances = 0;
-  for (const std::string& className : registeredClasses()) {
+  for (const std::string& className : askableClasses(*broker, faults)) {
     if (!walk.walkInBothCases(className, faults).empty()) ++classesWithInstances;
   }
   EXPECT_TRUE(faults.empty()) << testsupport::lines(faults);

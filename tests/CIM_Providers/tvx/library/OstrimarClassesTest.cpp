@@ -281,6 +281,22 @@ TEST_F(OstrimarClasses, EveryClassAnswersOnlyTheInstanceAPathNamesWhateverTheCas
   EXPECT_TRUE(faults.empty()) << testsupport::lines(faults);
 }
 
+// The same walk under an object manager that keeps to the staged classes, as
+// OpenPegasus does: every property the provider returns is declared by the
+// class scripts/realom.sh stages, so none is dropped.
+TEST_F(OstrimarClasses, EveryClassKeepsWhatItReturnsUnderAnObjectManagerHoldingTheStagedClasses) {
+  const SimClassStore::Answer loaded = p.broker.classes().loadMofFile(kNs, OSTRIMAR_STAGED_MOF);
+  ASSERT_EQ(loaded.rc, CMPI_RC_OK) << loaded.message;
+  p.broker.imitate(ObjectManagerKind::Pegasus);
+  testsupport::InstanceNamingWalk walk(p.broker, p.instance, kNs);
+  std::vector<std::string> faults;
+  for (const char* className : kClasses) {
+    EXPECT_FALSE(walk.walkInBothCases(className, faults).empty()) << className;
+  }
+  EXPECT_TRUE(faults.empty()) << testsupport::lines(faults);
+  EXPECT_EQ(p.broker.dropped(), std::vector<std::string>{});
+}
+
 // A member on a device above 2 TiB is found by its own path whatever width
 // the object manager hands its numbers over in, and not by its end cut to 32
 // bits.

@@ -3,9 +3,12 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <signal.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "RaidLib/Util/SystemPaths.h"
 
@@ -36,22 +39,61 @@ class DiscardedOutput {
   bool ready_ = false;
 };
 
+// The attributes that start the script in a process group of its own, so
+// that an abandoned script is killed with whatever it started.
+class OwnProcessGroup {
+ public:
+  OwnProcessGroup() {
+    ready_ = posix_spawnattr_init(&attributes_) == 0 && posix_spawnattr_setpgroup(&attributes_, 0) == 0 &&
+             posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETPGROUP) == 0;
+  }
+  ~OwnProcessGroup() { posix_spawnattr_destroy(&attributes_); }
+  OwnProcessGroup(const OwnProcessGroup&) = delete;
+  OwnProcessGroup& operator=(const OwnProcessGroup&) = delete;
+
+  bool ready() const { return ready_; }
+  const posix_spawnattr_t* attributes() const { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_;
+  bool ready_ = false;
+};
+
+// How often a script that may be abandoned is looked at: real time, since it
+// is a real process that runs.
+constexpr std::chrono::milliseconds kAbandonPoll{10};
+
+// Waits for the script; -1 when it could not be waited for or was abandoned
+// (then killed, with its group, and reaped).
+pid_t waitForScript(pid_t child, int& waitStatus, const std::function<bool()>& abandon) {
+  for (;;) {
+    const pid_t waited = waitpid(child, &waitStatus, abandon ? WNOHANG : 0);
+    if (waited == child) return waited;
+    if (waited < 0 && errno != EINTR) return -1;
+    if (!abandon) continue;
+    if (abandon()) {
+      kill(-child, SIGKILL);
+      while (waitpid(child, &waitStatus, 0) < 0 && errno == EINTR) {
+      }
+      return -1;
+    }
+    std::this_thread::sleep_for(kAbandonPoll);
+  }
+}
+
 }  // namespace
 
-bool serviceScriptAnswersRunning() {
+bool serviceScriptAnswersRunning(const std::function<bool()>& abandon) {
   std::string script = systemPath(kServiceScript);
   DiscardedOutput output;
-  if (!output.ready()) return false;
+  OwnProcessGroup group;
+  if (!output.ready() || !group.ready()) return false;
   char status[] = "status";
   char* argv[] = {&script[0], status, nullptr};
   pid_t child = 0;
-  if (posix_spawn(&child, script.c_str(), output.actions(), nullptr, argv, environ) != 0) return false;
+  if (posix_spawn(&child, script.c_str(), output.actions(), group.attributes(), argv, environ) != 0) return false;
   int waitStatus = 0;
-  pid_t waited;
-  do {
-    waited = waitpid(child, &waitStatus, 0);
-  } while (waited < 0 && errno == EINTR);
-  if (waited != child) return false;
+  if (waitForScript(child, waitStatus, abandon) != child) return false;
   return WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 0;
 }
 

@@ -20,42 +20,36 @@ namespace {
 
 constexpr const char* kServiceScript = "/etc/init.d/kyv_wem_service";
 
-// The file actions that send the child's output and error output to
-// /dev/null; released on every path.
-class DiscardedOutput {
+// How the script is started: its output and error output go to /dev/null,
+// and it runs in a process group of its own, so that an abandoned script is
+// killed with whatever it started. Released on every path.
+class ScriptSpawning {
  public:
-  DiscardedOutput() { ready_ = posix_spawn_file_actions_init(&actions_) == 0 && discard(1) && discard(2); }
-  ~DiscardedOutput() { posix_spawn_file_actions_destroy(&actions_); }
-  DiscardedOutput(const DiscardedOutput&) = delete;
-  DiscardedOutput& operator=(const DiscardedOutput&) = delete;
+  ScriptSpawning()
+      : actionsMade_(posix_spawn_file_actions_init(&actions_) == 0),
+        attributesMade_(posix_spawnattr_init(&attributes_) == 0) {
+    ready_ = actionsMade_ && attributesMade_ && discard(1) && discard(2) &&
+             posix_spawnattr_setpgroup(&attributes_, 0) == 0 &&
+             posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETPGROUP) == 0;
+  }
+  ~ScriptSpawning() {
+    if (actionsMade_) posix_spawn_file_actions_destroy(&actions_);
+    if (attributesMade_) posix_spawnattr_destroy(&attributes_);
+  }
+  ScriptSpawning(const ScriptSpawning&) = delete;
+  ScriptSpawning& operator=(const ScriptSpawning&) = delete;
 
   bool ready() const { return ready_; }
   const posix_spawn_file_actions_t* actions() const { return &actions_; }
+  const posix_spawnattr_t* attributes() const { return &attributes_; }
 
  private:
   bool discard(int fd) { return posix_spawn_file_actions_addopen(&actions_, fd, "/dev/null", O_WRONLY, 0) == 0; }
 
   posix_spawn_file_actions_t actions_;
-  bool ready_ = false;
-};
-
-// The attributes that start the script in a process group of its own, so
-// that an abandoned script is killed with whatever it started.
-class OwnProcessGroup {
- public:
-  OwnProcessGroup() {
-    ready_ = posix_spawnattr_init(&attributes_) == 0 && posix_spawnattr_setpgroup(&attributes_, 0) == 0 &&
-             posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETPGROUP) == 0;
-  }
-  ~OwnProcessGroup() { posix_spawnattr_destroy(&attributes_); }
-  OwnProcessGroup(const OwnProcessGroup&) = delete;
-  OwnProcessGroup& operator=(const OwnProcessGroup&) = delete;
-
-  bool ready() const { return ready_; }
-  const posix_spawnattr_t* attributes() const { return &attributes_; }
-
- private:
   posix_spawnattr_t attributes_;
+  const bool actionsMade_;
+  const bool attributesMade_;
   bool ready_ = false;
 };
 
@@ -85,13 +79,12 @@ pid_t waitForScript(pid_t child, int& waitStatus, const std::function<bool()>& a
 
 bool serviceScriptAnswersRunning(const std::function<bool()>& abandon) {
   std::string script = systemPath(kServiceScript);
-  DiscardedOutput output;
-  OwnProcessGroup group;
-  if (!output.ready() || !group.ready()) return false;
+  ScriptSpawning spawning;
+  if (!spawning.ready()) return false;
   char status[] = "status";
   char* argv[] = {&script[0], status, nullptr};
   pid_t child = 0;
-  if (posix_spawn(&child, script.c_str(), output.actions(), group.attributes(), argv, environ) != 0) return false;
+  if (posix_spawn(&child, script.c_str(), spawning.actions(), spawning.attributes(), argv, environ) != 0) return false;
   int waitStatus = 0;
   if (waitForScript(child, waitStatus, abandon) != child) return false;
   return WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 0;

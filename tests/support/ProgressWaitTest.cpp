@@ -60,7 +60,8 @@ TEST(ProgressWait, AWaitOnOtherThreadsLastsWhileTheyWork) {
 }
 
 // A child that uses no CPU (asleep for good) counts as hung after the stall
-// bound; one that works past it is waited for.
+// bound; one that works past it, or whose started process does, is waited
+// for.
 TEST(ChildOutcome, AChildWithoutCpuTimeIsHungAfterTheStallBound) {
   const pid_t sleeper = fork();
   ASSERT_GE(sleeper, 0);
@@ -79,6 +80,24 @@ TEST(ChildOutcome, AChildWithoutCpuTimeIsHungAfterTheStallBound) {
     _exit(3);
   }
   EXPECT_EQ(childOutcome(worker, milliseconds(500)), "exit 3");
+
+  // Idle itself while a process it started works (as AddressSanitizer's leak
+  // check works at a child's exit, with the child's threads held stopped).
+  const pid_t waiter = fork();
+  ASSERT_GE(waiter, 0);
+  if (waiter == 0) {
+    const pid_t helper = fork();
+    if (helper == 0) {
+      const auto end = steady_clock::now() + milliseconds(1000);
+      while (steady_clock::now() < end) {
+      }
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(helper, &status, 0);
+    _exit(4);
+  }
+  EXPECT_EQ(childOutcome(waiter, milliseconds(500)), "exit 4");
 }
 
 }  // namespace

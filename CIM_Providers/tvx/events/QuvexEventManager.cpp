@@ -148,7 +148,12 @@ bool QuvexEventManager::collectEvents(std::vector<zelt::StorEvent>& toSend) {
 }
 
 void QuvexEventManager::reportPolicyEngineEvent(std::vector<zelt::StorEvent>& toSend) {
-  const bool running = policyEngineRunning();
+  // The teardown joins this thread: a script still running when it asks is
+  // given up (a hung one would hold the teardown for ever), and its answer
+  // says nothing of the engine.
+  const auto ending = [] { return flagTermThread.load(); };
+  const bool running = policyEngineRunning(ending);
+  if (ending()) return;
   if (running == m_policyEngineRunning) return;
   const bool wasRunning = m_policyEngineRunning;
   m_policyEngineRunning = running;

@@ -70,7 +70,8 @@ class QuvexEventManager {
   // when the library has no tiering adapter.
   bool collectEvents(std::vector<zelt::StorEvent>& toSend);
   // Appends an event when the policy engine's state changed since the last
-  // look. Runs the service script: call it without the library lock.
+  // look. Runs the service script, given up once the thread is asked to end:
+  // call it without the library lock.
   void reportPolicyEngineEvent(std::vector<zelt::StorEvent>& toSend);
 
   KyvThreadHandle m_thread = nullptr;

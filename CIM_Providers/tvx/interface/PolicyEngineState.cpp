@@ -4,11 +4,11 @@
 
 TVX_NAMESPACE_BEGIN
 
-bool policyEngineRunning() {
+bool policyEngineRunning(const std::function<bool()>& abandon) {
   // A system of its own: the check is the library's, and the tree the
   // requests read is left alone.
   zelt::ZeltSystem probe;
-  return probe.isPolicyEngineRunning();
+  return probe.isPolicyEngineRunning(abandon);
 }
 
 TVX_NAMESPACE_END

@@ -25,9 +25,11 @@ unsigned long ZeltSystem::getControllerCount(StorLib*, Ret&) {
   return static_cast<unsigned long>(ZeltConfigBuilder::getControllerCount());
 }
 
-bool ZeltSystem::isPolicyEngineRunning() {
+bool ZeltSystem::isPolicyEngineRunning() { return isPolicyEngineRunning(std::function<bool()>()); }
+
+bool ZeltSystem::isPolicyEngineRunning(const std::function<bool()>& abandon) {
   try {
-    return serviceScriptAnswersRunning();
+    return serviceScriptAnswersRunning(abandon);
   } catch (...) {
     ZeltTracePrintf("%s: Caught exception while checking Policy Engine Status", "isPolicyEngineRunning");
     return false;

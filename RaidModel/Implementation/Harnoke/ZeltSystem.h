@@ -2,6 +2,8 @@
 // The tiering library's System: its one child is the tiering adapter, built
 // when the tiering driver's device node is there.
 
+#include <functional>
+
 #include "RaidModel/Interface/Tree/System.h"
 
 STOR_NAMESPACE_BEGIN
@@ -21,6 +23,10 @@ class ZeltSystem : public System {
   // Whether the tiering service's policy engine runs: its service script
   // answers "status" with exit status 0.
   virtual bool isPolicyEngineRunning();
+  // The same check for a caller that may have to stop while the script
+  // runs: once `abandon` answers true the script is killed and the answer
+  // is false.
+  bool isPolicyEngineRunning(const std::function<bool()>& abandon);
 };
 
 STOR_NAMESPACE_END

@@ -9,13 +9,22 @@
 STOR_NAMESPACE_BEGIN
 
 namespace {
-RealOsDriver realDriver;
+
 std::atomic<OsDriver*> installed{nullptr};
+
+// Never destroyed: a controller's event thread keeps calling the driver until
+// its library is closed, and a process may end (exit() and its static
+// destructors) with the library still open.
+OsDriver& realDriver() {
+  static RealOsDriver* const driver = new RealOsDriver();
+  return *driver;
+}
+
 }  // namespace
 
 OsDriver& osDriver() {
   OsDriver* driver = installed.load();
-  return driver != nullptr ? *driver : realDriver;
+  return driver != nullptr ? *driver : realDriver();
 }
 
 void setOsDriver(OsDriver* driver) { installed.store(driver); }

@@ -2,11 +2,13 @@
 // at the same time, for a bounded number of rounds: the library lock keeps
 // each configuration refresh and its readers apart, and every change a
 // routine makes is read back. And the poller's service script, held running,
-// beside pool enumerations and methods. Run alone (the event manager is
+// beside pool enumerations and methods, and through the teardown. Run alone (the event manager is
 // process-wide) and under ThreadSanitizer.
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -142,7 +144,7 @@ struct HeldServiceScript {
     unlink(ended.c_str());
     const std::string script = rooted("/etc/init.d/kyv_wem_service");
     const std::string next = script + ".held";
-    std::ofstream(next) << "#!/bin/sh\n: > \"" << started << "\"\n"
+    std::ofstream(next) << "#!/bin/sh\necho $$ > \"" << started << "\"\n"
                         << "n=0\nwhile [ ! -e \"" << released << "\" ] && [ $n -lt 600 ]; do sleep 0.1; n=$((n+1)); done\n"
                         << ": > \"" << ended << "\"\nexit 0\n";
     chmod(next.c_str(), 0700);
@@ -153,6 +155,12 @@ struct HeldServiceScript {
     unlink(started.c_str());
   }
   bool hasStarted() const { return access(started.c_str(), F_OK) == 0; }
+  // The running script's process id (0 before it started).
+  pid_t process() const {
+    pid_t id = 0;
+    std::ifstream(started) >> id;
+    return id;
+  }
   bool hasEnded() const { return access(ended.c_str(), F_OK) == 0; }
   void letEnd() { std::ofstream(released).flush(); }
 
@@ -189,6 +197,25 @@ TEST_F(TvxParallel, PoolsAreEnumeratedWhileThePollersServiceScriptRuns) {
 
   script.letEnd();
   clock_.waitForSleeper();  // the poll has ended
+}
+
+// A service script that never answers holds up the poller only: the
+// teardown, which joins the poller, gives the script up (killed, with what it
+// started) and ends without it.
+TEST_F(TvxParallel, TheTeardownEndsWhileThePollersServiceScriptHangs) {
+  ASSERT_EQ(TVXInterface::getInstance()->initialize(true, false), 0u);
+  clock_.waitForSleeper();
+  HeldServiceScript script;
+  clock_.advance(5000);  // the poll begins
+  while (script.process() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const pid_t running = script.process();
+
+  clock_.open();
+  EXPECT_EQ(TVXInterface::getInstance()->terminate(), 0u);
+  // Never let go, and gone: killed and reaped by the poller.
+  EXPECT_FALSE(script.hasEnded());
+  EXPECT_EQ(kill(running, 0), -1);
+  EXPECT_EQ(errno, ESRCH);
 }
 
 }  // namespace

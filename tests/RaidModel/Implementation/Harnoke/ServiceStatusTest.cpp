@@ -1,5 +1,6 @@
 // The policy-engine check through the service script, and the builder's
 // sleep through the clock.
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidModel/Implementation/Harnoke/ZeltConfigBuilder.h"
 #include "RaidModel/Implementation/Harnoke/ZeltSystem.h"
+#include "tests/support/ProgressWait.h"
 #include "tests/support/StorTestRoot.h"
 
 using namespace zelt;
@@ -28,6 +30,16 @@ void writeScript(int exitStatus) {
                         << "echo running; echo noise >&2\n"
                         << "exit " << exitStatus << "\n";
   chmod(script.c_str(), 0700);
+}
+
+// "gone" for a process that has ended (a zombie too), else its state letter.
+std::string processState(pid_t id) {
+  std::string line;
+  std::getline(std::ifstream("/proc/" + std::to_string(id) + "/stat"), line);
+  const size_t end = line.rfind(')');
+  if (end == std::string::npos || end + 2 >= line.size()) return "gone";
+  const char state = line[end + 2];
+  return state == 'Z' || state == 'X' ? "gone" : std::string(1, state);
 }
 
 void removeScript() {
@@ -66,6 +78,36 @@ TEST(TieringServiceStatus, MissingOrUnrunnableScriptMeansStopped) {
   writeScript(0);
   chmod(rootedPath("/etc/init.d/kyv_wem_service").c_str(), 0600);
   EXPECT_FALSE(system.isPolicyEngineRunning());
+  removeScript();
+}
+
+// A caller that may have to stop asks while the script runs: a script that
+// ends is answered as before; one still running when the caller gives it up
+// is killed with what it started (its background sleep included) and means
+// stopped.
+TEST(TieringServiceStatus, AnAbandonedScriptIsKilledWithWhatItStarted) {
+  mkdir(rootedPath("/etc").c_str(), 0700);
+  mkdir(rootedPath("/etc/init.d").c_str(), 0700);
+  const std::string pids = rootedPath("/etc/pids");
+  const std::string script = rootedPath("/etc/init.d/kyv_wem_service");
+  std::ofstream(script) << "#!/bin/sh\nsleep 600 &\necho $$ $! > \"" << pids << "\"\nwait\n";
+  chmod(script.c_str(), 0700);
+  ZeltSystem system;
+  pid_t scriptId = 0, sleepId = 0;
+  const auto bothStarted = [&] { return static_cast<bool>(std::ifstream(pids) >> scriptId >> sleepId); };
+  EXPECT_FALSE(system.isPolicyEngineRunning(bothStarted));
+  ASSERT_NE(sleepId, 0);
+  // The script was reaped; its sleep, left to the process's reaper, may
+  // stay a while as a zombie.
+  for (pid_t killed : {scriptId, sleepId}) {
+    EXPECT_TRUE(testsupport::waitForProgress(
+        "process " + std::to_string(killed) + " to end", [&] { return processState(killed) == "gone"; },
+        [&] { return processState(killed); }));
+  }
+
+  writeScript(0);
+  EXPECT_TRUE(system.isPolicyEngineRunning([] { return false; }));
+  unlink(pids.c_str());
   removeScript();
 }
 

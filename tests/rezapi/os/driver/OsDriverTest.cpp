@@ -3,13 +3,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/rezapi/RezapiFixture.h"
 #include "rezapi/vocabulary/KernelDriver.h"
 #include "rezapi/os/driver/OsDriver.h"
 #include "rezapi/os/driver/RealOsDriver.h"
+#include "tests/support/ChildOutcome.h"
 
 using namespace qel;
 
@@ -69,6 +74,39 @@ TEST_F(OsDriverTest, RealDriverReachesFilesUnderTheRoot) {
   EXPECT_EQ(driver.hostName(host, sizeof host), 0);
   EXPECT_GT(strlen(host), 0u);
   EXPECT_EQ(driver.ioctl(-1, REZCTL_SENDFIB, nullptr), -1);
+}
+
+// A process may end while a thread still calls the driver (the event thread
+// of a controller whose library nobody closed): the real driver stays whole
+// through exit() and the static destructors. In a child, which ends with
+// exit(); a call on a destroyed driver is reported by the sanitizers (or
+// aborts) on the child's error output, which must stay empty. Its exit status
+// alone does not show it: the exiting thread may end the process first.
+std::atomic<bool> driverCalled{false};
+
+TEST(OsDriverAtExit, TheRealDriverOutlivesTheStaticDestructors) {
+  FILE* errors = tmpfile();
+  ASSERT_NE(errors, nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(fileno(errors), STDERR_FILENO);
+    setOsDriver(nullptr);
+    std::thread([] {
+      for (;;) {
+        osDriver().ioctl(-1, REZCTL_SENDFIB, nullptr);
+        driverCalled.store(true);
+      }
+    }).detach();
+    while (!driverCalled.load()) std::this_thread::yield();
+    std::exit(0);
+  }
+  EXPECT_EQ(testsupport::childOutcome(child), "");
+  std::string written;
+  rewind(errors);
+  for (int c; (c = fgetc(errors)) != EOF;) written += static_cast<char>(c);
+  fclose(errors);
+  EXPECT_EQ(written, "");
 }
 
 }  // namespace

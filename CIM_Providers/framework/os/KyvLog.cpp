@@ -5,7 +5,6 @@
 #include <pthread.h>
 #include <stdarg.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,9 +26,13 @@ constexpr size_t kStampBytes = 32;
 constexpr size_t kTraceTextBytes = 128;
 
 // State of the open log: the file path at byte 0, the module name at byte 512.
-int LOGInit = 0;
-char* g_LogMsg = nullptr;
-KyvMutexHandle g_LogMutex = nullptr;
+// Static, with a constant-initialised lock and nothing to destroy: the
+// process's end closes the log (a module's static cleanup) while threads of
+// the object manager may still be writing lines, and they must find a lock
+// that is still there and the log closed.
+int LOGInit = 0;                        // guarded by g_LogMutex
+char g_LogMsg[kStateBytes];             // guarded by g_LogMutex
+pthread_mutex_t g_LogMutex = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
 
 const char* logPath() { return g_LogMsg; }
 const char* logName() { return g_LogMsg + kNameOffset; }
@@ -62,9 +65,9 @@ std::string headerText() {
 
 class LogLock {
  public:
-  LogLock() : locked_(KyvMutexLock(g_LogMutex) == KYV_SUCCESS) {}
+  LogLock() : locked_(pthread_mutex_lock(&g_LogMutex) == 0) {}
   ~LogLock() {
-    if (locked_) KyvMutexUnlock(g_LogMutex);
+    if (locked_) pthread_mutex_unlock(&g_LogMutex);
   }
   LogLock(const LogLock&) = delete;
   LogLock& operator=(const LogLock&) = delete;
@@ -108,35 +111,28 @@ KyvReturnCode appendToLog(const std::string& bytes) {
 extern "C" {
 
 KyvReturnCode KyvLogInit(const char* moduleName) {
-  if (LOGInit == 1) return KYV_SUCCESS;
-  if (moduleName == nullptr) return KYV_BAD_ARGUMENT;
-  // A name longer than its column is shortened to fit it.
-  std::string name(moduleName, strnlen(moduleName, kNameColumns));
-  std::string path = CIM_NS::systemPath("/var/log/") + name + ".txt";
-  if (path.size() >= kPathBytes) return KYV_BAD_ARGUMENT;
-  KyvMutexHandle mutex = KyvMutexInit();
-  if (mutex == nullptr) return KYV_FAILURE;
-  char* state = static_cast<char*>(calloc(1, kStateBytes));
-  if (state == nullptr) {
-    KyvMutexDelete(&mutex);
-    return KYV_NO_MEMORY;
+  {
+    LogLock lock;
+    if (!lock.locked()) return KYV_FAILURE;
+    if (LOGInit == 1) return KYV_SUCCESS;
+    if (moduleName == nullptr) return KYV_BAD_ARGUMENT;
+    // A name longer than its column is shortened to fit it.
+    std::string name(moduleName, strnlen(moduleName, kNameColumns));
+    std::string path = CIM_NS::systemPath("/var/log/") + name + ".txt";
+    if (path.size() >= kPathBytes) return KYV_BAD_ARGUMENT;
+    memset(g_LogMsg, 0, sizeof g_LogMsg);
+    memcpy(g_LogMsg, path.c_str(), path.size() + 1);
+    memcpy(g_LogMsg + kNameOffset, name.c_str(), name.size() + 1);
+    LOGInit = 1;
   }
-  memcpy(state, path.c_str(), path.size() + 1);
-  memcpy(state + kNameOffset, name.c_str(), name.size() + 1);
-  g_LogMutex = mutex;
-  g_LogMsg = state;
-  LOGInit = 1;
   KyvTrace("######OSLIB Init Suucesazful#####");
   return KYV_SUCCESS;
 }
 
 KyvReturnCode KyvLogUninit(void) {
-  if (g_LogMutex == nullptr || KyvMutexLock(g_LogMutex) != KYV_SUCCESS) return KYV_FAILURE;
-  free(g_LogMsg);
-  g_LogMsg = nullptr;
+  LogLock lock;
+  if (!lock.locked() || LOGInit != 1) return KYV_FAILURE;
   LOGInit = 0;
-  KyvMutexUnlock(g_LogMutex);
-  KyvMutexDelete(&g_LogMutex);
   return KYV_SUCCESS;
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -182,6 +183,39 @@ TEST_F(ModuleLog, LinesOfThreadsNeverInterleave) {
   const std::string form(
       R"(06/5/2024 14:03:07:42\[SMIS------[ 0-9A-F]{8}\](\t:LOG_DEBUG::thread \d line \d+|  :LOG_INFO :: (ENTER:: worker|######OSLIB Init Suucesazful#####)))");
   for (const std::string& line : lines) EXPECT_TRUE(testsupport::matchesWhole(line, form)) << line;
+}
+
+// A process's end closes the log (the module's static cleanup) while request
+// threads of the object manager keep tracing: a line is written whole or not
+// at all, and nothing the close frees is touched after it.
+TEST_F(ModuleLog, ThreadsKeepWritingWhileTheLogIsClosedAndOpenedAgain) {
+  createLog("SMIS");
+  ASSERT_EQ(KyvLogInit("SMIS"), 0u);
+  std::atomic<bool> stop{false};
+  std::atomic<int> calls{0};
+  std::vector<std::thread> writers;
+  for (int t = 0; t < 4; ++t)
+    writers.emplace_back([&, t] {
+      while (!stop.load()) {
+        if (t % 2 == 0)
+          KyvLogMsg(KYV_LOG_FATAL, "writer %d", t);
+        else
+          KyvTrace("Entering CMPIMI QelCmpiMIEnumInstanceNames()");
+        calls.fetch_add(1);
+      }
+    });
+  for (int round = 0; round < 200; ++round) {
+    // Each round lets the writers in before the log goes.
+    const int before = calls.load();
+    while (calls.load() < before + 8) std::this_thread::yield();
+    ASSERT_EQ(KyvLogUninit(), 0u);
+    ASSERT_EQ(KyvLogInit("SMIS"), 0u);
+  }
+  stop.store(true);
+  for (std::thread& writer : writers) writer.join();
+  const std::string form(
+      R"(06/5/2024 14:03:07:42\[SMIS------[ 0-9A-F]{8}\](\t:LOG_FATAL::writer \d|  :LOG_INFO :: (Entering CMPIMI QelCmpiMIEnumInstanceNames\(\)|######OSLIB Init Suucesazful#####)))");
+  for (const std::string& line : readLines(logFile("SMIS"))) EXPECT_TRUE(testsupport::matchesWhole(line, form)) << line;
 }
 
 TEST(LocalTimeStamp, FormsOfTheStamp) {

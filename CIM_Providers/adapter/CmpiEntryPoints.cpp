@@ -9,6 +9,7 @@
 #include <string>
 
 #include "CIM_Providers/adapter/CMPIAdapter.h"
+#include "CIM_Providers/adapter/RepeatedStop.h"
 #include "CIM_Providers/framework/TeardownGate.h"
 
 CIM_ADAPTER_NAMESPACE_BEGIN
@@ -134,6 +135,7 @@ CMPIStatus cleanupEntry(const char* entry, const void* mi, const CMPIContext* co
     traceLine("Entering CMPIMI ", entry);
     if (terminating) {
       KyvTrace("CleanUp routein called due to cimserver shutdown");
+      const RepeatedStop stop;
       CommonCleanup(mi, context, status);
     } else {
       KyvTrace("CleanUp routein called due to inactivity of provider and zero indication subscription");

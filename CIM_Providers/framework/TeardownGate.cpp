@@ -1,5 +1,6 @@
 #include "CIM_Providers/framework/TeardownGate.h"
 
+#include <atomic>
 #include <type_traits>
 
 #include "CIM_Providers/framework/os/KyvOs.h"
@@ -18,11 +19,15 @@ constexpr uint64_t kInsidePollMs = 10;
 // Constant-initialised: no constructor runs for it, no destructor ever.
 TeardownGate moduleGate;
 
+// Set, never cleared, when the process's end reaches this module.
+std::atomic<bool> ending{false};
+
 // Made at the provider's start, after every other static of the module, so
 // its destructor runs before theirs.
 struct ExitCloser {
   TeardownGate::ExitTeardown teardown;
   ~ExitCloser() {
+    ending.store(true);
     if (teardown != nullptr) teardown();
     moduleGate.close();
   }
@@ -33,6 +38,8 @@ struct ExitCloser {
 TeardownGate& TeardownGate::ofModule() { return moduleGate; }
 
 void TeardownGate::armForExit(ExitTeardown teardown) { static ExitCloser closer{teardown}; }
+
+bool TeardownGate::processEnding() { return ending.load(); }
 
 TeardownGate::Pass::Pass(TeardownGate& gate) : m_gate(gate), m_admitted(gate.enter()) {}
 

@@ -52,6 +52,9 @@ class TeardownGate {
   // whose cleanup the exit overtakes, stops its threads before their objects
   // go. Only the first call counts.
   static void armForExit(ExitTeardown teardown);
+  // True from the moment the process's exit (or the module's unload) reaches
+  // this module, for good.
+  static bool processEnding();
 
   class Pass {
    public:

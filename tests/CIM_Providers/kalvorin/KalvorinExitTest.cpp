@@ -3,6 +3,7 @@
 // controllers. Each case runs in a child process that loads the provider
 // afresh; a use of a freed object fails the child under the sanitizers.
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include "tests/support/ChildOutcome.h"
 #include "tests/support/ProviderMIs.h"
 #include "tests/support/ScaledClock.h"
+#include "tests/support/StallWatch.h"
 #include "tests/support/TempDir.h"
 
 namespace kalvorintest {
@@ -31,7 +33,7 @@ namespace {
 using namespace cmpisim;
 using namespace qel::rezsim;
 
-enum ChildResult { kNotLoaded = 10, kClockNotHeld };
+enum ChildResult { kNotLoaded = 10, kClockNotHeld, kStopReturnedWhileEnding, kLogStalled };
 
 // Never destroyed: the library's threads still sleep on it while the child's
 // exit runs the static destructors.
@@ -100,6 +102,57 @@ void cleanUpEveryMI() { running->mis.cleanUpEveryMI(running->broker); }
   std::exit(0);
 }
 
+// How often the module log holds the text; read with plain calls, as the
+// process may be ending.
+size_t logCount(const std::string& root, const std::string& text) {
+  std::string log;
+  const int fd = open((root + "/var/log/SMIS.txt").c_str(), O_RDONLY);
+  char buffer[65536];
+  for (ssize_t n; fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0;) log.append(buffer, static_cast<size_t>(n));
+  if (fd >= 0) close(fd);
+  size_t count = 0;
+  for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+  return count;
+}
+
+// Waits while the module log keeps growing; the child fails when it stops
+// short of the text.
+void awaitLogLine(const std::string& root, const std::string& text, size_t count = 1) {
+  testsupport::StallWatch watch;
+  while (logCount(root, text) < count) {
+    if (watch.stalled(logCount(root, ""))) _exit(kLogStalled);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+constexpr const char* kStopLine = "CleanUp routein called due to cimserver shutdown";
+
+// sfcb stops a provider process by asking again every second until the
+// process has gone; each request is a new thread that calls every cleanup
+// and then exit(). Here the second request comes while the first one's
+// teardown is held on the provider's clock: in its cleanup (the MIs made
+// once), or in the process's end (made twice, so the first stop's cleanups
+// leave the provider up). The second stop must never get back to its own
+// exit(): the child ends with kStopReturnedWhileEnding if it does.
+[[noreturn]] void stopAskedAgainWhileTheFirstRuns(const std::string& root, bool tornDownAtTheEnd) {
+  startProvider(root);
+  testsupport::ProviderMIs madeAgain;
+  if (tornDownAtTheEnd) madeAgain.createAll(*running->host);
+  if (!running->call<bool (*)(int)>("kalvorinTestHoldClock")(2)) std::exit(kClockNotHeld);
+  std::thread([] {
+    cleanUpEveryMI();
+    std::exit(0);
+  }).detach();
+  awaitLogLine(root, kStopLine, 4);
+  std::thread([] {
+    cleanUpEveryMI();
+    _exit(kStopReturnedWhileEnding);
+  }).detach();
+  awaitLogLine(root, "Provider stop asked again while a stop is under way");
+  running->call<void (*)()>("kalvorinTestReleaseClockInDueOrder")();
+  for (;;) pause();
+}
+
 std::string fileText(const std::string& path) {
   std::ifstream read(path);
   return std::string((std::istreambuf_iterator<char>(read)), std::istreambuf_iterator<char>());
@@ -141,6 +194,20 @@ TEST(KalvorinExit, TheProcessEndsAfterTheCleanupRunningBesideIt) {
   EXPECT_EQ(occurrences(log, "EXIT  : terminate"), 1u) << tail(log);
   EXPECT_EQ(log.find("The process ends with the provider up"), std::string::npos) << tail(log);
   EXPECT_EQ(log.find("A provider teardown still runs after"), std::string::npos) << tail(log);
+}
+
+// A stop asked again on another thread waits for the one under way and for
+// the process's end; the provider is torn down once and the process ends
+// cleanly.
+TEST(KalvorinExit, AStopAskedAgainWhileTheFirstRunsNeverReturnsIntoASecondExit) {
+  for (const bool tornDownAtTheEnd : {false, true}) {
+    SCOPED_TRACE(tornDownAtTheEnd ? "torn down at the process's end" : "torn down in the first stop's cleanup");
+    const auto [outcome, log] = runChild([&](const std::string& root) { stopAskedAgainWhileTheFirstRuns(root, tornDownAtTheEnd); });
+    EXPECT_EQ(outcome, "");
+    EXPECT_EQ(occurrences(log, "EXIT  : terminate"), 1u) << tail(log);
+    EXPECT_EQ(occurrences(log, "Provider stop asked again while a stop is under way"), 1u) << tail(log);
+    EXPECT_EQ(log.find("The process ends with the provider up") != std::string::npos, tornDownAtTheEnd) << tail(log);
+  }
 }
 
 }  // namespace

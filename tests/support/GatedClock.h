@@ -2,7 +2,8 @@
 // A stepping clock: its sleeps wait until the test lets time run.
 // advanceAndSettle() lets the sleeps due by then return and waits until the
 // sleeper is asleep again (the work it did in between is over); advance()
-// only moves time on; open() lets every sleep return at once. The clock seam it serves is the base's (each
+// only moves time on; asleepUntilLater() tells when what the time given set
+// off is over; open() lets every sleep return at once. The clock seam it serves is the base's (each
 // module has its own).
 
 #include <sys/time.h>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <ctime>
 #include <mutex>
+#include <set>
 
 namespace testsupport {
 
@@ -35,8 +37,10 @@ class GatedClockOf : public ClockBase {
     }
     const uint64_t due = nowMs_ + ms;
     ++sleepers_;
+    const auto mine = dues_.insert(due);
     changed_.notify_all();
     changed_.wait(lock, [&] { return open_ || nowMs_ >= due; });
+    dues_.erase(mine);
     --sleepers_;
     completed_ += 1;
     changed_.notify_all();
@@ -62,6 +66,12 @@ class GatedClockOf : public ClockBase {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [&] { return sleepers_ > 0; });
   }
+  // True while some thread sleeps and every sleeper waits for a time still
+  // to come: what the time given so far set off is over.
+  bool asleepUntilLater() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !dues_.empty() && *dues_.begin() > nowMs_;
+  }
   void open() { setOpen(true); }
   // Sleeps wait for the test again.
   void shut() { setOpen(false); }
@@ -78,6 +88,7 @@ class GatedClockOf : public ClockBase {
   std::condition_variable changed_;
   uint64_t nowMs_ = 0;
   int sleepers_ = 0;
+  std::multiset<uint64_t> dues_;
   uint64_t completed_ = 0;
   bool open_ = false;
 };

@@ -216,7 +216,10 @@ void RezRaidMonitor::compareConfig(NRMEventCollection& events) {
   const bool due = isTimeToRefreshConfig();
   if (due && isDebugEnabled(kDebugMonitorSteps)) logDebugMsg("It is time to force a refresh config!!!\n");
 
-  const bool refreshWanted = countChanged || dirty || needed || due || passThroughRefresh;
+  // A pass under way when the monitor is stopped starts no refresh: the stop
+  // marks the configuration dirty for a later start, and re-reading every
+  // controller then would only hold up the provider's teardown.
+  const bool refreshWanted = !stopRequested && (countChanged || dirty || needed || due || passThroughRefresh);
   if (!refreshWanted) {
     handleEventsWithoutRefresh(events);
   } else if (refreshConfig(false)) {

@@ -1,5 +1,6 @@
 #include "CIM_Providers/tvx/events/QuvexEventManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -32,6 +33,17 @@ class QuvexEventManagerCleanUp {
   ~QuvexEventManagerCleanUp() { TeardownGate::ofModule().deleteWhenIdle(pOwnInstance); }
 };
 QuvexEventManagerCleanUp _cleanup;
+
+// The poll period, and how often its sleep looks at the stop flag: the
+// teardown waits for this thread, and need not wait out the period.
+constexpr uint64_t kPollPeriodMs = 5000;
+constexpr uint64_t kStopLookMs = 100;
+
+void sleepUntilNextPoll(const std::atomic<bool>& stopping) {
+  const uint64_t due = clockMonotonicMs() + kPollPeriodMs;
+  for (uint64_t now = clockMonotonicMs(); now < due && !stopping.load(); now = clockMonotonicMs())
+    clockSleepMs(std::min(kStopLookMs, due - now));
+}
 
 constexpr const char* kPolicyStopped = "vandrell Plus - Policy Engine Service has stopped";
 constexpr const char* kPolicyStarted = "vandrell Plus - Policy Engine Service has started running";
@@ -113,7 +125,7 @@ bool QuvexEventManager::terminateEventListener() {
 void QuvexEventManager::pollForEvent() {
   for (;;) {
     KyvTrace("Entering QuvexEventManager::pollForEvent()");
-    KyvSleep(5);
+    sleepUntilNextPoll(flagTermThread);
     if (flagTermThread.load()) return;
     std::vector<zelt::StorEvent> toSend;
     if (collectEvents(toSend)) reportPolicyEngineEvent(toSend);

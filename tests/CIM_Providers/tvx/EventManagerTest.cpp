@@ -1,10 +1,13 @@
 // Driver events and policy-engine changes as indications, polled on a clock
 // whose sleeps wait for the test.
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "CIM_Providers/tvx/TvxTestSupport.h"
 #include "CIM_Providers/tvx/events/QuvexEventManager.h"
 #include "CIM_Providers/tvx/interface/TVXInterface.h"
+#include "tests/support/ProgressWait.h"
 
 using namespace tvxtest;
 
@@ -113,6 +116,31 @@ TEST_F(TvxEvents, TerminateEndsTheThreadAtItsWakeUp) {
   ASSERT_TRUE(QuvexEventManager::getInstance()->initEventListener());
   poll();
   EXPECT_EQ(catcher.received().size(), 1u);
+}
+
+// The stop wakes the poller from its 5-second sleep: the teardown (and with
+// it the object manager's stop of the provider process) waits for the
+// thread. The test gives the clock time in steps, each once the poller is
+// asleep again, until the stop has returned.
+TEST_F(TvxEvents, TerminateEndsThePollersSleepWithoutWaitingItOut) {
+  start();
+  poll();
+  std::atomic<bool> stopped{false};
+  std::thread stopper([&] {
+    QuvexEventManager::getInstance()->terminateEventListener();
+    stopped.store(true);
+  });
+  uint64_t given = 0;
+  while (!stopped.load() && given < 10000) {
+    ASSERT_TRUE(testsupport::waitForProgress(
+        "the stop, or the poller asleep again", [&] { return stopped.load() || clock_.asleepUntilLater(); },
+        [&] { return stopped.load(); }));
+    if (stopped.load()) break;
+    clock_.advance(100);
+    given += 100;
+  }
+  stopper.join();
+  EXPECT_LT(given, 5000u);
 }
 
 }  // namespace

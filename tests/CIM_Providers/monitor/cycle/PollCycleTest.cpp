@@ -188,6 +188,25 @@ TEST_F(PollCycleTest, ABusyReadLosesNothingAndTheNextPassReadsAgain) {
   EXPECT_EQ(gone[0].address.adapterID, 1u);
 }
 
+// The stop marks the configuration dirty; the pass it comes in does not
+// re-read every controller for it (the provider's teardown waits for that
+// pass), and the snapshot stays as the last refresh wrote it.
+TEST_F(PollCycleTest, APassOfAStoppedMonitorStartsNoRefresh) {
+  startMonitor();
+  comparePass();
+  takeEvents();
+  STORLIB_NS::System* before = monitor_->newSystem.GetSystem();
+  const std::string snapshotBefore = readFile(snapshotPath());
+
+  sim_.simulator().removeController(1);
+  monitor_->stop();
+  comparePass();
+  EXPECT_EQ(monitor_->newSystem.GetSystem(), before);
+  EXPECT_TRUE(monitor_->configDirty.load());
+  EXPECT_EQ(withCodes(takeEvents(), {202}).size(), 0u);
+  EXPECT_EQ(readFile(snapshotPath()), snapshotBefore);
+}
+
 TEST_F(PollCycleTest, CopyBackSwitchedBetweenTwoReads) {
   startMonitor();
   comparePass();

@@ -161,28 +161,43 @@ TEST_F(PollCycleTest, EventsThatCallForARefresh) {
   }
 }
 
-TEST_F(PollCycleTest, ABusyReadLosesNothingAndTheNextPassReadsAgain) {
-  startMonitor();
-  comparePass();
-  takeEvents();
-  STORLIB_NS::System* before = monitor_->newSystem.GetSystem();
-  const std::string snapshotBefore = readFile(snapshotPath());
+// A pass that does not refresh: after one quiet pass, controller 1 vanishes
+// and the next pass must keep the tree it had, raise no 202 and leave the
+// snapshot as the last refresh wrote it.
+class PassWithoutRefreshTest : public PollCycleTest {
+ protected:
+  void SetUp() override {
+    PollCycleTest::SetUp();
+    startMonitor();
+    comparePass();
+    takeEvents();
+    treeBefore_ = monitor_->newSystem.GetSystem();
+    snapshotBefore_ = readFile(snapshotPath());
+    sim_.simulator().removeController(1);
+  }
+  void expectTheTreeKept() {
+    EXPECT_EQ(monitor_->newSystem.GetSystem(), treeBefore_);
+    EXPECT_EQ(monitor_->newAdapterList.size(), 2u);
+    EXPECT_TRUE(monitor_->configDirty.load());
+    EXPECT_EQ(withCodes(takeEvents(), {202}).size(), 0u);
+    EXPECT_EQ(readFile(snapshotPath()), snapshotBefore_);
+  }
 
-  // A controller vanishes; the read that would see it answers busy.
-  sim_.simulator().removeController(1);
+  STORLIB_NS::System* treeBefore_ = nullptr;
+  std::string snapshotBefore_;
+};
+
+// The read that would see the controller gone answers busy; the snapshot is
+// written again from the unchanged tree, and the next pass reads again.
+TEST_F(PassWithoutRefreshTest, ABusyReadLosesNothingAndTheNextPassReadsAgain) {
   library_->answerBusy(1);
   monitor_->forceCacheUpdate();
   comparePass();
-  EXPECT_EQ(monitor_->newSystem.GetSystem(), before);
-  EXPECT_EQ(monitor_->newAdapterList.size(), 2u);
-  EXPECT_TRUE(monitor_->configDirty.load());
-  EXPECT_EQ(withCodes(takeEvents(), {202}).size(), 0u);
-  // The snapshot is written again from the unchanged tree.
-  EXPECT_EQ(readFile(snapshotPath()), snapshotBefore);
+  expectTheTreeKept();
 
   comparePass();
   EXPECT_FALSE(monitor_->configDirty.load());
-  EXPECT_NE(monitor_->newSystem.GetSystem(), before);
+  EXPECT_NE(monitor_->newSystem.GetSystem(), treeBefore_);
   const std::vector<NRMEvent> gone = withCodes(takeEvents(), {202});
   ASSERT_EQ(gone.size(), 1u);
   EXPECT_EQ(gone[0].address.adapterID, 1u);
@@ -190,21 +205,11 @@ TEST_F(PollCycleTest, ABusyReadLosesNothingAndTheNextPassReadsAgain) {
 
 // The stop marks the configuration dirty; the pass it comes in does not
 // re-read every controller for it (the provider's teardown waits for that
-// pass), and the snapshot stays as the last refresh wrote it.
-TEST_F(PollCycleTest, APassOfAStoppedMonitorStartsNoRefresh) {
-  startMonitor();
-  comparePass();
-  takeEvents();
-  STORLIB_NS::System* before = monitor_->newSystem.GetSystem();
-  const std::string snapshotBefore = readFile(snapshotPath());
-
-  sim_.simulator().removeController(1);
+// pass).
+TEST_F(PassWithoutRefreshTest, APassOfAStoppedMonitorStartsNoRefresh) {
   monitor_->stop();
   comparePass();
-  EXPECT_EQ(monitor_->newSystem.GetSystem(), before);
-  EXPECT_TRUE(monitor_->configDirty.load());
-  EXPECT_EQ(withCodes(takeEvents(), {202}).size(), 0u);
-  EXPECT_EQ(readFile(snapshotPath()), snapshotBefore);
+  expectTheTreeKept();
 }
 
 TEST_F(PollCycleTest, CopyBackSwitchedBetweenTwoReads) {

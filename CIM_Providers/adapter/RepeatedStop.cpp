@@ -28,30 +28,23 @@ uint64_t stopLeftMs = 0;    // guarded by stopLock
   for (;;) pause();
 }
 
-}  // namespace
-
 // Written once by each stop that waits.
-static void tellTheWait(bool& told) {
+void tellTheWait(bool& told) {
   if (told) return;
   told = true;
   KyvLogMsg(KYV_LOG_INFO, "Provider stop asked again while a stop is under way: waiting for it and for the "
             "process's end");
 }
 
+}  // namespace
+
 RepeatedStop::RepeatedStop() {
   bool told = false;
   for (;;) {
-    if (fwf::TeardownGate::processEnding()) {
-      std::lock_guard<std::mutex> lock(stopLock);
-      // The thread that began the stop, or the exiting thread when no stop
-      // came before, cleans up from the exit itself.
-      if (stopBegun && !pthread_equal(stopThread, pthread_self())) {
-        tellTheWait(told);
-        waitForTheProcessEnd();
-      }
-    }
     {
       std::lock_guard<std::mutex> lock(stopLock);
+      // The thread that began the stop, or the exiting thread when no stop
+      // came before, goes on (it may clean up from the exit itself).
       if (!stopBegun || pthread_equal(stopThread, pthread_self())) {
         stopBegun = true;
         stopThread = pthread_self();
@@ -59,9 +52,12 @@ RepeatedStop::RepeatedStop() {
         m_beganTheStop = true;
         return;
       }
-      if (!stopInside && clockMonotonicMs() - stopLeftMs >= kEndGraceMs) return;
+      if (!fwf::TeardownGate::processEnding() && !stopInside && clockMonotonicMs() - stopLeftMs >= kEndGraceMs)
+        return;
     }
     tellTheWait(told);
+    // Outside the lock: the stop under way still takes it on its way out.
+    if (fwf::TeardownGate::processEnding()) waitForTheProcessEnd();
     clockSleepMs(kLookAgainMs);
   }
 }

@@ -19,8 +19,8 @@ namespace rezsim {
 // are linked to the controller's PHYs 0 and 2, lane 0 of each connector.
 SimControllerSpec simFeaturedController();
 
-// The full kind with a charging BLBU and no connector map (its PHYs and
-// drives wired as the full kind's), whose RAID-6 options announce
+// The full kind with a charging BLBU, no connector map and no PHYs (its
+// drives' PHYs attached to nothing), whose RAID-6 options announce
 // `raid6Entries` drive counts (the tables hold 32).
 SimControllerSpec simBlbuController(uint32_t raid6Entries);
 

@@ -3,8 +3,8 @@
 // advanceAndSettle() lets the sleeps due by then return and waits until the
 // sleeper is asleep again (the work it did in between is over); advance()
 // only moves time on; asleepUntilLater() tells when what the time given set
-// off is over; open() lets every sleep return at once. The clock seam it serves is the base's (each
-// module has its own).
+// off is over; open() lets every sleep return at once. The clock seam it
+// serves is the base's (each module has its own).
 
 #include <sys/time.h>
 
@@ -36,12 +36,10 @@ class GatedClockOf : public ClockBase {
       return;
     }
     const uint64_t due = nowMs_ + ms;
-    ++sleepers_;
     const auto mine = dues_.insert(due);
     changed_.notify_all();
     changed_.wait(lock, [&] { return open_ || nowMs_ >= due; });
     dues_.erase(mine);
-    --sleepers_;
     completed_ += 1;
     changed_.notify_all();
   }
@@ -49,11 +47,11 @@ class GatedClockOf : public ClockBase {
   // again.
   void advanceAndSettle(uint64_t ms) {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return sleepers_ > 0; });
+    changed_.wait(lock, [&] { return !dues_.empty(); });
     const uint64_t before = completed_;
     nowMs_ += ms;
     changed_.notify_all();
-    changed_.wait(lock, [&] { return completed_ > before && sleepers_ > 0; });
+    changed_.wait(lock, [&] { return completed_ > before && !dues_.empty(); });
   }
   // Lets time run on by `ms` without waiting for any sleeper.
   void advance(uint64_t ms) {
@@ -64,7 +62,7 @@ class GatedClockOf : public ClockBase {
   // Waits until some thread sleeps on the clock.
   void waitForSleeper() {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return sleepers_ > 0; });
+    changed_.wait(lock, [&] { return !dues_.empty(); });
   }
   // True while some thread sleeps and every sleeper waits for a time still
   // to come: what the time given so far set off is over.
@@ -87,8 +85,7 @@ class GatedClockOf : public ClockBase {
   std::mutex mutex_;
   std::condition_variable changed_;
   uint64_t nowMs_ = 0;
-  int sleepers_ = 0;
-  std::multiset<uint64_t> dues_;
+  std::multiset<uint64_t> dues_;  // one per sleeper: when its sleep is due
   uint64_t completed_ = 0;
   bool open_ = false;
 };

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 
@@ -102,25 +101,28 @@ void cleanUpEveryMI() { running->mis.cleanUpEveryMI(running->broker); }
   std::exit(0);
 }
 
-// How often the module log holds the text; read with plain calls, as the
-// process may be ending.
-size_t logCount(const std::string& root, const std::string& text) {
+size_t occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// The module log, read with plain calls: the process may be ending.
+std::string moduleLog(const std::string& root) {
   std::string log;
   const int fd = open((root + "/var/log/SMIS.txt").c_str(), O_RDONLY);
   char buffer[65536];
   for (ssize_t n; fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0;) log.append(buffer, static_cast<size_t>(n));
   if (fd >= 0) close(fd);
-  size_t count = 0;
-  for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
-  return count;
+  return log;
 }
 
 // Waits while the module log keeps growing; the child fails when it stops
 // short of the text.
 void awaitLogLine(const std::string& root, const std::string& text, size_t count = 1) {
   testsupport::StallWatch watch;
-  while (logCount(root, text) < count) {
-    if (watch.stalled(logCount(root, ""))) _exit(kLogStalled);
+  for (std::string log = moduleLog(root); occurrences(log, text) < count; log = moduleLog(root)) {
+    if (watch.stalled(log.size())) _exit(kLogStalled);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 }
@@ -153,11 +155,6 @@ constexpr const char* kStopLine = "CleanUp routein called due to cimserver shutd
   for (;;) pause();
 }
 
-std::string fileText(const std::string& path) {
-  std::ifstream read(path);
-  return std::string((std::istreambuf_iterator<char>(read)), std::istreambuf_iterator<char>());
-}
-
 // The child's outcome (empty when it exited 0) and its module log.
 template <typename Round>
 std::pair<std::string, std::string> runChild(Round round) {
@@ -166,13 +163,7 @@ std::pair<std::string, std::string> runChild(Round round) {
   if (child == 0) round(root.path());
   if (child < 0) return {"fork failed", ""};
   const std::string outcome = testsupport::childOutcome(child);
-  return {outcome, fileText(root.file("var/log/SMIS.txt"))};
-}
-
-size_t occurrences(const std::string& text, const std::string& part) {
-  size_t count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
+  return {outcome, moduleLog(root.path())};
 }
 
 std::string tail(const std::string& log) { return log.substr(log.size() > 4000 ? log.size() - 4000 : 0); }

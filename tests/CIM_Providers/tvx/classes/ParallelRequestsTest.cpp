@@ -2,8 +2,8 @@
 // at the same time, for a bounded number of rounds: the library lock keeps
 // each configuration refresh and its readers apart, and every change a
 // routine makes is read back. And the poller's service script, held running,
-// beside pool enumerations and methods, and through the teardown. Run alone (the event manager is
-// process-wide) and under ThreadSanitizer.
+// beside pool enumerations and methods, and through the teardown. Run alone
+// (the event manager is process-wide) and under ThreadSanitizer.
 #include <signal.h>
 #include <unistd.h>
 

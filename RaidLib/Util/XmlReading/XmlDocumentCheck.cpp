@@ -1,5 +1,6 @@
 #include "RaidLib/Util/XmlReading/XmlDocumentCheck.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -13,6 +14,18 @@ bool startsName(char c) {
   return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_' || u == ':' || u >= 0x80;
 }
 bool continuesName(char c) { return startsName(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+// XML allows no control character but tab, line feed and carriage return,
+// anywhere in a document; the in-place parser would end a value at a NUL.
+bool isForbidden(char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r'; }
+
+XmlDocumentVerdict forbiddenByteAt(const char* text, size_t offset) {
+  char why[64];
+  std::snprintf(why, sizeof(why), "a character XML does not allow (0x%02X)", static_cast<unsigned char>(text[offset]));
+  XmlDocumentVerdict verdict;
+  verdict.offset = offset;
+  verdict.reason = why;
+  return verdict;
+}
 
 class DocumentReader {
  public:
@@ -149,8 +162,17 @@ class DocumentReader {
 }  // namespace
 
 XmlDocumentVerdict checkXmlDocument(const char* text, size_t length) {
-  if (text == nullptr) length = 0;
-  return DocumentReader(text != nullptr ? text : "", length).read();
+  if (text == nullptr) {
+    text = "";
+    length = 0;
+  }
+  const XmlDocumentVerdict verdict = DocumentReader(text, length).read();
+  // The first fault in the text is the one reported.
+  const size_t end = verdict.whole ? length : verdict.offset;
+  for (size_t i = 0; i < end; ++i) {
+    if (isForbidden(text[i])) return forbiddenByteAt(text, i);
+  }
+  return verdict;
 }
 
 STOR_NAMESPACE_END

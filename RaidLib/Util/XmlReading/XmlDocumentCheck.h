@@ -2,9 +2,11 @@
 // Reads a whole XML text once, before anything acts on it, and tells
 // whether it is one complete document: a single root element, every tag
 // well-formed and closed in order, attribute values quoted, nothing but
-// blanks after the root. The in-place parser is lenient (a text cut after
-// a complete element, or a stray '<' in a tag, reads as fewer elements), so
-// a caller that must not act on half a document asks this first.
+// blanks after the root, and no control character but tab, line feed and
+// carriage return. The in-place parser is lenient (a text cut after a
+// complete element, or a stray '<' in a tag, reads as fewer elements; a NUL
+// ends a value early), so a caller that must not act on half a document
+// asks this first.
 
 #include <cstddef>
 #include <string>

@@ -84,9 +84,10 @@ TEST_F(PollCycleTest, AnotherControllerInTheSlotOfAStoredOneIsAReplacement) {
 }
 
 // A snapshot cut short (a crash while another program wrote it, a full
-// disk) is no snapshot: the start reports every controller as new, as
-// without one, and says why in the debug log; nothing is "replaced".
-TEST_F(PollCycleTest, ASnapshotCutShortStartsAsWithoutOne) {
+// disk) or holding a byte XML forbids (a damaged disk block) is no snapshot:
+// the start reports every controller as new, as without one, and says why in
+// the debug log; nothing is "replaced".
+TEST_F(PollCycleTest, ASnapshotCutShortOrDamagedStartsAsWithoutOne) {
   writeFile(root_.install("NRMConfig.conf"), "nrm.debugMask = 2\n");
   startMonitor();
   takeEvents();
@@ -94,18 +95,32 @@ TEST_F(PollCycleTest, ASnapshotCutShortStartsAsWithoutOne) {
   // After the root's start, after the first controller, inside a tag of
   // the first controller, and inside the root's end.
   const size_t firstController = whole.find("</Controller>\n") + std::strlen("</Controller>\n");
-  const std::vector<size_t> cuts = {whole.find('\n') + 1, firstController, whole.find("<Channel") + 20,
-                                    whole.size() - 2};
+  std::vector<std::string> damaged;
+  for (size_t cut : {whole.find('\n') + 1, firstController, whole.find("<Channel") + 20, whole.size() - 2})
+    damaged.push_back(whole.substr(0, cut));
+  // The third character of the first controller's serial number, same
+  // length: a NUL would cut the serial short, and with it the controller
+  // would read as replaced. Then other control characters there and
+  // between two elements.
+  const size_t serial = whole.find("controllerSerial=\"") + std::strlen("controllerSerial=\"") + 2;
+  ASSERT_LT(serial, whole.find('"', serial));
+  for (const auto& [at, byte] : std::vector<std::pair<size_t, char>>{
+           {serial, '\0'}, {serial, '\x01'}, {serial, '\x1B'}, {firstController - 1, '\x0C'}}) {
+    std::string text = whole;
+    text[at] = byte;
+    damaged.push_back(text);
+  }
   const std::string unreadable = "ERROR: BaseRaidMonitor::readStoredConfig() snapshot " + snapshotPath() + " unreadable";
   size_t logged = 0;
-  for (size_t cut : cuts) {
-    writeFile(snapshotPath(), whole.substr(0, cut));
+  for (const std::string& text : damaged) {
+    SCOPED_TRACE(::testing::PrintToString(text.substr(0, 200)) + ", " + std::to_string(text.size()) + " bytes");
+    writeFile(snapshotPath(), text);
     startMonitor();
-    EXPECT_EQ(codesOf(withCodes(takeEvents(), {202, 207, 208})), (std::vector<int>{207, 207})) << "cut at " << cut;
+    EXPECT_EQ(codesOf(withCodes(takeEvents(), {202, 207, 208})), (std::vector<int>{207, 207}));
     const std::string log = debugLog();
     size_t lines = 0;
     for (size_t at = log.find(unreadable); at != std::string::npos; at = log.find(unreadable, at + 1)) ++lines;
-    EXPECT_EQ(lines, ++logged) << "cut at " << cut;
+    EXPECT_EQ(lines, ++logged);
   }
 }
 

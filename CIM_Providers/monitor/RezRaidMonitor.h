@@ -127,9 +127,10 @@ class RezRaidMonitor : public BaseRaidMonitor, public RunningTaskTables {
  private:
   void checkStoredConfig(NRMEventCollection& events);
   void compareConfig(NRMEventCollection& events);
-  // One fetch of every controller's event list; the first starts the pass's
+  // One fetch of each controller's event list; the first starts the pass's
   // lists, a later one joins each controller's new events to its list.
-  void fetchEvents(bool joinToFirst, bool& refreshRequested, NRMEventCollection& events);
+  void fetchEvents(const std::vector<STORLIB_NS::QelAdapter*>& controllers, bool joinToFirst, bool& refreshRequested,
+                   NRMEventCollection& events);
   RezEventCollection readEventList(STORLIB_NS::QelAdapter* adapter);
   // The collection of this pass that belongs to the controller; or null.
   RezEventCollection* collectionOf(const Adapter* adapter);

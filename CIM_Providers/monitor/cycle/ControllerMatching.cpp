@@ -1,6 +1,8 @@
-// Pairing the controllers of two configurations by serial number (and, with
-// the snapshot, by slot), and the controller-level events that follow.
+// Pairing the controllers of two configurations by serial number and, where
+// serial numbers repeat or are empty, by slot and PCI address; and the
+// controller-level events that follow.
 #include <cstring>
+#include <vector>
 
 #include "CIM_Providers/monitor/RezRaidMonitor.h"
 #include "CIM_Providers/monitor/cycle/ControllerEventRows.h"
@@ -14,11 +16,39 @@ bool sameSerial(const STORLIB_NS::Adapter* a, const STORLIB_NS::Adapter* b) {
   return std::memcmp(a->serialNumber, b->serialNumber, sizeof(a->serialNumber)) == 0;
 }
 
-// adapterMatched values: a stored controller paired by serial number, or
-// one whose slot a controller of another serial number now holds. Each is
-// paired once, so controllers of equal (or empty) serial numbers pair in
-// list order, one to one.
-constexpr int32_t kPairedBySerial = 1;
+// The slot and the PCI address a controller sits at.
+bool samePlace(const STORLIB_NS::Adapter* a, const STORLIB_NS::Adapter* b) {
+  return a->getPhysicalSlot() == b->getPhysicalSlot() && a->pciBus == b->pciBus && a->pciDevice == b->pciDevice &&
+         a->pciFunction == b->pciFunction;
+}
+
+template <class Controller>
+size_t holdersOfSerial(const std::vector<Controller*>& list, const STORLIB_NS::Adapter* adapter) {
+  size_t holders = 0;
+  for (const Controller* other : list) {
+    if (other != nullptr && sameSerial(other, adapter)) ++holders;
+  }
+  return holders;
+}
+
+// Whether an earlier controller (stored or previous) is the live one: the
+// same serial number and, unless that number names one controller on each
+// side, the same slot and PCI address. Controllers of equal or empty serial
+// numbers are told apart by where they sit, never by their order in the
+// lists; one whose serial number is its own may have moved.
+template <class Earlier>
+bool isSameController(const STORLIB_NS::Adapter* live, const STORLIB_NS::Adapter* earlier,
+                      const std::vector<STORLIB_NS::QelAdapter*>& liveList, const std::vector<Earlier*>& earlierList) {
+  if (!sameSerial(live, earlier)) return false;
+  if (samePlace(live, earlier)) return true;
+  return live->serialNumber[0] != '\0' && holdersOfSerial(liveList, live) == 1 &&
+         holdersOfSerial(earlierList, live) == 1;
+}
+
+// adapterMatched values: an earlier controller paired with a live one, or a
+// stored one whose slot a controller of another serial number now holds.
+// Each is paired once.
+constexpr int32_t kPaired = 1;
 constexpr int32_t kSlotTaken = 2;
 
 }  // namespace
@@ -36,7 +66,6 @@ RezRaidMonitor::Adapter* RezRaidMonitor::findStoredAdapter(NRMEventCollection& e
     if (isDebugEnabled(kDebugErrorLines)) logDebugMsg("ERROR: RezRaidMonitor::findStoredAdapter newAdapterIN is NULL!!!\n");
     return nullptr;
   }
-  bool replaced = false;
   for (size_t i = 0; i < storedAdapterList.size(); ++i) {
     Adapter* stored = storedAdapterList[i];
     if (stored == nullptr) {
@@ -44,15 +73,19 @@ RezRaidMonitor::Adapter* RezRaidMonitor::findStoredAdapter(NRMEventCollection& e
         logDebugMsg("ERROR: RezRaidMonitor::findStoredAdapter storedAdapterList adapter is NULL!!!\n");
       continue;
     }
-    if (adapterMatched[i] == kPairedBySerial) continue;
-    if (sameSerial(stored, live)) {
-      adapterMatched[i] = kPairedBySerial;
-      return stored;
-    }
-    if (stored->getPhysicalSlot() == live->getPhysicalSlot()) {
-      adapterMatched[i] = kSlotTaken;
-      replaced = true;
-    }
+    if (adapterMatched[i] == kPaired || !isSameController(live, stored, newAdapterList, storedAdapterList)) continue;
+    adapterMatched[i] = kPaired;
+    return stored;
+  }
+  // Not found: a stored controller of another serial number in its slot was
+  // replaced by it, and is not reported gone.
+  bool replaced = false;
+  for (size_t i = 0; i < storedAdapterList.size(); ++i) {
+    Adapter* stored = storedAdapterList[i];
+    if (stored == nullptr || adapterMatched[i] == kPaired || sameSerial(stored, live)) continue;
+    if (stored->getPhysicalSlot() != live->getPhysicalSlot()) continue;
+    adapterMatched[i] = kSlotTaken;
+    replaced = true;
   }
   raiseAdapterEvent(events, replaced ? kControllerReplaced : kControllerAdded, live);
   return nullptr;
@@ -70,8 +103,8 @@ STORLIB_NS::QelAdapter* RezRaidMonitor::findOldAdapter(STORLIB_NS::QelAdapter* l
         logDebugMsg("ERROR: RezRaidMonitor::findOldAdapter oldAdapterList adapter is NULL!!!\n");
       continue;
     }
-    if (adapterMatched[i] != 0 || !sameSerial(previous, live)) continue;
-    adapterMatched[i] = kPairedBySerial;
+    if (adapterMatched[i] != 0 || !isSameController(live, previous, newAdapterList, oldAdapterList)) continue;
+    adapterMatched[i] = kPaired;
     return previous;
   }
   return nullptr;

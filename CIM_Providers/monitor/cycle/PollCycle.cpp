@@ -105,7 +105,15 @@ void RezRaidMonitor::checkStoredConfig(NRMEventCollection& events) {
               "ERROR: RezRaidMonitor::poll() newAdapterList adapter NULL while comparing adapters in CHECK_CONFIG\n");
         continue;
       }
-      checkOrCompare(events, live, findStoredAdapter(events, live), true);
+      // A controller whose part fails costs only its own events: the
+      // others are still compared, a gone one reported, the snapshot written.
+      try {
+        checkOrCompare(events, live, findStoredAdapter(events, live), true);
+      } catch (...) {
+        if (isDebugEnabled(kDebugErrorLines))
+          logDebugMsg("ERROR: RezRaidMonitor::poll() adapter %u Exception handle in CHECK_CONFIG\n",
+                      static_cast<unsigned>(live->getAddr2().adapterID));
+      }
     }
     for (size_t i = 0; i < storedAdapterList.size(); ++i) {
       if (adapterMatched[i] != 0) continue;
@@ -144,11 +152,13 @@ RezEventCollection RezRaidMonitor::readEventList(STORLIB_NS::QelAdapter* adapter
   return collection;
 }
 
-void RezRaidMonitor::fetchEvents(bool joinToFirst, bool& refreshRequested, NRMEventCollection& events) {
-  for (STORLIB_NS::QelAdapter* adapter : oldAdapterList) {
+void RezRaidMonitor::fetchEvents(const std::vector<STORLIB_NS::QelAdapter*>& controllers, bool joinToFirst,
+                                 bool& refreshRequested, NRMEventCollection& events) {
+  for (STORLIB_NS::QelAdapter* adapter : controllers) {
     if (adapter == nullptr) {
       if (isDebugEnabled(kDebugErrorLines))
-        logDebugMsg("ERROR: RezRaidMonitor::poll() oldAdapterList adapter NULL while getting events\n");
+        logDebugMsg(joinToFirst ? "ERROR: RezRaidMonitor::poll() newAdapterList adapter NULL while getting events\n"
+                                : "ERROR: RezRaidMonitor::poll() oldAdapterList adapter NULL while getting events\n");
       continue;
     }
     RezEventCollection fetched = readEventList(adapter);
@@ -197,7 +207,7 @@ void RezRaidMonitor::compareConfig(NRMEventCollection& events) {
   ldRefreshList.clear();
 
   bool passThroughRefresh = false;
-  fetchEvents(false, passThroughRefresh, events);
+  fetchEvents(oldAdapterList, false, passThroughRefresh, events);
   const bool reportDriveMap = isTimeToReportSASDriveMap();
 
   bool countChanged = false;
@@ -223,8 +233,6 @@ void RezRaidMonitor::compareConfig(NRMEventCollection& events) {
   if (!refreshWanted) {
     handleEventsWithoutRefresh(events);
   } else if (refreshConfig(false)) {
-    bool ignored = false;
-    fetchEvents(true, ignored, events);
     compareWithPrevious(events);
   }
 
@@ -260,20 +268,35 @@ void RezRaidMonitor::handleEventsWithoutRefresh(NRMEventCollection& events) {
 }
 
 void RezRaidMonitor::compareWithPrevious(NRMEventCollection& events) {
-  for (STORLIB_NS::QelAdapter* adapter : oldAdapterList) {
-    if (adapter == nullptr) continue;
-    passThrough.PassThroughEventsNeedRefresh(events, adapter, eventsOf(adapter));
-  }
+  // Pairs first: the previous controllers' lists become their live
+  // counterparts', and the fetch after the re-read, which the library
+  // answers by the live numbering, joins each live controller's new events
+  // to its own list.
   adapterMatched.assign(oldAdapterList.size(), 0);
+  std::vector<STORLIB_NS::QelAdapter*> previousOf(newAdapterList.size(), nullptr);
+  for (size_t i = 0; i < newAdapterList.size(); ++i) {
+    if (newAdapterList[i] == nullptr) continue;
+    previousOf[i] = findOldAdapter(newAdapterList[i]);
+    handOverEvents(previousOf[i], newAdapterList[i]);
+  }
+  bool ignored = false;
+  fetchEvents(newAdapterList, true, ignored, events);
+  // Each live controller's list, then what a gone one sent before it went.
   for (STORLIB_NS::QelAdapter* live : newAdapterList) {
+    if (live != nullptr) passThrough.PassThroughEventsNeedRefresh(events, live, eventsOf(live));
+  }
+  for (size_t i = 0; i < oldAdapterList.size(); ++i) {
+    if (oldAdapterList[i] != nullptr && adapterMatched[i] == 0)
+      passThrough.PassThroughEventsNeedRefresh(events, oldAdapterList[i], eventsOf(oldAdapterList[i]));
+  }
+  for (size_t i = 0; i < newAdapterList.size(); ++i) {
+    STORLIB_NS::QelAdapter* live = newAdapterList[i];
     if (live == nullptr) {
       if (isDebugEnabled(kDebugErrorLines))
         logDebugMsg("ERROR: RezRaidMonitor::poll() newAdapterList adapter NULL while comparing adapters\n");
       continue;
     }
-    STORLIB_NS::QelAdapter* previous = findOldAdapter(live);
-    // The previous controller's events are the live one's from here on.
-    handOverEvents(previous, live);
+    STORLIB_NS::QelAdapter* previous = previousOf[i];
     try {
       checkOrCompare(events, live, previous, false);
     } catch (...) {

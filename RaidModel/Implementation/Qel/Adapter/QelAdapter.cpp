@@ -146,12 +146,17 @@ void QelAdapter::fillNameMaps() {
   fillSsdModelVendorMap(ssdModelVendorMap);
 }
 
+std::string QelAdapter::nameInRecord(const _tagREZ_ADAPTER_ENUM_INFO& record) {
+  wchar_t name[ENUM_INFO_ADAPTER_NAME_CHARS] = {};
+  recordWide(&record, ENUM_INFO_ADAPTER_NAME, ENUM_INFO_ADAPTER_NAME_CHARS, name);
+  std::string text;
+  WCharToString(text, name, ENUM_INFO_ADAPTER_NAME_CHARS);
+  return text;
+}
+
 void QelAdapter::setRezEnumInfo(const _tagREZ_ADAPTER_ENUM_INFO* enumInfo) {
   if (enumInfo == nullptr) return;
-  wchar_t name[ENUM_INFO_ADAPTER_NAME_CHARS] = {};
-  recordWide(enumInfo, ENUM_INFO_ADAPTER_NAME, ENUM_INFO_ADAPTER_NAME_CHARS, name);
-  adapterName.clear();
-  WCharToString(adapterName, name, ENUM_INFO_ADAPTER_NAME_CHARS);
+  adapterName = nameInRecord(*enumInfo);
 
   wchar_t typeText[ENUM_INFO_ADAPTER_TYPE_TEXT_CHARS] = {};
   recordWide(enumInfo, ENUM_INFO_ADAPTER_TYPE_TEXT, ENUM_INFO_ADAPTER_TYPE_TEXT_CHARS, typeText);

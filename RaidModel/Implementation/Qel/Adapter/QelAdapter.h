@@ -87,6 +87,8 @@ class QelAdapter : public Adapter {
   // Applies an enumeration record: name, vendor and model, availability and
   // the seeded general information.
   void setRezEnumInfo(const _tagREZ_ADAPTER_ENUM_INFO* enumInfo);
+  // The controller's device name in an enumeration record.
+  static std::string nameInRecord(const _tagREZ_ADAPTER_ENUM_INFO& record);
   // Opens the read-only handle (unless one is held) and reads the
   // controller's basic state. ret may be null: failures are then not kept.
   void rezOpen(Ret* ret);

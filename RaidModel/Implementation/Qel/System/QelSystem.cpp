@@ -22,6 +22,8 @@ namespace {
 constexpr uint32_t kNoLongSerial = 0xFFFFFFFFu;
 constexpr size_t kSecondSerialWord = ENUM_INFO_SERIAL_NUMBER + 4;
 
+// The same serial number on the same device node: controllers of equal
+// serial numbers each keep their own handle.
 bool isSameController(Adapter* candidate, const _tagREZ_ADAPTER_ENUM_INFO& record) {
   const uint32_t word0 = recordU32(record.bytes, ENUM_INFO_SERIAL_NUMBER);
   const uint32_t word1 = recordU32(record.bytes, kSecondSerialWord);
@@ -30,7 +32,8 @@ bool isSameController(Adapter* candidate, const _tagREZ_ADAPTER_ENUM_INFO& recor
   if (longSerial != kNoLongSerial && (candidate->serialNum1 != word1 || candidate->longSerialNum != longSerial)) {
     return false;
   }
-  return candidate->isInstanceOf("QelAdapter");
+  if (!candidate->isInstanceOf("QelAdapter")) return false;
+  return static_cast<QelAdapter*>(candidate)->getAdapterName() == QelAdapter::nameInRecord(record);
 }
 
 }  // namespace

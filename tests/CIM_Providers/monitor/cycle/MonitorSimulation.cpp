@@ -25,6 +25,11 @@ class BusySystem : public STORLIB_NS::QelSystem {
 }  // namespace
 
 STORLIB_NS::System* ScriptedLibrary::newSystem() {
+  if (duringRead_) {
+    const std::function<void()> change = std::move(duringRead_);
+    duringRead_ = nullptr;
+    change();
+  }
   if (busyReads_ > 0) {
     --busyReads_;
     return new BusySystem();

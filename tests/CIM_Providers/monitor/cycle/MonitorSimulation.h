@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -22,6 +23,9 @@ class ScriptedLibrary : public STORLIB_NS::QelLib {
  public:
   // The next n configuration reads answer busy (-6).
   void answerBusy(int n) { busyReads_ = n; }
+  // Runs once as the next configuration read begins: a controller that
+  // changes while the library reads.
+  void duringNextRead(std::function<void()> change) { duringRead_ = std::move(change); }
   // The controller's next event fetch gets this text instead of its events.
   void scriptEvents(uint32_t controller, const std::string& xml);
   // The number of event fetches so far.
@@ -41,6 +45,7 @@ class ScriptedLibrary : public STORLIB_NS::QelLib {
 
  private:
   int busyReads_ = 0;
+  std::function<void()> duringRead_;
   int fetches_ = 0;
   bool held_ = false;
   int waiting_ = 0;

@@ -100,7 +100,8 @@ TEST_P(TwinSerialsTest, EachControllersEventsAreRaisedOnceOnThatController) {
 
 // The first twin goes: the pass that counts the controllers reports it gone,
 // the one left is still itself (no copy-back switched), and its later events
-// are its own; the same twin back is itself again.
+// are its own; the same twin back is itself again. Gone again while the
+// provider is down, the start pass reports it.
 TEST_P(TwinSerialsTest, ATwinThatGoesIsReportedAndTheOtherKeepsItsEvents) {
   startMonitor();
   comparePass();
@@ -136,6 +137,17 @@ TEST_P(TwinSerialsTest, ATwinThatGoesIsReportedAndTheOtherKeepsItsEvents) {
   ASSERT_EQ(monitor_->newAdapterList.size(), 2u);
   EXPECT_EQ(monitor_->newAdapterList[0]->pciDevice, 14u);
   EXPECT_FALSE(monitor_->newAdapterList[0]->copyBackEnabled);
+
+  // Gone while the provider was down: the start reports the stored twin of
+  // its slot gone, and the other is still itself.
+  monitor_.reset();
+  sim_.simulator().removeController(0);
+  startMonitor();
+  const std::vector<NRMEvent> atStart = withCodes(takeEvents(), {202, 207, 208, 753, 754});
+  ASSERT_EQ(atStart.size(), 1u) << atStart[0].code << " " << atStart[0].description;
+  EXPECT_EQ(atStart[0].code, 202);
+  EXPECT_EQ(atStart[0].type, 3);
+  EXPECT_EQ(atStart[0].address.adapterID, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(EqualAndEmpty, TwinSerialsTest, ::testing::Bool(),

@@ -1,7 +1,7 @@
 // Tree builds of the RAID library object over the simulated controllers: a
 // rebuild takes the open handles over instead of opening the controllers
 // again, a controller taken away has its handle closed with the old tree,
-// and the matching by serial number.
+// and the matching by serial number and device node.
 #include "tests/RaidModel/Implementation/Qel/System/LibraryFixture.h"
 
 #include "rezapi/exports/adapter/RezEnumAdapters.h"
@@ -112,6 +112,54 @@ TEST_F(LibraryTest, AHandleIsLentOnlyToTheSameSerialNumber) {
     // Whether lent or not, the controller ends with one open handle.
     EXPECT_EQ(sim_.openCounts(c.controller).open(), 1u);
   }
+}
+
+// Two controllers of the full kind with the same serial number in two PCI
+// slots.
+class TwinLibraryTest : public LibraryTest {
+ protected:
+  static SimScenario twins() {
+    SimScenario scenario;
+    for (uint32_t slot : {14u, 15u}) {
+      SimControllerSpec controller = SimScenario::fullController();
+      controller.driver.pciSlot = slot;
+      scenario.controllers.push_back(controller);
+    }
+    return scenario;
+  }
+  TwinLibraryTest() : LibraryTest(twins()) {}
+  static uint32_t pciSlotOf(StorLib& lib, unsigned long i) { return lib.getAdapter(i)->pciDevice; }
+};
+
+// Each twin keeps its own handle across rebuilds, also when the other goes
+// and comes back: a handle is lent only on the same device node.
+TEST_F(TwinLibraryTest, EachTwinKeepsItsOwnHandle) {
+  QelLib lib;
+  ASSERT_EQ(lib.getSystemConfig().getReturn(), 0);
+  ASSERT_EQ(lib.getNumAdapters(), 2u);
+  const std::vector<void*> first = handles(lib);
+  ASSERT_EQ(lib.getAdapter(0)->serialNum0, lib.getAdapter(1)->serialNum0);
+  for (int rebuild = 0; rebuild < 2; ++rebuild) {
+    EXPECT_EQ(lib.getSystemConfig().getReturn(), 0);
+    EXPECT_EQ(handles(lib), first);
+    EXPECT_EQ(pciSlotOf(lib, 0), 14u);
+    EXPECT_EQ(pciSlotOf(lib, 1), 15u);
+  }
+
+  sim_.removeController(0);
+  EXPECT_EQ(lib.getSystemConfig().getReturn(), 0) << errorLog();
+  ASSERT_EQ(lib.getNumAdapters(), 1u);
+  EXPECT_EQ(handles(lib)[0], first[1]);
+  EXPECT_EQ(pciSlotOf(lib, 0), 15u);
+  EXPECT_EQ(sim_.openCounts(0).open(), 0u);
+
+  sim_.restoreController(0);
+  EXPECT_EQ(lib.getSystemConfig().getReturn(), 0);
+  ASSERT_EQ(lib.getNumAdapters(), 2u);
+  EXPECT_EQ(handles(lib)[1], first[1]);
+  EXPECT_EQ(pciSlotOf(lib, 0), 14u);
+  EXPECT_EQ(pciSlotOf(lib, 1), 15u);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(sim_.openCounts(i).open(), 1u) << i;
 }
 
 TEST_F(LibraryTest, CountingAsksTheEnumerationAndLeavesTheTree) {

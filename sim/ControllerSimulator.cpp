@@ -436,7 +436,7 @@ int ControllerSimulator::controllerIoctl(int controller, unsigned long request, 
       return rc == 0 ? 0 : fail(rc);
     }
     case REZCTL_SEND_RAW_SRB: {
-      int rc = scsi_.rawRequest(c.spec().raw, c.spec().drives, record);
+      int rc = scsi_.rawRequest(c.spec().raw, c.spec().drives, c.spec().firmware.enclosures.list, record);
       return rc == 0 ? 0 : fail(rc);
     }
     default:

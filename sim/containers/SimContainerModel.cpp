@@ -115,6 +115,16 @@ uint16_t SimPartition::secondaryContainer() const { return recordU16(bytes.data(
 uint16_t SimPartition::memberIndex() const { return recordU16(bytes.data(), 60); }
 uint16_t SimPartition::deadKey() const { return recordU16(bytes.data(), kDeadKeyAt); }
 
+bool SimContainerSetup::carriesContainer(uint32_t slice) const {
+  for (const SimPartition& p : table) {
+    if (p.ownerId() == 0 || p.slice() != slice) continue;
+    for (const SimContainer& c : containers) {
+      if (c.present && c.number == p.primaryContainer()) return true;
+    }
+  }
+  return false;
+}
+
 SimContainerModel::SimContainerModel(SimController& controller) : controller_(controller) {}
 
 SimContainerSetup& SimContainerModel::setup() { return controller_.spec().containers; }

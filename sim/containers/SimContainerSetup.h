@@ -162,6 +162,10 @@ struct SimContainerSetup {
   // Cache buffer words by container number, whether or not the container
   // exists (CT 112 reports them, CT 132 clears one).
   std::map<uint32_t, uint32_t> cacheBuffers;
+
+  // Whether a partition on the slice belongs to a container the firmware
+  // has configured: the drive holds a logical drive.
+  bool carriesContainer(uint32_t slice) const;
 };
 
 }  // namespace rezsim

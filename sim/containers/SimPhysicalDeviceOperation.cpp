@@ -49,16 +49,6 @@ bool offers(const SimControllerSpec& spec, uint8_t operation) {
   return (supplementWord(spec, kSupplementOptions2, spec.identity.supplementFeatures) & kSetInitialise) != 0;
 }
 
-bool carriesContainer(const SimContainerSetup& s, uint32_t slice) {
-  for (const SimPartition& p : s.table) {
-    if (p.ownerId() == 0 || p.slice() != slice) continue;
-    for (const SimContainer& c : s.containers) {
-      if (c.present && c.number == p.primaryContainer()) return true;
-    }
-  }
-  return false;
-}
-
 SimSlice* listedSlice(SimContainerSetup& s, uint32_t number) {
   for (SimSlice& slice : s.slices) {
     if (slice.slice == number) return &slice;
@@ -78,12 +68,12 @@ bool apply(SimContainerSetup& s, uint8_t operation, uint32_t number) {
   if (slice == nullptr || slice->mbr == SimMbr::Unreadable || s.driveOperations.refused.count(number) != 0) return false;
   switch (operation) {
     case kInitialise:
-      if (carriesContainer(s, number)) return false;
+      if (s.carriesContainer(number)) return false;
       slice->mbr = SimMbr::Cookie;
       slice->onDisk.clear();
       return true;
     case kRelease:
-      if (carriesContainer(s, number)) return false;
+      if (s.carriesContainer(number)) return false;
       slice->mbr = SimMbr::NoCookie;
       slice->onDisk.clear();
       return true;

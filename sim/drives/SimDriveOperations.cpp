@@ -6,9 +6,10 @@
 // set), 13 clears it (ST_INVAL without a password, 10017 for a wrong one),
 // 11 starts the ATA erase with it; a frozen drive aborts all three (ST_IO).
 // Target control (80) takes a drive down (6) or brings it back (5); nexus
-// control (96) answers its state in reply word 1. Container commands: 241 switches the identify light, 242/243 make
-// the drive on slice p0 a JBOD and back (403/405 in r0), 257 keeps the
-// three wear-out words.
+// control (96) answers its state in reply word 1. Container commands: 241
+// switches the identify light, 242/243 make the drive on slice p0 a JBOD and
+// back (403/405 in r0; a drive that holds a logical drive or is a spare is
+// refused), 257 keeps the three wear-out words.
 
 #include "sim/drives/SimDriveOperations.h"
 
@@ -35,7 +36,12 @@ enum : uint32_t { kBringBack = 5, kTakeDown = 6 };
 enum : uint32_t { kNexusQuery = 0, kNexusAction1 = 1, kNexusAction2 = 2, kNexusGone = 2 };
 
 constexpr uint32_t kJbodCreated = 403, kJbodDeleted = 405;
-constexpr uint32_t kJbodFeature = 1u << 27;
+
+// A drive that holds a logical drive or stands by as a spare is the
+// controller's own; it is not passed to the host.
+bool holdsArrayData(SimController& c, uint32_t slice) {
+  return c.containers().setup().carriesContainer(slice) || c.spec().failover.isSpare(slice);
+}
 
 size_t payloadLength(const unsigned char* fib) {
   const size_t size = recordU16(fib, kFibSizeField);
@@ -192,13 +198,12 @@ void installDriveOperationCommands(SimController& controller) {
     reply.r[0] = kSuccess;
   });
   auto jbod = [c](const SimCtRequest& request, SimCtReply& reply, bool make) {
-    const SimIdentity& id = c->spec().identity;
-    if (!id.supplement || (id.supplementFeatures & kJbodFeature) == 0) {
+    if (!simOffersJbods(*c)) {
       reply.r[0] = kCommandNotSupported;
       return;
     }
     SimDrive* drive = driveOfSlice(*c, request.p[0]);
-    if (drive == nullptr || drive->operations.jbod == make) {
+    if (drive == nullptr || drive->operations.jbod == make || (make && holdsArrayData(*c, request.p[0]))) {
       reply.r[0] = kFailed;
       return;
     }

@@ -47,12 +47,13 @@ struct SimDeviceOperations {
   bool nexusControl = true;
   // The three words of the last CT 257; empty before any.
   std::vector<uint32_t> wearOut;
-  // Set: the controller passes only its JBOD drives to the host; every other
-  // drive reports INQUIRY peripheral qualifier 1 (not connected) in its
-  // records, so a JBOD shows as the only drive with qualifier 0. Clear: every
-  // drive reports its own peripheral byte.
-  bool hidesNonJbodDrives = false;
 };
+
+// Whether the controller offers JBODs (supplement feature bit 27). Such a
+// controller passes only its JBOD drives to the host: every other drive
+// reports INQUIRY peripheral qualifier 1 (not connected) in its records, so
+// a JBOD shows as the only drive with qualifier 0.
+bool simOffersJbods(SimController& controller);
 
 // Device sub-commands 48, 52, 80 and 96; false for other sub-commands. fib
 // is the request (its Size gives the payload length).

@@ -22,26 +22,41 @@ uint32_t bigEndian(const uint8_t* bytes, size_t count) {
   return value;
 }
 
-// An ILLEGAL REQUEST (invalid field in CDB) in fixed-format sense.
-void refuseField(unsigned char* reply) {
-  uint8_t sense[18] = {0x70, 0, 5, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0x24, 0};
+}  // namespace
+
+bool simParseWriteBuffer(const std::vector<uint8_t>& cdb, SimFirmwareDownload& download) {
+  if (cdb.size() < 10 || cdb[0] != kWriteBuffer) return false;
+  download.mode = cdb[1] & 0x1F;
+  download.bufferId = cdb[2];
+  download.offset = bigEndian(&cdb[3], 3);
+  download.length = bigEndian(&cdb[6], 3);
+  return true;
+}
+
+void simRefuseIllegalRequest(unsigned char* reply, uint8_t asc) {
+  uint8_t sense[18] = {0x70, 0, 5, 0, 0, 0, 0, 10, 0, 0, 0, 0, asc, 0};
   setRecordU32(reply, 4, kSrbError | kSrbSenseValid);
   setRecordU32(reply, 8, 2);
   setRecordU32(reply, 16, sizeof sense);
   memcpy(reply + 20, sense, sizeof sense);
 }
 
-}  // namespace
+bool simTakeDataOut(SimFirmwareDownload& download, uint32_t expected, const uint8_t* data, uint32_t dataLength,
+                    unsigned char* reply) {
+  const uint32_t moved = data != nullptr ? std::min(expected, dataLength) : 0;
+  if (moved != 0) download.bytes.assign(data, data + moved);
+  const bool whole = moved == dataLength && moved == expected;
+  setRecordU32(reply, 4, whole ? kSrbSuccess : kSrbDataLengthDiffers);
+  setRecordU32(reply, 8, 0);
+  setRecordU32(reply, 12, moved);
+  return whole;
+}
 
 bool simAnswerFirmwareDownload(SimTargetModel& model, const std::vector<uint8_t>& cdb, const uint8_t* data,
                                uint32_t dataLength, unsigned char* reply) {
   SimFirmwareDownload download;
   uint32_t expected = 0;
-  if (cdb.size() >= 10 && cdb[0] == kWriteBuffer) {
-    download.mode = cdb[1] & 0x1F;
-    download.bufferId = cdb[2];
-    download.offset = bigEndian(&cdb[3], 3);
-    download.length = bigEndian(&cdb[6], 3);
+  if (simParseWriteBuffer(cdb, download)) {
     expected = download.length;
   } else if (cdb.size() >= 12 && cdb[0] == kAtaPassThrough12 && cdb[9] == kDownloadMicrocode) {
     if (!model.sata) return false;  // a SAS drive aborts ATA commands
@@ -52,22 +67,18 @@ bool simAnswerFirmwareDownload(SimTargetModel& model, const std::vector<uint8_t>
     expected = download.length * kBlock;
     // PIO data-out, transfer to the device, length in blocks of the count.
     if (cdb[1] != 0x0A || cdb[2] != 0x06) {
-      refuseField(reply);
+      simRefuseIllegalRequest(reply, kSimInvalidFieldInCdb);
       return true;
     }
   } else {
     return false;
   }
   if (expected == 0) {
-    refuseField(reply);
+    simRefuseIllegalRequest(reply, kSimInvalidFieldInCdb);
     return true;
   }
-  const uint32_t moved = data != nullptr ? std::min(expected, dataLength) : 0;
-  if (moved != 0) download.bytes.assign(data, data + moved);
+  simTakeDataOut(download, expected, data, dataLength, reply);
   model.downloads.push_back(download);
-  setRecordU32(reply, 4, moved == dataLength && moved == expected ? kSrbSuccess : kSrbDataLengthDiffers);
-  setRecordU32(reply, 8, 0);
-  setRecordU32(reply, 12, moved);
   return true;
 }
 

@@ -33,6 +33,21 @@ struct SimFirmwareDownload {
 bool simAnswerFirmwareDownload(SimTargetModel& model, const std::vector<uint8_t>& cdb, const uint8_t* data,
                                uint32_t dataLength, unsigned char* reply);
 
+// The fields of a WRITE BUFFER command into download; false for any other
+// command.
+bool simParseWriteBuffer(const std::vector<uint8_t>& cdb, SimFirmwareDownload& download);
+// Additional sense codes of an ILLEGAL REQUEST: an invalid field in the CDB
+// or in the parameter list (the data-out).
+constexpr uint8_t kSimInvalidFieldInCdb = 0x24, kSimInvalidFieldInParameterList = 0x26;
+// Completes the firmware's reply block with CHECK CONDITION, ILLEGAL REQUEST
+// and the additional sense code, in fixed-format sense.
+void simRefuseIllegalRequest(unsigned char* reply, uint8_t asc);
+// Takes up to `expected` bytes of the data-out into download.bytes and
+// completes the reply block: good when the data-out is exactly `expected`
+// bytes (then true), else "data length differs".
+bool simTakeDataOut(SimFirmwareDownload& download, uint32_t expected, const uint8_t* data, uint32_t dataLength,
+                    unsigned char* reply);
+
 // Scripted pass-through outcomes: a check condition with sense key 2 (not
 // ready, becoming ready), and a request status with a good SCSI status.
 SimScsiOutcome simNotReadyOutcome();

@@ -10,6 +10,7 @@
 #include "sim/drives/SimDeviceAnswer.h"
 #include "sim/drives/SimFirmwareDownload.h"
 #include "sim/drives/SimTargetModel.h"
+#include "sim/enclosures_sas/SimExpanderDownload.h"
 #include "sim/machine/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
@@ -74,6 +75,13 @@ SimDrive* modelledDrive(std::vector<SimDrive>& drives, uint32_t bus, uint32_t ta
   return nullptr;
 }
 
+SimEnclosure* sesProcessor(std::vector<SimEnclosure>& enclosures, uint32_t bus, uint32_t target, uint32_t lun) {
+  for (SimEnclosure& e : enclosures) {
+    if (e.ses2 && e.bus == bus && e.target == target && e.lun == lun) return &e;
+  }
+  return nullptr;
+}
+
 // The firmware's reply block for a modelled drive: request status as a
 // request block reports it (success, data length differs, error), with the
 // sense-valid bit when sense bytes follow.
@@ -110,7 +118,8 @@ void answerScripted(const SimScsiOutcome& outcome, unsigned char* reply) {
 
 }  // namespace
 
-int SimScsi::rawRequest(const SimRawAnswer& answer, std::vector<SimDrive>& drives, unsigned char* buffer) {
+int SimScsi::rawRequest(const SimRawAnswer& answer, std::vector<SimDrive>& drives,
+                        std::vector<SimEnclosure>& enclosures, unsigned char* buffer) {
   if (!answer.supported) return ENOTTY;
   uint32_t requestSize = recordU32(buffer, 24);
   if (requestSize != 56 && requestSize != 68) return EINVAL;
@@ -140,6 +149,14 @@ int SimScsi::rawRequest(const SimRawAnswer& answer, std::vector<SimDrive>& drive
     if (simAnswerFirmwareDownload(drive->model, record.cdb, dataOut ? data : nullptr, dataLength, reply)) return 0;
     answerFromModel(*drive, record.cdb, recordU32(buffer, 20), data, dataLength, reply);
     return 0;
+  }
+  if (SimEnclosure* enclosure = sesProcessor(enclosures, record.channel, record.target, record.lun)) {
+    auto* data = requestSize == 68 ? reinterpret_cast<unsigned char*>(static_cast<uintptr_t>(recordU64(buffer, 56)))
+                                   : nullptr;
+    unsigned char* reply = buffer + requestSize;
+    memset(reply, 0, 52);
+    const bool dataOut = recordU32(buffer, 20) == 0x80;
+    if (simEnclosureTakesDownload(*enclosure, record.cdb, dataOut ? data : nullptr, dataLength, reply)) return 0;
   }
   if (requestSize == 68 && record.direction == 0x40 && !answer.data.empty()) {
     auto* data = reinterpret_cast<unsigned char*>(static_cast<uintptr_t>(recordU64(buffer, 56)));

@@ -26,8 +26,10 @@ class SimScsi {
  public:
   // Returns 0 or an errno.
   int genericIoctl(SimDrive& drive, int host, unsigned long request, void* arg);
-  // A drive whose target model is enabled answers the raw request itself.
-  int rawRequest(const SimRawAnswer& answer, std::vector<SimDrive>& drives, unsigned char* buffer);
+  // A drive whose target model is enabled answers the raw request itself;
+  // else the processor of an SES-2 enclosure takes a firmware download.
+  int rawRequest(const SimRawAnswer& answer, std::vector<SimDrive>& drives, std::vector<SimEnclosure>& enclosures,
+                 unsigned char* buffer);
 
   std::vector<SimScsiRecord> log;
 };

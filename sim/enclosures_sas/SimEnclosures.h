@@ -1,8 +1,9 @@
 #pragma once
 // The enclosures behind a simulated controller as its enclosure-management
 // service (VM command 12) keeps them: the processor and device addresses,
-// slots with the device in each, identify and alarm states, and the
-// diagnostic pages of the SCSI commands to the processor.
+// slots with the device in each, identify and alarm states, the diagnostic
+// pages of the SCSI commands to the processor, and the expander firmware
+// its processor received.
 
 #include <stdint.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "RaidLib/Util/StorFlavour.h"
+#include "sim/enclosures_sas/SimExpanderDownload.h"
 #include "sim/machine/SimOutlinedMembers.h"
 
 STOR_NAMESPACE_BEGIN
@@ -40,6 +42,10 @@ struct SimEnclosure {
   uint32_t busyAnswers = 0;            // Enclosure Busy pages before the next answers
   std::optional<uint8_t> wrongPageCode;  // byte 0 of the next page answered, once
   std::vector<std::vector<uint8_t>> sentPages;  // every SEND DIAGNOSTIC's data
+  // Every WRITE BUFFER its processor took through the pass-through, in
+  // order, and the expander image they joined into (SimExpanderDownload.h).
+  std::vector<SimFirmwareDownload> downloads;
+  SimExpanderImage image;
 };
 
 struct SimEnclosures {

@@ -1,7 +1,7 @@
-// Which drives the controller passes to the host. A controller that hides
-// its array drives answers INQUIRY for them with peripheral qualifier 1 (a
-// device it supports but does not connect to the host); a drive made a JBOD
-// is passed through and reports qualifier 0.
+// Which drives the controller passes to the host. A controller that offers
+// JBODs hides its other drives: it answers INQUIRY for them with peripheral
+// qualifier 1 (a device it supports but does not connect to the host); a
+// drive made a JBOD is passed through and reports qualifier 0.
 
 #include "sim/machine/SimController.h"
 #include "sim/drives/SimDriveOperations.h"
@@ -13,11 +13,17 @@ namespace {
 
 constexpr uint8_t kPeripheralTypeBits = 0x1F;
 constexpr uint8_t kQualifierNotConnected = 1u << 5;
+constexpr uint32_t kJbodFeature = 1u << 27;
 
 }  // namespace
 
+bool simOffersJbods(SimController& controller) {
+  const SimIdentity& id = controller.spec().identity;
+  return id.supplement && (id.supplementFeatures & kJbodFeature) != 0;
+}
+
 uint8_t simReportedPeripheral(SimController& controller, const SimDrive& d) {
-  if (!controller.spec().firmware.deviceOperations.hidesNonJbodDrives || d.operations.jbod) return d.identity.peripheral;
+  if (!simOffersJbods(controller) || d.operations.jbod) return d.identity.peripheral;
   return static_cast<uint8_t>((d.identity.peripheral & kPeripheralTypeBits) | kQualifierNotConnected);
 }
 

@@ -230,8 +230,8 @@ TEST_F(KalvorinProvider, TheSecureErasePasswordNeverReachesTheLog) {
   EXPECT_EQ(log.find(password), std::string::npos);
 }
 
-// A controller that reports JBOD support takes a drive as a JBOD, and a
-// task it runs (number 7, a job on the RAID 5) takes a new priority and is
+// A controller that reports JBOD support takes a drive that holds nothing as
+// a JBOD, and a task it runs (number 7, a job on the RAID 5) takes a new priority and is
 // aborted, each seen on the simulated controller.
 TEST_F(KalvorinProvider, JbodsAndTasksReachTheControllerThatReportsThem) {
   ASSERT_TRUE(storageSideIsUp());
@@ -242,6 +242,8 @@ TEST_F(KalvorinProvider, JbodsAndTasksReachTheControllerThatReportsThem) {
   simulator->locked([&] {
     SimController& controller = simulator->controller(0);
     controller.spec().identity.supplementFeatures |= kPropertyBlock | kJbod;
+    // A controller keeps a spare's drive for itself: released, it may pass it on.
+    controller.spec().failover.dedicated.clear();
     SimJob task;
     task.id = 7;
     task.type = 101;

@@ -325,7 +325,9 @@ Ret QelAdapter::getMonitorArchiveLog(VStream* stream, unsigned long* size) {
   XMLWriter writer(&element);
   writer.writeRawString(controllerLogStartTag(kMonitorLog, now()).c_str());
   writer.writeString("filename", fileName.c_str());
-  qelPutEmptyElementForced(*stream, element != nullptr ? element : "", size);
+  if (!qelPutEmptyElementForced(*stream, element != nullptr ? element : "", size)) {
+    QEL_OUTPUT_OVERFLOW(ret, "getMonitorArchiveLog(): vs");
+  }
   return ret;
 }
 

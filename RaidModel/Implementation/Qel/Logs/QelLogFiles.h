@@ -23,7 +23,8 @@ bool qelWriteFileReplacing(const std::string& path, const std::string& text);
 
 // Appends element (an unclosed start tag) and "/>\n" when it fits with the
 // stream's reserve; else the end "/>\n" and its NUL go over the last bytes
-// of the text. Reports the text's length in size.
-void qelPutEmptyElementForced(VStream& stream, const std::string& element, unsigned long* size);
+// of the text. Reports the text's length in size. False, with the text
+// dropped and a length of 0, when the buffer is too small even for the end.
+bool qelPutEmptyElementForced(VStream& stream, const std::string& element, unsigned long* size);
 
 STOR_NAMESPACE_END

@@ -101,7 +101,9 @@ Ret QelAdapter::getSmartHistoryLog(VStream* stream, unsigned long* size) {
   writer.writeRawString(controllerLogStartTag(kMonitorLogType, startTime).c_str());
   writer.writeString("csvFileName", qelMonitorLogFileName(id, "Monitor_log.csv").c_str());
   writer.writeString("textFileName", qelMonitorLogFileName(id, "Monitor_log.txt").c_str());
-  qelPutEmptyElementForced(*stream, element != nullptr ? element : "", size);
+  if (!qelPutEmptyElementForced(*stream, element != nullptr ? element : "", size)) {
+    QEL_OUTPUT_OVERFLOW(ret, "getSmartHistoryLog(): vs");
+  }
   return ret;
 }
 

@@ -71,14 +71,25 @@ class RequestRecordingLibrary : public RecordingLibrary {
     requests.push_back(spec);
     return RecordingLibrary::modifyLogicalDrive(a, spec);
   }
+  STORLIB_NS::Ret createJBOD(const STORLIB_NS::Addr& a) override {
+    const STORLIB_NS::Ret recorded = RecordingLibrary::createJBOD(a);
+    return convertForReal ? STORLIB_NS::QelLib::createJBOD(a) : recorded;
+  }
+  STORLIB_NS::Ret deleteJBOD(const STORLIB_NS::Addr& a) override {
+    const STORLIB_NS::Ret recorded = RecordingLibrary::deleteJBOD(a);
+    return convertForReal ? STORLIB_NS::QelLib::deleteJBOD(a) : recorded;
+  }
   std::vector<STORLIB_NS::LogicalDriveSpec> requests;
   // Creations go to the simulated controller (to build a source drive).
   bool createForReal = false;
+  // JBOD conversions go to the simulated controller.
+  bool convertForReal = false;
 };
 
 class EngineTest : public GatewayTest {
  protected:
-  explicit EngineTest(const std::vector<uint32_t>& sizes) : GatewayTest(testsupport::drivesOfSizes(sizes)) {
+  explicit EngineTest(const std::vector<uint32_t>& sizes) : EngineTest(testsupport::drivesOfSizes(sizes)) {}
+  explicit EngineTest(const STORLIB_NS::rezsim::SimScenario& scenario) : GatewayTest(scenario) {
     library_.StorLib::getSystemConfig();
     monitor_.library = &library_;
     EXPECT_EQ(gateway().initialize(true, true, false, false), 0u) << errorLog();

@@ -84,10 +84,7 @@ class PlaybackTest : public QelTest {
     c.firmware.busTypes = {12, 12};  // serial SCSI: the drives sit on a SAS channel
     c.identity.supplementFeatures |= kDriveWriteCache;
     c.firmware.supplementWords[kOptions3Offset] |= kPowerManagement;
-    if (jbods) {
-      c.identity.supplementFeatures |= kJbods;
-      c.firmware.deviceOperations.hidesNonJbodDrives = true;
-    }
+    if (jbods) c.identity.supplementFeatures |= kJbods;
     const SimDrive model = c.drives.at(0);
     const SimSlice sliceModel = c.containers.slices.at(0);
     c.drives.clear();

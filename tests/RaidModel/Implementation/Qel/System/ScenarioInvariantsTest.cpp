@@ -1,5 +1,6 @@
 // Every simulated machine reads back as hardware an administrator could own:
-// the live tree of the demo's machine and of every scenario profile is
+// the live tree of every machine the demos and benchmarks build and of every
+// scenario profile is
 // checked for what real controllers never report (members on drives that
 // are not there, sizes that do not add up for the level, spares that are
 // members of what they protect, more logical drives than the controller's
@@ -23,7 +24,9 @@
 #include "RaidModel/Interface/Devices/HardDrive.h"
 #include "RaidModel/Interface/Logical/Chunk.h"
 #include "RaidModel/Interface/Logical/LogicalDrive.h"
+#include "sim/enclosures_sas/SimSesParts.h"
 #include "sim/scenarios/SimBenchScenario.h"
+#include "sim/scenarios/SimControllerReports.h"
 #include "sim/scenarios/SimDemoScenario.h"
 #include "sim/scenarios/SimDriveWalkScenario.h"
 #include "sim/scenarios/SimInstanceProfiles.h"
@@ -52,6 +55,27 @@ SimScenario withController(const SimControllerSpec& controller) {
   return scenario;
 }
 
+// The provider demo's machine: the rich controller with a backup unit, and
+// fans, a power supply and a sensor in its SES-2 enclosure.
+SimScenario providerDemoMachine() {
+  SimScenario scenario = simRichScenario(SimRichProfile::Classic);
+  rezsim::simReportBlbu(scenario.controllers.front(), rezsim::SimBlbu{});
+  for (rezsim::SimEnclosure& enclosure : scenario.controllers.front().firmware.enclosures.list) {
+    if (enclosure.ses2) rezsim::simAddSesParts(enclosure.pages, {{3, 2}, {2, 1}, {4, 1}});
+  }
+  return scenario;
+}
+
+// The playback benchmark's pair, smaller.
+constexpr uint32_t kPlaybackDrives = 16, kPlaybackLogicalDrives = 4;
+constexpr uint64_t kPlaybackChunkBlocks = 0x8000;
+SimScenario playbackSource() {
+  return rezsim::simBenchPlaybackSource(kPlaybackDrives, kPlaybackLogicalDrives, kPlaybackChunkBlocks);
+}
+SimScenario playbackTarget() {
+  return rezsim::simBenchPlaybackTarget(playbackSource(), kPlaybackDrives, kPlaybackChunkBlocks);
+}
+
 const Profile kProfiles[] = {
     {"DemoMachine", [] { return rezsim::simTwoRichControllers(); }},
     {"DemoMachineAndAnOlderController", [] { return rezsim::simTwoRichControllersAndAnOlderOne(); }},
@@ -68,6 +92,9 @@ const Profile kTreeOnlyProfiles[] = {
     {"SingleController", [] { return SimScenario::single(); }},
     {"FeaturedController", [] { return withController(rezsim::simFeaturedController()); }},
     {"BlbuController", [] { return withController(rezsim::simBlbuController(2)); }},
+    {"ProviderDemoMachine", [] { return providerDemoMachine(); }},
+    {"BenchPlaybackSource", [] { return playbackSource(); }},
+    {"BenchPlaybackTarget", [] { return playbackTarget(); }},
 };
 
 template <class T>

@@ -1,0 +1,109 @@
+// Expander images through the flashExpanderImage wrapper onto the rich
+// simulated controller's SES-2 enclosure, read back from the enclosure: an
+// image in the target flash-image form arrives whole, or cut when its file
+// is shorter than its header says; a cut image sent in one command, and a
+// piece past the length the image tells, are refused; an image that does
+// not tell its length arrives neither whole nor cut.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "CIM_Providers/access/wrappers/DriveWrappers.h"
+#include "sim/scenarios/SimRichScenario.h"
+#include "tests/CIM_Providers/access/wrappers/RecordingGatewayFixture.h"
+
+namespace accesstest {
+namespace {
+
+using namespace STORLIB_NS;
+using L = rezsim::SimRichLayout;
+
+// Records the call and carries it out on the simulated controller.
+class FlashingLibrary : public RecordingLibrary {
+ public:
+  Ret upgradeSES2EnclosureFirmware(const Addr& a, const char* path, EnumSES2EnclosureUpgradeType type,
+                                   unsigned long packetSize, unsigned char mode) override {
+    RecordingLibrary::upgradeSES2EnclosureFirmware(a, path, type, packetSize, mode);
+    return QelLib::upgradeSES2EnclosureFirmware(a, path, type, packetSize, mode);
+  }
+};
+
+constexpr size_t kHeader = 6292;
+constexpr unsigned long kPacket = 1024;
+constexpr unsigned long kWithOffsets = 7, kWholeInOneCommand = 5;
+const EnumSES2EnclosureUpgradeType kManufacturingImage = EnumSES2EnclosureUpgradeType(2);
+
+// A target flash image of `told` bytes whose header says so.
+std::vector<uint8_t> flashImage(uint32_t told) {
+  std::vector<uint8_t> image(told);
+  for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 7 + 3);
+  const std::string signature = "Quintar Target Flash Image";
+  std::copy(signature.begin(), signature.end(), image.begin());
+  image[signature.size()] = 0;
+  for (int i = 0; i < 4; ++i) image[84 + i] = static_cast<uint8_t>(told >> (8 * i));
+  return image;
+}
+
+class ExpanderImageTest : public RecordingGatewayTestOf<FlashingLibrary> {
+ protected:
+  rezsim::SimEnclosure& enclosure() {
+    return controllers_.simulator().controller(0).spec().firmware.enclosures.list.at(0);
+  }
+  // Sends the image in a file of its own under the library's root; the
+  // wrapper's answer.
+  unsigned int flash(const std::vector<uint8_t>& bytes, unsigned long packetSize, unsigned long mode) {
+    const std::string path = controllers_.libraryPath(kImage);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return ~0u;
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    enclosure().downloads.clear();
+    enclosure().image = rezsim::SimExpanderImage{};
+    Ret ret;
+    return flashExpanderImage(_pdiskIdf{0, static_cast<int>(L::kSesBus), static_cast<int>(L::kSesTarget)}, kImage,
+                              kManufacturingImage, packetSize, mode, ret);
+  }
+  static constexpr const char* kImage = "/tmp/expander.bin";
+};
+
+TEST_F(ExpanderImageTest, TheEnclosureTellsAWholeImageFromACutOne) {
+  const std::vector<uint8_t> whole = flashImage(kHeader + 3000);
+  ASSERT_EQ(flash(whole, kPacket, kWithOffsets), 0u);
+  EXPECT_TRUE(enclosure().image.whole());
+  EXPECT_EQ(enclosure().image.bytes, whole);
+  EXPECT_EQ(enclosure().image.mode, kWithOffsets);
+  EXPECT_EQ(enclosure().image.bufferId, 1);
+  ASSERT_EQ(enclosure().downloads.size(), 10u);
+  EXPECT_EQ(enclosure().downloads.back().offset, 9 * kPacket);
+  EXPECT_EQ(enclosure().downloads.back().length, whole.size() - 9 * kPacket);
+
+  // The file ends 1,000 bytes early: every piece is taken, the image is cut.
+  const std::vector<uint8_t> cut(whole.begin(), whole.end() - 1000);
+  ASSERT_EQ(flash(cut, kPacket, kWithOffsets), 0u);
+  EXPECT_TRUE(enclosure().image.cut());
+  EXPECT_FALSE(enclosure().image.whole());
+  EXPECT_EQ(enclosure().image.bytes, cut);
+
+  // In one command the cut image is refused, the whole one taken.
+  EXPECT_NE(flash(cut, 64 * kPacket, kWholeInOneCommand), 0u);
+  EXPECT_TRUE(enclosure().image.bytes.empty());
+  EXPECT_EQ(enclosure().downloads.size(), 1u);
+  ASSERT_EQ(flash(whole, 64 * kPacket, kWholeInOneCommand), 0u);
+  EXPECT_TRUE(enclosure().image.whole());
+
+  // A file longer than its image: the piece that runs past it is refused.
+  std::vector<uint8_t> longer = whole;
+  longer.resize(whole.size() + 100, 0xEE);
+  EXPECT_NE(flash(longer, kPacket, kWithOffsets), 0u);
+  EXPECT_EQ(enclosure().image.bytes, std::vector<uint8_t>(whole.begin(), whole.begin() + 9 * kPacket));
+
+  // Bytes that do not tell their length: taken, neither whole nor cut.
+  const std::vector<uint8_t> raw(700, 0x42);
+  ASSERT_EQ(flash(raw, kPacket, kWithOffsets), 0u);
+  EXPECT_EQ(enclosure().image.bytes, raw);
+  EXPECT_FALSE(enclosure().image.whole());
+  EXPECT_FALSE(enclosure().image.cut());
+}
+
+}  // namespace
+}  // namespace accesstest

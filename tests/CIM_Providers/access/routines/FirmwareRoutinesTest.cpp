@@ -235,7 +235,9 @@ TEST_F(SataMicrocodeTest, ImagesThatAreNoWholeBlocksReachNoDrive) {
   for (size_t size : {0u, 300u, 1500u, 4097u}) {
     SCOPED_TRACE(size);
     const std::string path = staged("image.bin");
-    if (size != 0) ASSERT_EQ(append(path, std::vector<uint8_t>(size, 0x5A)), 0u);
+    if (size != 0) {
+      ASSERT_EQ(append(path, std::vector<uint8_t>(size, 0x5A)), 0u);
+    }
     EXPECT_EQ(flash(path), 6u);
     EXPECT_TRUE(drive().model.downloads.empty());
   }

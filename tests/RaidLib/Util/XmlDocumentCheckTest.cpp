@@ -49,7 +49,9 @@ TEST(XmlDocumentCheck, ForbiddenControlCharacters) {
     SCOPED_TRACE(testing::PrintToString(c.text));
     EXPECT_EQ(verdict.whole, c.whole) << verdict.reason;
     EXPECT_EQ(verdict.reason.empty(), c.whole);
-    if (!c.whole) EXPECT_EQ(verdict.offset, c.offset) << verdict.reason;
+    if (!c.whole) {
+      EXPECT_EQ(verdict.offset, c.offset) << verdict.reason;
+    }
   }
   const std::string nul = documentWithByte(start, '\0', end);
   EXPECT_NE(checkXmlDocument(nul.data(), nul.size()).reason.find("0x00"), std::string::npos);

@@ -186,7 +186,9 @@ TEST_F(QelLogTest, EveryLogTypeHandsBackTerminatedPartsOfTheirOwnLength) {
                                                       csvSize, false)
                                .getReturn();
         const bool accepted = type == 0 || (type >= 5 && type <= 9);
-        if (!accepted) EXPECT_EQ(answer, -2);
+        if (!accepted) {
+          EXPECT_EQ(answer, -2);
+        }
         if (answer != 0) continue;
         EXPECT_TRUE(accepted);
         ASSERT_LT(csvSize, csv.size());

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "RaidLib/Util/RootIpcKey.h"
+
 SEAM_NAMESPACE_BEGIN
 
 namespace {
@@ -18,7 +20,6 @@ std::string& rootStorage() {
 // Counts the changes of the root (changed under the mutex); 0 is never
 // current, so a thread's copy starts out stale.
 std::atomic<uint64_t> rootGeneration{1};
-std::atomic<int> ipcKeyOffset{0};
 
 // The calling thread's copy of the root, so that the paths built on every
 // traced call and device probe take neither the mutex nor a copy of the
@@ -78,8 +79,9 @@ std::string systemPath(const char* fixedPath) {
 
 std::string systemPath(const std::string& fixedPath) { return systemPath(fixedPath.c_str()); }
 
-void setSystemIpcKeyOffset(int offset) { ipcKeyOffset.store(offset); }
-
-int systemIpcKey(int fixedKey) { return fixedKey + ipcKeyOffset.load(); }
+int systemIpcKey(int fixedKey) {
+  const std::string root = systemRoot();
+  return root.empty() ? fixedKey : storipc::rootIpcKey(root, fixedKey);
+}
 
 SEAM_NAMESPACE_END

@@ -1,10 +1,10 @@
 #pragma once
 // Every fixed path of the system (/var/log, /tmp, /dev, /proc, /sys, /etc, ...)
 // and every machine-wide IPC key is reached through these functions. In
-// production the root is empty and the offset zero, so the paths and keys are
-// the fixed ones; a test points the root at its own temporary directory and
-// shifts the keys, so tests never touch the machine's files and can run in
-// parallel.
+// production the root is empty, so the paths and keys are the fixed ones; a
+// test points the root at its own temporary directory, which brings its own
+// paths and keys with it, so tests never touch the machine's files or locks
+// and can run in parallel.
 
 #include <cstdint>
 #include <string>
@@ -25,8 +25,8 @@ uint64_t systemRootGeneration();
 std::string systemPath(const char* fixedPath);
 std::string systemPath(const std::string& fixedPath);
 
-// Machine-wide System V IPC keys are shifted by this offset (0 by default).
-void setSystemIpcKeyOffset(int offset);
+// The System V IPC key that stands for a machine-wide key: the key itself
+// without a root, otherwise the root's own key (RootIpcKey.h).
 int systemIpcKey(int fixedKey);
 
 SEAM_NAMESPACE_END

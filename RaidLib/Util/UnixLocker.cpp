@@ -9,13 +9,12 @@
 #include <cerrno>
 #include <string>
 
+#include "RaidLib/Util/RootIpcKey.h"
 #include "RaidLib/Util/SystemPaths.h"
 
 STOR_NAMESPACE_BEGIN
 
 namespace {
-
-const int kLockKey = 54321;
 
 // Opens or creates the lock file without truncating it and without following
 // a link: the name is predictable and the directory may be shared, so only a
@@ -51,11 +50,11 @@ UnixLocker::UnixLocker(EnumAdapterType adapterType, const char* suffix) : semId(
   lockFile = openLockFile(lockFileName);
   if (lockFile == nullptr) perror("File open failed:");
 
-  if (ftok(lockFileName, kLockKey) == -1) {
+  if (ftok(lockFileName, storipc::kStorLockKey) == -1) {
     perror("key for lock unavailable:");
     return;
   }
-  int key = systemIpcKey(kLockKey);
+  int key = systemIpcKey(storipc::kStorLockKey);
   int id = semget(key, 1, IPC_CREAT | IPC_EXCL | 0600);
   if (id < 0) {
     semId = semget(key, 1, IPC_CREAT | 0600);

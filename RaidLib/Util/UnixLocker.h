@@ -1,7 +1,8 @@
 #pragma once
 // The machine-wide lock of the storage libraries: one System V semaphore
 // (value 1 when free) shared by every locker of every process, whatever its
-// name, plus a lock file per locker that lives as long as the locker.
+// name, plus a lock file per locker that lives as long as the locker. Under
+// a root (path seam) the semaphore is the root's own (systemIpcKey).
 
 #include <cstdio>
 

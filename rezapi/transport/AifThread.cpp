@@ -52,7 +52,9 @@ unsigned int AIF_StartThreadProcessing(REZAPI_CONTEXT* ctx) {
     ctx->hAifExitSema = nullptr;
     throw;
   }
-  faos_WaitForSemaphore(ctx->hAifStartSema, kStartWaitMs);
+  // The post comes from the new thread once its slot is open: a wait on a
+  // thread of this process, which a fast test clock must not cut short.
+  faos_WaitForThreadSemaphore(ctx->hAifStartSema, kStartWaitMs);
   uint32_t failure = ctx->aifThreadFailure.load();
   if (failure != 0) faos_Throw(failure, "AIF_StartThreadProcessing");
   return REZ_STS_SUCCESS;

@@ -1,12 +1,18 @@
 #pragma once
-// A temporary directory for one test, removed with everything in it.
+// A temporary directory for one test, removed with everything in it, and
+// with the System V semaphore of the machine-wide lock made under it while it
+// served as a root (semaphores outlive their processes).
 
 #include <ftw.h>
 #include <stdlib.h>
+#include <sys/ipc.h>
+#include <sys/sem.h>
 #include <unistd.h>
 
 #include <string>
 #include <system_error>
+
+#include "RaidLib/Util/RootIpcKey.h"
 
 namespace testsupport {
 
@@ -18,6 +24,8 @@ class TempDir {
     path_ = pattern;
   }
   ~TempDir() {
+    const int semaphore = semget(storipc::rootIpcKey(path_, storipc::kStorLockKey), 1, 0);
+    if (semaphore >= 0) semctl(semaphore, 0, IPC_RMID);
     nftw(path_.c_str(), [](const char* p, const struct stat*, int, FTW*) { return ::remove(p); }, 16,
          FTW_DEPTH | FTW_PHYS);
   }

@@ -46,9 +46,10 @@ void CSemaHandle::Post() {
   if (sem_post(&sema_) != 0) faos_Throw(REZ_STS_UX_SEMA_POST, "faos_SetSemaphore");
 }
 
-void CSemaHandle::Wait(int ms) {
+void CSemaHandle::Wait(int ms, Limit limitIn) {
   const bool endless = ms == -1;
   const uint64_t limit = endless ? kEndlessMs : kBoundedMs;
+  const bool realTimeToo = endless || limitIn == Limit::ClockAndRealTime;
   const auto realStart = std::chrono::steady_clock::now();
   uint64_t elapsed = 0;
   for (;;) {
@@ -57,10 +58,9 @@ void CSemaHandle::Wait(int ms) {
     // A test clock sleeps in no time; the thread that posts still needs the CPU.
     std::this_thread::yield();
     elapsed += kPollMs;
-    // An endless wait also lets the real time pass: whoever waits for a
-    // thread to end must not give up because a test clock ran ahead.
-    if (elapsed >= limit && (!endless || realMsSince(realStart) >= limit)) {
-      RezUxDbgFilePrintf(FAUX_SEMA, 1, "-- waitSema %d: gave up after %lu ms\n", id_, static_cast<unsigned long>(elapsed));
+    if (elapsed >= limit && (!realTimeToo || realMsSince(realStart) >= limit)) {
+      RezUxDbgFilePrintf(FAUX_SEMA, 1, "-- waitSema %d: gave up after %lu ms (%lu ms of real time)\n", id_,
+                         static_cast<unsigned long>(elapsed), static_cast<unsigned long>(realMsSince(realStart)));
       faos_Throw(REZ_STS_UX_SEMA_WAIT, "faos_WaitForSemaphore");
     }
   }

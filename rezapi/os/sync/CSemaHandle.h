@@ -12,10 +12,17 @@ STOR_NAMESPACE_BEGIN
 class CSemaHandle {
  public:
   static constexpr unsigned kPollMs = 50;
-  // A wait of -1 ms means this limit, in the clock in use and in real time
-  // alike; every other wait is cut to 5000 ms of the clock in use.
+  // A wait of -1 ms means this limit; every other wait is cut to 5000 ms.
   static constexpr uint32_t kEndlessMs = 0xFFFFFFFFu;
   static constexpr uint32_t kBoundedMs = 5000;
+
+  // What the limit is counted in. The clock in use stands for the
+  // controller's time (a test clock runs it fast). A wait for another thread
+  // of this process (its start, its end) counts real time too: a fast clock
+  // must not end it before that thread has had the processor, which on a
+  // busy machine can take longer than the fast clock's 5000 ms. In
+  // production both are the same time. An endless wait always counts both.
+  enum class Limit { Clock, ClockAndRealTime };
 
   // Throws 489 when the semaphore cannot be initialised.
   CSemaHandle();
@@ -26,7 +33,7 @@ class CSemaHandle {
   // Adds one to the count; throws 491.
   void Post();
   // Takes one count; throws 490 when the limit passes first.
-  void Wait(int ms);
+  void Wait(int ms, Limit limit = Limit::Clock);
   // Destroys the system semaphore; throws 492. Afterwards only the destructor
   // may run.
   void DestroySystemSema();

@@ -40,10 +40,18 @@ int faos_SetSemaphore(void* handle) {
   return 1;
 }
 
-int faos_WaitForSemaphore(void* handle, int ms) {
+namespace {
+int waitForSemaphore(void* handle, int ms, CSemaHandle::Limit limit) {
   if (handle == nullptr) faos_Throw(REZ_STS_UX_SEMA_WAIT, "faos_WaitForSemaphore");
-  static_cast<CSemaHandle*>(handle)->Wait(ms);
+  static_cast<CSemaHandle*>(handle)->Wait(ms, limit);
   return 1;
+}
+}  // namespace
+
+int faos_WaitForSemaphore(void* handle, int ms) { return waitForSemaphore(handle, ms, CSemaHandle::Limit::Clock); }
+
+int faos_WaitForThreadSemaphore(void* handle, int ms) {
+  return waitForSemaphore(handle, ms, CSemaHandle::Limit::ClockAndRealTime);
 }
 
 int faos_ResetSemaphore(void* handle) {

@@ -39,6 +39,9 @@ void* faos_CreateSemaphore();
 int faos_SetSemaphore(void* handle);
 // ms -1 waits up to 0xFFFFFFFF ms; any other value, 0 included, 5000 ms.
 int faos_WaitForSemaphore(void* handle, int ms);
+// The same wait for a post by another thread of this process: its limit
+// passes in real time as well as on the clock in use (CSemaHandle::Limit).
+int faos_WaitForThreadSemaphore(void* handle, int ms);
 int faos_ResetSemaphore(void* handle);
 int faos_DestroySemaphore(void* handle);
 

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/ipc.h>
+#include <sys/sem.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
 #include "support/StorTestRoot.h"
+#include "support/TempDir.h"
 
 using namespace STORLIB_NS;
 
@@ -61,11 +64,30 @@ TEST(SystemPaths, ARootChangedElsewhereReachesEveryThread) {
   EXPECT_EQ(after, "/tmp/elsewhere/dev/kes0");
 }
 
-TEST(SystemPaths, IpcKeysShiftByTheOffset) {
+// Without a root the machine's key; each root has keys of its own, the same
+// for every process under it, and takes the semaphore made under it along
+// when it goes.
+TEST(SystemPaths, EachRootHasIpcKeysOfItsOwn) {
+  setSystemRoot("");
   EXPECT_EQ(systemIpcKey(54321), 54321);
-  setSystemIpcKeyOffset(1000);
-  EXPECT_EQ(systemIpcKey(54321), 55321);
-  setSystemIpcKeyOffset(0);
+  int keys[2] = {};
+  int semaphore = -1;
+  {
+    testsupport::TempDir first, second;
+    setSystemRoot(first.path());
+    keys[0] = systemIpcKey(54321);
+    EXPECT_EQ(systemIpcKey(54321), keys[0]);
+    EXPECT_NE(systemIpcKey(54322), keys[0]);
+    setSystemRoot(second.path() + "/");
+    keys[1] = systemIpcKey(54321);
+    semaphore = semget(keys[1], 1, IPC_CREAT | 0600);
+    ASSERT_GE(semaphore, 0);
+    setSystemRoot(testsupport::processTestRoot());
+  }
+  EXPECT_NE(keys[0], keys[1]);
+  for (int key : keys) EXPECT_NE(key, 54321);
+  EXPECT_NE(systemIpcKey(54321), 54321);
+  EXPECT_LT(semctl(semaphore, 0, GETVAL), 0);
 }
 
 TEST(SystemClock, ManualClockAdvancesOnSleepWithoutWaiting) {

@@ -34,7 +34,6 @@ class StorDebugTest : public ::testing::Test {
     ASSERT_EQ(mkdir(root.file("var/log").c_str(), 0700), 0);
     ASSERT_EQ(mkdir(root.file("tmp").c_str(), 0700), 0);
     setSystemRoot(root.path());
-    setSystemIpcKeyOffset(0x3000000 + static_cast<int>(getpid()) * 16);
     clock.advanceMs(123);
     setSystemClock(&clock);
     StorDebugResetRegistry();
@@ -44,9 +43,6 @@ class StorDebugTest : public ::testing::Test {
     StorDebugResetRegistry();
     disableDebugLog = false;
     setSystemClock(nullptr);
-    int id = semget(systemIpcKey(54321), 1, 0);
-    if (id >= 0) semctl(id, 0, IPC_RMID);
-    setSystemIpcKeyOffset(0);
     setSystemRoot(testsupport::processTestRoot());
   }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "RaidLib/Util/SystemPaths.h"
+#include "support/ChildOutcome.h"
 #include "support/TempDir.h"
 #include "support/StorTestRoot.h"
 
@@ -22,21 +23,15 @@ namespace {
 
 const EnumAdapterType kType = static_cast<EnumAdapterType>(512);
 
-// Each test gets its own root (with a tmp folder) and its own semaphore key,
-// and removes the semaphore afterwards: semaphores outlive processes.
+// Each test gets its own root (with a tmp folder) and with it its own
+// semaphore key; the root removes the semaphore when it goes.
 class UnixLockerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(mkdir(root.file("tmp").c_str(), 0700), 0);
     setSystemRoot(root.path());
-    setSystemIpcKeyOffset(0x2000000 + static_cast<int>(getpid()) * 16);
   }
-  void TearDown() override {
-    int id = semget(systemIpcKey(54321), 1, 0);
-    if (id >= 0) semctl(id, 0, IPC_RMID);
-    setSystemIpcKeyOffset(0);
-    setSystemRoot(testsupport::processTestRoot());
-  }
+  void TearDown() override { setSystemRoot(testsupport::processTestRoot()); }
   int semValue() { return semctl(semget(systemIpcKey(54321), 1, 0), 0, GETVAL); }
   std::string lockPath(const std::string& suffix) { return root.file("tmp/StorLock512" + suffix); }
 
@@ -102,6 +97,30 @@ TEST_F(UnixLockerTest, ExcludesAnotherProcessAndIsReleasedWhenItsHolderDies) {
   parent.releaseLock();
   close(toParent[0]);
   close(toParent[1]);
+}
+
+// A root is a machine of its own: a process under another root (a test
+// program running beside this one) neither waits for this lock nor shares
+// its semaphore.
+TEST_F(UnixLockerTest, AProcessUnderAnotherRootHasALockOfItsOwn) {
+  UnixLocker held(kType, nullptr);
+  ASSERT_TRUE(held.hasSemaphore());
+  held.getLock();
+  testsupport::TempDir otherRoot;
+  ASSERT_EQ(mkdir(otherRoot.file("tmp").c_str(), 0700), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setSystemRoot(otherRoot.path());
+    UnixLocker mine(kType, nullptr);
+    if (!mine.hasSemaphore() || mine.semId == held.semId) _exit(2);
+    mine.getLock();  // blocks for good if the semaphore were shared
+    mine.releaseLock();
+    _exit(0);
+  }
+  EXPECT_EQ(testsupport::childOutcome(child), "");
+  EXPECT_EQ(semValue(), 0);
+  held.releaseLock();
 }
 
 TEST_F(UnixLockerTest, LockFileIsNeitherTruncatedNorFollowedAndIsRemovedAtTheEnd) {

@@ -11,6 +11,7 @@
 
 #include "tests/rezapi/RezapiFixture.h"
 #include "rezapi/os/sync/CMutexHandle.h"
+#include "rezapi/os/sync/CSemaHandle.h"
 #include "rezapi/os/sync/FaosSync.h"
 #include "rezapi/os/sync/FauxSignals.h"
 #include "rezapi/vocabulary/RezStatus.h"
@@ -98,6 +99,26 @@ TEST_F(OsSyncTest, SemaphoreWaitsAreBoundedToFiveSecondsUnlessEndless) {
   EXPECT_GE(clockMonotonicMs() - before, 60000u);
   EXPECT_EQ(faos_DestroySemaphore(sema), 1);
   EXPECT_EQ(faos_DestroySemaphore(nullptr), 1);
+}
+
+// A wait for another thread of this process ends only once its limit has
+// passed in real time too: the poster here runs only after the clock has
+// passed the limit, as a thread that a busy machine has not yet given the
+// processor while a test clock ran ahead, and is still in time.
+TEST_F(OsSyncTest, AWaitForAnotherThreadOutlastsAClockThatRanAhead) {
+  void* sema = faos_CreateSemaphore();
+  const uint64_t before = clockMonotonicMs();
+  const uint64_t late = CSemaHandle::kBoundedMs + 1000;
+  std::atomic<bool> waitOver{false};
+  std::thread poster([&] {
+    while (!waitOver.load() && clockMonotonicMs() - before < late) std::this_thread::yield();
+    faos_SetSemaphore(sema);
+  });
+  EXPECT_EQ(thrownBy([&] { faos_WaitForThreadSemaphore(sema, 180000); }), 1u);
+  waitOver = true;
+  poster.join();
+  EXPECT_GE(clockMonotonicMs() - before, late);
+  faos_DestroySemaphore(sema);
 }
 
 TEST_F(OsSyncTest, DetachedThreadRunsItsStartRoutine) {

@@ -38,7 +38,7 @@ class RichScenarioTest : public QelTest, public ::testing::WithParamInterface<Si
   void SetUp() override {
     adapter_ = make(0);
     handle_ = adapter_->getHandle();
-    ASSERT_NE(nullptr, handle_);
+    ASSERT_NE(nullptr, handle_) << "the simulated controller was not opened; the error log:\n" << errorLog();
   }
   // A tree's owner deletes the nodes below the root.
   void TearDown() override {

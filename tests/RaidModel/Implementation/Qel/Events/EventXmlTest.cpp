@@ -60,6 +60,10 @@ class QelEventTest : public QelTest {
     setSystemClock(&eventClock_);
     adapter_ = make(0);
   }
+  void SetUp() override {
+    ASSERT_NE(adapter_->getHandle(), nullptr) << "the simulated controller was not opened; the error log:\n"
+                                              << errorLog();
+  }
   ~QelEventTest() override {
     adapter_.reset();
     setSystemClock(&clock_);  // the fixture's clock outlives this one

@@ -178,10 +178,12 @@ void CMPIAdapter::ModifyInstance(CMPIInstanceMI*, const CMPIContext* context, co
     } else {
       CMPIHelper::ConvertChartoStringVector(properties, names);
     }
-    // Only an instance the path names, and only properties it has; a key
-    // keeps its value.
-    refuseUnfitModification(current, modified, names);
-    facade.modifyInstance(request, modified, names);
+    // Only an instance the path names, only properties it has, and only
+    // those whose value changes; a key keeps its value.
+    HandedBack extras;
+    CMPIHelper::nullAndArrayProperties(instance, extras.nullNames, extras.arrays);
+    std::vector<std::string> changes = changedProperties(current, modified, extras, names);
+    facade.modifyInstance(request, modified, changes);
   } catch (const CIMException& e) {
     setRequestStatus(status, broker, e);
   } catch (...) {

@@ -33,6 +33,12 @@ class CMPIHelper {
   static bool CMPIInstanceToFrameworkInstance(const CMPIInstance* source, CIMObjectPath& path, CIMInstance& target);
   static bool setProps(const CMPIInstance* source, CIMInstance& target);
   static void CMPIArgsToFrameWorkMethodParam(const CMPIArgs* source, CIMMethodParam& target);
+  // What setProps leaves out of a client's instance, for telling what a
+  // modification changes: the names of the properties without a value, and
+  // the array properties with their elements (date-time, sint64 and
+  // reference arrays are not read).
+  static void nullAndArrayProperties(const CMPIInstance* source, std::vector<std::string>& nullNames,
+                                     std::vector<CIMProperty>& arrays);
   static bool ConvertChartoStringVector(const char** list, std::vector<std::string>& target);
 
   // Framework to CMPI; the objects are made by the broker for the current call.

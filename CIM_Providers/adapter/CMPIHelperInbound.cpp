@@ -292,6 +292,31 @@ std::string readString(const CMPIData& d, bool&) {
   return textOf(d.value.string);
 }
 
+unsigned short readUint16(const CMPIData& d, bool&) { return d.value.uint16; }
+bool readBoolean(const CMPIData& d, bool&) { return d.value.boolean != 0; }
+short readSint16(const CMPIData& d, bool&) { return d.value.sint16; }
+int readSint32(const CMPIData& d, bool&) { return d.value.sint32; }
+
+// An array property's elements; false for an element type not read.
+bool arrayProperty(const std::string& name, const CMPIData& data, bool& failed, CIMProperty& out) {
+  const auto read = [&](auto reader, Primitive_DataType type) {
+    out = arrayArgument(name, data, false, type, failed, reader);
+    return true;
+  };
+  switch (data.type) {
+    case CMPI_booleanA: return read(readBoolean, fwf::PDT_BOOLEAN_ARRAY);
+    case CMPI_uint8A: return read(readUint8, fwf::PDT_UINT8_ARRAY);
+    case CMPI_uint16A: return read(readUint16, fwf::PDT_UINT16_ARRAY);
+    case CMPI_uint32A: return read(readUint32, fwf::PDT_UINT32_ARRAY);
+    case CMPI_uint64A: return read(readUint64, fwf::PDT_UINT64_ARRAY);
+    case CMPI_sint8A: return read(readSint8, fwf::PDT_SINT8_ARRAY);
+    case CMPI_sint16A: return read(readSint16, fwf::PDT_SINT16_ARRAY);
+    case CMPI_sint32A: return read(readSint32, fwf::PDT_SINT32_ARRAY);
+    case CMPI_stringA: return read(readString, fwf::PDT_STRING_ARRAY);
+    default: return false;
+  }
+}
+
 // The flags of the member that carries an argument of this CMPI type.
 template <typename T>
 void setFlags(fwf::CIMValue<T>& value, bool isArray, bool isNull) {
@@ -451,6 +476,28 @@ void CMPIHelper::CMPIArgsToFrameWorkMethodParam(const CMPIArgs* source, CIMMetho
     throw;
   }
   markArguments(target, added);
+}
+
+void CMPIHelper::nullAndArrayProperties(const CMPIInstance* source, std::vector<std::string>& nullNames,
+                                        std::vector<CIMProperty>& arrays) {
+  if (source == nullptr || source->hdl == nullptr) throwOperationFailed();
+  CMPIStatus status{CMPI_RC_OK, nullptr};
+  const CMPICount count = CMGetPropertyCount(source, &status);
+  if (failedStatus(status)) throwOperationFailed();
+  for (CMPICount i = 0; i < count; ++i) {
+    CMPIString* name = nullptr;
+    const CMPIData data = CMGetPropertyAt(source, i, &name, &status);
+    if (failedStatus(status)) throwOperationFailed();
+    if (data.state == CMPI_nullValue) {
+      nullNames.push_back(textOf(name));
+      continue;
+    }
+    if (data.state != CMPI_goodValue || (data.type & CMPI_ARRAY) == 0) continue;
+    bool failed = false;
+    CIMProperty array;
+    if (arrayProperty(textOf(name), data, failed, array)) arrays.push_back(array);
+    if (failed) throwOperationFailed();
+  }
 }
 
 bool CMPIHelper::ConvertChartoStringVector(const char** list, std::vector<std::string>& target) {

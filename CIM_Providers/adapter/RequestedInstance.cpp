@@ -63,22 +63,51 @@ std::vector<std::string> propertiesOfTheInstance(const CIMInstance& current, con
   return names;
 }
 
-void refuseUnfitModification(const CIMInstance& current, const CIMInstance& modified,
-                             const std::vector<std::string>& names) {
+namespace {
+
+bool isListed(const std::vector<std::string>& names, const std::string& name) {
+  for (const std::string& listed : names) {
+    if (CommonFunctions::sameName(listed, name)) return true;
+  }
+  return false;
+}
+
+// The client's value of a property: a scalar of the framework instance, or
+// an array read apart; null when the instance gives none that was read.
+const CIMProperty* handedBackValue(const CIMInstance& modified, const HandedBack& extras, const std::string& name) {
+  const CIMProperty* value = propertyNamed(modified.properties(), name);
+  return value != nullptr ? value : propertyNamed(extras.arrays, name);
+}
+
+}  // namespace
+
+std::vector<std::string> changedProperties(const CIMInstance& current, CIMInstance& modified,
+                                           const HandedBack& extras, const std::vector<std::string>& names) {
   const CIMObjectPath path = current.getPath();
   const std::vector<CIMProperty>& keys = path.keys();
+  std::vector<std::string> changes;
   for (const std::string& name : names) {
+    if (isListed(extras.nullNames, name)) continue;
     const CIMProperty* key = propertyNamed(keys, name);
-    if (key == nullptr && propertyNamed(current.properties(), name) == nullptr) {
+    const CIMProperty* own = key != nullptr ? key : propertyNamed(current.properties(), name);
+    if (own == nullptr) {
       throw CIMException(fwf::CIM_ERR_INVALID_PARAMETER, "%s has no property %s", current.getClassName().c_str(),
                          name.c_str());
     }
-    const CIMProperty* value = propertyNamed(modified.properties(), name);
-    if (key != nullptr && value != nullptr && !fwf::sameKeyValue(*value, *key)) {
+    const CIMProperty* value = handedBackValue(modified, extras, name);
+    if (value != nullptr && fwf::sameHandedBackValue(*value, *own)) continue;
+    if (key != nullptr && value != nullptr) {
       throw CIMException(fwf::CIM_ERR_INVALID_PARAMETER, "The key %s of %s cannot change", name.c_str(),
                          current.getClassName().c_str());
     }
+    const std::string declared = own->getName();
+    if (isListed(changes, declared)) continue;
+    // The class knows its properties by their declared names only.
+    CIMProperty* given = value != nullptr ? modified.getPropertyByName(value->getName()) : nullptr;
+    if (given != nullptr) given->setName(declared);
+    changes.push_back(declared);
   }
+  return changes;
 }
 
 void refuseMethodWithoutInstance(fwf::FrameworkFacade& facade, const CIMObjectPath& request) {

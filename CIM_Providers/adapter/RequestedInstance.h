@@ -21,11 +21,23 @@ fwf::CIMInstance namedInstance(fwf::FrameworkFacade& facade, fwf::CIMObjectPath&
 // property or a key), in the modification's order.
 std::vector<std::string> propertiesOfTheInstance(const fwf::CIMInstance& current, const fwf::CIMInstance& modified);
 
-// Refuses (CIMException 4, "invalid parameter") a modification that names a
-// property the instance does not have, or a key with another value than the
-// instance's; properties the class does not let change are its own refusal.
-void refuseUnfitModification(const fwf::CIMInstance& current, const fwf::CIMInstance& modified,
-                             const std::vector<std::string>& names);
+// What a client's instance holds beyond the framework instance made of it:
+// the names of its properties without a value, and its array properties.
+struct HandedBack {
+  std::vector<std::string> nullNames;
+  std::vector<fwf::CIMProperty> arrays;
+};
+
+// The listed properties that a modification changes, under the names the
+// instance declares them by (names compare without case; the modification's
+// own properties are renamed to those names). A listed property without a
+// value in the modification, or with the instance's own value, is no change
+// and is passed over, as a client that hands the whole instance back sends
+// every property. A change of a property the instance does not have, or of
+// a key, is refused (CIMException 4, "invalid parameter"); what the class
+// does not let change is its own refusal.
+std::vector<std::string> changedProperties(const fwf::CIMInstance& current, fwf::CIMInstance& modified,
+                                           const HandedBack& extras, const std::vector<std::string>& names);
 
 // Refuses (CIMException 6) a method on a path whose keys agree with no
 // instance of the class: some key the path gives differs from the same key of

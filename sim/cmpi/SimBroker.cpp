@@ -246,17 +246,46 @@ void SimBroker::setRegisteredProfiles(const std::vector<std::string>& instanceId
   setInstanceNames("root/PG_InterOp", "PG_RegisteredProfile", std::move(paths));
 }
 
+std::string SimBroker::interopNamespace() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return interopNamespaceLocked();
+}
+
+std::string SimBroker::interopNamespaceLocked() const {
+  return imitated_ == ObjectManagerKind::Pegasus ? "root/PG_InterOp" : "root/interop";
+}
+
+std::vector<std::string> SimBroker::heldNamespacesLocked() const {
+  std::vector<std::string> held{lowerCimName(interopNamespaceLocked())};
+  const auto note = [&held](const std::string& nameSpace) {
+    if (std::find(held.begin(), held.end(), nameSpace) == held.end()) held.push_back(nameSpace);
+  };
+  for (const auto& named : instanceNames_) note(named.first.substr(0, named.first.rfind(':')));
+  for (const auto& added : namespaceClasses_) note(added.first.substr(0, added.first.rfind(':')));
+  for (const std::string& nameSpace : classes_.namespaces()) note(nameSpace);
+  return held;
+}
+
 CMPIEnumeration* SimBroker::enumerateNames(const std::string& nameSpace, const std::string& className,
                                           CMPIStatus* rc) {
   std::vector<ScriptedPath> scripted;
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    const std::vector<std::string> held = heldNamespacesLocked();
+    if (std::find(held.begin(), held.end(), lowerCimName(nameSpace)) == held.end()) {
+      setStatus(rc, CMPI_RC_ERR_INVALID_NAMESPACE);
+      return nullptr;
+    }
     auto it = instanceNames_.find(lowerCimName(nameSpace) + ":" + lowerCimName(className));
-    if (it == instanceNames_.end()) {
+    if (it != instanceNames_.end()) {
+      scripted = it->second;
+    } else if (lowerCimName(className) == "cim_namespace" &&
+               lowerCimName(nameSpace) == lowerCimName(interopNamespaceLocked())) {
+      for (const std::string& name : held) scripted.push_back({ScriptedKey{"Name", name}});
+    } else {
       setStatus(rc, CMPI_RC_ERR_INVALID_CLASS);
       return nullptr;
     }
-    scripted = it->second;
   }
   std::vector<CMPIData> elements;
   for (const ScriptedPath& keys : scripted) {

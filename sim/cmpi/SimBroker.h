@@ -85,8 +85,14 @@ class SimBroker {
   void setInstanceNames(const std::string& nameSpace, const std::string& className, std::vector<ScriptedPath> paths);
   // The registered profiles of "root/PG_InterOp", one InstanceID each.
   void setRegisteredProfiles(const std::vector<std::string>& instanceIds);
-  // The answer of the up-call: null with rc CMPI_RC_ERR_INVALID_CLASS for
-  // a class the object manager does not know.
+  // The imitated object manager's interop namespace: "root/interop" (sfcb)
+  // or "root/PG_InterOp" (OpenPegasus). There it answers for its namespace
+  // instances ("CIM_Namespace", key "Name"), one for each namespace it holds.
+  std::string interopNamespace();
+  // The answer of the up-call: null with rc CMPI_RC_ERR_INVALID_NAMESPACE in
+  // a namespace the object manager does not hold (neither its interop one nor
+  // one the test gave classes or instance names), CMPI_RC_ERR_INVALID_CLASS
+  // for a class it does not know.
   CMPIEnumeration* enumerateNames(const std::string& nameSpace, const std::string& className, CMPIStatus* rc);
 
   // Class hierarchy (class names compare without regard to case). A class
@@ -196,6 +202,10 @@ class SimBroker {
   void recordClassQuery(const std::string& query);
 
  private:
+  // Both with the mutex held.
+  std::string interopNamespaceLocked() const;
+  std::vector<std::string> heldNamespacesLocked() const;
+
   CMPIBroker face_{};
   std::mutex mutex_;
   std::vector<std::unique_ptr<SimObject>> arena_;

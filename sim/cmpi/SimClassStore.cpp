@@ -50,6 +50,12 @@ const SimClassStore::HeldClass* SimClassStore::find(const std::string& nameSpace
   return found == held->second.end() ? nullptr : &found->second;
 }
 
+std::vector<std::string> SimClassStore::namespaces() const {
+  std::vector<std::string> names;
+  for (const auto& held : namespaces_) names.push_back(held.first);
+  return names;
+}
+
 SimClassStore::Answer SimClassStore::loadText(const std::string& nameSpace, const std::string& text,
                                               const std::string& origin, int depth) {
   const MofText read = readMof(text);

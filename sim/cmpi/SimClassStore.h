@@ -35,6 +35,8 @@ class SimClassStore {
   Answer loadMofFile(const std::string& nameSpace, const std::string& file);
   // Null when the namespace does not hold the class (names without case).
   const HeldClass* find(const std::string& nameSpace, const std::string& className) const;
+  // The namespaces that hold a class, in lower case.
+  std::vector<std::string> namespaces() const;
 
  private:
   Answer load(const std::string& nameSpace, const MofClass& declared, int depth);

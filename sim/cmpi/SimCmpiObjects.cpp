@@ -523,9 +523,17 @@ CMPIStatus resultReturnInstance(const CMPIResult* face, const CMPIInstance* inst
   auto* instance = self<SimInstance>(inst);
   if (result == nullptr || instance == nullptr) return failed(CMPI_RC_ERR_INVALID_HANDLE);
   if (afterDone(result)) return failed(CMPI_RC_ERR_FAILED);
-  result->events.push_back("instance " + renderPath(&instance->path->face) + "{" +
-                           renderNamed(result->broker->returnedProperties(*instance)) + "}");
+  const std::vector<SimNamedData> received = result->broker->returnedProperties(*instance);
+  result->events.push_back("instance " + renderPath(&instance->path->face) + "{" + renderNamed(received) + "}");
   result->filters.push_back(instance->hasFilter ? instance->filter : std::vector<std::string>{"<none>"});
+  std::vector<SimNamedData> copies;
+  for (const SimNamedData& property : received) {
+    const CMPIData& data = property.data;
+    copies.push_back({property.name, data.state == CMPI_goodValue
+                                         ? result->broker->store(&data.value, data.type, data.state)
+                                         : data});
+  }
+  result->instances.push_back(std::move(copies));
   return ok();
 }
 

@@ -102,6 +102,9 @@ struct SimResult : SimObject {
   // Copies of the returned paths, as a client keeps them to hand them back
   // in later requests (they live until the end of the simulated call).
   std::vector<SimObjectPath*> paths;
+  // Copies of the returned instances' properties as the client receives them
+  // (by the imitated object manager's rule), living as long.
+  std::vector<std::vector<SimNamedData>> instances;
   int doneCount() const;
   std::vector<std::string> ofKind(const std::string& kind) const;
 };

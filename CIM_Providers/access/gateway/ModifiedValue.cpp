@@ -1,7 +1,5 @@
 #include "CIM_Providers/access/gateway/ModifiedValue.h"
 
-#include <optional>
-
 #include "CIM_Providers/access/routines/RoutineArguments.h"
 #include "CIM_Providers/framework/values/KeyComparison.h"
 
@@ -16,17 +14,6 @@ bool readNumber(const CIMProperty& property, Primitive_DataType type, const CIMV
   if (!firstValueOf(property, type, member, number)) return false;
   value.number = number;
   return true;
-}
-
-// Whether a handed-back value is the object's own: numbers by value whatever
-// their width, date-times by their text, anything else by type and value.
-bool isUnchanged(const CIMProperty& change, const CIMProperty& own) {
-  const std::optional<KeyNumber> changed = keyNumber(change);
-  const std::optional<KeyNumber> kept = keyNumber(own);
-  if (changed || kept) return changed && kept && *changed == *kept;
-  if (change.getType() != own.getType()) return false;
-  if (change.getType() == PDT_DATETIME) return change.stringValue().m_data == own.stringValue().m_data;
-  return change.subclassEqualsViewclass(own);
 }
 
 }  // namespace
@@ -50,10 +37,10 @@ bool readModifiedValue(const CIMProperty& property, Primitive_DataType type, Mod
 
 bool isPassedOver(const CIMProperty& change, const std::vector<CIMProperty>& keys, CIMInstance& cached) {
   for (const CIMProperty& key : keys) {
-    if (key.getName() == change.getName()) return isUnchanged(change, key);
+    if (key.getName() == change.getName()) return sameHandedBackValue(change, key);
   }
   const CIMProperty* own = cached.findPropertyByName(change.getName());
-  return own != nullptr && isUnchanged(change, *own);
+  return own != nullptr && sameHandedBackValue(change, *own);
 }
 
 ACCESS_NAMESPACE_END

@@ -1,8 +1,11 @@
-// The RAID provider's own adapter operations: its start (the framework, the
-// indication callback, and the registered-profile paths read from its own
-// profile class), its teardown, and its refusal of deletes.
+// The RAID provider's own adapter operations: its start (the object
+// manager's interop namespace, the framework, the indication callback, and
+// the registered-profile paths read from its own profile class), its
+// teardown, and its refusal of deletes.
 #include "CIM_Providers/adapter/CMPIAdapter.h"
+#include "CIM_Providers/adapter/kalvorin/InteropNamespaceProbe.h"
 #include "CIM_Providers/framework/FrameworkFacade.h"
+#include "CIM_Providers/framework/InteropNamespace.h"
 
 CIM_ADAPTER_NAMESPACE_BEGIN
 
@@ -14,6 +17,8 @@ CIMObjectPath g_cimPGServer5RegProfObjPath;
 
 bool CMPIAdapter::initialize() {
   KyvTrace("Entering CMPIAdapter initialize()");
+  // Settled first: every profile reference names it.
+  settleInteropNamespace(getBroker(), getContext());
   bool result = false;
   FrameworkFacade* facade = FrameworkFacade::getInstance();
   if (facade == nullptr) {
@@ -56,8 +61,9 @@ bool CMPIAdapter::initializeSMISProfileRegObjPaths() {
     return false;
   }
   host[sizeof(host) - 1] = '\0';
-  CIMObjectPath smisPath(host, "root/interop", "QEL_RegisteredProfile", smisKey);
-  CIMObjectPath serverPath(host, "root/interop", "QEL_RegisteredProfile", serverKey);
+  const std::string interop = fwf::interopNamespace();
+  CIMObjectPath smisPath(host, interop, "QEL_RegisteredProfile", smisKey);
+  CIMObjectPath serverPath(host, interop, "QEL_RegisteredProfile", serverKey);
   FrameworkFacade* facade = FrameworkFacade::getInstance();
   std::vector<CIMInstance> smis;
   std::vector<CIMInstance> server;

@@ -83,6 +83,15 @@ bool sameKeyValue(const CIMProperty& asked, const CIMProperty& own) {
   }
 }
 
+bool sameHandedBackValue(const CIMProperty& handedBack, const CIMProperty& own) {
+  const std::optional<KeyNumber> given = keyNumber(handedBack);
+  const std::optional<KeyNumber> kept = keyNumber(own);
+  if (given || kept) return given && kept && *given == *kept;
+  if (handedBack.getType() != own.getType()) return false;
+  if (handedBack.getType() == PDT_DATETIME) return handedBack.stringValue().m_data == own.stringValue().m_data;
+  return handedBack.subclassEqualsViewclass(own);
+}
+
 // An array is no value a path can carry: an instance's key of an array type
 // is left out of the comparison.
 bool keysNameInstance(const std::vector<CIMProperty>& asked, const std::vector<CIMProperty>& own) {

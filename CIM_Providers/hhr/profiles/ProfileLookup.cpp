@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "CIM_Providers/framework/FrameworkFacade.h"
+#include "CIM_Providers/framework/InteropNamespace.h"
 #include "CIM_Providers/hhr/PropertyValues.h"
 #include "CIM_Providers/hhr/profiles/RegisteredProfileRow.h"
 
@@ -19,7 +20,7 @@ std::vector<CIMObjectPath> interopNames(const CIMObjectPath& request, const std:
 
 std::string profileNamespaceFor(const std::string& requestNamespace) {
   static const std::string kElementNamespace = "root/kyv/qel/smi_15";
-  if (strcasecmp(requestNamespace.c_str(), kElementNamespace.c_str()) == 0) return "root/interop";
+  if (strcasecmp(requestNamespace.c_str(), kElementNamespace.c_str()) == 0) return fwf::interopNamespace();
   return requestNamespace;
 }
 

@@ -15,8 +15,9 @@ HHR_NAMESPACE_BEGIN
 std::vector<CIMObjectPath> interopNames(const CIMObjectPath& request, const std::string& className);
 // The namespace whose registered profiles an association asked in
 // `requestNamespace` names: that namespace itself (an object manager's
-// interop namespace), or "root/interop" when the request comes from the
-// providers' element namespace, where no profile is registered.
+// interop namespace), or the object manager's interop namespace as the
+// provider's start settled it when the request comes from the providers'
+// element namespace, where no profile is registered.
 std::string profileNamespaceFor(const std::string& requestNamespace);
 // The string value of a path's first key binding; empty when it has none.
 std::string firstKeyText(const CIMObjectPath& path);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "sim/cmpi/SimIndicationRequests.h"
+#include "sim/cmpi/SimModifyRequest.h"
 #include "tests/CIM_Providers/adapter/HelperTestSupport.h"
 #include "tests/support/ProgressWait.h"
 #include "tests/support/TempDir.h"
@@ -247,7 +248,8 @@ TEST(TestObjectManager, SendsSubscriptionsAsEachObjectManagerDoes) {
 
 
 // The up-call for instance names answers from what the test set, as paths
-// with their keys; an unknown class is refused; a failure can be injected.
+// with their keys; a namespace the object manager does not hold and an
+// unknown class are refused; a failure can be injected.
 TEST(TestObjectManager, EnumeratesInstanceNamesItHolds) {
   SimBroker b;
   CMPIContext* context = b.newContext();
@@ -255,6 +257,9 @@ TEST(TestObjectManager, EnumeratesInstanceNamesItHolds) {
   const CMPIBrokerFT* ft = b.broker()->bft;
   CMPIStatus status{CMPI_RC_OK, nullptr};
   EXPECT_EQ(ft->enumerateInstanceNames(b.broker(), context, profiles, &status), nullptr);
+  EXPECT_EQ(status.rc, CMPI_RC_ERR_INVALID_NAMESPACE);
+  EXPECT_EQ(ft->enumerateInstanceNames(b.broker(), context, b.newPath("root/interop", "PG_RegisteredProfile"), &status),
+            nullptr);
   EXPECT_EQ(status.rc, CMPI_RC_ERR_INVALID_CLASS);
 
   b.setRegisteredProfiles({"SNIA+SMI-S+1.5.0", "SNIA+Server+1.5.0"});
@@ -287,6 +292,57 @@ TEST(TestObjectManager, EnumeratesInstanceNamesItHolds) {
   EXPECT_EQ(ft->enumerateInstanceNames(b.broker(), context, profiles, &status), nullptr);
   EXPECT_EQ(status.rc, CMPI_RC_ERR_ACCESS_DENIED);
   EXPECT_TRUE(b.faults().empty());
+}
+
+// Each object manager answers for its namespace instances in its own
+// interop namespace only, naming the namespaces it holds; elsewhere the
+// namespace is refused.
+TEST(TestObjectManager, AnswersForItsNamespacesInItsOwnInteropNamespace) {
+  const struct {
+    ObjectManagerKind kind;
+    const char* interop;
+    const char* other;
+  } rows[] = {{ObjectManagerKind::Sfcb, "root/interop", "root/PG_InterOp"},
+              {ObjectManagerKind::Pegasus, "root/PG_InterOp", "root/interop"}};
+  for (const auto& row : rows) {
+    SimBroker b;
+    b.imitate(row.kind);
+    b.addClass("root/kyv/qel/smi_15", "QEL_A", "CIM_A");
+    EXPECT_EQ(b.interopNamespace(), row.interop);
+    CMPIContext* context = b.newContext();
+    const CMPIBrokerFT* ft = b.broker()->bft;
+    CMPIStatus status{CMPI_RC_OK, nullptr};
+    EXPECT_EQ(ft->enumerateInstanceNames(b.broker(), context, b.newPath(row.other, "CIM_Namespace"), &status), nullptr);
+    EXPECT_EQ(status.rc, CMPI_RC_ERR_INVALID_NAMESPACE) << row.other;
+    CMPIEnumeration* names =
+        ft->enumerateInstanceNames(b.broker(), context, b.newPath(row.interop, "cim_namespace"), &status);
+    ASSERT_NE(names, nullptr) << row.interop;
+    EXPECT_EQ(status.rc, CMPI_RC_OK);
+    std::vector<std::string> seen;
+    while (names->ft->hasNext(names, nullptr)) seen.push_back(renderPath(names->ft->getNext(names, nullptr).value.ref));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NE(seen[1].find("Name:string=\"root/kyv/qel/smi_15\""), std::string::npos) << seen[1];
+    b.endCall();
+  }
+}
+
+// ModifyInstance without a client's property list reaches the provider with
+// a null list under sfcb, and under OpenPegasus with a list naming every
+// property of the instance sent, those without a value among them; a
+// client's own list passes as it is.
+TEST(TestObjectManager, HandsModifyInstanceOverAsEachObjectManagerDoes) {
+  SimBroker b;
+  CMPIObjectPath* path = b.newPath("root/a", "QEL_A", {{"Id", b.text("1")}});
+  CMPIInstance* sent = b.newInstance(
+      path, {{"ElementName", b.text("x")}, {"Caption", CMPIData{CMPI_string, CMPI_nullValue, {}}}, {"Id", b.text("1")}});
+  const std::vector<std::string> clientList{"ElementName"};
+  const std::vector<std::string> every{"ElementName", "Caption", "Id"};
+  EXPECT_EQ(handedOverPropertyList(b, sent, nullptr), std::nullopt);
+  EXPECT_EQ(handedOverPropertyList(b, sent, &clientList), clientList);
+  b.imitate(ObjectManagerKind::Pegasus);
+  EXPECT_EQ(handedOverPropertyList(b, sent, nullptr), every);
+  EXPECT_EQ(handedOverPropertyList(b, sent, &clientList), clientList);
+  b.endCall();
 }
 
 // Schema classes as the CIM schema writes them: qualifiers whose texts hold

@@ -11,8 +11,11 @@
 // then keeps to the staged classes as OpenPegasus does, so a property a
 // provider returns that its staged class does not declare is dropped and
 // fails the walk, and only the classes staged in a namespace are asked there.
+#include <functional>
+
 #include "tests/CIM_Providers/kalvorin/ClassWalk.h"
 #include "tests/CIM_Providers/kalvorin/RegisteredClasses.h"
+#include "sim/cmpi/SimModifyRequest.h"
 #include "sim/machine/SimController.h"
 #include "tests/support/InstanceNamingWalk.h"
 #ifdef WALK_IMITATES_PEGASUS
@@ -145,6 +148,149 @@ TEST_F(RequestedInstanceWalk, MethodsOnAPathOfNoInstanceAreNotFound) {
   const Answer present = invoke(controller("qelController_0"), "Rescan", broker->newArgs());
   EXPECT_EQ(present.rc, CMPI_RC_OK);
   EXPECT_EQ(present.events, (std::vector<std::string>{"data uint32=0", "done"}));
+}
+
+// What a client sends back after reading an instance and changing one
+// property: every property it received, the other properties its class
+// declares without a value (a client builds the instance from the class),
+// and the change.
+CMPIInstance* editedWhole(SimBroker& broker, CMPIObjectPath* path, const std::vector<SimNamedData>& received,
+                          const std::string& changed, CMPIData value) {
+  std::vector<std::pair<std::string, CMPIData>> properties;
+  const auto has = [&properties](const std::string& name) {
+    return std::any_of(properties.begin(), properties.end(),
+                       [&name](const auto& p) { return lowerCimName(p.first) == lowerCimName(name); });
+  };
+  for (const SimNamedData& property : received) {
+    properties.emplace_back(property.name, lowerCimName(property.name) == lowerCimName(changed) ? value : property.data);
+  }
+  if (!has(changed)) properties.emplace_back(changed, value);
+  const SimObjectPath* request = objectOf<SimObjectPath>(path);
+  if (const SimClassStore::HeldClass* held = broker.classes().find(request->nameSpace, request->className)) {
+    for (const auto& declared : held->properties) {
+      if (!has(declared.second.name)) properties.emplace_back(declared.second.name, CMPIData{CMPI_null, CMPI_nullValue, {}});
+    }
+  }
+  return broker.newInstance(path, properties);
+}
+
+// A client edits the usual way: it reads the instance, changes one property
+// and sends the whole instance back without a property list (the object
+// manager imitating OpenPegasus then lists every property sent, those
+// without a value among them). The change is taken and read back; a
+// read-only property changed the same way is refused as it is alone, with
+// nothing changed. A property named in another case is the property the
+// class declares.
+TEST_F(RequestedInstanceWalk, AnInstanceSentBackWholeTakesItsChangeAndRefusesAReadOnlyOne) {
+  ASSERT_TRUE(storageSideIsUp());
+  // Both controllers report their property block, where the performance
+  // mode is set (bytes 0x58 to 0x5B).
+  simulator->locked([] {
+    for (int c : {0, 1}) simulator->controller(c).spec().identity.supplementFeatures |= 1u << 16;
+  });
+  const auto performanceModeOf = [](int c) {
+    uint32_t mode = 0;
+    simulator->locked([&] {
+      const auto& block = simulator->controller(c).spec().firmware.settings.properties;
+      for (int i = 3; i >= 0; --i) mode = (mode << 8) | block[0x58 + i];
+    });
+    return mode;
+  };
+  const auto controller = [](const char* name) {
+    return broker->newPath(kNs, "QEL_ControllerView",
+                           {{"CSCreationClassName", broker->text("QEL_ControllerComputerSystem")},
+                            {"CSName", broker->text(name)}});
+  };
+  const auto read = [](CMPIObjectPath* path) {
+    SimResult* result = broker->newResult();
+    EXPECT_EQ(mis.instance->ft->getInstance(mis.instance, broker->newContext("root"), &result->face, path, nullptr).rc,
+              CMPI_RC_OK);
+    return result->instances.empty() ? std::vector<SimNamedData>{} : result->instances.front();
+  };
+  struct Row {
+    CMPIObjectPath* path;
+    std::string property;
+    CMPIData value;
+    bool whole;  // else the property alone, named in the client's list
+    CMPIrc rc;
+    std::function<bool()> changed;  // whether the change is in
+  };
+  const Row rows[] = {
+      {poolPath("0_1"), "SPElementName", broker->text("edited"), true, CMPI_RC_OK,
+       [] { return cacheShows(poolPath("0_1"), "SPElementName:string=\"edited\""); }},
+      {controller("qelController_0"), "CSPerfMode", SimBroker::number(CMPI_uint16, 2), true, CMPI_RC_OK,
+       [&] { return performanceModeOf(0) == 2; }},
+      {controller("qelController_1"), "csperfmode", SimBroker::number(CMPI_uint16, 2), false, CMPI_RC_OK,
+       [&] { return performanceModeOf(1) == 2; }},
+      {controller("qelController_1"), "CSPERFMODE", SimBroker::number(CMPI_uint16, 1), true, CMPI_RC_OK,
+       [&] { return performanceModeOf(1) == 1; }},
+      {controller("qelController_0"), "CSElementName", broker->text("renamed"), true, CMPI_RC_ERR_INVALID_PARAMETER,
+       nullptr},
+      {poolPath("0_1"), "SPTotalManagedSpace", SimBroker::number(CMPI_uint64, 1), true, CMPI_RC_ERR_INVALID_PARAMETER,
+       nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.property + (row.whole ? " in the whole instance" : " alone"));
+    const std::vector<SimNamedData> before = read(row.path);
+    ASSERT_FALSE(before.empty());
+    const std::vector<std::string> list{row.property};
+    CMPIInstance* sent = row.whole ? editedWhole(*broker, row.path, before, row.property, row.value)
+                                   : broker->newInstance(row.path, {{row.property, row.value}});
+    const CMPIStatus status =
+        modifyAsObjectManager(*broker, mis.instance, broker->newContext("root"), &broker->newResult()->face, row.path,
+                              sent, row.whole ? nullptr : &list);
+    ASSERT_EQ(status.rc, row.rc) << (status.msg != nullptr ? status.msg->ft->getCharPtr(status.msg, nullptr) : "");
+    if (row.changed) {
+      EXPECT_TRUE(row.changed());
+    } else {
+      EXPECT_EQ(renderNamed(read(row.path)), renderNamed(before));
+    }
+  }
+}
+
+// Every conforms-to association asked from the element side (the host, each
+// controller, each port controller and each software identity) names its
+// profile in the object manager's interop namespace, and each profile it
+// names is got there.
+TEST_F(RequestedInstanceWalk, ConformsToReferencesFromTheElementSideNameTheObjectManagersInterop) {
+  ASSERT_TRUE(storageSideIsUp());
+  const std::string interop = broker->interopNamespace();
+  const std::pair<const char*, std::vector<const char*>> associations[] = {
+      {"QEL_HostComputerSystemConformsToProfile", {"QEL_HostComputerSystem"}},
+      {"QEL_ControllerComputerSystemConformsToProfile", {"QEL_ControllerComputerSystem"}},
+      {"QEL_PortControllerConformsToProfile", {"QEL_PortController"}},
+      {"QEL_SoftwareIdentityConformsToProfile",
+       {"QEL_FirmwareSoftwareIdentity", "QEL_DriverSoftwareIdentity", "QEL_DiskDriveSoftwareIdentity",
+        "QEL_BiosSoftwareIdentity", "QEL_ApplicationSoftwareIdentity"}},
+  };
+  size_t resolved = 0;
+  for (const auto& [association, elementClasses] : associations) {
+    for (const char* elementClass : elementClasses) {
+      for (const std::string& element : names(elementClass)) {
+        SCOPED_TRACE(std::string(association) + " from " + element);
+        const std::vector<std::string> profiles = associatorNames(pathOf(element), association);
+        EXPECT_FALSE(profiles.empty());
+        for (const std::string& profile : profiles) {
+          const RenderedPath named = takenApart(profile);
+          EXPECT_EQ(named.nameSpace, interop) << profile;
+          std::vector<std::pair<std::string, CMPIData>> keys;
+          for (const auto& key : named.keys) keys.emplace_back(key.first, broker->text(key.second));
+          SimResult* result = broker->newResult();
+          const CMPIStatus status = mis.instance->ft->getInstance(
+              mis.instance, broker->newContext(), &result->face, broker->newPath(named.nameSpace, named.className, keys),
+              nullptr);
+          EXPECT_EQ(status.rc, CMPI_RC_OK) << profile;
+          EXPECT_EQ(result->ofKind("instance").size(), 1u) << profile;
+          ++resolved;
+        }
+        for (const std::string& reference : referenceNames(pathOf(element), association)) {
+          EXPECT_NE(reference.find("/" + interop + ":QEL_Registered"), std::string::npos) << reference;
+        }
+        broker->endCall();
+      }
+    }
+  }
+  EXPECT_GT(resolved, 4u);
 }
 
 // The profile classes answer in the namespace a request names, whatever the

@@ -1,0 +1,54 @@
+#include "CIM_Providers/adapter/kalvorin/InteropNamespaceProbe.h"
+
+#include "CIM_Providers/framework/InteropNamespace.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
+
+CIM_ADAPTER_NAMESPACE_BEGIN
+
+namespace {
+
+constexpr const char* kCandidates[] = {"root/interop", "interop", "root/PG_InterOp"};
+constexpr const char* kNamespaceClass = "CIM_Namespace";
+
+// Whether the object manager answers for its namespace instances in this
+// namespace: one it does not hold is refused (invalid namespace).
+bool answersIn(const CMPIBroker* broker, const CMPIContext* context, const char* nameSpace) {
+  CMPIStatus status{CMPI_RC_OK, nullptr};
+  CMPIObjectPath* path = broker->eft->newObjectPath(broker, nameSpace, kNamespaceClass, &status);
+  if (path == nullptr || status.rc != CMPI_RC_OK) return false;
+  status = CMPIStatus{CMPI_RC_OK, nullptr};
+  CMPIEnumeration* names = broker->bft->enumerateInstanceNames(broker, context, path, &status);
+  const bool answered = names != nullptr && status.rc == CMPI_RC_OK;
+  KyvLogMsg(KYV_LOG_DEBUG, "The object manager answers for %s in %s with %d", kNamespaceClass, nameSpace,
+            static_cast<int>(status.rc));
+  if (names != nullptr) CMRelease(names);
+  CMRelease(path);
+  return answered;
+}
+
+}  // namespace
+
+std::optional<std::string> askedInteropNamespace(const CMPIBroker* broker, const CMPIContext* context) {
+  if (broker == nullptr || broker->eft == nullptr || broker->eft->newObjectPath == nullptr || broker->bft == nullptr ||
+      broker->bft->enumerateInstanceNames == nullptr) {
+    return std::nullopt;
+  }
+  for (const char* candidate : kCandidates) {
+    if (answersIn(broker, context, candidate)) return std::string(candidate);
+  }
+  return std::nullopt;
+}
+
+void settleInteropNamespace(const CMPIBroker* broker, const CMPIContext* context) {
+  if (const std::optional<std::string> configured = fwf::configuredInteropNamespace()) {
+    fwf::setInteropNamespace(*configured);
+    KyvLogMsg(KYV_LOG_INFO, "Interop namespace %s, from the provider's settings", configured->c_str());
+    return;
+  }
+  const std::optional<std::string> asked = askedInteropNamespace(broker, context);
+  fwf::setInteropNamespace(asked.value_or(fwf::kDefaultInteropNamespace));
+  KyvLogMsg(KYV_LOG_INFO, "Interop namespace %s%s", fwf::interopNamespace().c_str(),
+            asked ? ", as the object manager answers" : ", the object manager showing none");
+}
+
+CIM_ADAPTER_NAMESPACE_END

@@ -22,7 +22,7 @@
 #include "sim/cmpi/SimCmpiObjects.h"
 #include "sim/cmpi/SimProviderHost.h"
 #include "sim/scenarios/SimBenchScenario.h"
-#include "tests/support/ProviderMIs.h"
+#include "sim/cmpi/SimProviderMIs.h"
 
 namespace benchsupport {
 
@@ -97,7 +97,7 @@ struct LoadedProvider {
   qel::rezsim::ControllerSimulator simulator;
   cmpisim::SimBroker broker;
   std::unique_ptr<cmpisim::SimProviderHost> host;
-  testsupport::ProviderMIs mis;
+  cmpisim::ProviderMIs mis;
   size_t drives = 0;
   bool ready = false;
   bool quiet = false;  // the provider's monitor and listener are held asleep

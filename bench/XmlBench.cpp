@@ -1,9 +1,10 @@
 // Configuration XML throughput: writing a generated tree of tens of thousands
 // of elements with 20-60 attributes each (about 20 MB of text) and reading it
 // back with the in-place pull parser; a DOM parser reads the same text for
-// reference. Figures are bytes of XML text per second.
+// reference (DomReference.h), the parse timed as the reference is: without
+// the copy of the text into the buffer it terminates in place. Figures are
+// bytes of XML text per second.
 #include <benchmark/benchmark.h>
-#include <pugixml.hpp>
 
 #include <cstring>
 #include <memory>
@@ -13,10 +14,13 @@
 #include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidModel/Interface/Tree/RaidObject.h"
 #include "RaidModel/Serialization/XMLWriter.h"
+#include "bench/DomReference.h"
 
 using namespace STORLIB_NS;
 
 namespace {
+
+const benchsupport::WarmHeap warmHeap;
 
 // A node whose attributes look like a device's: numbers, flags, texts and a
 // few values that need escaping.
@@ -117,7 +121,9 @@ void BM_SimpleXmlParserAllEvents(benchmark::State& state) {
   Document& doc = document();
   std::vector<char> scratch(doc.text.size());
   for (auto _ : state) {
+    state.PauseTiming();
     std::memcpy(scratch.data(), doc.text.data(), doc.text.size());  // parsing terminates in place
+    state.ResumeTiming();
     SimpleXmlParser parser(scratch.data(), scratch.size());
     unsigned long attributes = 0;
     while (parser.parseNext()) attributes += parser.attrName != nullptr;
@@ -126,17 +132,7 @@ void BM_SimpleXmlParserAllEvents(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.text.size()));
 }
 
-void BM_ReferenceDomParseInPlace(benchmark::State& state) {
-  Document& doc = document();
-  std::vector<char> scratch(doc.text.size());
-  for (auto _ : state) {
-    std::memcpy(scratch.data(), doc.text.data(), doc.text.size());
-    pugi::xml_document dom;
-    pugi::xml_parse_result result = dom.load_buffer_inplace(scratch.data(), scratch.size());
-    benchmark::DoNotOptimize(result.status);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.text.size()));
-}
+void BM_ReferenceDomParseInPlace(benchmark::State& state) { benchsupport::timeDomParse(state, document().text); }
 
 }  // namespace
 

@@ -21,13 +21,13 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <pugixml.hpp>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
 #include "RaidModel/Implementation/Qel/System/QelLib.h"
+#include "bench/DomReference.h"
 #include "bench/Figures.h"
 #include "bench/ReadOnlySystem.h"
 #include "bench/ScratchRoot.h"
@@ -138,12 +138,7 @@ void BM_PullParse(benchmark::State& state, size_t document) {
 }
 
 void BM_DomParse(benchmark::State& state, size_t document) {
-  timed(state, document, Step::DomParse, [](char* text, size_t size) {
-    auto dom = std::make_unique<pugi::xml_document>();
-    const pugi::xml_parse_result result = dom->load_buffer_inplace(text, size);
-    if (!result) std::fprintf(stderr, "config_read: DOM parse: %s\n", result.description());
-    return dom;
-  });
+  timed(state, document, Step::DomParse, benchsupport::domParseInPlace);
 }
 
 void BM_TreeRead(benchmark::State& state, size_t document) {
@@ -210,8 +205,7 @@ int main(int argc, char** argv) {
   // not for the page faults of memory handed back to the system after the
   // repetition before (on this kind of virtual machine a fault costs more
   // than parsing the bytes it maps).
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  const benchsupport::WarmHeap warmHeap;
   // The repetitions of every step run in random order among each other, so
   // that a change of the machine's load during the run falls on each step
   // alike and the ratios compare like with like. A later flag overrides it.

@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   fixture = new Fixture({kControllers, kDrivesEach, 64, 0x1000}, cmpisim::addDriveClasses);
   benchmark::RunSpecifiedBenchmarks();
+  const bool measured = fixture->ready;
   delete fixture;
   benchmark::Shutdown();
-  return 0;
+  return measured ? 0 : 1;
 }

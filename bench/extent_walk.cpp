@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
   provider = new benchsupport::LoadedProvider({2, 64, 16, 0x1000}, cmpisim::addExtentClasses);
   benchmark::RunSpecifiedBenchmarks();
   printGoals();
+  const bool measured = provider->ready;
   delete provider;
   benchmark::Shutdown();
-  return 0;
+  return measured ? 0 : 1;
 }

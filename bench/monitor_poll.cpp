@@ -83,20 +83,34 @@ void BM_QuietPoll(benchmark::State& state) {
   monitor.getEvents(0);
   monitor.lastRefreshTime = 1;
 
-  double cpu = 0;
+  // Every fifth pass is followed by its reference: as many of the library's
+  // own 50 ms sleeps as that pass gave the processor up for, with nothing
+  // else. Taken in turn, both meet the same load, so the pass's own work
+  // shows as the difference of their medians.
+  benchsupport::Figure passCpu, waitsCpu;
   int64_t passes = 0;
   const uint64_t fibsBefore = machine.fibs();
-  const KernelShare kernelBefore = threadKernelShare();
+  double passKernel = 0, switches = 0;
   for (auto _ : state) {
+    const KernelShare atStart = threadKernelShare();
     const double before = benchsupport::threadCpuSeconds();
     monitor.poll(CIM_NS::RezRaidMonitor::COMPARE_CONFIG, *monitor.eventCollection);
-    cpu += benchsupport::threadCpuSeconds() - before;
-    ++passes;
+    passCpu.add((benchsupport::threadCpuSeconds() - before) * 1000);
+    const KernelShare atEnd = threadKernelShare();
+    passKernel += atEnd.seconds - atStart.seconds;
+    switches += atEnd.switches - atStart.switches;
+    if (passes++ % 5 != 0) continue;
+    state.PauseTiming();
+    const unsigned sleeps = static_cast<unsigned>(atEnd.switches - atStart.switches);
+    const double waitsBefore = benchsupport::threadCpuSeconds();
+    for (unsigned i = 0; i < sleeps; ++i) STORLIB_NS::faos_Sleep(50);
+    waitsCpu.add((benchsupport::threadCpuSeconds() - waitsBefore) * 1000);
+    state.ResumeTiming();
   }
-  passCpuMs = cpu * 1000 / static_cast<double>(passes);
-  const KernelShare kernelAfter = threadKernelShare();
-  passKernelMs = (kernelAfter.seconds - kernelBefore.seconds) * 1000 / static_cast<double>(passes);
-  passSwitches = (kernelAfter.switches - kernelBefore.switches) / static_cast<double>(passes);
+  passCpuMs = passCpu.median();
+  waitsAloneCpuMs = waitsCpu.median();
+  passKernelMs = passKernel * 1000 / static_cast<double>(passes);
+  passSwitches = switches / static_cast<double>(passes);
   state.counters["cpu_ms_per_pass"] = passCpuMs;
   state.counters["fibs_per_pass"] = static_cast<double>(machine.fibs() - fibsBefore) / static_cast<double>(passes);
   state.counters["events"] = monitor.getNumberOfEvents();
@@ -108,25 +122,7 @@ void BM_QuietPoll(benchmark::State& state) {
   library.freeBuffer(text);
   state.counters["read_cpu_ms"] = readCpuMs;
 }
-// The reference for the waits: as many of the library's own 50 ms sleeps as
-// a pass gives the processor up for, with nothing else, so that the pass's
-// own work shows as the difference.
-void BM_WaitsAlone(benchmark::State& state) {
-  const unsigned sleeps = passSwitches > 0 ? static_cast<unsigned>(passSwitches + 0.5) : 3 * kControllers;
-  double cpu = 0;
-  int64_t rounds = 0;
-  for (auto _ : state) {
-    const double before = benchsupport::threadCpuSeconds();
-    for (unsigned i = 0; i < sleeps; ++i) STORLIB_NS::faos_Sleep(50);
-    cpu += benchsupport::threadCpuSeconds() - before;
-    ++rounds;
-  }
-  waitsAloneCpuMs = cpu * 1000 / static_cast<double>(rounds);
-  state.counters["cpu_ms_per_round"] = waitsAloneCpuMs;
-}
-
 BENCHMARK(BM_QuietPoll)->Iterations(200)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WaitsAlone)->Iterations(40)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -139,8 +135,15 @@ int main(int argc, char** argv) {
               kControllers, kDrives, passCpuMs, passCpuMs < 1.0 ? "met" : "MISSED");
   std::printf("  of which in the kernel %.3f ms, over %.1f waits per pass (the library's event-poll sleeps)\n",
               passKernelMs, passSwitches);
-  std::printf("  the same waits alone, without the pass: %.3f ms CPU; the pass's own work: %.3f ms\n",
-              waitsAloneCpuMs, passCpuMs - waitsAloneCpuMs);
+  // Below the waits' own cost the difference is noise, not work.
+  const double ownWork = passCpuMs - waitsAloneCpuMs;
+  if (ownWork > 0) {
+    std::printf("  the same waits alone, after each pass: %.3f ms CPU; the pass's own work: %.3f ms\n",
+                waitsAloneCpuMs, ownWork);
+  } else {
+    std::printf("  the same waits alone, after each pass: %.3f ms CPU; the pass's own work is within their spread\n",
+                waitsAloneCpuMs);
+  }
   std::printf("  against one configuration read, %.1f ms CPU: %.2f %% (goal under 2 %%: %s)\n", readCpuMs, share,
               share < 2.0 ? "met" : "MISSED");
   return 0;

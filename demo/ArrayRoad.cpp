@@ -151,7 +151,7 @@ class Road {
     return text;
   }
 
-  void run() {
+  bool run() {
     tag_REZ_EVENT none;
     RezPollForEvent(handle_, sizeof none.bytes, &none);  // registers for events
 
@@ -165,7 +165,7 @@ class Road {
     unsigned status = RezCreatePrimaryContainer(handle_, &made, kRaid5, "data", 3, members, 0, nullptr, 512, 0, 1);
     if (status != 1) {
       std::printf("  creating a RAID 5 over drives 0:0-0:2 failed (status %u); the drives may be in use\n", status);
-      return;
+      return false;
     }
     std::printf("  created logical drive %u: %s", made.container, describe(made).c_str());
     follow(made.container);
@@ -173,10 +173,12 @@ class Road {
     char name[CONTAINER_NAME_SIZE] = "payroll";
     status = RezContainer(handle_, &made, REZ_CO_SET_LABEL, name);
     std::printf("  renamed to \"%s\": %s\n", name, outcome(status));
+    bool succeeded = status == 1;
 
     REZ_STORAGE_DEVICE four[4] = {drive(0), drive(1), drive(2), drive(3)};
     RezStartGetConfig(handle_);
     status = RezMorphContainer(handle_, &made, kRaid6, 4, four, 0, 0, 0, 512);
+    succeeded = succeeded && status == 1;
     if (status == 1) {
       std::printf("  changed to RAID 6 over four drives");
       follow(made.container);
@@ -190,6 +192,7 @@ class Road {
     std::printf("  deleted logical drive %u: %s\n", made.container, outcome(status));
     collectEvents();
     showEventSummary();
+    return succeeded && status == 1;
   }
 
  private:
@@ -214,13 +217,14 @@ class Road {
 
 }  // namespace
 
-void showArrayRoad() {
+bool showArrayRoad() {
   void* handle = nullptr;
   const unsigned status = RezOpenAdapterA("kes0", nullptr, kApiBuild, REZ_ACC_READ_WRITE, &handle, nullptr);
   if (status != 1) {
     std::printf("  kes0 could not be opened for changes (status %u); another program may hold it\n", status);
-    return;
+    return false;
   }
-  Road(handle).run();
+  const bool succeeded = Road(handle).run();
   RezCloseAdapter(handle);
+  return succeeded;
 }

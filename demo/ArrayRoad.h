@@ -3,5 +3,6 @@
 // program shows it: a RAID 5 created and built, renamed, migrated to RAID 6
 // over one more drive, then deleted.
 
-// Runs against the simulated machine already installed.
-void showArrayRoad();
+// Runs against the simulated machine already installed; false when a change
+// the controller was asked for failed.
+bool showArrayRoad();

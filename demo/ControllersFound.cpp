@@ -31,32 +31,35 @@ unsigned int collect(unsigned int status, _tagREZ_ADAPTER_ENUM_INFO* record, voi
   return 1;
 }
 
-void showOne(const std::string& name) {
+bool showOne(const std::string& name) {
   void* handle = nullptr;
   const unsigned status = RezOpenAdapterA(name.c_str(), nullptr, kApiBuild, REZ_ACC_READ_ONLY, &handle, nullptr);
   if (status != 1) {
     std::printf("  %s: could not be opened (status %u); is another program updating it?\n", name.c_str(), status);
-    return;
+    return false;
   }
   REZ_GENERAL_INFO2 info;
   RezGetGeneralInformation2Ex(handle, 0, &info, 1);
   const REZ_REVISION firmware = info.revision(GI_FIRMWARE_REVISION);
   const std::wstring model = info.adapterTypeText();
   const unsigned channels = info.nBuses();
-  std::printf("  %s  %-20s serial %08X-%08X  firmware %u.%u-%u (%u)  %u channel%s\n", name.c_str(),
-              std::string(model.begin(), model.end()).c_str(), info.serialNumber(0), info.serialNumber(1),
+  std::printf("  %s  %-20s serial %s  firmware %u.%u-%u (%u)  %u channel%s\n", name.c_str(),
+              std::string(model.begin(), model.end()).c_str(), RezSerialNumberText(info).c_str(),
               firmware.major, firmware.minor, firmware.dash, firmware.buildNumber, channels, channels == 1 ? "" : "s");
   RezCloseAdapter(handle);
+  return true;
 }
 
 }  // namespace
 
-void showControllersFound() {
+bool showControllersFound() {
   std::vector<_tagREZ_ADAPTER_ENUM_INFO> found;
   RezEnumAdaptersA(nullptr, "", &found, collect);
   std::printf("  %zu controller(s) on host %s\n", found.size(),
               found.empty() ? "-" : narrow(found[0].bytes, ENUM_INFO_HOST_NAME, ENUM_INFO_HOST_NAME_CHARS).c_str());
+  bool opened = !found.empty();
   for (const _tagREZ_ADAPTER_ENUM_INFO& record : found) {
-    showOne(narrow(record.bytes, ENUM_INFO_ADAPTER_NAME, ENUM_INFO_ADAPTER_NAME_CHARS));
+    opened = showOne(narrow(record.bytes, ENUM_INFO_ADAPTER_NAME, ENUM_INFO_ADAPTER_NAME_CHARS)) && opened;
   }
+  return opened;
 }

@@ -1,8 +1,10 @@
 #include "demo/LiveConfiguration.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
 #include "RaidLib/Util/StorLib.h"
 #include "RaidModel/Implementation/Qel/System/QelLib.h"
@@ -45,10 +47,19 @@ std::string logicalDriveTable(Adapter& adapter) {
               "members");
   for (unsigned long i = 0; i < drives.size(); ++i) {
     auto& drive = *static_cast<LogicalDrive*>(drives.elementAt(static_cast<int>(i)));
+    // A dedicated spare is listed apart from the members whose data it
+    // stands ready to take.
+    const std::vector<HardDrive*> spares = drive.getAssignedSpareVector();
+    const auto isSpare = [&spares](const HardDrive* hd) {
+      return std::find(spares.begin(), spares.end(), hd) != spares.end();
+    };
     std::string members;
     for (Chunk* chunk : drive.enumerateChunks()) {
-      if (chunk->getProviderHardDrive() != nullptr) members += " " + where(*chunk->getProviderHardDrive());
+      const HardDrive* member = chunk->getProviderHardDrive();
+      if (member != nullptr && !isSpare(member)) members += " " + where(*member);
     }
+    if (!spares.empty()) members += ";  spare";
+    for (const HardDrive* spare : spares) members += " " + where(*spare);
     const char* name = drive.getName() != nullptr && drive.getName()[0] != '\0' ? drive.getName() : "-";
     const std::string level = levelText(drive.getRaidLevel());
     appendf(table, "    %-3lu %-16s %-19s %9s  %-28s%s\n", drive.getAddr2().getLogicalDriveID(), name, level.c_str(), sizeText(drive.getDataSpace()).c_str(),
@@ -86,12 +97,12 @@ std::string writeLiveConfiguration(StorLib& lib, const std::string& path) {
   return problem;
 }
 
-void showLiveConfiguration(const std::string& xmlPath) {
+bool showLiveConfiguration(const std::string& xmlPath) {
   QelLib lib;
   const std::string problem = writeLiveConfiguration(lib, xmlPath);
   if (!problem.empty()) {
     std::printf("  %s\n", problem.c_str());
-    return;
+    return false;
   }
   // A controller laid out like the one before it is named, not listed again.
   std::string previous;
@@ -107,6 +118,7 @@ void showLiveConfiguration(const std::string& xmlPath) {
     previous = tables;
   }
   std::printf("  full configuration XML: %s\n", xmlPath.c_str());
+  return true;
 }
 
 }  // namespace demo

@@ -16,7 +16,8 @@ namespace demo {
 // `path`. Empty on success, else what went wrong.
 std::string writeLiveConfiguration(qel::StorLib& lib, const std::string& path);
 
-// The tables of the tree `lib` read last, then the file written.
-void showLiveConfiguration(const std::string& xmlPath);
+// The tables of the tree `lib` read last, then the file written; false when
+// the configuration could not be read or written.
+bool showLiveConfiguration(const std::string& xmlPath);
 
 }  // namespace demo

@@ -5,13 +5,13 @@
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
 #include "sim/ControllerSimulator.h"
-#include "tests/support/ScaledClockOf.h"
+#include "sim/clock/ScaledClockOf.h"
 
 namespace demo {
 
 struct MonitorDemoMachine::Parts {
   // The library's waits (event polls, retries) pass ten times faster.
-  testsupport::ScaledClockOf<qel::ClockSource> clock{10};
+  simclock::ScaledClockOf<qel::ClockSource> clock{10};
   qel::rezsim::ControllerSimulator simulator{qel::rezsim::SimScenario::arrayDrives()};
 };
 

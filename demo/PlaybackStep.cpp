@@ -88,7 +88,10 @@ std::string playBackSaved(const std::string& savedPath, const std::string& logPa
   if (ret.getReturn() != 0) {
     return "playback stopped (result " + std::to_string(ret.getReturn()) + "): " + lastLine(logPath);
   }
-  return "played back onto kes0 and kes1; recreated: " + logicalDrivesNow();
+  // Playback asks for each logical drive's saved size plus its margin of
+  // 10 MiB (20,480 sectors), so the drives it makes are that much larger.
+  return "played back onto kes0 and kes1, each logical drive 10 MiB larger than saved (playback's margin); "
+         "recreated: " + logicalDrivesNow();
 }
 
 bool showLabSaved(const std::string& savedPath) {
@@ -102,11 +105,14 @@ bool showLabSaved(const std::string& savedPath) {
   return true;
 }
 
-void showPlaybackOntoFreshLab(const std::string& savedPath, const std::string& logPath) {
+bool showPlaybackOntoFreshLab(const std::string& savedPath, const std::string& logPath) {
+  bool played = false;
   onMachine("fresh_lab", rezsim::SimScenario::arrayDrives(), [&] {
-    std::printf("  fresh lab machine, drives empty: %s; log: %s\n", playBackSaved(savedPath, logPath).c_str(),
-                logPath.c_str());
+    const std::string verdict = playBackSaved(savedPath, logPath);
+    played = verdict.rfind("played back", 0) == 0;
+    std::printf("  fresh lab machine, drives empty: %s; log: %s\n", verdict.c_str(), logPath.c_str());
   });
+  return played;
 }
 
 }  // namespace demo

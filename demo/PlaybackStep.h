@@ -19,8 +19,9 @@ std::string playBackSaved(const std::string& savedPath, const std::string& logPa
 
 // The demo's step in two halves: on the lab machine now installed, the
 // mirror made and the configuration saved (false when that failed, which is
-// said); then a fresh lab machine installed for the playback and its verdict.
+// said); then a fresh lab machine installed for the playback and its verdict
+// (false when the playback stopped).
 bool showLabSaved(const std::string& savedPath);
-void showPlaybackOntoFreshLab(const std::string& savedPath, const std::string& logPath);
+bool showPlaybackOntoFreshLab(const std::string& savedPath, const std::string& logPath);
 
 }  // namespace demo

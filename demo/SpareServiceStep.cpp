@@ -21,7 +21,7 @@ constexpr const char* kSpareDrive = "0_1_2";
 
 // The spare type the drive view holds for the drive: 0 none, 1 global, 2
 // dedicated.
-unsigned long spareType(SimBroker& broker, const testsupport::ProviderMIs& mis) {
+unsigned long spareType(SimBroker& broker, const cmpisim::ProviderMIs& mis) {
   SimResult* result = broker.newResult();
   mis.instance->ft->enumerateInstances(mis.instance, broker.newContext("root"), &result->face,
                                        broker.newPath(kNs, "QEL_DiskDriveView"), nullptr);
@@ -34,7 +34,7 @@ unsigned long spareType(SimBroker& broker, const testsupport::ProviderMIs& mis) 
 }
 
 // The service method's result, ~0 when it answered none.
-unsigned long call(SimBroker& broker, const testsupport::ProviderMIs& mis, const char* method, CMPIArgs* in) {
+unsigned long call(SimBroker& broker, const cmpisim::ProviderMIs& mis, const char* method, CMPIArgs* in) {
   CMPIObjectPath* service =
       broker.newPath(kNs, "QEL_SpareConfigurationService",
                      {{"CreationClassName", broker.text("QEL_SpareConfigurationService")},
@@ -54,7 +54,7 @@ unsigned long call(SimBroker& broker, const testsupport::ProviderMIs& mis, const
 
 // Until the drive view shows the spare type: the refresh the call queued
 // runs on the provider's processor thread, in real time.
-bool settles(SimBroker& broker, const testsupport::ProviderMIs& mis, unsigned long wanted) {
+bool settles(SimBroker& broker, const cmpisim::ProviderMIs& mis, unsigned long wanted) {
   for (int i = 0; i < 600; ++i) {
     if (spareType(broker, mis) == wanted) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -64,7 +64,7 @@ bool settles(SimBroker& broker, const testsupport::ProviderMIs& mis, unsigned lo
 
 }  // namespace
 
-bool showSpareService(SimBroker& broker, const testsupport::ProviderMIs& mis) {
+bool showSpareService(SimBroker& broker, const cmpisim::ProviderMIs& mis) {
   constexpr unsigned long kNone = 0, kGlobal = 1, kDedicated = 2;
   auto extents = [&] {
     return SimBroker::array(

@@ -3,13 +3,13 @@
 // 5's dedicated spare becomes a global spare, the drive view shows it after
 // the cache refresh that the call queues, and it goes back.
 #include "sim/cmpi/SimBroker.h"
-#include "tests/support/ProviderMIs.h"
+#include "sim/cmpi/SimProviderMIs.h"
 
 namespace demo {
 
 // The provider's clock stays as the demo holds it: each change reaches the
 // drive view through the refresh its own call queued. False when a call
 // failed or the drive view never showed the change.
-bool showSpareService(cmpisim::SimBroker& broker, const testsupport::ProviderMIs& mis);
+bool showSpareService(cmpisim::SimBroker& broker, const cmpisim::ProviderMIs& mis);
 
 }  // namespace demo

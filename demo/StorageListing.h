@@ -40,7 +40,9 @@ inline bool showStorage(cmpisim::SimBroker& broker, CMPIInstanceMI* mi, const ch
       {"QEL_PrimordialStoragePool",
        [](const std::string& i) {
          return textOf(i, "Name") + ", " + std::to_string(numberAfter(i, "TotalManagedSpace:uint64=") >> 20) +
-                " MiB managed, " + std::to_string(numberAfter(i, "RemainingManagedSpace:uint64=") >> 20) + " MiB free";
+                " MiB managed, RemainingManagedSpace " +
+                std::to_string(numberAfter(i, "RemainingManagedSpace:uint64=") >> 20) +
+                " MiB (the drives' consumable blocks, not their free space)";
        },
        false, 4},
       {"QEL_ConcreteStoragePool",

@@ -15,6 +15,7 @@
 // provider's clock is held and run a second at a time.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -38,7 +39,7 @@
 #include "sim/enclosures_sas/SimSesParts.h"
 #include "sim/scenarios/SimControllerReports.h"
 #include "sim/scenarios/SimRichScenario.h"
-#include "tests/support/ProviderMIs.h"
+#include "sim/cmpi/SimProviderMIs.h"
 
 namespace {
 
@@ -70,13 +71,29 @@ struct Provider {
   SimProviderHost& host;
 };
 
+// An indication's device identifier ("controller_array_logical drive_
+// channel_device", 2147483647 for a part that does not apply) in words:
+// "controller 0, logical drive 1", "controller 0, channel 1, device 2".
+std::string deviceNamed(const std::string& identifier) {
+  static const char* const kParts[] = {"controller", "array", "logical drive", "channel", "device"};
+  std::string text;
+  size_t part = 0, start = 0;
+  for (; part < 5 && start <= identifier.size(); ++part) {
+    const size_t end = std::min(identifier.find('_', start), identifier.size());
+    const std::string value = identifier.substr(start, end - start);
+    if (value != "2147483647" && !value.empty()) text += std::string(text.empty() ? "" : ", ") + kParts[part] + " " + value;
+    start = end + 1;
+  }
+  return text.empty() ? "the controllers" : text;
+}
+
 // The indications received since the last look, one line each.
 std::vector<SimBroker::Indication> showIndications(SimBroker& broker) {
   std::vector<SimBroker::Indication> taken = broker.takeIndications();
   for (const SimBroker::Indication& indication : taken) {
     std::printf("  indication %lu (%s) on %s: %s\n", numberAfter(indication.instance, "eventCode:uint32="),
                 eventTypeName(numberAfter(indication.instance, "eventType:uint32=")),
-                textOf(indication.instance, "devIdentifier").c_str(),
+                deviceNamed(textOf(indication.instance, "devIdentifier")).c_str(),
                 textOf(indication.instance, "eventDesc").c_str());
   }
   return taken;
@@ -148,7 +165,7 @@ int main(int argc, char** argv) {
   Provider provider{host};
   provider.call<void (*)(const char*)>("cmpiTestSetRoot")(root.c_str());
   provider.call<void (*)()>("kalvorinTestUseManualClock")();
-  testsupport::ProviderMIs mis;
+  cmpisim::ProviderMIs mis;
   mis.createAll(host);
   bool steps = true;
   {

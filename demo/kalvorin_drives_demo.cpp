@@ -24,7 +24,7 @@
 #include "sim/cmpi/SimCmpiObjects.h"
 #include "sim/cmpi/SimProviderHost.h"
 #include "sim/scenarios/SimDriveWalkScenario.h"
-#include "tests/support/ProviderMIs.h"
+#include "sim/cmpi/SimProviderMIs.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ struct Client {
     return std::string();
   }
   SimBroker& broker;
-  testsupport::ProviderMIs& mis;
+  cmpisim::ProviderMIs& mis;
   std::ofstream& all;
 };
 
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   }
   reinterpret_cast<void (*)(const char*)>(host.symbol("cmpiTestSetRoot"))(root.c_str());
   reinterpret_cast<void (*)()>(host.symbol("kalvorinTestUseManualClock"))();
-  testsupport::ProviderMIs mis;
+  cmpisim::ProviderMIs mis;
   mis.createAll(host);
   std::ofstream all(folder + "/kalvorin-drives.txt");
   Client client{broker, mis, all};

@@ -24,7 +24,7 @@
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
 #include "demo/MonitorDemoMachine.h"
-#include "tests/support/ScaledClockOf.h"
+#include "sim/clock/ScaledClockOf.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
   std::ofstream(root + "/usr/Brevlan/NRMConfig.conf") << "nrm.debugMask = 1\n";
   qel::cim::setSystemRoot(root);
   // Every second of the monitor's clock passes in 20 ms.
-  static testsupport::ScaledClockOf<qel::cim::ClockSource> quick(50);
+  static simclock::ScaledClockOf<qel::cim::ClockSource> quick(50);
   qel::cim::setSystemClock(&quick);
 
   int status = 0;

@@ -43,19 +43,24 @@ int main(int argc, char** argv) {
   std::printf("Files of this run: %s\n", files.c_str());
 
   const std::string saved = files + "/lab-config.xml";
-  bool wasSaved = false;
+  // Each step runs; the program ends with 1 when any of them failed.
+  bool found = false, road = false, wasSaved = false, played = false, live = false;
   demo::onMachine("lab", rezsim::SimScenario::arrayDrives(), [&] {
     demo::heading(1, "Controllers found on the lab machine");
-    showControllersFound();
+    found = showControllersFound();
     demo::heading(2, "A RAID 5 on kes0: created, built, renamed, migrated, deleted");
-    showArrayRoad();
+    road = showArrayRoad();
     demo::heading(3, "The lab machine's configuration played back onto a fresh lab machine");
     wasSaved = demo::showLabSaved(saved);
   });
-  if (wasSaved) demo::showPlaybackOntoFreshLab(saved, files + "/playback.log");
+  if (wasSaved) played = demo::showPlaybackOntoFreshLab(saved, files + "/playback.log");
   demo::onMachine("server", rezsim::simTwoRichControllers(), [&] {
     demo::heading(4, "The server's live configuration");
-    demo::showLiveConfiguration(files + "/server-config.xml");
+    live = demo::showLiveConfiguration(files + "/server-config.xml");
   });
-  return 0;
+  const bool steps[] = {found, road, played, live};
+  for (size_t i = 0; i < 4; ++i) {
+    if (!steps[i]) std::printf("storage_demo: step %zu failed\n", i + 1);
+  }
+  return found && road && played && live ? 0 : 1;
 }

@@ -30,7 +30,16 @@ quietly cmake --build "$build" -j "$jobs" --target storage_demo brannet ostrimar
 java_reader=1
 cmake --build "$build" -j "$jobs" --target zelt_java_reader >>"$log" 2>&1 || java_reader=0
 
-"$build/demo/storage_demo" "$files"
+# Every step runs; one that fails is named at the end, and the script then
+# exits nonzero.
+failed=()
+step() {
+  local name=$1
+  shift
+  "$@" || failed+=("$name (exit status $?)")
+}
+
+step "storage_demo (steps 1-4)" "$build/demo/storage_demo" "$files"
 
 # A directory standing for a host with the simulated tiering driver, its
 # device node, log folder and policy-engine service script, seeded with `seed`.
@@ -49,10 +58,13 @@ echo
 echo "== 5. The tiering configuration read by a Java application"
 if [ "$java_reader" = 1 ]; then
   driver=$(mktemp -d)
-  java -Djava.library.path="$build/RaidLib:$build/javaclient" -cp "$build/javaclient/classes" \
-    com.wox.sysmgt.raidmgr.dataproc.ZeltConfigReader "$driver" scripts/brannet-demo.seed >"$files/tiering-java.xml" 2>&1 || true
+  step "the Java reader (step 5)" java -Djava.library.path="$build/RaidLib:$build/javaclient" \
+    -cp "$build/javaclient/classes" com.wox.sysmgt.raidmgr.dataproc.ZeltConfigReader "$driver" \
+    scripts/brannet-demo.seed >"$files/tiering-java.xml" 2>&1
   rm -rf "$driver"
-  echo "  $(grep -c '<' "$files/tiering-java.xml") XML elements, structure only (element names without names or sizes, every index 0): $files/tiering-java.xml"
+  # Elements are counted by their start tags (not end tags, declarations or lines).
+  elements=$(grep -o '<[A-Za-z_]' "$files/tiering-java.xml" | wc -l)
+  echo "  $elements XML elements, structure only (element names without names or sizes, every index 0): $files/tiering-java.xml"
 else
   echo "  skipped: no JDK here, so the Java reader was not built (see $log)"
 fi
@@ -84,19 +96,25 @@ root=$(tiering_host scripts/brannet-demo.seed)
 printf '20A=Pool {0} level changed to {1}\n' >"$root/usr/Brevlan/TVXEvents.properties"
 printf 'root:x:0:0:root:/root:/bin/sh\n' >"$root/etc/passwd"
 touch "$root/var/log/TVX.txt"
-"$build/demo/ostrimar_demo" "$build/CIM_Providers/tvx/libOstrimar.so" "$root" "$files/ostrimar-objects.txt" || true
+step "ostrimar_demo (step 7)" "$build/demo/ostrimar_demo" "$build/CIM_Providers/tvx/libOstrimar.so" "$root" "$files/ostrimar-objects.txt"
 cp "$root/var/log/TVX.txt" "$files/ostrimar.log" 2>/dev/null || true
 rm -rf "$root"
 echo "  the provider's log: $files/ostrimar.log; every object in full: $files/ostrimar-objects.txt"
 
 echo
 echo "== 8. The RAID monitor watching the lab machine while a drive fails"
-"$build/demo/monitor_demo" "$files" || true
+step "monitor_demo (step 8)" "$build/demo/monitor_demo" "$files"
 
 echo
 echo "== 9. The RAID provider answering a CIM client: storage, ports, a verify and its job, a failed drive, hardware"
-"$build/demo/kalvorin_demo" "$build/demo/libkalvorin_test_provider.so" "$files" || true
+step "kalvorin_demo (step 9)" "$build/demo/kalvorin_demo" "$build/demo/libkalvorin_test_provider.so" "$files"
 
 echo
 echo "== 10. The RAID provider's drives and software identities, as a CIM client lists them"
-"$build/demo/kalvorin_drives_demo" "$build/demo/libkalvorin_test_provider.so" "$files" || true
+step "kalvorin_drives_demo (step 10)" "$build/demo/kalvorin_drives_demo" "$build/demo/libkalvorin_test_provider.so" "$files"
+
+if [ ${#failed[@]} != 0 ]; then
+  echo
+  echo "demo: failed: ${failed[*]}"
+  exit 1
+fi

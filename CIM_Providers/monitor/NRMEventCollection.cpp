@@ -9,7 +9,8 @@ CIM_NAMESPACE_BEGIN
 namespace {
 
 // How often a waiting producer looks at the clock again: the clock may be a
-// test clock that advances without waking anyone.
+// test clock that advances without waking anyone, or one that holds time
+// until a waiting producer reads it (SystemClock.h).
 constexpr auto kWaitSlice = std::chrono::milliseconds(5);
 
 }  // namespace
@@ -29,8 +30,14 @@ NRMEventCollection::~NRMEventCollection() {
   }
 }
 
+// Read by the producer's retry: the consumer it waits for may sleep on the
+// clock. The consumer's time is taken first: one that the consumer notes
+// after the clock was read would otherwise lie ahead of it, and the
+// difference would wrap round to a silence of ages.
 bool NRMEventCollection::isConsumerListening() const {
-  return clockMonotonicMs() - consumerSeenMs.load() < kConsumerSilenceMs;
+  const uint64_t seen = consumerSeenMs.load();
+  const uint64_t now = clockMonotonicMsWhileWaiting();
+  return now < seen || now - seen < kConsumerSilenceMs;
 }
 
 void NRMEventCollection::noteConsumer() { consumerSeenMs.store(clockMonotonicMs()); }

@@ -90,7 +90,8 @@ void Addr2::clear() {
 unsigned char Addr2::getType() const {
   if (storlibType == STORLIB_UNKNOWN) return ADDR_TYPE_INVALID;
   unsigned char type = Addr::getType();
-  return type == ADDR_TYPE_INVALID ? ADDR_TYPE_STORLIB : type;
+  if (type == ADDR_TYPE_INVALID) return ADDR_TYPE_STORLIB;
+  return type;
 }
 
 void Addr2::debug(FILE* stream) const {

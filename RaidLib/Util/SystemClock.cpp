@@ -62,6 +62,7 @@ void setSystemClock(ClockSource* clock) { installed.store(clock); }
 timeval clockWallTime() { return systemClock().wallTime(); }
 time_t clockNow() { return systemClock().wallTime().tv_sec; }
 uint64_t clockMonotonicMs() { return systemClock().monotonicMs(); }
+uint64_t clockMonotonicMsWhileWaiting() { return systemClock().monotonicMsWhileWaiting(); }
 void clockSleepMs(uint64_t ms) { systemClock().sleepMs(ms); }
 
 ManualClock::ManualClock(time_t startSeconds)

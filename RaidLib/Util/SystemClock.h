@@ -23,6 +23,11 @@ class ClockSource {
   virtual uint64_t monotonicMs() = 0;
   // Waits the given milliseconds.
   virtual void sleepMs(uint64_t ms) = 0;
+  // monotonicMs() read by a thread whose retry waits for another thread of
+  // the process (a full queue's producer for its consumer). A clock that
+  // holds time counts such a read as no progress and lets the thread waited
+  // for run, since that thread may be asleep on it.
+  virtual uint64_t monotonicMsWhileWaiting() { return monotonicMs(); }
 };
 
 // The clock in use; the real one unless a test installed another.
@@ -34,6 +39,7 @@ void setSystemClock(ClockSource* clock);
 timeval clockWallTime();
 time_t clockNow();
 uint64_t clockMonotonicMs();
+uint64_t clockMonotonicMsWhileWaiting();
 void clockSleepMs(uint64_t ms);
 
 // A clock that stands still until advanced; sleeping advances it. For tests.

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -31,7 +32,7 @@ const AifHandlers* AIF_SetHandlers(const AifHandlers* handlers) { return gAifHan
 uint32_t AIF_JobProgressReportCount(uint32_t size) {
   if (size < 88) return 0;
   uint32_t count = (size - 40) / AIF_REPORT_SIZE;
-  return count > AIF_MAX_REPORTS ? AIF_MAX_REPORTS : count;
+  return std::min<uint32_t>(count, AIF_MAX_REPORTS);
 }
 
 unsigned int AIF_StartThreadProcessing(REZAPI_CONTEXT* ctx) {

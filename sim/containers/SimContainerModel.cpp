@@ -724,6 +724,9 @@ void SimContainerModel::installInfoCommands(SimContainerEngine& e) {
     c->name.assign(reinterpret_cast<const char*>(request.payload.data()), 16);
     c->name.resize(strnlen(c->name.c_str(), 16));
     reply.r[0] = 218;
+    // A new label is a change of the container's configuration, which the
+    // controller announces to every event receiver.
+    simAnnounceContainer(controller_, SIM_EVENT_CONTAINER_CHANGED, c->number);
   });
   e.addHandler(kContainerConfig, 107, [this](const SimCtRequest& request, SimCtReply& reply) {
     SimContainer* c = present(request.p[0]);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "rezapi/vocabulary/ByteRecord.h"
+#include "sim/containers/SimContainerBuilds.h"
 #include "sim/containers/SimFreeSpace.h"
 #include "sim/machine/SimController.h"
 #include "sim/machine/SimFirmwareCodes.h"
@@ -235,6 +236,9 @@ class Morpher {
     c->blocks = size;
     if (m.chunkBlocks != 0) c->stripeBlocks = m.chunkBlocks;
     c_.containers().changed();
+    // The container's new shape is announced as a controller announces
+    // any change of a container's configuration.
+    simAnnounceContainer(c_, SIM_EVENT_CONTAINER_CHANGED, m.number);
   }
 
   void place(const SimPartition& p) {

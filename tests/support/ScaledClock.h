@@ -1,11 +1,11 @@
 #pragma once
-// The scaled clock (ScaledClockOf.h) of the storage library's clock seam.
+// The scaled clock (sim/clock/ScaledClockOf.h) of the storage library's clock seam.
 
 #include "RaidLib/Util/SystemClock.h"
-#include "tests/support/ScaledClockOf.h"
+#include "sim/clock/ScaledClockOf.h"
 
 namespace testsupport {
 
-using ScaledClock = ScaledClockOf<STORLIB_NS::ClockSource>;
+using ScaledClock = simclock::ScaledClockOf<STORLIB_NS::ClockSource>;
 
 }  // namespace testsupport

@@ -39,6 +39,23 @@ STORLIB_NS::QelAdapter* asQelAdapter(STORLIB_NS::Adapter* controller) {
   return static_cast<STORLIB_NS::QelAdapter*>(controller);
 }
 
+MemberLimits memberLimits(STORLIB_NS::Adapter* controller) {
+  MemberLimits limits;
+  STORLIB_NS::QelAdapter* qel = asQelAdapter(controller);
+  if (qel == nullptr) return limits;
+  limits.logicalDrive = qel->maxLogicalDriveMembers;
+  limits.configuredDrives = qel->maxConfiguredDrives;
+  limits.dedicatedSparesPerLogicalDrive = qel->maxDedicatedSparesPerLogicalDrive;
+  limits.raid0 = qel->maxRaid0Members;
+  limits.raid1E = qel->maxRaid1EMembers;
+  limits.raid5 = qel->maxRaid5Members;
+  limits.raid5EE = qel->maxRaid5EEMembers;
+  limits.raid6 = qel->maxRaid6Members;
+  limits.raidVolume = qel->maxRaidVolumeMembers;
+  limits.spannedVolume = qel->maxSpannedVolumeMembers;
+  return limits;
+}
+
 uint32_t powerManagementFlags(STORLIB_NS::Adapter* controller) {
   STORLIB_NS::QelAdapter* qel = asQelAdapter(controller);
   return qel != nullptr ? qel->getRezGeneralInfo().u32(kPowerManagementFlags) : 0;

@@ -29,6 +29,14 @@ std::string worldWideNameText(STORLIB_NS::Adapter* controller);
 // Whether the controller reported its SAS connector map.
 bool hasConnectorMap(STORLIB_NS::Adapter* controller);
 uint32_t transitMode(STORLIB_NS::Adapter* controller);
+
+// The family's member limits, read by the controller's view and by logical
+// drive creation; a controller of another family has none (0).
+struct MemberLimits {
+  uint32_t logicalDrive = 0, configuredDrives = 0, dedicatedSparesPerLogicalDrive = 0, raid0 = 0, raid1E = 0,
+           raid5 = 0, raid5EE = 0, raid6 = 0, raidVolume = 0, spannedVolume = 0;
+};
+MemberLimits memberLimits(STORLIB_NS::Adapter* controller);
 std::string fruPartNumber(STORLIB_NS::Adapter* controller);
 
 // The RAID-6 options record: the major cycle and the drive-count texts

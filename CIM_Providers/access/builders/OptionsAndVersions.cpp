@@ -32,29 +32,6 @@ void addLimits(Adapter* controller, rezCIMInstanceWrapper& instance, std::initia
   }
 }
 
-// The family's member limits; a controller of another family has none (0).
-struct MemberLimits {
-  uint32_t logicalDrive = 0, configuredDrives = 0, dedicatedSparesPerLogicalDrive = 0, raid0 = 0, raid1E = 0,
-           raid5 = 0, raid5EE = 0, raid6 = 0, raidVolume = 0, spannedVolume = 0;
-};
-
-MemberLimits memberLimits(Adapter* controller) {
-  MemberLimits limits;
-  QelAdapter* qel = asQelAdapter(controller);
-  if (qel == nullptr) return limits;
-  limits.logicalDrive = qel->maxLogicalDriveMembers;
-  limits.configuredDrives = qel->maxConfiguredDrives;
-  limits.dedicatedSparesPerLogicalDrive = qel->maxDedicatedSparesPerLogicalDrive;
-  limits.raid0 = qel->maxRaid0Members;
-  limits.raid1E = qel->maxRaid1EMembers;
-  limits.raid5 = qel->maxRaid5Members;
-  limits.raid5EE = qel->maxRaid5EEMembers;
-  limits.raid6 = qel->maxRaid6Members;
-  limits.raidVolume = qel->maxRaidVolumeMembers;
-  limits.spannedVolume = qel->maxSpannedVolumeMembers;
-  return limits;
-}
-
 void addRaid6Tables(Adapter* controller, rezCIMInstanceWrapper& instance, const Raid6Tables& tables) {
   const bool raid6 = controller->getFeature(featRaid6) != 0;
   const bool raid6Rs = controller->getFeature(featRaid6RS) != 0;

@@ -3,7 +3,6 @@
 #include "CIM_Providers/framework/CommonFunctions.h"
 #include "RaidLib/Util/Addr.h"
 #include "RaidLib/Util/StorLibPlugin.h"
-#include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
 #include "RaidModel/Interface/Adapter/Adapter.h"
 #include "RaidModel/Interface/Channels/Channel.h"
 #include "RaidModel/Interface/Devices/HardDrive.h"
@@ -61,21 +60,6 @@ int levelFeatureValue(Adapter* adapter, EnumRaidLevel level) {
 
 bool hasFeature(Adapter* adapter, int feature) {
   return adapter != nullptr && adapter->getFeature(static_cast<FeatureEnum>(feature)) > 0;
-}
-
-MemberLimits memberLimitsOf(Adapter* adapter) {
-  MemberLimits limits;
-  auto* family = dynamic_cast<QelAdapter*>(adapter);
-  if (family == nullptr) return limits;
-  limits.logicalDrive = family->maxLogicalDriveMembers;
-  limits.raid0 = family->maxRaid0Members;
-  limits.raid1E = family->maxRaid1EMembers;
-  limits.raid5 = family->maxRaid5Members;
-  limits.raid5EE = family->maxRaid5EEMembers;
-  limits.raid6 = family->maxRaid6Members;
-  limits.raidVolume = family->maxRaidVolumeMembers;
-  limits.spannedVolume = family->maxSpannedVolumeMembers;
-  return limits;
 }
 
 uint64_t roundDown(uint64_t value, uint64_t multiple) { return value - value % multiple; }

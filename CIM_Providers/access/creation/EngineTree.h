@@ -46,13 +46,6 @@ int levelFeatureValue(STORLIB_NS::Adapter* adapter, STORLIB_NS::EnumRaidLevel le
 // Whether a feature answer is "yes" (the controller family answers 1, 0 or -1).
 bool hasFeature(STORLIB_NS::Adapter* adapter, int feature);
 
-// Member limits of the controller family (0 for a controller that reports
-// none).
-struct MemberLimits {
-  uint32_t logicalDrive = 0, raid0 = 0, raid1E = 0, raid5 = 0, raid5EE = 0, raid6 = 0, raidVolume = 0,
-           spannedVolume = 0;
-};
-MemberLimits memberLimitsOf(STORLIB_NS::Adapter* adapter);
 
 uint64_t roundDown(uint64_t value, uint64_t multiple);
 uint64_t roundUp(uint64_t value, uint64_t multiple);

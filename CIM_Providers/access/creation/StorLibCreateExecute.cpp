@@ -3,6 +3,7 @@
 // JBODs, the block size of a drive and the wait for a new drive's tasks.
 #include <algorithm>
 
+#include "CIM_Providers/access/builders/ControllerFamilyFacts.h"
 #include "CIM_Providers/access/creation/EngineTree.h"
 #include "CIM_Providers/access/creation/StorLibCreate.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
@@ -44,7 +45,7 @@ int StorLibCreate::executeCreate(StorLibPlugin* lib) {
 }
 
 uint32_t StorLibCreate::getMaxDrivesPerRaidLevel(Adapter* adapter, EnumRaidLevel level) const {
-  const engine::MemberLimits limits = engine::memberLimitsOf(adapter);
+  const MemberLimits limits = memberLimits(adapter);
   switch (level) {
     case RAID0:
       return limits.raid0;

@@ -33,8 +33,6 @@ unsigned chunkChildrenOf(const HardDrive& drive) {
   return count;
 }
 
-bool isRaid6Family(EnumRaidLevel level) { return level == RAID6 || level == RAID6RS; }
-
 // The RAID-6 table of a level: RAID6RS for the RS levels, RAID6 otherwise.
 EnumRaidLevel raid6TableOf(EnumRaidLevel level) {
   return level == RAID6RS || level == RAID60RS ? RAID6RS : RAID6;

@@ -57,7 +57,8 @@ unsigned int mapReplyStatus(uint32_t status, unsigned int subCommand, uint32_t f
       return REZ_STS_INVALID_HANDLE;
     case ST_IO:
       if (subCommand != SCSI_FLASH_NEW_CODE) return REZ_STS_CONTROLLER_BAD_STATUS;
-      return firstWord == 9 ? REZ_STS_IMAGE_NOT_SUPPORTED : REZ_STS_SUCCESS;
+      if (firstWord == 9) return REZ_STS_IMAGE_NOT_SUPPORTED;
+      return REZ_STS_SUCCESS;
     default:
       return REZ_STS_CONTROLLER_BAD_STATUS;
   }

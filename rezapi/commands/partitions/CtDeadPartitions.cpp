@@ -66,7 +66,8 @@ unsigned int CT_SetDeadPartitions(REZAPI_CONTEXT* ctx, uint32_t device) {
   }
   hold.release();
   faos_Sleep(kDeadSettleMs);
-  return lockedMet ? REZ_STS_PARTITION_LOCKED : REZ_STS_SUCCESS;
+  if (lockedMet) return REZ_STS_PARTITION_LOCKED;
+  return REZ_STS_SUCCESS;
 }
 
 unsigned int CT_ClearDeadPartition(REZAPI_CONTEXT* ctx, uint32_t device, uint64_t start, uint64_t count) {
@@ -108,7 +109,8 @@ unsigned int CT_RemoveDeadPartitions(REZAPI_CONTEXT* ctx, uint32_t device, const
   }
   hold.release();
   CT_ReConfig(ctx, 0);
-  return lockedMet ? REZ_STS_DEAD_LOCKED : REZ_STS_SUCCESS;
+  if (lockedMet) return REZ_STS_DEAD_LOCKED;
+  return REZ_STS_SUCCESS;
 }
 
 STOR_NAMESPACE_END

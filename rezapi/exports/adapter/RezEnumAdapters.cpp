@@ -30,7 +30,8 @@ unsigned int LocalEnumAdapters(int, void* context, REZ_ENUM_CALLBACK callback) {
     number = found + 1;
   }
   if (callback != nullptr) callback(REZ_STS_ALL_ADAPTERS_ITERATED, nullptr, context);
-  return reported ? REZ_STS_SUCCESS : REZ_STS_NO_SUCH_ADAPTER;
+  if (reported) return REZ_STS_SUCCESS;
+  return REZ_STS_NO_SUCH_ADAPTER;
 }
 
 STOR_NAMESPACE_END

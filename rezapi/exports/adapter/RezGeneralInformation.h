@@ -5,6 +5,9 @@
 // options, the paused state and the OEM id.
 
 #include <stdint.h>
+#include <stdio.h>
+
+#include <string>
 
 #include "RaidLib/Util/StorFlavour.h"
 #include "rezapi/vocabulary/RezExport.h"
@@ -147,6 +150,27 @@ enum : uint16_t {
 
 enum : uint32_t { CT_CONTAINER_OPTIONS_500 = 217, CT_GET_RAID6_OPTIONS = 219 };
 enum : uint32_t { CONTAINER_OPTIONS_500_SIZE = 216, RAID6_OPTIONS_SIZE = 340 };
+
+// The controller's serial number as text, as every view of it shows it: with
+// the manufacturing serial number, its twelve characters in the order of the
+// reply's bytes (the two serial words, then the third word), to the first
+// zero byte of each word; else the first serial word in hexadecimal.
+inline std::string RezSerialNumberText(const REZ_GENERAL_INFO2& gi) {
+  if ((gi.supportedOptions2() & OPTIONS2_MFG_SERIAL) == 0) {
+    char hex[16];
+    snprintf(hex, sizeof hex, "%x", gi.serialNumber(0));
+    return hex;
+  }
+  std::string text;
+  for (const uint32_t word : {gi.serialNumber(0), gi.serialNumber(1), gi.u32(GI_SERIAL_NUMBER3)}) {
+    for (int i = 0; i < 4; ++i) {
+      const char c = static_cast<char>((word >> (8 * i)) & 0xFF);
+      if (c == '\0') break;
+      text.push_back(c);
+    }
+  }
+  return text;
+}
 
 // The default record of an unknown handle, or the context's block after
 // the refresh; both copied into out.

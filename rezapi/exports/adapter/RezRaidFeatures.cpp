@@ -127,7 +127,7 @@ void refreshRaidFeatures(REZAPI_CONTEXT* ctx) {
 void CT_ContainerOptions500(REZAPI_CONTEXT* ctx, void* reply) {
   RezApiEntryExit trace("CT_ContainerOptions500");
   CT_SendReceiveFIB(ctx, CT_CONTAINER_OPTIONS_500, nullptr, nullptr, nullptr, nullptr, 0, reply,
-                    reply != nullptr ? CONTAINER_OPTIONS_500_SIZE : 0, 1);
+                    reply != nullptr ? static_cast<unsigned int>(CONTAINER_OPTIONS_500_SIZE) : 0u, 1);
 }
 
 unsigned int RezApiInternalGetRaid6Options(REZAPI_CONTEXT* ctx, void* record) {

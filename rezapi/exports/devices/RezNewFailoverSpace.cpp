@@ -62,7 +62,7 @@ unsigned int listOnController(REZAPI_CONTEXT* ctx, uint32_t uniqueId, unsigned i
   const unsigned int status = failoverOnController(ctx, uniqueId, action, &k, local.data(), false);
   const unsigned int room = *count;
   *count = k;
-  if (k > room) return devices != nullptr ? REZ_STS_BUFFER_TOO_SMALL : REZ_STS_SUCCESS;
+  if (k > room && devices != nullptr) return REZ_STS_BUFFER_TOO_SMALL;
   if (devices == nullptr) return REZ_STS_SUCCESS;
   std::copy(local.begin(), local.begin() + std::min(k, m), devices);
   return status;

@@ -127,8 +127,8 @@ REZ_EXPORT unsigned int RezTask(void* handle, unsigned int task, int action) {
                           if (function == 15 || function == 16 || function == 21) return REZ_STS_TASK_TYPE_NO_SUSPEND;
                         } else if (isApiJob(function)) {
                           // A job a client runs is ended by finishing it, not by the firmware.
-                          return FtaFinishJob(handle, task, kApiJobAborted) == 1 ? REZ_STS_SUCCESS
-                                                                                 : REZ_STS_GENERAL_FAILURE;
+                          if (FtaFinishJob(handle, task, kApiJobAborted) == 1) return REZ_STS_SUCCESS;
+                          return REZ_STS_GENERAL_FAILURE;
                         }
                         const _FIB reply = AIF_SendJobRequest(ctx, request, task);
                         if (request != AifReqTerminateJob) {

@@ -51,7 +51,8 @@ void CTaskCallbackManager::WaitForTaskFinish(REZAPI_CONTEXT* context, unsigned i
 void AIF_WaitUntilTaskEnded(REZAPI_CONTEXT* ctx, unsigned int task) {
   try {
     ctx->taskCallbackManager.WaitForTaskFinish(ctx, task);
-  } catch (REZ_STATUS status) {
+  } catch (REZ_STATUS thrown) {
+    const unsigned int status = thrown;
     if (status != REZ_STS_TASK_FINISHED && status != REZ_STS_TASK_NOT_FOUND) throw;
   }
 }

@@ -4,12 +4,12 @@
 #include "rezapi/exports/adapter/RezOpenAdapter.h"
 
 extern "C" {
-REZ_EXPORT const REZ_REV_COMPARE RevCompareTable[16] = {
+const REZ_REV_COMPARE RevCompareTable[16] = {
     {1, 4, 2120, 2120}, {2, 4, 2120, 2120}, {2, 5, 257, 257},   {2, 6, 257, 257},
     {2, 7, 257, 257},   {4, 5, 2120, 2120}, {4, 6, 2120, 2120}, {4, 7, 2120, 2120},
     {4, 3, 2120, 2120}, {5, 6, 100, 100},   {5, 7, 257, 257},   {6, 7, 257, 257},
     {6, 8, 100, 100},   {4, 3, 2120, 2120}, {4, 9, 2120, 2120}, {3, 9, 2120, 2120}};
-REZ_EXPORT const unsigned int RevCompareTableLength = 16;
+const unsigned int RevCompareTableLength = 16;
 }
 
 STOR_NAMESPACE_BEGIN

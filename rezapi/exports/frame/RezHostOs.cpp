@@ -78,7 +78,8 @@ REZ_EXPORT unsigned int RezIsUnixOS(unsigned int osType) {
 
 REZ_EXPORT unsigned int RezValidHostOs() {
   unsigned int os = faos_GetOSType();
-  return os == 2 || os == 7 || os == 8 ? REZ_STS_OS_NOT_SUPPORTED : 1;
+  if (os == 2 || os == 7 || os == 8) return REZ_STS_OS_NOT_SUPPORTED;
+  return 1;
 }
 
 REZ_EXPORT unsigned int RezGetOSType() {

@@ -25,7 +25,6 @@ bool isClosing(const FAUX_AIF_CHANNEL* slot) { return __atomic_load_n(&slot->bCl
 void setClosing(FAUX_AIF_CHANNEL* slot, uint32_t value) { __atomic_store_n(&slot->bClosing, value, __ATOMIC_RELEASE); }
 
 uint64_t selfId() { return static_cast<uint64_t>(pthread_self()); }
-int descriptor(REZAPI_CONTEXT* ctx) { return ctx->pCommContext != nullptr ? ctx->pCommContext->fd : -1; }
 
 }  // namespace
 

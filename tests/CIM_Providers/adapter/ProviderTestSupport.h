@@ -9,7 +9,7 @@
 #include "tests/CIM_Providers/adapter/provider/TestProviderScript.h"
 #include "sim/cmpi/SimBroker.h"
 #include "sim/cmpi/SimProviderHost.h"
-#include "tests/support/ProviderMIs.h"
+#include "sim/cmpi/SimProviderMIs.h"
 
 namespace cmpitest {
 
@@ -17,7 +17,7 @@ using namespace cmpisim;
 
 constexpr const char* kNs = "root/kyv/qel/smi_15";
 
-struct LoadedProvider : testsupport::ProviderMIs {
+struct LoadedProvider : cmpisim::ProviderMIs {
   LoadedProvider() : host(broker, CMPI_TEST_PROVIDER, "Kalvorin") {
     script = reinterpret_cast<CmpiTestScriptFn>(host.symbol("cmpiTestScript"))();
     notify = reinterpret_cast<CmpiTestNotifyFn>(host.symbol("cmpiTestNotify"));

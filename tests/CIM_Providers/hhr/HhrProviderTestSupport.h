@@ -14,7 +14,7 @@
 #include "sim/cmpi/SimBroker.h"
 #include "sim/cmpi/SimCmpiObjects.h"
 #include "sim/cmpi/SimProviderHost.h"
-#include "tests/support/ProviderMIs.h"
+#include "sim/cmpi/SimProviderMIs.h"
 #include "tests/support/TempDir.h"
 
 namespace hhrtest {
@@ -33,7 +33,7 @@ struct Answer {
   std::vector<SimNamedData> out;
 };
 
-struct HhrProvider : testsupport::ProviderMIs {
+struct HhrProvider : cmpisim::ProviderMIs {
   explicit HhrProvider(const testsupport::TempDir& root) : host(broker, HHR_TEST_PROVIDER, "Kalvorin") {
     reset = reinterpret_cast<void (*)(const char*)>(host.symbol("hhrTestReset"));
     setRoutine =

@@ -21,7 +21,7 @@
 #include "sim/cmpi/SimProviderHost.h"
 #include "sim/scenarios/SimDemoScenario.h"
 #include "tests/support/ChildOutcome.h"
-#include "tests/support/ProviderMIs.h"
+#include "sim/cmpi/SimProviderMIs.h"
 #include "tests/support/ScaledClock.h"
 #include "tests/support/StallWatch.h"
 #include "tests/support/TempDir.h"
@@ -44,7 +44,7 @@ struct RunningProvider {
   ControllerSimulator simulator{simTwoRichControllers()};
   SimBroker broker;
   SimProviderHost* host = nullptr;
-  testsupport::ProviderMIs mis;
+  cmpisim::ProviderMIs mis;
 
   template <typename Function>
   Function call(const char* name) {
@@ -138,7 +138,7 @@ constexpr const char* kStopLine = "CleanUp routein called due to cimserver shutd
 // exit(): the child ends with kStopReturnedWhileEnding if it does.
 [[noreturn]] void stopAskedAgainWhileTheFirstRuns(const std::string& root, bool tornDownAtTheEnd) {
   startProvider(root);
-  testsupport::ProviderMIs madeAgain;
+  cmpisim::ProviderMIs madeAgain;
   if (tornDownAtTheEnd) madeAgain.createAll(*running->host);
   if (!running->call<bool (*)(int)>("kalvorinTestHoldClock")(2)) std::exit(kClockNotHeld);
   std::thread([] {

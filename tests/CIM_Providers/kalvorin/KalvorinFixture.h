@@ -26,7 +26,7 @@
 #include "sim/cmpi/SimIndicationRequests.h"
 #include "sim/cmpi/SimProviderHost.h"
 #include "tests/support/ProgressWait.h"
-#include "tests/support/ProviderMIs.h"
+#include "sim/cmpi/SimProviderMIs.h"
 #include "tests/support/ScaledClock.h"
 #include "tests/support/TempDir.h"
 
@@ -255,7 +255,7 @@ class KalvorinHost : public ::testing::Test {
   static inline ControllerSimulator* simulator = nullptr;
   static inline SimBroker* broker = nullptr;
   static inline SimProviderHost* host = nullptr;
-  static inline testsupport::ProviderMIs mis;
+  static inline cmpisim::ProviderMIs mis;
 };
 
 // Two rich controllers with every kind of object.

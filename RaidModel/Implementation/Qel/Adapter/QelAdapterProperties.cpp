@@ -65,16 +65,6 @@ bool inNoRaid50Table(const char* vendor, const char* name) {
   return false;
 }
 
-// Appends at most four characters of a serial-number word (a 0 byte ends the
-// piece early).
-void appendSerialPiece(char* out, size_t& len, uint32_t word) {
-  for (int i = 0; i < 4; ++i) {
-    const char c = static_cast<char>((word >> (8 * i)) & 0xFF);
-    if (c == '\0') break;
-    out[len++] = c;
-  }
-}
-
 }  // namespace
 
 void QelAdapter::setRezGeneralInfo(const REZ_GENERAL_INFO2* pInfoIN) {
@@ -160,15 +150,7 @@ void QelAdapter::setRezGeneralInfo(const REZ_GENERAL_INFO2* pInfoIN) {
     setFeature(featLongSerialNumber, 1);
     longSerialNum = gi.u32(2524);
   }
-  if (getFeature(featLongSerialNumber) != 0) {
-    size_t len = 0;
-    appendSerialPiece(serialNumber, len, gi.u32(2288));
-    appendSerialPiece(serialNumber, len, gi.u32(2292));
-    appendSerialPiece(serialNumber, len, gi.u32(2524));
-    serialNumber[len] = '\0';
-  } else {
-    snprintf(serialNumber, sizeof serialNumber, "%x", gi.u32(2288));
-  }
+  snprintf(serialNumber, sizeof serialNumber, "%s", RezSerialNumberText(gi).c_str());
 
   maxNumPhy = gi.u32(2440);
   maxSasPorts = gi.u32(2452);

@@ -40,6 +40,7 @@ extern "C" REZ_EXPORT unsigned int deletePhantomContainerPartitions(void* handle
                         // Each clearing reads the cache afresh (the one before
                         // rebuilt it).
                         for (const Place& place : places) CT_ClearDeadPartition(ctx, place.device, place.start, place.count);
-                        return referred ? REZ_STS_SUCCESS : REZ_STS_NO_CONTAINER;
+                        if (referred) return REZ_STS_SUCCESS;
+                        return REZ_STS_NO_CONTAINER;
                       });
 }

@@ -178,7 +178,8 @@ unsigned int CT_QelIoCreateLogicalDrive(REZAPI_CONTEXT* ctx, const unsigned char
   const unsigned int sent =
       CT_SendReceiveFIB(ctx, CT_CREATE_LOGICAL_DRIVE, &w0, nullptr, nullptr, request, length, nullptr, 0, 0);
   if (sent != REZ_STS_SUCCESS) return REZ_STS_NOT_CREATED;
-  return CT_IsCreatedWord(w0) ? REZ_STS_SUCCESS : REZ_STS_NOT_CREATED;
+  if (CT_IsCreatedWord(w0)) return REZ_STS_SUCCESS;
+  return REZ_STS_NOT_CREATED;
 }
 
 void CT_CheckCreationRoom(REZAPI_CONTEXT* ctx, uint32_t count) {

@@ -22,7 +22,7 @@
 #include "sim/jov/JovSimControl.h"
 #include "tests/RaidModel/Implementation/Harnoke/JovSimFixture.h"
 #include "tests/support/ProgressWait.h"
-#include "tests/support/ProviderMIs.h"
+#include "sim/cmpi/SimProviderMIs.h"
 #include "tests/support/TempDir.h"
 
 namespace ostrimartest {
@@ -94,7 +94,7 @@ template <typename Condition>
 
 // The loaded library (the provider, or a test build of it) with its seams
 // set; the factories and cleanups are the test's.
-class LoadedOstrimar : public testsupport::ProviderMIs {
+class LoadedOstrimar : public cmpisim::ProviderMIs {
  public:
   explicit LoadedOstrimar(const std::string& library = OSTRIMAR_LIBRARY,
                           std::vector<std::string> profiles = {"SNIA+SMI-S+1.5.0", "SNIA+Server+1.5.0", "Other"})

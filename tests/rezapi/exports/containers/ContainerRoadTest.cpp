@@ -121,6 +121,7 @@ TEST_F(ContainerRoadTest, CreateWatchRenameMigrateSnapshotAndDelete) {
 
   char name[CONTAINER_NAME_SIZE] = "renamed";
   ASSERT_EQ(1u, RezContainer(handle_, &array, REZ_CO_SET_LABEL, name));
+  EXPECT_TRUE(eventSeen(REZ_EM_CONTAINER_CHANGE, array.container));  // the controller announces the new label
   EXPECT_STREQ("renamed", reinterpret_cast<const char*>(info(array).data() + CI_NAME));
 
   // RAID 6 over the three drives and a fourth, watched until it ends.
@@ -132,6 +133,7 @@ TEST_F(ContainerRoadTest, CreateWatchRenameMigrateSnapshotAndDelete) {
   REZ_TASK_INFO progress{};
   ASSERT_EQ(1u, RezGetTaskDetails(handle_, morph, &progress));
   ASSERT_TRUE(tasksEnd(array.container));
+  EXPECT_TRUE(eventSeen(REZ_EM_CONTAINER_CHANGE, array.container));  // and the new shape
   EXPECT_EQ(kRaid6, recordU32(info(array).data(), CI_TYPE));
 
   // A snapshot of the array into a volume, then removed: the volume is back.

@@ -2,7 +2,8 @@
 // A clock that counts time as it is asked to sleep and sleeps only a
 // fraction of it for real: retries, polls and limits pass quickly while
 // threads still interleave. The clock seam it serves is the base's (each
-// module has its own); ScaledClock.h names the storage library's.
+// module has its own); tests/support/ScaledClock.h names the storage
+// library's.
 
 #include <sys/time.h>
 #include <unistd.h>
@@ -10,7 +11,7 @@
 #include <atomic>
 #include <cstdint>
 
-namespace testsupport {
+namespace simclock {
 
 template <typename ClockBase>
 class ScaledClockOf : public ClockBase {
@@ -33,4 +34,4 @@ class ScaledClockOf : public ClockBase {
   std::atomic<uint64_t> elapsed_{0};
 };
 
-}  // namespace testsupport
+}  // namespace simclock

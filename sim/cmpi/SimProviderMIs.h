@@ -4,16 +4,16 @@
 #include "sim/cmpi/SimBroker.h"
 #include "sim/cmpi/SimProviderHost.h"
 
-namespace testsupport {
+namespace cmpisim {
 
 struct ProviderMIs {
-  void createAll(cmpisim::SimProviderHost& host) {
+  void createAll(SimProviderHost& host) {
     instance = host.createInstanceMI();
     association = host.createAssociationMI();
     method = host.createMethodMI();
     indication = host.createIndicationMI();
   }
-  void cleanUpEveryMI(cmpisim::SimBroker& broker) {
+  void cleanUpEveryMI(SimBroker& broker) {
     instance->ft->cleanup(instance, broker.newContext(), 1);
     association->ft->cleanup(association, broker.newContext(), 1);
     method->ft->cleanup(method, broker.newContext(), 1);
@@ -26,4 +26,4 @@ struct ProviderMIs {
   CMPIIndicationMI* indication = nullptr;
 };
 
-}  // namespace testsupport
+}  // namespace cmpisim

@@ -162,13 +162,15 @@ CMPIInstance* editedWhole(SimBroker& broker, CMPIObjectPath* path, const std::ve
                        [&name](const auto& p) { return lowerCimName(p.first) == lowerCimName(name); });
   };
   for (const SimNamedData& property : received) {
-    properties.emplace_back(property.name, lowerCimName(property.name) == lowerCimName(changed) ? value : property.data);
+    properties.emplace_back(property.name,
+                            lowerCimName(property.name) == lowerCimName(changed) ? value : property.data);
   }
   if (!has(changed)) properties.emplace_back(changed, value);
   const SimObjectPath* request = objectOf<SimObjectPath>(path);
   if (const SimClassStore::HeldClass* held = broker.classes().find(request->nameSpace, request->className)) {
     for (const auto& declared : held->properties) {
-      if (!has(declared.second.name)) properties.emplace_back(declared.second.name, CMPIData{CMPI_null, CMPI_nullValue, {}});
+      if (!has(declared.second.name))
+        properties.emplace_back(declared.second.name, CMPIData{CMPI_null, CMPI_nullValue, {}});
     }
   }
   return broker.newInstance(path, properties);
@@ -197,9 +199,15 @@ TEST_F(RequestedInstanceWalk, AnInstanceSentBackWholeTakesItsChangeAndRefusesARe
     return mode;
   };
   const auto controller = [](const char* name) {
-    return broker->newPath(kNs, "QEL_ControllerView",
-                           {{"CSCreationClassName", broker->text("QEL_ControllerComputerSystem")},
-                            {"CSName", broker->text(name)}});
+    return broker->newPath(
+        kNs, "QEL_ControllerView",
+        {{"CSCreationClassName", broker->text("QEL_ControllerComputerSystem")}, {"CSName", broker->text(name)}});
+  };
+  // The controller took the mode and the provider reads it back.
+  const auto modeShows = [&](int c, uint32_t mode) {
+    const std::string name = "qelController_" + std::to_string(c);
+    return performanceModeOf(c) == mode &&
+           cacheShows(controller(name.c_str()), "CSPerfMode:uint16=" + std::to_string(mode));
   };
   const auto read = [](CMPIObjectPath* path) {
     SimResult* result = broker->newResult();
@@ -215,15 +223,17 @@ TEST_F(RequestedInstanceWalk, AnInstanceSentBackWholeTakesItsChangeAndRefusesARe
     CMPIrc rc;
     std::function<bool()> changed;  // whether the change is in
   };
+  // Each change is read back through the provider before the next row reads
+  // its instance.
   const Row rows[] = {
       {poolPath("0_1"), "SPElementName", broker->text("edited"), true, CMPI_RC_OK,
        [] { return cacheShows(poolPath("0_1"), "SPElementName:string=\"edited\""); }},
       {controller("qelController_0"), "CSPerfMode", SimBroker::number(CMPI_uint16, 2), true, CMPI_RC_OK,
-       [&] { return performanceModeOf(0) == 2; }},
+       [&] { return modeShows(0, 2); }},
       {controller("qelController_1"), "csperfmode", SimBroker::number(CMPI_uint16, 2), false, CMPI_RC_OK,
-       [&] { return performanceModeOf(1) == 2; }},
+       [&] { return modeShows(1, 2); }},
       {controller("qelController_1"), "CSPERFMODE", SimBroker::number(CMPI_uint16, 1), true, CMPI_RC_OK,
-       [&] { return performanceModeOf(1) == 1; }},
+       [&] { return modeShows(1, 1); }},
       {controller("qelController_0"), "CSElementName", broker->text("renamed"), true, CMPI_RC_ERR_INVALID_PARAMETER,
        nullptr},
       {poolPath("0_1"), "SPTotalManagedSpace", SimBroker::number(CMPI_uint64, 1), true, CMPI_RC_ERR_INVALID_PARAMETER,
@@ -276,9 +286,9 @@ TEST_F(RequestedInstanceWalk, ConformsToReferencesFromTheElementSideNameTheObjec
           std::vector<std::pair<std::string, CMPIData>> keys;
           for (const auto& key : named.keys) keys.emplace_back(key.first, broker->text(key.second));
           SimResult* result = broker->newResult();
-          const CMPIStatus status = mis.instance->ft->getInstance(
-              mis.instance, broker->newContext(), &result->face, broker->newPath(named.nameSpace, named.className, keys),
-              nullptr);
+          const CMPIStatus status =
+              mis.instance->ft->getInstance(mis.instance, broker->newContext(), &result->face,
+                                            broker->newPath(named.nameSpace, named.className, keys), nullptr);
           EXPECT_EQ(status.rc, CMPI_RC_OK) << profile;
           EXPECT_EQ(result->ofKind("instance").size(), 1u) << profile;
           ++resolved;

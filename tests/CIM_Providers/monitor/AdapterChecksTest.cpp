@@ -1,6 +1,7 @@
 // The controller events: the single-state checks, the SAS drive map and the
 // comparison of a controller with its predecessor, each as a table of
 // controllers and the events they raise in order.
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -41,12 +42,13 @@ class AdapterChecksTest : public ::testing::Test {
     current->features = new STORLIB_NS::AdapterFeatures();
   }
 
-  // The description keys of the queued events, in order.
-  std::vector<std::string> raisedKeys() {
+  static std::vector<std::string> keysOf(const std::vector<NRMEvent>& events) {
     std::vector<std::string> keys;
-    for (const NRMEvent& event : monitor->getEvents(0)) keys.push_back(event.description.substr(0, event.description.find(':')));
+    for (const NRMEvent& event : events) keys.push_back(event.description.substr(0, event.description.find(':')));
     return keys;
   }
+  // The description keys of the queued events, in order.
+  std::vector<std::string> raisedKeys() { return keysOf(monitor->getEvents(0)); }
 
   MonitorRoot root;
   std::unique_ptr<TestMonitor> monitor;
@@ -158,12 +160,21 @@ TEST_F(AdapterChecksTest, DriveMapListsTheDrivesOfSasChannelsOnly) {
   EXPECT_EQ(events[1].address.channelID, STORLIB_NS::STORID_UNSET);
 }
 
+// A value-change event's text: its key and the old and new values it names
+// (the controller is the third argument).
+struct ValueChange {
+  const char* key;
+  std::string from;
+  std::string to;
+};
+
 struct ComparisonCase {
   const char* name;
   Mutation before;
   Mutation after;
   std::vector<std::string> keys;
   int result;
+  std::vector<ValueChange> changes = {};
 };
 
 TEST_F(AdapterChecksTest, ComparisonTable) {
@@ -193,7 +204,12 @@ TEST_F(AdapterChecksTest, ComparisonTable) {
       {"simple volume without its feature", none, [](Adapter& a) { a.functionalMode = 4; }, {}, 12},
       {"simple volume", none, both(feature(STORLIB_NS::featSimpleVolumeMode), [](Adapter& a) { a.functionalMode = 4; }),
        {"agentEventInfFunctionalModeSimpleVolume"}, 12},
-      {"switches on", none,
+      {"switches on",
+       [](Adapter& a) {
+         a.dataScrubRate = 3;
+         a.pmSpinupLimitInternal = 4;
+         a.pmSpinupLimitExternal = 5;
+       },
        [](Adapter& a) {
          a.sataNCQEnabled = a.ddrCachePreservationEnabled = a.StatisticDataCollectionEnabled = true;
          a.pmStayAwakeMainEnabled = a.dataScrubbingActive = true;
@@ -206,7 +222,10 @@ TEST_F(AdapterChecksTest, ComparisonTable) {
         "agentEventInfStatisticsDataCollectionEnabled", "agentEventInfPMStayAwakeMainEnabled",
         "agentEventInfPMSpinupLimitInternalValueChanged", "agentEventInfPMSpinupLimitExternalValueChanged",
         "agentEventInfDataScrubEnabled", "agentEventInfDataScrubRateChanged", "agentEventInfFailoverSettingDisabled"},
-       12},
+       12,
+       {{"agentEventInfPMSpinupLimitInternalValueChanged", "4", "6"},
+        {"agentEventInfPMSpinupLimitExternalValueChanged", "5", "2"},
+        {"agentEventInfDataScrubRateChanged", "3", "9"}}},
       {"switches off",
        [](Adapter& a) {
          a.sataNCQEnabled = a.ddrCachePreservationEnabled = a.StatisticDataCollectionEnabled = true;
@@ -248,7 +267,8 @@ TEST_F(AdapterChecksTest, ComparisonTable) {
          a.superCapBUStatus = 6;
          a.superCapBUFuelStatus = 1;
        }),
-       {"agentEventInfTOLVARStatusChange"}, 12},
+       {"agentEventInfTOLVARStatusChange"},
+       12, {{"agentEventInfTOLVARStatusChange", "READY", "NORMAL"}}},
       {"flash unit storage and fuel", none,
        both(feature(STORLIB_NS::featSuperCapManager), [](Adapter& a) {
          a.superCapBUStorageStatus = 2;
@@ -257,7 +277,7 @@ TEST_F(AdapterChecksTest, ComparisonTable) {
        {"agentEventInfTOLVARStorStsChange", "agentEventInfTOLVARFuelStsChange"}, 12},
       {"flash unit lost", [](Adapter& a) { a.superCapBUStatus = 2; }, feature(STORLIB_NS::featSuperCapManager),
        {"agentEventErrTOLVARlost"}, 12},
-      {"SSD cache", none,
+      {"SSD cache", [](Adapter& a) { a.dirtyPageThresholdValue = 70; },
        [](Adapter& a) {
          a.setFeature(STORLIB_NS::featVandrellSupport, 1);
          a.setFeature(STORLIB_NS::featVandrellWriteCacheSupport, 1);
@@ -268,8 +288,12 @@ TEST_F(AdapterChecksTest, ComparisonTable) {
        },
        {"agentEventInfVandrellDirtyPageThreshold", "agentEventFlushAndFetchRateSet",
         "agentEventInfVandrellDirtyStatusIsDirty"},
-       12},
-      {"reported values", none,
+       12, {{"agentEventInfVandrellDirtyPageThreshold", "70", "1024"}}},
+      {"reported values",
+       [](Adapter& a) {
+         a.heatSensorTemperature = 35;
+         a.globalMaxSASPhyLinkRate = 8;
+       },
        [](Adapter& a) {
          a.rescanIndicator = 0xFFFF;
          a.heatSensorTemperature = -2;
@@ -280,7 +304,7 @@ TEST_F(AdapterChecksTest, ComparisonTable) {
        },
        {"agentEventInfRescanStarted", "agentEventInfTemperature",
         "agentEventInfControllerPhysicalDevicesWriteCachePolicyChanged", "agentEventInfGlobalMaxSASPhyLinkRate"},
-       12},
+       12, {{"agentEventInfTemperature", "35", "-2"}, {"agentEventInfGlobalMaxSASPhyLinkRate", "8", "9"}}},
   };
   for (const ComparisonCase& c : cases) {
     TreeBuilder fresh;
@@ -292,7 +316,17 @@ TEST_F(AdapterChecksTest, ComparisonTable) {
     c.before(*previous);
     c.after(*now);
     EXPECT_EQ(monitor->compareAdapter(*monitor->eventCollection, now, previous), c.result) << c.name;
-    EXPECT_EQ(raisedKeys(), c.keys) << c.name;
+    const std::vector<NRMEvent> events = monitor->getEvents(0);
+    const std::vector<std::string> keys = keysOf(events);
+    EXPECT_EQ(keys, c.keys) << c.name;
+    // Each value change names the old value, the new one and the controller.
+    for (const ValueChange& change : c.changes) {
+      const auto event = std::find(keys.begin(), keys.end(), change.key);
+      ASSERT_NE(event, keys.end()) << c.name << ": " << change.key;
+      EXPECT_EQ(events[static_cast<size_t>(event - keys.begin())].description,
+                echo(change.key, {change.from, change.to, monitor->getEventID(now)}))
+          << c.name;
+    }
   }
 }
 

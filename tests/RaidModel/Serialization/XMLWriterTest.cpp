@@ -63,6 +63,9 @@ TEST(XMLWriter, ValueFormats) {
       {"NUL char", [](XMLWriter& w) { w.writeChar("z", '\0'); w.writeUChar("y", 0); }, " z=\"\" y=\"\""},
       {"string escapes", [](XMLWriter& w) { w.writeString("s", "a<b&c\"d'e>f\tg\r\n\xe9"); },
        " s=\"a&lt;b&amp;c&quot;d&apos;e&gt;fDELIMgDELIMDELIM\xe9\""},
+      // The control range's first and last characters; the space after it is text.
+      {"control range bounds", [](XMLWriter& w) { w.writeString("s", "\x01" "a\x1f" " b"); },
+       " s=\"DELIMaDELIM b\""},
       {"empty and null strings", [](XMLWriter& w) { w.writeString("e", ""); w.writeString("n", nullptr); },
        " e=\"\" n=\"\""},
       {"ascii string", [&](XMLWriter& w) { w.writeASCIIString("s", ascii); }, " s=\"cafi\""},

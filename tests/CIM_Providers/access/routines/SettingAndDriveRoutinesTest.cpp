@@ -123,6 +123,14 @@ TEST_F(SettingRoutineTest, DriveAndEnclosureMethodsReachTheirOperation) {
                                    boolean("bProtect", true)},
        4, nullptr},
       {"protectHardDriveSet", {}, {texts("pdiskIdentifiers", {"0_1_2"}), boolean("bAllDrives", false)}, 4, nullptr},
+      // One malformed identifier refuses the whole set: the good one is not
+      // protected alone.
+      {"protectHardDriveSet", {}, {texts("pdiskIdentifiers", {"0_1_2", "0_1"}), boolean("bAllDrives", false),
+                                   boolean("bProtect", true)},
+       4, nullptr},
+      {"protectHardDriveSet", {}, {texts("pdiskIdentifiers", {"0_x_3", "0_1_2"}), boolean("bAllDrives", false),
+                                   boolean("bProtect", false)},
+       4, nullptr},
       {"UninitializePD", {key("DDDeviceID", "0_1_5")}, {}, 0, "uninitializeHardDriveSet", 0, kNo, kNo, {5}},
       {"UninitializeHardDriveSet", {}, {}, 13, nullptr},
       {"SetPDWriteCacheMode", {kDrive}, {boolean("bWBEnable", true)}, 0, "setPhysicalDriveCache", 0, 1, 2, {0}},

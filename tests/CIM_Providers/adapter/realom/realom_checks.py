@@ -886,10 +886,11 @@ TIERING_CHANGES = [
                     'VirtualPoolsCount=2,ListOfVirtualPoolIds=10,{0},UsedSizeInSectors=2048,1024,KnobSetting=2',
                     ["RetStat (uint32): 0"], "TVX_VirtualVolume",
                     ['VolumeName="madevol"', "VirtualPoolsCount=2", "KnobSetting=2"], ids=[RENAMED_POOL])),
-    ("the tier service changes the new volume's name and knob",
-     tiering_change('ModifyVirtualVolume.VirtualVolumeId={0},VolumeName="changedvol",Description="changed",'
+    ("the tier service changes the new volume's name, description and knob",
+     tiering_change('ModifyVirtualVolume.VirtualVolumeId={0},VolumeName="changedvol",Description="read mostly",'
                     'KnobSetting=3', ["RetStat (uint32): 0"], "TVX_VirtualVolume",
-                    ['VolumeName="changedvol"', "KnobSetting=3"], ['VolumeName="madevol"'], ids=[MADE_VOLUME])),
+                    ['VolumeName="changedvol"', 'Description="read mostly"', "KnobSetting=3"],
+                    ['VolumeName="madevol"'], ids=[MADE_VOLUME])),
     ("the tier service deletes the new volume",
      tiering_change("DeleteVirtualVolume.VirtualVolumeId={0}", ["RetStat (uint32): 0"], "TVX_VirtualVolume",
                     absent=['VolumeName="changedvol"'], ids=[CHANGED_VOLUME])),

@@ -6,6 +6,7 @@
 #include "CIM_Providers/tvx/interface/TVXInterface.h"
 #include "RaidLib/Util/ByteRecord.h"
 #include "RaidModel/Implementation/Harnoke/JovIoctlRecords.h"
+#include "support/FileText.h"
 
 using namespace tvxtest;
 
@@ -79,6 +80,7 @@ TEST_F(TvxRoutines, RoutinesAndTheirArguments) {
     std::string out;       // the out-arguments
     std::string requests;  // the driver's journal during the call
     std::string logLine;   // a line the request writes, or ""
+    std::string kept = ""; // what the driver's state holds afterwards, or ""
   };
   const auto none = [] {};
   const std::string noSend;
@@ -95,8 +97,10 @@ TEST_F(TvxRoutines, RoutinesAndTheirArguments) {
       {"CreateVirtualVolume", service, args(volume(2, {10, 12}, {1000, 3000})), none, 0, "RetStat:22=0\n",
        "1009{pools=12:3000,10:1000 capacity=4000 kind=tier knob=2}", "The pool sequence order as: HDD 12  and SSD 10"},
       {"ModifyVirtualVolume", service,
-       args({u32("VirtualVolumeId", 20), text("VolumeName", "w"), text("Description", "d"), u32("KnobSetting", 3)}),
-       none, 0, "RetStat:22=0\n", "100F{id=20 name=w knob=3}", ""},
+       args({u32("VirtualVolumeId", 20), text("VolumeName", "w"), text("Description", "read mostly"),
+             u32("KnobSetting", 3)}),
+       none, 0, "RetStat:22=0\n", "100F{id=20 name=w knob=3}", "",
+       "volume id=20 name=\"w\" description=\"read mostly\" "},
       // Level 1 reaches the driver as its level 3.
       {"CreateVirtualPool", service, args(pool(std::string(40, 'p'), {8}, 1, 1)), none, 0, "RetStat:22=0\n",
        "1006{devices=8 capacity=1024 chunk=2048 level=3 internal=0}", ""},
@@ -175,6 +179,10 @@ TEST_F(TvxRoutines, RoutinesAndTheirArguments) {
     EXPECT_EQ(journalRequestsSince(before), row.requests) << row.method << " " << row.in.toString();
     if (!row.logLine.empty()) {
       EXPECT_TRUE(log.has(row.logLine)) << row.logLine;
+    }
+    if (!row.kept.empty()) {
+      const std::string state = testsupport::fileText(driverDir_.file("jovsim.state"));
+      EXPECT_NE(state.find(row.kept), std::string::npos) << row.method << "\n" << state;
     }
   }
 }

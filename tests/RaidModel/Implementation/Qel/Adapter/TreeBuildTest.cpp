@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -27,6 +28,9 @@
 #include "RaidModel/Interface/Enclosures/Ses/SES2EnclosureDevice.h"
 #include "RaidModel/Serialization/XMLWriter.h"
 #include "rezapi/exports/adapter/RezOpenAdapter.h"
+#include "rezapi/exports/devices/RezStorageDeviceInfo.h"
+#include "rezapi/vocabulary/RezStatus.h"
+#include "RaidModel/Implementation/Qel/Adapter/QelTreeBuild.h"
 #include "sim/machine/SimFaults.h"
 #include "sim/settings/SimSettings.h"
 #include "sim/scenarios/SimRichScenario.h"
@@ -236,6 +240,27 @@ TEST_P(TreeBuildTest, TheTreeShowsSparesMigrationEnclosuresAndExpanders) {
   EXPECT_EQ(L::kExpanderAddress, address);
 }
 
+// The controller keeps a migration's spares under the container that
+// migrates: given one, the destination shows it among its spares for the
+// whole migration.
+TEST_P(TreeBuildTest, TheMigratingContainersDedicatedSpareIsAmongTheDestinationsSpares) {
+  sim_.locked([&] {
+    sim_.controller(0).spec().failover.dedicated[L::uidOf(L::kMigration)] = {L::kSleepingDrive};
+  });
+  ASSERT_EQ(0, build().getReturn());
+  LogicalDrive* destination = nullptr;
+  for (LogicalDrive* d : adapter_->logicalDriveList)
+    if (d->morphType == 2) destination = d;
+  ASSERT_NE(nullptr, destination);
+  Addr sleepingAt(adapter_->getAddr2().getAdapterID());
+  sleepingAt.setChannelID(L::busOf(L::kSleepingDrive));
+  sleepingAt.setDeviceID(L::targetOf(L::kSleepingDrive));
+  auto* sleeping = static_cast<HardDrive*>(adapter_->getChild(sleepingAt, true));
+  ASSERT_NE(nullptr, sleeping);
+  const std::vector<HardDrive*> spares = destination->getAssignedSpareVector();
+  EXPECT_NE(std::find(spares.begin(), spares.end(), sleeping), spares.end());
+}
+
 TEST_P(TreeBuildTest, TheTextReadsBackWithEveryDriveAndChunkPair) {
   build();
   const std::string text = treeText(*adapter_);
@@ -376,6 +401,34 @@ TEST_F(TreeBuildFailureTest, EachFailureLeavesItsMark) {
   gone.setDeviceID(L::kVanishedTarget);
   EXPECT_EQ(nullptr, adapter_->getChild(gone, true));
   EXPECT_EQ(L::kPhys - 1, adapter_->sasPhyList.size());
+}
+
+// A controller whose device walk lists the SAF-TE processor's address twice:
+// the processor's one record makes one enclosure and is freed once when the
+// tree goes (the sanitizer build reports a second free).
+TEST_F(TreeBuildFailureTest, ARepeatedSafteProcessorMakesOneEnclosure) {
+  adapter_ = make(0);
+  Ret ret;
+  QelAdapter::TreeBuild build;
+  ASSERT_TRUE(adapter_->readEnclosures(build, ret));
+  ASSERT_EQ(1u, build.safteList.size());
+  size_t processorEntries = 0;
+  REZ_STORAGE_DEVICE_INFO info;
+  REZ_STORAGE_DEVICE previous{};
+  for (bool first = true;; first = false) {
+    memset(&info, 0, sizeof info);
+    if (RezGetStorageDeviceInfo(adapter_->getHandle(), 1, first ? nullptr : &previous, &info) != REZ_STS_SUCCESS) break;
+    memcpy(&previous, info.bytes + SDI_DEVICE, sizeof previous);
+    const bool processor = recordU32(info.bytes, 8) == L::kSafteBus && recordU32(info.bytes, 12) == L::kSafteTarget;
+    for (int entry = processor ? 2 : 1; entry > 0; --entry) {
+      ASSERT_TRUE(adapter_->addDevice(build, info, ret));
+      processorEntries += processor ? 1 : 0;
+    }
+  }
+  ASSERT_EQ(2u, processorEntries);
+  EXPECT_EQ(1u, childrenOf<RaidObject>(*adapter_, "QelEnclosure").size());
+  build.releaseSafteRecords();
+  adapter_->deleteAllChildren();
 }
 
 // The preserved-cache step on a controller that reports preserved cache:

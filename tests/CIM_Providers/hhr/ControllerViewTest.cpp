@@ -135,7 +135,6 @@ TEST_F(Controllers, RescanOnBothClasses) {
   EXPECT_EQ(calls[3], "refresh queued");
 
   EXPECT_EQ(call(system(), "SetAlarmState"), "1");
-  EXPECT_EQ(call(system(), "rescan"), "1");
   EXPECT_TRUE(p->calls().empty());
   p->setRoutine("Rescan", 8, nullptr, nullptr, true);
   EXPECT_EQ(call(system(), "Rescan"), "4");

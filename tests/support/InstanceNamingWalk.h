@@ -137,10 +137,12 @@ class InstanceNamingWalk {
         for (auto& key : keys) key.first = cased(key.first);
         const Got got = get(className, keys);
         if (got.rc == CMPI_RC_OK && got.instances.size() == 1 && listed != enumerated.end() &&
-            got.instances.front() == *listed)
+            sameInstance(got.instances.front(), *listed))
           continue;
-        faults.push_back(className + ": " + rendered + " with the key names " + cased("Cased") + " answers rc " +
-                         std::to_string(got.rc) + " with " + std::to_string(got.instances.size()) + " instances");
+        std::string fault = className + ": " + rendered + " with the key names " + cased("Cased") + " answers rc " +
+                            std::to_string(got.rc) + " with " + std::to_string(got.instances.size()) + " instances";
+        if (got.instances.size() == 1 && listed != enumerated.end()) fault += difference(got.instances.front(), *listed);
+        faults.push_back(fault);
       }
     }
   }

@@ -2,11 +2,10 @@
 // object manager as a client walks it, with the class name in lower and in
 // upper case: GetInstance answers each enumerated path with exactly the
 // instance enumerated under it (also with its key names in lower or upper
-// case), and refuses a request without keys, with a
-// key missing, with a key more, or with a string key sent as a number. The
-// classes that take modifications refuse a change of a key, of a read-only
-// property and of a property they do not have, and keep the instance as it
-// was.
+// case), and refuses a request without keys, with a key missing, with a key
+// more, or with a string key sent as a number. The classes that take
+// modifications refuse a change of a key, of a read-only property and of a
+// property they do not have, and keep the instance as it was.
 //
 // Built a second time with WALK_IMITATES_PEGASUS: the test object manager
 // then keeps to the staged classes as OpenPegasus does, so a property a

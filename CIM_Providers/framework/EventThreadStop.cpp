@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 
 #include "CIM_Providers/framework/FrameworkFacade.h"
@@ -34,6 +35,7 @@ bool joinEventThread(KyvThreadHandle thread, const char* name) {
   if (thread == nullptr) return true;
   const uint64_t id = KyvThreadIdOf(thread);
   const uint64_t stopAt = clockMonotonicMs();
+  const auto stopAtReal = std::chrono::steady_clock::now();
   bool told = false;
   for (;;) {
     if (KyvTryJoinThread(thread) == KYV_SUCCESS) return true;
@@ -48,10 +50,12 @@ bool joinEventThread(KyvThreadHandle thread, const char* name) {
       keepLeft(thread);
       return false;
     }
-    if (now - stopAt >= kThreadEndWaitMs) {
+    const auto realMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - stopAtReal).count();
+    if (deliveringSince == 0 && static_cast<uint64_t>(realMs) >= kThreadEndWaitMs) {
       KyvLogMsg(KYV_LOG_ERROR,
                 "The %s thread %8X has not ended %llu ms after the stop; it is left to the process's end", name,
-                logId(id), static_cast<unsigned long long>(now - stopAt));
+                logId(id), static_cast<unsigned long long>(realMs));
       keepLeft(thread);
       return false;
     }

@@ -8,7 +8,8 @@
 // process's end, as the teardown's delivery drain leaves the provider's
 // objects; whatever the thread returns into must then stay too. A thread
 // that is not delivering is waited for kThreadEndWaitMs at most, a guard
-// only.
+// only: counted in real time, since the thread is working towards its end
+// and a test clock that lets sleeps pass at once must not cut it short.
 #include <cstdint>
 
 #include "CIM_Providers/framework/CimNamespace.h"

@@ -15,6 +15,7 @@
 
 #include "tests/CIM_Providers/tvx/library/OstrimarTestSupport.h"
 #include "tests/support/ChildOutcome.h"
+#include "tests/support/ProcessState.h"
 
 namespace ostrimartest {
 namespace {
@@ -25,15 +26,7 @@ long long msSince(Clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
-// "gone" for a process that has ended (a zombie too), else its state letter.
-std::string processState(pid_t id) {
-  std::string line;
-  std::getline(std::ifstream("/proc/" + std::to_string(id) + "/stat"), line);
-  const size_t end = line.rfind(')');
-  if (end == std::string::npos || end + 2 >= line.size()) return "gone";
-  const char state = line[end + 2];
-  return state == 'Z' || state == 'X' ? "gone" : std::string(1, state);
-}
+using testsupport::processState;
 
 // The policy engine's service script under the provider's root: each run
 // appends its process id to a file, then sleeps `seconds`.

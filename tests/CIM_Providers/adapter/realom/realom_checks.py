@@ -1118,11 +1118,10 @@ STOP_ROWS = [
 ]
 
 
-def table():
+def stop_rounds():
     rounds = int(os.environ.get("REALOM_STOP_ROUNDS", "1"))
-    stops = [(f"{name} (round {n + 1})" if rounds > 1 else name, check) for n in range(rounds)
-             for name, check in STOP_ROWS]
-    return stops if os.environ.get("REALOM_ONLY_STOPS") == "1" else CHECKS + stops
+    return [(f"{name} (round {n + 1})" if rounds > 1 else name, check) for n in range(rounds)
+            for name, check in STOP_ROWS]
 
 
 # The walk of every staged class and the discovery go after the table's
@@ -1186,9 +1185,11 @@ def main():
               "among them)", flush=True)
         context = Context(run, TieringDriver(os.path.abspath(args.tiering_driver), run.test_root))
         try:
-            checks = table()
-            run_checks(context, tally, with_walk(checks, run.registration_files()) if checks[0] is CHECKS[0]
-                       else checks)
+            if os.environ.get("REALOM_ONLY_STOPS") == "1":
+                checks = stop_rounds()
+            else:
+                checks = with_walk(CHECKS, run.registration_files()) + stop_rounds()
+            run_checks(context, tally, checks)
         finally:
             context.listener.close()
     except (RuntimeError, OSError, subprocess.SubprocessError) as error:

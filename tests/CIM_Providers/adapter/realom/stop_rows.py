@@ -13,7 +13,7 @@ import subprocess
 import threading
 import time
 
-from stop_under_load import CLIENTS, PROVIDER_GRACE_SECONDS, Load, alive
+from stop_under_load import CLIENTS, PROVIDER_GRACE_SECONDS, Load, alive, expect_no_problems
 
 LOAD_START_SECONDS = 120
 SCRIPT_START_SECONDS = 30
@@ -75,10 +75,7 @@ def stop_and_time(c, expect, providers, label):
     if late:
         problems.append(f"provider processes {late} did not end within {PROVIDER_GRACE_SECONDS} s of their own stop "
                         f"signal")
-    crashes = c.run.crash_lines()
-    if crashes:
-        problems.append(f"the log shows {crashes[:2]}")
-    expect(not problems, "; ".join(problems))
+    expect_no_problems(c, problems, expect)
 
 
 def fresh_sfcb(c, alert_interval_ms, eventually, expect, targets, providers_expected):

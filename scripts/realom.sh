@@ -14,6 +14,8 @@
 #   REALOM_DIR          sfcb's source folder (default ../shared/realom)
 #   STOR_REALOM_CACHE   the cache folder (default ~/.cache/stor-realom)
 #   JOBS                build jobs (default 2 for sfcb, all cores for the provider)
+#   REALOM_STOP_ROUNDS  runs the stop rows (each starts sfcb anew) this many times in a row (default 1)
+#   REALOM_ONLY_STOPS   1: runs the stop rows alone, without the rest of the table
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/phases.sh

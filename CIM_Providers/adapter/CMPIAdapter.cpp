@@ -6,6 +6,7 @@
 #include <new>
 
 #include "CIM_Providers/framework/FrameworkFacade.h"
+#include "CIM_Providers/framework/ProviderStop.h"
 
 CIM_ADAPTER_NAMESPACE_BEGIN
 
@@ -23,14 +24,14 @@ namespace {
 
 // Constant-initialised, with no destructor: requests may pass it while the
 // process ends.
-fwf::TeardownGate requestGate;
+fwf::TeardownGate requestGate{fwf::TeardownGate::Holders::Requests};
 
 }  // namespace
 
 fwf::TeardownGate& CMPIAdapter::requests() { return requestGate; }
 
 void CMPIAdapter::deleteAdapter(void* adapter) {
-  fwf::TeardownGate::Pass pass;
+  fwf::TeardownGate::Pass pass(fwf::TeardownGate::ofModule(), "the adapter's release");
   if (!pass.admitted()) return;
   delete static_cast<CMPIAdapter*>(adapter);
 }
@@ -91,6 +92,9 @@ CMPIAdapter* CMPIAdapter::getInstance() {
 }
 
 void CMPIAdapter::deleteInstance() {
+  // Before any wait: slow work of a request inside (a service script) gives
+  // up, and the request leaves.
+  fwf::raiseProviderStop();
   // First no delivery may be inside the callback: one that runs holds the
   // published adapter.
   const bool drained = FrameworkFacade::deRegisterForEvent();

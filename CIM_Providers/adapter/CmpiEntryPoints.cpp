@@ -67,7 +67,7 @@ CMPIStatus operationEntry(const char* entry, const char* operation, bool argumen
       return status;
     }
     if (operation != nullptr) {
-      const fwf::TeardownGate::Pass pass(CMPIAdapter::requests());
+      const fwf::TeardownGate::Pass pass(CMPIAdapter::requests(), operation);
       CMPIAdapter* adapter = adapterFor(pass, status);
       if (adapter != nullptr) {
         forward(*adapter, g_Broker.load(), &status);
@@ -108,7 +108,7 @@ void CommonCleanup(const void* mi, const CMPIContext* context, CMPIStatus& statu
   // this runs on its worker thread, and the module's objects then stay until
   // the teardown leaves. Refused once they are going (the gate closed); a
   // provider still up then was torn down by tearDownAtExit already.
-  fwf::TeardownGate::Pass pass;
+  fwf::TeardownGate::Pass pass(fwf::TeardownGate::ofModule(), "the provider's last cleanup");
   KyvMutexUnlock(mutexObject);
   if (!pass.admitted()) return;
   CMPIAdapter::deleteInstance();
@@ -122,7 +122,7 @@ void tearDownAtExit() {
   if (KyvMutexLock(mutexObject) != KYV_SUCCESS) return;
   const bool up = init && !cleanup;
   cleanup = true;
-  fwf::TeardownGate::Pass pass;
+  fwf::TeardownGate::Pass pass(fwf::TeardownGate::ofModule(), "the teardown at the process's end");
   KyvMutexUnlock(mutexObject);
   if (!up || !pass.admitted()) return;
   KyvLogMsg(KYV_LOG_INFO, "The process ends with the provider up: tearing it down");

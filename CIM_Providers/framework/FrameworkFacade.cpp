@@ -105,6 +105,8 @@ bool FrameworkFacade::deRegisterForEvent() {
   return idle;
 }
 
+uint64_t FrameworkFacade::deliveringSinceMs(uint64_t thread) { return indicationCallback().deliveringSinceMs(thread); }
+
 bool FrameworkFacade::notify(CIMInstance indication) {
   KyvTrace("Entering FrameworkFacade notify()");
   if (!m_subscription.load()) {

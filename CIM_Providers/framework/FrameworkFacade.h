@@ -47,6 +47,10 @@ class FrameworkFacade {
   // Calls the callback only while a subscription is open; true when it
   // delivered the indication.
   static bool notify(CIMInstance indication);
+  // When the thread (KyvGetCurrentThreadId's identifier) entered the
+  // delivery the object manager holds it in (clock seam); 0 when it is
+  // inside none.
+  static uint64_t deliveringSinceMs(uint64_t thread);
 
   // Routing by the class of the path (or, for the association operations, by
   // the association class of the request). A class without a plug-in gives

@@ -1,7 +1,9 @@
 #include "CIM_Providers/framework/IndicationCallback.h"
 
+#include <algorithm>
 #include <type_traits>
 
+#include "CIM_Providers/framework/os/KyvOs.h"
 #include "RaidLib/Util/SystemClock.h"
 
 CIM_FWF_NAMESPACE_BEGIN
@@ -43,22 +45,41 @@ bool IndicationCallback::clear(uint64_t limitMs) {
 
 bool IndicationCallback::deliver(CIMInstance& indication, bool& called) {
   Callback callback = nullptr;
+  uint64_t thread = 0;
+  KyvGetCurrentThreadId(&thread);
+  const uint64_t since = std::max<uint64_t>(clockMonotonicMs(), 1);
+  size_t entry = kTrackedDeliveries;
   {
     std::lock_guard<std::mutex> lock(m_lock);
     callback = m_callback;
     called = callback != nullptr;
     if (!called) return false;
     ++m_inFlight;
+    for (size_t i = 0; i < kTrackedDeliveries && entry == kTrackedDeliveries; ++i) {
+      if (m_delivering[i].sinceMs != 0) continue;
+      m_delivering[i] = Delivering{thread, since};
+      entry = i;
+    }
   }
   // Counted out on every way out of the callback, exceptions included.
   struct Leave {
     IndicationCallback& slot;
+    size_t entry;
     ~Leave() {
       std::lock_guard<std::mutex> lock(slot.m_lock);
       --slot.m_inFlight;
+      if (entry < kTrackedDeliveries) slot.m_delivering[entry] = Delivering{};
     }
-  } leave{*this};
+  } leave{*this, entry};
   return callback(indication);
+}
+
+uint64_t IndicationCallback::deliveringSinceMs(uint64_t thread) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  for (const Delivering& delivering : m_delivering) {
+    if (delivering.sinceMs != 0 && delivering.thread == thread) return delivering.sinceMs;
+  }
+  return 0;
 }
 
 CIM_FWF_NAMESPACE_END

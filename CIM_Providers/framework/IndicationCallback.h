@@ -10,6 +10,7 @@
 // delivery is held inside the object manager, and neither may find the slot
 // destroyed under it.
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 
@@ -32,13 +33,24 @@ class IndicationCallback {
   // Runs the callback outside the lock. False without calling anything when
   // no callback is set (`called` tells the two cases apart).
   bool deliver(CIMInstance& indication, bool& called);
+  // When the thread (KyvGetCurrentThreadId's identifier) entered the
+  // delivery it is inside (clock seam, never 0); 0 when it is inside none.
+  uint64_t deliveringSinceMs(uint64_t thread);
+
+  // Deliveries tracked by thread; more are only counted.
+  static constexpr size_t kTrackedDeliveries = 16;
 
  private:
+  struct Delivering {
+    uint64_t thread = 0;
+    uint64_t sinceMs = 0;  // 0: the entry is free
+  };
   bool idle();
 
   std::mutex m_lock;
   Callback m_callback = nullptr;  // guarded by m_lock
   int m_inFlight = 0;             // guarded by m_lock
+  Delivering m_delivering[kTrackedDeliveries] = {};  // guarded by m_lock
 };
 
 CIM_FWF_NAMESPACE_END

@@ -1,5 +1,7 @@
 #include "CIM_Providers/framework/TeardownGate.h"
 
+#include <stdio.h>
+
 #include <atomic>
 #include <type_traits>
 
@@ -15,6 +17,8 @@ namespace {
 
 // How often closing looks whether the teardowns have left.
 constexpr uint64_t kInsidePollMs = 10;
+// The room of a log line's list of holders.
+constexpr size_t kDescriptionBytes = 384;
 
 // Constant-initialised: no constructor runs for it, no destructor ever.
 TeardownGate moduleGate;
@@ -41,24 +45,36 @@ void TeardownGate::armForExit(ExitTeardown teardown) { static ExitCloser closer{
 
 bool TeardownGate::processEnding() { return ending.load(); }
 
-TeardownGate::Pass::Pass(TeardownGate& gate) : m_gate(gate), m_admitted(gate.enter()) {}
+TeardownGate::Pass::Pass(TeardownGate& gate, const char* what)
+    : m_gate(gate), m_admitted(gate.enter(what, m_entry)) {}
 
 TeardownGate::Pass::~Pass() {
-  if (m_admitted) m_gate.leave();
+  if (m_admitted) m_gate.leave(m_entry);
 }
 
-bool TeardownGate::enter() {
+bool TeardownGate::enter(const char* what, size_t& entry) {
+  entry = kNamedEntries;
+  uint64_t thread = 0;
+  KyvGetCurrentThreadId(&thread);
+  const uint64_t now = clockMonotonicMs();
   std::lock_guard<std::mutex> lock(m_lock);
   if (m_closed) return false;
   ++m_inside;
+  for (size_t i = 0; i < kNamedEntries; ++i) {
+    if (m_entries[i].what != nullptr) continue;
+    m_entries[i] = Entry{what != nullptr ? what : "?", thread, now};
+    entry = i;
+    break;
+  }
   return true;
 }
 
-void TeardownGate::leave() {
+void TeardownGate::leave(size_t entry) {
   HeldRelease held[kMaxHeldReleases];
   size_t count = 0;
   {
     std::lock_guard<std::mutex> lock(m_lock);
+    if (entry < kNamedEntries) m_entries[entry] = Entry{};
     if (--m_inside != 0) return;
     for (; count < m_heldCount; ++count) held[count] = m_held[count];
     m_heldCount = 0;
@@ -77,6 +93,58 @@ bool TeardownGate::isClosed() {
   return m_closed;
 }
 
+void TeardownGate::describeInside(char* out, size_t size) {
+  const uint64_t now = clockMonotonicMs();
+  size_t used = 0;
+  out[0] = '\0';
+  std::lock_guard<std::mutex> lock(m_lock);
+  int named = 0;
+  for (const Entry& entry : m_entries) {
+    if (entry.what == nullptr || used >= size) continue;
+    const int n = snprintf(out + used, size - used, "%s%s on thread %8X for %llu ms", named == 0 ? "" : ", ",
+                           entry.what, static_cast<unsigned>(entry.thread & 0xFFFFFFFFu),
+                           static_cast<unsigned long long>(now - entry.sinceMs));
+    if (n < 0) break;
+    used += static_cast<size_t>(n);
+    ++named;
+  }
+  if (m_inside > named && used < size) {
+    snprintf(out + used, size - used, "%s%d more", named == 0 ? "" : ", ", m_inside - named);
+  }
+}
+
+void TeardownGate::logWaiting() {
+  char inside[kDescriptionBytes];
+  describeInside(inside, sizeof inside);
+  switch (m_holders) {
+    case Holders::ProviderTeardowns:
+      KyvLogMsg(KYV_LOG_INFO, "The process ends while a provider teardown runs: waiting up to %u ms for %s",
+                static_cast<unsigned>(kExitWaitMs), inside);
+      return;
+    case Holders::Requests:
+      KyvLogMsg(KYV_LOG_INFO, "The provider's teardown waits up to %u ms for the requests inside: %s",
+                static_cast<unsigned>(kExitWaitMs), inside);
+      return;
+  }
+}
+
+void TeardownGate::logGivenUp() {
+  char inside[kDescriptionBytes];
+  describeInside(inside, sizeof inside);
+  switch (m_holders) {
+    case Holders::ProviderTeardowns:
+      KyvLogMsg(KYV_LOG_ERROR, "A provider teardown still runs after %u ms of the process's end; it releases the "
+                "provider's objects when it ends (inside: %s)",
+                static_cast<unsigned>(kExitWaitMs), inside);
+      return;
+    case Holders::Requests:
+      KyvLogMsg(KYV_LOG_ERROR, "Requests still inside after %u ms of the provider's teardown: %s; the last one out "
+                "releases the provider's objects",
+                static_cast<unsigned>(kExitWaitMs), inside);
+      return;
+  }
+}
+
 // Polls on the clock seam rather than waiting on a condition variable, so
 // nothing here needs a destructor.
 void TeardownGate::close() {
@@ -87,12 +155,11 @@ void TeardownGate::close() {
     m_waited = true;
     if (m_inside == 0) return;
   }
+  logWaiting();
   const uint64_t start = clockMonotonicMs();
   while (anyInside()) {
     if (clockMonotonicMs() - start >= kExitWaitMs) {
-      KyvLogMsg(KYV_LOG_ERROR, "A provider teardown still runs after %u ms of the process's end; it releases the "
-                "provider's objects when it ends",
-                static_cast<unsigned>(kExitWaitMs));
+      logGivenUp();
       return;
     }
     clockSleepMs(kInsidePollMs);

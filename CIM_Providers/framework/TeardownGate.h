@@ -38,6 +38,8 @@ class TeardownGate {
   static constexpr uint64_t kExitWaitMs = 10000;
   // Releases a gate can hold back: one per static cleanup of a module.
   static constexpr size_t kMaxHeldReleases = 8;
+  // Holders recorded by name for the log lines; more are only counted.
+  static constexpr size_t kNamedEntries = 32;
 
   // The gate of this module.
   static TeardownGate& ofModule();
@@ -56,9 +58,14 @@ class TeardownGate {
   // this module, for good.
   static bool processEnding();
 
+  // What a gate admits, for its log lines.
+  enum class Holders { ProviderTeardowns, Requests };
+
   class Pass {
    public:
-    explicit Pass(TeardownGate& gate = ofModule());
+    // `what` names the holder in the gate's log lines (a static text: the
+    // operation of a request, the teardown's step).
+    explicit Pass(TeardownGate& gate = ofModule(), const char* what = "a provider teardown");
     ~Pass();
     Pass(const Pass&) = delete;
     Pass& operator=(const Pass&) = delete;
@@ -68,12 +75,15 @@ class TeardownGate {
    private:
     TeardownGate& m_gate;
     bool m_admitted;
+    size_t m_entry;  // kNamedEntries when not recorded
   };
 
   constexpr TeardownGate() = default;
+  constexpr explicit TeardownGate(Holders holders) : m_holders(holders) {}
 
   // Admits no pass from now on and waits up to kExitWaitMs for the passes
-  // inside (only the first close waits).
+  // inside (only the first close waits). The log says what it waits for,
+  // and what was still inside when it gave up.
   void close();
   // Closes the gate, then runs release(object) now when no pass is inside,
   // or leaves it to the last pass, in the order handed over.
@@ -91,16 +101,29 @@ class TeardownGate {
     Release release = nullptr;
     void* object = nullptr;
   };
-  bool enter();
-  void leave();
+  // Who is inside: what, on which thread, since when (clock seam).
+  struct Entry {
+    const char* what = nullptr;  // null: the entry is free
+    uint64_t thread = 0;
+    uint64_t sinceMs = 0;
+  };
+  bool enter(const char* what, size_t& entry);
+  void leave(size_t entry);
   bool anyInside();
+  // "EnumInstances on thread 1A2B3C4D for 812 ms, ..." of the holders
+  // inside, for a log line.
+  void describeInside(char* out, size_t size);
+  void logWaiting();
+  void logGivenUp();
 
+  Holders m_holders = Holders::ProviderTeardowns;
   std::mutex m_lock;
   int m_inside = 0;             // guarded by m_lock
   bool m_closed = false;        // guarded by m_lock
   bool m_waited = false;        // guarded by m_lock
   size_t m_heldCount = 0;       // guarded by m_lock
   HeldRelease m_held[kMaxHeldReleases] = {};  // guarded by m_lock
+  Entry m_entries[kNamedEntries] = {};        // guarded by m_lock
 };
 
 CIM_FWF_NAMESPACE_END

@@ -11,6 +11,7 @@
 #include "CIM_Providers/access/gateway/MutexLock.h"
 #include "CIM_Providers/access/gateway/QelREZInterface.h"
 #include "CIM_Providers/access/trace/RezMethodTrace.h"
+#include "CIM_Providers/framework/EventThreadStop.h"
 #include "CIM_Providers/framework/FrameworkFacade.h"
 #include "CIM_Providers/monitor/holder/QELRaidEventMonitor.h"
 
@@ -108,7 +109,7 @@ void RezIfEventManager::endEventListener() {
   KyvLogMsg(KYV_LOG_DEBUG, "terminateEventListener - Stopping Rez Raid Monitor");
   CIM_NS::continueThread.store(false);
   setCallBack(nullptr);
-  KyvWaitForThreadTerminate(m_listenerThread);
+  if (m_listenerThread != nullptr) m_listenerLeft = !fwf::joinEventThread(m_listenerThread, "RAID event listener");
   m_listenerThread = nullptr;
 }
 

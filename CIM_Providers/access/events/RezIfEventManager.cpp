@@ -14,6 +14,8 @@ ACCESS_NAMESPACE_BEGIN
 namespace {
 
 std::atomic<RezIfEventManager*> sOwnInstance{nullptr};
+// The manager whose listener a held delivery keeps, until the process ends.
+std::atomic<RezIfEventManager*> sLeftToHeldDelivery{nullptr};
 
 // Plain data: a release that a teardown holds back past static destruction
 // still finds it.
@@ -31,8 +33,16 @@ class RezIfEventManagerCleanUp {
   KyvMutexHandle createMutex() const { return sCreateMutex; }
 
  private:
+  // A listener left inside a delivery the CIM server holds keeps the
+  // manager (and the mutex) for the process's end.
   static void release(void*) {
-    delete sOwnInstance.exchange(nullptr);
+    RezIfEventManager* manager = sOwnInstance.exchange(nullptr);
+    if (manager != nullptr && manager->listenerRunning()) manager->terminateEventListener();
+    if (manager != nullptr && manager->listenerLeftRunning()) {
+      sLeftToHeldDelivery.store(manager);
+      return;
+    }
+    delete manager;
     KyvMutexDelete(&sCreateMutex);
   }
 };

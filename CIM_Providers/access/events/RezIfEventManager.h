@@ -124,10 +124,15 @@ class RezIfEventManager : public EventManagerService {
   unsigned terminateEventListener();
   // The two halves of terminateEventListener: the listener's loop ended, its
   // callback removed and its pass waited for; then the RAID monitor stopped,
-  // which frees the library the gateway shares.
+  // which frees the library the gateway shares. A listener the CIM server
+  // holds inside a delivery is waited for a bounded time only and then left
+  // running (joinEventThread): see listenerLeftRunning.
   void endEventListener();
   static void stopRaidMonitor();
   bool listenerRunning() const { return m_listenerThread != nullptr; }
+  // True when a stop left the listener inside a held delivery: the manager
+  // must then stay until the process ends, since the thread returns into it.
+  bool listenerLeftRunning() const { return m_listenerLeft; }
 
   // One listener pass: the kept indications delivered once buffering has
   // ended, then the source's events taken, an indication made and delivered
@@ -238,6 +243,7 @@ class RezIfEventManager : public EventManagerService {
   KyvEventHandle m_eventObject = nullptr;
   KyvThreadHandle m_processThread = nullptr;
   KyvThreadHandle m_listenerThread = nullptr;
+  bool m_listenerLeft = false;  // written by the stopping thread
   SourceFactory m_sources;
   KyvThreadHandle m_smartThread = nullptr;
   SmartPeriodSource m_smartPeriod;

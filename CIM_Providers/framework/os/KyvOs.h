@@ -88,6 +88,11 @@ KYV_EXPORT KyvThreadHandle KyvThreadCreate(KyvThreadStart start, void* argument)
 KYV_EXPORT void KyvThreadExit(KyvThreadHandle thread) __attribute__((noreturn));
 KYV_EXPORT void KyvThreadSetPriority(void);
 KYV_EXPORT void KyvWaitForThreadTerminate(KyvThreadHandle thread);
+// Joins the thread and releases its handle when it has ended (KYV_SUCCESS);
+// KYV_FAILURE, the handle kept, while it runs.
+KYV_EXPORT KyvReturnCode KyvTryJoinThread(KyvThreadHandle thread);
+// The thread's identifier, as KyvGetCurrentThreadId gives it on the thread.
+KYV_EXPORT uint64_t KyvThreadIdOf(KyvThreadHandle thread);
 KYV_EXPORT KyvReturnCode KyvCancelThreadSyncIO(KyvThreadHandle thread);
 KYV_EXPORT KyvReturnCode KyvGetCurrentThreadId(uint64_t* threadId);
 KYV_EXPORT KyvReturnCode KyvSleep(uint32_t seconds);

@@ -47,6 +47,18 @@ void KyvWaitForThreadTerminate(KyvThreadHandle thread) {
   delete id;
 }
 
+KyvReturnCode KyvTryJoinThread(KyvThreadHandle thread) {
+  if (thread == nullptr) return KYV_BAD_ARGUMENT;
+  pthread_t* id = static_cast<pthread_t*>(thread);
+  if (pthread_tryjoin_np(*id, nullptr) != 0) return KYV_FAILURE;
+  delete id;
+  return KYV_SUCCESS;
+}
+
+uint64_t KyvThreadIdOf(KyvThreadHandle thread) {
+  return thread == nullptr ? 0 : static_cast<uint64_t>(*static_cast<pthread_t*>(thread));
+}
+
 KyvReturnCode KyvCancelThreadSyncIO(KyvThreadHandle) { return KYV_SUCCESS; }
 
 KyvReturnCode KyvGetCurrentThreadId(uint64_t* threadId) {

@@ -6,6 +6,7 @@
 #include <exception>
 #include <new>
 
+#include "CIM_Providers/framework/EventThreadStop.h"
 #include "CIM_Providers/framework/TeardownGate.h"
 #include "CIM_Providers/tvx/events/TVX_CIMIndication.h"
 #include "CIM_Providers/tvx/interface/PolicyEngineState.h"
@@ -23,14 +24,31 @@ std::atomic<bool> QuvexEventManager::flagTermThread{false};
 namespace {
 
 std::atomic<QuvexEventManager*> pOwnInstance{nullptr};
+// The event manager whose listener a held delivery keeps, until the
+// process ends.
+std::atomic<QuvexEventManager*> leftToHeldDelivery{nullptr};
 // Made when the module is loaded and kept for its lifetime.
 KyvMutexHandle s_CreateMutex = KyvMutexInit();
 
 // Stops the thread and deletes the event manager when the module is unloaded
 // or the process ends, once no provider teardown uses it (TeardownGate).
+// A listener left inside a delivery the CIM server holds keeps the event
+// manager: it returns into it if the server ever answers.
 class QuvexEventManagerCleanUp {
  public:
-  ~QuvexEventManagerCleanUp() { TeardownGate::ofModule().deleteWhenIdle(pOwnInstance); }
+  ~QuvexEventManagerCleanUp() { TeardownGate::ofModule().releaseWhenIdle(&release, nullptr); }
+
+ private:
+  static void release(void*) {
+    QuvexEventManager* manager = pOwnInstance.exchange(nullptr);
+    if (manager == nullptr) return;
+    manager->terminateEventListener();
+    if (manager->listenerLeftRunning()) {
+      leftToHeldDelivery.store(manager);
+      return;
+    }
+    delete manager;
+  }
 };
 QuvexEventManagerCleanUp _cleanup;
 
@@ -48,10 +66,10 @@ void sleepUntilNextPoll(const std::atomic<bool>& stopping) {
 constexpr const char* kPolicyStopped = "vandrell Plus - Policy Engine Service has stopped";
 constexpr const char* kPolicyStarted = "vandrell Plus - Policy Engine Service has started running";
 
-void* QuvexEventListenerThread(void*) {
+void* QuvexEventListenerThread(void* argument) {
+  QuvexEventManager* manager = static_cast<QuvexEventManager*>(argument);
   try {
-    QuvexEventManager* manager = QuvexEventManager::getInstance();
-    if (manager != nullptr) manager->pollForEvent();
+    manager->pollForEvent();
   } catch (...) {
     KyvLogMsg(KYV_LOG_ERROR, "QuvexEventListenerThread could not poll for event");
   }
@@ -63,12 +81,9 @@ bool hasTieringSystem() {
   return tieringSystem() != nullptr;
 }
 
-// The script runs after the library lock is released.
-bool policyEngineRunningNow() { return hasTieringSystem() && policyEngineRunning(); }
-
 }  // namespace
 
-QuvexEventManager::QuvexEventManager(bool policyEngineRunning) : m_policyEngineRunning(policyEngineRunning) {}
+QuvexEventManager::QuvexEventManager() = default;
 
 QuvexEventManager::~QuvexEventManager() {
   if (m_thread != nullptr) terminateEventListener();
@@ -81,7 +96,9 @@ QuvexEventManager* QuvexEventManager::getInstance() {
   instance = pOwnInstance.load(std::memory_order_acquire);
   if (instance == nullptr) {
     try {
-      instance = new QuvexEventManager(policyEngineRunningNow());
+      // The policy engine's state is read by the listener thread when it
+      // starts: the service script never holds up the provider's start.
+      instance = new QuvexEventManager();
       pOwnInstance.store(instance, std::memory_order_release);
     } catch (...) {
       KyvLogMsg(KYV_LOG_ERROR, "getInstance could not get Instance for QuvexEventManager");
@@ -99,7 +116,8 @@ bool QuvexEventManager::initEventListener() {
   if (m_thread == nullptr) {
     // A listener started again after a stop runs.
     flagTermThread.store(false);
-    m_thread = KyvThreadCreate(&QuvexEventListenerThread, nullptr);
+    m_threadLeft = false;
+    m_thread = KyvThreadCreate(&QuvexEventListenerThread, this);
     if (m_thread == nullptr) {
       KyvLogMsg(KYV_LOG_ERROR, "[QUVEX]Failed to create the Event listener thread!");
       KyvTrace("Exiting QuvexEventManager::initEventListener()");
@@ -116,13 +134,19 @@ bool QuvexEventManager::terminateEventListener() {
   if (KyvCancelThreadSyncIO(m_thread) == 0) {
     KyvLogMsg(KYV_LOG_ERROR, "CancelSynchronousIo Failed for listner thread");
   }
-  KyvWaitForThreadTerminate(m_thread);
+  // A thread left running before stays counted as left.
+  if (m_thread != nullptr) m_threadLeft = !joinEventThread(m_thread, "tiering event listener");
   m_thread = nullptr;
   KyvTrace("Exiting QuvexEventManager::terminateEventListener()");
   return true;
 }
 
+bool QuvexEventManager::listenerLeftRunning() const { return m_threadLeft; }
+
 void QuvexEventManager::pollForEvent() {
+  // The state at the start, which is not reported: read here, by the thread
+  // that keeps it, so that no start waits for the service script.
+  m_policyEngineRunning = hasTieringSystem() && policyEngineRunning([] { return flagTermThread.load(); });
   for (;;) {
     KyvTrace("Entering QuvexEventManager::pollForEvent()");
     sleepUntilNextPoll(flagTermThread);

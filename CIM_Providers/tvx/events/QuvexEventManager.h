@@ -33,8 +33,14 @@ class QuvexEventManager {
 
   // Starts the listener thread unless one runs; false when it cannot start.
   bool initEventListener();
-  // Asks the thread to end and waits for it (it ends at its next wake-up).
+  // Asks the thread to end and waits for it (it ends at its next look at
+  // the stop flag). A thread the CIM server holds inside a delivery is
+  // waited for a bounded time only, then left running (joinEventThread).
+  // Always true.
   bool terminateEventListener();
+  // True when the last stop left the thread running: the event manager must
+  // then stay for the process's end, since the thread returns into it.
+  bool listenerLeftRunning() const;
   // The thread's loop.
   void pollForEvent();
 
@@ -65,7 +71,7 @@ class QuvexEventManager {
   QuvexEventManager& operator=(const QuvexEventManager&) = delete;
 
  private:
-  explicit QuvexEventManager(bool policyEngineRunning);
+  QuvexEventManager();
   // Collects the poll's events under the library lock; sends nothing. False
   // when the library has no tiering adapter.
   bool collectEvents(std::vector<zelt::StorEvent>& toSend);
@@ -75,7 +81,8 @@ class QuvexEventManager {
   void reportPolicyEngineEvent(std::vector<zelt::StorEvent>& toSend);
 
   KyvThreadHandle m_thread = nullptr;
-  bool m_policyEngineRunning;  // read and written by the listener thread only
+  bool m_threadLeft = false;  // written by the stopping thread
+  bool m_policyEngineRunning = false;  // read and written by the listener thread only
 };
 
 TVX_NAMESPACE_END

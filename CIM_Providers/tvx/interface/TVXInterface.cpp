@@ -3,6 +3,7 @@
 #include <atomic>
 #include <new>
 
+#include "CIM_Providers/framework/ProviderStop.h"
 #include "CIM_Providers/framework/TeardownGate.h"
 #include "CIM_Providers/tvx/builders/tvxMethodTrace.h"
 #include "CIM_Providers/tvx/events/QuvexEventManager.h"
@@ -21,12 +22,22 @@ namespace {
 std::atomic<TVXInterface*> pTVXInterface{nullptr};
 
 // Deletes the interface object when the module is unloaded or the process
-// ends, once no provider teardown uses it (TeardownGate). The mutexes stay:
-// a thread that outlives the module's statics may still reach them.
+// ends, once no provider teardown uses it (TeardownGate). An interface still
+// running (its teardown left the provider to a delivery the object manager
+// holds) is stopped first, so its library goes too. The mutexes stay: a
+// thread that outlives the module's statics may still reach them.
 class TVXInterfaceCleanUp {
  public:
-  ~TVXInterfaceCleanUp() { TeardownGate::ofModule().deleteWhenIdle(pTVXInterface); }
+  ~TVXInterfaceCleanUp() { TeardownGate::ofModule().releaseWhenIdle(&release, nullptr); }
   void SetInstance(TVXInterface*) {}
+
+ private:
+  static void release(void*) {
+    TVXInterface* tvx = pTVXInterface.exchange(nullptr);
+    if (tvx == nullptr) return;
+    if (tvx->running()) tvx->terminate();
+    delete tvx;
+  }
 };
 TVXInterfaceCleanUp _cleanup;
 
@@ -66,6 +77,7 @@ TVXInterface* TVXInterface::getInstance() {
 }
 
 uint32_t TVXInterface::initialize(bool startListener, bool) {
+  lowerProviderStop();
   {
     TvxLibraryLock lock;
     m_stopped = false;
@@ -99,6 +111,8 @@ uint32_t TVXInterface::GetConfig() {
 }
 
 uint32_t TVXInterface::terminate() {
+  // A service script under way for a request or the poller ends now.
+  raiseProviderStop();
   QuvexEventManager* events = QuvexEventManager::existingInstance();
   if (events != nullptr) events->terminateEventListener();
   // Taken after any request inside: it completes with the library first.
@@ -107,6 +121,11 @@ uint32_t TVXInterface::terminate() {
   delete m_library;
   m_library = nullptr;
   return TVXIF_SUCCESS;
+}
+
+bool TVXInterface::running() {
+  TvxLibraryLock lock;
+  return !m_stopped && m_library != nullptr;
 }
 
 uint32_t TVXInterface::TVXGetSupportedRoutines(std::vector<std::string>& out) {

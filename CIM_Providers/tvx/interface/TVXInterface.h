@@ -69,6 +69,8 @@ class TVXInterface {
   // interface and deletes the library object; a later initialize starts
   // over.
   uint32_t terminate();
+  // True from initialize (or the first library made) to terminate.
+  bool running();
 
   uint32_t TVXGetSupportedRoutines(std::vector<std::string>& out);
   // Runs the routine of `name` (exact name) under the library lock; 1 for a

@@ -29,6 +29,7 @@ from method_target_checks import method_target_checks  # noqa: E402
 from class_walk import walk_checks  # noqa: E402
 from discovery_checks import discovery_checks  # noqa: E402
 from stop_under_load import stop_under_load_check  # noqa: E402
+from stop_rows import identity_request_on_hung_script_check, stop_while_tiering_events_check  # noqa: E402
 from pool_round_trip import pool_round_trip_check  # noqa: E402
 from progress_wait import wait_for_progress  # noqa: E402
 
@@ -1105,6 +1106,34 @@ CHECKS = [
                            len(PROVIDER_LIBRARIES), eventually, expect)),
 ]
 
+# Every provider's class for the stop rows' clients.
+STOP_TARGETS = [(TEST_NAMESPACE, HOST_SYSTEM), (NAMESPACE, CONTROLLER_VIEW),
+                (NAMESPACE, "QEL_ViewElementCapabilities"), (TIERING_NAMESPACE, TIERING_DEVICE)]
+
+
+def push_stop_event(c):
+    c.push_tiering_event(VOLUME_CREATED[0])
+
+
+# Each starts sfcb anew and stops it. REALOM_STOP_ROUNDS repeats them (the
+# stops in a row for a report); REALOM_ONLY_STOPS=1 runs them alone.
+STOP_ROWS = [
+    ("stop with an identity request on a hung script: every provider process ends within 10 s of its own stop "
+     "signal", identity_request_on_hung_script_check(STOP_TARGETS, len(PROVIDER_LIBRARIES),
+                                                     f"{TIERING_NAMESPACE}:TVX_VandrellProIdentity",
+                                                     ALERT_INTERVAL_MS, eventually, expect)),
+    ("stop while tiering driver events are delivered: every provider process ends within 10 s of its own stop "
+     "signal", stop_while_tiering_events_check(STOP_TARGETS, len(PROVIDER_LIBRARIES), ALERT_INTERVAL_MS,
+                                               lambda c, *args: c.subscribe(*args), push_stop_event,
+                                               TIERING_INDICATION, TIERING_INDICATION_NAMESPACE, eventually, expect)),
+]
+
+
+def stop_rounds():
+    rounds = int(os.environ.get("REALOM_STOP_ROUNDS", "1"))
+    return [(f"{name} (round {n + 1})" if rounds > 1 else name, check) for n in range(rounds)
+            for name, check in STOP_ROWS]
+
 
 # The walk of every staged class and the discovery go after the table's
 # class checks, which wait for the providers' caches to fill.
@@ -1167,7 +1196,11 @@ def main():
               "among them)", flush=True)
         context = Context(run, TieringDriver(os.path.abspath(args.tiering_driver), run.test_root))
         try:
-            run_checks(context, tally, with_walk(CHECKS, run.registration_files()))
+            if os.environ.get("REALOM_ONLY_STOPS") == "1":
+                checks = stop_rounds()
+            else:
+                checks = with_walk(CHECKS, run.registration_files()) + stop_rounds()
+            run_checks(context, tally, checks)
         finally:
             context.listener.close()
     except (RuntimeError, OSError, subprocess.SubprocessError) as error:

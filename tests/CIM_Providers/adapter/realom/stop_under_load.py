@@ -63,6 +63,14 @@ class Load:
             thread.join(30)
 
 
+def expect_no_problems(c, problems, expect):
+    """The problems a stop found, with any crash the log shows: none expected."""
+    crashes = c.run.crash_lines()
+    if crashes:
+        problems.append(f"the log shows {crashes[:2]}")
+    expect(not problems, "; ".join(problems))
+
+
 def stop_under_load_check(targets, providers_expected, eventually, expect):
     def check(c):
         c.client.close()
@@ -84,10 +92,7 @@ def stop_under_load_check(targets, providers_expected, eventually, expect):
         if not ended:
             problems.append(f"provider processes {[pid for pid in providers if alive(pid)]} still running "
                             f"{PROVIDER_GRACE_SECONDS} s after TERM")
-        crashes = c.run.crash_lines()
-        if crashes:
-            problems.append(f"the log shows {crashes[:2]}")
-        expect(not problems, "; ".join(problems))
+        expect_no_problems(c, problems, expect)
         lingering = c.run.members()
         print(f"  the {len(providers)} provider processes ended {took:.1f} s after TERM; sfcb processes still "
               f"running then: {len(lingering)}", flush=True)

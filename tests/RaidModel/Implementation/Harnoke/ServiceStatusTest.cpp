@@ -10,6 +10,7 @@
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidModel/Implementation/Harnoke/ZeltConfigBuilder.h"
 #include "RaidModel/Implementation/Harnoke/ZeltSystem.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/ProgressWait.h"
 #include "tests/support/StorTestRoot.h"
 
@@ -32,15 +33,7 @@ void writeScript(int exitStatus) {
   chmod(script.c_str(), 0700);
 }
 
-// "gone" for a process that has ended (a zombie too), else its state letter.
-std::string processState(pid_t id) {
-  std::string line;
-  std::getline(std::ifstream("/proc/" + std::to_string(id) + "/stat"), line);
-  const size_t end = line.rfind(')');
-  if (end == std::string::npos || end + 2 >= line.size()) return "gone";
-  const char state = line[end + 2];
-  return state == 'Z' || state == 'X' ? "gone" : std::string(1, state);
-}
+using testsupport::processState;
 
 void removeScript() {
   unlink(rootedPath("/etc/init.d/kyv_wem_service").c_str());

@@ -1,0 +1,194 @@
+// The tiering provider's start and stop never wait without a bound: a slow
+// policy-engine service script at the start, a hung one with an identity
+// request inside at the last cleanup, and a delivery the object manager
+// holds when the process ends. Outcomes are checked by progress and by the
+// provider's log, never by time; the times are printed for the record.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "tests/CIM_Providers/tvx/library/OstrimarTestSupport.h"
+#include "tests/support/ChildOutcome.h"
+#include "tests/support/ProcessState.h"
+
+namespace ostrimartest {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long long msSince(Clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+using testsupport::processState;
+
+// The policy engine's service script under the provider's root: each run
+// appends its process id to a file, then sleeps `seconds`.
+class ServiceScript {
+ public:
+  ServiceScript(const std::string& root, int seconds) : runs_(root + "/etc/script-runs") {
+    makeDirs(root, "/etc/init.d");
+    const std::string script = root + "/etc/init.d/kyv_wem_service";
+    std::ofstream(script) << "#!/bin/sh\necho $$ >> \"" << runs_ << "\"\nexec sleep " << seconds << "\n";
+    chmod(script.c_str(), 0700);
+  }
+  // Ends every run still there, so that a provider that waits for one
+  // without a bound goes on and the test can report it.
+  ~ServiceScript() { endRuns(); }
+  std::vector<pid_t> runs() const {
+    std::vector<pid_t> out;
+    for (const std::string& line : fileLines(runs_)) out.push_back(static_cast<pid_t>(std::stol(line)));
+    return out;
+  }
+  bool anyRunning() const {
+    for (pid_t run : runs()) {
+      if (processState(run) != "gone") return true;
+    }
+    return false;
+  }
+  void endRuns() const {
+    for (pid_t run : runs()) kill(run, SIGKILL);
+  }
+
+ private:
+  std::string runs_;
+};
+
+CMPIStatus enumerate(LoadedOstrimar& p, const char* className, SimResult*& result) {
+  result = p.broker.newResult();
+  return p.instance->ft->enumerateInstances(p.instance, p.broker.newContext(), &result->face,
+                                            p.broker.newPath(kNs, className), nullptr);
+}
+
+// A 4-second script: the factories return while it still runs, and the
+// first pool enumeration answers.
+TEST(OstrimarStopBounds, ASlowServiceScriptHoldsUpNoStart) {
+  LoadedOstrimar p;
+  ASSERT_TRUE(p.host.loaded());
+  ServiceScript script(p.root(), 4);
+  std::atomic<bool> started{false};
+  const Clock::time_point begin = Clock::now();
+  std::thread start([&] {
+    p.createAll();
+    started = true;
+  });
+  const bool returned = eventually([&] { return started.load(); });
+  const long long factoriesMs = msSince(begin);
+  if (!returned) script.endRuns();
+  start.join();
+  ASSERT_TRUE(returned);
+  // The listener reads the engine's state in the background: its run of the
+  // script is still there after the start returned.
+  ASSERT_TRUE(eventually([&] { return !script.runs().empty(); }));
+  EXPECT_TRUE(script.anyRunning());
+  SimResult* pools = nullptr;
+  const Clock::time_point asked = Clock::now();
+  EXPECT_EQ(enumerate(p, "TVX_VirtualPool", pools).rc, CMPI_RC_OK);
+  EXPECT_EQ(pools->ofKind("instance").size(), 1u);
+  printf("  factories returned after %lld ms, the first pool enumeration answered after %lld ms more\n",
+         factoriesMs, msSince(asked));
+  p.broker.endCall();
+  p.cleanUpEveryMI();
+  // The stop ended the script's run.
+  EXPECT_TRUE(eventually([&] { return !script.anyRunning(); }));
+}
+
+// A hung script with an identity enumeration inside it at the last cleanup:
+// the teardown ends the script, the request answers, the cleanup waits for
+// no bound, and a later request is refused.
+TEST(OstrimarStopBounds, AnIdentityRequestOnAHungScriptEndsAtTheLastCleanup) {
+  LoadedOstrimar p;
+  ASSERT_TRUE(p.host.loaded());
+  ServiceScript script(p.root(), 600);
+  p.createAll();
+  std::atomic<bool> answered{false};
+  CMPIStatus identityStatus{CMPI_RC_ERR_FAILED, nullptr};
+  std::thread identity([&] {
+    SimResult* result = nullptr;
+    identityStatus = enumerate(p, "TVX_VandrellProIdentity", result);
+    answered = true;
+  });
+  // Inside: the listener's run of the script and the request's.
+  const bool inside = eventually([&] { return script.runs().size() >= 2; });
+  EXPECT_TRUE(inside);
+  EXPECT_FALSE(answered.load());
+  const Clock::time_point cleanupBegan = Clock::now();
+  p.cleanUpEveryMI();
+  const long long cleanupMs = msSince(cleanupBegan);
+  const bool ended = eventually([&] { return answered.load(); });
+  const long long requestMs = msSince(cleanupBegan);
+  if (!ended) script.endRuns();
+  identity.join();
+  ASSERT_TRUE(inside && ended);
+  printf("  the last cleanup returned after %lld ms, the identity request %lld ms after it began\n", cleanupMs,
+         requestMs);
+  EXPECT_EQ(identityStatus.rc, CMPI_RC_OK);
+  EXPECT_TRUE(eventually([&] { return !script.anyRunning(); }));
+  const std::string given = "The provider stops: the policy engine's service script, running for ";
+  int lines = 0;
+  for (const std::string& line : fileLines(p.log())) lines += line.find(given) != std::string::npos ? 1 : 0;
+  EXPECT_GE(lines, 1);
+  // The teardown did not wait its bound out for the request.
+  for (const std::string& line : fileLines(p.log())) EXPECT_EQ(line.find("Requests still inside after"), std::string::npos);
+  SimResult* later = nullptr;
+  EXPECT_NE(enumerate(p, "TVX_VandrellProIdentity", later).rc, CMPI_RC_OK);
+  p.broker.endCall();
+}
+
+enum HeldResult { kHeldPassed = 0, kHeldNotLoaded = 10, kNotHeld, kNotDrained };
+
+// In a child: a delivery the object manager holds at the last cleanup, then
+// the process's end. The cleanup returns after the delivery drain, and the
+// end leaves the held listener to itself instead of joining it.
+[[noreturn]] void stopWithAHeldDelivery(int reportFd) {
+  auto* p = new LoadedOstrimar();  // the process ends with it
+  if (!p->host.loaded() || p->useSeams == nullptr) std::exit(kHeldNotLoaded);
+  const std::string root = p->root();
+  if (write(reportFd, root.c_str(), root.size()) != static_cast<ssize_t>(root.size())) std::exit(kHeldNotLoaded);
+  close(reportFd);
+  p->createAll();
+  p->subscribe();
+  p->broker.holdDeliveries();
+  jovsim_push_event(1700000000, 0x1A3, "driver says [x]", 1, 2, 0);
+  if (!p->broker.awaitHeldDeliveries(1, std::chrono::seconds(60))) std::exit(kNotHeld);
+  p->cleanUpEveryMI();
+  if (p->logLines("Indication deliveries still held by the CIM server after 2 seconds") != 1) std::exit(kNotDrained);
+  std::exit(0);
+}
+
+TEST(OstrimarStopBounds, ADeliveryTheObjectManagerHoldsAtTheStopIsLeftToTheProcessEnd) {
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  const Clock::time_point begin = Clock::now();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(report[0]);
+    stopWithAHeldDelivery(report[1]);
+  }
+  close(report[1]);
+  char rootPath[512] = {};
+  const ssize_t n = read(report[0], rootPath, sizeof rootPath - 1);
+  close(report[0]);
+  EXPECT_EQ(testsupport::childOutcome(child), "");
+  printf("  the child with the held delivery ended %lld ms after its start\n", msSince(begin));
+  ASSERT_GT(n, 0);
+  const std::string root(rootPath, static_cast<size_t>(n));
+  int left = 0;
+  for (const std::string& line : fileLines(root + "/var/log/TVX.txt")) {
+    left += line.find("The tiering event listener thread") != std::string::npos &&
+            line.find("is held inside an indication delivery by the CIM server") != std::string::npos;
+  }
+  EXPECT_EQ(left, 1);
+  const std::string remove = "rm -rf '" + root + "'";
+  EXPECT_EQ(system(remove.c_str()), 0);
+}
+
+}  // namespace
+}  // namespace ostrimartest

@@ -1,0 +1,21 @@
+#pragma once
+// A process's state as /proc gives it, for tests that check that a process
+// they started (a script, what it started) has ended.
+#include <sys/types.h>
+
+#include <fstream>
+#include <string>
+
+namespace testsupport {
+
+// "gone" for a process that has ended (a zombie too), else its state letter.
+inline std::string processState(pid_t id) {
+  std::string line;
+  std::getline(std::ifstream("/proc/" + std::to_string(id) + "/stat"), line);
+  const size_t end = line.rfind(')');
+  if (end == std::string::npos || end + 2 >= line.size()) return "gone";
+  const char state = line[end + 2];
+  return state == 'Z' || state == 'X' ? "gone" : std::string(1, state);
+}
+
+}  // namespace testsupport

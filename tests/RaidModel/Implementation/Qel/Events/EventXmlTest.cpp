@@ -253,11 +253,13 @@ TEST_F(QelEventTest, PolledEventsAreConsumedAndAnUnlistedTypeEndsTheCall) {
 TEST_F(QelEventTest, AFailedPollGivesMinusFiveWithAClosedText) {
   openEventSlot();
   // The driver no longer knows the handle's slot: the poll reopens it and
-  // reports so. The controller's event thread polls the driver too and may
-  // take a one-shot failure first, so the driver keeps failing.
-  sim_.failIoctl(REZCTL_GET_NEXT_ADAPTER_FIB, EINVAL, 1000);
+  // reports so. The controller's event thread polls the driver too, without
+  // real sleeps on this clock, and on a busy machine can use up any number of
+  // failures before this poll runs: the driver fails until the poll is done.
+  sim_.failIoctl(REZCTL_GET_NEXT_ADAPTER_FIB, EINVAL, -1);
   std::string xml;
   Ret ret = adapter_->getEvents(0, xml);
+  sim_.locked([this] { sim_.faults().clear(); });
   EXPECT_EQ(ret.getReturn(), -5);
   EXPECT_EQ(ret.getAPIReturn(), static_cast<int>(REZ_STS_EVENT_CHANNEL_REOPENED));
   EXPECT_EQ(xml, "<eventlog>\n</eventlog>\n");

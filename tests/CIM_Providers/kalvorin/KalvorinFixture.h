@@ -197,12 +197,11 @@ class KalvorinHost : public ::testing::Test {
                            {{"CSCreationClassName", broker->text("QEL_ControllerComputerSystem")},
                             {"CSName", broker->text("qelController_0")}});
   }
-  // A drive by its every key (its controller is the id's first number).
-  static CMPIObjectPath* drivePath(const std::string& deviceId = "0_0_0") {
-    const std::string controller = "qelController_" + deviceId.substr(0, deviceId.find('_'));
+  // A drive of controller 0, by its every key.
+  static CMPIObjectPath* drivePath(const char* deviceId = "0_0_0") {
     return broker->newPath(kNs, "QEL_DiskDriveView",
                            {{"DDSystemCreationClassName", broker->text("QEL_ControllerComputerSystem")},
-                            {"DDSystemName", broker->text(controller)},
+                            {"DDSystemName", broker->text("qelController_0")},
                             {"DDCreationClassName", broker->text("QEL_DiskDrive")},
                             {"DDDeviceID", broker->text(deviceId)}});
   }

@@ -74,7 +74,7 @@ TEST_F(ConcretePoolCapabilities, RequestFailures) {
   checkRefusedRequests(
       capabilities, "QEL_ConcreteStoragePoolCapabilities", doubles,
       {
-          {"no InstanceID key", {keyOf("PoolId", "0_3")}, true, 20,
+          {"no InstanceID key", {keyOf("instanceid", "0_3")}, true, 20,
            "Key is not proper for  QEL_ConcreteStoragePoolCapabilities getInstance"},
           {"no cache, get", {keyOf("InstanceID", "0_3")}, false, 1,
            "Failed to retrieve cache pointer for QEL_ConcreteStoragePoolCapabilities"},

@@ -18,8 +18,7 @@ constexpr uint32_t kRaisedDuringMethod = 8;
 struct ForwardingClass {
   // Names the entry and exit lines.
   const char* className;
-  // The names the class offers, as declared; a client's name matches
-  // without regard to case.
+  // The names the class offers, compared exactly.
   std::vector<const char*> methods;
   // Whether an information line names each call.
   bool announcesCalls;

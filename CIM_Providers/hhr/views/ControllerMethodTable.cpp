@@ -1,6 +1,5 @@
 #include "CIM_Providers/hhr/views/ControllerMethodTable.h"
 
-#include "CIM_Providers/framework/CommonFunctions.h"
 #include "CIM_Providers/hhr/MethodOutcome.h"
 
 HHR_NAMESPACE_BEGIN
@@ -48,7 +47,7 @@ const ControllerMethod kControllerMethods[kControllerMethodCount] = {
 
 const ControllerMethod* controllerMethod(const std::string& name) {
   for (const ControllerMethod& method : kControllerMethods) {
-    if (CommonFunctions::sameName(method.name, name)) return &method;
+    if (name == method.name) return &method;
   }
   return nullptr;
 }

@@ -16,7 +16,6 @@ class QELSourceStoragePoolView : public AbstractCachedInstanceProviderPlugin {
   // 4.
   uint32_t invokeMethod(const CIMObjectPath& path, const std::string& methodName, const CIMMethodParam& in,
                         CIMMethodParam& out) override;
-  bool methodsActOnTheirInstance() const override { return true; }
 };
 
 HHR_NAMESPACE_END

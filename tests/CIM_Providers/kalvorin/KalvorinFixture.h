@@ -197,25 +197,12 @@ class KalvorinHost : public ::testing::Test {
                            {{"CSCreationClassName", broker->text("QEL_ControllerComputerSystem")},
                             {"CSName", broker->text("qelController_0")}});
   }
-  // A drive of controller 0, by its every key.
-  static CMPIObjectPath* drivePath(const char* deviceId = "0_0_0") {
+  static CMPIObjectPath* drivePath() {
     return broker->newPath(kNs, "QEL_DiskDriveView",
                            {{"DDSystemCreationClassName", broker->text("QEL_ControllerComputerSystem")},
                             {"DDSystemName", broker->text("qelController_0")},
                             {"DDCreationClassName", broker->text("QEL_DiskDrive")},
-                            {"DDDeviceID", broker->text(deviceId)}});
-  }
-  // The client service's own path, as a client reads it from the names the
-  // class enumerates (one of its keys is the host's name).
-  static CMPIObjectPath* clientServicePath() {
-    SimResult* result = broker->newResult();
-    mis.instance->ft->enumerateInstanceNames(mis.instance, broker->newContext(), &result->face,
-                                             broker->newPath(kNs, "QEL_ClientService"));
-    std::vector<std::pair<std::string, CMPIData>> keys;
-    if (!result->paths.empty()) {
-      for (const SimNamedData& key : result->paths.front()->keys) keys.emplace_back(key.name, key.data);
-    }
-    return broker->newPath(kNs, "QEL_ClientService", keys);
+                            {"DDDeviceID", broker->text("0_0_0")}});
   }
   static std::vector<std::string> enumerated(const char* nameSpace, const char* className) {
     SimResult* result = broker->newResult();

@@ -90,7 +90,7 @@ TEST_F(ConcretePoolCapabilities, MethodResults) {
                        {"GetSupportedParityLayouts", 1, false, true, 4, true},
                        {"CreateSetting", 0, true, true, 4, true},
                        {"CreateSetting", 0, false, false, 2, false},
-                       {"createsetting", 0, false, true, 0, true},
+                       {"createsetting", 0, false, true, 1, false},
                        {"GetAvailableExtents", 0, false, false, 1, false},
                    });
 }

@@ -9,6 +9,7 @@
 
 #include "RaidLib/StorLibSDK.h"
 #include "RaidLib/Util/Addr.h"
+#include "RaidLib/Util/ByteRecord.h"
 #include "RaidLib/Util/TVXLogicalValues.h"
 #include "RaidModel/Interface/Adapter/Adapter.h"
 #include "RaidModel/Interface/Tree/FilterCollection.h"
@@ -21,12 +22,11 @@ using STORLIB_NS::Adapter;
 using STORLIB_NS::LogicalDrive;
 using STORLIB_NS::RaidObject;
 
-// strncpy into the whole field (shorter texts padded with terminators), then
-// terminated at the field's last index.
+// The text cut to the field, padded with terminators; the field's last byte
+// is always one.
 template <size_t N>
 void copyField(char (&field)[N], const char* text) {
-  strncpy(field, text != nullptr ? text : "", N);
-  field[N - 1] = '\0';
+  STORLIB_NS::setRecordTerminatedText(field, 0, N, text);
 }
 
 // The first logical drive below the controller whose unique id prints as the

@@ -62,4 +62,13 @@ inline void setRecordText(void* record, size_t offset, size_t width, const char*
   memset(field + length, 0, width - length);
 }
 
+// Copies text into a field of width bytes that always ends with a terminator:
+// at most width - 1 characters (a longer text is cut), the rest NULs. A null
+// text leaves the field empty.
+inline void setRecordTerminatedText(void* record, size_t offset, size_t width, const char* text) {
+  if (width == 0) return;
+  setRecordText(record, offset, width - 1, text != nullptr ? text : "");
+  static_cast<char*>(record)[offset + width - 1] = '\0';
+}
+
 STOR_NAMESPACE_END

@@ -4,6 +4,7 @@
 
 #include "sim/enclosures_sas/SimSesSlots.h"
 
+#include <algorithm>
 #include <string>
 
 #include "sim/machine/SimBigEndian.h"
@@ -28,8 +29,12 @@ constexpr size_t kSesPhyDescriptor = 28;
 // A page: its code, byte 1, the body length (big-endian) and the body, whose
 // first four bytes are the generation code.
 Bytes diagnosticPage(uint8_t code, const Bytes& body) {
-  Bytes page = {code, 0, static_cast<uint8_t>(body.size() >> 8), static_cast<uint8_t>(body.size())};
-  page.insert(page.end(), body.begin(), body.end());
+  constexpr size_t kHeader = 4;
+  Bytes page(kHeader + body.size(), 0);
+  page[0] = code;
+  page[2] = static_cast<uint8_t>(body.size() >> 8);
+  page[3] = static_cast<uint8_t>(body.size());
+  std::copy(body.begin(), body.end(), page.begin() + kHeader);
   return page;
 }
 

@@ -1,5 +1,6 @@
 // One job instance per task that the library reports for a controller's
 // logical drives and hard drives; every time of a job is the build time.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -28,6 +29,8 @@ namespace {
 
 using namespace STORLIB_NS;
 
+// A job's time stamp, "MM/DD/YYYY hh:mm:ss", and the buffer it is written to.
+constexpr size_t kTimeStampCharacters = 19;
 constexpr size_t kTimeStampBuffer = 25;
 
 struct JobState {
@@ -97,8 +100,13 @@ void formatTimeStamp(unsigned char* buffer, long seconds) {
     when = clockNow();
     if (localtime_r(&when, &local) == nullptr) return;
   }
-  std::snprintf(reinterpret_cast<char*>(buffer), 20, "%.2d/%.2d/%d %.2d:%.2d:%.2d", local.tm_mon + 1, local.tm_mday,
-                local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec);
+  // The stamp holds 19 characters; a year of more than four digits is cut.
+  char text[64];
+  const int length = std::snprintf(text, sizeof text, "%.2d/%.2d/%d %.2d:%.2d:%.2d", local.tm_mon + 1,
+                                   local.tm_mday, local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec);
+  const size_t kept = std::min<size_t>(length > 0 ? static_cast<size_t>(length) : 0, kTimeStampCharacters);
+  std::memcpy(buffer, text, kept);
+  buffer[kept] = '\0';
 }
 
 void addJobDetails(Progress& task, rezCIMInstanceWrapper& instance) {

@@ -92,8 +92,9 @@ KyvReturnCode KyvGetProductVersion(char* buffer, uint8_t length) {
   if (newline != nullptr) *newline = '\0';
   if (length == 0) return KYV_SUCCESS;
   // The caller's buffer always ends with a terminator; a longer text is cut.
-  strncpy(buffer, line, length);
-  buffer[length - 1] = '\0';
+  const size_t kept = strnlen(line, length - 1u);
+  memcpy(buffer, line, kept);
+  memset(buffer + kept, 0, length - kept);
   return KYV_SUCCESS;
 }
 

@@ -52,15 +52,13 @@ const char* tagOf(KyvLogLevel level) {
   }
 }
 
-// "[", the name, '-' up to 10 columns and the thread's identifier.
+// "[", the name, '-' up to 10 columns and the thread's identifier (eight
+// hexadecimal digits at most).
 std::string headerText() {
-  char header[64];
-  size_t nameLength = strlen(logName());
-  char fill[kNameColumns + 1] = {};
-  memset(fill, '-', nameLength < kNameColumns ? kNameColumns - nameLength : 0);
-  snprintf(header, sizeof header, "[%s%s%8X", logName(), fill,
-           static_cast<unsigned>(static_cast<uint64_t>(pthread_self()) & 0xFFFFFFFFu));
-  return header;
+  const std::string name(logName(), strnlen(logName(), kNameColumns));
+  char thread[9];
+  snprintf(thread, sizeof thread, "%8X", static_cast<unsigned>(static_cast<uint64_t>(pthread_self()) & 0xFFFFFFFFu));
+  return "[" + name + std::string(kNameColumns - name.size(), '-') + thread;
 }
 
 class LogLock {

@@ -5,6 +5,7 @@
 
 #include <string.h>
 
+#include "RaidLib/Util/ByteRecord.h"
 #include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidLib/Util/VirtualPoolSpec.h"
 #include "RaidLib/Util/VirtualVolumeSpec.h"
@@ -24,8 +25,8 @@ VirtualVolumeSpec cacheVolumeSpec(const VirtualVolumeSpec& cachedLDSpec, uint32_
                                   const VirtualPoolSpec& internalPoolSpec, const VirtualPoolSpec& ssdPoolSpec) {
   VirtualVolumeSpec spec;
   memset(static_cast<void*>(&spec), 0, sizeof spec);
-  strncpy(spec.name, cachedLDSpec.name, sizeof spec.name - 1);
-  strncpy(spec.description, cachedLDSpec.description, sizeof spec.description - 1);
+  setRecordTerminatedText(spec.name, 0, sizeof spec.name, cachedLDSpec.name);
+  setRecordTerminatedText(spec.description, 0, sizeof spec.description, cachedLDSpec.description);
   spec.numValidPools = 2;
   spec.vdSources[0].tierID = internalPoolId;
   spec.vdSources[0].usedSize = internalPoolSpec.totalCapacity;

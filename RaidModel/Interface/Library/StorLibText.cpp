@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "RaidLib/Util/ByteRecord.h"
 #include "RaidLib/Util/DebugLog/StorDebug.h"
 #include "RaidLib/Util/DebugLog/StorDebugTracer.h"
 #include "RaidLib/Util/SystemClock.h"
@@ -130,7 +131,7 @@ char* StorLib::timeStamp(char* buffer) {
   struct tm local;
   char text[32];
   if (localtime_r(&now, &local) != nullptr && asctime_r(&local, text) != nullptr) {
-    std::strncpy(buffer, text, kTimeStampLength + 1);
+    setRecordTerminatedText(buffer, 0, kTimeStampLength + 1, text);
   }
   // From the line end (or the end of the present text) up to index 25,
   // blanks; the terminator at 26.

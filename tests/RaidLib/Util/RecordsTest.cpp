@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "RaidLib/Util/ByteRecord.h"
 #include "RaidLib/Util/LogicalDriveSpec.h"
 #include "RaidLib/Util/ProgressCollection.h"
 #include "RaidLib/Util/XmlReading/SimpleXmlParser.h"
@@ -38,6 +39,25 @@ TEST(ChunkSpec, TheTwoFormsStayExclusive) {
   EXPECT_EQ(widened.start, 3u);
   EXPECT_EQ(widened.group, 5u);
   EXPECT_EQ(widened.type, 6);
+}
+
+// A terminated text field of six bytes inside a record, between guard bytes:
+// texts are cut to five characters, padded with NULs, and nothing outside the
+// field is written.
+TEST(ByteRecord, TerminatedTextFieldsAreCutPaddedAndEnded) {
+  const struct {
+    const char* text;
+    size_t width;
+    const char* field;  // the eight record bytes afterwards
+  } cases[] = {{"ab", 6, "#ab\0\0\0\0#"},     {"abcde", 6, "#abcde\0#"}, {"abcdefgh", 6, "#abcde\0#"},
+               {nullptr, 6, "#\0\0\0\0\0\0#"}, {"", 1, "#\0xxxxx#"},   {"abc", 0, "#xxxxxx#"}};
+  for (const auto& c : cases) {
+    char record[8];
+    std::memcpy(record, "#xxxxxx#", sizeof record);
+    setRecordTerminatedText(record, 1, c.width, c.text);
+    EXPECT_EQ(std::string(record, sizeof record), std::string(c.field, sizeof record))
+        << (c.text != nullptr ? c.text : "(null)") << " in " << c.width;
+  }
 }
 
 TEST(LogicalDriveSpec, NamesAndReset) {

@@ -178,8 +178,7 @@ void specialFile(REZAPI_CONTEXT* ctx, unsigned char* info) {
   char name[256] = {};
   faos_ContainerSpecialFile(ctx, buffer.data(), name, static_cast<int>(recordU32(info, CI_NUMBER)));
   name[sizeof name - 1] = '\0';
-  memset(info + CI_SPECIAL_FILE, 0, CI_SPECIAL_FILE_SIZE);
-  strncpy(reinterpret_cast<char*>(info + CI_SPECIAL_FILE), name, CI_SPECIAL_FILE_SIZE - 1);
+  setRecordTerminatedText(info, CI_SPECIAL_FILE, CI_SPECIAL_FILE_SIZE, name);
 }
 
 // The older record: the fixed fields it shares, then its members at 488.

@@ -110,8 +110,9 @@ std::vector<std::string> enumerated(SimBroker& broker, CMPIInstanceMI* mi, const
 std::vector<std::string> jobs(SimBroker& broker, CMPIInstanceMI* mi) { return enumerated(broker, mi, "QEL_ConcreteJob"); }
 
 // The controller's SAS initiator ports, its PHYs (its own, then its
-// drives'), how many of them pair, and its protocol endpoints, one line
-// each; false when it shows no port or PHY.
+// drives'), how many of them pair, one line each, and its protocol
+// endpoints, counted and named on one line; false when it shows no port or
+// PHY.
 bool showPorts(SimBroker& broker, CMPIInstanceMI* mi, std::ostream& full) {
   const std::vector<std::string> ports = enumerated(broker, mi, "QEL_SASInitiatorPort");
   std::vector<std::string> named;
@@ -123,15 +124,15 @@ bool showPorts(SimBroker& broker, CMPIInstanceMI* mi, std::ostream& full) {
   demo::showClassLine("QEL_InitiatorSASPhy", phys, {std::to_string(linked) + " linked"}, full);
   demo::showClassLine("QEL_SASInitiatorPhyConcreteComponent",
                       enumerated(broker, mi, "QEL_SASInitiatorPhyConcreteComponent"), {}, full);
-  std::string endpoints = "  endpoints:";
+  demo::ClassLineGroup endpoints;
   for (const char* className : {"QEL_InitiatorSCSIProtocolEndPoint", "QEL_InitiatorATAProtocolEndPoint",
                                 "QEL_TargetSCSIProtocolEndPoint"}) {
-    for (const std::string& endpoint : enumerated(broker, mi, className)) {
-      endpoints += std::string(" ") + className + " " + textOf(endpoint, "Name") + ";";
-      full << endpoint << "\n";
-    }
+    const std::vector<std::string> found = enumerated(broker, mi, className);
+    std::vector<std::string> named;
+    for (const std::string& endpoint : found) named.push_back("Name " + textOf(endpoint, "Name"));
+    endpoints.add(demo::classSummary(className, found, named, full));
   }
-  std::printf("%s\n", endpoints.c_str());
+  endpoints.flush();
   return !ports.empty() && !phys.empty();
 }
 

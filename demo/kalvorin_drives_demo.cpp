@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ using demo::textOf;
 
 constexpr const char* kNs = "root/kyv/qel/smi_15";
 
+// Enumerates classes for the steps; the file gets each class's instances
+// once, however often a step looks one up.
 struct Client {
   std::vector<std::string> enumerate(const char* className) {
     SimResult* result = broker.newResult();
@@ -41,7 +44,9 @@ struct Client {
                                          broker.newPath(kNs, className), nullptr);
     std::vector<std::string> found = result->ofKind("instance");
     broker.endCall();
-    for (const std::string& instance : found) all << instance << "\n";
+    if (written.insert(className).second) {
+      for (const std::string& instance : found) all << instance << "\n";
+    }
     return found;
   }
   // The instance of the class whose text names `id` under `key`.
@@ -54,6 +59,7 @@ struct Client {
   SimBroker& broker;
   cmpisim::ProviderMIs& mis;
   std::ofstream& all;
+  std::set<std::string> written;
 };
 
 // The drive's interface as the client reads it: from its endpoint's class
@@ -89,7 +95,7 @@ int main(int argc, char** argv) {
   cmpisim::ProviderMIs mis;
   mis.createAll(host);
   std::ofstream all(folder + "/kalvorin-drives.txt");
-  Client client{broker, mis, all};
+  Client client{broker, mis, all, {}};
   bool answered = true;
 
   const std::vector<std::string> drives = client.enumerate("QEL_DiskDrive");
@@ -117,6 +123,8 @@ int main(int argc, char** argv) {
     }
     std::printf("%s\n", line.c_str());
   }
+  std::printf("  (a controller's software names carry its world-wide name, not its serial; empty where it reports"
+              " none)\n");
 
   std::printf("  associations (pairs):");
   for (const char* className :

@@ -240,7 +240,9 @@ int main(int argc, char** argv) {
   if (delivered.empty()) {
     std::printf("  no indication arrived within 10 s\n");
   } else {
-    std::printf("  a driver event (0x20A) arrived as an indication in %s: \"%s\"\n", delivered[0].nameSpace.c_str(),
+    // The provider reads the driver's code as a decimal number: 0x20A as 20.
+    std::printf("  a driver event (0x20A) arrived as an indication in %s, eventCode %lu: \"%s\"\n",
+                delivered[0].nameSpace.c_str(), numberAfter(delivered[0].instance, "eventCode:uint32="),
                 textOf(delivered[0].instance, "eventDesc").c_str());
     full << delivered[0].instance << "\n";
   }

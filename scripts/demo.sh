@@ -6,12 +6,19 @@
 # provider run by the test object manager, the RAID monitor watching a
 # drive fail, the RAID provider answering a CIM client and listing its
 # drives and software identities. The files of the run (configurations, logs, full outputs) go to
-# one folder, named at the top.
+# one folder, named at the top: a new one under /tmp, or DEMO_FILES when set.
+# The script ends nonzero when a step failed (scripts/demo-failure-check.sh
+# shows it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build/demo}
 jobs=${JOBS:-$(nproc)}
-files=$(mktemp -d /tmp/storage_demo_files.XXXXXX)
+if [ -n "${DEMO_FILES:-}" ]; then
+  files=$DEMO_FILES
+  mkdir -p "$files"
+else
+  files=$(mktemp -d /tmp/storage_demo_files.XXXXXX)
+fi
 log="$files/build.log"
 
 quietly() {

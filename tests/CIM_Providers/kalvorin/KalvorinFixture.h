@@ -225,6 +225,9 @@ class KalvorinHost : public ::testing::Test {
   }
   // Waits until the cached instance shows the text, as long as the instance
   // or the provider's commands to the controllers change.
+  // Each look is a whole GetInstance through the provider, so it looks every
+  // 100 ms: at 10 ms the looks took most of a core for as long as a cache
+  // refresh was awaited.
   static ::testing::AssertionResult cacheShows(CMPIObjectPath* path, const std::string& text) {
     std::string instance;
     return testsupport::waitForProgress(
@@ -233,7 +236,8 @@ class KalvorinHost : public ::testing::Test {
           instance = cachedInstance(path);
           return instance.find(text) != std::string::npos;
         },
-        [&] { return std::to_string(commandsSent()) + " controller commands, instance: " + instance; });
+        [&] { return std::to_string(commandsSent()) + " controller commands, instance: " + instance; },
+        testsupport::ProgressBound{testsupport::kStallBound, std::chrono::milliseconds(100)});
   }
   // The storage side has loaded the controller into the cache.
   static ::testing::AssertionResult storageSideIsUp() { return cacheShows(controllerPath(), "CSName:string=\"qelController_0\""); }

@@ -129,6 +129,9 @@ void CMPIAdapter::InvokeMethod(CMPIMethodMI*, const CMPIContext* context, const 
     upCallReturnData(result, &value, CMPI_uint32);
     upCallReturnDone(result);
     KyvTrace("Exiting CMPIAdapter::InvokeMethod");
+  } catch (const RequestLeftByTeardown& e) {
+    // The object manager is no longer answered: no return value.
+    setRequestStatus(status, broker, CMPI_RC_ERR_FAILED, e.getErrMessage());
   } catch (const CIMException& e) {
     CMPIValue value{};
     value.uint32 = e.getErrCode();

@@ -124,14 +124,32 @@ CMPIStatus enumerateHosts(LoadedProvider& p) {
   return status;
 }
 
-// One round with two enumerations that the object manager holds inside the
-// up-call `call` (as sfcb holds a class look-up while it stops), the second
-// waiting behind the first, in the child: the cleanup leaves them to the
+CMPIStatus invokeOnAHost(LoadedProvider& p) {
+  SimResult* result = p.broker.newResult();
+  CMPIObjectPath* host = p.broker.newPath(kNs, "QEL_HostComputerSystem",
+                                          {{"Name", p.broker.text("host1")},
+                                           {"CreationClassName", p.broker.text("QEL_HostComputerSystem")}});
+  const CMPIStatus status = p.method->ft->invokeMethod(p.method, p.broker.newContext("root"), &result->face, host,
+                                                       "RequestStateChange", p.broker.newArgs(), p.broker.newArgs());
+  p.broker.endCall();
+  return status;
+}
+
+// A request and the up-call the object manager holds it in.
+struct HeldRequest {
+  const char* call;
+  CMPIStatus (*request)(LoadedProvider&);
+};
+
+// One round with two requests that the object manager holds inside an
+// up-call (as sfcb holds a class look-up while it stops), the second waiting
+// behind the first, in the child: the cleanup leaves them to the
 // process's end after the short bound instead of the full one (the manual
 // clock runs the bounds out at once), a later request is refused, and held
 // requests that come back end with a failure and free the provider on their
 // way out; or the process ends with them still held.
-[[noreturn]] void heldUpCallRound(const char* call, bool releaseAfterCleanup) {
+[[noreturn]] void heldUpCallRound(const HeldRequest& held, bool releaseAfterCleanup) {
+  const char* call = held.call;
   LoadedProvider p;
   if (!p.host.loaded()) std::exit(kNotLoaded);
   p.useManualClock();
@@ -142,7 +160,7 @@ CMPIStatus enumerateHosts(LoadedProvider& p) {
   std::thread requests[2];
   for (int i = 0; i < 2; ++i) {
     requests[i] = std::thread([&, i] {
-      answers[i] = enumerateHosts(p);
+      answers[i] = held.request(p);
       ++ended;
     });
     if (!testsupport::waitForProgress("a held request",
@@ -197,16 +215,20 @@ TEST(Teardown, CleanupWhileTheObjectManagerHoldsADelivery) {
 }
 
 // The teardown never waits its full bound for requests that the object
-// manager holds inside an up-call (a class look-up, a returned instance): it
+// manager holds inside an up-call (a class look-up, a returned instance, a
+// method's return value): it
 // leaves them to the process's end, and (under the sanitizers) nothing they
 // return into was freed and nothing leaks.
 TEST(Teardown, CleanupWhileTheObjectManagerHoldsRequestsInAnUpCall) {
-  for (const char* call : {"newInstance", "returnInstance"}) {
+  const HeldRequest cases[] = {
+      {"newInstance", enumerateHosts}, {"returnInstance", enumerateHosts}, {"returnData", invokeOnAHost}};
+  for (const HeldRequest& held : cases) {
     for (bool releaseAfterCleanup : {false, true}) {
       const pid_t child = fork();
       ASSERT_GE(child, 0);
-      if (child == 0) heldUpCallRound(call, releaseAfterCleanup);
-      EXPECT_EQ(testsupport::childOutcome(child), "") << call << ", released after the cleanup: " << releaseAfterCleanup;
+      if (child == 0) heldUpCallRound(held, releaseAfterCleanup);
+      EXPECT_EQ(testsupport::childOutcome(child), "") << held.call << ", released after the cleanup: "
+                                                      << releaseAfterCleanup;
     }
   }
 }

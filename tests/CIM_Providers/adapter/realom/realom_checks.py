@@ -1106,17 +1106,13 @@ def push_stop_event(c):
 
 
 # Each starts sfcb anew and stops it. REALOM_STOP_ROUNDS repeats them (the
-# stops in a row for a report); REALOM_ONLY_STOPS=1 runs them alone, the
-# hung-script row among them. That row is left out of the full table: an
-# identity request can still be held inside sfcb's class up-call while sfcb
-# stops (the tiering process then ends about 10 s after its signal), which
-# the teardown does not yet leave to the process's end.
-HUNG_SCRIPT_STOP_ROW = (
-    "stop with an identity request on a hung script: every provider process ends within 10 s of its own stop "
-    "signal", identity_request_on_hung_script_check(STOP_TARGETS, len(PROVIDER_LIBRARIES),
-                                                    f"{TIERING_NAMESPACE}:TVX_VandrellProIdentity",
-                                                    ALERT_INTERVAL_MS, eventually, expect))
+# stops in a row for a report); REALOM_ONLY_STOPS=1 runs them alone, without
+# the rest of the table.
 STOP_ROWS = [
+    ("stop with an identity request on a hung script: every provider process ends within 10 s of its own stop "
+     "signal", identity_request_on_hung_script_check(STOP_TARGETS, len(PROVIDER_LIBRARIES),
+                                                     f"{TIERING_NAMESPACE}:TVX_VandrellProIdentity",
+                                                     ALERT_INTERVAL_MS, eventually, expect)),
     ("stop while tiering driver events are delivered: every provider process ends within 10 s of its own stop "
      "signal", stop_while_tiering_events_check(STOP_TARGETS, len(PROVIDER_LIBRARIES), ALERT_INTERVAL_MS,
                                                lambda c, *args: c.subscribe(*args), push_stop_event,
@@ -1192,7 +1188,7 @@ def main():
         context = Context(run, TieringDriver(os.path.abspath(args.tiering_driver), run.test_root))
         try:
             if os.environ.get("REALOM_ONLY_STOPS") == "1":
-                checks = stop_rounds([HUNG_SCRIPT_STOP_ROW] + STOP_ROWS)
+                checks = stop_rounds(STOP_ROWS)
             else:
                 checks = with_walk(CHECKS, run.registration_files()) + stop_rounds(STOP_ROWS)
             run_checks(context, tally, checks)

@@ -13,19 +13,14 @@ import subprocess
 import threading
 import time
 
-from stop_under_load import CLIENTS, PROVIDER_GRACE_SECONDS, Load, alive, expect_no_problems
+from stop_under_load import (CLIENTS, PROVIDER_GRACE_SECONDS, Load, alive, expect_no_problems, log_sizes,
+                             teardown_wait_lines)
 
 LOAD_START_SECONDS = 120
 SCRIPT_START_SECONDS = 30
 DRIVER_EVENT_PERIOD_SECONDS = 0.2
 HUNG_SCRIPT = "#!/bin/sh\nexec sleep 600\n"
-# The providers' logs, and the texts of their teardowns' waits and of what
-# those leave to the process's end (which request or thread, since when).
-PROVIDER_LOGS = ("var/log/TVX.txt", "var/log/SMIS.txt")
-TEARDOWN_WAIT_TEXTS = ("The provider's teardown waits up to", "Requests held inside the CIM server's up-calls",
-                       "Requests still inside after", "The process ends while a provider teardown runs",
-                       "A provider teardown still runs after", "leaves the thread to the process's end",
-                       "still held by the CIM server")
+
 
 
 def session_processes_running(session_members, command):
@@ -66,24 +61,10 @@ def own_signal_times(ends):
     return own
 
 
-def teardown_wait_lines(c):
-    """The providers' log lines about their teardowns' waits, as
-    "<log>: <line>"."""
-    found = []
-    for name in PROVIDER_LOGS:
-        try:
-            with open(os.path.join(c.run.test_root, name), errors="replace") as log:
-                lines = log.read().splitlines()
-        except OSError:
-            continue
-        found += [f"{os.path.basename(name)}: {line}" for line in lines
-                  if any(text in line for text in TEARDOWN_WAIT_TEXTS)]
-    return found
-
-
 def stop_and_time(c, expect, providers, label):
     """TERM to sfcbd; checks every provider process ends within its grace
     time of its own signal and that no process crashed."""
+    logged = log_sizes(c)
     c.run.send_stop()
     started = time.monotonic()
     # The last process may wait behind all the others.
@@ -92,7 +73,7 @@ def stop_and_time(c, expect, providers, label):
     report = ", ".join(f"{pid}: {'running' if own[pid] is None else f'{own[pid]:.1f} s'}" for pid in providers)
     print(f"  {label}: each provider process's end after its own stop signal: {report} "
           f"(all gone {max((e for e in ends.values() if e is not None), default=0):.1f} s after TERM)", flush=True)
-    for line in teardown_wait_lines(c):
+    for line in teardown_wait_lines(c, logged):
         print(f"  {label}: {line}", flush=True)
     late = [pid for pid in providers if own[pid] is None or own[pid] > PROVIDER_GRACE_SECONDS]
     problems = []
@@ -140,6 +121,7 @@ def identity_request_on_hung_script_check(targets, providers_expected, identity_
                 try:
                     done = subprocess.run(["wbemcli", "ei", url], capture_output=True, text=True, timeout=90)
                     answer["rc"] = done.returncode
+                    answer["said"] = (done.stderr.strip() or done.stdout.strip())[:160]
                 except subprocess.TimeoutExpired:
                     answer["rc"] = "no answer within 90 s"
                 answer["seconds"] = time.monotonic() - started

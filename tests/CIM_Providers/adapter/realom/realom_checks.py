@@ -27,7 +27,7 @@ from block_services_checks import block_services_checks  # noqa: E402
 from sparing_checks import sparing_checks  # noqa: E402
 from class_walk import walk_checks  # noqa: E402
 from discovery_checks import discovery_checks  # noqa: E402
-from stop_under_load import stop_under_load_check  # noqa: E402
+from stop_under_load import keep_logs, stop_under_load_check  # noqa: E402
 from stop_rows import identity_request_on_hung_script_check, stop_while_tiering_events_check  # noqa: E402
 from pool_round_trip import pool_round_trip_check  # noqa: E402
 from progress_wait import wait_for_progress  # noqa: E402
@@ -1120,9 +1120,20 @@ STOP_ROWS = [
 ]
 
 
+def logs_kept_on_failure(check):
+    """The check, keeping sfcb's and the providers' logs when it fails
+    before its stop (the next stop row's start empties them)."""
+    def kept(c):
+        try:
+            check(c)
+        except (cimxml.CimError, OSError) as failure:
+            raise CheckFailed(f"{failure}; logs kept in {keep_logs(c)}") from failure
+    return kept
+
+
 def stop_rounds(rows):
     rounds = int(os.environ.get("REALOM_STOP_ROUNDS", "1"))
-    return [(f"{name} (round {n + 1})" if rounds > 1 else name, check) for n in range(rounds)
+    return [(f"{name} (round {n + 1})" if rounds > 1 else name, logs_kept_on_failure(check)) for n in range(rounds)
             for name, check in rows]
 
 

@@ -85,9 +85,9 @@ def log_sizes(c):
     return sizes
 
 
-def teardown_wait_lines(c, since):
-    """The providers' log lines about their teardowns' waits written after
-    `since` (log_sizes), as "<log>: <line>"."""
+def lines_since(c, since):
+    """The providers' log lines written after `since` (log_sizes), as
+    "<log>: <line>"."""
     found = []
     for name in PROVIDER_LOGS:
         try:
@@ -96,9 +96,18 @@ def teardown_wait_lines(c, since):
                 lines = log.read().splitlines()
         except OSError:
             continue
-        found += [f"{os.path.basename(name)}: {line}" for line in lines
-                  if any(text in line for text in TEARDOWN_WAIT_TEXTS)]
+        found += [f"{os.path.basename(name)}: {line}" for line in lines]
     return found
+
+
+def logged_since(c, since, text):
+    return any(text in line for line in lines_since(c, since))
+
+
+def teardown_wait_lines(c, since):
+    """The lines about the providers' teardowns' waits written after
+    `since`."""
+    return [line for line in lines_since(c, since) if any(text in line for text in TEARDOWN_WAIT_TEXTS)]
 
 
 def keep_logs(c):

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "CIM_Providers/adapter/CMPIAdapter.h"
+#include "CIM_Providers/adapter/ObjectManagerUpCalls.h"
 #include "CIM_Providers/adapter/RequestedInstance.h"
 #include "CIM_Providers/framework/values/CIMException.h"
 #include "CIM_Providers/framework/FrameworkFacade.h"
@@ -132,14 +133,14 @@ void CMPIAdapter::ReturnInstances(const CMPIBroker* broker, const CMPIResult* re
   for (uint32_t i = 0; i < count; ++i) {
     CMPIInstance* made = CMPIHelper::FrameworkInstanceToCMPIInstance(instances[i], broker, properties);
     if (made != nullptr && made->hdl != nullptr) {
-      CMReturnInstance(result, made);
+      upCallReturnInstance(result, made);
       continue;
     }
     KyvLogMsg(KYV_LOG_ERROR, "Failed to convert CIM Instance to CMPI Instance");
     setRequestStatus(status, broker, CMPI_RC_ERR_FAILED, "Failed to convert CIM Instance to CMPI Instance");
     KyvTrace("Exiting CMPIAdapter::ReturnInstances() with error");
   }
-  CMReturnDone(result);
+  upCallReturnDone(result);
 }
 
 void CMPIAdapter::ReturnObjectPaths(const CMPIBroker* broker, const CMPIResult* result,
@@ -148,14 +149,14 @@ void CMPIAdapter::ReturnObjectPaths(const CMPIBroker* broker, const CMPIResult* 
   for (uint32_t i = 0; i < count; ++i) {
     CMPIObjectPath* made = CMPIHelper::FrameworkObjectPathToCMPIObjectPath(paths[i], broker);
     if (made != nullptr && made->hdl != nullptr) {
-      CMReturnObjectPath(result, made);
+      upCallReturnObjectPath(result, made);
       continue;
     }
     KyvLogMsg(KYV_LOG_ERROR, "Failed to convert CIM ObjectPath to CMPI ObjectPath");
     setRequestStatus(status, broker, CMPI_RC_ERR_FAILED, "Failed to convert CIM ObjectPath to CMPI ObjectPath");
     KyvTrace("Exiting CMPIAdapter::ReturnObjectPaths() with error");
   }
-  CMReturnDone(result);
+  upCallReturnDone(result);
 }
 
 CIM_ADAPTER_NAMESPACE_END

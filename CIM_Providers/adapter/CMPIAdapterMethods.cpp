@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "CIM_Providers/adapter/CMPIAdapter.h"
+#include "CIM_Providers/adapter/ObjectManagerUpCalls.h"
 #include "CIM_Providers/adapter/RequestFacade.h"
 #include "CIM_Providers/adapter/RequestedInstance.h"
 #include "CIM_Providers/framework/values/CIMException.h"
@@ -125,14 +126,17 @@ void CMPIAdapter::InvokeMethod(CMPIMethodMI*, const CMPIContext* context, const 
     FormArguments(broker, result, outParams, out, status);
     CMPIValue value{};
     value.uint32 = returned;
-    CMReturnData(result, &value, CMPI_uint32);
-    CMReturnDone(result);
+    upCallReturnData(result, &value, CMPI_uint32);
+    upCallReturnDone(result);
     KyvTrace("Exiting CMPIAdapter::InvokeMethod");
+  } catch (const RequestLeftByTeardown& e) {
+    // The object manager is no longer answered: no return value.
+    setRequestStatus(status, broker, CMPI_RC_ERR_FAILED, e.getErrMessage());
   } catch (const CIMException& e) {
     CMPIValue value{};
     value.uint32 = e.getErrCode();
-    CMReturnData(result, &value, CMPI_uint32);
-    CMReturnDone(result);
+    upCallReturnData(result, &value, CMPI_uint32);
+    upCallReturnDone(result);
     setRequestStatus(status, broker, CMPI_RC_ERR_FAILED, e.getErrMessage());
     KyvTrace("Exiting CMPIAdapter::InvokeMethod");
   } catch (...) {

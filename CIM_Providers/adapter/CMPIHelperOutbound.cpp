@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "CIM_Providers/adapter/CMPIHelper.h"
+#include "CIM_Providers/adapter/ObjectManagerUpCalls.h"
 #include "CIM_Providers/framework/values/CIMException.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
 
@@ -341,7 +342,7 @@ CMPIInstance* CMPIHelper::FrameworkInstanceToCMPIInstance(const CIMInstance& ins
       broker);
   if (madePath == nullptr || madePath->hdl == nullptr) throwOperationFailed();
   CMPIStatus status{CMPI_RC_OK, nullptr};
-  CMPIInstance* made = CMNewInstance(broker, madePath, &status);
+  CMPIInstance* made = upCallNewInstance(broker, madePath, &status);
   if (status.rc != CMPI_RC_OK) {
     releaseObject(made);
     throwOperationFailed();

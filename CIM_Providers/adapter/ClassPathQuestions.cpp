@@ -1,6 +1,7 @@
 #include "CIM_Providers/adapter/ClassPathQuestions.h"
 
 #include "CIM_Providers/framework/CommonFunctions.h"
+#include "CIM_Providers/adapter/ObjectManagerUpCalls.h"
 
 CIM_ADAPTER_NAMESPACE_BEGIN
 
@@ -17,7 +18,7 @@ bool classPathIsA(const CMPIBroker* broker, const CMPIObjectPath* path, const st
     if (status != nullptr) *status = CMPIStatus{CMPI_RC_ERR_NOT_SUPPORTED, nullptr};
     return false;
   }
-  return broker->eft->classPathIsA(broker, path, type.c_str(), status) != 0;
+  return upCallClassPathIsA(broker, path, type.c_str(), status) != 0;
 }
 
 bool containsText(const std::string& text, const char* part) {

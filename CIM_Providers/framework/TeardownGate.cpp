@@ -83,11 +83,6 @@ void TeardownGate::leave(size_t entry) {
   for (size_t i = 0; i < count; ++i) held[i].release(held[i].object);
 }
 
-bool TeardownGate::anyInside() {
-  std::lock_guard<std::mutex> lock(m_lock);
-  return m_inside != 0;
-}
-
 bool TeardownGate::isClosed() {
   std::lock_guard<std::mutex> lock(m_lock);
   return m_closed;
@@ -101,12 +96,17 @@ void TeardownGate::describeInside(char* out, size_t size) {
   int named = 0;
   for (const Entry& entry : m_entries) {
     if (entry.what == nullptr || used >= size) continue;
-    const int n = snprintf(out + used, size - used, "%s%s on thread %8X for %llu ms", named == 0 ? "" : ", ",
-                           entry.what, static_cast<unsigned>(entry.thread & 0xFFFFFFFFu),
-                           static_cast<unsigned long long>(now - entry.sinceMs));
+    int n = snprintf(out + used, size - used, "%s%s on thread %8X for %llu ms", named == 0 ? "" : ", ", entry.what,
+                     static_cast<unsigned>(entry.thread & 0xFFFFFFFFu),
+                     static_cast<unsigned long long>(now - entry.sinceMs));
     if (n < 0) break;
     used += static_cast<size_t>(n);
     ++named;
+    if (entry.upCall == nullptr || used >= size) continue;
+    n = snprintf(out + used, size - used, " (in the CIM server's %s for %llu ms)", entry.upCall,
+                 static_cast<unsigned long long>(now - entry.upCallSinceMs));
+    if (n < 0) break;
+    used += static_cast<size_t>(n);
   }
   if (m_inside > named && used < size) {
     snprintf(out + used, size - used, "%s%d more", named == 0 ? "" : ", ", m_inside - named);
@@ -145,6 +145,38 @@ void TeardownGate::logGivenUp() {
   }
 }
 
+void TeardownGate::logLeftHeldUpCalls() {
+  char inside[kDescriptionBytes];
+  describeInside(inside, sizeof inside);
+  KyvLogMsg(KYV_LOG_ERROR, "%s held inside the CIM server's up-calls for %u ms: the teardown goes on and leaves them to "
+            "the process's end (inside: %s); the last one out releases the provider's objects",
+            m_holders == Holders::Requests ? "Requests" : "Provider teardowns", static_cast<unsigned>(kHeldUpCallWaitMs),
+            inside);
+}
+
+TeardownGate::Inside TeardownGate::lookInside(uint64_t closedMs) {
+  const uint64_t now = clockMonotonicMs();
+  std::lock_guard<std::mutex> lock(m_lock);
+  if (m_inside == 0) return Inside::Nobody;
+  int held = 0;
+  for (const Entry& entry : m_entries) {
+    if (entry.what == nullptr) continue;
+    if (entry.upCall == nullptr) return Inside::Working;
+    const uint64_t heldFrom = entry.upCallSinceMs > closedMs ? entry.upCallSinceMs : closedMs;
+    if (now - heldFrom < kHeldUpCallWaitMs) return Inside::Working;
+    ++held;
+  }
+  // A pass without a record may be anywhere: it is waited for.
+  return held == m_inside ? Inside::HeldLongEnough : Inside::Working;
+}
+
+void TeardownGate::leaveInsideToProcessEnd() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  for (Entry& entry : m_entries) {
+    if (entry.what != nullptr) entry.left = true;
+  }
+}
+
 // Polls on the clock seam rather than waiting on a condition variable, so
 // nothing here needs a destructor.
 void TeardownGate::close() {
@@ -157,14 +189,59 @@ void TeardownGate::close() {
   }
   logWaiting();
   const uint64_t start = clockMonotonicMs();
-  while (anyInside()) {
+  for (;;) {
+    switch (lookInside(start)) {
+      case Inside::Nobody:
+        return;
+      case Inside::HeldLongEnough:
+        logLeftHeldUpCalls();
+        leaveInsideToProcessEnd();
+        return;
+      case Inside::Working:
+        break;
+    }
     if (clockMonotonicMs() - start >= kExitWaitMs) {
       logGivenUp();
+      leaveInsideToProcessEnd();
       return;
     }
     clockSleepMs(kInsidePollMs);
   }
 }
+
+void TeardownGate::markUpCall(uint64_t thread, const char* what) {
+  const uint64_t now = clockMonotonicMs();
+  std::lock_guard<std::mutex> lock(m_lock);
+  for (Entry& entry : m_entries) {
+    if (entry.what == nullptr || entry.thread != thread) continue;
+    entry.upCall = what;
+    entry.upCallSinceMs = now;
+  }
+}
+
+void TeardownGate::unmarkUpCall(uint64_t thread) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  for (Entry& entry : m_entries) {
+    if (entry.what != nullptr && entry.thread == thread) entry.upCall = nullptr;
+  }
+}
+
+bool TeardownGate::threadPassLeft(uint64_t thread) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  for (const Entry& entry : m_entries) {
+    if (entry.what != nullptr && entry.thread == thread && entry.left) return true;
+  }
+  return false;
+}
+
+TeardownGate::UpCall::UpCall(TeardownGate& gate, const char* what) : m_gate(gate) {
+  KyvGetCurrentThreadId(&m_thread);
+  m_gate.markUpCall(m_thread, what != nullptr ? what : "?");
+}
+
+TeardownGate::UpCall::~UpCall() { m_gate.unmarkUpCall(m_thread); }
+
+bool TeardownGate::UpCall::passLeft() { return m_gate.threadPassLeft(m_thread); }
 
 void TeardownGate::releaseWhenIdle(Release release, void* object) {
   close();

@@ -36,6 +36,12 @@ class TeardownGate {
   // then event threads end within a pass); an object manager that ends
   // the process does not wait for ever either.
   static constexpr uint64_t kExitWaitMs = 10000;
+  // How long closing waits for a pass whose holder is inside an up-call
+  // into the object manager (UpCall). An object manager that stops may
+  // never answer the up-call: once every pass inside has been held so long,
+  // closing leaves them to the process's end, as the teardown leaves an
+  // event thread held inside an indication delivery.
+  static constexpr uint64_t kHeldUpCallWaitMs = 1000;
   // Releases a gate can hold back: one per static cleanup of a module.
   static constexpr size_t kMaxHeldReleases = 8;
   // Holders recorded by name for the log lines; more are only counted.
@@ -78,12 +84,32 @@ class TeardownGate {
     size_t m_entry;  // kNamedEntries when not recorded
   };
 
+  // Marks the calling thread's pass as inside an up-call into the object
+  // manager (`what` a static text: "newInstance", "returnInstance") for the
+  // life of the object. A thread without a pass marks nothing.
+  class UpCall {
+   public:
+    UpCall(TeardownGate& gate, const char* what);
+    ~UpCall();
+    UpCall(const UpCall&) = delete;
+    UpCall& operator=(const UpCall&) = delete;
+    // True once closing has left the thread's pass to the process's end:
+    // the teardown went on without it, and the holder must touch nothing of
+    // the provider any more and leave.
+    bool passLeft();
+
+   private:
+    TeardownGate& m_gate;
+    uint64_t m_thread = 0;
+  };
+
   constexpr TeardownGate() = default;
   constexpr explicit TeardownGate(Holders holders) : m_holders(holders) {}
 
   // Admits no pass from now on and waits up to kExitWaitMs for the passes
-  // inside (only the first close waits). The log says what it waits for,
-  // and what was still inside when it gave up.
+  // inside, or kHeldUpCallWaitMs when all of them are held inside up-calls
+  // (only the first close waits). The log says what it waits for, and what
+  // was still inside when it gave up. The passes still inside then are left.
   void close();
   // Closes the gate, then runs release(object) now when no pass is inside,
   // or leaves it to the last pass, in the order handed over.
@@ -101,20 +127,35 @@ class TeardownGate {
     Release release = nullptr;
     void* object = nullptr;
   };
-  // Who is inside: what, on which thread, since when (clock seam).
+  // Who is inside: what, on which thread, since when (clock seam), and the
+  // up-call it is in, since when.
   struct Entry {
     const char* what = nullptr;  // null: the entry is free
     uint64_t thread = 0;
     uint64_t sinceMs = 0;
+    const char* upCall = nullptr;  // null: not inside an up-call
+    uint64_t upCallSinceMs = 0;
+    bool left = false;  // closing gave up on it
   };
+  // What closing found inside at one look.
+  enum class Inside { Nobody, Working, HeldLongEnough };
   bool enter(const char* what, size_t& entry);
   void leave(size_t entry);
-  bool anyInside();
+  // Inside::HeldLongEnough when every pass inside is recorded and held in
+  // an up-call for kHeldUpCallWaitMs since `closedMs` or its up-call's start,
+  // whichever is later.
+  Inside lookInside(uint64_t closedMs);
+  // Marks every pass inside as left.
+  void leaveInsideToProcessEnd();
+  void markUpCall(uint64_t thread, const char* what);
+  void unmarkUpCall(uint64_t thread);
+  bool threadPassLeft(uint64_t thread);
   // "EnumInstances on thread 1A2B3C4D for 812 ms, ..." of the holders
   // inside, for a log line.
   void describeInside(char* out, size_t size);
   void logWaiting();
   void logGivenUp();
+  void logLeftHeldUpCalls();
 
   Holders m_holders = Holders::ProviderTeardowns;
   std::mutex m_lock;

@@ -40,13 +40,15 @@ CMPIStatus deliverIndication(const CMPIBroker* mb, const CMPIContext* ctx, const
   CMPIStatus status{CMPI_RC_OK, nullptr};
   if (broker->injected("deliverIndication", &status)) return status;
   if (objectOf<SimInstance>(ind) == nullptr) return CMPIStatus{CMPI_RC_ERR_INVALID_HANDLE, nullptr};
-  broker->passHold();
+  broker->passHold("deliverIndication");
   broker->recordIndication({ns == nullptr ? "<null>" : ns, renderInstance(ind), std::this_thread::get_id(), ctx});
   return status;
 }
 
 CMPIInstance* newInstance(const CMPIBroker* mb, const CMPIObjectPath* op, CMPIStatus* rc) {
   SimBroker* broker = SimBroker::of(mb);
+  // An object manager looks the class up for a new instance.
+  broker->passHold("newInstance");
   if (broker->injected("newInstance", rc)) return nullptr;
   auto* path = objectOf<SimObjectPath>(op);
   if (path == nullptr) {
@@ -95,6 +97,7 @@ CMPIBoolean classPathIsA(const CMPIBroker* mb, const CMPIObjectPath* op, const c
   auto* path = objectOf<SimObjectPath>(op);
   broker->recordClassQuery((path == nullptr ? std::string("<null>") : path->className) + " isa " +
                            (type == nullptr ? "<null>" : type));
+  broker->passHold("classPathIsA");
   if (broker->injected("classPathIsA", rc)) return 0;
   if (path == nullptr || type == nullptr) {
     setStatus(rc, CMPI_RC_ERR_INVALID_PARAMETER);
@@ -170,34 +173,36 @@ const CMPIBrokerEncFT kBrokerEncFT = {CMPICurrentVersion,
 SimBroker::SimBroker() { face_ = CMPIBroker{this, &kBrokerFT, &kBrokerEncFT, nullptr, nullptr}; }
 
 SimBroker::~SimBroker() {
-  releaseDeliveries();
+  releaseHeld();
   std::unique_lock<std::mutex> lock(holdMutex_);
-  holdChanged_.wait(lock, [this] { return held_ == 0; });
+  holdChanged_.wait(lock, [this] { return heldCount_ == 0; });
 }
 
-void SimBroker::holdDeliveries() {
+void SimBroker::hold(const std::string& call) {
   std::lock_guard<std::mutex> lock(holdMutex_);
-  holding_ = true;
+  holding_.insert(call);
 }
 
-void SimBroker::releaseDeliveries() {
+void SimBroker::releaseHeld() {
   std::lock_guard<std::mutex> lock(holdMutex_);
-  holding_ = false;
+  holding_.clear();
   holdChanged_.notify_all();
 }
 
-bool SimBroker::awaitHeldDeliveries(int count, std::chrono::milliseconds limit) {
+bool SimBroker::awaitHeld(const std::string& call, int count, std::chrono::milliseconds limit) {
   std::unique_lock<std::mutex> lock(holdMutex_);
-  return holdChanged_.wait_for(lock, limit, [&] { return held_ >= count; });
+  return holdChanged_.wait_for(lock, limit, [&] { return held_[call] >= count; });
 }
 
-void SimBroker::passHold() {
+void SimBroker::passHold(const std::string& call) {
   std::unique_lock<std::mutex> lock(holdMutex_);
-  if (!holding_) return;
-  ++held_;
+  if (holding_.count(call) == 0) return;
+  ++held_[call];
+  ++heldCount_;
   holdChanged_.notify_all();
-  holdChanged_.wait(lock, [this] { return !holding_; });
-  --held_;
+  holdChanged_.wait(lock, [&] { return holding_.count(call) == 0; });
+  --held_[call];
+  --heldCount_;
   holdChanged_.notify_all();
 }
 

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -133,16 +134,22 @@ class SimBroker {
   bool injected(const char* call, CMPIStatus* status);
   bool injectedFlag(const std::string& name);
 
-  // Deliveries held as an object manager that shuts down holds them:
-  // deliverIndication blocks until they are released, while every other
-  // broker call goes on. The destructor releases them and waits until they
-  // have left.
-  void holdDeliveries();
-  void releaseDeliveries();
-  // Waits (real time, at most `limit`) until `count` deliveries are held.
-  bool awaitHeldDeliveries(int count, std::chrono::milliseconds limit);
-  // Blocks the calling delivery while deliveries are held.
-  void passHold();
+  // Calls held as an object manager that shuts down holds them: a held call
+  // ("deliverIndication", "newInstance" with its class look-up,
+  // "classPathIsA", "returnInstance", "returnObjectPath", "returnDone")
+  // blocks until released, while every other broker call goes on. The
+  // destructor releases them and waits until they have left.
+  void hold(const std::string& call);
+  void releaseHeld();
+  // Waits (real time, at most `limit`) until `count` calls of the kind are
+  // held.
+  bool awaitHeld(const std::string& call, int count, std::chrono::milliseconds limit);
+  // Blocks the calling call of the kind while such calls are held.
+  void passHold(const std::string& call);
+  // The same for deliveries.
+  void holdDeliveries() { hold(kDelivery); }
+  void releaseDeliveries() { releaseHeld(); }
+  bool awaitHeldDeliveries(int count, std::chrono::milliseconds limit) { return awaitHeld(kDelivery, count, limit); }
 
   // Records.
   struct Indication {
@@ -231,11 +238,13 @@ class SimBroker {
   SimClassStore classes_;
   std::vector<std::string> dropped_;
   std::vector<std::string> faults_;
-  // The hold has a lock of its own: a held delivery must not stop other calls.
+  static constexpr const char* kDelivery = "deliverIndication";
+  // The hold has a lock of its own: a held call must not stop other calls.
   std::mutex holdMutex_;
   std::condition_variable holdChanged_;
-  bool holding_ = false;  // guarded by holdMutex_
-  int held_ = 0;          // guarded by holdMutex_
+  std::set<std::string> holding_;    // guarded by holdMutex_
+  std::map<std::string, int> held_;  // guarded by holdMutex_; calls held now, by kind
+  int heldCount_ = 0;                // guarded by holdMutex_
 };
 
 }  // namespace cmpisim

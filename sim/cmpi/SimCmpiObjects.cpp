@@ -510,6 +510,7 @@ bool afterDone(SimResult* result) {
 
 CMPIStatus resultReturnData(const CMPIResult* face, const CMPIValue* value, const CMPIType type) {
   auto* result = self<SimResult>(face);
+  if (result != nullptr) result->broker->passHold("returnData");
   if (result == nullptr) return failed(CMPI_RC_ERR_INVALID_HANDLE);
   if (afterDone(result)) return failed(CMPI_RC_ERR_FAILED);
   if (value == nullptr) return failed(CMPI_RC_ERR_INVALID_PARAMETER);
@@ -520,6 +521,7 @@ CMPIStatus resultReturnData(const CMPIResult* face, const CMPIValue* value, cons
 
 CMPIStatus resultReturnInstance(const CMPIResult* face, const CMPIInstance* inst) {
   auto* result = self<SimResult>(face);
+  if (result != nullptr) result->broker->passHold("returnInstance");
   auto* instance = self<SimInstance>(inst);
   if (result == nullptr || instance == nullptr) return failed(CMPI_RC_ERR_INVALID_HANDLE);
   if (afterDone(result)) return failed(CMPI_RC_ERR_FAILED);
@@ -539,6 +541,7 @@ CMPIStatus resultReturnInstance(const CMPIResult* face, const CMPIInstance* inst
 
 CMPIStatus resultReturnObjectPath(const CMPIResult* face, const CMPIObjectPath* ref) {
   auto* result = self<SimResult>(face);
+  if (result != nullptr) result->broker->passHold("returnObjectPath");
   if (result == nullptr || self<SimObjectPath>(ref) == nullptr) return failed(CMPI_RC_ERR_INVALID_HANDLE);
   if (afterDone(result)) return failed(CMPI_RC_ERR_FAILED);
   result->events.push_back("path " + renderPath(ref));
@@ -548,6 +551,7 @@ CMPIStatus resultReturnObjectPath(const CMPIResult* face, const CMPIObjectPath* 
 
 CMPIStatus resultReturnDone(const CMPIResult* face) {
   auto* result = self<SimResult>(face);
+  if (result != nullptr) result->broker->passHold("returnDone");
   if (result == nullptr) return failed(CMPI_RC_ERR_INVALID_HANDLE);
   if (result->done) {
     result->broker->fault("second done");

@@ -1,6 +1,7 @@
 #include "CIM_Providers/adapter/kalvorin/InteropNamespaceProbe.h"
 
 #include "CIM_Providers/framework/InteropNamespace.h"
+#include "CIM_Providers/adapter/ObjectManagerUpCalls.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
 
 CIM_ADAPTER_NAMESPACE_BEGIN
@@ -17,7 +18,7 @@ bool answersIn(const CMPIBroker* broker, const CMPIContext* context, const char*
   CMPIObjectPath* path = broker->eft->newObjectPath(broker, nameSpace, kNamespaceClass, &status);
   if (path == nullptr || status.rc != CMPI_RC_OK) return false;
   status = CMPIStatus{CMPI_RC_OK, nullptr};
-  CMPIEnumeration* names = broker->bft->enumerateInstanceNames(broker, context, path, &status);
+  CMPIEnumeration* names = upCallEnumerateInstanceNames(broker, context, path, &status);
   const bool answered = names != nullptr && status.rc == CMPI_RC_OK;
   KyvLogMsg(KYV_LOG_DEBUG, "The object manager answers for %s in %s with %d", kNamespaceClass, nameSpace,
             static_cast<int>(status.rc));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CIM_Providers/adapter/CMPIAdapter.h"
+#include "CIM_Providers/adapter/ObjectManagerUpCalls.h"
 #include "CIM_Providers/framework/FrameworkFacade.h"
 #include "CIM_Providers/framework/values/CIMException.h"
 #include "CIM_Providers/tvx/classes/TvxProviderClasses.h"
@@ -86,7 +87,7 @@ void CMPIAdapter::getPegasusSMISProfRegObjPaths() {
   CMPIEnumeration* names = nullptr;
   if (broker->bft != nullptr && broker->bft->enumerateInstanceNames != nullptr) {
     status = CMPIStatus{CMPI_RC_OK, nullptr};
-    names = broker->bft->enumerateInstanceNames(broker, context, profiles, &status);
+    names = upCallEnumerateInstanceNames(broker, context, profiles, &status);
   }
   if (names == nullptr || status.rc != CMPI_RC_OK) {
     KyvLogMsg(KYV_LOG_ERROR, "getPegasusSMISProfRegObjPaths - The object manager gave no registered profiles (rc %d)",

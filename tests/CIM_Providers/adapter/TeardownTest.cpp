@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -33,6 +34,10 @@ enum RoundResult {
   kNothingHeld,
   kCleanupNotBounded,
   kHeldThreadNotBack,
+  kNoRequestHeld,
+  kLaterRequestAnswered,
+  kLeftRequestNotEnded,
+  kLeftRequestAnswered,
 };
 
 // The object manager's shutdown as sfcb makes it: DisableIndications, then
@@ -105,6 +110,84 @@ constexpr uint64_t kDeliveryDrainMs = 2000;
   std::exit(kPassed);
 }
 
+// The bound the gate states for requests held inside an up-call
+// (TeardownGate::kHeldUpCallWaitMs), and its full bound (kExitWaitMs).
+constexpr uint64_t kHeldUpCallWaitMs = 1000;
+constexpr uint64_t kExitWaitMs = 10000;
+
+CMPIStatus enumerateHosts(LoadedProvider& p) {
+  SimResult* result = p.broker.newResult();
+  const CMPIStatus status = p.instance->ft->enumerateInstances(p.instance, p.broker.newContext(), &result->face,
+                                                               p.broker.newPath(kNs, "QEL_HostComputerSystem"),
+                                                               nullptr);
+  p.broker.endCall();
+  return status;
+}
+
+CMPIStatus invokeOnAHost(LoadedProvider& p) {
+  SimResult* result = p.broker.newResult();
+  CMPIObjectPath* host = p.broker.newPath(kNs, "QEL_HostComputerSystem",
+                                          {{"Name", p.broker.text("host1")},
+                                           {"CreationClassName", p.broker.text("QEL_HostComputerSystem")}});
+  const CMPIStatus status = p.method->ft->invokeMethod(p.method, p.broker.newContext("root"), &result->face, host,
+                                                       "RequestStateChange", p.broker.newArgs(), p.broker.newArgs());
+  p.broker.endCall();
+  return status;
+}
+
+// A request and the up-call the object manager holds it in.
+struct HeldRequest {
+  const char* call;
+  CMPIStatus (*request)(LoadedProvider&);
+};
+
+// One round with two requests that the object manager holds inside an
+// up-call (as sfcb holds a class look-up while it stops), the second waiting
+// behind the first, in the child: the cleanup leaves them to the
+// process's end after the short bound instead of the full one (the manual
+// clock runs the bounds out at once), a later request is refused, and held
+// requests that come back end with a failure and free the provider on their
+// way out; or the process ends with them still held.
+[[noreturn]] void heldUpCallRound(const HeldRequest& held, bool releaseAfterCleanup) {
+  const char* call = held.call;
+  LoadedProvider p;
+  if (!p.host.loaded()) std::exit(kNotLoaded);
+  p.useManualClock();
+  p.createAll();
+  p.broker.hold(call);
+  CMPIStatus answers[2] = {{CMPI_RC_OK, nullptr}, {CMPI_RC_OK, nullptr}};
+  std::atomic<int> ended{0};
+  std::thread requests[2];
+  for (int i = 0; i < 2; ++i) {
+    requests[i] = std::thread([&, i] {
+      answers[i] = held.request(p);
+      ++ended;
+    });
+    if (!testsupport::waitForProgress("a held request",
+                                      [&] { return p.broker.awaitHeld(call, i + 1, kPromptly.poll); }, kPromptly))
+      std::exit(kNoRequestHeld);
+  }
+  const uint64_t before = p.clockMs();
+  shutDownAsSfcb(p);
+  const uint64_t waited = p.clockMs() - before;
+  if (waited < kHeldUpCallWaitMs || waited >= kExitWaitMs) std::exit(kCleanupNotBounded);
+  if (p.adapterPublished()) std::exit(kAdapterAfterTeardown);
+  if (enumerateHosts(p).rc == CMPI_RC_OK) std::exit(kLaterRequestAnswered);
+  if (!releaseAfterCleanup) {
+    for (std::thread& request : requests) request.detach();
+    std::exit(kPassed);
+  }
+  p.broker.releaseHeld();
+  if (!testsupport::waitForProgress("the held requests back", [&] { return ended.load() == 2; }, kPromptly))
+    std::exit(kLeftRequestNotEnded);
+  for (std::thread& request : requests) request.join();
+  for (const CMPIStatus& answer : answers) {
+    if (answer.rc == CMPI_RC_OK) std::exit(kLeftRequestAnswered);
+  }
+  if (p.adapterPublished()) std::exit(kAdapterAfterTeardown);
+  std::exit(kPassed);
+}
+
 TEST(Teardown, LastCleanupWhileTheEventThreadDelivers) {
   constexpr int kRounds = 40;
   int failed = 0;
@@ -128,6 +211,25 @@ TEST(Teardown, CleanupWhileTheObjectManagerHoldsADelivery) {
     ASSERT_GE(child, 0);
     if (child == 0) heldDeliveryRound(releaseAfterCleanup);
     EXPECT_EQ(testsupport::childOutcome(child), "") << "released after the cleanup: " << releaseAfterCleanup;
+  }
+}
+
+// The teardown never waits its full bound for requests that the object
+// manager holds inside an up-call (a class look-up, a returned instance, a
+// method's return value): it
+// leaves them to the process's end, and (under the sanitizers) nothing they
+// return into was freed and nothing leaks.
+TEST(Teardown, CleanupWhileTheObjectManagerHoldsRequestsInAnUpCall) {
+  const HeldRequest cases[] = {
+      {"newInstance", enumerateHosts}, {"returnInstance", enumerateHosts}, {"returnData", invokeOnAHost}};
+  for (const HeldRequest& held : cases) {
+    for (bool releaseAfterCleanup : {false, true}) {
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) heldUpCallRound(held, releaseAfterCleanup);
+      EXPECT_EQ(testsupport::childOutcome(child), "") << held.call << ", released after the cleanup: "
+                                                      << releaseAfterCleanup;
+    }
   }
 }
 

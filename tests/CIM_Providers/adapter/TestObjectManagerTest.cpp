@@ -3,6 +3,8 @@
 #include <fstream>
 #include <future>
 #include <sys/stat.h>
+#include <atomic>
+#include <functional>
 #include <thread>
 
 #include "sim/cmpi/SimIndicationRequests.h"
@@ -154,24 +156,62 @@ TEST(TestObjectManager, ObjectsOfAProviderThreadLiveUntilItDetaches) {
   EXPECT_EQ(broker.objectCount(), kept);
 }
 
-// A held delivery blocks its caller until released, as an object manager that
-// shuts down holds it; every other broker call goes on meanwhile.
-TEST(TestObjectManager, HoldsDeliveriesUntilReleased) {
+// A held call blocks its caller until released, as an object manager that
+// shuts down holds it; every other broker call goes on meanwhile, and the
+// call then answers as usual.
+TEST(TestObjectManager, HoldsCallsUntilReleased) {
+  struct Case {
+    const char* call;
+    std::function<CMPIrc(SimBroker&)> make;  // on the held thread
+    std::function<size_t(SimBroker&)> seen;  // what the call left behind
+  };
   SimBroker broker;
   const CMPIBroker* face = broker.broker();
+  broker.addClass("QEL_AlertIndication", "CIM_Indication");
   CMPIContext* prepared = face->bft->prepareAttachThread(face, broker.newContext());
   CMPIInstance* indication = broker.newInstance(broker.newPath("root/a", "QEL_AlertIndication"), {});
-  broker.holdDeliveries();
-  CMPIrc delivered = CMPI_RC_ERR_FAILED;
-  std::thread deliverer([&] { delivered = face->bft->deliverIndication(face, prepared, "root/a", indication).rc; });
-  ASSERT_TRUE(testsupport::waitForProgress("a held delivery",
-                                           [&] { return broker.awaitHeldDeliveries(1, std::chrono::milliseconds(10)); }));
-  EXPECT_STREQ(CMGetCharsPtr(face->eft->newString(face, "meanwhile", nullptr), nullptr), "meanwhile");
-  EXPECT_TRUE(broker.indications().empty());
-  broker.releaseDeliveries();
-  deliverer.join();
-  EXPECT_EQ(delivered, CMPI_RC_OK);
-  EXPECT_EQ(broker.indications().size(), 1u);
+  SimResult* result = broker.newResult();
+  std::atomic<size_t> made{0};
+  const std::vector<Case> cases = {
+      {"deliverIndication",
+       [&](SimBroker&) { return face->bft->deliverIndication(face, prepared, "root/a", indication).rc; },
+       [](SimBroker& b) { return b.indications().size(); }},
+      {"newInstance",
+       [&](SimBroker& b) {
+         CMPIStatus status{CMPI_RC_ERR_FAILED, nullptr};
+         made += face->eft->newInstance(face, b.newPath("root/a", "QEL_AlertIndication"), &status) != nullptr;
+         return status.rc;
+       },
+       [&](SimBroker&) { return made.load(); }},
+      {"classPathIsA",
+       [&](SimBroker& b) {
+         CMPIStatus status{CMPI_RC_ERR_FAILED, nullptr};
+         made += face->eft->classPathIsA(face, b.newPath("root/a", "QEL_AlertIndication"), "CIM_Indication",
+                                         &status) != 0;
+         return status.rc;
+       },
+       [&](SimBroker&) { return made.load(); }},
+      {"returnInstance", [&](SimBroker&) { return CMReturnInstance(&result->face, indication).rc; },
+       [&](SimBroker&) { return result->ofKind("instance").size(); }},
+      {"returnDone", [&](SimBroker&) { return CMReturnDone(&result->face).rc; },
+       [&](SimBroker&) { return static_cast<size_t>(result->done ? 1 : 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    made = 0;
+    const size_t before = c.seen(broker);
+    broker.hold(c.call);
+    CMPIrc answered = CMPI_RC_ERR_FAILED;
+    std::thread caller([&] { answered = c.make(broker); });
+    ASSERT_TRUE(testsupport::waitForProgress(
+        "a held call", [&] { return broker.awaitHeld(c.call, 1, std::chrono::milliseconds(10)); }));
+    EXPECT_STREQ(CMGetCharsPtr(face->eft->newString(face, "meanwhile", nullptr), nullptr), "meanwhile");
+    EXPECT_EQ(c.seen(broker), before);
+    broker.releaseHeld();
+    caller.join();
+    EXPECT_EQ(answered, CMPI_RC_OK);
+    EXPECT_EQ(c.seen(broker), before + 1);
+  }
 }
 
 // The indication requests of each object manager kind, as a recording MI

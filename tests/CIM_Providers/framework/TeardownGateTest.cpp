@@ -135,5 +135,91 @@ TEST(TeardownGate, HeldReleasesWaitForTheLastPass) {
   EXPECT_EQ(singletonSlot.load(), nullptr);
 }
 
+// Passes inside when the gate closes: one whose holder the object manager
+// holds inside an up-call, beside one still at work or not. Closing leaves
+// the held one after kHeldUpCallWaitMs, but waits its full bound for one at
+// work; either way the passes still inside are left, the holder in the
+// up-call learns it, and the release waits for the last one out.
+TEST(TeardownGate, APassHeldInAnUpCallIsLeftAfterAShortBound) {
+  struct Case {
+    const char* name;
+    bool anotherAtWork;
+    uint64_t leastWaitMs;
+  };
+  const Case cases[] = {
+      {"held alone", false, TeardownGate::kHeldUpCallWaitMs},
+      {"held beside one at work", true, TeardownGate::kExitWaitMs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PinnedClock clock(1700000000);  // the bounds run out at once
+    Journal journal;
+    Released adapter{&journal, "adapter released"};
+    TeardownGate gate{TeardownGate::Holders::Requests};
+    std::atomic<int> ready{0};
+    std::atomic<bool> answer{false};
+    std::atomic<bool> leftSeen{false};
+    std::thread held([&] {
+      TeardownGate::Pass pass(gate, "EnumInstances");
+      TeardownGate::UpCall upCall(gate, "newInstance");
+      ++ready;
+      while (!answer.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      leftSeen = upCall.passLeft();
+    });
+    std::thread atWork;
+    if (c.anotherAtWork) {
+      atWork = std::thread([&] {
+        TeardownGate::Pass pass(gate, "GetInstance");
+        ++ready;
+        while (!answer.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      });
+    }
+    const int expected = c.anotherAtWork ? 2 : 1;
+    while (ready.load() != expected) std::this_thread::yield();
+    const uint64_t before = clock.clock().monotonicMs();
+    gate.releaseWhenIdle(&releaseInto, &adapter);
+    const uint64_t waited = clock.clock().monotonicMs() - before;
+    EXPECT_GE(waited, c.leastWaitMs);
+    if (!c.anotherAtWork) {
+      EXPECT_LT(waited, TeardownGate::kExitWaitMs);
+    }
+    {
+      TeardownGate::Pass late(gate, "a later request");
+      EXPECT_FALSE(late.admitted());
+    }
+    EXPECT_EQ(journal.read(), std::vector<std::string>{});
+    answer = true;
+    held.join();
+    if (atWork.joinable()) atWork.join();
+    EXPECT_TRUE(leftSeen.load());
+    EXPECT_EQ(journal.read(), std::vector<std::string>{"adapter released"});
+  }
+}
+
+// An up-call of a thread without a pass marks nothing, and a pass whose
+// up-call ended before the close is waited for as one at work.
+TEST(TeardownGate, OnlyAPassInsideAnUpCallCountsAsHeld) {
+  PinnedClock clock(1700000000);
+  TeardownGate gate{TeardownGate::Holders::Requests};
+  {
+    TeardownGate::UpCall outside(gate, "deliverIndication");
+    EXPECT_FALSE(outside.passLeft());
+  }
+  std::atomic<bool> ready{false};
+  std::atomic<bool> answer{false};
+  std::thread request([&] {
+    TeardownGate::Pass pass(gate, "EnumInstances");
+    { TeardownGate::UpCall returned(gate, "returnInstance"); }
+    ready = true;
+    while (!answer.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  while (!ready.load()) std::this_thread::yield();
+  const uint64_t before = clock.clock().monotonicMs();
+  gate.close();
+  EXPECT_GE(clock.clock().monotonicMs() - before, TeardownGate::kExitWaitMs);
+  answer = true;
+  request.join();
+}
+
 }  // namespace
 }  // namespace cimtest

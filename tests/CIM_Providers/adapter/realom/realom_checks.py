@@ -27,7 +27,7 @@ from block_services_checks import block_services_checks  # noqa: E402
 from sparing_checks import sparing_checks  # noqa: E402
 from class_walk import walk_checks  # noqa: E402
 from discovery_checks import discovery_checks  # noqa: E402
-from stop_under_load import stop_under_load_check  # noqa: E402
+from stop_under_load import keep_logs, stop_under_load_check  # noqa: E402
 from stop_rows import identity_request_on_hung_script_check, stop_while_tiering_events_check  # noqa: E402
 from pool_round_trip import pool_round_trip_check  # noqa: E402
 from progress_wait import wait_for_progress  # noqa: E402
@@ -1106,17 +1106,13 @@ def push_stop_event(c):
 
 
 # Each starts sfcb anew and stops it. REALOM_STOP_ROUNDS repeats them (the
-# stops in a row for a report); REALOM_ONLY_STOPS=1 runs them alone, the
-# hung-script row among them. That row is left out of the full table: an
-# identity request can still be held inside sfcb's class up-call while sfcb
-# stops (the tiering process then ends about 10 s after its signal), which
-# the teardown does not yet leave to the process's end.
-HUNG_SCRIPT_STOP_ROW = (
-    "stop with an identity request on a hung script: every provider process ends within 10 s of its own stop "
-    "signal", identity_request_on_hung_script_check(STOP_TARGETS, len(PROVIDER_LIBRARIES),
-                                                    f"{TIERING_NAMESPACE}:TVX_VandrellProIdentity",
-                                                    ALERT_INTERVAL_MS, eventually, expect))
+# stops in a row for a report); REALOM_ONLY_STOPS=1 runs them alone, without
+# the rest of the table.
 STOP_ROWS = [
+    ("stop with an identity request on a hung script: every provider process ends within 10 s of its own stop "
+     "signal", identity_request_on_hung_script_check(STOP_TARGETS, len(PROVIDER_LIBRARIES),
+                                                     f"{TIERING_NAMESPACE}:TVX_VandrellProIdentity",
+                                                     ALERT_INTERVAL_MS, eventually, expect)),
     ("stop while tiering driver events are delivered: every provider process ends within 10 s of its own stop "
      "signal", stop_while_tiering_events_check(STOP_TARGETS, len(PROVIDER_LIBRARIES), ALERT_INTERVAL_MS,
                                                lambda c, *args: c.subscribe(*args), push_stop_event,
@@ -1124,9 +1120,20 @@ STOP_ROWS = [
 ]
 
 
+def logs_kept_on_failure(check):
+    """The check, keeping sfcb's and the providers' logs when it fails
+    before its stop (the next stop row's start empties them)."""
+    def kept(c):
+        try:
+            check(c)
+        except (cimxml.CimError, OSError) as failure:
+            raise CheckFailed(f"{failure}; logs kept in {keep_logs(c)}") from failure
+    return kept
+
+
 def stop_rounds(rows):
     rounds = int(os.environ.get("REALOM_STOP_ROUNDS", "1"))
-    return [(f"{name} (round {n + 1})" if rounds > 1 else name, check) for n in range(rounds)
+    return [(f"{name} (round {n + 1})" if rounds > 1 else name, logs_kept_on_failure(check)) for n in range(rounds)
             for name, check in rows]
 
 
@@ -1192,7 +1199,7 @@ def main():
         context = Context(run, TieringDriver(os.path.abspath(args.tiering_driver), run.test_root))
         try:
             if os.environ.get("REALOM_ONLY_STOPS") == "1":
-                checks = stop_rounds([HUNG_SCRIPT_STOP_ROW] + STOP_ROWS)
+                checks = stop_rounds(STOP_ROWS)
             else:
                 checks = with_walk(CHECKS, run.registration_files()) + stop_rounds(STOP_ROWS)
             run_checks(context, tally, checks)

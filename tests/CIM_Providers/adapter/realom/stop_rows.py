@@ -13,12 +13,16 @@ import subprocess
 import threading
 import time
 
-from stop_under_load import CLIENTS, PROVIDER_GRACE_SECONDS, Load, alive, expect_no_problems
+from stop_under_load import (CLIENTS, PROVIDER_GRACE_SECONDS, Load, alive, expect_no_problems, log_sizes,
+                             logged_since, teardown_wait_lines)
 
 LOAD_START_SECONDS = 120
 SCRIPT_START_SECONDS = 30
 DRIVER_EVENT_PERIOD_SECONDS = 0.2
 HUNG_SCRIPT = "#!/bin/sh\nexec sleep 600\n"
+# The tiering provider's line for an identity enumeration it received.
+IDENTITY_REQUEST_LINE = "CMPIAdapter::EnumInstances ClassName:TVX_VandrellProIdentity"
+
 
 
 def session_processes_running(session_members, command):
@@ -62,6 +66,7 @@ def own_signal_times(ends):
 def stop_and_time(c, expect, providers, label):
     """TERM to sfcbd; checks every provider process ends within its grace
     time of its own signal and that no process crashed."""
+    logged = log_sizes(c)
     c.run.send_stop()
     started = time.monotonic()
     # The last process may wait behind all the others.
@@ -70,6 +75,8 @@ def stop_and_time(c, expect, providers, label):
     report = ", ".join(f"{pid}: {'running' if own[pid] is None else f'{own[pid]:.1f} s'}" for pid in providers)
     print(f"  {label}: each provider process's end after its own stop signal: {report} "
           f"(all gone {max((e for e in ends.values() if e is not None), default=0):.1f} s after TERM)", flush=True)
+    for line in teardown_wait_lines(c, logged):
+        print(f"  {label}: {line}", flush=True)
     late = [pid for pid in providers if own[pid] is None or own[pid] > PROVIDER_GRACE_SECONDS]
     problems = []
     if late:
@@ -110,22 +117,33 @@ def identity_request_on_hung_script_check(targets, providers_expected, identity_
             providers = fresh_sfcb(c, alert_interval_ms, eventually, expect, targets, providers_expected)
             url = f"http://root:{c.run.password}@127.0.0.1:{c.run.port}/{identity_target}"
             answer = {}
+            logged = log_sizes(c)
 
+            # Sent again while sfcb's HTTP daemon, just after the clients'
+            # load, refuses the connection.
             def identity():
                 started = time.monotonic()
                 try:
-                    done = subprocess.run(["wbemcli", "ei", url], capture_output=True, text=True, timeout=90)
+                    while True:
+                        done = subprocess.run(["wbemcli", "ei", url], capture_output=True, text=True, timeout=90)
+                        said = (done.stderr.strip() or done.stdout.strip())[:160]
+                        if "Couldn't connect" not in said or time.monotonic() - started > SCRIPT_START_SECONDS:
+                            break
+                        time.sleep(0.2)
                     answer["rc"] = done.returncode
+                    answer["said"] = said
                 except subprocess.TimeoutExpired:
                     answer["rc"] = "no answer within 90 s"
                 answer["seconds"] = time.monotonic() - started
             request = threading.Thread(target=identity, daemon=True)
             request.start()
-            # The listener's run of the script at the start may be over by
-            # now (bounded); the request's run is there while it waits.
-            expect(eventually(lambda: session_processes_running(c.run.members, ["sleep", "600"]),
+            # The request inside: the provider logged it and a run of the
+            # script is there (the listener's run at the start, bounded, may
+            # be over by now; the request's is there while it waits).
+            expect(eventually(lambda: (logged_since(c, logged, IDENTITY_REQUEST_LINE) and
+                                       session_processes_running(c.run.members, ["sleep", "600"])),
                               SCRIPT_START_SECONDS),
-                   "the identity request's service script never ran")
+                   "the identity request never reached the provider's service script")
             stop_and_time(c, expect, providers, "hung script")
             request.join(PROVIDER_GRACE_SECONDS)
             print(f"  the identity request ended: {answer or 'not yet'}", flush=True)

@@ -2,6 +2,8 @@
 the run: each provider process must end within its grace time and no
 process may log a crash. sfcb's own processes may linger after TERM; that
 is sfcb's behaviour, recorded in the check's line, not tested."""
+import os
+import shutil
 import threading
 import time
 
@@ -13,6 +15,15 @@ PROVIDER_GRACE_SECONDS = 10
 # busy, whatever the machine's speed.
 ANSWERS_BEFORE_STOP = 3
 LOAD_START_SECONDS = 120
+
+
+# The providers' logs, and the texts of their teardowns' waits and of what
+# those leave to the process's end (which request or thread, since when).
+PROVIDER_LOGS = ("var/log/TVX.txt", "var/log/SMIS.txt")
+TEARDOWN_WAIT_TEXTS = ("The provider's teardown waits up to", "Requests held inside the CIM server's up-calls",
+                       "Requests still inside after", "The process ends while a provider teardown runs",
+                       "A provider teardown still runs after", "leaves the thread to the process's end",
+                       "still held by the CIM server")
 
 
 def alive(pid):
@@ -63,11 +74,63 @@ class Load:
             thread.join(30)
 
 
+def log_sizes(c):
+    """Where each provider log ends now, to read only what a stop adds."""
+    sizes = {}
+    for name in PROVIDER_LOGS:
+        try:
+            sizes[name] = os.path.getsize(os.path.join(c.run.test_root, name))
+        except OSError:
+            sizes[name] = 0
+    return sizes
+
+
+def lines_since(c, since):
+    """The providers' log lines written after `since` (log_sizes), as
+    "<log>: <line>"."""
+    found = []
+    for name in PROVIDER_LOGS:
+        try:
+            with open(os.path.join(c.run.test_root, name), errors="replace") as log:
+                log.seek(since.get(name, 0))
+                lines = log.read().splitlines()
+        except OSError:
+            continue
+        found += [f"{os.path.basename(name)}: {line}" for line in lines]
+    return found
+
+
+def logged_since(c, since, text):
+    return any(text in line for line in lines_since(c, since))
+
+
+def teardown_wait_lines(c, since):
+    """The lines about the providers' teardowns' waits written after
+    `since`."""
+    return [line for line in lines_since(c, since) if any(text in line for text in TEARDOWN_WAIT_TEXTS)]
+
+
+def keep_logs(c):
+    """Copies sfcb's and the providers' logs beside the run folder (the next
+    start of sfcb empties them); the folder."""
+    kept = f"{c.run.run_dir}-kept-{time.strftime('%H%M%S')}"
+    os.makedirs(kept, exist_ok=True)
+    for path in [c.run.log_path] + [os.path.join(c.run.test_root, name) for name in PROVIDER_LOGS]:
+        try:
+            shutil.copy(path, kept)
+        except OSError:
+            pass
+    return kept
+
+
 def expect_no_problems(c, problems, expect):
-    """The problems a stop found, with any crash the log shows: none expected."""
+    """The problems a stop found, with any crash the log shows: none expected.
+    With problems, the logs are kept for a look after the run."""
     crashes = c.run.crash_lines()
     if crashes:
         problems.append(f"the log shows {crashes[:2]}")
+    if problems:
+        problems.append(f"logs kept in {keep_logs(c)}")
     expect(not problems, "; ".join(problems))
 
 
@@ -83,6 +146,7 @@ def stop_under_load_check(targets, providers_expected, eventually, expect):
             providers = c.run.all_provider_pids()
             expect(len(providers) == providers_expected,
                    f"{len(providers)} provider processes under load, expected {providers_expected}")
+            logged = log_sizes(c)
             c.run.send_stop()
             started = time.monotonic()
             ended = eventually(lambda: not any(alive(pid) for pid in providers), PROVIDER_GRACE_SECONDS)
@@ -96,4 +160,6 @@ def stop_under_load_check(targets, providers_expected, eventually, expect):
         lingering = c.run.members()
         print(f"  the {len(providers)} provider processes ended {took:.1f} s after TERM; sfcb processes still "
               f"running then: {len(lingering)}", flush=True)
+        for line in teardown_wait_lines(c, logged):
+            print(f"  {line}", flush=True)
     return check

@@ -141,6 +141,62 @@ TEST(OstrimarStopBounds, AnIdentityRequestOnAHungScriptEndsAtTheLastCleanup) {
   p.broker.endCall();
 }
 
+// The same with the object manager holding the identity request's class
+// look-up (the new instance for its answer) once the script has ended, as
+// sfcb holds it while it stops: the cleanup leaves the request to the
+// process's end after the gate's short bound and says so, a later request is
+// refused, and the request, let go, ends with a failure and frees the
+// provider on its way out.
+TEST(OstrimarStopBounds, AnIdentityRequestHeldInAClassLookUpIsLeftAtTheLastCleanup) {
+  LoadedOstrimar p;
+  ASSERT_TRUE(p.host.loaded());
+  ServiceScript script(p.root(), 600);
+  p.createAll();
+  p.broker.hold("newInstance");
+  std::atomic<bool> answered{false};
+  CMPIStatus identityStatus{CMPI_RC_OK, nullptr};
+  std::string identityMessage;
+  std::thread identity([&] {
+    SimResult* result = nullptr;
+    identityStatus = enumerate(p, "TVX_VandrellProIdentity", result);
+    identityMessage = messageOf(identityStatus);
+    p.broker.endCall();
+    answered = true;
+  });
+  const bool inside = eventually([&] { return script.runs().size() >= 2; });
+  const Clock::time_point cleanupBegan = Clock::now();
+  if (inside) p.cleanUpEveryMI();
+  const long long cleanupMs = msSince(cleanupBegan);
+  const bool held = p.broker.awaitHeld("newInstance", 1, std::chrono::milliseconds(0));
+  SimResult* later = nullptr;
+  const CMPIrc laterRc = inside ? enumerate(p, "TVX_VandrellProIdentity", later).rc : CMPI_RC_OK;
+  p.broker.endCall();
+  const bool stillHeld = !answered.load();
+  p.broker.releaseHeld();
+  const bool ended = eventually([&] { return answered.load(); });
+  if (!ended) script.endRuns();
+  identity.join();
+  ASSERT_TRUE(inside && ended);
+  printf("  the last cleanup returned after %lld ms with the identity request held in the class look-up\n",
+         cleanupMs);
+  EXPECT_TRUE(held);
+  EXPECT_TRUE(stillHeld);
+  EXPECT_NE(laterRc, CMPI_RC_OK);
+  EXPECT_NE(identityStatus.rc, CMPI_RC_OK);
+  EXPECT_NE(identityMessage.find("The provider stopped while the CIM server held the request in newInstance"),
+            std::string::npos)
+      << identityMessage;
+  int left = 0;
+  for (const std::string& line : fileLines(p.log())) {
+    left += line.find("Requests held inside the CIM server's up-calls for 1000 ms: the teardown goes on") !=
+                std::string::npos &&
+            line.find("EnumInstances on thread") != std::string::npos &&
+            line.find("(in the CIM server's newInstance for") != std::string::npos;
+  }
+  EXPECT_EQ(left, 1);
+  EXPECT_TRUE(eventually([&] { return !script.anyRunning(); }));
+}
+
 enum HeldResult { kHeldPassed = 0, kHeldNotLoaded = 10, kNotHeld, kNotDrained };
 
 // In a child: a delivery the object manager holds at the last cleanup, then

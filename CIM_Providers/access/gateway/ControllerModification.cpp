@@ -158,6 +158,8 @@ uint32_t readRequest(const std::vector<CIMProperty>& keys, const std::vector<CIM
   return REZIF_SUCCESS;
 }
 
+bool sendsAnything(const Plan& plan) { return !plan.immediates.empty() || plan.stayAwake.given || plan.spinUp.given; }
+
 uint32_t applyPlan(unsigned short controller, const Plan& plan) {
   Ret ret;
   for (const auto& [setting, value] : plan.immediates) {
@@ -200,7 +202,12 @@ uint32_t setAdapterProperties(const std::vector<CIMProperty>& keys, const std::v
   if (result == REZIF_SUCCESS) result = fillFromCache(plan.stayAwake, cached);
   if (result == REZIF_SUCCESS) result = fillFromCache(plan.spinUp, cached);
   if (result != REZIF_SUCCESS) return result;
-  return applyPlan(controller, plan);
+  result = applyPlan(controller, plan);
+  // Whatever the controller took (a later change may have failed) shows in
+  // the cache refresh that follows only once the tree has been read again.
+  if (sendsAnything(plan) && rezifRereadConfiguration() != REZIF_SUCCESS)
+    KyvLogMsg(KYV_LOG_ERROR, "Reading the configuration after the change failed");
+  return result;
 }
 
 ACCESS_NAMESPACE_END

@@ -247,6 +247,12 @@ unsigned int rezifSetAutomaticFailOver(unsigned short adapter, bool enable, Ret&
                       [&](StorLibPlugin& l, const STORLIB_NS::Addr& a) { return l.setAutoFailover(a, enable); });
 }
 
+unsigned int rezifRereadConfiguration() {
+  return runWrapper("rezifRereadConfiguration", [](StorLibPlugin& library) -> unsigned int {
+    return library.getSystemConfig().getReturn() == 0 ? REZIF_SUCCESS : REZIF_FAIL;
+  });
+}
+
 unsigned int rezifDeleteMultipleVD(unsigned int adapter, std::vector<unsigned int>& logicalDriveIds,
                                    STORLIB_NS::EnumDeleteAllLDForceOption force, bool flag, Ret& ret) {
   return onControllerCatchingAll("rezifDeleteMultipleVD", adapter, ret,

@@ -76,6 +76,11 @@ unsigned int rezifSetSataNCQ(unsigned short adapter, bool enable, STORLIB_NS::Re
 unsigned int rezifSetPerformanceMode(unsigned short adapter, STORLIB_NS::EnumPerformanceMode mode, STORLIB_NS::Ret& ret);
 unsigned int rezifSetCopyBack(unsigned short adapter, bool enable, STORLIB_NS::Ret& ret);
 unsigned int rezifSetAutomaticFailOver(unsigned short adapter, bool enable, STORLIB_NS::Ret& ret);
+// Reads the library's tree again from the controllers: 0, or 3 when the read
+// fails. A controller object keeps the settings it read with its tree, and
+// the controller does not answer a change with the new value, so after a
+// change the tree is read again for the cache refresh to show it.
+unsigned int rezifRereadConfiguration();
 // Catching all.
 unsigned int rezifDeleteMultipleVD(unsigned int adapter, std::vector<unsigned int>& logicalDriveIds,
                                    STORLIB_NS::EnumDeleteAllLDForceOption force, bool flag, STORLIB_NS::Ret& ret);

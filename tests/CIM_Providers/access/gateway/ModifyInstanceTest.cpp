@@ -6,6 +6,7 @@
 #include "CIM_Providers/access/events/RezIfEventManager.h"
 #include "CIM_Providers/access/gateway/ModifyInstance.h"
 #include "CIM_Providers/access/instances/CacheProperty.h"
+#include "sim/ControllerSimulator.h"
 #include "tests/CIM_Providers/access/TypedProperties.h"
 #include "tests/CIM_Providers/access/wrappers/RecordingGatewayFixture.h"
 #include "tests/CIM_Providers/access/wrappers/TerminateDuringCall.h"
@@ -165,8 +166,28 @@ TEST_F(ModifyInstanceTest, AFailingCallEndsTheRequestAndWhatRanBeforeStays) {
                    {boolean("CSAutomaticFailOver", true), boolean("CSCopyBack", false), boolean("CSNCQStatus", true),
                     uint16("CSStayAwakeStart", 1)}),
             6u);
-  EXPECT_EQ(library_.operations(), (std::vector<std::string>{"setAutoFailover", "setCopyBack"}));
+  // What the controller took before the failure is read back.
+  EXPECT_EQ(library_.operations(), (std::vector<std::string>{"setAutoFailover", "setCopyBack", "getSystemConfig"}));
   EXPECT_EQ(refreshes, std::vector<uint32_t>{kRefreshWholeCache});
+}
+
+// The controller answers a change without its new value; the refresh queued
+// after the change shows the setting as the controller now holds it, not as
+// the library's tree read it before.
+TEST_F(ModifyInstanceTest, TheRefreshAfterAControllerChangeShowsWhatTheControllerTook) {
+  bool before = false;
+  ASSERT_EQ(getCacheProperty("CSCopyBack", 0, before), 0u);
+  // The recorded call stands for the command; the simulated controller takes
+  // the change as it would.
+  rezsim::ControllerSimulator& simulator = controllers_.simulator();
+  library_.duringCall = [&] {
+    simulator.locked([&] { simulator.controller(0).spec().firmware.settings.copyback = !before; });
+  };
+  ASSERT_EQ(modify(QEL_OBJ_CONTROLLER, controllerKeys(), {boolean("CSCopyBack", !before)}), 0u);
+  ASSERT_EQ(refresh(false), 0u);
+  bool after = before;
+  EXPECT_EQ(getCacheProperty("CSCopyBack", 0, after), 0u);
+  EXPECT_EQ(after, !before);
 }
 
 TEST_F(ModifyInstanceTest, ARefusedRequestSendsNothing) {

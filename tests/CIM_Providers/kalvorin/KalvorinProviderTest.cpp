@@ -124,9 +124,10 @@ TEST_F(KalvorinProvider, BothControllersProfilesAndTheHost) {
   broker->handKeysOver(SimBroker::KeyHandover::GoodValues);
 }
 
-// "Rescan" on either controller class rescans the controller its path
-// names: the computer system's "Name" reaches the routine as the view's
-// "CSName". A controller that is not there is refused on both.
+// "Rescan" on either controller class, in either letter case, rescans the
+// controller its path names: the computer system's "Name" reaches the
+// routine as the view's "CSName". A controller that is not there is not
+// found on both, before any routine runs.
 TEST_F(KalvorinProvider, RescanOnBothControllerClasses) {
   const auto system = [](const char* name) {
     return broker->newPath(kNs, "QEL_ControllerComputerSystem",
@@ -141,27 +142,25 @@ TEST_F(KalvorinProvider, RescanOnBothControllerClasses) {
   const std::string log = root->file("var/log/SMIS.txt");
   struct Case {
     CMPIObjectPath* target;
+    const char* method;
     const char* answer;
+    bool reachesRoutine;
   };
-  const Case cases[] = {{view("qelController_1"), "0 data uint32=0"},
-                        {system("qelController_1"), "0 data uint32=0"},
-                        {view("qelController_9"), "1 data uint32=1"},
-                        {system("qelController_9"), "1 data uint32=1"}};
+  const Case cases[] = {{view("qelController_1"), "Rescan", "0 data uint32=0", true},
+                        {system("qelController_1"), "Rescan", "0 data uint32=0", true},
+                        {view("qelController_1"), "rescan", "0 data uint32=0", true},
+                        {system("qelController_1"), "RESCAN", "0 data uint32=0", true},
+                        {view("qelController_9"), "Rescan", "6 ", false},
+                        {system("qelController_9"), "Rescan", "6 ", false}};
   for (const Case& c : cases) {
     std::ofstream(log, std::ios::trunc).flush();
-    const Answer answer = invoke(c.target, "Rescan", broker->newArgs());
+    const Answer answer = invoke(c.target, c.method, broker->newArgs());
     std::ifstream read(log);
     const std::string text((std::istreambuf_iterator<char>(read)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.find("not supported on"), std::string::npos) << text;
-    EXPECT_NE(text.find("RezifExRescan for CtrlrID - "), std::string::npos) << text;
+    EXPECT_EQ(text.find("RezifExRescan for CtrlrID - ") != std::string::npos, c.reachesRoutine) << text;
     EXPECT_EQ(std::to_string(answer.rc) + " " + (answer.events.empty() ? "" : answer.events[0]), c.answer);
   }
-  std::ofstream(log, std::ios::trunc).flush();
-  const Answer refused = invoke(controllerPath(), "rescan", broker->newArgs());
-  EXPECT_EQ(refused.rc, CMPI_RC_ERR_FAILED);
-  std::ifstream read(log);
-  const std::string text((std::istreambuf_iterator<char>(read)), std::istreambuf_iterator<char>());
-  EXPECT_NE(text.find("invokeMethod :: Method rescan not supported on QEL_ControllerView."), std::string::npos);
 }
 
 TEST_F(KalvorinProvider, AnotherPrincipalIsRefusedBeforeTheRoutine) {

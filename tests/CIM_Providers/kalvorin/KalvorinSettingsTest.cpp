@@ -114,7 +114,7 @@ TEST_F(KalvorinProvider, SettingMethodsAnswerAsTheControllerDoes) {
                         {"bApplyToRunningTasks", SimBroker::number(CMPI_boolean, 0)}})},
       {broker->newPath(kNs, "QEL_EnclosureView", {{"Tag", broker->text("0_0_14")}}), "LocateEnclosure",
        broker->newArgs({{"locateIN", SimBroker::number(CMPI_boolean, 1)}})},
-      {broker->newPath(kNs, "QEL_DiskDriveView", {{"DDDeviceID", broker->text("0_0_1")}}), "LocatePhysicalDisk",
+      {drivePath("0_0_1"), "LocatePhysicalDisk",
        broker->newArgs({{"locateIN", SimBroker::number(CMPI_boolean, 1)}})},
   };
   for (const Case& c : cases) {
@@ -305,7 +305,7 @@ TEST_F(KalvorinProvider, ClearConfigDeletesEveryLogicalDrive) {
     for (const SimContainer& c : simulator->controller(0).containers().setup().containers)
       EXPECT_FALSE(c.present) << "container " << c.number << " " << c.name;
   });
-  CMPIObjectPath* service = broker->newPath(kNs, "QEL_ClientService", {{"Name", broker->text("QEL_ClientService")}});
+  CMPIObjectPath* service = clientServicePath();
   const Answer saved = invoke(service, "SaveConfig", broker->newArgs());
   EXPECT_EQ(saved.events, (std::vector<std::string>{"data uint32=0", "done"}));
   ASSERT_EQ(saved.out.size(), 1u);

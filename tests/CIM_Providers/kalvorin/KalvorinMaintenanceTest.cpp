@@ -296,7 +296,8 @@ TEST_F(KalvorinProvider, CutOffAndDamagedImagesAreRefusedBeforeAnyDevice) {
         answer = FirmwareImages::flashSasMicrocode(path);
         break;
       case Method::Expander:
-        answer = invoke(broker->newPath(kNs, "QEL_EnclosureChassis", {{"Tag", broker->text("0_0_14")}}),
+        answer = invoke(broker->newPath(kNs, "QEL_EnclosureChassis", {{"CreationClassName", broker->text("QEL_Enclosure")},
+                                                                      {"Tag", broker->text("0_0_14")}}),
                         "flashExpanderImage",
                         broker->newArgs({{"expanderIdentifiers", broker->text("0_0_14")},
                                          {"flashExpanderImage", broker->text(path)},

@@ -572,8 +572,12 @@ def computer_system_rescan(c):
 
 
 def method_as(user, expected_rc, expected_text):
+    # On the host's own enumerated path: sfcb hands every method of the host
+    # class to the RAID provider, which registers it too, whatever namespace
+    # the path names, so a test-namespace host path names none of its hosts.
     def check(c):
-        rc, out, err = c.wbemcli("cm", c.full_instance_path(HOST_SYSTEM, "host0"), "RequestStateChange", user=user)
+        host = c.wbemcli_ok("ein", f"{NAMESPACE}:{HOST_SYSTEM}")[0].split("/", 1)[1]
+        rc, out, err = c.wbemcli("cm", host, "RequestStateChange", user=user)
         if expected_rc == 0:
             expect(rc == 0, f"failed: {err or rc}")
             expect(re.search(r"RequestStateChange:\s*0\b", out) is not None, f"answered {out!r}")

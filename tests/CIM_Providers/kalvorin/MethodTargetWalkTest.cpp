@@ -97,6 +97,28 @@ class MethodTargetWalk : public ClassWalk<KalvorinProvider> {
   }
 };
 
+// A path without keys names the class: a method that acts on an instance
+// finds none there and runs nothing; a service's methods may be called on
+// the class. First of the program: no refresh a method queued is running
+// beside the count of commands.
+TEST_F(MethodTargetWalk, AClassPathIsNoInstanceForTheMethodsOfAnInstance) {
+  ASSERT_TRUE(storageSideIsUp());
+  holdClock();
+  for (const Row& row : kRows) {
+    const size_t sent = commandsSent();
+    const std::string answer = answered(broker->newPath(kNs, row.className), row.method, row);
+    const std::string className = row.className;
+    const bool service = className.find("Service") != std::string::npos || className == "QEL_HostComputerSystem";
+    if (service) {
+      EXPECT_NE(answer, "rc 6") << className << "." << row.method;
+    } else {
+      EXPECT_EQ(answer, "rc 6") << className << "." << row.method;
+      EXPECT_EQ(commandsSent(), sent) << className << "." << row.method;
+    }
+    broker->endCall();
+  }
+}
+
 TEST_F(MethodTargetWalk, AMethodRunsOnlyOnTheInstanceItsPathNamesWhateverTheCaseOfItsNames) {
   ASSERT_TRUE(storageSideIsUp());
   holdClock();
@@ -132,27 +154,6 @@ TEST_F(MethodTargetWalk, AMethodRunsOnlyOnTheInstanceItsPathNamesWhateverTheCase
           << named << " with the key names " << cased("Cased");
       EXPECT_EQ(answered(broker->newPath(kNs, row.className, keys), cased(row.method), row), asEnumerated)
           << named << " named " << cased(row.method);
-    }
-    broker->endCall();
-  }
-}
-
-// A path without keys names the class: a method that acts on an instance
-// finds none there and runs nothing; a service's methods may be called on
-// the class.
-TEST_F(MethodTargetWalk, AClassPathIsNoInstanceForTheMethodsOfAnInstance) {
-  ASSERT_TRUE(storageSideIsUp());
-  holdClock();
-  for (const Row& row : kRows) {
-    const size_t sent = commandsSent();
-    const std::string answer = answered(broker->newPath(kNs, row.className), row.method, row);
-    const std::string className = row.className;
-    const bool service = className.find("Service") != std::string::npos || className == "QEL_HostComputerSystem";
-    if (service) {
-      EXPECT_NE(answer, "rc 6") << className << "." << row.method;
-    } else {
-      EXPECT_EQ(answer, "rc 6") << className << "." << row.method;
-      EXPECT_EQ(commandsSent(), sent) << className << "." << row.method;
     }
     broker->endCall();
   }

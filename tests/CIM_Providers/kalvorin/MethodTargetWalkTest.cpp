@@ -6,6 +6,8 @@
 // one key changed to a value no instance has, with a key missing or with one
 // more, it answers "not found" and the controllers receive no command.
 #include <functional>
+#include <set>
+#include <tuple>
 
 #include "tests/CIM_Providers/kalvorin/ClassWalk.h"
 #include "tests/support/InstanceNamingWalk.h"
@@ -87,6 +89,38 @@ RequestKeys withNames(RequestKeys keys, std::string (*cased)(std::string)) {
 
 class MethodTargetWalk : public ClassWalk<KalvorinProvider> {
  protected:
+  using CommandKind = std::tuple<uint16_t, uint8_t, uint32_t, uint32_t>;
+  static CommandKind kindOf(const SimFibRecord& record) {
+    return {record.command, record.structType, record.vmClass, record.ctCode};
+  }
+  // The kinds of command the provider sent while it loaded the controllers,
+  // before any method ran: the reads of a cache refresh. Refreshes a method
+  // queued earlier go on in real time beside the calls counted here, so a
+  // call is judged by the commands of other kinds it sent.
+  static const std::set<CommandKind>& refreshReads() {
+    static const std::set<CommandKind> kinds = [] {
+      std::set<CommandKind> seen;
+      simulator->locked([&] {
+        for (const auto& record : simulator->fibLog()) seen.insert(kindOf(record));
+      });
+      return seen;
+    }();
+    return kinds;
+  }
+  // The commands sent from record `since` on that no cache refresh sends.
+  static std::string commandsBeyondRefreshes(size_t since) {
+    const std::set<CommandKind>& reads = refreshReads();
+    std::string out;
+    simulator->locked([&] {
+      const auto& log = simulator->fibLog();
+      for (size_t i = since; i < log.size(); ++i) {
+        if (reads.count(kindOf(log[i])) != 0) continue;
+        out += " command " + std::to_string(log[i].command) + " ct " + std::to_string(log[i].ctCode) + " on " +
+               std::to_string(log[i].controller);
+      }
+    });
+    return out;
+  }
   // What the client gets: status, result events and out-argument names.
   static std::string answered(CMPIObjectPath* path, const std::string& method, const Row& row) {
     const Answer answer = invoke(path, method.c_str(), row.in(*broker));
@@ -99,11 +133,12 @@ class MethodTargetWalk : public ClassWalk<KalvorinProvider> {
 
 // A path without keys names the class: a method that acts on an instance
 // finds none there and runs nothing; a service's methods may be called on
-// the class. First of the program: no refresh a method queued is running
-// beside the count of commands.
+// the class. First of the program, so that the refresh's commands are taken
+// before any method ran.
 TEST_F(MethodTargetWalk, AClassPathIsNoInstanceForTheMethodsOfAnInstance) {
   ASSERT_TRUE(storageSideIsUp());
   holdClock();
+  refreshReads();
   for (const Row& row : kRows) {
     const size_t sent = commandsSent();
     const std::string answer = answered(broker->newPath(kNs, row.className), row.method, row);
@@ -113,7 +148,7 @@ TEST_F(MethodTargetWalk, AClassPathIsNoInstanceForTheMethodsOfAnInstance) {
       EXPECT_NE(answer, "rc 6") << className << "." << row.method;
     } else {
       EXPECT_EQ(answer, "rc 6") << className << "." << row.method;
-      EXPECT_EQ(commandsSent(), sent) << className << "." << row.method;
+      EXPECT_EQ(commandsBeyondRefreshes(sent), "") << className << "." << row.method;
     }
     broker->endCall();
   }
@@ -122,13 +157,14 @@ TEST_F(MethodTargetWalk, AClassPathIsNoInstanceForTheMethodsOfAnInstance) {
 TEST_F(MethodTargetWalk, AMethodRunsOnlyOnTheInstanceItsPathNamesWhateverTheCaseOfItsNames) {
   ASSERT_TRUE(storageSideIsUp());
   holdClock();
+  refreshReads();
   testsupport::InstanceNamingWalk walk(*broker, mis.instance, kNs);
   const auto enumeratedKeys = [&](const Row& row) {
     const std::vector<SimObjectPath*> paths = walk.names(row.className);
     return paths.empty() ? RequestKeys{} : testsupport::keysOf(paths.front());
   };
-  // The paths that name nothing first: a method that ran may have queued a
-  // refresh of the cache, whose reads would mix with the count.
+  // The paths that name nothing first, while no method of this test has
+  // queued a refresh.
   for (const Row& row : kRows) {
     const RequestKeys keys = enumeratedKeys(row);
     ASSERT_FALSE(keys.empty()) << row.className;
@@ -138,7 +174,7 @@ TEST_F(MethodTargetWalk, AMethodRunsOnlyOnTheInstanceItsPathNamesWhateverTheCase
       // "Not found" as the status, with no return value.
       EXPECT_EQ(answered(broker->newPath(kNs, row.className, unnaming), row.method, row), "rc 6")
           << named << " " << what;
-      EXPECT_EQ(commandsSent(), sent) << named << " " << what;
+      EXPECT_EQ(commandsBeyondRefreshes(sent), "") << named << " " << what;
     }
     broker->endCall();
   }

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "CIM_Providers/adapter/CMPIAdapter.h"
+#include "CIM_Providers/adapter/MethodTarget.h"
 #include "CIM_Providers/adapter/ObjectManagerUpCalls.h"
 #include "CIM_Providers/adapter/RequestFacade.h"
 #include "CIM_Providers/adapter/RequestedInstance.h"
@@ -30,15 +31,13 @@ bool acceptedReturnValue(uint32_t value) {
   return value == 0 || value == 5 || value == 6 || value == 24 || value == 25 || providerMethodReturnValue(value);
 }
 
-// A method of a class that needs its instance, on a path that names none,
-// is answered "not found" (the status, with no return value) before the
-// class runs it; false then.
-bool namesAnInstance(FrameworkFacade& facade, const CIMObjectPath& request, const CMPIBroker* broker,
-                     CMPIStatus* status) {
-  const fwf::AbstractProviderPlugin* plugin = facade.getPlugIn(request.getClassName());
-  if (plugin == nullptr || !plugin->methodsNeedTheirInstance()) return true;
+// The path the method runs on; a path that names no instance is answered
+// "not found" (the status, with no return value) before the class sees the
+// call, and false then.
+bool targetOf(FrameworkFacade& facade, const CIMObjectPath& request, const CMPIBroker* broker, CMPIStatus* status,
+              CIMObjectPath& target) {
   try {
-    refuseMethodWithoutInstance(facade, request);
+    target = methodTarget(facade, request);
     return true;
   } catch (const CIMException& e) {
     if (e.getErrCode() != fwf::CIM_ERR_NOT_FOUND) throw;
@@ -116,9 +115,10 @@ void CMPIAdapter::InvokeMethod(CMPIMethodMI*, const CMPIContext* context, const 
     CIMMethodParam outParams;
     CMPIHelper::CMPIArgsToFrameWorkMethodParam(in, inParams);
     FrameworkFacade& facade = requestFacade();
-    if (!namesAnInstance(facade, request, broker, status)) return;
+    CIMObjectPath target;
+    if (!targetOf(facade, request, broker, status, target)) return;
     const uint32_t returned =
-        facade.invokeMethod(request, methodName == nullptr ? "" : methodName, inParams, outParams);
+        facade.invokeMethod(target, methodName == nullptr ? "" : methodName, inParams, outParams);
     if (!acceptedReturnValue(returned)) {
       KyvLogMsg(KYV_LOG_ERROR, "InvokeMethod returns error = %d", static_cast<int>(returned));
       throw CIMException(fwf::CIM_ERR_FAILED, std::string(" :: Operation Failed"));

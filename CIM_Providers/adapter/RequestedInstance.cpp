@@ -25,15 +25,6 @@ const CIMProperty* propertyNamed(const std::vector<CIMProperty>& properties, con
   return nullptr;
 }
 
-// Whether every key the path gives that the instance also has is equal.
-bool keysAgree(const std::vector<CIMProperty>& asked, const std::vector<CIMProperty>& own) {
-  for (const CIMProperty& key : asked) {
-    const CIMProperty* mine = propertyNamed(own, key.getName());
-    if (mine != nullptr && !fwf::sameKeyValue(key, *mine)) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 // The class is not asked for a request without keys: every class has keys.
@@ -108,17 +99,6 @@ std::vector<std::string> changedProperties(const CIMInstance& current, CIMInstan
     changes.push_back(declared);
   }
   return changes;
-}
-
-void refuseMethodWithoutInstance(fwf::FrameworkFacade& facade, const CIMObjectPath& request) {
-  if (request.keys().empty()) return;
-  CIMObjectPath classPath(request.getHostName(), request.getNameSpace(), request.getClassName(), {});
-  std::vector<CIMObjectPath> names;
-  facade.enumerateInstanceNames(classPath, names);
-  for (const CIMObjectPath& name : names) {
-    if (keysAgree(request.keys(), name.keys())) return;
-  }
-  throwNotFound(request, "");
 }
 
 CIM_ADAPTER_NAMESPACE_END

@@ -2,8 +2,7 @@
 // The instance a client's request names, as the entry layer decides it for
 // every class: GetInstance answers the one instance whose own keys are
 // exactly the request's, ModifyInstance changes only such an instance and
-// only properties it has, and an extrinsic method of a class that needs its
-// instance, on a path that names none, is refused before the class sees it.
+// only properties it has.
 #include <string>
 #include <vector>
 
@@ -38,11 +37,5 @@ struct HandedBack {
 // does not let change is its own refusal.
 std::vector<std::string> changedProperties(const fwf::CIMInstance& current, fwf::CIMInstance& modified,
                                            const HandedBack& extras, const std::vector<std::string>& names);
-
-// Refuses (CIMException 6) a method on a path whose keys agree with no
-// instance of the class: some key the path gives differs from the same key of
-// every instance. Keys no instance has are the method's own input and are
-// left to it; a path without keys names the class and is not looked at.
-void refuseMethodWithoutInstance(fwf::FrameworkFacade& facade, const fwf::CIMObjectPath& request);
 
 CIM_ADAPTER_NAMESPACE_END

@@ -39,12 +39,12 @@ class AbstractProviderPlugin {
                                std::vector<CIMObjectPath>& out) = 0;
   virtual uint32_t invokeMethod(const CIMObjectPath& path, const std::string& methodName, const CIMMethodParam& in,
                                 CIMMethodParam& out) = 0;
-  // Whether the class's methods need a path that names one of its instances.
-  // A service's methods act on their arguments whatever service the path
-  // names, so a path of no service is answered "not found" before they run;
-  // the other classes find the element of the path themselves and answer an
-  // unknown one with their own code.
-  virtual bool methodsNeedTheirInstance() const { return false; }
+  // Whether the class's methods act on the instance their path names (a
+  // drive, a controller, a pool), so that a path without keys, which names
+  // only the class, is refused before they run. A path with keys must name
+  // one instance of every class; a service's methods act on their arguments
+  // and may also be called on the class itself.
+  virtual bool methodsActOnTheirInstance() const { return false; }
   virtual void pushCompletedJobObject(_CompletedJob job) = 0;
   virtual void popCompletedJobObject(std::string instanceId) = 0;
 };

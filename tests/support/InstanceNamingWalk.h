@@ -1,9 +1,10 @@
 #pragma once
 // A client's walk of one class through the test object manager, for the rule
 // every provider keeps: GetInstance answers each enumerated path with exactly
-// the instance enumerated under it, and refuses ("not found" or "invalid
-// parameter", with no instance) a request without keys, with a key missing,
-// with a key more, or with a string key sent as a number.
+// the instance enumerated under it, whatever the case of the class and key
+// names, and refuses ("not found" or "invalid parameter", with no instance) a
+// request without keys, with a key missing, with a key more, or with a string
+// key sent as a number.
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -122,14 +123,41 @@ class InstanceNamingWalk {
     return answers;
   }
 
+  // Each enumerated path got back with its key names in lower and in upper
+  // case: the same instance as under the names the class gave.
+  void getWithKeyNamesInBothCases(const std::string& className, std::vector<std::string>& faults) {
+    const std::vector<std::string> enumerated = instances(className);
+    for (cmpisim::SimObjectPath* path : names(className)) {
+      const std::string rendered = cmpisim::renderPath(&path->face);
+      const auto listed = std::find_if(enumerated.begin(), enumerated.end(), [&](const std::string& instance) {
+        return instance.rfind(rendered + "{", 0) == 0;
+      });
+      for (auto cased : {lowerCased, upperCased}) {
+        RequestKeys keys = keysOf(path);
+        for (auto& key : keys) key.first = cased(key.first);
+        const Got got = get(className, keys);
+        if (got.rc == CMPI_RC_OK && got.instances.size() == 1 && listed != enumerated.end() &&
+            sameInstance(got.instances.front(), *listed))
+          continue;
+        std::string fault = className + ": " + rendered + " with the key names " + cased("Cased") + " answers rc " +
+                            std::to_string(got.rc) + " with " + std::to_string(got.instances.size()) + " instances";
+        if (got.instances.size() == 1 && listed != enumerated.end()) fault += difference(got.instances.front(), *listed);
+        faults.push_back(fault);
+      }
+    }
+  }
+
   // The walk with the name in lower and in upper case; a difference between
-  // the two is a fault too. The answer is that of the lower-case walk.
+  // the two is a fault too. Then the enumerated paths with their key names
+  // in either case. The answer is that of the lower-case walk.
   std::vector<std::string> walkInBothCases(const std::string& className, std::vector<std::string>& faults) {
     const std::vector<std::string> lower = walk(lowerCased(className), faults);
     broker_.endCall();
     const std::vector<std::string> upper = walk(upperCased(className), faults);
     broker_.endCall();
     if (lower != upper) faults.push_back(className + ": the names in lower and upper case answer differently");
+    getWithKeyNamesInBothCases(className, faults);
+    broker_.endCall();
     return lower;
   }
 

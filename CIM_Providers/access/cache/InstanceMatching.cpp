@@ -1,29 +1,41 @@
 #include "CIM_Providers/access/cache/InstanceMatching.h"
 
-ACCESS_NAMESPACE_BEGIN
+#include "CIM_Providers/framework/CommonFunctions.h"
 
-bool matchesKeys(const CIMInstance& instance, const std::vector<CIMProperty>& keys) {
-  for (const CIMProperty& key : keys) {
-    const CIMProperty* found = instance.findPropertyByName(key.m_name);
-    if (found == nullptr || !found->equals(key)) return false;
-  }
-  return true;
-}
+ACCESS_NAMESPACE_BEGIN
 
 namespace {
 
-// The first property named prefix + name, found without building the name.
+// The first property of the name, compared without regard to case: a key
+// comes with the name a client wrote.
+const CIMProperty* findNamed(const CIMInstance& instance, const std::string& name) {
+  for (const CIMProperty& property : instance.properties()) {
+    if (CommonFunctions::sameName(property.m_name, name)) return &property;
+  }
+  return nullptr;
+}
+
+// The first property named prefix + name, found without building the name;
+// the prefix is the class's own, the name a client's.
 const CIMProperty* findPrefixed(const CIMInstance& instance, const std::string& prefix, const std::string& name) {
   for (const CIMProperty& property : instance.properties()) {
     const std::string& full = property.m_name;
     if (full.size() == prefix.size() + name.size() && full.compare(0, prefix.size(), prefix) == 0 &&
-        full.compare(prefix.size(), name.size(), name) == 0)
+        CommonFunctions::sameName(full.substr(prefix.size()), name))
       return &property;
   }
   return nullptr;
 }
 
 }  // namespace
+
+bool matchesKeys(const CIMInstance& instance, const std::vector<CIMProperty>& keys) {
+  for (const CIMProperty& key : keys) {
+    const CIMProperty* found = findNamed(instance, key.m_name);
+    if (found == nullptr || found->m_isKey != key.m_isKey || !key.subclassEqualsViewclass(*found)) return false;
+  }
+  return true;
+}
 
 bool matchesViewKeys(const CIMInstance& instance, const std::string& prefix, const std::vector<CIMProperty>& keys) {
   for (const CIMProperty& key : keys) {

@@ -11,12 +11,14 @@
 
 ACCESS_NAMESPACE_BEGIN
 
-// Every key is found by name in the instance and equals it (name, type, key
-// flag, values). An empty key list matches every instance.
+// Every key is found by name (without regard to case) in the instance and
+// equals it (type, key flag, values). An empty key list matches every
+// instance.
 bool matchesKeys(const CIMInstance& instance, const std::vector<CIMProperty>& keys);
 
-// Every key found as prefix + its name in the instance with an equal value
-// (values compared by the key's type; names and flags are not compared).
+// Every key found as prefix + its name (the name without regard to case) in
+// the instance with an equal value (values compared by the key's type; flags
+// are not compared).
 bool matchesViewKeys(const CIMInstance& instance, const std::string& prefix, const std::vector<CIMProperty>& keys);
 
 // The stored instance already holds the new one, given by its key list: each

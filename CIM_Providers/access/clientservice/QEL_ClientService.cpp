@@ -6,6 +6,7 @@
 #include "CIM_Providers/access/gateway/QelREZInterface.h"
 #include "CIM_Providers/access/results/RezifReturn.h"
 #include "CIM_Providers/framework/CommonFunctions.h"
+#include "CIM_Providers/framework/DeclaredName.h"
 
 CIM_FWF_NAMESPACE_BEGIN
 
@@ -70,9 +71,15 @@ uint32_t QEL_ClientService::invokeMethod(const CIMObjectPath& path, const std::s
               methodName.c_str(), path.getClassName().c_str());
     return kNoGateway;
   }
-  const bool passesOnCodes = methodName == "SaveConfig" || methodName == "VerifyUser";
-  if (passesOnCodes || methodName == "RestoreConfig" || methodName == "GetXmlConfig") {
-    const uint32_t result = gateway->execute(path, methodName, in, out);
+  static const char* const kServed[] = {"SaveConfig", "VerifyUser", "RestoreConfig", "GetXmlConfig",
+                                        "IsUserRoleAdmin"};
+  const char* declared = declaredName(kServed, methodName);
+  // A name this class does not serve runs nothing and is not reported done.
+  if (declared == nullptr) return access::REZIF_NOT_IMPL;
+  const std::string name(declared);
+  const bool passesOnCodes = name == "SaveConfig" || name == "VerifyUser";
+  if (passesOnCodes || name == "RestoreConfig" || name == "GetXmlConfig") {
+    const uint32_t result = gateway->execute(path, name, in, out);
     if (result == access::REZIF_SUCCESS) {
       KyvTrace("Exiting QEL_ClientService::invokeMethod()");
       return result;
@@ -80,12 +87,8 @@ uint32_t QEL_ClientService::invokeMethod(const CIMObjectPath& path, const std::s
     if (passesOnCodes && (result == kPassedOnFirst || result == kPassedOnLast)) return result;
     return failed(methodName, path);
   }
-  if (methodName == "IsUserRoleAdmin") {
-    out.addArgument(text("Role", "Administrator", false));
-    return access::REZIF_SUCCESS;
-  }
-  // A name this class does not serve runs nothing and is not reported done.
-  return access::REZIF_NOT_IMPL;
+  out.addArgument(text("Role", "Administrator", false));
+  return access::REZIF_SUCCESS;
 }
 
 void QEL_ClientService::getKeyAttributes(CIMInstance&, std::vector<CIMProperty>& keys) {

@@ -108,7 +108,7 @@ void CIMObjectPath::setKeyBindings(std::vector<CIMProperty> keyBindings) {
 
 CIMProperty CIMObjectPath::getKey(std::string name) const {
   for (const CIMProperty& key : keys())
-    if (key.m_name == name) return key;
+    if (CommonFunctions::sameName(key.m_name, name)) return key;
   return CIMProperty();
 }
 
@@ -127,8 +127,8 @@ bool CIMObjectPath::operator==(const CIMObjectPath& other) const {
   size_t matched = 0;
   for (const CIMProperty& key : mine) {
     for (const CIMProperty& candidate : theirs) {
-      if (candidate.m_name != key.m_name) continue;
-      if (key.equals(candidate)) ++matched;
+      if (!CommonFunctions::sameName(candidate.m_name, key.m_name)) continue;
+      if (key.m_isKey == candidate.m_isKey && key.subclassEqualsViewclass(candidate)) ++matched;
       break;  // only the first binding of that name is looked at
     }
   }

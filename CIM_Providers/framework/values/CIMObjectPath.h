@@ -39,14 +39,16 @@ class CIMObjectPath {
   // until the keys of this path next change.
   const std::vector<CIMProperty>& keys() const;
   void setKeyBindings(std::vector<CIMProperty> keyBindings);
-  // The first key binding of exactly this name; a default property (empty
-  // name) when there is none.
+  // The first key binding of this name, without regard to case (a client
+  // writes key names as it likes); a default property (empty name) when
+  // there is none.
   CIMProperty getKey(std::string name) const;
   void clearObjectPath();
 
   // Same instance: class names equal without regard to case, the same number
-  // of key bindings, and each key of this path equal (CIMProperty::equals) to
-  // the first key of the other with its name. Host and namespace are ignored.
+  // of key bindings, and each key of this path equal (type, key flag, values)
+  // to the first key of the other with its name, the names compared without
+  // regard to case as CIM names are. Host and namespace are ignored.
   bool operator==(const CIMObjectPath& other) const;
 
   // "//host/namespace:Class.Key=value,Key=value". A string key's value is

@@ -31,7 +31,7 @@ bool fetchOne(const CIMObjectPath& path, CIMInstance& found) {
 // there is none or it is not a reference.
 bool referenceOf(const CIMObjectPath& request, const std::string& name, CIMObjectPath& reference) {
   for (const CIMProperty& binding : request.getKeyBindings()) {
-    if (binding.getName() != name) continue;
+    if (!CommonFunctions::sameName(binding.getName(), name)) continue;
     if (binding.getType() != PDT_REFERENCE) return false;
     const std::vector<CIMObjectPath> paths = binding.getObjectPathValue().m_data;
     if (paths.empty()) return false;

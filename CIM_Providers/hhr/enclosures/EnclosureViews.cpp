@@ -1,5 +1,6 @@
 #include "CIM_Providers/hhr/enclosures/EnclosureViews.h"
 
+#include "CIM_Providers/framework/DeclaredName.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/framework/values/CIMException.h"
 #include "CIM_Providers/hhr/MethodOutcome.h"
@@ -30,12 +31,14 @@ QELChasis::QELChasis() : EnclosureCacheView(QEL_OBJ_ENCLOSURE, "QEL_EnclosureCha
 uint32_t QELChasis::invokeMethod(const CIMObjectPath& path, const std::string& methodName, const CIMMethodParam& in,
                                  CIMMethodParam& out) {
   KyvLogMsg(KYV_LOG_DEBUG, "QELChasis::InvokeMethod Enter");
-  if (methodName != "LocateEnclosure" && methodName != "flashExpanderImage") {
+  static const char* const kMethods[] = {"LocateEnclosure", "flashExpanderImage"};
+  const char* declared = declaredName(kMethods, methodName);
+  if (declared == nullptr) {
     logMethodNotSupported(methodName, path);
     return kMethodNotOffered;
   }
   uint32_t result = 0;
-  if (!runRoutine(path, methodName, in, out, result) || result != 0) {
+  if (!runRoutine(path, declared, in, out, result) || result != 0) {
     logMethodFailed(methodName, path);
     return kMethodFailed;
   }

@@ -37,6 +37,7 @@ class QELChasis : public EnclosureCacheView, public AbstractMethodProviderPlugin
   QELChasis();
   uint32_t invokeMethod(const CIMObjectPath& path, const std::string& methodName, const CIMMethodParam& in,
                         CIMMethodParam& out) override;
+  bool methodsActOnTheirInstance() const override { return true; }
 };
 
 class QELSESElement : public EnclosureCacheView {

@@ -16,11 +16,12 @@ void requireKeys(const std::vector<CIMProperty>& keys) {
   if (keys.empty()) throw CIMException(CIM_ERR_FAILED, "Internal Error, No Keys Available");
 }
 
-// The last key binding named exactly "DeviceID"; absent when there is none.
+// The last key binding named "DeviceID" (in any case); absent when there is
+// none.
 std::optional<CIMProperty> lastDeviceId(const std::vector<CIMProperty>& keys) {
   std::optional<CIMProperty> found;
   for (const CIMProperty& key : keys) {
-    if (key.getName() == "DeviceID") found = key;
+    if (CommonFunctions::sameName(key.getName(), "DeviceID")) found = key;
   }
   return found;
 }

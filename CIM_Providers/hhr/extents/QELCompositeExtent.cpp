@@ -84,7 +84,7 @@ void QELCompositeExtent::getRepositoryObjects(CIMObjectPath& path, std::vector<C
   if (!keys.empty()) {
     const CIMProperty* deviceId = nullptr;
     for (const CIMProperty& key : keys) {
-      if (key.getName() == "DeviceID") deviceId = &key;
+      if (CommonFunctions::sameName(key.getName(), "DeviceID")) deviceId = &key;
     }
     if (deviceId == nullptr) {
       throw CIMException(CIM_ERR_KEY_NOT_PROPER, "Key is not proper for  %s getInstance",

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "CIM_Providers/framework/CommonFunctions.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/hhr/MethodOutcome.h"
 #include "CIM_Providers/hhr/PropertyValues.h"
@@ -28,7 +29,7 @@ const HostMethod kHostMethods[] = {
 
 const HostMethod* hostMethod(const std::string& name) {
   for (const HostMethod& method : kHostMethods) {
-    if (name == method.name) return &method;
+    if (CommonFunctions::sameName(method.name, name)) return &method;
   }
   return nullptr;
 }
@@ -53,7 +54,7 @@ uint32_t QEL_HostComputerSystem::invokeMethod(const CIMObjectPath& path, const s
     return 0;
   }
   uint32_t result = 0;
-  if (!runRoutine(path, methodName, in, out, result)) {
+  if (!runRoutine(path, method->name, in, out, result)) {
     logMethodFailed(methodName, path);
     return kMethodFailed;
   }

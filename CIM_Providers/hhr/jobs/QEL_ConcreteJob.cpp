@@ -1,6 +1,7 @@
 #include "CIM_Providers/hhr/jobs/QEL_ConcreteJob.h"
 
 #include "CIM_Providers/framework/PluginsManager.h"
+#include "CIM_Providers/framework/DeclaredName.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/hhr/MethodOutcome.h"
 #include "CIM_Providers/hhr/jobs/CompletedJobRecord.h"
@@ -12,9 +13,7 @@ namespace {
 
 constexpr uint32_t kJobMethodFailed = 3;
 
-bool isJobMethod(const std::string& methodName) {
-  return methodName == "RequestStateChange" || methodName == "ChangeTaskPriority";
-}
+const char* const kJobMethods[] = {"RequestStateChange", "ChangeTaskPriority"};
 
 }  // namespace
 
@@ -22,12 +21,13 @@ QEL_ConcreteJob::QEL_ConcreteJob() { registerObserver(QEL_OBJ_JOB, this); }
 
 uint32_t QEL_ConcreteJob::invokeMethod(const CIMObjectPath& path, const std::string& methodName,
                                        const CIMMethodParam& in, CIMMethodParam& out) {
-  if (!isJobMethod(methodName)) {
+  const char* declared = declaredName(kJobMethods, methodName);
+  if (declared == nullptr) {
     logMethodNotSupported(methodName, path);
     return kJobMethodFailed;
   }
   uint32_t result = 0;
-  if (runRoutine(path, methodName, in, out, result) && result == 0) return 0;
+  if (runRoutine(path, declared, in, out, result) && result == 0) return 0;
   logMethodFailed(methodName, path);
   return kJobMethodFailed;
 }

@@ -32,6 +32,7 @@ class QEL_ConcreteJob : public AbstractCachedInstanceProviderPlugin {
   // succeeded, 3 for every failure.
   uint32_t invokeMethod(const CIMObjectPath& path, const std::string& methodName, const CIMMethodParam& in,
                         CIMMethodParam& out) override;
+  bool methodsActOnTheirInstance() const override { return true; }
   bool getViewClassKeys(CIMObjectPath&, std::vector<CIMProperty>&) override { return false; }
   bool getKeysFromEventKeys(std::vector<CIMProperty>& eventKeys, std::vector<CIMProperty>& viewKeys) override;
   std::string getConcreteClassName() override { return "QEL_ConcreteJob"; }

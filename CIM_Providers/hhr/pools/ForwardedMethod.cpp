@@ -1,5 +1,6 @@
 #include "CIM_Providers/hhr/pools/ForwardedMethod.h"
 
+#include "CIM_Providers/framework/DeclaredName.h"
 #include "CIM_Providers/framework/StorageSide.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/framework/values/CIMException.h"
@@ -9,12 +10,6 @@ HHR_NAMESPACE_BEGIN
 
 namespace {
 
-bool isOffered(const ForwardingClass& forwarding, const std::string& methodName) {
-  for (const char* name : forwarding.methods) {
-    if (methodName == name) return true;
-  }
-  return false;
-}
 
 uint32_t noGateway(const ForwardingClass& forwarding, const CIMObjectPath& path, const std::string& methodName) {
   KyvLogMsg(KYV_LOG_ERROR, "%s :: Method %s failed on %s, could not retrieve cachepointer.", "invokeMethod",
@@ -28,13 +23,14 @@ uint32_t runForwarded(const ForwardingClass& forwarding, const CIMObjectPath& pa
   if (forwarding.announcesCalls) KyvLogMsg(KYV_LOG_INFO, "%s :: Method %s .", "invokeMethod", methodName.c_str());
   StorageGateway* gateway = StorageSide::gateway();
   if (gateway == nullptr && forwarding.needsGatewayFirst) return noGateway(forwarding, path, methodName);
-  if (!isOffered(forwarding, methodName)) {
+  const char* declared = declaredName(forwarding.methods, methodName);
+  if (declared == nullptr) {
     logMethodNotSupported(methodName, path);
     KyvLogMsg(KYV_LOG_DEBUG, "Exiting %s::invokeMethod", forwarding.className);
     return kMethodNotOffered;
   }
   if (gateway == nullptr) return noGateway(forwarding, path, methodName);
-  const uint32_t result = gateway->execute(path, methodName, in, out);
+  const uint32_t result = gateway->execute(path, declared, in, out);
   if (result == 0) return 0;
   logMethodFailed(methodName, path);
   return forwarding.failedResult != 0 ? forwarding.failedResult : result;

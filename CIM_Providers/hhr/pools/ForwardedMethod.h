@@ -18,7 +18,8 @@ constexpr uint32_t kRaisedDuringMethod = 8;
 struct ForwardingClass {
   // Names the entry and exit lines.
   const char* className;
-  // The names the class offers, compared exactly.
+  // The names the class offers, as declared; a client's name matches
+  // without regard to case.
   std::vector<const char*> methods;
   // Whether an information line names each call.
   bool announcesCalls;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "CIM_Providers/framework/CommonFunctions.h"
 #include "CIM_Providers/framework/StorageSide.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/framework/values/CIMException.h"
@@ -12,10 +13,10 @@ HHR_NAMESPACE_BEGIN
 
 namespace {
 
-// The first key named exactly "InstanceID", if any.
+// The first key named "InstanceID" (in any case), if any.
 const CIMProperty* instanceIdKey(const std::vector<CIMProperty>& keys) {
   for (const CIMProperty& key : keys) {
-    if (key.getName() == "InstanceID") return &key;
+    if (CommonFunctions::sameName(key.getName(), "InstanceID")) return &key;
   }
   return nullptr;
 }

@@ -18,6 +18,7 @@ class QEL_ConcreteStoragePool : public AbstractCachedInstanceProviderPlugin {
   // the routine runs: 8. Otherwise the routine's own result.
   uint32_t invokeMethod(const CIMObjectPath& path, const std::string& methodName, const CIMMethodParam& in,
                         CIMMethodParam& out) override;
+  bool methodsActOnTheirInstance() const override { return true; }
   // A pool cannot be modified through this class.
   bool getViewClassKeys(CIMObjectPath&, std::vector<CIMProperty>&) override { return false; }
   std::string getConcreteClassName() override { return "QEL_ConcreteStoragePool"; }

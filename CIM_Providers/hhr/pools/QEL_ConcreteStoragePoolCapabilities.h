@@ -14,6 +14,7 @@ class QEL_ConcreteStoragePoolCapabilities : public AbstractInstanceProviderPlugi
   // CIMException while it runs: 4, whatever the routine's own code.
   uint32_t invokeMethod(const CIMObjectPath& path, const std::string& methodName, const CIMMethodParam& in,
                         CIMMethodParam& out) override;
+  bool methodsActOnTheirInstance() const override { return true; }
   void getKeyAttributes(CIMInstance& pool, std::vector<CIMProperty>& keys) override;
   void getNonKeyAttributes(CIMInstance& pool, std::vector<CIMProperty>& props) override;
   void getRepositoryObjects(CIMObjectPath& path, std::vector<CIMInstance>& objects) override;

@@ -25,7 +25,7 @@ const ForwardingClass kForwarding{"QEL_PrimordialStoragePool",
 std::optional<std::string> lastInstanceIdKey(const CIMObjectPath& path) {
   std::optional<std::string> id;
   for (const CIMProperty& key : path.getKeyBindings()) {
-    if (key.getName() != "InstanceID") continue;
+    if (!CommonFunctions::sameName(key.getName(), "InstanceID")) continue;
     id = firstString({key}, "InstanceID").value_or("");
   }
   return id;

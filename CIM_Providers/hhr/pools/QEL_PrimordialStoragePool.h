@@ -15,6 +15,7 @@ class QEL_PrimordialStoragePool : public ExactPathGet<AbstractInstanceProviderPl
   // the routine runs: 8. Otherwise the routine's own result.
   uint32_t invokeMethod(const CIMObjectPath& path, const std::string& methodName, const CIMMethodParam& in,
                         CIMMethodParam& out) override;
+  bool methodsActOnTheirInstance() const override { return true; }
   void getKeyAttributes(CIMInstance& controller, std::vector<CIMProperty>& keys) override;
   // Names, the managed and remaining bytes of the controller's drives, and
   // Primordial.

@@ -14,6 +14,7 @@ class QEL_PrimordialStoragePoolCapabilities : public ControllerCapabilities {
   // the routine runs: 8. Otherwise the routine's own result.
   uint32_t invokeMethod(const CIMObjectPath& path, const std::string& methodName, const CIMMethodParam& in,
                         CIMMethodParam& out) override;
+  bool methodsActOnTheirInstance() const override { return true; }
 
  protected:
   const char* className() const override { return "QEL_PrimordialStoragePoolCapabilities"; }

@@ -25,7 +25,7 @@ const ForwardingClass kForwarding{
 std::optional<std::string> lastNameKey(const CIMObjectPath& path) {
   std::optional<std::string> name;
   for (const CIMProperty& key : path.getKeyBindings()) {
-    if (key.getName() != "Name") continue;
+    if (!CommonFunctions::sameName(key.getName(), "Name")) continue;
     std::vector<std::string> values;
     key.getStringValue().getStringData(values);
     name = values.empty() ? std::string() : values.front();

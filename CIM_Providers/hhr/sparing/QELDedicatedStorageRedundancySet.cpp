@@ -24,7 +24,7 @@ constexpr uint16_t kNoSpare = 4;
 // no such key or the text does not begin with the set prefix and "_".
 std::optional<std::string> requestedPool(const CIMObjectPath& path) {
   for (const CIMProperty& key : path.getKeyBindings()) {
-    if (key.getName() != "InstanceID") continue;
+    if (!CommonFunctions::sameName(key.getName(), "InstanceID")) continue;
     std::optional<std::string> id = firstString({key}, "InstanceID");
     if (!id || id->find('_') == std::string::npos) return std::nullopt;
     if (CommonFunctions::getStringAt(*id, 1) != kSetPrefix) return std::nullopt;

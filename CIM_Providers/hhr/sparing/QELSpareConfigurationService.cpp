@@ -1,9 +1,9 @@
 #include "CIM_Providers/hhr/sparing/QELSpareConfigurationService.h"
 
-#include <algorithm>
 #include <array>
 #include <optional>
 
+#include "CIM_Providers/framework/DeclaredName.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/hhr/MethodOutcome.h"
 #include "CIM_Providers/hhr/PropertyValues.h"
@@ -24,12 +24,13 @@ const std::array<std::string, 5> kMethods = {"AssignSpares", "UnassignSpares", "
 uint32_t QELSpareConfigurationService::invokeMethod(const CIMObjectPath& path, const std::string& methodName,
                                                     const CIMMethodParam& in, CIMMethodParam& out) {
   KyvLogMsg(KYV_LOG_DEBUG, "Entering QELSpareConfigurationService::invokeMethod");
-  if (std::find(kMethods.begin(), kMethods.end(), methodName) == kMethods.end()) {
+  const char* declared = declaredName(kMethods, methodName);
+  if (declared == nullptr) {
     logMethodNotSupported(methodName, path);
     return kMethodNotOffered;
   }
   uint32_t result = 0;
-  if (runRoutine(path, methodName, in, out, result) && result == 0) return 0;
+  if (runRoutine(path, declared, in, out, result) && result == 0) return 0;
   logMethodFailed(methodName, path);
   return kMethodFailed;
 }

@@ -17,7 +17,6 @@ class QELSpareConfigurationService : public AbstractInstanceProviderPlugin, publ
   // its failure, no routine of the name, or no storage gateway: 4.
   uint32_t invokeMethod(const CIMObjectPath& path, const std::string& methodName, const CIMMethodParam& in,
                         CIMMethodParam& out) override;
-  bool methodsNeedTheirInstance() const override { return true; }
   // SystemCreationClassName always; the other three only with the
   // controller's "Name".
   void getKeyAttributes(CIMInstance& controller, std::vector<CIMProperty>& keys) override;

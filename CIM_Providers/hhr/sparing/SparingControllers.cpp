@@ -9,10 +9,11 @@ HHR_NAMESPACE_BEGIN
 
 namespace {
 
-// The first string of the first key binding so named; empty without one.
+// The first string of the first key binding so named (in any case); empty
+// without one.
 std::string firstKeyText(const CIMObjectPath& path, const char* idKey) {
   for (const CIMProperty& key : path.getKeyBindings()) {
-    if (key.getName() != idKey) continue;
+    if (!CommonFunctions::sameName(key.getName(), idKey)) continue;
     return firstString({key}, idKey).value_or(std::string());
   }
   return std::string();

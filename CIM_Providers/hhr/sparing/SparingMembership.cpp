@@ -18,7 +18,7 @@ namespace {
 bool referenceOf(const CIMObjectPath& request, const std::string& name, CIMObjectPath& reference) {
   bool found = false;
   for (const CIMProperty& binding : request.getKeyBindings()) {
-    if (binding.getName() != name) continue;
+    if (!CommonFunctions::sameName(binding.getName(), name)) continue;
     found = false;
     if (binding.getType() != PDT_REFERENCE) continue;
     const std::vector<CIMObjectPath> paths = binding.getObjectPathValue().m_data;

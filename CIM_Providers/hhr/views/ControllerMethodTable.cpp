@@ -1,5 +1,6 @@
 #include "CIM_Providers/hhr/views/ControllerMethodTable.h"
 
+#include "CIM_Providers/framework/CommonFunctions.h"
 #include "CIM_Providers/hhr/MethodOutcome.h"
 
 HHR_NAMESPACE_BEGIN
@@ -47,7 +48,7 @@ const ControllerMethod kControllerMethods[kControllerMethodCount] = {
 
 const ControllerMethod* controllerMethod(const std::string& name) {
   for (const ControllerMethod& method : kControllerMethods) {
-    if (name == method.name) return &method;
+    if (CommonFunctions::sameName(method.name, name)) return &method;
   }
   return nullptr;
 }

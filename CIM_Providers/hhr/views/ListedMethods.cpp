@@ -1,5 +1,6 @@
 #include "CIM_Providers/hhr/views/ListedMethods.h"
 
+#include "CIM_Providers/framework/CommonFunctions.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/framework/values/CIMException.h"
 #include "CIM_Providers/hhr/MethodOutcome.h"
@@ -8,11 +9,12 @@ HHR_NAMESPACE_BEGIN
 
 namespace {
 
-bool isListed(const ListedMethods& methods, const std::string& name) {
+// The listed name as declared; null for a name outside the list.
+const char* listedName(const ListedMethods& methods, const std::string& name) {
   for (size_t i = 0; i < methods.count; ++i) {
-    if (name == methods.names[i]) return true;
+    if (CommonFunctions::sameName(methods.names[i], name)) return methods.names[i];
   }
-  return false;
+  return nullptr;
 }
 
 void logExit(const ListedMethods& methods) {
@@ -25,7 +27,8 @@ uint32_t invokeListedMethod(const ListedMethods& methods, const CIMObjectPath& p
                             const CIMMethodParam& in, CIMMethodParam& out) {
   KyvLogMsg(KYV_LOG_DEBUG, "%s::InvokeMethod Enter", methods.className);
   // A name the view does not offer runs nothing and is not reported as done.
-  if (!isListed(methods, methodName)) {
+  const char* declared = listedName(methods, methodName);
+  if (declared == nullptr) {
     logMethodNotSupported(methodName, path);
     logExit(methods);
     return kMethodNotOffered;
@@ -36,7 +39,7 @@ uint32_t invokeListedMethod(const ListedMethods& methods, const CIMObjectPath& p
     KyvLogMsg(KYV_LOG_DEBUG, "%s", methods.calledLine);
   }
   uint32_t result = 0;
-  if (!runRoutine(path, methodName, in, out, result, KYV_LOG_DEBUG)) return kMethodFailed;
+  if (!runRoutine(path, declared, in, out, result, KYV_LOG_DEBUG)) return kMethodFailed;
   if (result == 0) {
     logExit(methods);
     return 0;

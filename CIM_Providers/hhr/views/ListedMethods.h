@@ -15,7 +15,7 @@ HHR_NAMESPACE_BEGIN
 
 struct ListedMethods {
   const char* className;  // of the debug lines "<class>::InvokeMethod Enter" / "Exit"
-  const char* const* names;  // exact, case kept
+  const char* const* names;  // as declared; a client's name matches without case
   size_t count;
   // The line written once a listed name is to run: a trace line or a debug
   // log line.

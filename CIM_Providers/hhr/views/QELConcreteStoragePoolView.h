@@ -19,6 +19,7 @@ class QELConcreteStoragePoolView : public AbstractCachedInstanceProviderPlugin {
   // other failure 4.
   uint32_t invokeMethod(const CIMObjectPath& path, const std::string& methodName, const CIMMethodParam& in,
                         CIMMethodParam& out) override;
+  bool methodsActOnTheirInstance() const override { return true; }
   // The event's first "SPInstanceID"; false without one.
   bool getKeysFromEventKeys(std::vector<CIMProperty>& eventKeys, std::vector<CIMProperty>& keys) override;
   std::string getConcreteClassName() override { return "QEL_ConcreteStoragePoolView"; }

@@ -1,5 +1,6 @@
 #include "CIM_Providers/hhr/views/QELControllerComputerSystem.h"
 
+#include "CIM_Providers/framework/CommonFunctions.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/hhr/MethodOutcome.h"
 #include "CIM_Providers/hhr/views/ObserverRegistration.h"
@@ -25,7 +26,7 @@ QELControllerComputerSystem::QELControllerComputerSystem() { registerObserver(QE
 
 uint32_t QELControllerComputerSystem::invokeMethod(const CIMObjectPath& path, const std::string& methodName,
                                                    const CIMMethodParam& in, CIMMethodParam& out) {
-  if (methodName != "Rescan") {
+  if (!CommonFunctions::sameName(methodName, "Rescan")) {
     logMethodNotSupported(methodName, path);
     return kMethodNotOffered;
   }

@@ -18,6 +18,7 @@ class QELControllerComputerSystem : public AbstractCachedInstanceProviderPlugin,
   // "Rescan" only (else 1); no storage gateway or a failed routine: 4.
   uint32_t invokeMethod(const CIMObjectPath& path, const std::string& methodName, const CIMMethodParam& in,
                         CIMMethodParam& out) override;
+  bool methodsActOnTheirInstance() const override { return true; }
   // The path's first "Name" key, renamed "CSName"; false without one.
   bool getViewClassKeys(CIMObjectPath& path, std::vector<CIMProperty>& keys) override;
   std::string getConcreteClassName() override { return "QEL_ControllerComputerSystem"; }

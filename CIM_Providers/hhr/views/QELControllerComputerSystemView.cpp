@@ -26,7 +26,7 @@ uint32_t QELControllerComputerSystemView::invokeMethod(const CIMObjectPath& path
     return kMethodNotOffered;
   }
   uint32_t result = 0;
-  if (!runRoutine(path, methodName, in, out, result)) {
+  if (!runRoutine(path, method->name, in, out, result)) {
     logMethodFailed(methodName, path);
     KyvTrace(kExitLine);
     return kMethodFailed;

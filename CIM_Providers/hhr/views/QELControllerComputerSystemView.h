@@ -17,6 +17,7 @@ class QELControllerComputerSystemView : public AbstractCachedInstanceProviderPlu
   // routine's 0, or its failure mapped by the method's group.
   uint32_t invokeMethod(const CIMObjectPath& path, const std::string& methodName, const CIMMethodParam& in,
                         CIMMethodParam& out) override;
+  bool methodsActOnTheirInstance() const override { return true; }
   // "CSCreationClassName" and the event's "CSName"; false without one.
   bool getKeysFromEventKeys(std::vector<CIMProperty>& eventKeys, std::vector<CIMProperty>& keys) override;
   std::string getConcreteClassName() override { return "QEL_ControllerView"; }

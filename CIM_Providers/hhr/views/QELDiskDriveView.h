@@ -16,6 +16,7 @@ class QELDiskDriveView : public AbstractCachedInstanceProviderPlugin {
   // A name outside the 14: 1. No storage gateway or a failed routine: 4.
   uint32_t invokeMethod(const CIMObjectPath& path, const std::string& methodName, const CIMMethodParam& in,
                         CIMMethodParam& out) override;
+  bool methodsActOnTheirInstance() const override { return true; }
   // The storage changes nothing of a drive through a modification, so it is
   // refused rather than reported done.
   void modifyInstance(CIMObjectPath& path, CIMInstance& instance, std::vector<std::string>& propertyList) override;

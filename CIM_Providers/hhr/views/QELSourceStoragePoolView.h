@@ -16,6 +16,7 @@ class QELSourceStoragePoolView : public AbstractCachedInstanceProviderPlugin {
   // 4.
   uint32_t invokeMethod(const CIMObjectPath& path, const std::string& methodName, const CIMMethodParam& in,
                         CIMMethodParam& out) override;
+  bool methodsActOnTheirInstance() const override { return true; }
 };
 
 HHR_NAMESPACE_END

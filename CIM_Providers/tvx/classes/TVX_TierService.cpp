@@ -1,6 +1,4 @@
-#include <algorithm>
-#include <iterator>
-
+#include "CIM_Providers/framework/DeclaredName.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/tvx/builders/tvxCIMInstanceWrapper.h"
 #include "CIM_Providers/tvx/classes/TvxLiveTree.h"
@@ -18,10 +16,6 @@ const char* const kServiceMethods[] = {"CreateVirtualPool",       "DeleteVirtual
                                        "GetVirtualPoolMembers",   "GetVirtualVolumeMembers",
                                        "CreateDataCacheVolume"};
 
-bool offered(const std::string& name) {
-  return std::find(std::begin(kServiceMethods), std::end(kServiceMethods), name) != std::end(kServiceMethods);
-}
-
 }  // namespace
 
 void TVX_TierService::enumerateInstances(CIMObjectPath& path, std::vector<CIMInstance>& out, bool) {
@@ -37,7 +31,8 @@ void TVX_TierService::enumerateInstances(CIMObjectPath& path, std::vector<CIMIns
 uint32_t TVX_TierService::invokeMethod(const CIMObjectPath& path, const std::string& methodName,
                                        const CIMMethodParam& in, CIMMethodParam& out) {
   KyvTrace("Entering TVX_TierService::invokeMethod()");
-  if (!offered(methodName)) {
+  const char* declared = declaredName(kServiceMethods, methodName);
+  if (declared == nullptr) {
     KyvLogMsg(KYV_LOG_DEBUG, "TVX_TierService::invokeMethod() - Unsupported Method: %s", methodName.c_str());
     KyvTrace("Exiting TVX_TierService::invokeMethod()");
     return kMethodUnknown;
@@ -47,8 +42,8 @@ uint32_t TVX_TierService::invokeMethod(const CIMObjectPath& path, const std::str
     KyvTrace("TierServices::invokeMethod() : Unable to get TVXInterface instance");
     return kMethodFailed;
   }
-  KyvLogMsg(KYV_LOG_DEBUG, "TVX_TierService::invokeMethod() - calling %s", methodName.c_str());
-  const _TVXIF_Return status = tvx->execute(path, methodName, in, out);
+  KyvLogMsg(KYV_LOG_DEBUG, "TVX_TierService::invokeMethod() - calling %s", declared);
+  const _TVXIF_Return status = tvx->execute(path, declared, in, out);
   KyvLogMsg(KYV_LOG_DEBUG, "TVX_TierService::invokeMethod() - return %d", static_cast<int>(status));
   if (status != TVXIF_SUCCESS) {
     KyvTrace("Exiting TVX_TierService::invokeMethod() with Failure");

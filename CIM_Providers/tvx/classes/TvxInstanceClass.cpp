@@ -1,5 +1,6 @@
 #include "CIM_Providers/tvx/classes/TvxInstanceClass.h"
 
+#include "CIM_Providers/framework/CommonFunctions.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/framework/values/KeyComparison.h"
 #include "CIM_Providers/tvx/interface/TVXInterface.h"
@@ -31,25 +32,22 @@ uint32_t TvxInstanceClass::invokeMethod(const CIMObjectPath& path, const std::st
   return kMethodUnknown;
 }
 
-CIMObjectPath TvxMethodClass::withIdKey(const CIMObjectPath& path, const char* idKey) {
-  std::vector<CIMProperty> keys = path.getKeyBindings();
-  for (const CIMProperty& key : keys) {
-    if (key.getName() == idKey) return path;
-  }
+std::optional<CIMObjectPath> TvxMethodClass::withIdKey(const CIMObjectPath& path, const char* idKey) {
   CIMObjectPath request = path;
   std::vector<CIMInstance> all;
   enumerateInstances(request, all, false);
   for (const CIMInstance& instance : all) {
     if (!keysNameInstance(path.keys(), instance.getPath().keys())) continue;
     const CIMProperty* id = instance.findPropertyByName(idKey);
-    if (id == nullptr) break;
+    if (id == nullptr) return std::nullopt;
+    std::vector<CIMProperty> keys = instance.getPath().getKeyBindings();
     CIMProperty idAsKey = *id;
     idAsKey.m_isKey = true;
     keys.insert(keys.begin(), idAsKey);
     request.setKeyBindings(keys);
     return request;
   }
-  return path;
+  return std::nullopt;
 }
 
 uint32_t TvxMethodClass::runOwnMethod(const char* className, const char* offered, const char* idKey,
@@ -58,11 +56,12 @@ uint32_t TvxMethodClass::runOwnMethod(const char* className, const char* offered
   const std::string name(className);
   KyvTrace(("Entering " + name + "::invokeMethod()").c_str());
   uint32_t result = 0;
-  if (methodName != offered) {
+  if (!CommonFunctions::sameName(methodName, offered)) {
     result = TvxInstanceClass::invokeMethod(path, methodName, in, out);
   } else {
     TVXInterface* tvx = TVXInterface::getInstance();
-    if (tvx == nullptr || tvx->execute(withIdKey(path, idKey), methodName, in, out) != TVXIF_SUCCESS)
+    const std::optional<CIMObjectPath> target = tvx == nullptr ? std::nullopt : withIdKey(path, idKey);
+    if (!target || tvx->execute(*target, offered, in, out) != TVXIF_SUCCESS)
       result = kMethodFailed;
   }
   KyvTrace(("Exiting " + name + "::invokeMethod()" + (result == kMethodFailed ? " with failure" : "")).c_str());

@@ -3,6 +3,7 @@
 // class's own enumeration (a get finds the enumerated instance equal to the
 // request's path, else nothing), every method name the class does not offer
 // answers 1, and the repository hooks of the base are not used.
+#include <optional>
 #include <vector>
 
 #include "CIM_Providers/framework/AbstractInstanceProviderPlugin.h"
@@ -33,18 +34,18 @@ class TvxMethodClass : public TvxInstanceClass, public virtual AbstractMethodPro
 
  protected:
   // Runs the one method the class offers through the routine table: 0
-  // done, 1 another name, 4 the routine failed or there is no interface.
-  // The routine reads the object's id from the path's key `idKey`; a path
-  // without it (as the class's own names are) is given the id of the
-  // instance it names.
+  // done, 1 another name, 4 the routine failed, the path names no instance
+  // or there is no interface. The routine reads the object's id from the
+  // key `idKey`, which it is given from the instance the path names.
   uint32_t runOwnMethod(const char* className, const char* offered, const char* idKey, const CIMObjectPath& path,
                         const std::string& methodName, const CIMMethodParam& in, CIMMethodParam& out);
 
  private:
-  // The request's path when it carries `idKey`; else the path with the id
-  // property of the enumerated instance it names put first among its keys,
-  // or unchanged when it names none.
-  CIMObjectPath withIdKey(const CIMObjectPath& path, const char* idKey);
+  // The own path of the enumerated instance the path names (its keys
+  // exactly), with the instance's `idKey` property put first among its keys;
+  // none when the path names no instance, so that an id the client wrote
+  // beside other keys is never read alone.
+  std::optional<CIMObjectPath> withIdKey(const CIMObjectPath& path, const char* idKey);
 };
 
 TVX_NAMESPACE_END

@@ -27,6 +27,7 @@ class TVX_VirtualPool : public TvxMethodClass {
   void enumerateInstances(CIMObjectPath& path, std::vector<CIMInstance>& out, bool flag) override;
   uint32_t invokeMethod(const CIMObjectPath& path, const std::string& methodName, const CIMMethodParam& in,
                         CIMMethodParam& out) override;
+  bool methodsActOnTheirInstance() const override { return true; }
   // Appends the instances of the pools that are not internal; false when
   // there is no adapter.
   static bool collect(const CIMObjectPath& path, std::vector<CIMInstance>& out);
@@ -37,6 +38,7 @@ class TVX_VirtualVolume : public TvxMethodClass {
   void enumerateInstances(CIMObjectPath& path, std::vector<CIMInstance>& out, bool flag) override;
   uint32_t invokeMethod(const CIMObjectPath& path, const std::string& methodName, const CIMMethodParam& in,
                         CIMMethodParam& out) override;
+  bool methodsActOnTheirInstance() const override { return true; }
   static bool collect(const CIMObjectPath& path, std::vector<CIMInstance>& out);
 };
 
@@ -45,7 +47,6 @@ class TVX_TierService : public TvxMethodClass {
   void enumerateInstances(CIMObjectPath& path, std::vector<CIMInstance>& out, bool flag) override;
   uint32_t invokeMethod(const CIMObjectPath& path, const std::string& methodName, const CIMMethodParam& in,
                         CIMMethodParam& out) override;
-  bool methodsNeedTheirInstance() const override { return true; }
 };
 
 class TVX_LogicalDevices : public TvxInstanceClass {

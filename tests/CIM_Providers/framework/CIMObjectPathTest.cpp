@@ -40,7 +40,10 @@ TEST(CIMObjectPath, Equality) {
       {"class case, host and namespace ignored", drive, path("abcdrive", {keyStr("A", "x"), keyStr("B", "y")}, "other", "root/x"), true},
       {"key order ignored", drive, path("AbcDrive", {keyStr("B", "y"), keyStr("A", "x")}), true},
       {"other class", drive, path("AbcDisk", {keyStr("A", "x"), keyStr("B", "y")}), false},
-      {"key name case matters", path("C", {keyStr("DeviceID", "1")}), path("C", {keyStr("deviceid", "1")}), false},
+      {"key names compare without case", path("C", {keyStr("DeviceID", "1")}), path("C", {keyStr("deviceid", "1")}),
+       true},
+      {"key name case aside, the value still counts", path("C", {keyStr("DeviceID", "1")}),
+       path("C", {keyStr("deviceid", "2")}), false},
       {"key count differs", path("C", {keyStr("A", "x")}), path("C", {keyStr("A", "x"), keyStr("B", "y")}), false},
       {"key value differs", path("C", {keyStr("A", "x")}), path("C", {keyStr("A", "X")}), false},
       {"key flag differs", path("C", {keyStr("A", "x")}), path("C", {keyStr("A", "x", false)}), false},
@@ -59,7 +62,8 @@ TEST(CIMObjectPath, Equality) {
 TEST(CIMObjectPath, AccessorsAndKeys) {
   CIMObjectPath p = path("C", {keyStr("K", "first"), keyStr("K", "second"), u32("N", 3)});
   EXPECT_EQ(p.getKey("K").getStringValue().m_data, std::vector<std::string>{"first"});
-  EXPECT_EQ(p.getKey("k").getName(), "");
+  // A key name in another case names the same key.
+  EXPECT_EQ(p.getKey("k").getStringValue().m_data, std::vector<std::string>{"first"});
   EXPECT_EQ(p.getKey("missing").getName(), "");
 
   // Getters hand out copies.

@@ -88,11 +88,11 @@ TEST_F(Controllers, ViewMethodsMapTheirRoutinesResults) {
   }
 }
 
-// A name the view does not offer (also one that differs in case) is 1 and
-// runs nothing; a missing gateway or a routine the table lacks is 4.
+// A name the view does not offer is 1 and runs nothing (one that differs
+// only in case is the method it names); a missing gateway or a routine the
+// table lacks is 4.
 TEST_F(Controllers, NamesOutsideTheTableAndMissingRoutines) {
-  p->setRoutine("createfile", 0, nullptr, nullptr, false);
-  for (const char* name : {"createfile", "Frobnicate", "getRoutineList"}) {
+  for (const char* name : {"Frobnicate", "getRoutineList"}) {
     EXPECT_EQ(call(view(), name), "1") << name;
     EXPECT_NE(log().find(std::string("invokeMethod :: Method ") + name + " not supported on QEL_ControllerView."),
               std::string::npos)
@@ -135,7 +135,6 @@ TEST_F(Controllers, RescanOnBothClasses) {
   EXPECT_EQ(calls[3], "refresh queued");
 
   EXPECT_EQ(call(system(), "SetAlarmState"), "1");
-  EXPECT_EQ(call(system(), "rescan"), "1");
   EXPECT_TRUE(p->calls().empty());
   p->setRoutine("Rescan", 8, nullptr, nullptr, true);
   EXPECT_EQ(call(system(), "Rescan"), "4");

@@ -143,13 +143,19 @@ TEST_F(Host, ConfigurationMethodsAndTheirResults) {
 // Any other name, also one that differs only in case, runs nothing and
 // answers the caller's role.
 TEST_F(Host, OtherNamesAnswerTheRole) {
-  p->setRoutine("saveconfig", 0, nullptr, nullptr, false);
-  for (const char* name : {"saveconfig", "Whoami"}) {
+  for (const char* name : {"getRole", "Whoami"}) {
     const Answer answer = p->invoke(system(), name);
     EXPECT_EQ(answer.events, (std::vector<std::string>{"data uint32=0", "done"})) << name;
     EXPECT_EQ(renderNamed(answer.out), "Role:string=\"Administrator\"") << name;
   }
   EXPECT_TRUE(p->calls().empty());
+  // A declared name in another case is that method.
+  p->setRoutine("SaveConfig", 0, nullptr, nullptr, false);
+  const Answer saved = p->invoke(system(), "saveconfig");
+  EXPECT_EQ(saved.events, (std::vector<std::string>{"data uint32=0", "done"}));
+  const std::vector<std::string> calls = p->calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].find("execute SaveConfig on"), 0u) << calls[0];
 }
 
 // Only a named administrator reaches a method.

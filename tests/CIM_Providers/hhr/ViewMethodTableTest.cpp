@@ -97,12 +97,13 @@ const Row kRows[] = {
 TEST_F(ViewMethodTables, EveryNameReachesItsRoutineAndMapsItsResultsByItsGroup) {
   for (const Row& row : kRows) {
     const std::string className = row.className;
+    // Each on an instance its view has, by its enumerated path.
     CMPIObjectPath* target = className == "QEL_ControllerView"
-                                 ? p->path(kNs, row.className,
-                                           {{"CSCreationClassName", "QEL_ControllerComputerSystem"},
-                                            {"CSName", "qelController_0"}})
-                             : className == "QEL_DiskDriveView" ? drive("0_0_1")
-                                                                 : pool(row.className, "0_1");
+                                 ? p->enumeratedPath(kNs, row.className, "CSName", "qelController_0")
+                             : className == "QEL_DiskDriveView"         ? drive("0_0_1")
+                             : className == "QEL_SourceStoragePoolView" ? pool(row.className, "0_64")
+                                                                        : pool(row.className, "0_1");
+    ASSERT_NE(target, nullptr) << className;
     const std::pair<uint32_t, const char*> results[] = {{0, "0"},
                                                         {22, row.mapping.partitionOnDrive},
                                                         {23, row.mapping.partitionInUse},
@@ -161,7 +162,8 @@ TEST_F(ViewMethodTables, ListedViewsWriteTheirLinesAtTheirLevels) {
     const std::string label = std::string(c.className) + " " + std::to_string(c.routine);
     const bool isDrive = c.className == std::string("QEL_DiskDriveView");
     p->setRoutine(c.method, c.routine, nullptr, nullptr, false);
-    call(isDrive ? drive("0_0_1") : pool(c.className, "0_1"), c.method);
+    const bool isSource = c.className == std::string("QEL_SourceStoragePoolView");
+    call(isDrive ? drive("0_0_1") : pool(c.className, isSource ? "0_64" : "0_1"), c.method);
     p->calls();
     EXPECT_TRUE(logged(kDebug, std::string(c.traced) + "::InvokeMethod Enter")) << label << "\n" << log();
     EXPECT_TRUE(logged(c.calledTag, c.called)) << label << "\n" << log();

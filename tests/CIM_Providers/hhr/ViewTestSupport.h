@@ -27,7 +27,10 @@ class ViewTest : public DriveTest {
   }
   void seedViews(bool wide) { reinterpret_cast<void (*)(bool)>(p->host.symbol("hhrTestSeedViews"))(wide); }
 
+  // A view instance by its enumerated path, which a method needs whole; a
+  // path made of the usual keys for an id no instance has.
   CMPIObjectPath* drive(const std::string& id) {
+    if (CMPIObjectPath* whole = p->enumeratedPath(kNs, "QEL_DiskDriveView", "DDDeviceID", id)) return whole;
     return p->path(kNs, "QEL_DiskDriveView",
                    {{"DDSystemCreationClassName", "QEL_ControllerComputerSystem"},
                     {"DDSystemName", "qelController_" + id.substr(0, id.find('_'))},
@@ -35,9 +38,11 @@ class ViewTest : public DriveTest {
                     {"DDDeviceID", id}});
   }
   CMPIObjectPath* pool(const char* className, const std::string& id) {
+    if (CMPIObjectPath* whole = p->enumeratedPath(kNs, className, "SPInstanceID", id)) return whole;
     return p->path(kNs, className, {{"SPInstanceID", id}});
   }
   CMPIObjectPath* volume(const std::string& id) {
+    if (CMPIObjectPath* whole = p->enumeratedPath(kNs, "QEL_StorageVolumeView", "SVDeviceID", id)) return whole;
     return p->path(kNs, "QEL_StorageVolumeView",
                    {{"SVSystemCreationClassName", "QEL_ControllerComputerSystem"},
                     {"SVSystemName", "qelController_" + id.substr(0, id.find('_'))},

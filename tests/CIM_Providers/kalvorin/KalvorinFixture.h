@@ -197,12 +197,26 @@ class KalvorinHost : public ::testing::Test {
                            {{"CSCreationClassName", broker->text("QEL_ControllerComputerSystem")},
                             {"CSName", broker->text("qelController_0")}});
   }
-  static CMPIObjectPath* drivePath() {
+  // A drive by its every key (its controller is the id's first number).
+  static CMPIObjectPath* drivePath(const std::string& deviceId = "0_0_0") {
+    const std::string controller = "qelController_" + deviceId.substr(0, deviceId.find('_'));
     return broker->newPath(kNs, "QEL_DiskDriveView",
                            {{"DDSystemCreationClassName", broker->text("QEL_ControllerComputerSystem")},
-                            {"DDSystemName", broker->text("qelController_0")},
+                            {"DDSystemName", broker->text(controller)},
                             {"DDCreationClassName", broker->text("QEL_DiskDrive")},
-                            {"DDDeviceID", broker->text("0_0_0")}});
+                            {"DDDeviceID", broker->text(deviceId)}});
+  }
+  // The client service's own path, as a client reads it from the names the
+  // class enumerates (one of its keys is the host's name).
+  static CMPIObjectPath* clientServicePath() {
+    SimResult* result = broker->newResult();
+    mis.instance->ft->enumerateInstanceNames(mis.instance, broker->newContext(), &result->face,
+                                             broker->newPath(kNs, "QEL_ClientService"));
+    std::vector<std::pair<std::string, CMPIData>> keys;
+    if (!result->paths.empty()) {
+      for (const SimNamedData& key : result->paths.front()->keys) keys.emplace_back(key.name, key.data);
+    }
+    return broker->newPath(kNs, "QEL_ClientService", keys);
   }
   static std::vector<std::string> enumerated(const char* nameSpace, const char* className) {
     SimResult* result = broker->newResult();

@@ -81,9 +81,9 @@ TEST_F(KalvorinProvider, ARunningTaskIsAJobThatClientsReprioritiseAndAbort) {
   });
 }
 
-// A job path without an id, or with one of a task no controller runs, is
-// refused with 3; the controllers go on.
-TEST_F(KalvorinProvider, AJobMethodOnAnUnknownJobAnswersThree) {
+// A job path without an id, or with one of a task no controller runs, names
+// no job: not found, and the controllers go on.
+TEST_F(KalvorinProvider, AJobMethodOnAnUnknownJobIsNotFound) {
   ASSERT_TRUE(storageSideIsUp());
   const std::vector<std::vector<std::pair<std::string, CMPIData>>> keys{
       {}, {{"InstanceID", broker->text("1_4242")}}, {{"InstanceID", broker->text("job")}}};
@@ -94,8 +94,9 @@ TEST_F(KalvorinProvider, AJobMethodOnAnUnknownJobAnswersThree) {
       const Answer refused = invoke(path, method,
                                     broker->newArgs({{"RequestedState", SimBroker::number(CMPI_uint16, 4)},
                                                      {"PriorityLevel", SimBroker::number(CMPI_uint16, 1)}}));
-      EXPECT_EQ(refused.rc, CMPI_RC_ERR_FAILED) << method;
-      EXPECT_NE(moduleLog().find("InvokeMethod returns error = 3"), std::string::npos) << method;
+      // No job of that path: not found before the class runs anything.
+      EXPECT_EQ(refused.rc, CMPI_RC_ERR_NOT_FOUND) << method;
+      EXPECT_TRUE(refused.events.empty()) << method;
     }
   }
   EXPECT_TRUE(storageSideIsUp());

@@ -60,7 +60,7 @@ struct Maintenance : KalvorinProvider {
   }
   // A method of the client service.
   static Answer callOnService(const char* method, const std::vector<std::pair<std::string, CMPIData>>& in) {
-    return invoke(broker->newPath(kNs, "QEL_ClientService", {{"Name", broker->text("QEL_ClientService")}}), method,
+    return invoke(clientServicePath(), method,
                   broker->newArgs(in));
   }
   // A method of the disk-drive view.
@@ -296,7 +296,8 @@ TEST_F(KalvorinProvider, CutOffAndDamagedImagesAreRefusedBeforeAnyDevice) {
         answer = FirmwareImages::flashSasMicrocode(path);
         break;
       case Method::Expander:
-        answer = invoke(broker->newPath(kNs, "QEL_EnclosureChassis", {{"Tag", broker->text("0_0_14")}}),
+        answer = invoke(broker->newPath(kNs, "QEL_EnclosureChassis", {{"CreationClassName", broker->text("QEL_Enclosure")},
+                                                                      {"Tag", broker->text("0_0_14")}}),
                         "flashExpanderImage",
                         broker->newArgs({{"expanderIdentifiers", broker->text("0_0_14")},
                                          {"flashExpanderImage", broker->text(path)},
@@ -425,7 +426,7 @@ TEST_F(KalvorinProvider, TheClientServiceNamesTheHostAndAnswersItsMethods) {
 
   for (SimBroker::KeyHandover mode : {SimBroker::KeyHandover::GoodValues, SimBroker::KeyHandover::EveryClassKey}) {
     broker->handKeysOver(mode);
-    CMPIObjectPath* service = broker->newPath(kNs, "QEL_ClientService", {{"Name", broker->text("QEL_ClientService")}});
+    CMPIObjectPath* service = clientServicePath();
     const Answer role = invoke(service, "IsUserRoleAdmin", broker->newArgs());
     EXPECT_EQ(role.events, (std::vector<std::string>{"data uint32=0", "done"}));
     EXPECT_EQ(valueOf(role.out, "Role"), "\"Administrator\"");

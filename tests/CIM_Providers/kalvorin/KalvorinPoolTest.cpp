@@ -48,7 +48,7 @@ class KalvorinPools : public PoolBuilding<KalvorinHost<EmptyDrivesWithGoalsByKey
   }
   static std::vector<SimNamedData> partitionOf(unsigned device) {
     const Reply listed = call(
-        broker->newPath(kNs, "QEL_DiskDriveView", {{"DDDeviceID", broker->text("0_0_" + std::to_string(device))}}),
+        drivePath("0_0_" + std::to_string(device)),
         "GetPartition", broker->newArgs());
     EXPECT_EQ(listed.value, 0u);
     return listed.out;

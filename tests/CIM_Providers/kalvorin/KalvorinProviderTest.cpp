@@ -45,32 +45,41 @@ TEST_F(KalvorinProvider, TheDriveViewRefusesNamesOutsideItsMethods) {
   broker->handKeysOver(SimBroker::KeyHandover::GoodValues);
 }
 
-// The object manager sees every refusal as return value 1; the routine's
-// own code shows in the module log as the reason it gave.
+// The object manager sees every refusal of the routine as return value 1;
+// the routine's own code shows in the module log as the reason it gave. A
+// path that names no pool (no key, or an id no pool has) is not found before
+// the routine runs (its own key refusals are the routine tests').
 TEST_F(KalvorinProvider, BadCallsAreRefusedWithTheirReasons) {
   struct Case {
     const char* id;
     CMPIData priority;
-    const char* logged;
+    CMPIrc rc;
+    std::vector<std::string> events;
+    const char* logged;  // null: the routine is never entered
   };
+  const std::vector<std::string> failed{"data uint32=1", "done"};
   const Case cases[] = {
-      {nullptr, SimBroker::number(CMPI_uint16, 1), "RezifExInitVD exits with without calling REZ Func"},
-      {"0_x", SimBroker::number(CMPI_uint16, 1), "RezifExInitVD exits with without calling REZ Func"},
-      {"0_1", broker->text("1"), "No valid data for Task Priority"},
+      {nullptr, SimBroker::number(CMPI_uint16, 1), CMPI_RC_ERR_NOT_FOUND, {}, nullptr},
+      {"0_x", SimBroker::number(CMPI_uint16, 1), CMPI_RC_ERR_NOT_FOUND, {}, nullptr},
+      {"0_1", broker->text("1"), CMPI_RC_ERR_FAILED, failed, "No valid data for Task Priority"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.id != nullptr ? c.id : "(no key)");
     const std::string log = root->file("var/log/SMIS.txt");
     std::ofstream(log, std::ios::trunc).flush();
     CMPIArgs* in = broker->newArgs({{"InitFlag", SimBroker::number(CMPI_uint16, 1)}, {"TaskPriority", c.priority}});
     const size_t before = clearingCommands();
     const Answer answer = invoke(poolPath(c.id), "InitVD", in);
-    EXPECT_EQ(answer.rc, CMPI_RC_ERR_FAILED);
-    EXPECT_EQ(answer.events, (std::vector<std::string>{"data uint32=1", "done"}));
+    EXPECT_EQ(answer.rc, c.rc);
+    EXPECT_EQ(answer.events, c.events);
     EXPECT_TRUE(answer.out.empty());
-    EXPECT_EQ(clearingCommands(), before) << (c.id != nullptr ? c.id : "(no key)");
+    EXPECT_EQ(clearingCommands(), before);
     std::ifstream read(log);
     const std::string text((std::istreambuf_iterator<char>(read)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find(c.logged), std::string::npos) << (c.id != nullptr ? c.id : "(no key)") << "\n" << text;
+    EXPECT_EQ(text.find("RezifExInitVD Enter") != std::string::npos, c.logged != nullptr) << text;
+    if (c.logged != nullptr) {
+      EXPECT_NE(text.find(c.logged), std::string::npos) << text;
+    }
   }
 }
 
@@ -124,9 +133,10 @@ TEST_F(KalvorinProvider, BothControllersProfilesAndTheHost) {
   broker->handKeysOver(SimBroker::KeyHandover::GoodValues);
 }
 
-// "Rescan" on either controller class rescans the controller its path
-// names: the computer system's "Name" reaches the routine as the view's
-// "CSName". A controller that is not there is refused on both.
+// "Rescan" on either controller class, in either letter case, rescans the
+// controller its path names: the computer system's "Name" reaches the
+// routine as the view's "CSName". A controller that is not there is not
+// found on both, before any routine runs.
 TEST_F(KalvorinProvider, RescanOnBothControllerClasses) {
   const auto system = [](const char* name) {
     return broker->newPath(kNs, "QEL_ControllerComputerSystem",
@@ -141,27 +151,25 @@ TEST_F(KalvorinProvider, RescanOnBothControllerClasses) {
   const std::string log = root->file("var/log/SMIS.txt");
   struct Case {
     CMPIObjectPath* target;
+    const char* method;
     const char* answer;
+    bool reachesRoutine;
   };
-  const Case cases[] = {{view("qelController_1"), "0 data uint32=0"},
-                        {system("qelController_1"), "0 data uint32=0"},
-                        {view("qelController_9"), "1 data uint32=1"},
-                        {system("qelController_9"), "1 data uint32=1"}};
+  const Case cases[] = {{view("qelController_1"), "Rescan", "0 data uint32=0", true},
+                        {system("qelController_1"), "Rescan", "0 data uint32=0", true},
+                        {view("qelController_1"), "rescan", "0 data uint32=0", true},
+                        {system("qelController_1"), "RESCAN", "0 data uint32=0", true},
+                        {view("qelController_9"), "Rescan", "6 ", false},
+                        {system("qelController_9"), "Rescan", "6 ", false}};
   for (const Case& c : cases) {
     std::ofstream(log, std::ios::trunc).flush();
-    const Answer answer = invoke(c.target, "Rescan", broker->newArgs());
+    const Answer answer = invoke(c.target, c.method, broker->newArgs());
     std::ifstream read(log);
     const std::string text((std::istreambuf_iterator<char>(read)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.find("not supported on"), std::string::npos) << text;
-    EXPECT_NE(text.find("RezifExRescan for CtrlrID - "), std::string::npos) << text;
+    EXPECT_EQ(text.find("RezifExRescan for CtrlrID - ") != std::string::npos, c.reachesRoutine) << text;
     EXPECT_EQ(std::to_string(answer.rc) + " " + (answer.events.empty() ? "" : answer.events[0]), c.answer);
   }
-  std::ofstream(log, std::ios::trunc).flush();
-  const Answer refused = invoke(controllerPath(), "rescan", broker->newArgs());
-  EXPECT_EQ(refused.rc, CMPI_RC_ERR_FAILED);
-  std::ifstream read(log);
-  const std::string text((std::istreambuf_iterator<char>(read)), std::istreambuf_iterator<char>());
-  EXPECT_NE(text.find("invokeMethod :: Method rescan not supported on QEL_ControllerView."), std::string::npos);
 }
 
 TEST_F(KalvorinProvider, AnotherPrincipalIsRefusedBeforeTheRoutine) {

@@ -50,7 +50,7 @@ TEST_F(KalvorinFeatures, SecureEraseWithAPasswordErasesTheDrive) {
   // The text a client gives to have the controller secure the drive itself.
   const char* const fixedErasePassword = "rum-tavoli";
   const std::string sleeping = "0_1_" + std::to_string(L::targetOf(L::kSleepingDrive));
-  CMPIObjectPath* drive = broker->newPath(kNs, "QEL_DiskDriveView", {{"DDDeviceID", broker->text(sleeping.c_str())}});
+  CMPIObjectPath* drive = drivePath(sleeping);
   // Whether an ATA erase runs on the drive; one found is marked done, so the
   // next case starts afresh.
   const auto ataEraseRan = [] {

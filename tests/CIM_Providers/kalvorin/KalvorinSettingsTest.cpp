@@ -114,7 +114,7 @@ TEST_F(KalvorinProvider, SettingMethodsAnswerAsTheControllerDoes) {
                         {"bApplyToRunningTasks", SimBroker::number(CMPI_boolean, 0)}})},
       {broker->newPath(kNs, "QEL_EnclosureView", {{"Tag", broker->text("0_0_14")}}), "LocateEnclosure",
        broker->newArgs({{"locateIN", SimBroker::number(CMPI_boolean, 1)}})},
-      {broker->newPath(kNs, "QEL_DiskDriveView", {{"DDDeviceID", broker->text("0_0_1")}}), "LocatePhysicalDisk",
+      {drivePath("0_0_1"), "LocatePhysicalDisk",
        broker->newArgs({{"locateIN", SimBroker::number(CMPI_boolean, 1)}})},
   };
   for (const Case& c : cases) {
@@ -147,30 +147,37 @@ std::vector<std::string> refreshesQueuedBy(const std::string& log, const std::st
 }
 
 // A method whose routine succeeds queues exactly one refresh of the whole
-// cache (flag 16); one that fails, in the controller or before it, queues
+// cache (flag 16); one that fails, in the storage library, in the routine
+// or before the class runs it (a path that names no controller), queues
 // none.
 TEST_F(KalvorinProvider, SetAlarmStateQueuesOneRefreshWhenItSucceeds) {
   ASSERT_TRUE(storageSideIsUp());
+  const std::vector<std::string> failed{"data uint32=1", "done"};
   const struct {
     const char* what;
     CMPIObjectPath* path;
     CMPIArgs* in;
+    CMPIrc rc;
     std::vector<std::string> events;
     std::vector<std::string> queued;
   } cases[] = {
       {"alarm off", controllerPath(), broker->newArgs({{"AlarmState", SimBroker::number(CMPI_uint16, 2)}}),
-       {"data uint32=0", "done"}, {"[EventManager]Event AdapterID:0-EventType:10"}},
+       CMPI_RC_OK, {"data uint32=0", "done"}, {"[EventManager]Event AdapterID:0-EventType:10"}},
+      {"a state the library refuses", controllerPath(),
+       broker->newArgs({{"AlarmState", SimBroker::number(CMPI_uint16, 9)}}), CMPI_RC_ERR_FAILED, failed, {}},
       {"a controller the machine does not have",
        broker->newPath(kNs, "QEL_ControllerView",
                        {{"CSCreationClassName", broker->text("QEL_ControllerComputerSystem")},
                         {"CSName", broker->text("qelController_9")}}),
-       broker->newArgs({{"AlarmState", SimBroker::number(CMPI_uint16, 2)}}), {"data uint32=1", "done"}, {}},
-      {"no alarm state", controllerPath(), broker->newArgs(), {"data uint32=1", "done"}, {}},
+       broker->newArgs({{"AlarmState", SimBroker::number(CMPI_uint16, 2)}}), CMPI_RC_ERR_NOT_FOUND, {}, {}},
+      {"no alarm state", controllerPath(), broker->newArgs(), CMPI_RC_ERR_FAILED, failed, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::ofstream(root->file("var/log/SMIS.txt"), std::ios::trunc).flush();
-    EXPECT_EQ(invoke(c.path, "SetAlarmState", c.in).events, c.events);
+    const Answer answer = invoke(c.path, "SetAlarmState", c.in);
+    EXPECT_EQ(answer.rc, c.rc);
+    EXPECT_EQ(answer.events, c.events);
     const std::string log = moduleLog();
     ASSERT_NE(log.find("CMPIAdapter::InvokeMethod:SetAlarmState"), std::string::npos) << log;
     EXPECT_EQ(refreshesQueuedBy(log, "SetAlarmState"), c.queued) << log;
@@ -208,10 +215,12 @@ TEST_F(KalvorinProvider, TheReportsEndWhereTheControllerHasNothingToReport) {
   EXPECT_EQ(features.rc, CMPI_RC_ERR_FAILED);
   EXPECT_EQ(features.events, (std::vector<std::string>{"data uint32=1", "done"}));
   EXPECT_TRUE(features.out.empty());
-  // It keeps no performance-mode parameters either: its refusal comes back
-  // (as the controller view's failure) with no out-argument.
-  const Answer mode = invoke(broker->newPath(kNs, "QEL_ControllerView", {{"PerfMode", broker->text("0_max")}}),
-                             "GetPerformanceModeParams", broker->newArgs());
+  // It keeps no performance-mode parameters either: the class of
+  // performance-mode properties, which reads them, has no instance of the
+  // mode, and the controller view, which does not offer the read, refuses it
+  // on its own path with no out-argument.
+  EXPECT_EQ(cachedInstance(broker->newPath(kNs, "QEL_PerfModeProps", {{"PerfMode", broker->text("0_max")}})), "");
+  const Answer mode = invoke(controllerPath(), "GetPerformanceModeParams", broker->newArgs());
   EXPECT_EQ(mode.events, (std::vector<std::string>{"data uint32=1", "done"}));
   EXPECT_TRUE(mode.out.empty());
 }
@@ -221,9 +230,10 @@ TEST_F(KalvorinProvider, TheSecureErasePasswordNeverReachesTheLog) {
   const char* const password = "Er4se-Me-Not";
   // The provider appends to its log once the file is there.
   std::ofstream(root->file("var/log/SMIS.txt"), std::ios::trunc).flush();
+  // A drive of the controller, and one it does not have (not found before
+  // any routine runs).
   for (const char* drive : {"0_1_2", "0_1_99"}) {
-    CMPIObjectPath* path = broker->newPath(kNs, "QEL_DiskDriveView", {{"DDDeviceID", broker->text(drive)}});
-    invoke(path, "SecureErase", broker->newArgs({{"SecureErasePassword", broker->text(password)}}));
+    invoke(drivePath(drive), "SecureErase", broker->newArgs({{"SecureErasePassword", broker->text(password)}}));
   }
   const std::string log = moduleLog();
   EXPECT_NE(log.find("RezifExSecureErase Enter"), std::string::npos);
@@ -260,10 +270,18 @@ TEST_F(KalvorinProvider, JbodsAndTasksReachTheControllerThatReportsThem) {
   const std::vector<std::string> success{"data uint32=0", "done"};
 
   const std::string sleeping = "0_1_" + std::to_string(L::targetOf(L::kSleepingDrive));
-  CMPIObjectPath* drive = broker->newPath(kNs, "QEL_DiskDriveView", {{"DDDeviceID", broker->text(sleeping.c_str())}});
-  EXPECT_EQ(invoke(drive, "CreateJBOD", broker->newArgs()).events, success);
+  EXPECT_EQ(invoke(drivePath(sleeping), "CreateJBOD", broker->newArgs()).events, success);
 
-  CMPIObjectPath* job = broker->newPath(kNs, "QEL_ConcreteJob", {{"InstanceID", broker->text("0_7")}});
+  // The job's methods take its own path, once the refresh the rescan queued
+  // shows it.
+  ASSERT_TRUE(eventually([] {
+    for (const std::string& job : jobs()) {
+      if (job.find("InstanceID:string=\"0_7\"") != std::string::npos) return true;
+    }
+    return false;
+  })) << describeJobs();
+  CMPIObjectPath* job =
+      broker->newPath(kNs, "QEL_ConcreteJob", {{"InstanceID", broker->text("0_7")}, {"Name", broker->text("0_7")}});
   EXPECT_EQ(invoke(job, "ChangeTaskPriority", broker->newArgs({{"PriorityLevel", SimBroker::number(CMPI_uint16, 1)}}))
                 .events,
             success);
@@ -305,7 +323,7 @@ TEST_F(KalvorinProvider, ClearConfigDeletesEveryLogicalDrive) {
     for (const SimContainer& c : simulator->controller(0).containers().setup().containers)
       EXPECT_FALSE(c.present) << "container " << c.number << " " << c.name;
   });
-  CMPIObjectPath* service = broker->newPath(kNs, "QEL_ClientService", {{"Name", broker->text("QEL_ClientService")}});
+  CMPIObjectPath* service = clientServicePath();
   const Answer saved = invoke(service, "SaveConfig", broker->newArgs());
   EXPECT_EQ(saved.events, (std::vector<std::string>{"data uint32=0", "done"}));
   ASSERT_EQ(saved.out.size(), 1u);

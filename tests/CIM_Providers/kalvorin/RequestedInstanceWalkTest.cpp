@@ -1,11 +1,11 @@
 // Every class the RAID provider registers, walked through the strict test
 // object manager as a client walks it, with the class name in lower and in
 // upper case: GetInstance answers each enumerated path with exactly the
-// instance enumerated under it, and refuses a request without keys, with a
-// key missing, with a key more, or with a string key sent as a number. The
-// classes that take modifications refuse a change of a key, of a read-only
-// property and of a property they do not have, and keep the instance as it
-// was.
+// instance enumerated under it (also with its key names in lower or upper
+// case), and refuses a request without keys, with a key missing, with a key
+// more, or with a string key sent as a number. The classes that take
+// modifications refuse a change of a key, of a read-only property and of a
+// property they do not have, and keep the instance as it was.
 //
 // Built a second time with WALK_IMITATES_PEGASUS: the test object manager
 // then keeps to the staged classes as OpenPegasus does, so a property a
@@ -120,34 +120,6 @@ TEST_F(RequestedInstanceWalk, ModificationsOfKeysReadOnlyOrUnknownPropertiesAreR
     EXPECT_EQ(settings(), settingsBefore) << row.className << " " << row.change.first;
     EXPECT_EQ(walk.get(row.className, row.keys).instances, before.instances) << row.className << " " << row.change.first;
   }
-}
-
-// A service's method on a path that names no service is not found and runs
-// nothing; a class that finds the element of the path itself answers an
-// unknown one with its own refusal.
-TEST_F(RequestedInstanceWalk, MethodsOnAPathOfNoInstanceAreNotFound) {
-  ASSERT_TRUE(storageSideIsUp());
-  const auto spareService = [](const std::string& n) {
-    return broker->newPath(kNs, "QEL_SpareConfigurationService",
-                           {{"CreationClassName", broker->text("QEL_SpareConfigurationService")},
-                            {"Name", broker->text("SpareConfigService_" + n)},
-                            {"SystemCreationClassName", broker->text("QEL_ControllerComputerSystem")},
-                            {"SystemName", broker->text("qelController_" + n)}});
-  };
-  const auto controller = [](const std::string& name) {
-    return broker->newPath(kNs, "QEL_ControllerView",
-                           {{"CSCreationClassName", broker->text("QEL_ControllerComputerSystem")},
-                            {"CSName", broker->text(name)}});
-  };
-  const Answer absentService = invoke(spareService("9"), "UnassignSpares", broker->newArgs());
-  EXPECT_EQ(absentService.rc, CMPI_RC_ERR_NOT_FOUND);
-  EXPECT_EQ(absentService.events, std::vector<std::string>{});
-  const Answer absentController = invoke(controller("qelController_7"), "Rescan", broker->newArgs());
-  EXPECT_EQ(absentController.rc, CMPI_RC_ERR_FAILED);
-  EXPECT_EQ(absentController.events, (std::vector<std::string>{"data uint32=1", "done"}));
-  const Answer present = invoke(controller("qelController_0"), "Rescan", broker->newArgs());
-  EXPECT_EQ(present.rc, CMPI_RC_OK);
-  EXPECT_EQ(present.events, (std::vector<std::string>{"data uint32=0", "done"}));
 }
 
 // What a client sends back after reading an instance and changing one

@@ -272,8 +272,6 @@ TEST_F(SparingWalk, TheServiceChangesSparesAndChecksParityOnTheController) {
        {"repair container 1"}, kMirror},
       {"a target on controller 1", "RepairParity",
        broker->newArgs({{"Target", SimBroker::reference(chunkPath(foreignChunk))}}), 1, "failed", {}, kMirror},
-      {"a name in other case", "assignspares", broker->newArgs({{"InExtents", sleeping}, {"RedundancySet", global0}}),
-       1, "not supported", {}, kMirror},
       {"no rebuild", "RebuildStorageExtent",
        broker->newArgs({{"Target", SimBroker::reference(chunkPath(mirrorChunk))}}), 1, "failed", {}, kMirror},
       {"release it from the mirror", "UnassignSpares", broker->newArgs({{"InExtents", sleeping}, {"InPool", mirrorPool}}),

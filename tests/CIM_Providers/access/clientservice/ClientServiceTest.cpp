@@ -112,8 +112,11 @@ TEST_F(ClientServiceTest, MethodsGoToTheMethodTableOrAreAnsweredHere) {
   EXPECT_EQ(outNames(role), std::vector<std::string>{"Role"});
   EXPECT_EQ(outText(role, "Role"), "Administrator");
 
+  // The name in another case is the declared method.
+  CIMMethodParam lowerCased;
+  EXPECT_EQ(invoke("isuserroleadmin", {}, lowerCased), 0u);
+  EXPECT_EQ(outText(lowerCased, "Role"), "Administrator");
   CIMMethodParam none;
-  EXPECT_EQ(invoke("isuserroleadmin", {}, none), 1u);
   // A routine's refusal reaches the client as 3, with the class's line.
   EXPECT_EQ(invoke("VerifyUser", {sint8sIn("Username", "root")}, none), 3u);
   EXPECT_TRUE(log.has(LogCapture::error("invokeMethod :: Method VerifyUser failed on QEL_ClientService.")));

@@ -94,7 +94,7 @@ struct ReadOnlyPlugin : AbstractInstanceProviderPlugin {
 // QEL_HostComputerSystem: scripted instances, a method that needs the
 // instance of its path, and modifications.
 struct HostSystemPlugin : ReadOnlyPlugin {
-  bool methodsNeedTheirInstance() const override { return true; }
+  bool methodsActOnTheirInstance() const override { return true; }
   std::vector<CIMInstance> all() {
     std::vector<CIMInstance> out;
     int count = 0;

@@ -47,22 +47,23 @@ def block_services_checks(namespace, enumerated, expect, raid_log, cimxml):
                 expect(all(end in line for line in instances), f"not every pair names {end}")
         return check
 
-    def unknown_job_refused(c):
-        # A job no controller runs: the class answers 3, which reaches the
-        # client as a failure.
-        job = cimxml.instance_name("QEL_ConcreteJob", {"InstanceID": "1_4242"})
+    def unknown_job_not_found(c):
+        # A job no controller runs names no instance: not found (6) before
+        # the class runs anything.
+        job = cimxml.instance_name("QEL_ConcreteJob", {"InstanceID": "1_4242", "Name": "1_4242"})
         state = '<PARAMVALUE NAME="RequestedState" PARAMTYPE="uint16"><VALUE>4</VALUE></PARAMVALUE>'
         before = len(raid_log(c))
         try:
             returned, _ = c.client.invoke_method(namespace, job, "RequestStateChange", state)
-            expect(returned != "0", "RequestStateChange on an unknown job answered 0")
-        except cimxml.CimError:
-            pass
-        expect("InvokeMethod returns error = 3" in raid_log(c)[before:], "the class did not answer 3")
+            expect(False, f"RequestStateChange on an unknown job answered {returned}")
+        except cimxml.CimError as refusal:
+            expect(refusal.code == 6, f"answered {refusal}")
+        expect("Method RequestStateChange failed on QEL_ConcreteJob" not in raid_log(c)[before:],
+               "the job class ran the method")
 
     return [
         *[(f"enumerate names and instances of {cls} ({n})", listed(cls, n)) for cls, n in JOB_CLASSES],
-        ("QEL_ConcreteJob's RequestStateChange on a job no controller runs answers 3", unknown_job_refused),
+        ("QEL_ConcreteJob's RequestStateChange on a job no controller runs is not found (6)", unknown_job_not_found),
         *[(f"enumerate names and instances of {cls} ({n if isinstance(n, int) else 'one per ' + n})",
            listed(cls, n, ends)) for cls, ends, n in ASSOCIATION_PAIRS],
     ]

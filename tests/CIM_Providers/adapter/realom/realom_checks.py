@@ -25,6 +25,7 @@ from sfcb_run import (SfcbRun, TIERING_PROVIDER_LIBRARY, TIERING_INDICATION_NAME
 from tiering_driver import TieringDriver  # noqa: E402
 from block_services_checks import block_services_checks  # noqa: E402
 from sparing_checks import sparing_checks  # noqa: E402
+from method_target_checks import method_target_checks  # noqa: E402
 from class_walk import walk_checks  # noqa: E402
 from discovery_checks import discovery_checks  # noqa: E402
 from stop_under_load import keep_logs, stop_under_load_check  # noqa: E402
@@ -557,19 +558,26 @@ def raid_log(c):
 
 
 def computer_system_rescan(c):
-    # The exact name reaches the gateway's routine table, whatever the
-    # routine answers; another letter case is not offered.
+    # The name in either letter case reaches the gateway's routine table,
+    # whatever the routine answers, and answers the same.
     path = f'{NAMESPACE}:{COMPUTER_SYSTEM}.CreationClassName="{COMPUTER_SYSTEM}",Name="qelController_1"'
+    answers = []
     for method in ("Rescan", "rescan"):
-        c.wbemcli("cm", path, method)
+        rc, out, err = c.wbemcli("cm", path, method)
+        answers.append((rc, out.replace(method, "Rescan"), err))
+    expect(answers[0] == answers[1], f"Rescan and rescan answered {answers}")
     text = raid_log(c)
-    expect(f"Method rescan not supported on {COMPUTER_SYSTEM}." in text, "rescan was not refused as not offered")
-    expect(f"Method Rescan not supported on {COMPUTER_SYSTEM}." not in text, "Rescan was refused as not offered")
+    for method in ("Rescan", "rescan"):
+        expect(f"Method {method} not supported on {COMPUTER_SYSTEM}." not in text, f"{method} was refused as not offered")
 
 
 def method_as(user, expected_rc, expected_text):
+    # On the host's own enumerated path: sfcb hands every method of the host
+    # class to the RAID provider, which registers it too, whatever namespace
+    # the path names, so a test-namespace host path names none of its hosts.
     def check(c):
-        rc, out, err = c.wbemcli("cm", c.full_instance_path(HOST_SYSTEM, "host0"), "RequestStateChange", user=user)
+        host = c.wbemcli_ok("ein", f"{NAMESPACE}:{HOST_SYSTEM}")[0].split("/", 1)[1]
+        rc, out, err = c.wbemcli("cm", host, "RequestStateChange", user=user)
         if expected_rc == 0:
             expect(rc == 0, f"failed: {err or rc}")
             expect(re.search(r"RequestStateChange:\s*0\b", out) is not None, f"answered {out!r}")
@@ -647,16 +655,15 @@ def alarm_state_refused(c):
 
 
 def chassis_methods(c):
-    # The routine is reached by the exact name and refuses a call without
-    # "locateIN"; another letter case is not offered.
+    # The routine is reached by the name in either letter case and refuses a
+    # call without "locateIN".
     path = c.wbemcli_ok("ein", f"{NAMESPACE}:QEL_EnclosureChassis")[0].split("/", 1)[1]
     for method in ("LocateEnclosure", "locateenclosure"):
         rc, out, err = c.wbemcli("cm", path, method)
         expect(rc != 0 and "(1)" in err, f"{method} answered rc {rc}: {err or out}")
     text = raid_log(c)
-    expect("Method LocateEnclosure failed on QEL_EnclosureChassis." in text, "LocateEnclosure did not fail as refused")
-    expect("Method locateenclosure not supported on QEL_EnclosureChassis." in text,
-           "locateenclosure was not refused as not offered")
+    for method in ("LocateEnclosure", "locateenclosure"):
+        expect(f"Method {method} failed on QEL_EnclosureChassis." in text, f"{method} did not fail as refused")
 
 
 def delete_logical_drive(c):
@@ -832,15 +839,21 @@ def provider_log_lines(c):
 
 
 def tiering_member_query(cls, id_key, ident, method, members):
-    """A pool's or volume's member query on a path whose keys hold the id
-    beside the creation class name (sent as CIM-XML: wbemcli's cm refuses a
-    key the class does not declare; sfcb hands the numeric key over as
-    uint64): the members come back as embedded instances."""
+    """A pool's or volume's member query on its enumerated path: the members
+    come back as embedded instances. A path that gives the id beside the
+    creation class name alone (sent as CIM-XML: wbemcli's cm refuses a key
+    the class does not declare) names no instance: not found (6)."""
     def check(c):
-        path = cimxml.instance_name(cls, {"CreationClassName": cls, id_key: ident})
+        path = c.client.enumerate_instance_names(TIERING_NAMESPACE, cls)[0]
         returned, out = c.client.invoke_method(TIERING_NAMESPACE, path, method)
         expect(returned == "0", f"{method} answered {returned} with {out}")
         expect(len(out.get("Members", [])) == members, f"members {out.get('Members')}, expected {members}")
+        try:
+            answer = c.client.invoke_method(TIERING_NAMESPACE,
+                                            cimxml.instance_name(cls, {"CreationClassName": cls, id_key: ident}), method)
+            raise CheckFailed(f"{method} on the id alone answered {answer}")
+        except cimxml.CimError as error:
+            expect(error.code == 6, f"{method} on the id alone answered {error}")
     return check
 
 
@@ -1038,7 +1051,7 @@ CHECKS = [
        raid_class_walk(cls, n)) for cls, n in RAID_FLATTENED_VIEWS],
     ("ain from a controller's computer system through QEL_ViewElementCapabilities answers the capabilities",
      capabilities_of_a_controller),
-    (f"{COMPUTER_SYSTEM}'s Rescan reaches the routine table, rescan is not offered", computer_system_rescan),
+    (f"{COMPUTER_SYSTEM}'s Rescan and rescan reach the routine table", computer_system_rescan),
     ("a wrong password is refused", wrong_password_refused),
     ("get an instance by an enumerated key path", get_by_enumerated_path),
     ("method as root answers 0", method_as("root", 0, "")),
@@ -1051,7 +1064,8 @@ CHECKS = [
     ("QEL_ClientService answers IsUserRoleAdmin itself", client_service_role),
     (f"{CONTROLLER_VIEW}'s SetAlarmState sets the alarm, and the alarm device follows it", alarm_state_set),
     (f"{CONTROLLER_VIEW}'s SetAlarmState without its argument is refused", alarm_state_refused),
-    ("QEL_EnclosureChassis's LocateEnclosure reaches the routine, locateenclosure is not offered", chassis_methods),
+    ("QEL_EnclosureChassis's LocateEnclosure and locateenclosure reach the routine", chassis_methods),
+    *method_target_checks(NAMESPACE, expect, raid_log),
     *[(f"{op} {'with ' + cls if cls else 'without an association class'}", association(op, cls))
       for op in ("ain", "rin") for cls in (ASSOCIATION, None, ASSOCIATION_SUPERCLASS)],
     (f"{SEQUENTIAL_REQUESTS} sequential requests, one provider process", sequential_requests),
@@ -1070,7 +1084,7 @@ CHECKS = [
      tiering_method("GetVirtualVolumeStats.VirtualVolumeId=20", ["ReadIO_Count (uint64): 5", "RetStat (uint32): 0"])),
     ("the tier service refuses to delete a pool in use, with the driver's reason",
      tiering_method_refused("DeleteVirtualPool.VirtualPoolId=10", ["RetStat (uint32): 1"])),
-    *[(f"{method} on a {cls} path with a numeric {key} answers its members",
+    *[(f"{method} on the enumerated {cls} path answers its members, on its numeric {key} alone not found",
        tiering_member_query(cls, key, ident, method, members))
       for cls, key, ident, method, members in (
           ("TVX_VirtualPool", "VirtualPoolId", 10, "GetVirtualPoolMembers", 2),

@@ -15,9 +15,9 @@ RAID_SPARING_CLASSES = [
     ("QEL_SpareConfCapElementCapabilities", 2), ("QEL_FailOverMemberOfCollection", 0)]
 # Each method called without arguments: the service's routine refuses it (4,
 # "failed") or, having no extent to release, does nothing (0, None); a name
-# in another letter case is not offered ("not supported").
+# in another letter case is the same method.
 SERVICE_METHODS = [("AssignSpares", "failed"), ("UnassignSpares", None), ("CheckParityConsistency", "failed"),
-                   ("RepairParity", "failed"), ("RebuildStorageExtent", "failed"), ("assignspares", "not supported")]
+                   ("RepairParity", "failed"), ("RebuildStorageExtent", "failed"), ("assignspares", "failed")]
 
 
 def sparing_checks(namespace, raid_class_walk, raid_log, expect, plain_user):

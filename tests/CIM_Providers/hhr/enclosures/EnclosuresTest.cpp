@@ -101,7 +101,6 @@ TEST_F(Enclosures, ChassisMethodsAnswerWhatTheRoutineDid) {
       {"LocateEnclosure", 4, "4", true},
       {"flashExpanderImage", 4, "4", true},
       {"flashExpanderImage", 0, "0", true},
-      {"locateenclosure", 0, "1", false},
       {"Rescan", 0, "1", false},
   };
   for (const Case& c : cases) {

@@ -78,7 +78,8 @@ TEST_F(ControllerParts, NoMethodAndNoModification) {
     for (const char* method : {"Rescan", "SetAlarmState", "x"}) {
       const Answer answer =
           p->invoke(devicePath(part.className, part.creationClass, "qelController_0", "qelController_0"), method);
-      EXPECT_EQ(classValue(answer), "1") << part.className << " " << method;
+      // A part the controller lacks is no instance: not found, no answer.
+      EXPECT_EQ(classValue(answer), part.present ? "1" : "<no answer>") << part.className << " " << method;
     }
     const Answer modified =
         p->modify(devicePath(part.className, part.creationClass, "qelController_0", "qelController_0"),

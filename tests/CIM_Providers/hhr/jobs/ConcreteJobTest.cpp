@@ -45,7 +45,8 @@ TEST_F(ConcreteJob, MethodsAnswerZeroOrThree) {
                        {"ChangeTaskPriority", 6, false, true, 3, true},
                        {"RequestStateChange", 0, false, false, 3, false},
                        {"GetError", 0, false, true, 3, false},
-                       {"requeststatechange", 0, false, true, 3, false},
+                       // The name in another case is the declared method.
+                       {"requeststatechange", 0, false, true, 0, true},
                    });
   EXPECT_EQ(log.count(LogCapture::error("invokeMethod :: Method RequestStateChange failed on QEL_ConcreteJob.")), 2u);
   EXPECT_TRUE(log.has(LogCapture::error("invokeMethod :: Method GetError not supported on QEL_ConcreteJob.")));

@@ -74,7 +74,7 @@ TEST_F(ConcretePoolCapabilities, RequestFailures) {
   checkRefusedRequests(
       capabilities, "QEL_ConcreteStoragePoolCapabilities", doubles,
       {
-          {"no InstanceID key", {keyOf("instanceid", "0_3")}, true, 20,
+          {"no InstanceID key", {keyOf("PoolId", "0_3")}, true, 20,
            "Key is not proper for  QEL_ConcreteStoragePoolCapabilities getInstance"},
           {"no cache, get", {keyOf("InstanceID", "0_3")}, false, 1,
            "Failed to retrieve cache pointer for QEL_ConcreteStoragePoolCapabilities"},
@@ -90,7 +90,7 @@ TEST_F(ConcretePoolCapabilities, MethodResults) {
                        {"GetSupportedParityLayouts", 1, false, true, 4, true},
                        {"CreateSetting", 0, true, true, 4, true},
                        {"CreateSetting", 0, false, false, 2, false},
-                       {"createsetting", 0, false, true, 1, false},
+                       {"createsetting", 0, false, true, 0, true},
                        {"GetAvailableExtents", 0, false, false, 1, false},
                    });
 }

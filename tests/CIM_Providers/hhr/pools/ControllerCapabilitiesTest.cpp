@@ -143,7 +143,7 @@ TEST_F(ControllerCapabilitiesTest, MethodsOfThePrimordialCapabilitiesAndNoneOfTh
       {"CreateSetting", 0, false, true, 0, true},  {"CreateSetting", 4, false, true, 4, true},
       {"CreateSetting", 3, false, true, 3, true},  {"GetSupportedParityLayouts", 1, false, true, 1, true},
       {"CreateSetting", 0, true, true, 8, true},   {"CreateSetting", 0, false, false, 5, false},
-      {"createsetting", 0, false, true, 1, false}, {"createsetting", 0, false, false, 1, false},
+      {"createsetting", 0, false, true, 0, true},  {"createsetting", 0, false, false, 5, false},
   };
   const CIMObjectPath path = pathOf("QEL_PrimordialStoragePoolCapabilities", {keyOf("InstanceID", "0")});
   checkMethodCases(primordial, path, doubles, cases);

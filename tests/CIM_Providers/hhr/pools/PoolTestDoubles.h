@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CIM_Providers/framework/CommonFunctions.h"
 #include "CIM_Providers/framework/values/CIMException.h"
 #include "CIM_Providers/hhr/HhrNamespace.h"
 #include "CIM_Providers/hhr/PropertyValues.h"
@@ -129,7 +130,8 @@ inline void checkRefusedRequests(AbstractInstanceProviderPlugin& plugin, const s
 
 // One call of a forwarded method: what the routine answers (or whether it
 // raises), whether there is a gateway, what the client gets and whether the
-// routine was reached.
+// routine was reached (under the name as declared, which a client's name
+// matches without regard to case).
 struct MethodCase {
   std::string method;
   uint32_t routineResult;
@@ -149,8 +151,10 @@ inline void checkMethodCases(AbstractProviderPlugin& provider, const CIMObjectPa
     CIMMethodParam in;
     CIMMethodParam out;
     EXPECT_EQ(provider.invokeMethod(path, c.method, in, out), c.result) << c.method;
-    EXPECT_EQ(doubles.gateway.executed,
-              c.reachesRoutine ? std::vector<std::string>{c.method} : std::vector<std::string>{})
+    std::vector<std::string> executed = doubles.gateway.executed;
+    for (std::string& name : executed) name = CommonFunctions::toLower(name);
+    EXPECT_EQ(executed, c.reachesRoutine ? std::vector<std::string>{CommonFunctions::toLower(c.method)}
+                                         : std::vector<std::string>{})
         << c.method;
     EXPECT_EQ(out.getArgumentCount(), 0u) << c.method;
   }

@@ -123,7 +123,7 @@ TEST_F(PrimordialStoragePool, MethodResults) {
                        {"GetSupportedSizes", 0, false, true, 0, true},
                        {"GetSupportedSizeRange", 0, true, true, 8, true},
                        {"GetSupportedSizeRange", 0, false, false, 5, false},
-                       {"getavailableextents", 0, false, true, 1, false},
+                       {"getavailableextents", 0, false, true, 0, true},
                        {"CreateSetting", 0, false, false, 1, false},
                    });
 }

@@ -109,7 +109,7 @@ TEST_F(StorageConfigurationService, MethodResults) {
                        {"ReturnToStoragePool", 1, false, true, 1, true},
                        {"CreateOrModifyElementFromElements", 1, false, true, 1, true},
                        {"CreateOrModifyElementFromStoragePool", 1, false, true, 1, true},
-                       {"deletestoragepool", 0, false, true, 1, false},
+                       {"deletestoragepool", 0, false, true, 0, true},
                        {"GetSupportedParityLayouts", 0, false, true, 1, false},
                        {"", 0, false, true, 1, false},
                        {"Frobnicate", 0, false, false, 5, false},

@@ -93,7 +93,7 @@ TEST_F(StorageSettings, GetAndItsFailures) {
   const Case cases[] = {
       {&fixed, "QEL_ConcreteFixedStorageSettings", {keyOf("InstanceID", "0_3")}, 1, 0},
       {&fixed, "QEL_ConcreteFixedStorageSettings", {keyOf("InstanceID", "0_9")}, 0, 0},
-      {&fixed, "QEL_ConcreteFixedStorageSettings", {keyOf("instanceID", "0_3")}, 0, 20},
+      {&fixed, "QEL_ConcreteFixedStorageSettings", {keyOf("instanceID", "0_3")}, 1, 0},
       {&volume, "QEL_VolumeStorageSetting", {keyOf("InstanceID", "0_9")}, 1, 0},
       {&volume, "QEL_VolumeStorageSetting", {keyOf("InstanceID", "0_2")}, 0, 0},
       {&volume, "QEL_VolumeStorageSetting", {keyOf("DeviceID", "0_1")}, 0, 20},

@@ -163,7 +163,8 @@ TEST_F(SpareConfigurationTest, MethodsRunTheirRoutineAndAnswerZeroOneOrFour) {
       // No routine of this name: the table's answer for an unknown name.
       {"RebuildStorageExtent", 1, 4, {"RebuildStorageExtent(SpareConfigService_0)"},
        "invokeMethod :: Method RebuildStorageExtent failed on QEL_SpareConfigurationService."},
-      {"assignspares", 0, 1, {}, "invokeMethod :: Method assignspares not supported on QEL_SpareConfigurationService."},
+      // A name in other case is the method as declared.
+      {"assignspares", 0, 0, {"AssignSpares(SpareConfigService_0)"}, nullptr},
   };
   for (const Case& c : cases) {
     fwtest::LogCapture log;

@@ -54,7 +54,7 @@ TEST(DriveAndPoolKeys, EventKeysOfThePoolView) {
       {{keyText("SPInstanceID", "0_1")}, true, "SPInstanceID=0_1;"},
       {{keyText("SCInstanceID", "0_9"), keyText("SPInstanceID", "1_3"), keyText("SPInstanceID", "1_4")}, true,
        "SPInstanceID=1_3;"},
-      {{keyText("spinstanceid", "0_1")}, false, ""},
+      {{keyText("spinstanceid", "0_1")}, true, "spinstanceid=0_1;"},
       {{}, false, ""},
   };
   QELConcreteStoragePoolView view;

@@ -1,5 +1,6 @@
 // Which class runs which method, and what each answers: 0 done, 1 a name
-// the class does not offer, 4 a routine that failed.
+// the class does not offer, 4 a routine that failed or a pool or volume
+// path that names none. Method names compare without regard to case.
 #include "CIM_Providers/tvx/TvxTestSupport.h"
 #include "CIM_Providers/tvx/classes/TvxProviderClasses.h"
 #include "CIM_Providers/tvx/interface/TVXInterface.h"
@@ -14,6 +15,10 @@ CIMProperty u32(const char* name, unsigned int value, bool key) {
   return CIMProperty(name, CIMValue<unsigned int>(value, false, false), key, PDT_UINT32, false);
 }
 
+CIMProperty key(const char* name, const char* value) {
+  return CIMProperty(name, CIMValue<std::string>(std::string(value), false, false), true, PDT_STRING, false);
+}
+
 TEST_F(TvxMethodDispatch, EachClassAnswersItsOwnMethods) {
   TvxLog log;
   TVX_TierService service;
@@ -23,7 +28,16 @@ TEST_F(TvxMethodDispatch, EachClassAnswersItsOwnMethods) {
   CIMMethodParam volumeId;
   volumeId.addArgument(u32("VirtualVolumeId", 20, false));
   const CIMObjectPath servicePath("h", "ns", "TVX_TierService", {});
+  const CIMObjectPath poolPath("h", "ns", "TVX_VirtualPool",
+                               {key("CreationClassName", "TVX_VirtualPool"), key("Name", "fast")});
+  const CIMObjectPath volumePath("h", "ns", "TVX_VirtualVolume",
+                                 {key("CreationClassName", "TVX_VirtualVolume"), key("VolumeName", "vol")});
+  // The id alone, or beside the pool's own keys, names no pool: the
+  // routine is never given an id the path's instance does not have.
   const CIMObjectPath poolById("h", "ns", "TVX_VirtualPool", {u32("VirtualPoolId", 10, true)});
+  const CIMObjectPath poolWithId("h", "ns", "TVX_VirtualPool",
+                                 {key("CreationClassName", "TVX_VirtualPool"), key("Name", "nosuch"),
+                                  u32("VirtualPoolId", 10, true)});
   const CIMObjectPath volumeById("h", "ns", "TVX_VirtualVolume", {u32("VirtualVolumeId", 20, true)});
   const CIMObjectPath keyless("h", "ns", "TVX_VirtualVolume", {});
   struct Row {
@@ -40,12 +54,16 @@ TEST_F(TvxMethodDispatch, EachClassAnswersItsOwnMethods) {
       // The routine table has two names the service does not offer.
       {&service, &servicePath, "DeleteDataCacheVolume", volumeId, 1, ""},
       {&service, &servicePath, "getRoutineList", CIMMethodParam(), 1, ""},
-      {&service, &servicePath, "flushvirtualvolume", volumeId, 1, ""},
-      {&pool, &poolById, "GetVirtualPoolMembers", CIMMethodParam(), 0, "Members"},
-      {&pool, &poolById, "GetVirtualVolumeMembers", CIMMethodParam(), 1, ""},
-      {&volume, &volumeById, "GetVirtualVolumeMembers", CIMMethodParam(), 0, "Members"},
+      {&service, &servicePath, "flushvirtualvolume", volumeId, 0, "RetStat"},
+      {&pool, &poolPath, "GetVirtualPoolMembers", CIMMethodParam(), 0, "Members"},
+      {&pool, &poolPath, "getvirtualpoolmembers", CIMMethodParam(), 0, "Members"},
+      {&pool, &poolById, "GetVirtualPoolMembers", CIMMethodParam(), 4, ""},
+      {&pool, &poolWithId, "GetVirtualPoolMembers", CIMMethodParam(), 4, ""},
+      {&pool, &poolPath, "GetVirtualVolumeMembers", CIMMethodParam(), 1, ""},
+      {&volume, &volumePath, "GetVirtualVolumeMembers", CIMMethodParam(), 0, "Members"},
+      {&volume, &volumeById, "GetVirtualVolumeMembers", CIMMethodParam(), 4, ""},
       {&volume, &keyless, "GetVirtualVolumeMembers", CIMMethodParam(), 4, ""},
-      {&volume, &volumeById, "FlushVirtualVolume", volumeId, 1, ""},
+      {&volume, &volumePath, "FlushVirtualVolume", volumeId, 1, ""},
       {&device, &servicePath, "FlushVirtualVolume", volumeId, 1, ""},
   };
   for (const Row& row : rows) {

@@ -414,9 +414,10 @@ TEST_F(OstrimarClasses, ACreatedPoolAndVolumeAreEnumerated) {
   EXPECT_TRUE(holds(enumerate("TVX_VirtualVolume"), "\"madevol\""));
 }
 
-// Object managers hand a numeric key over as sint64 or as uint64: either way
-// a pool's member query finds its id among the path's keys.
-TEST_F(OstrimarClasses, MemberQueriesFindANumericIdKeyOfEitherWidth) {
+// A path that gives a pool's id beside its creation class name alone, in
+// either width an object manager hands a number over in, names no pool: the
+// id is never read without the pool's own keys.
+TEST_F(OstrimarClasses, AMemberQueryOnTheIdAloneIsNotFound) {
   auto& b = p.broker;
   for (CMPIType type : {CMPI_sint64, CMPI_uint64}) {
     CMPIObjectPath* pool =
@@ -426,10 +427,81 @@ TEST_F(OstrimarClasses, MemberQueriesFindANumericIdKeyOfEitherWidth) {
     CMPIArgs* out = b.newArgs();
     const CMPIStatus status = p.method->ft->invokeMethod(p.method, b.newContext("root"), &result->face, pool,
                                                          "GetVirtualPoolMembers", b.newArgs({}), out);
-    EXPECT_EQ(status.rc, CMPI_RC_OK) << type << " " << messageOf(status);
-    const std::string args = renderNamed(static_cast<SimArgs*>(static_cast<SimObject*>(out->hdl))->args);
-    EXPECT_NE(args.find("\"sdb\""), std::string::npos) << type << " " << args;
-    EXPECT_NE(args.find("\"sdc\""), std::string::npos) << type << " " << args;
+    EXPECT_EQ(status.rc, CMPI_RC_ERR_NOT_FOUND) << type << " " << messageOf(status);
+    EXPECT_EQ(renderNamed(static_cast<SimArgs*>(static_cast<SimObject*>(out->hdl))->args), "") << type;
+  }
+}
+
+// Every tiering class with methods, called on its enumerated path: the
+// method answers the same with the key names or its own name in another
+// case; with one key changed to a value no instance has, a key missing or
+// one more it answers "not found", and the driver gets no request beyond the
+// reads that list the class's instances.
+TEST_F(OstrimarClasses, AMethodRunsOnlyOnTheInstanceItsPathNamesWhateverTheCaseOfItsNames) {
+  auto& b = p.broker;
+  struct Row {
+    const char* className;
+    const char* method;
+    std::vector<std::pair<std::string, CMPIData>> in;
+    bool runs;  // reads only, so it may run again with the same answer
+  };
+  const auto volume = [&] { return std::make_pair(std::string("VirtualVolumeId"), SimBroker::number(CMPI_uint32, 20)); };
+  const Row rows[] = {
+      {"TVX_VirtualPool", "GetVirtualPoolMembers", {}, true},
+      {"TVX_VirtualVolume", "GetVirtualVolumeMembers", {}, true},
+      {"TVX_TierService", "GetVirtualVolumeStats", {volume()}, true},
+      {"TVX_TierService", "FlushVirtualVolume", {volume()}, false},
+      {"TVX_TierService", "DeleteVirtualPool", {{"VirtualPoolId", SimBroker::number(CMPI_uint32, 10)}}, false},
+  };
+  // Status, return value and out-arguments as the client gets them.
+  const auto answered = [&](const char* className, const testsupport::RequestKeys& keys, const std::string& method,
+                            const Row& row) {
+    SimResult* result = b.newResult();
+    CMPIArgs* out = b.newArgs();
+    const CMPIStatus status = p.method->ft->invokeMethod(p.method, b.newContext("root"), &result->face,
+                                                         b.newPath(kNs, className, keys), method.c_str(),
+                                                         b.newArgs(row.in), out);
+    return "rc " + std::to_string(status.rc) + " returned " + std::to_string(returnedValue(*result)) + " " +
+           renderNamed(static_cast<SimArgs*>(static_cast<SimObject*>(out->hdl))->args);
+  };
+  testsupport::InstanceNamingWalk walk(b, p.instance, kNs);
+  for (const Row& row : rows) {
+    const std::string named = std::string(row.className) + "." + row.method;
+    long from = jovsim_journal_count();
+    const std::vector<SimObjectPath*> paths = walk.names(row.className);
+    const long lookupReads = requestsBesidesPolls(from);
+    ASSERT_FALSE(paths.empty()) << row.className;
+    const testsupport::RequestKeys keys = testsupport::keysOf(paths.front());
+    std::vector<std::pair<std::string, testsupport::RequestKeys>> unnaming;
+    for (size_t i = 0; i < keys.size(); ++i) {
+      testsupport::RequestKeys changed = keys;
+      changed[i].second = b.text("nosuch");
+      unnaming.emplace_back(keys[i].first + " of no instance", changed);
+    }
+    unnaming.emplace_back("without " + keys.front().first, testsupport::RequestKeys(keys.begin() + 1, keys.end()));
+    testsupport::RequestKeys more = keys;
+    more.emplace_back("VirtualPoolId", SimBroker::number(CMPI_uint32, 10));
+    unnaming.emplace_back("a key more", more);
+    for (const auto& [what, request] : unnaming) {
+      from = jovsim_journal_count();
+      EXPECT_EQ(answered(row.className, request, row.method, row), "rc 6 returned -1 ") << named << " " << what;
+      EXPECT_EQ(requestsBesidesPolls(from), lookupReads) << named << " " << what;
+    }
+    if (!row.runs) {
+      b.endCall();
+      continue;
+    }
+    const std::string asEnumerated = answered(row.className, keys, row.method, row);
+    EXPECT_EQ(asEnumerated.rfind("rc 0 returned 0 ", 0), 0u) << named << ": " << asEnumerated;
+    for (auto cased : {testsupport::lowerCased, testsupport::upperCased}) {
+      testsupport::RequestKeys casedKeys = keys;
+      for (auto& key : casedKeys) key.first = cased(key.first);
+      EXPECT_EQ(answered(row.className, casedKeys, row.method, row), asEnumerated)
+          << named << " with the key names " << cased("Cased");
+      EXPECT_EQ(answered(row.className, keys, cased(row.method), row), asEnumerated)
+          << named << " named " << cased(row.method);
+    }
+    b.endCall();
   }
 }
 
@@ -539,7 +611,8 @@ TEST_F(OstrimarClasses, BadClientRequests) {
       // The driver refuses to delete a pool that a volume uses, and says so.
       {"pool in use", invoke("root", service, "DeleteVirtualPool", {{"VirtualPoolId", SimBroker::number(CMPI_uint32, 10)}}),
        CMPI_RC_OK, 4, "RetStat:uint32=1", 1},
-      {"member query of no pool", invoke("root", noPool, "GetVirtualPoolMembers", {}), CMPI_RC_OK, 4, "", -1},
+      {"member query of no pool", invoke("root", noPool, "GetVirtualPoolMembers", {}), CMPI_RC_ERR_NOT_FOUND, -1, "",
+       -1},
       // A modification is made only of the instance the path names, looked
       // up first; the classes take none, and a key never changes.
       {"modify",

@@ -10,19 +10,13 @@ CIM_ADAPTER_NAMESPACE_BEGIN
 
 using fwf::CIMException;
 using fwf::CommonFunctions;
+using fwf::findProperty;
 
 namespace {
 
 [[noreturn]] void throwNotFound(const CIMObjectPath& request, const std::string& why) {
   throw CIMException(fwf::CIM_ERR_NOT_FOUND, "No instance of %s has the keys of the request%s",
                      request.getClassName().c_str(), why.c_str());
-}
-
-const CIMProperty* propertyNamed(const std::vector<CIMProperty>& properties, const std::string& name) {
-  for (const CIMProperty& property : properties) {
-    if (CommonFunctions::sameName(property.getName(), name)) return &property;
-  }
-  return nullptr;
 }
 
 }  // namespace
@@ -48,7 +42,7 @@ std::vector<std::string> propertiesOfTheInstance(const CIMInstance& current, con
   std::vector<std::string> names;
   for (const CIMProperty& property : modified.properties()) {
     const std::string name = property.getName();
-    if (propertyNamed(current.properties(), name) != nullptr || propertyNamed(path.keys(), name) != nullptr)
+    if (findProperty(current.properties(), name) != nullptr || findProperty(path.keys(), name) != nullptr)
       names.push_back(name);
   }
   return names;
@@ -66,8 +60,8 @@ bool isListed(const std::vector<std::string>& names, const std::string& name) {
 // The client's value of a property: a scalar of the framework instance, or
 // an array read apart; null when the instance gives none that was read.
 const CIMProperty* handedBackValue(const CIMInstance& modified, const HandedBack& extras, const std::string& name) {
-  const CIMProperty* value = propertyNamed(modified.properties(), name);
-  return value != nullptr ? value : propertyNamed(extras.arrays, name);
+  const CIMProperty* value = findProperty(modified.properties(), name);
+  return value != nullptr ? value : findProperty(extras.arrays, name);
 }
 
 }  // namespace
@@ -79,8 +73,8 @@ std::vector<std::string> changedProperties(const CIMInstance& current, CIMInstan
   std::vector<std::string> changes;
   for (const std::string& name : names) {
     if (isListed(extras.nullNames, name)) continue;
-    const CIMProperty* key = propertyNamed(keys, name);
-    const CIMProperty* own = key != nullptr ? key : propertyNamed(current.properties(), name);
+    const CIMProperty* key = findProperty(keys, name);
+    const CIMProperty* own = key != nullptr ? key : findProperty(current.properties(), name);
     if (own == nullptr) {
       throw CIMException(fwf::CIM_ERR_INVALID_PARAMETER, "%s has no property %s", current.getClassName().c_str(),
                          name.c_str());

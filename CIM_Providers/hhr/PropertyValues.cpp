@@ -1,15 +1,6 @@
 #include "CIM_Providers/hhr/PropertyValues.h"
 
-#include "CIM_Providers/framework/CommonFunctions.h"
-
 HHR_NAMESPACE_BEGIN
-
-const CIMProperty* findProperty(const std::vector<CIMProperty>& properties, const std::string& name) {
-  for (const CIMProperty& property : properties) {
-    if (CommonFunctions::sameName(property.getName(), name)) return &property;
-  }
-  return nullptr;
-}
 
 namespace {
 

@@ -12,9 +12,6 @@
 
 HHR_NAMESPACE_BEGIN
 
-// The first property of this name, without regard to case (CIM names, as a
-// client writes them); null when there is none.
-const CIMProperty* findProperty(const std::vector<CIMProperty>& properties, const std::string& name);
 // The first string of the first property with exactly this name. Absent
 // when there is no such property, it is not a string, it is null or it holds
 // no value.

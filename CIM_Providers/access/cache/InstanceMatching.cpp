@@ -6,15 +6,6 @@ ACCESS_NAMESPACE_BEGIN
 
 namespace {
 
-// The first property of the name, compared without regard to case: a key
-// comes with the name a client wrote.
-const CIMProperty* findNamed(const CIMInstance& instance, const std::string& name) {
-  for (const CIMProperty& property : instance.properties()) {
-    if (CommonFunctions::sameName(property.m_name, name)) return &property;
-  }
-  return nullptr;
-}
-
 // The first property named prefix + name, found without building the name;
 // the prefix is the class's own, the name a client's.
 const CIMProperty* findPrefixed(const CIMInstance& instance, const std::string& prefix, const std::string& name) {
@@ -31,7 +22,8 @@ const CIMProperty* findPrefixed(const CIMInstance& instance, const std::string& 
 
 bool matchesKeys(const CIMInstance& instance, const std::vector<CIMProperty>& keys) {
   for (const CIMProperty& key : keys) {
-    const CIMProperty* found = findNamed(instance, key.m_name);
+    // A key comes with the name a client wrote.
+    const CIMProperty* found = findProperty(instance.properties(), key.m_name);
     if (found == nullptr || found->m_isKey != key.m_isKey || !key.subclassEqualsViewclass(*found)) return false;
   }
   return true;

@@ -3,6 +3,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "CIM_Providers/framework/CommonFunctions.h"
 #include "CIM_Providers/framework/values/CIMException.h"
 
 CIM_FWF_NAMESPACE_BEGIN
@@ -237,6 +238,13 @@ bool CIMProperty::setPropValue(Primitive_DataType type, const CIMProperty& other
   if (!transferable || !assignMemberOfCode(type, other))
     throw CIMException(CIM_ERR_FAILED, "%s :: %s.", "setPropValue", " :: Operation Failed");
   return true;
+}
+
+const CIMProperty* findProperty(const std::vector<CIMProperty>& properties, const std::string& name) {
+  for (const CIMProperty& property : properties) {
+    if (CommonFunctions::sameName(property.m_name, name)) return &property;
+  }
+  return nullptr;
 }
 
 CIM_FWF_NAMESPACE_END

@@ -10,6 +10,7 @@
 #include <string>
 #include <tuple>
 #include <variant>
+#include <vector>
 
 #include "CIM_Providers/framework/values/CIMValue.h"
 #include "CIM_Providers/framework/CimNamespace.h"
@@ -180,6 +181,10 @@ class CIMProperty {
   FirstMember m_first;
   std::unique_ptr<OtherMembers> m_others;
 };
+
+// The first property of this name, without regard to case (CIM names, as a
+// client writes them); null when there is none.
+const CIMProperty* findProperty(const std::vector<CIMProperty>& properties, const std::string& name);
 
 CIM_FWF_NAMESPACE_END
 

@@ -516,7 +516,15 @@ bool fromRecord(SimController& c, const std::vector<uint8_t>& r, bool old, SimNe
 
 bool simCreateContainer(SimController& controller, const SimNewContainer& plan) {
   if (simRefusesNewContainer(controller, plan)) return false;
-  return Creator(controller).create(plan);
+  if (!Creator(controller).create(plan)) return false;
+  // A simple volume made on a JBOD keeps the host's data and ends the JBOD:
+  // the drive is the controller's again.
+  if (simTakesOverJbod(plan)) {
+    for (SimDrive& d : controller.spec().drives) {
+      if (d.slice == plan.members.front().slice) d.operations.jbod = false;
+    }
+  }
+  return true;
 }
 
 void installContainerCreation(SimController& controller, SimContainerEngine& e) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "rezapi/vocabulary/ByteRecord.h"
+#include "sim/drives/SimDriveOperations.h"
 #include "sim/machine/SimController.h"
 #include "sim/machine/SimFirmwareCodes.h"
 
@@ -213,8 +214,16 @@ std::string simNewContainerFault(SimController& controller, const SimNewContaine
     if (controller.spec().failover.isSpare(member.slice)) {
       return "slice " + std::to_string(member.slice) + " is a hot spare";
     }
+    if (simIsJbod(controller, member.slice) && !simTakesOverJbod(plan)) {
+      return "slice " + std::to_string(member.slice) + " is a JBOD";
+    }
   }
   return std::string();
+}
+
+bool simTakesOverJbod(const SimNewContainer& plan) {
+  constexpr uint32_t kVolumeType = 1;
+  return plan.firmwareType == kVolumeType && plan.legs == 1 && plan.members.size() == 1;
 }
 
 bool simRefusesNewContainer(SimController& controller, const SimNewContainer& plan) {

@@ -5,7 +5,9 @@
 // a failover entry in block 2 of the spare's drive (0x92755 dedicated,
 // 0x1FA11FA1 global) and each removal takes it away; destroying a container
 // removes its dedicated spares. A drive that holds a partition of any
-// container is in use and is refused as a spare. The global listing
+// container is in use and is refused as a spare, and so is a JBOD; a
+// spare is global or dedicated (to one or more containers), never both at
+// once. The global listing
 // sets bit 31 of every slice it names; unused slots hold -1.
 
 #include "sim/containers/SimFailover.h"
@@ -53,12 +55,13 @@ class Failover {
     const uint32_t slice = request.p[1];
     SimDrive* drive = driveOfSlice(slice);
     reply.r[0] = kSpareRefused;
-    // A drive that holds a logical drive's partition is in use: the
-    // controller makes it no spare, global or dedicated.
-    if (drive == nullptr || holdsAnyPartition(slice)) return;
+    // A drive that holds a logical drive's partition is in use, and a JBOD
+    // is the host's: the controller makes neither a spare, global or
+    // dedicated.
+    if (drive == nullptr || holdsAnyPartition(slice) || drive->operations.jbod) return;
     uint32_t marker = 0;
     std::vector<uint32_t>* set = setOf(request.p[0], request.p[2], &marker);
-    if (set == nullptr) return;
+    if (set == nullptr || holdsTheOtherKind(*set, slice)) return;
     if (std::find(set->begin(), set->end(), slice) == set->end()) {
       if (set->size() >= SimFailoverSets::kSlots) return;
       set->push_back(slice);
@@ -156,6 +159,17 @@ class Failover {
     if (c == nullptr) return false;
     for (const SimPartition& p : controller_.spec().containers.table) {
       if (p.ownerId() != 0 && p.primaryContainer() == c->number && p.slice() == slice) return true;
+    }
+    return false;
+  }
+
+  // A spare has one kind at a time, as the drive's spare record holds one
+  // type: a global spare is dedicated to no container, and a spare
+  // dedicated to one or more containers is no global spare.
+  bool holdsTheOtherKind(const std::vector<uint32_t>& set, uint32_t slice) {
+    if (&set != &sets().global) return sets().isGlobal(slice);
+    for (const auto& dedicated : sets().dedicated) {
+      if (std::find(dedicated.second.begin(), dedicated.second.end(), slice) != dedicated.second.end()) return true;
     }
     return false;
   }

@@ -7,6 +7,7 @@
 #include "rezapi/vocabulary/ByteRecord.h"
 #include "sim/containers/SimContainerBuilds.h"
 #include "sim/containers/SimFreeSpace.h"
+#include "sim/drives/SimDriveOperations.h"
 #include "sim/machine/SimController.h"
 #include "sim/machine/SimFirmwareCodes.h"
 
@@ -183,7 +184,8 @@ class Morpher {
       if (m.count == 0) return kBadConfiguration;
       if (m.mode == kModeNew) slices.clear();
       for (uint32_t slice : m.slices) {
-        if (!sliceKnown(slice) || std::find(slices.begin(), slices.end(), slice) != slices.end()) {
+        // A JBOD is the host's disk: it joins no logical drive.
+        if (!sliceKnown(slice) || simIsJbod(c_, slice) || std::find(slices.begin(), slices.end(), slice) != slices.end()) {
           return kBadConfiguration;
         }
         slices.push_back(slice);
@@ -307,7 +309,8 @@ void installMorphCommands(SimController& controller) {
     const uint64_t blocks = request.p[2];
     std::vector<std::pair<uint32_t, uint64_t>> places;
     SimContainerSetup& s = sim->spec().containers;
-    if (old.empty() || blocks == 0 || !morpher.plan(c->number, {request.p[1]}, blocks, &places)) {
+    if (old.empty() || blocks == 0 || simIsJbod(*sim, request.p[1]) ||
+        !morpher.plan(c->number, {request.p[1]}, blocks, &places)) {
       reply.r[0] = kNotAdded;
       return;
     }

@@ -54,6 +54,10 @@ struct SimDeviceOperations {
 // reports INQUIRY peripheral qualifier 1 (not connected) in its records, so
 // a JBOD shows as the only drive with qualifier 0.
 bool simOffersJbods(SimController& controller);
+// Whether the drive on the slice is passed to the host as a JBOD: the
+// host's own disk, which the controller makes no spare and no member of a
+// logical drive (a simple volume of that one drive takes it back).
+bool simIsJbod(SimController& controller, uint32_t slice);
 
 // Device sub-commands 48, 52, 80 and 96; false for other sub-commands. fib
 // is the request (its Size gives the payload length).

@@ -22,6 +22,13 @@ bool simOffersJbods(SimController& controller) {
   return id.supplement && (id.supplementFeatures & kJbodFeature) != 0;
 }
 
+bool simIsJbod(SimController& controller, uint32_t slice) {
+  for (const SimDrive& d : controller.spec().drives) {
+    if (d.slice == slice) return d.operations.jbod;
+  }
+  return false;
+}
+
 uint8_t simReportedPeripheral(SimController& controller, const SimDrive& d) {
   if (!simOffersJbods(controller) || d.operations.jbod) return d.identity.peripheral;
   return static_cast<uint8_t>((d.identity.peripheral & kPeripheralTypeBits) | kQualifierNotConnected);

@@ -1,5 +1,6 @@
 #include "CIM_Providers/access/creation/MethodArguments.h"
 
+#include "CIM_Providers/framework/CommonFunctions.h"
 #include "CIM_Providers/framework/FrameworkFacade.h"
 
 ACCESS_NAMESPACE_BEGIN
@@ -7,7 +8,7 @@ ACCESS_NAMESPACE_BEGIN
 bool findArgument(const CIMMethodParam& in, const std::string& name, CIMProperty& argument) {
   for (uint32_t i = 0; i < in.getArgumentCount(); ++i) {
     CIMProperty candidate = in.getArgument(i);
-    if (candidate.getName() != name) continue;
+    if (!CommonFunctions::sameName(candidate.getName(), name)) continue;
     argument = candidate;
     return true;
   }

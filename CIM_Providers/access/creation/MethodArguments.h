@@ -11,7 +11,8 @@
 
 ACCESS_NAMESPACE_BEGIN
 
-// The first argument of that name; false when there is none.
+// The first argument of that name, without regard to case (CIM names, as a
+// client writes them); false when there is none.
 bool findArgument(const CIMMethodParam& in, const std::string& name, CIMProperty& argument);
 
 // Arrays may be empty.

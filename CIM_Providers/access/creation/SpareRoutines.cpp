@@ -38,7 +38,7 @@ ArgumentRead extentList(const CIMMethodParam& in, std::vector<CIMObjectPath>& ex
   ArgumentRead read = ArgumentRead::Absent;
   for (uint32_t i = 0; i < in.getArgumentCount(); ++i) {
     const CIMProperty candidate = in.getArgument(i);
-    if (candidate.getName() != "InExtents") continue;
+    if (!CommonFunctions::sameName(candidate.getName(), "InExtents")) continue;
     if (candidate.getType() != PDT_REFERENCE_ARRAY) {
       KyvLogMsg(KYV_LOG_ERROR, "User passed %s is Invalid data type.String array is expected", "InExtents");
       return ArgumentRead::Refused;
@@ -144,7 +144,7 @@ _REZIF_Return RezifExAssignSpare(const CIMObjectPath& path, const CIMMethodParam
   CIMObjectPath dedicated;
   for (uint32_t i = 0; i < in.getArgumentCount(); ++i) {
     const CIMProperty argument = in.getArgument(i);
-    if (argument.getName() != "RedundancySet") continue;
+    if (!CommonFunctions::sameName(argument.getName(), "RedundancySet")) continue;
     CIMObjectPath set;
     if (firstReference(argument, "RedundancySet", set) != ArgumentRead::Found) return REZIF_INVALID_PARAM;
     const std::vector<CIMProperty> keys = set.getKeyBindings();

@@ -4,6 +4,7 @@
 #include "RaidLib/Util/Addr.h"
 #include "RaidLib/Util/EnumHardDriveCacheMode.h"
 #include "RaidLib/Util/EnumTaskValues.h"
+#include "RaidModel/Interface/Devices/HardDrive.h"
 #include "RaidModel/Interface/Tree/System.h"
 
 ACCESS_NAMESPACE_BEGIN
@@ -23,6 +24,32 @@ constexpr int kSecureEraseTask = 13;
 // after the call, and the next call on the drive, see the controller's
 // spares as they now are.
 void rereadSpares(StorLibPlugin& library) { library.getSystemConfig(); }
+
+// The controller family's spare type of a global spare.
+constexpr STORLIB_NS::EnumSpareType kGlobalSpareType = STORLIB_NS::EnumSpareType(1);
+
+// Success when the drive at the address is a global spare and holds no
+// other spare role (no dedicated logical drive, no candidate mark); else the
+// library's bad-parameter answer with the drive's spare type, as it refuses
+// a release of a role the drive does not hold.
+Ret refusalUnlessOnlyGlobalSpare(StorLibPlugin& library, const Addr& address) {
+  STORLIB_NS::System* system = library.getSystem();
+  STORLIB_NS::RaidObject* object = system == nullptr ? nullptr : system->getObject(address);
+  Ret answer;
+  if (object == nullptr || !object->isInstanceOf("HardDrive")) {
+    KyvLogMsg(KYV_LOG_ERROR, "[ORUIF] Pdisk is not a hard drive of the configuration");
+    answer.setBadParam(0);
+    return answer;
+  }
+  const auto* drive = static_cast<const STORLIB_NS::HardDrive*>(object);
+  if (drive->getSpareType() == kGlobalSpareType && drive->getAssignedLogicalDriveCount() == 0 &&
+      !drive->isCandidateSpare) {
+    return answer;
+  }
+  KyvLogMsg(KYV_LOG_ERROR, "[ORUIF] Pdisk is not a global spare only, spare type %d", drive->getSpareType());
+  answer.setBadParam(drive->getSpareType());
+  return answer;
+}
 
 template <typename Call>
 unsigned int onDrive(const char* name, const _pdiskIdf& key, Ret& ret, Call call) {
@@ -124,7 +151,11 @@ unsigned int rezifChangeDiskState(_pdiskIdf& key, STORLIB_NS::EnumPhysicalDevice
 unsigned int rezifUnassignGlobalSpare(_pdiskIdf& key, Ret& ret) {
   return onDrive("rezifUnassignGlobalSpare", key, ret,
                  [&](StorLibPlugin& l, const Addr& a) {
-                   const Ret answer = l.deleteHotSpare(a);
+                   // The library's release takes every role the drive holds:
+                   // it may run only where the global role is the one there is.
+                   Ret answer = refusalUnlessOnlyGlobalSpare(l, a);
+                   if (answer.getReturn() != 0) return answer;
+                   answer = l.deleteHotSpare(a);
                    rereadSpares(l);
                    return answer;
                  });

@@ -35,6 +35,8 @@ unsigned int rezifStartHardDriveTask(_pdiskIdf key, STORLIB_NS::EnumHardDriveTas
 unsigned int rezifDeleteJBOD(_pdiskIdf key, STORLIB_NS::Ret& ret);
 unsigned int rezifCreateJBOD(_pdiskIdf key, STORLIB_NS::Ret& ret);
 unsigned int rezifChangeDiskState(_pdiskIdf& key, STORLIB_NS::EnumPhysicalDeviceState state, STORLIB_NS::Ret& ret);
+// Releases a global spare; a drive that is no global spare, or holds another
+// spare role beside it, is refused (6) and nothing is sent.
 unsigned int rezifUnassignGlobalSpare(_pdiskIdf& key, STORLIB_NS::Ret& ret);
 
 unsigned int rezifInitializeHardDrive(_pdiskIdf key, STORLIB_NS::Ret& ret);

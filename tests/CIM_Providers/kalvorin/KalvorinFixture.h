@@ -112,20 +112,38 @@ class KalvorinHost : public ::testing::Test {
     for (int i = 0; i < seconds; ++i) providerCall<bool (*)(uint64_t)>("kalvorinTestStepClock")(1000);
   }
 
-  // How far the provider has got with the controllers: the commands it has
-  // sent them (a refresh of the cache reads them).
+  // The commands the provider has sent the controllers so far (a refresh of
+  // the cache reads them, and so do the monitor's reads, all the time).
   static size_t commandsSent() {
     size_t sent = 0;
     simulator->locked([&] { sent = simulator->fibLog().size(); });
     return sent;
   }
-  // Whether the condition comes true while the processor refreshes the
-  // cache, which it does in real time after a step; a loaded machine may
-  // take seconds. Gives up once the provider has sent the controllers
-  // nothing for the stall bound.
-  static ::testing::AssertionResult eventually(const std::function<bool()>& condition) {
-    return testsupport::waitForProgress("a condition on the provider's views", condition,
-                                        [] { return std::to_string(commandsSent()) + " controller commands"; });
+  // Waits until the watched value meets the test, as the processor
+  // refreshes the cache in real time after a step (a loaded machine may take
+  // seconds). Only a change of the watched value is progress: the monitor's
+  // reads go on all the time, so commands sent to the controllers are none.
+  // An unmet wait fails once the value has stood still for the stall bound,
+  // naming what it waited for, the last value seen and the time waited.
+  static ::testing::AssertionResult eventually(const std::string& what, const std::function<std::string()>& watched,
+                                               const std::function<bool(const std::string&)>& met,
+                                               testsupport::ProgressBound bound = {}) {
+    std::string seen;
+    return testsupport::waitForProgress(
+        what + " (progress: a change of the watched value)",
+        [&] {
+          seen = watched();
+          return met(seen);
+        },
+        [&] { return "\"" + seen + "\""; }, bound);
+  }
+  // A condition with no value to watch, named by where the test writes it:
+  // it fails once the condition has stayed false for the stall bound.
+  static ::testing::AssertionResult eventually(const std::function<bool()>& condition,
+                                               const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+    return eventually(
+        std::string("the condition at ") + file + ":" + std::to_string(line),
+        [&] { return std::string(condition() ? "true" : "false"); }, [](const std::string& v) { return v == "true"; });
   }
 
   struct Answer {
@@ -238,7 +256,7 @@ class KalvorinHost : public ::testing::Test {
     return instances.empty() ? std::string() : instances.front();
   }
   // Waits until the cached instance shows the text, as long as the instance
-  // or the provider's commands to the controllers change.
+  // changes (the monitor's commands to the controllers are no progress).
   // Each look is a whole GetInstance through the provider, so it looks every
   // 100 ms: at 10 ms the looks took most of a core for as long as a cache
   // refresh was awaited.
@@ -250,7 +268,7 @@ class KalvorinHost : public ::testing::Test {
           instance = cachedInstance(path);
           return instance.find(text) != std::string::npos;
         },
-        [&] { return std::to_string(commandsSent()) + " controller commands, instance: " + instance; },
+        [&] { return "instance: " + instance; },
         testsupport::ProgressBound{testsupport::kStallBound, std::chrono::milliseconds(100)});
   }
   // The storage side has loaded the controller into the cache.

@@ -7,54 +7,17 @@
 #include <map>
 #include <set>
 
-#include "sim/cmpi/ExtentClassList.h"
 #include "sim/cmpi/SparingClassList.h"
-#include "tests/CIM_Providers/kalvorin/ClassWalk.h"
 #include "tests/CIM_Providers/kalvorin/PortWalkTexts.h"
-#include "tests/CIM_Providers/kalvorin/RenderedField.h"
+#include "tests/CIM_Providers/kalvorin/SparingFixture.h"
 
 namespace kalvorintest {
 namespace {
 
 using namespace cmpisim;
 
-// The DeviceID of each chunk path, in order.
-std::vector<std::string> deviceIds(const std::vector<std::string>& paths) {
-  std::vector<std::string> out;
-  for (const std::string& path : paths) {
-    const size_t at = path.find("DeviceID:string=\"") + 17;
-    out.push_back(path.substr(at, path.find('"', at) - at));
-  }
-  return out;
-}
-
-class SparingWalk : public ClassWalk<KalvorinProvider> {
+class SparingWalk : public SparingFixture {
  protected:
-  static void SetUpTestSuite() {
-    ClassWalk::SetUpTestSuite();
-    addExtentClasses(*broker);
-    addSparingClasses(*broker);
-    broker->addClassKeys("QEL_SpareConfigurationService",
-                         {"CreationClassName", "Name", "SystemCreationClassName", "SystemName"});
-    // The service's reasons are read from the module log, written only where
-    // its file exists.
-    std::ofstream(root->file("var/log/SMIS.txt")).flush();
-  }
-  static CMPIObjectPath* spareService(unsigned controller) {
-    const std::string n = std::to_string(controller);
-    return broker->newPath(kNs, "QEL_SpareConfigurationService",
-                           {{"CreationClassName", broker->text("QEL_SpareConfigurationService")},
-                            {"Name", broker->text("SpareConfigService_" + n)},
-                            {"SystemCreationClassName", broker->text("QEL_ControllerComputerSystem")},
-                            {"SystemName", broker->text("qelController_" + n)}});
-  }
-  static CMPIObjectPath* chunkPath(const std::string& deviceId) {
-    return broker->newPath(kNs, "QEL_ConcreteStorageExtent",
-                           {{"SystemCreationClassName", broker->text("QEL_ControllerComputerSystem")},
-                            {"SystemName", broker->text("qelController_" + deviceId.substr(0, deviceId.find('_')))},
-                            {"CreationClassName", broker->text("QEL_StorageExtent")},
-                            {"DeviceID", broker->text(deviceId)}});
-  }
   // The grouped chunks of each pool, by pool id, in listing order.
   static std::map<std::string, std::vector<std::string>> chunksByPool() {
     std::map<std::string, std::vector<std::string>> out;
@@ -167,50 +130,13 @@ TEST_F(SparingWalk, EachSetLeadsToItsMemberChunksAndBack) {
   }
 }
 
-// The spare and parity commands sent from a mark on: spare adds (CT 41)
-// and removals (CT 42) to the global set or a container's, and a logical
-// drive's parity check (CT 141) or repair (CT 61).
-std::vector<std::string> spareAndParityCommands(const ControllerSimulator& simulator, size_t mark) {
-  constexpr uint16_t kContainerCommand = 500;
-  constexpr uint32_t kGlobalSet = 0x80000000u;
-  constexpr uint32_t kFirstUid = 0x100u;
-  std::vector<std::string> out;
-  const std::vector<SimFibRecord>& log = simulator.fibLog();
-  for (size_t i = mark; i < log.size(); ++i) {
-    const SimFibRecord& r = log[i];
-    if (r.command != kContainerCommand) continue;
-    const std::string set = r.p[0] == kGlobalSet ? "global" : "container " + std::to_string(r.p[0] - kFirstUid);
-    const std::string slice = " slice " + std::to_string(r.p[1]);
-    if (r.ctCode == 41) out.push_back("add " + set + slice);
-    if (r.ctCode == 42) out.push_back("remove " + set + slice);
-    if (r.ctCode == 141) out.push_back("check container " + std::to_string(r.p[0]));
-    if (r.ctCode == 61) out.push_back("repair container " + std::to_string(r.p[0]));
-  }
-  return out;
-}
-
 // The service's methods as an administrator, in order (each row starts
 // from what the rows before left): result, the service's reason, the
 // requests the controller receives. The sleeping drive 0_1_2 (slice 5) is
 // the RAID 5's dedicated spare at the start and again at the end.
 TEST_F(SparingWalk, TheServiceChangesSparesAndChecksParityOnTheController) {
-  auto drives = [](const std::vector<std::string>& ids) {
-    std::vector<CMPIData> refs;
-    for (const std::string& id : ids) {
-      refs.push_back(SimBroker::reference(
-          broker->newPath(kNs, "QEL_PrimordialStorageExtent",
-                          {{"SystemCreationClassName", broker->text("QEL_ControllerComputerSystem")},
-                           {"SystemName", broker->text("qelController_" + id.substr(0, 1))},
-                           {"CreationClassName", broker->text("QEL_StorageExtent")},
-                           {"DeviceID", broker->text(id)}})));
-    }
-    return SimBroker::array(CMPI_refA, broker->newArray(CMPI_ref, refs));
-  };
-  auto ref = [](const char* className, const std::string& id) {
-    return SimBroker::reference(byInstanceId(className, id));
-  };
-  const CMPIData global0 = ref("QEL_GlobalStorageRedundancySet", "GlobalRedundancySet_0");
-  const CMPIData mirrorPool = ref("QEL_ConcreteStoragePool", "0_1");
+  const CMPIData global0 = reference("QEL_GlobalStorageRedundancySet", "GlobalRedundancySet_0");
+  const CMPIData mirrorPool = reference("QEL_ConcreteStoragePool", "0_1");
   const std::string mirrorChunk = chunksByPool().at("0_1").front();
   const std::string foreignChunk = chunksByPool().at("1_1").front();
   // The global spares of controller 0 as the drive view holds them after
@@ -240,14 +166,14 @@ TEST_F(SparingWalk, TheServiceChangesSparesAndChecksParityOnTheController) {
     std::vector<std::string> sent;
     const char* after;  // the spares after the call
   };
-  const CMPIData sleeping = drives({"0_1_2"});
+  const CMPIData sleeping = extents({"0_1_2"});
   const char* kStart = "global:, 0_0 spare, 0_1 none";
   const char* kNone = "global:, 0_0 none, 0_1 none";
   const char* kMirror = "global:, 0_0 none, 0_1 spare";
   ASSERT_EQ(sparing(), kStart);
   const Row rows[] = {
       {"release the dedicated spare", "UnassignSpares",
-       broker->newArgs({{"InExtents", sleeping}, {"InPool", ref("QEL_ConcreteStoragePool", "0_0")}}), 0, nullptr,
+       broker->newArgs({{"InExtents", sleeping}, {"InPool", reference("QEL_ConcreteStoragePool", "0_0")}}), 0, nullptr,
        {"remove container 0 slice 5"}, kNone},
       {"make it a global spare", "AssignSpares", broker->newArgs({{"InExtents", sleeping}, {"RedundancySet", global0}}),
        0, nullptr, {"add global slice 5"}, "global: 0_1_2, 0_0 none, 0_1 none"},
@@ -255,14 +181,14 @@ TEST_F(SparingWalk, TheServiceChangesSparesAndChecksParityOnTheController) {
        kNone},
       {"dedicate it to the mirror", "AssignSpares",
        broker->newArgs({{"InExtents", sleeping},
-                        {"RedundancySet", ref("QEL_DedicatedStorageRedundancySet", "RedundancySet_0_1")}}),
+                        {"RedundancySet", reference("QEL_DedicatedStorageRedundancySet", "RedundancySet_0_1")}}),
        0, nullptr, {"add container 1 slice 5"}, kMirror},
       {"a set of controller 1", "AssignSpares",
        broker->newArgs({{"InExtents", sleeping},
-                        {"RedundancySet", ref("QEL_DedicatedStorageRedundancySet", "RedundancySet_1_0")}}),
+                        {"RedundancySet", reference("QEL_DedicatedStorageRedundancySet", "RedundancySet_1_0")}}),
        1, "failed", {}, kMirror},
       {"a foreign third extent", "UnassignSpares",
-       broker->newArgs({{"InExtents", drives({"0_1_2", "0_0_0", "1_0_0"})}, {"InPool", mirrorPool}}), 1, "failed", {},
+       broker->newArgs({{"InExtents", extents({"0_1_2", "0_0_0", "1_0_0"})}, {"InPool", mirrorPool}}), 1, "failed", {},
        kMirror},
       {"check parity of a mirror chunk", "CheckParityConsistency",
        broker->newArgs({{"Target", SimBroker::reference(chunkPath(mirrorChunk))}}), 0, nullptr,
@@ -278,7 +204,7 @@ TEST_F(SparingWalk, TheServiceChangesSparesAndChecksParityOnTheController) {
        0, nullptr, {"remove container 1 slice 5"}, kNone},
       {"give it back to the RAID 5", "AssignSpares",
        broker->newArgs({{"InExtents", sleeping},
-                        {"RedundancySet", ref("QEL_DedicatedStorageRedundancySet", "RedundancySet_0_0")}}),
+                        {"RedundancySet", reference("QEL_DedicatedStorageRedundancySet", "RedundancySet_0_0")}}),
        0, nullptr, {"add container 0 slice 5"}, kStart},
   };
   for (const Row& row : rows) {
@@ -297,8 +223,8 @@ TEST_F(SparingWalk, TheServiceChangesSparesAndChecksParityOnTheController) {
     EXPECT_EQ(spareAndParityCommands(*simulator, mark), row.sent);
     // A change shows once the cache refresh its call queued has run on the
     // processor thread; the chunk-based classes read it live.
-    eventually([&] { return sparing() == row.after; });
-    EXPECT_EQ(sparing(), row.after);
+    EXPECT_TRUE(eventually(std::string("the spares to read \"") + row.after + "\"", sparing,
+                           [&](const std::string& seen) { return seen == row.after; }));
   }
 
   // A release the controller refuses (its transport fails) answers 4 and
@@ -311,7 +237,7 @@ TEST_F(SparingWalk, TheServiceChangesSparesAndChecksParityOnTheController) {
   simulator->addFault(refused);
   const size_t logged = moduleLog().size();
   EXPECT_EQ(returned(invoke(spareService(0), "UnassignSpares",
-                            broker->newArgs({{"InExtents", sleeping}, {"InPool", ref("QEL_ConcreteStoragePool", "0_0")}}))),
+                            broker->newArgs({{"InExtents", sleeping}, {"InPool", reference("QEL_ConcreteStoragePool", "0_0")}}))),
             1u);
   EXPECT_NE(moduleLog().substr(logged).find("Method UnassignSpares failed on QEL_SpareConfigurationService."),
             std::string::npos);
@@ -329,7 +255,6 @@ TEST_F(SparingWalk, TheDriveViewShowsTheNewSpareRoleAfterTheCallsOwnRefresh) {
   const CMPIData sleeping = SimBroker::array(
       CMPI_refA, broker->newArray(CMPI_ref, {SimBroker::reference(broker->newPath(
                                                 kNs, "QEL_PrimordialStorageExtent", {{"DeviceID", broker->text("0_1_2")}}))}));
-  auto ref = [](const char* className, const char* id) { return SimBroker::reference(byInstanceId(className, id)); };
   // Spare type and whether the drive is in the spare state (4).
   auto role = [] {
     for (const std::string& view : instances("QEL_DiskDriveView")) {
@@ -347,14 +272,14 @@ TEST_F(SparingWalk, TheDriveViewShowsTheNewSpareRoleAfterTheCallsOwnRefresh) {
   ASSERT_EQ(role(), "2 spare");
   const Step steps[] = {
       {"release the dedicated spare", "UnassignSpares",
-       broker->newArgs({{"InExtents", sleeping}, {"InPool", ref("QEL_ConcreteStoragePool", "0_0")}}), "0 not spare"},
+       broker->newArgs({{"InExtents", sleeping}, {"InPool", reference("QEL_ConcreteStoragePool", "0_0")}}), "0 not spare"},
       {"make it a global spare", "AssignSpares",
-       broker->newArgs({{"InExtents", sleeping}, {"RedundancySet", ref("QEL_GlobalStorageRedundancySet", "GlobalRedundancySet_0")}}),
+       broker->newArgs({{"InExtents", sleeping}, {"RedundancySet", reference("QEL_GlobalStorageRedundancySet", "GlobalRedundancySet_0")}}),
        "1 spare"},
       {"release the global spare", "UnassignSpares", broker->newArgs({{"InExtents", sleeping}}), "0 not spare"},
       {"dedicate it to the RAID 5 again", "AssignSpares",
        broker->newArgs({{"InExtents", sleeping},
-                        {"RedundancySet", ref("QEL_DedicatedStorageRedundancySet", "RedundancySet_0_0")}}),
+                        {"RedundancySet", reference("QEL_DedicatedStorageRedundancySet", "RedundancySet_0_0")}}),
        "2 spare"},
   };
   for (const Step& step : steps) {
@@ -363,8 +288,8 @@ TEST_F(SparingWalk, TheDriveViewShowsTheNewSpareRoleAfterTheCallsOwnRefresh) {
     EXPECT_EQ(returned(invoke(spareService(0), step.method, step.in)), 0u);
     EXPECT_EQ(spareAndParityCommands(*simulator, mark).size(), 1u);
     // The refresh runs on the processor thread, in real time.
-    eventually([&] { return role() == step.role; });
-    EXPECT_EQ(role(), step.role);
+    EXPECT_TRUE(eventually(std::string("the drive's role to read \"") + step.role + "\"", role,
+                           [&](const std::string& seen) { return seen == step.role; }));
   }
 }
 

@@ -50,7 +50,9 @@ TEST_F(SimSpareOnDriveInUseTest, ADriveHoldingAPartitionIsRefusedAsSpareAndKeeps
   EXPECT_EQ(spares.dedicated, before.dedicated);
   EXPECT_EQ(metadataOf(kMemberSlice), records) << "no failover entry written";
 
-  // The sleeping drive holds no partition: it may become a global spare too.
+  // The sleeping drive holds no partition: once no container's spare, it
+  // may become a global spare.
+  spares.dedicated.clear();
   EXPECT_EQ(assign(globalWord(), L::kSleepingDrive, 0), kSpareDone);
 }
 

@@ -1,6 +1,10 @@
 """The disk-sparing classes under sfcb: each class listed by names and
 instances, and the spare service's methods reaching the service, which
-refuses calls without their arguments and a name it does not offer."""
+refuses calls without their arguments and a name it does not offer, and
+releases only the spare role a call names."""
+import re
+
+import cimxml
 
 SERVICE = "QEL_SpareConfigurationService"
 # The run's controllers: the rich one's four pools (their nine grouped
@@ -18,6 +22,17 @@ RAID_SPARING_CLASSES = [
 # in another letter case is the same method.
 SERVICE_METHODS = [("AssignSpares", "failed"), ("UnassignSpares", None), ("CheckParityConsistency", "failed"),
                    ("RepairParity", "failed"), ("RebuildStorageExtent", "failed"), ("assignspares", "failed")]
+
+
+# The rich controller's dedicated spare: the sleeping drive, the RAID 5's
+# (pool 0_0) spare; a release of global spares must leave it the RAID 5's.
+DEDICATED_SPARE = "0_1_2"
+RAID5_SET = "RedundancySet_0_0"
+
+
+def _instance_path(namespace, name_xml):
+    return (f'<INSTANCEPATH><NAMESPACEPATH><HOST>localhost</HOST>{cimxml._namespace_xml(namespace)}'
+            f'</NAMESPACEPATH>{name_xml}</INSTANCEPATH>')
 
 
 def sparing_checks(namespace, raid_class_walk, raid_log, expect, plain_user):
@@ -41,6 +56,27 @@ def sparing_checks(namespace, raid_class_walk, raid_log, expect, plain_user):
         expect(rc != 0 and "(2)" in err and "is not a member of Administrator/root" in err,
                f"answered rc {rc}: {err or out}")
 
+    def redundancy_status(c, set_id):
+        text = c.client.get_instance(namespace, cimxml.instance_name("QEL_DedicatedStorageRedundancySet",
+                                                                     {"InstanceID": set_id}))
+        found = re.search(r'<PROPERTY NAME="RedundancyStatus"[^>]*>\s*<VALUE>(\d+)</VALUE>', text)
+        return found.group(1) if found else None
+
+    def global_release_keeps_dedicated_spare(c):
+        expect(redundancy_status(c, RAID5_SET) == "2", f"{RAID5_SET} has no spare before the call")
+        drive = cimxml.instance_name("QEL_PrimordialStorageExtent", {
+            "SystemCreationClassName": "QEL_ControllerComputerSystem", "SystemName": "qelController_0",
+            "CreationClassName": "QEL_StorageExtent", "DeviceID": DEDICATED_SPARE})
+        extents = (f'<PARAMVALUE NAME="InExtents" PARAMTYPE="reference"><VALUE.REFARRAY><VALUE.REFERENCE>'
+                   f'{_instance_path(namespace, drive)}</VALUE.REFERENCE></VALUE.REFARRAY></PARAMVALUE>')
+        returned, _ = c.client.invoke_method(namespace, cimxml.instance_name(SERVICE, {
+            "CreationClassName": SERVICE, "Name": "SpareConfigService_0",
+            "SystemCreationClassName": "QEL_ControllerComputerSystem", "SystemName": "qelController_0"}),
+            "UnassignSpares", extents)
+        status = redundancy_status(c, RAID5_SET)
+        expect(returned not in (None, "0") and status == "2",
+               f"UnassignSpares without InPool answered {returned}; {RAID5_SET} RedundancyStatus={status}")
+
     return [
         *[(f"the RAID provider's {cls}: names and instances ({n}); the first got back, or its far end through ain",
            raid_class_walk(cls, n)) for cls, n in RAID_SPARING_CLASSES],
@@ -48,4 +84,6 @@ def sparing_checks(namespace, raid_class_walk, raid_log, expect, plain_user):
            method_refused(method, outcome))
           for method, outcome in SERVICE_METHODS],
         (f"{SERVICE}'s AssignSpares as a plain user is refused", plain_user_refused),
+        (f"{SERVICE}'s UnassignSpares without InPool on the dedicated spare {DEDICATED_SPARE} is refused "
+         f"and leaves {RAID5_SET} its spare", global_release_keeps_dedicated_spare),
     ]

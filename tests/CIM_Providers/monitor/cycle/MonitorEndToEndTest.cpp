@@ -149,9 +149,9 @@ TEST_F(MonitorEndToEndTest, ThousandsOfEventsBetweenTwoPollsReachTheConsumerInOr
   // The consumer takes once a second while the monitor waits for room; the
   // clock moves on a second at a time.
   received_.clear();
-  // A loaded machine slows the stream down; the wait lasts as long as it
-  // moves at any stage: the controller handing events out, the library
-  // fetching them, events coming.
+  // A loaded machine slows the stream down; the wait lasts as long as the
+  // events move: the controller handing them out, or events coming (the
+  // monitor's other commands go on with every tick and are no progress).
   ASSERT_TRUE(testsupport::waitForProgress(
       std::to_string(kEvents) + " events",
       [&] {
@@ -160,10 +160,8 @@ TEST_F(MonitorEndToEndTest, ThousandsOfEventsBetweenTwoPollsReachTheConsumerInOr
         return static_cast<int>(received_.size()) >= kEvents;
       },
       [&] {
-        size_t answered = 0;
-        sim_.simulator().locked([&] { answered = sim_.simulator().fibLog().size(); });
         return std::to_string(received_.size()) + " events, " + std::to_string(sim_.simulator().aifDelivered(0)) +
-               " handed out, " + std::to_string(answered) + " commands answered";
+               " handed out";
       },
       {testsupport::kStallBound, std::chrono::milliseconds(1)}));
   for (int second = 0; second < 2 * kPollSeconds; ++second) {

@@ -160,6 +160,60 @@ TEST_F(HotSpareTest, TheControllerRefusesADriveInUseAsSpare) {
   EXPECT_EQ(spares().dedicated, before.dedicated);
 }
 
+// A spare is of one kind at a time, and a JBOD is the host's: the
+// controller refuses a dedicated role on a global spare, a global role on a
+// dedicated one and either on a JBOD; each call answers the refusal and the
+// drive keeps the role it had.
+TEST_F(HotSpareTest, TheControllerRefusesASecondKindOfSpareAndAJbod) {
+  constexpr int kSpareNotAssigned = 49;
+  auto setJbod = [&](bool on) {
+    sim_.locked([&] {
+      for (SimDrive& d : sim_.controller(0).spec().drives) {
+        if (d.slice == kSpareSlice) d.operations.jbod = on;
+      }
+    });
+  };
+  struct Row {
+    const char* what;
+    std::function<Ret()> arrange;
+    std::function<Ret()> call;
+    std::function<bool()> keptRole;
+  } rows[] = {
+      {"dedicated on a global spare", [&] { return spare_->createGlobalHotSpare(); },
+       [&] { return spare_->createAssignedHotSpare(static_cast<LogicalDrive*>(mirror0_)); },
+       [&] { return isGlobal() && !dedicatedTo(0); }},
+      {"global on a dedicated spare",
+       [&] {
+         spare_->spareType = EnumSpareType(1);
+         const Ret dropped = spare_->deleteHotSpare();
+         return dropped.getReturn() != 0 ? dropped : spare_->createAssignedHotSpare(static_cast<LogicalDrive*>(mirror0_));
+       },
+       [&] { return spare_->createGlobalHotSpare(); }, [&] { return dedicatedTo(0) && !isGlobal(); }},
+      {"global on a JBOD",
+       [&] {
+         spare_->spareType = EnumSpareType(2);
+         spare_->assignedLogicalDrives = {mirror0_};
+         const Ret dropped = spare_->deleteHotSpare();
+         setJbod(true);
+         return dropped;
+       },
+       [&] { return spare_->createGlobalHotSpare(); }, [&] { return !isGlobal() && !dedicatedTo(0); }},
+      {"dedicated on a JBOD", [] { return Ret(0); },
+       [&] { return spare_->createAssignedHotSpare(static_cast<LogicalDrive*>(mirror3_)); },
+       [&] { return !isGlobal() && !dedicatedTo(3); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_EQ(row.arrange().getReturn(), 0) << errorLog();
+    sim_.clearFibLog();
+    const Ret ret = row.call();
+    EXPECT_EQ(ret.getReturn(), -5);
+    EXPECT_EQ(ret.getAPIReturn(), kSpareNotAssigned);
+    EXPECT_EQ(sentCommands(), std::vector<uint32_t>{kSpareAssign}) << "refused: no candidate mark follows";
+    EXPECT_TRUE(row.keptRole());
+  }
+}
+
 TEST_F(HotSpareTest, ChecksEndTheOperationBeforeAnythingIsSent) {
   LogicalDrive plain(adapter_.get(), 9);
   struct Row {

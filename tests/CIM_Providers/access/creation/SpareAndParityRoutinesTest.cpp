@@ -3,6 +3,7 @@
 // global or dedicated ones, parity checked or repaired on the logical drive
 // that holds the target extent, and every refusal reaching no library call.
 #include "CIM_Providers/access/creation/ParityRoutines.h"
+#include "CIM_Providers/access/wrappers/WrapperShape.h"
 #include "RaidModel/Interface/Adapter/FeatureEnum.h"
 #include "tests/CIM_Providers/access/creation/CreationFixture.h"
 
@@ -88,6 +89,15 @@ TEST_F(SpareAndParity, SparesAreAssignedAndReleasedGlobalOrDedicated) {
   EXPECT_EQ(operationsAndDevices(), (Calls{{"createAssignedHotSpare", 2}, reread}));
   EXPECT_EQ(library_.lastArguments, std::vector<long>{static_cast<long>(mirror_)});
 
+  // The recording library sent nothing: the tree keeps the two drives as
+  // the global spares the controller would now list.
+  library_.afterReload = [](QelLib& library) {
+    for (int device : {2, 3}) markGlobalSpare(library, driveAddress(_pdiskIdf{0, 0, device}));
+  };
+  {
+    StorlibGuardLock guard;
+    library_.getSystemConfig();
+  }
   library_.calls.clear();
   ASSERT_EQ(call(spareService("0"), "UnassignSpares", {extentsArg({extentRef("0_0_2"), extentRef("0_0_3")})}), 0u);
   EXPECT_EQ(operationsAndDevices(), (Calls{{"deleteHotSpare", 2}, reread, {"deleteHotSpare", 3}, reread}));

@@ -6,7 +6,9 @@
 
 #include "CIM_Providers/access/wrappers/ControllerWrappers.h"
 #include "CIM_Providers/access/wrappers/DriveWrappers.h"
+#include "CIM_Providers/access/wrappers/WrapperShape.h"
 #include "RaidModel/Interface/Adapter/Adapter.h"
+#include "RaidModel/Interface/Devices/HardDrive.h"
 #include "sim/scenarios/SimRichScenario.h"
 #include "tests/CIM_Providers/access/GatewayFixture.h"
 #include "tests/CIM_Providers/access/wrappers/RecordingGatewayFixture.h"
@@ -16,6 +18,10 @@ namespace {
 
 using namespace STORLIB_NS;
 constexpr unsigned long long kNoId = 0x7fffffff;
+// The rich controller's sleeping drive, the RAID 5's dedicated spare, and
+// the global spare whose drive has gone (a dead drive of spare type 1).
+constexpr _pdiskIdf kSleepingDrive{0, 1, 2};
+constexpr _pdiskIdf kVanishedGlobalSpare{0, 1, 3};
 
 using DeviceWrapperTest = RecordingGatewayTest;
 
@@ -128,8 +134,12 @@ std::vector<Row> everyRow() {
       {"rezifChangeDiskState",
        [=](Ret& r) { _pdiskIdf key = drive; return rezifChangeDiskState(key, EnumPhysicalDeviceState(1), r); },
        "setDeviceState", 0, 1, 4, {1}, false},
-      {"rezifUnassignGlobalSpare", [=](Ret& r) { _pdiskIdf key = drive; return rezifUnassignGlobalSpare(key, r); },
-       "deleteHotSpare", 0, 1, 4, {}, false, true},
+      {"rezifUnassignGlobalSpare",
+       [=](Ret& r) {
+         _pdiskIdf key = kVanishedGlobalSpare;
+         return rezifUnassignGlobalSpare(key, r);
+       },
+       "deleteHotSpare", 0, 1, 3, {}, false, true},
       {"rezifInitializeHardDrive", [=](Ret& r) { return rezifInitializeHardDrive(drive, r); }, "initializeHardDriveSet",
        0, kNoId, kNoId, {4, 0}, false},
       {"rezifAddDriveToVandrellPool", [=](Ret& r) { return rezifAddDriveToVandrellPool(drive, r); },
@@ -188,6 +198,47 @@ TEST_F(DeviceWrapperTest, EachWrapperReachesItsOperationAndFoldsTheAnswer) {
     Ret ret;
     EXPECT_EQ(row.call(ret), row.catchesAll ? 8u : 21u) << row.wrapper;
   }
+}
+
+// The library's release takes every spare role of a drive: the global
+// release asks for it only where the drive's one role is global. Any other
+// drive is refused with the drive's spare type, and the library is not asked.
+TEST_F(DeviceWrapperTest, TheGlobalReleaseReachesOnlyADriveWhoseOneRoleIsGlobal) {
+  const _pdiskIdf drive = kSleepingDrive;
+  HardDrive* d = treeDriveAt(library_, driveAddress(drive));
+  ASSERT_NE(d, nullptr);
+  ASSERT_NE(d->getAssignedLogicalDrive(0), nullptr) << "the RAID 5's dedicated spare";
+  struct Case {
+    const char* role;
+    std::function<void()> arrange;
+    int spareType;
+  };
+  const Case cases[] = {
+      {"no spare", [&] { d->setSpareTypeProperty(EnumSpareType(0)); }, 0},
+      {"the RAID 5's dedicated spare", [&] { d->setSpareTypeProperty(EnumSpareType(2)); }, 2},
+      {"global with a dedicated logical drive left in its list", [&] { d->setSpareTypeProperty(EnumSpareType(1)); }, 1},
+      {"a global spare with the candidate mark",
+       [&] {
+         d->assignedLogicalDrives.clear();
+         d->isCandidateSpare = true;
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.role);
+    c.arrange();
+    library_.calls.clear();
+    Ret ret;
+    _pdiskIdf key = drive;
+    EXPECT_EQ(rezifUnassignGlobalSpare(key, ret), 6u);
+    EXPECT_EQ(ret.getReturn(), -2);
+    EXPECT_EQ(ret.getSignedReturn(), c.spareType);
+    EXPECT_TRUE(library_.calls.empty());
+  }
+  Ret ret;
+  _pdiskIdf elsewhere{0, 7, 9};
+  EXPECT_EQ(rezifUnassignGlobalSpare(elsewhere, ret), 6u) << "no drive at the address";
+  EXPECT_TRUE(library_.calls.empty());
 }
 
 TEST_F(DeviceWrapperTest, ARefusedFirmwareImageAnswers26) {

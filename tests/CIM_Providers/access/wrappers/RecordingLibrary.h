@@ -20,12 +20,29 @@
 #include "RaidLib/Util/LogicalDriveSpec.h"
 #include "RaidModel/Implementation/Qel/System/QelLib.h"
 #include "RaidModel/Interface/Devices/EnumHardDrive.h"
+#include "RaidModel/Interface/Devices/HardDrive.h"
+#include "RaidModel/Interface/Tree/System.h"
 #include "RaidModel/Interface/Devices/EnumPhysicalDevice.h"
 #include "RaidModel/Interface/Enclosures/Ses/EnumSES.h"
 #include "RaidLib/Util/EnumAlarmState.h"
 #include "RaidLib/Util/EnumHardDriveCacheMode.h"
 
 namespace accesstest {
+
+// The hard drive at the address in the library's tree; null when there is
+// none.
+inline STORLIB_NS::HardDrive* treeDriveAt(STORLIB_NS::StorLibPlugin& library, const STORLIB_NS::Addr& address) {
+  STORLIB_NS::System* system = library.getSystem();
+  STORLIB_NS::RaidObject* found = system == nullptr ? nullptr : system->getObject(address);
+  return found != nullptr && found->isInstanceOf("HardDrive") ? static_cast<STORLIB_NS::HardDrive*>(found) : nullptr;
+}
+// Makes the drive a global spare in the library's tree, as reading the
+// controller's spare tables does for one.
+inline void markGlobalSpare(STORLIB_NS::StorLibPlugin& library, const STORLIB_NS::Addr& address) {
+  if (STORLIB_NS::HardDrive* drive = treeDriveAt(library, address)) {
+    drive->setSpareTypeProperty(STORLIB_NS::EnumSpareType(1));
+  }
+}
 
 class RecordingLibrary : public STORLIB_NS::QelLib {
  public:

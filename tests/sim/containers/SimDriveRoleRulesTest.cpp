@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sim/scenarios/SimRichScenario.h"
+#include "tests/sim/drives/SimRichWithJbods.h"
 #include "tests/sim/containers/SimRawContainerCommand.h"
 #include "tests/sim/containers/SimRawCreation.h"
 #include "tests/support/SimFixture.h"
@@ -22,19 +23,13 @@ constexpr uint32_t kAssign = 41, kClear = 42, kSpareDone = 82, kSpareRefused = 8
 constexpr uint32_t kDedicated = 2;
 constexpr uint32_t kMakeJbod = 242, kJbodMade = 403;
 constexpr uint32_t kCreate = 237, kCreated = 112, kCreationRefused = 219;
-constexpr uint32_t kJbodFeature = 1u << 27, kGlobalWordFeature = 1u << 4;
+constexpr uint32_t kGlobalWordFeature = 1u << 4;
 constexpr uint8_t kVolumeCode = 1;
 constexpr uint32_t kSpare = L::kSleepingDrive;  // slice 5, bus 1 target 2
 
-SimScenario richWithJbods() {
-  SimScenario scenario = simRichScenario(SimRichProfile::Classic);
-  scenario.controllers.at(0).identity.supplementFeatures |= kJbodFeature;
-  return scenario;
-}
-
 class SimDriveRoleRulesTest : public SimTest {
  protected:
-  SimDriveRoleRulesTest() : SimTest(richWithJbods()) {}
+  SimDriveRoleRulesTest() : SimTest(simRichWithJbods()) {}
   void SetUp() override { openChannel(true); }
 
   SimControllerSpec& spec() { return sim_.controller(0).spec(); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sim/scenarios/SimRichScenario.h"
+#include "tests/sim/drives/SimRichWithJbods.h"
 #include "tests/sim/containers/SimRawContainerCommand.h"
 #include "tests/sim/scenarios/SimRawDeviceRequests.h"
 
@@ -16,18 +17,11 @@ namespace jbodconversion {
 using L = SimRichLayout;
 
 constexpr uint32_t kCreate = 242, kDelete = 243, kCreated = 403, kDeleted = 405;
-constexpr uint32_t kJbodFeature = 1u << 27;
 constexpr uint8_t kQualifierBits = 0xE0;
-
-SimScenario richWithJbods() {
-  SimScenario scenario = simRichScenario(SimRichProfile::Classic);
-  scenario.controllers.at(0).identity.supplementFeatures |= kJbodFeature;
-  return scenario;
-}
 
 class SimJbodConversionTest : public SimRawDeviceRequests {
  protected:
-  SimJbodConversionTest() : SimRawDeviceRequests(richWithJbods()) {}
+  SimJbodConversionTest() : SimRawDeviceRequests(simRichWithJbods()) {}
 
   uint32_t send(uint32_t code, uint32_t slice) {
     RawContainerCommand command;

@@ -85,6 +85,7 @@ struct SerialCase {
   const char* name;
   std::string bytes;
 };
+void PrintTo(const SerialCase& serial, std::ostream* out) { *out << serial.name; }
 
 std::string withByte(size_t at, char byte) {
   std::string serial = "89VK0001ABCD";
@@ -170,6 +171,26 @@ TEST_F(GoneAndNewTest, TheGoneOneIsReportedAndTheNewOneAdded) {
   EXPECT_EQ(events[1].type, 3);
   EXPECT_EQ(events[1].adapterSerial, kGone);
   EXPECT_TRUE(start().empty());
+}
+
+// A new controller whose firmware reports the slot of a kept one (a slot
+// number can be reported for more than one) takes nothing over: it is added.
+class SharedSlotNumberTest : public RestartTest {
+ protected:
+  SharedSlotNumberTest() : RestartTest(scenarioOf({controllerWith(kKept, 15), controllerWith(kNew, 16)})) {
+    sim_.simulator().controller(1).spec().firmware.supplementWords[40] = 0x00050400u | 15u;
+  }
+};
+
+TEST_F(SharedSlotNumberTest, ANewControllerReportingAKeptOnesSlotIsAdded) {
+  sim_.simulator().removeController(1);
+  ASSERT_EQ(start().size(), 1u);
+  sim_.simulator().restoreController(1);
+  const std::vector<NRMEvent> events = start();
+  ASSERT_EQ(events.size(), 1u) << described(events);
+  EXPECT_EQ(events[0].code, 207);
+  EXPECT_EQ(liveSerialOf(events[0]), kNew);
+  EXPECT_EQ(monitor_->newAdapterList.at(0)->getPhysicalSlot(), monitor_->newAdapterList.at(1)->getPhysicalSlot());
 }
 
 // A controller moves from slot 14 to 16 while the provider is down, its

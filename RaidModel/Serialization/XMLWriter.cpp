@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "RaidLib/Util/Addr.h"
+#include "RaidModel/Serialization/AttributeText.h"
 #include "RaidModel/Interface/Tree/RaidObject.h"
 #include "RaidModel/Serialization/DecimalText.h"
 #include "RaidModel/Serialization/TextAppend.h"
@@ -16,48 +17,6 @@ const uint64_t kMaxOpenIndent = 62;
 const uint64_t kMaxCloseIndent = 61;
 const char kSpaces[] = "                                                              ";  // 62
 static_assert(sizeof(kSpaces) - 1 == kMaxOpenIndent, "one run of spaces covers every indentation");
-
-// The entity of one of the five characters the writer escapes, else null.
-const char* entityOf(unsigned char c) {
-  switch (c) {
-    case '"': return "&quot;";
-    case '&': return "&amp;";
-    case '\'': return "&apos;";
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    default: return nullptr;
-  }
-}
-
-bool isControl(unsigned char c) { return c >= 0x01 && c <= 0x1f; }
-
-uint64_t escapedLength(const unsigned char* v) {
-  uint64_t n = 0;
-  for (; *v != 0; ++v) {
-    if (const char* e = entityOf(*v)) {
-      n += std::strlen(e);
-    } else {
-      n += isControl(*v) ? 5 : 1;
-    }
-  }
-  return n;
-}
-
-char* copyEscaped(const unsigned char* v, char* out) {
-  for (; *v != 0; ++v) {
-    if (const char* e = entityOf(*v)) {
-      const size_t n = std::strlen(e);
-      std::memcpy(out, e, n);
-      out += n;
-    } else if (isControl(*v)) {
-      std::memcpy(out, "DELIM", 5);
-      out += 5;
-    } else {
-      *out++ = static_cast<char>(*v);
-    }
-  }
-  return out;
-}
 
 bool isLeftOutOfUserConfig(const char* elementName) {
   return std::strcmp(elementName, "SESEnclosureDevice") == 0 || std::strcmp(elementName, "SASPhy") == 0 ||
@@ -136,7 +95,7 @@ void XMLWriter::appendFormatted(const char* name, const char* format, double val
 }
 
 void XMLWriter::writeCharacter(const char* name, unsigned char value) {
-  if (const char* e = entityOf(value)) {
+  if (const char* e = xmlEntityOf(value)) {
     appendAttribute(name, e, std::strlen(e));
     return;
   }
@@ -180,14 +139,12 @@ void XMLWriter::writeBool(const char* name, bool value) {
 void XMLWriter::writeString(const char* name, const char* value) {
   // A null text is written as the empty text rather than dereferenced.
   const unsigned char* v = reinterpret_cast<const unsigned char*>(value != nullptr ? value : "");
-  char* at = grabAttribute(name, escapedLength(v));
-  if (at != nullptr) copyEscaped(v, at);
+  char* at = grabAttribute(name, attributeTextLength(v));
+  if (at != nullptr) copyAttributeText(v, at);
 }
 
 void XMLWriter::writeASCIIString(const char* name, char* value) {
-  if (value != nullptr) {
-    for (char* p = value; *p != '\0'; ++p) *p = static_cast<char>(static_cast<unsigned char>(*p) & 0x7f);
-  }
+  clearHighBits(value);
   writeString(name, value);
 }
 

@@ -1,20 +1,35 @@
 // Pairing the controllers of two configurations by serial number and, where
 // serial numbers repeat or are empty, by slot and PCI address; and the
 // controller-level events that follow.
-#include <cstring>
+#include <string>
 #include <vector>
 
 #include "CIM_Providers/monitor/RezRaidMonitor.h"
 #include "CIM_Providers/monitor/cycle/ControllerEventRows.h"
+#include "CIM_Providers/monitor/snapshot/StoredText.h"
 #include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
 
 CIM_NAMESPACE_BEGIN
 
 namespace {
 
-bool sameSerial(const STORLIB_NS::Adapter* a, const STORLIB_NS::Adapter* b) {
-  return std::memcmp(a->serialNumber, b->serialNumber, sizeof(a->serialNumber)) == 0;
+// A controller's serial number as the pairing with one kind of earlier list
+// sees it. The previous pass's controllers were read as the live ones are:
+// their bytes, all of the field. A stored controller has only what the
+// snapshot kept of its serial number, so the live one is taken in that form
+// too, or a serial number with bytes the snapshot cannot keep as they are
+// would never match its own stored controller.
+using SerialForm = std::string (*)(const STORLIB_NS::Adapter*);
+
+std::string serialBytes(const STORLIB_NS::Adapter* adapter) {
+  return std::string(adapter->serialNumber, sizeof(adapter->serialNumber));
 }
+
+std::string storedSerial(const STORLIB_NS::Adapter* adapter) {
+  return snapshot::storedFieldText(adapter->serialNumber);
+}
+
+bool namesAController(const std::string& serial) { return !serial.empty() && serial[0] != '\0'; }
 
 // The slot and the PCI address a controller sits at.
 bool samePlace(const STORLIB_NS::Adapter* a, const STORLIB_NS::Adapter* b) {
@@ -22,11 +37,22 @@ bool samePlace(const STORLIB_NS::Adapter* a, const STORLIB_NS::Adapter* b) {
          a->pciFunction == b->pciFunction;
 }
 
+// Whether a live controller of the stored one's serial number sits in its
+// slot.
+bool stillInItsSlot(const STORLIB_NS::Adapter* stored, const std::vector<STORLIB_NS::QelAdapter*>& liveList) {
+  const std::string serial = storedSerial(stored);
+  for (const STORLIB_NS::QelAdapter* live : liveList) {
+    if (live != nullptr && live->getPhysicalSlot() == stored->getPhysicalSlot() && storedSerial(live) == serial)
+      return true;
+  }
+  return false;
+}
+
 template <class Controller>
-size_t holdersOfSerial(const std::vector<Controller*>& list, const STORLIB_NS::Adapter* adapter) {
+size_t holdersOfSerial(const std::vector<Controller*>& list, const std::string& serial, SerialForm form) {
   size_t holders = 0;
   for (const Controller* other : list) {
-    if (other != nullptr && sameSerial(other, adapter)) ++holders;
+    if (other != nullptr && form(other) == serial) ++holders;
   }
   return holders;
 }
@@ -38,11 +64,13 @@ size_t holdersOfSerial(const std::vector<Controller*>& list, const STORLIB_NS::A
 // lists; one whose serial number is its own may have moved.
 template <class Earlier>
 bool isSameController(const STORLIB_NS::Adapter* live, const STORLIB_NS::Adapter* earlier,
-                      const std::vector<STORLIB_NS::QelAdapter*>& liveList, const std::vector<Earlier*>& earlierList) {
-  if (!sameSerial(live, earlier)) return false;
+                      const std::vector<STORLIB_NS::QelAdapter*>& liveList, const std::vector<Earlier*>& earlierList,
+                      SerialForm form) {
+  const std::string serial = form(live);
+  if (serial != form(earlier)) return false;
   if (samePlace(live, earlier)) return true;
-  return live->serialNumber[0] != '\0' && holdersOfSerial(liveList, live) == 1 &&
-         holdersOfSerial(earlierList, live) == 1;
+  return namesAController(serial) && holdersOfSerial(liveList, serial, form) == 1 &&
+         holdersOfSerial(earlierList, serial, form) == 1;
 }
 
 // adapterMatched values: an earlier controller paired with a live one, or a
@@ -73,18 +101,22 @@ RezRaidMonitor::Adapter* RezRaidMonitor::findStoredAdapter(NRMEventCollection& e
         logDebugMsg("ERROR: RezRaidMonitor::findStoredAdapter storedAdapterList adapter is NULL!!!\n");
       continue;
     }
-    if (adapterMatched[i] == kPaired || !isSameController(live, stored, newAdapterList, storedAdapterList)) continue;
+    if (adapterMatched[i] == kPaired || !isSameController(live, stored, newAdapterList, storedAdapterList, storedSerial)) continue;
     adapterMatched[i] = kPaired;
     return stored;
   }
   // Not found: a stored controller of another serial number in its slot was
-  // replaced by it, and is not reported gone.
+  // replaced by it, and is not reported gone; unless that controller still
+  // sits in the slot, which its firmware may report for more than one. One
+  // that moved elsewhere is still itself there (paired before this one or
+  // after it).
   bool replaced = false;
+  const std::string serial = storedSerial(live);
   for (size_t i = 0; i < storedAdapterList.size(); ++i) {
     Adapter* stored = storedAdapterList[i];
-    if (stored == nullptr || adapterMatched[i] == kPaired || sameSerial(stored, live)) continue;
-    if (stored->getPhysicalSlot() != live->getPhysicalSlot()) continue;
-    adapterMatched[i] = kSlotTaken;
+    if (stored == nullptr || storedSerial(stored) == serial) continue;
+    if (stored->getPhysicalSlot() != live->getPhysicalSlot() || stillInItsSlot(stored, newAdapterList)) continue;
+    if (adapterMatched[i] != kPaired) adapterMatched[i] = kSlotTaken;
     replaced = true;
   }
   raiseAdapterEvent(events, replaced ? kControllerReplaced : kControllerAdded, live);
@@ -103,7 +135,7 @@ STORLIB_NS::QelAdapter* RezRaidMonitor::findOldAdapter(STORLIB_NS::QelAdapter* l
         logDebugMsg("ERROR: RezRaidMonitor::findOldAdapter oldAdapterList adapter is NULL!!!\n");
       continue;
     }
-    if (adapterMatched[i] != 0 || !isSameController(live, previous, newAdapterList, oldAdapterList)) continue;
+    if (adapterMatched[i] != 0 || !isSameController(live, previous, newAdapterList, oldAdapterList, serialBytes)) continue;
     adapterMatched[i] = kPaired;
     return previous;
   }

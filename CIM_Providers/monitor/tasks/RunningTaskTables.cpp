@@ -6,6 +6,7 @@
 #include "CIM_Providers/monitor/snapshot/NRMLogicalDrive.h"
 #include "CIM_Providers/monitor/snapshot/NRMProgress.h"
 #include "CIM_Providers/monitor/snapshot/NRMSystem.h"
+#include "CIM_Providers/monitor/snapshot/StoredText.h"
 #include "RaidLib/Util/AddrType.h"
 #include "RaidLib/Util/Progress.h"
 #include "RaidModel/Implementation/Qel/Logical/QelLogicalDriveInfo.h"
@@ -369,9 +370,9 @@ std::vector<NRMProgress> RunningTaskTables::getStoredProgress(const STORLIB_NS::
       belongs = live->isInstanceOf("HardDrive") && record->address.IsEqual(address);
     } else {
       auto* controller = static_cast<STORLIB_NS::Adapter*>(live);
+      // The record holds the serial number as the snapshot kept it.
       belongs = live->isInstanceOf("QelAdapter") &&
-                record->adapterSerial ==
-                    std::string(controller->serialNumber, strnlen(controller->serialNumber, sizeof(controller->serialNumber)));
+                snapshot::storedText(record->adapterSerial) == snapshot::storedFieldText(controller->serialNumber);
     }
     if (belongs) stored.push_back(*record);
   }

@@ -1,6 +1,7 @@
 #include "rezapi/os/sync/CSemaHandle.h"
 
 #include <errno.h>
+#include <time.h>
 
 #include <atomic>
 #include <chrono>
@@ -54,15 +55,36 @@ void CSemaHandle::Wait(int ms, Limit limitIn) {
   uint64_t elapsed = 0;
   for (;;) {
     if (sem_trywait(&sema_) == 0) return;
+    if (elapsed >= limit) break;
     clockSleepMs(kPollMs);
     // A test clock sleeps in no time; the thread that posts still needs the CPU.
     std::this_thread::yield();
     elapsed += kPollMs;
-    if (elapsed >= limit && (!realTimeToo || realMsSince(realStart) >= limit)) {
-      RezUxDbgFilePrintf(FAUX_SEMA, 1, "-- waitSema %d: gave up after %lu ms (%lu ms of real time)\n", id_,
-                         static_cast<unsigned long>(elapsed), static_cast<unsigned long>(realMsSince(realStart)));
-      faos_Throw(REZ_STS_UX_SEMA_WAIT, "faos_WaitForSemaphore");
-    }
+  }
+  // The clock's limit has passed. The rest of the real-time limit is waited
+  // blocked on the semaphore: a test clock that sleeps in no time is not
+  // moved past the limit, and no processor is spent polling it.
+  if (realTimeToo && takenWithin(realStart + std::chrono::milliseconds(limit))) return;
+  RezUxDbgFilePrintf(FAUX_SEMA, 1, "-- waitSema %d: gave up after %lu ms (%lu ms of real time)\n", id_,
+                     static_cast<unsigned long>(elapsed), static_cast<unsigned long>(realMsSince(realStart)));
+  faos_Throw(REZ_STS_UX_SEMA_WAIT, "faos_WaitForSemaphore");
+}
+
+bool CSemaHandle::takenWithin(std::chrono::steady_clock::time_point deadline) {
+  const auto left = deadline - std::chrono::steady_clock::now();
+  if (left <= std::chrono::steady_clock::duration::zero()) return sem_trywait(&sema_) == 0;
+  timespec until{};
+  clock_gettime(CLOCK_MONOTONIC, &until);
+  const auto leftNs = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+  until.tv_sec += static_cast<time_t>(leftNs / 1000000000);
+  until.tv_nsec += static_cast<long>(leftNs % 1000000000);
+  if (until.tv_nsec >= 1000000000) {
+    until.tv_sec += 1;
+    until.tv_nsec -= 1000000000;
+  }
+  for (;;) {
+    if (sem_clockwait(&sema_, CLOCK_MONOTONIC, &until) == 0) return true;
+    if (errno != EINTR) return false;
   }
 }
 

@@ -5,6 +5,8 @@
 #include <semaphore.h>
 #include <stdint.h>
 
+#include <chrono>
+
 #include "RaidLib/Util/StorFlavour.h"
 
 STOR_NAMESPACE_BEGIN
@@ -22,6 +24,9 @@ class CSemaHandle {
   // must not end it before that thread has had the processor, which on a
   // busy machine can take longer than the fast clock's 5000 ms. In
   // production both are the same time. An endless wait always counts both.
+  // The clock is polled up to its limit only; real time left after that is
+  // waited blocked, so a test clock that sleeps in no time ends the wait
+  // moved by the limit, not by every poll of the real time.
   enum class Limit { Clock, ClockAndRealTime };
 
   // Throws 489 when the semaphore cannot be initialised.
@@ -42,6 +47,9 @@ class CSemaHandle {
   int count();
 
  private:
+  // Takes one count, blocked until the deadline at the latest.
+  bool takenWithin(std::chrono::steady_clock::time_point deadline);
+
   unsigned id_;
   sem_t sema_;
   bool semaAlive_;

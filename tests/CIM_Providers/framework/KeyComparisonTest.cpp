@@ -91,3 +91,54 @@ TEST(KeyComparison, UnsignedNumbersOfEveryWidth) {
   EXPECT_EQ(unsignedKeyNumber(sint64("K", -1)), std::nullopt);
   EXPECT_EQ(unsignedKeyNumber(text("K", "1")), std::nullopt);
 }
+
+// A value handed back is the object's own when it is the same number,
+// whatever width either side holds it in; a different number, a negative one
+// against a large unsigned one, a number cut to a narrower width, or the
+// number's text is not.
+TEST(KeyComparison, HandedBackNumbersAreTheOwnOnlyWhenEqual) {
+  const CIMProperty u8 = number<unsigned char>("V", 200, PDT_UINT8);
+  const CIMProperty u16 = number<unsigned short>("V", 200, PDT_UINT16);
+  const CIMProperty u32 = number<unsigned int>("V", 200, PDT_UINT32);
+  const CIMProperty u64 = number<unsigned long long>("V", 200, PDT_UINT64);
+  const CIMProperty s8 = number<signed char>("V", 100, PDT_SINT8);
+  const CIMProperty s16 = number<short>("V", 200, PDT_SINT16);
+  const CIMProperty s32 = number<int>("V", 200, PDT_SINT32);
+  const CIMProperty s64 = sint64("V", 200);
+  const struct {
+    const char* what;
+    CIMProperty handedBack;
+    CIMProperty own;
+    bool same;
+  } cases[] = {
+      {"uint8 equal", u8, number<unsigned char>("V", 200, PDT_UINT8), true},
+      {"uint8 one more", number<unsigned char>("V", 201, PDT_UINT8), u8, false},
+      {"uint16 equal", u16, number<unsigned short>("V", 200, PDT_UINT16), true},
+      {"uint16 other", number<unsigned short>("V", 0xC8FF, PDT_UINT16), u16, false},
+      {"uint32 equal", u32, number<unsigned int>("V", 200, PDT_UINT32), true},
+      {"uint32 other", number<unsigned int>("V", 0x100000C8u, PDT_UINT32), u32, false},
+      {"uint64 equal", u64, number<unsigned long long>("V", 200, PDT_UINT64), true},
+      {"uint64 past 32 bits", number<unsigned long long>("V", (1ull << 32) + 200, PDT_UINT64), u64, false},
+      {"sint8 equal", s8, number<signed char>("V", 100, PDT_SINT8), true},
+      {"sint8 negated", number<signed char>("V", -100, PDT_SINT8), s8, false},
+      {"sint16 equal", s16, number<short>("V", 200, PDT_SINT16), true},
+      {"sint16 other", number<short>("V", 201, PDT_SINT16), s16, false},
+      {"sint32 equal", s32, number<int>("V", 200, PDT_SINT32), true},
+      {"sint32 negated", number<int>("V", -200, PDT_SINT32), s32, false},
+      {"sint64 equal", s64, sint64("V", 200), true},
+      {"sint64 other", sint64("V", 1ll << 40), s64, false},
+      {"uint8 against uint64", u8, u64, true},
+      {"sint64 against uint16", s64, u16, true},
+      {"uint32 against sint16", u32, s16, true},
+      {"sint8 against uint8 of another value", s8, u8, false},
+      {"-1 against the largest uint64", sint64("V", -1), number<unsigned long long>("V", ~0ull, PDT_UINT64), false},
+      {"-56 against uint8 200", number<signed char>("V", -56, PDT_SINT8), u8, false},
+      {"the largest uint32 against uint64 one past it",
+       number<unsigned int>("V", 0xFFFFFFFFu, PDT_UINT32), number<unsigned long long>("V", 1ull << 32, PDT_UINT64), false},
+      {"the number's text", text("V", "200"), u32, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(sameHandedBackValue(c.handedBack, c.own), c.same) << c.what;
+    EXPECT_EQ(sameHandedBackValue(c.own, c.handedBack), c.same) << c.what << ", sides swapped";
+  }
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/ipc.h>
 #include <sys/sem.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "RaidLib/Util/RootIpcKey.h"
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
 #include "support/StorTestRoot.h"
@@ -88,6 +90,59 @@ TEST(SystemPaths, EachRootHasIpcKeysOfItsOwn) {
   for (int key : keys) EXPECT_NE(key, 54321);
   EXPECT_NE(systemIpcKey(54321), 54321);
   EXPECT_LT(semctl(semaphore, 0, GETVAL), 0);
+}
+
+// A root that is not there at its first use is made then, so its key is
+// the one every later use gets: in this process once the directory is there,
+// in the test root's own computation, and in another process under it.
+TEST(SystemPaths, ARootsKeyIsFixedAtItsFirstUse) {
+  testsupport::TempDir parent;
+  for (const std::string& root : {parent.path() + "/later", parent.path() + "/later/still/deeper"}) {
+    SCOPED_TRACE(root);
+    setSystemRoot(root);
+    const int first = systemIpcKey(54321);
+    struct stat st {};
+    EXPECT_EQ(::stat(root.c_str(), &st), 0);
+    EXPECT_EQ(systemIpcKey(54321), first);
+    EXPECT_EQ(storipc::rootIpcKey(root, 54321), first);
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int key = storipc::rootIpcKey(root, 54321);
+      _exit(::write(pipeEnds[1], &key, sizeof key) == sizeof key ? 0 : 1);
+    }
+    int childKey = 0;
+    EXPECT_EQ(::read(pipeEnds[0], &childKey, sizeof childKey), static_cast<ssize_t>(sizeof childKey));
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+    EXPECT_EQ(childKey, first);
+  }
+  setSystemRoot(testsupport::processTestRoot());
+}
+
+// The device and the inode of a root do not cancel each other: directories
+// of one file system never share a key, nor do those of two file systems
+// whose device numbers a shift would have laid over the inode's bits.
+TEST(SystemPaths, DeviceAndInodeKeepTheirKeysApart) {
+  const struct {
+    uint64_t device[2];
+    uint64_t inode[2];
+  } cases[] = {
+      {{0x801, 0x801}, {12, 13}},
+      {{0x801, 0x801}, {12, 12 + (1ull << 22)}},
+      {{0x801, 0x801}, {(1ull << 29) + 5, 5}},
+      {{0, 1}, {1ull << 22, 0}},
+      {{0x801, 0x802}, {7, 7 ^ (3ull << 22)}},
+      {{0x2b, 0x2c}, {1000, 1000}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NE(storipc::directoryKeyBits(c.device[0], c.inode[0], 54321),
+              storipc::directoryKeyBits(c.device[1], c.inode[1], 54321))
+        << c.device[0] << ":" << c.inode[0] << " / " << c.device[1] << ":" << c.inode[1];
+  }
 }
 
 TEST(SystemClock, ManualClockAdvancesOnSleepWithoutWaiting) {

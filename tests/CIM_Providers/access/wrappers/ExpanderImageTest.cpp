@@ -1,9 +1,10 @@
 // Expander images through the flashExpanderImage wrapper onto the rich
 // simulated controller's SES-2 enclosure, read back from the enclosure: an
 // image in the target flash-image form arrives whole, or cut when its file
-// is shorter than its header says; a cut image sent in one command, and a
-// piece past the length the image tells, are refused; an image that does
-// not tell its length arrives neither whole nor cut.
+// is shorter than its header says, or damaged when a byte of it changed; a
+// cut image sent in one command, a piece past the length the image tells and
+// a data write are refused; an image that does not tell its length arrives
+// neither whole nor cut.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "CIM_Providers/access/wrappers/DriveWrappers.h"
 #include "sim/scenarios/SimRichScenario.h"
 #include "tests/CIM_Providers/access/wrappers/RecordingGatewayFixture.h"
+#include "tests/RaidModel/Interface/Enclosures/TfiFiles.h"
 
 namespace accesstest {
 namespace {
@@ -30,17 +32,17 @@ class FlashingLibrary : public RecordingLibrary {
 
 constexpr size_t kHeader = 6292;
 constexpr unsigned long kPacket = 1024;
-constexpr unsigned long kWithOffsets = 7, kWholeInOneCommand = 5;
+constexpr unsigned long kWithOffsets = 7, kWholeInOneCommand = 5, kDataWrite = 2;
 const EnumSES2EnclosureUpgradeType kManufacturingImage = EnumSES2EnclosureUpgradeType(2);
 
-// A target flash image of `told` bytes whose header says so.
+// A target flash image of `told` bytes whose header says so, with its
+// checksum word.
 std::vector<uint8_t> flashImage(uint32_t told) {
   std::vector<uint8_t> image(told);
   for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 7 + 3);
-  const std::string signature = "Quintar Target Flash Image";
-  std::copy(signature.begin(), signature.end(), image.begin());
-  image[signature.size()] = 0;
-  for (int i = 0; i < 4; ++i) image[84 + i] = static_cast<uint8_t>(told >> (8 * i));
+  enclosuretest::putText(image, 0, std::string("Quintar Target Flash Image") + '\0');
+  enclosuretest::putWord(image, 84, told);
+  enclosuretest::seal(image);
   return image;
 }
 
@@ -96,6 +98,18 @@ TEST_F(ExpanderImageTest, TheEnclosureTellsAWholeImageFromACutOne) {
   longer.resize(whole.size() + 100, 0xEE);
   EXPECT_NE(flash(longer, kPacket, kWithOffsets), 0u);
   EXPECT_EQ(enclosure().image.bytes, std::vector<uint8_t>(whole.begin(), whole.begin() + 9 * kPacket));
+
+  // A byte of the body changed: every piece taken, the image damaged.
+  std::vector<uint8_t> flipped = whole;
+  flipped[kHeader + 100] ^= 0x01;
+  ASSERT_EQ(flash(flipped, kPacket, kWithOffsets), 0u);
+  EXPECT_TRUE(enclosure().image.damaged());
+  EXPECT_FALSE(enclosure().image.whole());
+
+  // A data write (mode 2) is no download: refused at its first piece, no image.
+  EXPECT_NE(flash(whole, kPacket, kDataWrite), 0u);
+  EXPECT_EQ(enclosure().downloads.size(), 1u);
+  EXPECT_TRUE(enclosure().image.bytes.empty());
 
   // Bytes that do not tell their length: taken, neither whole nor cut.
   const std::vector<uint8_t> raw(700, 0x42);

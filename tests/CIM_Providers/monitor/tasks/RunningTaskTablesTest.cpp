@@ -232,5 +232,26 @@ TEST(SetProgressTest, DriveTasksFirstThenLogicalDriveTasksThroughTheSnapshot) {
   EXPECT_EQ(monitor.runningLDTasks.count + monitor.runningPDTasks.count + monitor.taskIdTable.count, 0);
 }
 
+// A controller's serial number with bytes the snapshot keeps in another form
+// (bit 7 cleared, a control byte as text): its stored tasks are still its own.
+TEST(SetProgressTest, AControllersStoredTasksAreFoundWhateverBytesItsSerialHolds) {
+  for (const char* serial : {"SER-A", "SER\xe9\x01", "\xff\xff\xff\xff"}) {
+    SCOPED_TRACE(serial);
+    MonitorRoot root;
+    TreeBuilder tree;
+    FamilyAdapter* adapter = tree.addController(0, serial);
+    Channel* channel = tree.addChannel(adapter, 0, 4);
+    tree.addDrive(adapter, channel, 2, "D2");
+    TaskMonitor monitor(tree);
+    monitor.runningPDTasks.put("PD:0:0:2", taskEvent(deviceAddress(0, 0, 2), 12, 8));
+    monitor.setProgress();
+    monitor.configBuilder->build(&tree.system, monitor.progressCollection.get());
+    ASSERT_TRUE(monitor.configBuilder->writeXML());
+    monitor.readStoredConfig();
+    EXPECT_EQ(monitor.getStoredProgress(STORLIB_NS::Addr(0)).size(), 1u);
+  }
+}
+
+
 }  // namespace
 }  // namespace monitortest

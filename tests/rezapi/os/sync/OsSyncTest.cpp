@@ -102,23 +102,29 @@ TEST_F(OsSyncTest, SemaphoreWaitsAreBoundedToFiveSecondsUnlessEndless) {
 }
 
 // A wait for another thread of this process ends only once its limit has
-// passed in real time too: the poster here runs only after the clock has
-// passed the limit, as a thread that a busy machine has not yet given the
-// processor while a test clock ran ahead, and is still in time.
+// passed in real time too: a poster that runs only after the clock has
+// reached the limit, as a thread that a busy machine has not yet given the
+// processor while a test clock ran ahead, is still in time. Without a post
+// the wait ends on its limit, the clock moved by the limit and no more (it
+// is not polled on while the real time runs out).
 TEST_F(OsSyncTest, AWaitForAnotherThreadOutlastsAClockThatRanAhead) {
-  void* sema = faos_CreateSemaphore();
-  const uint64_t before = clockMonotonicMs();
-  const uint64_t late = CSemaHandle::kBoundedMs + 1000;
-  std::atomic<bool> waitOver{false};
-  std::thread poster([&] {
-    while (!waitOver.load() && clockMonotonicMs() - before < late) std::this_thread::yield();
-    faos_SetSemaphore(sema);
-  });
-  EXPECT_EQ(thrownBy([&] { faos_WaitForThreadSemaphore(sema, 180000); }), 1u);
-  waitOver = true;
-  poster.join();
-  EXPECT_GE(clockMonotonicMs() - before, late);
-  faos_DestroySemaphore(sema);
+  for (const bool posted : {true, false}) {
+    SCOPED_TRACE(posted ? "a late post" : "no post");
+    void* sema = faos_CreateSemaphore();
+    const uint64_t before = clockMonotonicMs();
+    std::atomic<bool> waitOver{false};
+    std::thread poster([&] {
+      if (!posted) return;
+      while (!waitOver.load() && clockMonotonicMs() - before < CSemaHandle::kBoundedMs) std::this_thread::yield();
+      faos_SetSemaphore(sema);
+    });
+    EXPECT_EQ(thrownBy([&] { faos_WaitForThreadSemaphore(sema, 180000); }),
+              posted ? 1u : static_cast<unsigned>(REZ_STS_UX_SEMA_WAIT));
+    waitOver = true;
+    poster.join();
+    EXPECT_EQ(clockMonotonicMs() - before, CSemaHandle::kBoundedMs);
+    faos_DestroySemaphore(sema);
+  }
 }
 
 TEST_F(OsSyncTest, DetachedThreadRunsItsStartRoutine) {

@@ -145,7 +145,7 @@ TEST_F(LogicalDriveOperationsTest, DirtyDataIsAskedOnlyOfGenerationThreeCaches) 
   const Ret asked = d->isVandrellHasDirtyData();
   // The simulated controller holds no SSD cache: whatever it answers other
   // than 1 is a failure carrying its status.
-  if (asked.getReturn() != 0) EXPECT_NE(asked.getAPIReturn(), 0);
+  if (asked.getReturn() != 0) { EXPECT_NE(asked.getAPIReturn(), 0); }
 }
 
 }  // namespace

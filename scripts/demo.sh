@@ -33,7 +33,7 @@ echo "Building the demo (build log: $log) ..."
 quietly bash scripts/install-deps.sh
 quietly cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTOR_TESTS=OFF -DSTOR_DEMO=ON
 quietly cmake --build "$build" -j "$jobs" --target storage_demo brannet ostrimar_demo Ostrimar monitor_demo \
-  kalvorin_demo kalvorin_drives_demo kalvorin_test_provider
+  kalvorin_demo kalvorin_drives_demo kalvorin_demo_provider
 java_reader=1
 cmake --build "$build" -j "$jobs" --target zelt_java_reader >>"$log" 2>&1 || java_reader=0
 
@@ -154,11 +154,11 @@ step "monitor_demo (step 8)" "$build/demo/monitor_demo" "$files"
 
 echo
 echo "== 9. The RAID provider answering a CIM client: storage, ports, a verify and its job, a failed drive, hardware"
-step "kalvorin_demo (step 9)" "$build/demo/kalvorin_demo" "$build/demo/libkalvorin_test_provider.so" "$files"
+step "kalvorin_demo (step 9)" "$build/demo/kalvorin_demo" "$build/demo/libkalvorin_demo_provider.so" "$files"
 
 echo
 echo "== 10. The RAID provider's drives and software identities, as a CIM client lists them"
-step "kalvorin_drives_demo (step 10)" "$build/demo/kalvorin_drives_demo" "$build/demo/libkalvorin_test_provider.so" "$files"
+step "kalvorin_drives_demo (step 10)" "$build/demo/kalvorin_drives_demo" "$build/demo/libkalvorin_demo_provider.so" "$files"
 
 if [ ${#failed[@]} != 0 ]; then
   echo

@@ -162,6 +162,7 @@ step "kalvorin_drives_demo (step 10)" "$build/demo/kalvorin_drives_demo" "$build
 
 if [ ${#failed[@]} != 0 ]; then
   echo
-  echo "demo: failed: ${failed[*]}"
+  printf -v said '%s; ' "${failed[@]}"
+  echo "demo: failed: ${said%; }"
   exit 1
 fi

@@ -106,12 +106,14 @@ brannet_step() {
     [ "$status" = 0 ] || failures=$((failures + 1))
     { echo "\$ brannet $line"; cat "$root/brannet.out"; echo "(exit status $status)"; } >>"$files/brannet.txt" ||
       { echo "  cannot write $files/brannet.txt"; return 1; }
+    said=
     case $line in
       # The report's first four "name : value" lines, on one line.
       GETCONFIG*) said=$(grep ' : ' "$root/brannet.out" | head -n 4 | sed -e 's/^[[:space:]]*//' -e 's/[[:space:]]*:[[:space:]]*/: /' |
         paste -sd ';' - | sed 's/;/; /g') ;;
-      *) said=$(grep -v '^[[:space:]]*$' "$root/brannet.out" | tail -n 1 | sed 's/^[[:space:]]*//') ;;
     esac
+    # Otherwise (and for a report that printed none) its last line.
+    [ -n "$said" ] || said=$(grep -v '^[[:space:]]*$' "$root/brannet.out" | tail -n 1 | sed 's/^[[:space:]]*//')
     echo "  \$ brannet $line  -> exit status $status: $said"
   done
   rm -rf "$root"

@@ -7,8 +7,9 @@
 # drive fail, the RAID provider answering a CIM client and listing its
 # drives and software identities. The files of the run (configurations, logs, full outputs) go to
 # one folder, named at the top: a new one under /tmp, or DEMO_FILES when set.
-# The script ends nonzero when a step failed (scripts/demo-failure-check.sh
-# shows it).
+# DEMO_TIERING_SEED names the simulated tiering driver's seed (by default
+# scripts/brannet-demo.seed). The script ends nonzero when a step failed,
+# naming each (scripts/demo-failure-check.sh shows it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build/demo}

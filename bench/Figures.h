@@ -52,8 +52,7 @@ inline const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 // goal is named as not judged, and no verdict is printed.
 inline bool judgeable(const std::string& what, double figure, double reference) {
   if (figure > 0 && reference > 0) return true;
-  std::printf("  %-40s not judged: %s was not measured in this run
-", what.c_str(),
+  std::printf("  %-40s not judged: %s was not measured in this run\n", what.c_str(),
               figure > 0 ? "its reference" : "its figure");
   return false;
 }

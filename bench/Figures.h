@@ -47,4 +47,14 @@ inline double threadCpuSeconds() {
 // "met" or "MISSED", for a goal printed beside its figure and reference.
 inline const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 
+// Whether a goal can be judged: its figure and its reference were measured
+// (a filter that left out either benchmark leaves a zero). Otherwise the
+// goal is named as not judged, and no verdict is printed.
+inline bool judgeable(const std::string& what, double figure, double reference) {
+  if (figure > 0 && reference > 0) return true;
+  std::printf("  %-40s not judged: %s was not measured in this run\n", what.c_str(),
+              figure > 0 ? "its reference" : "its figure");
+  return false;
+}
+
 }  // namespace benchsupport

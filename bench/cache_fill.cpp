@@ -156,6 +156,7 @@ void registerFor(uint32_t controllers, uint32_t drives) {
 }
 
 void goal(const std::string& what, double figure, double limit, const std::string& reference) {
+  if (!benchsupport::judgeable(what, figure, limit)) return;
   std::printf("  %-40s %9.2f ms goal <= %9.2f ms (%s): %s\n", what.c_str(), figure, limit, reference.c_str(),
               benchsupport::verdict(figure <= limit));
 }
@@ -196,9 +197,10 @@ int main(int argc, char** argv) {
   registerFor(8, 256);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  const size_t ran = benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   current.reset();
+  if (ran == 0) return 1;
   printGoals();
   return 0;
 }

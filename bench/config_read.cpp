@@ -170,6 +170,7 @@ void printStep(const char* what, const StepFigures& f) {
 // takes; and of the lowest CPU figures, the runs the machine's load disturbed
 // least, for the reader to judge how far load moved the medians.
 void ratioGoal(const std::string& what, const StepFigures& step, const StepFigures& dom, double limit) {
+  if (!benchsupport::judgeable(what, step.cpuMs.median(), dom.cpuMs.median())) return;
   const double cpu = step.cpuMs.median() / dom.cpuMs.median();
   const double wall = step.wallMs.median() / dom.wallMs.median();
   const double lowest = step.cpuMs.lowest() / dom.cpuMs.lowest();
@@ -217,8 +218,9 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   for (size_t d = 0; d < 2; ++d) registerFor(d);
   documents();
-  benchmark::RunSpecifiedBenchmarks();
+  const size_t ran = benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (ran == 0) return 1;
   printGoals();
   return 0;
 }

@@ -62,8 +62,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   fixture = new Fixture({kControllers, kDrivesEach, 64, 0x1000}, cmpisim::addDriveClasses);
-  benchmark::RunSpecifiedBenchmarks();
-  const bool measured = fixture->ready;
+  const size_t ran = benchmark::RunSpecifiedBenchmarks();
+  const bool measured = fixture->ready && ran != 0;
   delete fixture;
   benchmark::Shutdown();
   return measured ? 0 : 1;

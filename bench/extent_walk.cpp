@@ -86,9 +86,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   provider = new benchsupport::LoadedProvider({2, 64, 16, 0x1000}, cmpisim::addExtentClasses);
-  benchmark::RunSpecifiedBenchmarks();
+  const size_t ran = benchmark::RunSpecifiedBenchmarks();
   printGoals();
-  const bool measured = provider->ready;
+  const bool measured = provider->ready && ran != 0;
   delete provider;
   benchmark::Shutdown();
   return measured ? 0 : 1;

@@ -128,8 +128,13 @@ BENCHMARK(BM_QuietPoll)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  const size_t ran = benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  // Without a pass measured there is no figure, so no goal is judged.
+  if (ran == 0) {
+    std::printf("\nNo quiet monitor pass was measured: no goal judged\n");
+    return 1;
+  }
   const double share = readCpuMs > 0 ? passCpuMs * 100 / readCpuMs : 0;
   std::printf("\nQuiet monitor pass, %u controllers x %u drives: %.3f ms CPU per pass (goal under 1 ms: %s)\n",
               kControllers, kDrives, passCpuMs, passCpuMs < 1.0 ? "met" : "MISSED");

@@ -208,9 +208,9 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchsupport::WaitLedger waits;
   ledger = &waits;
-  benchmark::RunSpecifiedBenchmarks();
+  const size_t ran = benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  printGoal();
+  if (ran != 0) printGoal();
   ledger = nullptr;
-  return 0;
+  return ran != 0 ? 0 : 1;
 }

@@ -269,6 +269,7 @@ void registerFor(uint32_t controllers, uint32_t drives) {
 }
 
 void goal(const std::string& what, double figure, double limit, const char* unit, const std::string& reference) {
+  if (!benchsupport::judgeable(what, figure, limit)) return;
   std::printf("  %-46s %9.2f %-2s goal <= %9.2f %-2s (%s): %s\n", what.c_str(), figure, unit, limit, unit,
               reference.c_str(), benchsupport::verdict(figure <= limit));
 }
@@ -287,6 +288,7 @@ void printCall(const char* what, const CallFigures& f) {
 void accountedGoal(const std::string& what, const CallFigures& f) {
   const double accounted = f.cpuMs.median() + f.waitMs.median();
   const double wall = f.wallMs.median();
+  if (!benchsupport::judgeable(what + ": wall", wall, accounted)) return;
   const double off = accounted > 0 ? (wall - accounted) / accounted * 100 : 0;
   char reference[96];
   std::snprintf(reference, sizeof reference, "CPU %.2f + waits %.2f = %.2f ms; wall is %+.0f %%", f.cpuMs.median(),
@@ -355,10 +357,10 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchsupport::WaitLedger waits;
   ledger = &waits;
-  benchmark::RunSpecifiedBenchmarks();
+  const size_t ran = benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   current.reset();
-  printGoals();
+  if (ran != 0) printGoals();
   ledger = nullptr;
-  return 0;
+  return ran != 0 ? 0 : 1;
 }

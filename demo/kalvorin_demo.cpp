@@ -1,5 +1,6 @@
 // The RAID provider as an object manager runs it, over the simulated lab
-// controller: the test object manager loads the provider's test build, a
+// controller: the test object manager loads the demo's build of the
+// provider (its clock starts at the real time and is held by the demo), a
 // client subscribes to its alert indications, lists the controller's
 // services, pools, volumes and settings and its SAS ports, PHYs and
 // protocol endpoints, starts a verify of logical
@@ -66,7 +67,7 @@ struct Provider {
   }
   // Runs the provider's clock a second at a time.
   void runSeconds(int seconds) {
-    for (int i = 0; i < seconds; ++i) call<bool (*)(uint64_t)>("kalvorinTestStepClock")(1000);
+    for (int i = 0; i < seconds; ++i) call<bool (*)(uint64_t)>("kalvorinDemoStepClock")(1000);
   }
   SimProviderHost& host;
 };
@@ -164,15 +165,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   Provider provider{host};
-  provider.call<void (*)(const char*)>("cmpiTestSetRoot")(root.c_str());
-  provider.call<void (*)()>("kalvorinTestUseManualClock")();
+  provider.call<void (*)(const char*)>("kalvorinDemoUseSeams")(root.c_str());
   cmpisim::ProviderMIs mis;
   mis.createAll(host);
   bool steps = true;
   {
     SimIndicationRequests objectManager(broker, mis.indication, ObjectManagerKind::Sfcb, kNs);
     steps = objectManager.subscribe("demo", {"QEL_EventIndication"}) == CMPI_RC_OK;
-    provider.call<bool (*)(int)>("kalvorinTestHoldClock")(2);
+    provider.call<bool (*)(int)>("kalvorinDemoHoldClock")(2);
     provider.runSeconds(10);
     broker.takeIndications();
     std::printf("  a client subscribed to QEL_EventIndication\n");
@@ -234,7 +234,7 @@ int main(int argc, char** argv) {
     steps = steps && !failed.empty();
     steps = demo::listKalvorinHardware(broker, mis.instance, full) && steps;
     std::printf("  every instance listed in full: %s/kalvorin-classes.txt\n", folder.c_str());
-    provider.call<void (*)()>("kalvorinTestReleaseClock")();
+    provider.call<void (*)()>("kalvorinDemoReleaseClock")();
     objectManager.unsubscribe("demo");
   }
   mis.cleanUpEveryMI(broker);

@@ -1,5 +1,5 @@
 // The RAID provider's drives and software identities as a CIM client sees
-// them: the test object manager loads the provider's test build over two
+// them: the test object manager loads the demo's build of the provider over two
 // simulated controllers (the rich one with a serial ATA drive, a two-port
 // drive and a tape drive; the older one with a mirror) and a client lists
 // each drive with its interface, package and firmware, the software on each
@@ -90,8 +90,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "The provider did not load: %s\n", host.error().c_str());
     return 1;
   }
-  reinterpret_cast<void (*)(const char*)>(host.symbol("cmpiTestSetRoot"))(root.c_str());
-  reinterpret_cast<void (*)()>(host.symbol("kalvorinTestUseManualClock"))();
+  reinterpret_cast<void (*)(const char*)>(host.symbol("kalvorinDemoUseSeams"))(root.c_str());
   cmpisim::ProviderMIs mis;
   mis.createAll(host);
   std::ofstream all(folder + "/kalvorin-drives.txt");

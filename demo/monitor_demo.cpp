@@ -41,15 +41,31 @@ void copyFile(const std::string& from, const std::string& to) {
   std::ofstream(to) << readText(from);
 }
 
-// The records the listener takes, every 50 ms for `realMs` or until one
-// arrives when `untilOne` is set.
-std::vector<NRMEvent> take(int realMs, bool untilOne) {
+using DemoClock = simclock::ScaledWallClockOf<qel::cim::ClockSource>;
+
+// How long the records of a pass may keep the listener waiting: three of the
+// monitor's 5 s polls on its clock. The records of one pass reach the queue
+// step by step; once three polls have passed without a new one, every pass
+// that raised records has ended, however slowly the machine ran it.
+constexpr uint64_t kQuietMs = 15000;
+
+// The records the listener takes, every 50 ms of real time, until at least
+// one has arrived and the monitor's clock has counted kQuietMs since the
+// last; empty when none arrives within `limitMs` of the clock.
+std::vector<NRMEvent> takeUntilQuiet(DemoClock& clock, uint64_t limitMs) {
   std::vector<NRMEvent> taken;
-  for (int waited = 0; waited < realMs && !(untilOne && !taken.empty()); waited += 50) {
+  const uint64_t started = clock.monotonicMs();
+  uint64_t lastRecord = started;
+  for (;;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     qel::cim::RezRaidMonitor* monitor = qel::cim::QELRaidEventMonitor::getInstance()->getMonitor();
     if (monitor == nullptr) break;
-    for (NRMEvent& event : monitor->getEvents(monitor->getNumberOfEvents())) taken.push_back(event);
+    const std::vector<NRMEvent> now = monitor->getEvents(monitor->getNumberOfEvents());
+    if (!now.empty()) lastRecord = clock.monotonicMs();
+    taken.insert(taken.end(), now.begin(), now.end());
+    const uint64_t at = clock.monotonicMs();
+    if (!taken.empty() && at - lastRecord >= kQuietMs) break;
+    if (taken.empty() && at - started >= limitMs) break;
   }
   return taken;
 }
@@ -86,8 +102,9 @@ int main(int argc, char** argv) {
   copyFile(RAID_NLS_CATALOGUE, root + "/usr/Brevlan/RaidNLS.properties");
   std::ofstream(root + "/usr/Brevlan/NRMConfig.conf") << "nrm.debugMask = 1\n";
   qel::cim::setSystemRoot(root);
-  // Every second of the monitor's clock passes in 20 ms.
-  static simclock::ScaledClockOf<qel::cim::ClockSource> quick(50);
+  // Every second of the monitor's clock passes in 20 ms; its wall time
+  // (the records' dates, the reminders' periods) moves with it from now.
+  static DemoClock quick(50);
   qel::cim::setSystemClock(&quick);
 
   int status = 0;
@@ -95,13 +112,13 @@ int main(int argc, char** argv) {
     demo::MonitorDemoMachine lab(root);
     qel::cim::QELRaidEventMonitor* holder = qel::cim::QELRaidEventMonitor::getInstance();
     holder->start();
-    const std::vector<NRMEvent> first = take(2000, false);
+    const std::vector<NRMEvent> first = takeUntilQuiet(quick, 60000);
     std::printf("  the monitor thread started; its first passes described the lab machine in %zu records\n",
                 first.size());
 
     std::printf("  kes0's drive at channel 0, device 3 fails on the simulated controller\n");
     lab.failDrive(0, 3);
-    const std::vector<NRMEvent> after = take(10000, true);
+    const std::vector<NRMEvent> after = takeUntilQuiet(quick, 60000);
     holder->stop();
     const std::string log = readText(root + "/var/log/NRMREZEvents.log");
     if (after.empty()) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks optimised (the build log goes to a file, shown only
 # when the build fails) and runs every one, printing its figures. A
-# benchmark that fails does not stop the others; the script then ends
-# nonzero, naming each that failed. Arguments go to every benchmark.
+# benchmark that fails, or that measured nothing (no benchmark matched its
+# filter, or it printed no figure), does not stop the others; the script
+# then ends nonzero, naming each. Arguments go to every benchmark.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build/bench}
@@ -31,18 +32,26 @@ echo "affected.\" is left out below: it describes the system's Google Benchmark 
 echo "code measured is built as Release."
 failed=()
 found=0
+output=$(mktemp /tmp/storage_bench_output.XXXXXX)
+trap 'rm -f "$output"' EXIT
+# A figure is a line of the benchmark library's table: a name, then a time
+# with its unit.
+figure_line='^[A-Za-z_][^ ]* +[0-9.]+ (ns|us|ms|s) '
 for b in "$build"/bench/bench_*; do
   [ -x "$b" ] || continue
   found=1
   echo
   echo "== $(basename "$b")"
   set +e
-  "$b" "$@" 2>&1 | grep -v -F "$debug_line"
+  "$b" "$@" 2>&1 | grep -v -F "$debug_line" | tee "$output"
   status=${PIPESTATUS[0]}
   set -e
   if [ "$status" != 0 ]; then
     echo "!! $(basename "$b") failed (exit status $status)"
     failed+=("$(basename "$b")")
+  elif grep -q 'Failed to match any benchmarks' "$output" || ! grep -Eq "$figure_line" "$output"; then
+    echo "!! $(basename "$b") measured nothing"
+    failed+=("$(basename "$b") (nothing measured)")
   fi
 done
 [ "$found" = 1 ] || echo "no benchmarks yet"

@@ -24,14 +24,29 @@ programs=(
   "kalvorin_extent_walk_tests tests/CIM_Providers/kalvorin/golden/extents"
   "kalvorin_sparing_walk_tests tests/CIM_Providers/kalvorin/golden/sparing"
 )
+# Each program's build and run is announced, with the build's progress
+# lines (a cold build takes many minutes).
 names=()
+count=0
+build_log=$(mktemp /tmp/goldens_build.XXXXXX.log)
 for entry in "${programs[@]}"; do
   read -r test dir <<<"$entry"
+  count=$((count + 1))
   mkdir -p "$dir"
-  cmake --build "$build" -j "$jobs" --target "$test" >/dev/null
+  echo "goldens: building $test ($count of ${#programs[@]}) ..."
+  status=0
+  cmake --build "$build" -j "$jobs" --target "$test" 2>&1 | tee "$build_log" |
+    awk '/^\[[0-9]+\/[0-9]+\]/ { printf "\r  %s", $1; fflush() } END { if (NR) print "" }' || status=$?
+  if [ "$status" != 0 ]; then
+    echo "goldens: the build of $test failed; the last lines of its log ($build_log):"
+    tail -n 30 "$build_log"
+    exit 1
+  fi
+  echo "goldens: writing the texts of $test into $dir"
   # The first run writes the texts; it fails wherever they changed.
   STOR_GOLDEN_OUT="$PWD/$dir" ctest --test-dir "$build" -R "^${test}\$" >/dev/null || true
   names+=("$test")
 done
+echo "goldens: running the six programs against the new texts"
 regex="^($(IFS='|'; echo "${names[*]}"))\$"
 ctest --test-dir "$build" -R "$regex" --output-on-failure

@@ -218,18 +218,24 @@ int BaseRaidMonitor::getNewEventCode(std::string shortName) {
   return lastEventCode;
 }
 
-int64_t BaseRaidMonitor::elapsedSinceStart() const { return static_cast<int64_t>(clockNow() - startTime); }
+// A pass still running when the monitor was stopped (the stop clears
+// startTime) finds no reminder due: measured from 0, every period would have
+// passed, and the reminders would be raised at every stop.
+bool BaseRaidMonitor::isReminderDue(ReportTimer& timer) {
+  const time_t start = startTime.load();
+  return start != 0 && timer.isDue(static_cast<int64_t>(clockNow() - start));
+}
 
-bool BaseRaidMonitor::isTimeToReportUnsupportedDrives() { return unsupportedDrives.isDue(elapsedSinceStart()); }
-bool BaseRaidMonitor::isTimeToReportCriticalLogicalDrives() { return criticalLD.isDue(elapsedSinceStart()); }
-bool BaseRaidMonitor::isTimeToReportSASDriveMap() { return sasDriveMap.isDue(elapsedSinceStart()); }
-bool BaseRaidMonitor::isTimeToReportBadStripe() { return badStripe.isDue(elapsedSinceStart()); }
+bool BaseRaidMonitor::isTimeToReportUnsupportedDrives() { return isReminderDue(unsupportedDrives); }
+bool BaseRaidMonitor::isTimeToReportCriticalLogicalDrives() { return isReminderDue(criticalLD); }
+bool BaseRaidMonitor::isTimeToReportSASDriveMap() { return isReminderDue(sasDriveMap); }
+bool BaseRaidMonitor::isTimeToReportBadStripe() { return isReminderDue(badStripe); }
 
 bool BaseRaidMonitor::isDueFor(std::map<std::string, ReportTimer>& timers, const ReportTimer& shared,
                                const std::string& controllerSerial) {
   auto found = timers.find(controllerSerial);
   if (found == timers.end()) found = timers.emplace(controllerSerial, shared).first;
-  return found->second.isDue(elapsedSinceStart());
+  return isReminderDue(found->second);
 }
 
 bool BaseRaidMonitor::isTimeToReportCriticalLogicalDrives(const std::string& controllerSerial) {

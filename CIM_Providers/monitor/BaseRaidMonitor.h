@@ -276,7 +276,7 @@ class BaseRaidMonitor {
   std::string installedFile(const std::string& name) const;
   bool isDueFor(std::map<std::string, ReportTimer>& timers, const ReportTimer& shared,
                 const std::string& controllerSerial);
-  int64_t elapsedSinceStart() const;
+  bool isReminderDue(ReportTimer& timer);
 
   std::map<std::string, ReportTimer> criticalLDByController;
   std::map<std::string, ReportTimer> badStripeByController;

@@ -1,5 +1,7 @@
 #include "RaidLib/Util/SystemClock.h"
 
+#include "RaidLib/Util/CoarseClock.h"
+
 #include <sys/select.h>
 
 #include <atomic>
@@ -62,6 +64,13 @@ void setSystemClock(ClockSource* clock) { installed.store(clock); }
 timeval clockWallTime() { return systemClock().wallTime(); }
 time_t clockNow() { return systemClock().wallTime().tv_sec; }
 uint64_t clockMonotonicMs() { return systemClock().monotonicMs(); }
+uint64_t clockCoarseMonotonicMs() {
+  ClockSource* clock = installed.load();
+  if (clock != nullptr) return clock->monotonicMs();
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+}
 uint64_t clockMonotonicMsWhileWaiting() { return systemClock().monotonicMsWhileWaiting(); }
 void clockSleepMs(uint64_t ms) { systemClock().sleepMs(ms); }
 

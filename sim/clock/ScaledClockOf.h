@@ -1,7 +1,8 @@
 #pragma once
 // A clock that counts time as it is asked to sleep and sleeps only a
 // fraction of it for real: retries, polls and limits pass quickly while
-// threads still interleave. The clock seam it serves is the base's (each
+// threads still interleave. ScaledWallClockOf also moves its wall time with
+// the counted time. The clock seam it serves is the base's (each
 // module has its own); tests/support/ScaledClock.h names the storage
 // library's.
 
@@ -32,6 +33,27 @@ class ScaledClockOf : public ClockBase {
  private:
   const uint64_t speedUp_;
   std::atomic<uint64_t> elapsed_{0};
+};
+
+// The scaled clock whose wall time starts at the real time and then moves
+// with the counted time: code that paces itself by wall time (a reminder
+// due once a day, a first period measured from the start) sees the same
+// seconds its sleeps counted, however fast they passed for real.
+template <typename ClockBase>
+class ScaledWallClockOf : public ScaledClockOf<ClockBase> {
+ public:
+  explicit ScaledWallClockOf(uint64_t speedUp) : ScaledClockOf<ClockBase>(speedUp) {
+    timeval now{};
+    gettimeofday(&now, nullptr);
+    startMs_ = static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_usec) / 1000;
+  }
+  timeval wallTime() override {
+    const uint64_t ms = startMs_ + this->monotonicMs();
+    return timeval{static_cast<time_t>(ms / 1000), static_cast<suseconds_t>(ms % 1000 * 1000)};
+  }
+
+ private:
+  uint64_t startMs_ = 0;
 };
 
 }  // namespace simclock

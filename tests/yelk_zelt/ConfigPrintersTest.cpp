@@ -1,17 +1,24 @@
 // The configuration printers over a tree read from the simulated driver.
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "tests/yelk_zelt/PrinterFixture.h"
 #include "RaidLib/Util/Ret.h"
+#include "RaidLib/Util/SystemClock.h"
+#include "RaidModel/Implementation/Harnoke/ZeltServiceStatus.h"
 #include "RaidModel/Implementation/Harnoke/ZeltLib.h"
 #include "RaidModel/Interface/Tree/FilterCollection.h"
 #include "RaidModel/Interface/Tiering/VirtualPool.h"
 #include "RaidModel/Interface/Tiering/VirtualVolume.h"
+#include "tests/support/ProcessState.h"
+#include "tests/support/ProgressWait.h"
 #include "yelk_zelt/ConfigPrinters.h"
 
 using namespace zelt;
@@ -186,6 +193,47 @@ TEST_F(AdapterPrinterTest, ProductBlockFeaturesAndPolicyEngine) {
     EXPECT_TRUE(contains(block, labelLine("Policy Engine", "Stopped"))) << block;
   }
   EXPECT_EQ(printed([] { printAdapter(nullptr); }), "");
+}
+
+// A service script that never answers holds the report up for the bound
+// only (the library's clock): then it is ended with the sleep it started,
+// and the engine is reported as for a script that cannot be run.
+TEST_F(AdapterPrinterTest, AHungServiceScriptIsEndedAtItsBound) {
+  seed(kPrinterTree);
+  ZeltLib lib;
+  lib.getSystemConfig();
+  mkdir(rooted("/etc").c_str(), 0700);
+  mkdir(rooted("/etc/init.d").c_str(), 0700);
+  const std::string pids = rooted("/etc/pids");
+  std::ofstream(rooted("/etc/init.d/kyv_wem_service"))
+      << "#!/bin/sh\nsleep 100 &\necho $$ $! > \"" << pids << "\"\nwait\n";
+  chmod(rooted("/etc/init.d/kyv_wem_service").c_str(), 0700);
+  ManualClock clock;
+  setSystemClock(&clock);
+  std::atomic<bool> answered{false};
+  std::string block;
+  std::thread reporter([&] {
+    block = printed([&] { printAdapter(&lib); });
+    answered = true;
+  });
+  pid_t scriptId = 0, sleepId = 0;
+  EXPECT_TRUE(testsupport::waitForProgress("the script and its sleep to start", [&] {
+    return static_cast<bool>(std::ifstream(pids) >> scriptId >> sleepId);
+  }));
+  clock.advanceMs(kServiceScriptBoundMs - 1);
+  EXPECT_FALSE(answered.load());
+  clock.advanceMs(1);
+  const bool ended = testsupport::waitForProgress("the report", [&] { return answered.load(); });
+  if (!ended && scriptId > 0) kill(-scriptId, SIGKILL);
+  reporter.join();
+  setSystemClock(nullptr);
+  EXPECT_TRUE(contains(block, labelLine("Policy Engine", "Stopped"))) << block;
+  for (pid_t started : {scriptId, sleepId}) {
+    EXPECT_TRUE(testsupport::waitForProgress(
+        "process " + std::to_string(started) + " to end", [&] { return testsupport::processState(started) == "gone"; },
+        [&] { return testsupport::processState(started); }));
+  }
+  unlink(pids.c_str());
 }
 
 }  // namespace

@@ -240,7 +240,7 @@ TEST_F(CreateCommandTest, TheDriversOwnRefusalOfAConfigurationChangedMeanwhileRe
     for (long i = 0; i < jovsim_journal_count(); ++i) {
       JovSimJournalEntry sent{};
       ASSERT_EQ(jovsim_journal_entry(static_cast<size_t>(i), &sent, nullptr, 0), 0);
-      if (sent.code == row.refused) EXPECT_EQ(sent.status, 1u) << "the driver refused it";
+      if (sent.code == row.refused) { EXPECT_EQ(sent.status, 1u) << "the driver refused it"; }
     }
   }
 }

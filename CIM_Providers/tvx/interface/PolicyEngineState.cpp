@@ -14,12 +14,12 @@ enum class GivenUp { No, Bound, Stop, Caller };
 }  // namespace
 
 bool policyEngineRunning(const std::function<bool()>& abandon) {
-  const uint64_t started = clockMonotonicMs();
+  const zelt::ServiceScriptBound bound(clockMonotonicMs);
   GivenUp givenUp = GivenUp::No;
   const auto giveUp = [&] {
     if (providerStopping()) givenUp = GivenUp::Stop;
     else if (abandon && abandon()) givenUp = GivenUp::Caller;
-    else if (clockMonotonicMs() - started >= kPolicyEngineScriptBoundMs) givenUp = GivenUp::Bound;
+    else if (bound.ranOut()) givenUp = GivenUp::Bound;
     return givenUp != GivenUp::No;
   };
   // A system of its own: the check is the library's, and the tree the
@@ -36,7 +36,7 @@ bool policyEngineRunning(const std::function<bool()>& abandon) {
       break;
     case GivenUp::Stop:
       KyvLogMsg(KYV_LOG_INFO, "The provider stops: the policy engine's service script, running for %u ms, is ended",
-                static_cast<unsigned>(clockMonotonicMs() - started));
+                static_cast<unsigned>(bound.elapsedMs()));
       break;
   }
   return running;

@@ -16,10 +16,12 @@
 #include <functional>
 
 #include "CIM_Providers/tvx/TvxNamespace.h"
+#include "RaidModel/Implementation/Harnoke/ZeltServiceStatus.h"
 
 TVX_NAMESPACE_BEGIN
 
-constexpr uint64_t kPolicyEngineScriptBoundMs = 5000;
+// The library's bound of the script, read on the provider's clock.
+constexpr uint64_t kPolicyEngineScriptBoundMs = zelt::kServiceScriptBoundMs;
 
 // Whether the policy engine runs (false when the script is missing, fails,
 // runs out its bound, the provider stops, or the check throws). Call it

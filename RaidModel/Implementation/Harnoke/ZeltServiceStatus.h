@@ -1,11 +1,32 @@
 #pragma once
 // Asks the tiering service's script for its status.
 
+#include <cstdint>
 #include <functional>
+#include <utility>
 
 #include "RaidLib/Util/StorFlavour.h"
 
 STOR_NAMESPACE_BEGIN
+
+// How long the service script has to answer "status". Every caller gives a
+// script up after it: a hung script would otherwise hold up its caller (a
+// provider's poll, a brannet report) for as long as it hangs.
+constexpr uint64_t kServiceScriptBoundMs = 5000;
+
+// The bound of one run of the script, read on the caller's clock (each
+// module has its own clock seam) from the moment it is made.
+class ServiceScriptBound {
+ public:
+  explicit ServiceScriptBound(std::function<uint64_t()> monotonicMs)
+      : monotonicMs_(std::move(monotonicMs)), startedMs_(monotonicMs_()) {}
+  bool ranOut() const { return elapsedMs() >= kServiceScriptBoundMs; }
+  uint64_t elapsedMs() const { return monotonicMs_() - startedMs_; }
+
+ private:
+  std::function<uint64_t()> monotonicMs_;
+  uint64_t startedMs_;
+};
 
 // Runs the service script (under the path root) with the one argument
 // "status", without a shell and with its output discarded, and answers

@@ -2,6 +2,7 @@
 
 #include "RaidLib/Util/DebugLog/StorDebug.h"
 #include "RaidLib/Util/DebugLog/StorDebugTracer.h"
+#include "RaidLib/Util/SystemClock.h"
 #include "RaidModel/Implementation/Harnoke/ZeltConfigBuilder.h"
 #include "RaidModel/Implementation/Harnoke/ZeltServiceStatus.h"
 
@@ -25,7 +26,15 @@ unsigned long ZeltSystem::getControllerCount(StorLib*, Ret&) {
   return static_cast<unsigned long>(ZeltConfigBuilder::getControllerCount());
 }
 
-bool ZeltSystem::isPolicyEngineRunning() { return isPolicyEngineRunning(std::function<bool()>()); }
+bool ZeltSystem::isPolicyEngineRunning() {
+  const ServiceScriptBound bound(clockMonotonicMs);
+  const bool running = isPolicyEngineRunning([&bound] { return bound.ranOut(); });
+  if (!running && bound.ranOut()) {
+    ZeltTracePrintf("%s: the service script gave no answer within %u ms; it was ended", "isPolicyEngineRunning",
+                    static_cast<unsigned>(kServiceScriptBoundMs));
+  }
+  return running;
+}
 
 bool ZeltSystem::isPolicyEngineRunning(const std::function<bool()>& abandon) {
   try {

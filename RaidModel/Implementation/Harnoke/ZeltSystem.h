@@ -21,7 +21,10 @@ class ZeltSystem : public System {
   void buildChildren(StorLib* storLib, Ret& ret) override;
   unsigned long getControllerCount(StorLib* storLib, Ret& ret) override;
   // Whether the tiering service's policy engine runs: its service script
-  // answers "status" with exit status 0.
+  // answers "status" with exit status 0. A script that has not answered
+  // within kServiceScriptBoundMs (the library's clock) is killed with what it
+  // started, and the engine counts as not running, as when the script
+  // cannot be run.
   virtual bool isPolicyEngineRunning();
   // The same check for a caller that may have to stop while the script
   // runs: once `abandon` answers true the script is killed and the answer

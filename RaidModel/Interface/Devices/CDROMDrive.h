@@ -11,6 +11,8 @@ class CDROMDrive : public PhysicalDevice {
   CDROMDrive(Adapter* adapter, Channel* channel, unsigned long deviceID, const char* vendor, const char* model,
              const char* serialNumber, const char* firmwareLevel, const char* fruNumber);
   CDROMDrive(const CDROMDrive& other);
+  // Assigns as the base does: it has no fields of its own.
+  CDROMDrive& operator=(const CDROMDrive& other) = default;
   CDROMDrive(Adapter* adapter, Channel* channel, SimpleXmlParser& parser);
   ~CDROMDrive() override;
 

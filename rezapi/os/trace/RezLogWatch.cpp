@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 
+#include "RaidLib/Util/CoarseClock.h"
 #include "RaidLib/Util/SystemPaths.h"
 
 STOR_NAMESPACE_BEGIN
@@ -38,8 +39,10 @@ class LogDirectoryWatch {
       // the watched directory is still the one, without building its path.
       const uint64_t generation = systemRootGeneration();
       const bool sameWatch = generation == rootGeneration_ && !forkedSinceArmed.load();
-      if (sameWatch && wd_ >= 0) drain();
-      if (!sameWatch || wd_ < 0) arm(systemPath("/var/log"), generation);
+      if (!sameWatch || readingDue()) {
+        if (sameWatch && wd_ >= 0) drain();
+        if (!sameWatch || wd_ < 0) arm(systemPath("/var/log"), generation);
+      }
     }
     if (wd_ < 0) return !directoryMissing_;
     FileState& state = files_[static_cast<int>(which)];
@@ -57,6 +60,17 @@ class LogDirectoryWatch {
     const char* name;
     bool knownMissing;
   };
+
+  // Counts the readings of the current window; false once it has had its
+  // share. A clock that went back starts a new window.
+  bool readingDue() {
+    const uint64_t now = clockCoarseMonotonicMs();
+    if (now < windowStartMs_ || now - windowStartMs_ >= kRezLogWatchWindowMs) {
+      windowStartMs_ = now;
+      readingsInWindow_ = 0;
+    }
+    return ++readingsInWindow_ <= kRezLogWatchReadingsPerWindow;
+  }
 
   void forgetAll() {
     for (FileState& state : files_) state.knownMissing = false;
@@ -81,6 +95,9 @@ class LogDirectoryWatch {
     directory_ = directory;
     rootGeneration_ = generation;
     forgetAll();
+    // A new watch starts a new window, with this reading its first.
+    windowStartMs_ = clockCoarseMonotonicMs();
+    readingsInWindow_ = 1;
     // The watch is in place before any file is checked, so no change between
     // the two is missed.
     wd_ = inotify_add_watch(fd_, directory.c_str(), kDirectoryEvents);
@@ -140,6 +157,8 @@ class LogDirectoryWatch {
   int fd_ = -1;
   int wd_ = -1;
   bool directoryMissing_ = false;
+  uint64_t windowStartMs_ = 0;
+  unsigned readingsInWindow_ = 0;
   FileState files_[2] = {{"rezapi.txt", false}, {"rezfibs.txt", false}};
 };
 

@@ -133,7 +133,6 @@ class AssociationBase : public FrameworkTest {
   FrameworkFacade* facade = nullptr;
 };
 
-}  // namespace
 
 TEST_F(AssociationBase, EnumerationPairsEveryAntecedentWithItsMatchingDependents) {
   CIMObjectPath path = classPath("qel_realizes");
@@ -319,3 +318,5 @@ TEST(AssociationResultClass, GenericResultClassBecomesTheOtherEnd) {
     EXPECT_EQ(resultClass, c.expected) << c.source << " " << c.resultClass;
   }
 }
+
+}  // namespace

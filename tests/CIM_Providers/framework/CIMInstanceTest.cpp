@@ -178,7 +178,7 @@ TEST(CIMInstance, MovedInstancesAndPropertiesHoldWhatACopyHolds) {
     if (misfiled) misfileMembers(source);
     CIMInstance copy(source);
     const std::string expected = describe(copy);
-    if (misfiled) EXPECT_NE(describe(source), expected);
+    if (misfiled) { EXPECT_NE(describe(source), expected); }
 
     CIMInstance moveSource(source);
     if (misfiled) misfileMembers(moveSource);

@@ -53,7 +53,6 @@ class CachedBase : public FrameworkTest {
   VolumeView view;
 };
 
-}  // namespace
 
 TEST_F(CachedBase, GetReadsThePrefixedViewOfOneCachedObject) {
   CIMObjectPath path = volumePath({keyOf("DeviceID", "0_2")});
@@ -208,7 +207,6 @@ TEST_F(CachedBase, ModificationsReachTheGatewayOrFail) {
   EXPECT_TRUE(log.has(LogCapture::error("modifyInstance :: REZ access failed before modifying QEL_StorageVolume.")));
 }
 
-namespace {
 
 std::vector<CIMInstance> g_indications;
 bool keepIndication(CIMInstance& indication) {
@@ -216,7 +214,6 @@ bool keepIndication(CIMInstance& indication) {
   return true;
 }
 
-}  // namespace
 
 TEST_F(CachedBase, CacheChangesBecomeLifeCycleIndications) {
   view.raisesIndications = true;
@@ -301,3 +298,5 @@ TEST_F(CachedBase, IndicationsThatCannotBeBuiltAreDropped) {
   EXPECT_TRUE(g_indications.empty());
   EXPECT_TRUE(log.has(LogCapture::error("Failed To Deliver Indication of classname = CIM_InstDeletion")));
 }
+
+}  // namespace

@@ -185,7 +185,6 @@ std::string withClass(std::string text, const std::string& cls) { return text.re
 
 class Facade : public FrameworkTest {};
 
-}  // namespace
 
 TEST(RegistrationTable, RowsKindsAndOrder) {
   size_t counts[3] = {};
@@ -382,7 +381,6 @@ TEST_F(Facade, AssociationEndsAndPluginLookup) {
   EXPECT_EQ(PluginsManager::getInstance()->m_associationPlugins, std::vector<std::string>{"qel_realizes"});
 }
 
-namespace {
 
 int g_deliveries = 0;
 bool deliverOk(CIMInstance&) {
@@ -394,7 +392,6 @@ bool deliverFails(CIMInstance&) {
   return false;
 }
 
-}  // namespace
 
 TEST_F(Facade, NotifyDeliversOnlyWhileSubscribed) {
   struct Case {
@@ -435,7 +432,6 @@ TEST_F(Facade, NotifyDeliversOnlyWhileSubscribed) {
   EXPECT_EQ(g_deliveries, 1);
 }
 
-namespace {
 
 constexpr const char* kNamed[] = {"qel_storagevolume", "qel_affectedjobelement", "qel_card"};
 template <int N>
@@ -443,7 +439,6 @@ struct Named : TestInstancePlugin {
   ~Named() override { note(std::string("delete ") + kNamed[N]); }
 };
 
-}  // namespace
 
 TEST_F(Facade, TeardownStopsTheThreadsBeforeDeletingPluginsInKeyOrder) {
   PluginRegistrationTable::setFactory(kNamed[0], createPlugin<Named<0>>);
@@ -462,3 +457,5 @@ TEST_F(Facade, TeardownStopsTheThreadsBeforeDeletingPluginsInKeyOrder) {
   fresh->getAllPluginNames(names, "");
   EXPECT_TRUE(names.empty());
 }
+
+}  // namespace

@@ -54,7 +54,6 @@ class ModuleLog : public ::testing::Test {
   cimtest::PinnedClock clock_{kJune5, 42};
 };
 
-}  // namespace
 
 TEST_F(ModuleLog, NothingIsWrittenWithoutTheFile) {
   EXPECT_EQ(KyvLogMsg(KYV_LOG_ERROR, "before init"), 1u);
@@ -251,3 +250,5 @@ TEST(TraceText, PrefixBlankNameBoundedPerThread) {
   EXPECT_NE(mine, other);
   EXPECT_STREQ(mine, "ENTER:: main");
 }
+
+}  // namespace

@@ -106,7 +106,7 @@ TEST_F(FlattenedViews, MethodsMapTheirRoutinesResults) {
     CMPIArgs* in = p->broker.newArgs({{"TaskID", p->broker.text("t7")}});
     const std::string label = std::string(c.className) + " " + c.method + " " + std::to_string(c.routine);
     EXPECT_EQ(call(target, c.method, in), c.value) << label;
-    if (c.routine == 0) EXPECT_EQ(renderNamed(last.out), "Partition:string=\"p\"") << label;
+    if (c.routine == 0) { EXPECT_EQ(renderNamed(last.out), "Partition:string=\"p\"") << label; }
     const std::vector<std::string> calls = p->calls();
     ASSERT_EQ(calls.size(), 1u) << label;
     const std::string key = isDrive ? "DDDeviceID=\"1_0_2\"" : "SPInstanceID=\"" + poolId + "\"";

@@ -60,7 +60,7 @@ TEST_F(ViewAssociations, PairsOfEveryViewAssociation) {
     const std::vector<std::string> pairs = pairsOf(c.association, c.antecedentKey, c.dependentKey);
     EXPECT_EQ(pairs.size(), c.count) << c.association;
     EXPECT_TRUE(has(pairs, c.present)) << c.association << " lacks " << c.present;
-    if (!c.absent.empty()) EXPECT_FALSE(has(pairs, c.absent)) << c.association << " has " << c.absent;
+    if (!c.absent.empty()) { EXPECT_FALSE(has(pairs, c.absent)) << c.association << " has " << c.absent; }
     // The names are the instances' paths, in the same order.
     const Answer names = p->names(p->path(kNs, c.association));
     EXPECT_EQ(names.paths.size(), c.count) << c.association;

@@ -418,8 +418,8 @@ TEST(ShippedCatalogue, HoldsEveryControllerEventKey) {
   MonitorRoot root;
   CIM_NS::NLSParser catalogue(RAID_NLS_CATALOGUE);
   for (const CIM_NS::EventRow& row : CIM_NS::adapterEventRows()) {
-    if (row.key != nullptr && row.key[0] != '\0') EXPECT_NE(catalogue.get(row.key), "") << row.key;
-    if (row.actionKey != nullptr) EXPECT_NE(catalogue.get(row.actionKey), "") << row.actionKey;
+    if (row.key != nullptr && row.key[0] != '\0') { EXPECT_NE(catalogue.get(row.key), "") << row.key; }
+    if (row.actionKey != nullptr) { EXPECT_NE(catalogue.get(row.actionKey), "") << row.actionKey; }
   }
 }
 

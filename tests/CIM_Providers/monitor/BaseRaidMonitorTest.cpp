@@ -185,6 +185,23 @@ TEST(BaseRaidMonitorTest, ReportTimers) {
   EXPECT_FALSE(monitor.isTimeToReportUnsupportedDrives());
 }
 
+// A stop clears the start time; a pass still running then finds no reminder
+// due (not every period passed since 1970), the per-controller ones
+// included, and a start measures from its new start time.
+TEST(BaseRaidMonitorTest, NoReminderIsDueWhileStopped) {
+  MonitorRoot root;
+  TestMonitor monitor;
+  monitor.startTime = 0;
+  EXPECT_FALSE(monitor.isTimeToReportSASDriveMap());
+  EXPECT_FALSE(monitor.isTimeToReportBadStripe());
+  EXPECT_FALSE(monitor.isTimeToReportBadStripe("A"));
+  EXPECT_FALSE(monitor.isTimeToReportCriticalLogicalDrives("A"));
+  monitor.startTime = MonitorRoot::kStartSeconds;
+  root.advanceSeconds(10);
+  EXPECT_TRUE(monitor.isTimeToReportSASDriveMap());  // never due before: due at once
+  EXPECT_FALSE(monitor.isTimeToReportSASDriveMap());
+}
+
 TEST(BaseRaidMonitorTest, EachControllerGetsItsOwnReminder) {
   MonitorRoot root;
   TestMonitor monitor;

@@ -29,7 +29,6 @@ void expectParts(const Date& d, const Parts& p, const char* what) {
   EXPECT_EQ(d.getSeconds(), p.seconds) << what;
 }
 
-}  // namespace
 
 TEST_F(DateTest, ConstructorsClampTheirParts) {
   struct Case {
@@ -106,3 +105,5 @@ TEST_F(DateTest, ComparesByTimeValue) {
   EXPECT_TRUE(refreshed.after(Date(10, 14, 123, 22, 13, 20)));
   EXPECT_EQ(refreshed.toString(), "Tue Nov 14 22:14:20 2023\n");
 }
+
+}  // namespace

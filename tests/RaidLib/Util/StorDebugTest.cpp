@@ -78,7 +78,6 @@ void expectMatches(const std::string& text, const std::string& pattern) {
   EXPECT_TRUE(testsupport::matchesWhole(text, pattern)) << "text:\n" << text << "\npattern:\n" << pattern;
 }
 
-}  // namespace
 
 TEST_F(StorDebugTest, ErrorEntryListsEveryOpenCallEvenWithoutATraceLog) {
   {
@@ -339,3 +338,5 @@ TEST_F(StorDebugTest, APrinterOutsideAnyCallWaitsForAnotherThreadsCall) {
   // The entry lists no call of the other thread.
   expectMatches(read("qelerror.txt"), t + kDate + "\\1" + kTime + "o.cpp: Line #: 9\n {19}from outside\n");
 }
+
+}  // namespace

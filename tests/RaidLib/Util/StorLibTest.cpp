@@ -83,7 +83,6 @@ class StorLibTest : public ::testing::Test {
   testsupport::TempDir root;
 };
 
-}  // namespace
 
 TEST_F(StorLibTest, EachLibraryObjectHoldsOneUserOfItsTypesLogSet) {
   {
@@ -160,3 +159,5 @@ TEST_F(StorLibTest, StartUpRunsOnceAndItsOwnerFinishes) {
   EXPECT_FALSE(late.owner);
   EXPECT_EQ(pStorLibGlobalThreadLocker, nullptr);
 }
+
+}  // namespace

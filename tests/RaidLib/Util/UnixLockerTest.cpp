@@ -46,7 +46,6 @@ bool readsWithin(int fd, int ms) {
   return read(fd, &c, 1) == 1;
 }
 
-}  // namespace
 
 TEST_F(UnixLockerTest, FirstLockerCreatesTheSemaphoreFreeAndLaterOnesLeaveIt) {
   UnixLocker first(kType, nullptr);
@@ -173,3 +172,5 @@ TEST_F(UnixLockerTest, ReportsAMissingLockFileAndRefusesAnOverlongName) {
   }
   EXPECT_NE(testing::internal::GetCapturedStderr().find("File open failed:"), std::string::npos);
 }
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "tests/support/SimFixture.h"
+#include "RaidLib/Util/SystemClock.h"
 #include "rezapi/vocabulary/ByteRecord.h"
 #include "rezapi/commands/containers/CtControllerCommands.h"
 #include "rezapi/commands/containers/CtSendReceiveFib.h"
@@ -146,6 +147,37 @@ TEST_F(FibTraceTest, TraceFilesCreatedBetweenTwoCallsGetTheSecondCallsLines) {
     unlink(api.c_str());
     unlink(fibs.c_str());
   }
+}
+
+// A process that calls often reads the directory's changes only its share
+// of times per window of the clock: past the share a created trace file is
+// not seen until the window has passed, however many calls come; a few calls
+// see it at once (above).
+TEST_F(FibTraceTest, FrequentCallsSeeACreatedTraceFileOnceTheWindowHasPassed) {
+  const std::string api = root_.file("var/log/rezapi.txt");
+  STORLIB_NS::ManualClock clock;
+  STORLIB_NS::setSystemClock(&clock);
+  auto traced = [] { RezApiEntryExit trace("FrequentCall"); };
+  auto apiText = [&] {
+    std::stringstream text;
+    text << std::ifstream(api).rdbuf();
+    return text.str();
+  };
+  for (unsigned i = 0; i < kRezLogWatchReadingsPerWindow + 1; ++i) traced();
+  std::ofstream(api).flush();
+  for (int i = 0; i < 3; ++i) traced();
+  EXPECT_EQ(apiText(), "");
+  clock.advanceMs(kRezLogWatchWindowMs - 1);
+  traced();
+  EXPECT_EQ(apiText(), "");
+  clock.advanceMs(1);
+  traced();
+  EXPECT_NE(std::string::npos, apiText().find(" FrequentCall In\n")) << apiText();
+  // Removing the file takes effect at once: the file is checked while it is there.
+  unlink(api.c_str());
+  traced();
+  EXPECT_NE(0, access(api.c_str(), F_OK));
+  STORLIB_NS::setSystemClock(nullptr);
 }
 
 // Without the log directory a traced call looks once: the files count as

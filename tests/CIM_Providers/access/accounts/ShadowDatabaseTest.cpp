@@ -32,7 +32,7 @@ TEST(ShadowDatabase, TheFieldOfTheUsersOwnLineIsFound) {
   for (const Case& c : cases) {
     std::string field;
     EXPECT_EQ(findPasswordField(text, c.user, field), c.found) << c.user;
-    if (c.found) EXPECT_EQ(field, c.field) << c.user;
+    if (c.found) { EXPECT_EQ(field, c.field) << c.user; }
   }
 }
 

@@ -49,7 +49,6 @@ struct OneObject : TestInstancePlugin {
   }
 };
 
-}  // namespace
 
 TEST_F(Concurrency, FirstCallsFromManyThreadsShareOneFacadeAndRegistry) {
   for (int round = 0; round < 3; ++round) {
@@ -140,3 +139,5 @@ TEST_F(Concurrency, DeregistrationStopsWaitingForAHeldDelivery) {
   EXPECT_TRUE(FrameworkFacade::deRegisterForEvent());
   EXPECT_EQ(clock.clock().monotonicMs(), drained);
 }
+
+}  // namespace

@@ -160,7 +160,6 @@ class ChunkLookups : public ::testing::Test {
   LookupDoubles doubles;
 };
 
-}  // namespace
 
 TEST_F(ChunkLookups, MasksSelectChunksByTypeGroupAndPool) {
   doubles.gateway.partitions["0_0_1"] = partitionFixture();
@@ -336,3 +335,5 @@ TEST_F(ChunkLookups, LogicalDriveOfAChunkExtent) {
   EXPECT_EQ(CommonFunctions::GetVdID(withoutId), 0u);
   EXPECT_TRUE(doubles.gateway.calls.empty());
 }
+
+}  // namespace

@@ -234,7 +234,7 @@ TEST_F(ExtentAssociationTest, PoolExtentNamesAreLookedUpDirectly) {
   for (const Case& c : cases) {
     log.reset();
     EXPECT_EQ(names(ace, c.source, c.role), c.found) << c.what;
-    if (c.line != nullptr) EXPECT_TRUE(log.has(fwtest::LogCapture::fatal(c.line))) << c.what;
+    if (c.line != nullptr) { EXPECT_TRUE(log.has(fwtest::LogCapture::fatal(c.line))) << c.what; }
   }
   // An extent that its provider returns without PoolId.
   doubles.gateway.answers["0_0_1"].chunks = chunkRecords({{"0_0_1", 2048, 1000, std::nullopt, 1, kNoGroup}});

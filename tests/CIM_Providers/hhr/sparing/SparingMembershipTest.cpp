@@ -91,7 +91,7 @@ class SparingMembershipTest : public FacadeWithHhrPlugins {
       EXPECT_EQ(own.getHostName(), "hostA");
       EXPECT_EQ(own.getNameSpace(), "root/kyv/qel/smi_15");
       EXPECT_EQ(own.getClassName(), associationClass);
-      if (i < names.size()) EXPECT_TRUE(names[i] == own) << associationClass << " " << i;
+      if (i < names.size()) { EXPECT_TRUE(names[i] == own) << associationClass << " " << i; }
       out.push_back(describe(found[i]));
     }
     return out;

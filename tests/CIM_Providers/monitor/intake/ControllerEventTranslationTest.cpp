@@ -82,11 +82,11 @@ TEST_F(ControllerEventTranslationTest, EveryRowAndItsUnhandledNeighbours) {
   struct Case {
     const char* name;
     RezEventNRM event;
-    const char* key;  // null: nothing raised
-    int32_t code;
-    int32_t type;
-    const char* eventName;
-    int32_t objectType;
+    const char* key = nullptr;  // null: nothing raised
+    int32_t code = 0;
+    int32_t type = 0;
+    const char* eventName = nullptr;
+    int32_t objectType = 0;
   };
   const std::vector<Case> cases = {
       {"overheat", heat(3, 1), "agentEventWrnControllerOvertemp", 213, 2, "EVENT_GORVANTER_CONTROLLER_OVERTEMP",
@@ -338,9 +338,10 @@ TEST(TranslationEventRows, ShippedCatalogueHoldsEveryKey) {
   CIM_NS::NLSParser catalogue(RAID_NLS_CATALOGUE);
   for (const EventRow& row : rows) {
     EXPECT_NE(catalogue.get(row.key), "") << row.key;
-    if (row.actionKey != nullptr) EXPECT_NE(catalogue.get(row.actionKey), "") << row.actionKey;
-    if (row.shortName != nullptr)
+    if (row.actionKey != nullptr) { EXPECT_NE(catalogue.get(row.actionKey), "") << row.actionKey; }
+    if (row.shortName != nullptr) {
       EXPECT_EQ(catalogue.get(row.shortName), std::to_string(row.defaultCode)) << row.shortName;
+    }
   }
 }
 

@@ -143,7 +143,7 @@ TEST(ShippedCatalogue, HoldsEveryPassedThroughEventKey) {
   CIM_NS::NLSParser catalogue(RAID_NLS_CATALOGUE);
   for (const CIM_NS::EventRow& row : CIM_NS::passThroughRows()) {
     EXPECT_NE(catalogue.get(row.key), "") << row.key;
-    if (row.actionKey != nullptr) EXPECT_NE(catalogue.get(row.actionKey), "") << row.actionKey;
+    if (row.actionKey != nullptr) { EXPECT_NE(catalogue.get(row.actionKey), "") << row.actionKey; }
   }
 }
 

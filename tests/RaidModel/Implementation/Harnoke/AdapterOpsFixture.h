@@ -13,6 +13,7 @@
 #include "RaidLib/Util/VirtualPoolSpec.h"
 #include "RaidModel/Implementation/Harnoke/JovReplyReaders.h"
 #include "RaidModel/Implementation/Harnoke/ZeltLinuxIoctlCommand.h"
+#include "tests/support/FilledField.h"
 
 class ZeltAdapterOpsTest : public JovSimTest {
  protected:
@@ -62,8 +63,8 @@ class ZeltAdapterOpsTest : public JovSimTest {
 // A pool over the listed logical-device numbers.
 inline zelt::VirtualPoolSpec adapterPoolSpec(const char* name, std::vector<uint32_t> devices, uint64_t capacity) {
   zelt::VirtualPoolSpec spec;
-  strncpy(spec.name, name, sizeof spec.name);
-  strncpy(spec.description, "made by a test", sizeof spec.description);
+  testsupport::fillField(spec.name, name);
+  testsupport::fillField(spec.description, "made by a test");
   for (size_t i = 0; i < devices.size() && i < 8; ++i) spec.Lds[i] = zelt::LdBuf{devices[i], nullptr};
   spec.NumValidLds = static_cast<uint32_t>(devices.size());
   spec.totalCapacity = capacity;

@@ -8,6 +8,7 @@
 
 #include "tests/RaidModel/Implementation/Harnoke/JovSimFixture.h"
 #include "RaidModel/Implementation/Harnoke/ZeltLinuxIoctlCommand.h"
+#include "tests/support/FilledField.h"
 
 using namespace zelt;
 
@@ -30,8 +31,8 @@ uint32_t send(uint32_t (ZeltLinuxIoctlCommand::*builder)(Buffer*, Args...), Args
 
 VirtualPoolSpec poolSpec(const char* name) {
   VirtualPoolSpec params;
-  strncpy(params.name, name, sizeof params.name);  // a long name fills the field unterminated
-  strncpy(params.description, "pool description", sizeof params.description);
+  testsupport::fillField(params.name, name);  // a long name fills the field unterminated
+  testsupport::fillField(params.description, "pool description");
   return params;
 }
 

@@ -270,7 +270,7 @@ TEST(TfiDownload, ChecksAndOutcomes) {
     EXPECT_EQ(ret.getReturn(), c.code);
     EXPECT_EQ(ret.getAPIReturn(), c.api);
     EXPECT_EQ(e.requests.size(), c.requests);
-    if (!e.events.empty()) EXPECT_EQ(e.events.back(), "release");
+    if (!e.events.empty()) { EXPECT_EQ(e.events.back(), "release"); }
   }
 }
 

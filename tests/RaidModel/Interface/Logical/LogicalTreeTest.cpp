@@ -83,7 +83,6 @@ class LogicalTree : public ::testing::Test {
   std::string text;
 };
 
-}  // namespace
 
 TEST_F(LogicalTree, ChunkOnAHardDriveTakesItsAddressAndMarksTheDriveUsed) {
   struct Case {
@@ -273,3 +272,5 @@ TEST_F(LogicalTree, SaveAndReadKeepsTheDriveBarTheSpecifiedLosses) {
   replaceOnce(expected, " unixmountpoint=\"/mnt/x\"", " unixmountpoint=\"none\"");
   EXPECT_EQ(treeText(*copy), expected);
 }
+
+}  // namespace

@@ -79,7 +79,7 @@ void expectSameAsSearch(IndexedSystem& system, const std::string& stage) {
                  std::to_string(address.chunkID));
     EXPECT_EQ(system.findDescendant(address), system.getChild(address, true));
     // (getObject matches a logical-drive address among the logical drives.)
-    if (address.getType() != ADDR_TYPE_LOGICAL) EXPECT_EQ(system.getObject(address), system.getObjectHelper(address));
+    if (address.getType() != ADDR_TYPE_LOGICAL) { EXPECT_EQ(system.getObject(address), system.getObjectHelper(address)); }
   }
 }
 

@@ -124,7 +124,7 @@ TEST_F(PartitionCacheTest, ACacheIsRebuiltOnlyAfterAChangeMarksItStale) {
   const REZ_PARTITION_CACHE* cache = ctx_->pPartitionCache;
   for (uint32_t i = 0; i < cache->count; ++i) {
     const REZ_PARTITION_CACHE_ELEMENT& e = cache->elements[i];
-    if (e.kind() == PCE_IN_MEMORY || e.kind() == PCE_CONFIRMED) EXPECT_NE(3, e.partition.PrimaryContainer());
+    if (e.kind() == PCE_IN_MEMORY || e.kind() == PCE_CONFIRMED) { EXPECT_NE(3, e.partition.PrimaryContainer()); }
   }
   EXPECT_EQ(0u, CT_CachedUid(ctx_, 3));
 }

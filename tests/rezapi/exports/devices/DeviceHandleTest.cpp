@@ -134,7 +134,7 @@ TEST_F(DeviceIoctlTest, PayloadLimitRetryAndReplyStatuses) {
     unsigned char reply[8] = {};
     EXPECT_EQ(r.result, SCSI_sendfib(ctx_, 0, r.sub, reply, 8, 0));
     EXPECT_EQ(r.word0, recordU32(reply, 0));
-    if (r.result != 1) EXPECT_THROW(SCSI_sendfib(ctx_, 0, r.sub, reply, 8, 1), REZ_STATUS);
+    if (r.result != 1) { EXPECT_THROW(SCSI_sendfib(ctx_, 0, r.sub, reply, 8, 1), REZ_STATUS); }
   }
 }
 

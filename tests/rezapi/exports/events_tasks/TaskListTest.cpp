@@ -59,7 +59,7 @@ TEST_F(TaskListTest, JobTypesAndStatusesBecomeTaskFunctionsStatesAndProgress) {
     EXPECT_EQ(11u, recordU32(info.bytes, TI_SPECIFIC1));
     EXPECT_EQ(22u, recordU32(info.bytes, TI_SPECIFIC2));
     EXPECT_EQ(serial, recordU32(info.bytes, TI_SERIAL));
-    if (c.container == kListedContainer) EXPECT_EQ(kListedContainerUid, recordU32(info.bytes, TD_CONTAINER + 4));
+    if (c.container == kListedContainer) { EXPECT_EQ(kListedContainerUid, recordU32(info.bytes, TD_CONTAINER + 4)); }
     const bool deviceTask = c.function == REZ_TF_SD_VERIFY;
     EXPECT_EQ(deviceTask ? 0u : 1u, recordU32(info.bytes, TD_DEVICE)) << c.type;
   }

@@ -186,7 +186,7 @@ TEST_F(BufferOpsTest, OneBufferLogChecksInOrderAndHandsOverWhatWasRendered) {
     if (row.expected == 0 || row.expected == -5) {
       EXPECT_EQ(1, adapter_->calls);
       EXPECT_EQ(0x200200u, adapter_->sizeSeen);
-      if (row.handedOver != nullptr) EXPECT_EQ(std::strlen(row.handedOver), size);
+      if (row.handedOver != nullptr) { EXPECT_EQ(std::strlen(row.handedOver), size); }
     } else {
       EXPECT_EQ(0, adapter_->calls);
     }

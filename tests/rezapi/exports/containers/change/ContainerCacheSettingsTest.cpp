@@ -99,7 +99,7 @@ TEST_F(ContainerCacheTest, TheSetSendsOnlyDefinedSettingsWhichReadBackAsSettings
     SCOPED_TRACE(controller == 1 ? "from the controller" : "from the device configuration");
     openController(controller);
     configure(controller);
-    if (ctx_->pQelIoConfig != nullptr) ASSERT_EQ(1u, ctx_->GetQelIoConfig());
+    if (ctx_->pQelIoConfig != nullptr) { ASSERT_EQ(1u, ctx_->GetQelIoConfig()); }
     const tag_REZ_CONTAINER zero = ref(0);
     for (const Case& c : cases) {
       SCOPED_TRACE(::testing::Message() << c.settings[0] << "," << c.settings[1]);
@@ -109,7 +109,7 @@ TEST_F(ContainerCacheTest, TheSetSendsOnlyDefinedSettingsWhichReadBackAsSettings
       EXPECT_EQ(0u, recordU32(sent->bytes.data(), 64));
       EXPECT_EQ(c.sent, (Pair{recordU32(sent->bytes.data(), 68), recordU32(sent->bytes.data(), 72)}));
       for (size_t at = 76; at < 92; at += 4) EXPECT_EQ(0u, recordU32(sent->bytes.data(), at));
-      if (ctx_->pQelIoConfig != nullptr) ASSERT_EQ(1u, ctx_->GetQelIoConfig());
+      if (ctx_->pQelIoConfig != nullptr) { ASSERT_EQ(1u, ctx_->GetQelIoConfig()); }
       EXPECT_EQ(c.sent, params(0));
       EXPECT_EQ(controller == 1 ? c.sent : c.modeFromConfiguration, mode(0));
     }

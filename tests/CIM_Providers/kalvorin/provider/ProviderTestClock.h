@@ -125,7 +125,7 @@ class ProviderTestClock : public CIM_NS::ClockSource {
   // clock; false, telling what it waited for, once they stopped short of it.
   template <typename Settled>
   bool settled(std::unique_lock<std::mutex>& lock, const char* what, Settled done) {
-    testsupport::StallWatch watch;
+    testsupport::StallWatch watch("calls on the test clock by the provider's threads");
     while (!changed_.wait_for(lock, kLookAgain, done)) {
       if (!watch.stalled(uses_)) continue;
       std::fprintf(stderr, "test clock: %s\n", watch.report(what).c_str());

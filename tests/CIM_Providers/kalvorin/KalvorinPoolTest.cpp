@@ -4,6 +4,7 @@
 // back as out-arguments, and refused requests send no container command.
 #include <fstream>
 
+#include "tests/CIM_Providers/kalvorin/CommandLog.h"
 #include "tests/CIM_Providers/kalvorin/PoolBuilding.h"
 
 namespace kalvorintest {
@@ -28,13 +29,12 @@ class KalvorinPools : public PoolBuilding<KalvorinHost<EmptyDrivesWithGoalsByKey
     std::ofstream(root->file("var/log/SMIS.txt")).flush();
   }
   // The container commands sent from a mark on, as (class, code).
-  static size_t logMark() { return simulator->fibLog().size(); }
+  static size_t logMark() { return commandsSent(); }
   static std::vector<std::pair<uint32_t, uint32_t>> changesSince(size_t mark) {
     std::vector<std::pair<uint32_t, uint32_t>> out;
-    const auto& log = simulator->fibLog();
-    for (size_t i = mark; i < log.size(); ++i) {
-      if (log[i].command != kContainerCommand) continue;
-      out.emplace_back(log[i].vmClass, log[i].ctCode);
+    for (const SimFibRecord& record : commandsFrom(*simulator, mark)) {
+      if (record.command != kContainerCommand) continue;
+      out.emplace_back(record.vmClass, record.ctCode);
     }
     return out;
   }

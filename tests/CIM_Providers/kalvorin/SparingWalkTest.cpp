@@ -9,6 +9,7 @@
 
 #include "sim/cmpi/ExtentClassList.h"
 #include "sim/cmpi/SparingClassList.h"
+#include "tests/CIM_Providers/kalvorin/CommandLog.h"
 #include "tests/CIM_Providers/kalvorin/ClassWalk.h"
 #include "tests/CIM_Providers/kalvorin/PortWalkTexts.h"
 #include "tests/CIM_Providers/kalvorin/RenderedField.h"
@@ -170,14 +171,12 @@ TEST_F(SparingWalk, EachSetLeadsToItsMemberChunksAndBack) {
 // The spare and parity commands sent from a mark on: spare adds (CT 41)
 // and removals (CT 42) to the global set or a container's, and a logical
 // drive's parity check (CT 141) or repair (CT 61).
-std::vector<std::string> spareAndParityCommands(const ControllerSimulator& simulator, size_t mark) {
+std::vector<std::string> spareAndParityCommands(ControllerSimulator& simulator, size_t mark) {
   constexpr uint16_t kContainerCommand = 500;
   constexpr uint32_t kGlobalSet = 0x80000000u;
   constexpr uint32_t kFirstUid = 0x100u;
   std::vector<std::string> out;
-  const std::vector<SimFibRecord>& log = simulator.fibLog();
-  for (size_t i = mark; i < log.size(); ++i) {
-    const SimFibRecord& r = log[i];
+  for (const SimFibRecord& r : commandsFrom(simulator, mark)) {
     if (r.command != kContainerCommand) continue;
     const std::string set = r.p[0] == kGlobalSet ? "global" : "container " + std::to_string(r.p[0] - kFirstUid);
     const std::string slice = " slice " + std::to_string(r.p[1]);
@@ -283,12 +282,12 @@ TEST_F(SparingWalk, TheServiceChangesSparesAndChecksParityOnTheController) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    const size_t mark = simulator->fibLog().size();
-    const size_t logged = moduleLog().size();
+    const size_t mark = commandsSent();
+    emptyModuleLog();
     const Answer answer = invoke(spareService(0), row.method, row.in);
     EXPECT_EQ(returned(answer), row.value);
     EXPECT_TRUE(answer.out.empty());
-    const std::string log = moduleLog().substr(logged);
+    const std::string log = moduleLog();
     const std::string failed = std::string("Method ") + row.method + " failed on QEL_SpareConfigurationService.";
     const std::string unsupported = std::string("Method ") + row.method + " not supported on QEL_SpareConfigurationService.";
     EXPECT_EQ(log.find(failed) != std::string::npos, row.reason != nullptr && std::string(row.reason) == "failed") << log;
@@ -309,13 +308,12 @@ TEST_F(SparingWalk, TheServiceChangesSparesAndChecksParityOnTheController) {
   refused.ctCode = 42;
   refused.value = EIO;
   simulator->addFault(refused);
-  const size_t logged = moduleLog().size();
+  emptyModuleLog();
   EXPECT_EQ(returned(invoke(spareService(0), "UnassignSpares",
                             broker->newArgs({{"InExtents", sleeping}, {"InPool", ref("QEL_ConcreteStoragePool", "0_0")}}))),
             1u);
-  EXPECT_NE(moduleLog().substr(logged).find("Method UnassignSpares failed on QEL_SpareConfigurationService."),
-            std::string::npos);
-  simulator->faults().clear();
+  EXPECT_NE(moduleLog().find("Method UnassignSpares failed on QEL_SpareConfigurationService."), std::string::npos);
+  simulator->locked([] { simulator->faults().clear(); });
   EXPECT_EQ(sparing(), kStart);
 }
 
@@ -359,7 +357,7 @@ TEST_F(SparingWalk, TheDriveViewShowsTheNewSpareRoleAfterTheCallsOwnRefresh) {
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
-    const size_t mark = simulator->fibLog().size();
+    const size_t mark = commandsSent();
     EXPECT_EQ(returned(invoke(spareService(0), step.method, step.in)), 0u);
     EXPECT_EQ(spareAndParityCommands(*simulator, mark).size(), 1u);
     // The refresh runs on the processor thread, in real time.
@@ -370,7 +368,7 @@ TEST_F(SparingWalk, TheDriveViewShowsTheNewSpareRoleAfterTheCallsOwnRefresh) {
 
 // A plain user's call is refused before it reaches the controller.
 TEST_F(SparingWalk, APlainUserAssignsNoSpare) {
-  const size_t mark = simulator->fibLog().size();
+  const size_t mark = commandsSent();
   CMPIArgs* in = broker->newArgs(
       {{"InExtents", SimBroker::array(CMPI_refA, broker->newArray(CMPI_ref, {SimBroker::reference(chunkPath("0_1_2"))}))},
        {"RedundancySet", SimBroker::reference(byInstanceId("QEL_GlobalStorageRedundancySet", "GlobalRedundancySet_0"))}});

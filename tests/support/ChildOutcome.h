@@ -65,13 +65,13 @@ inline unsigned long long childCpuTicks(pid_t child) {
 }
 
 inline std::string childOutcome(pid_t child, std::chrono::milliseconds stall = kStallBound) {
-  StallWatch watch(stall);
+  StallWatch watch("the CPU time of the child and of the processes it started (clock ticks)", stall);
   int status = 0;
   while (waitpid(child, &status, WNOHANG) == 0) {
     if (watch.stalled(childCpuTicks(child))) {
       kill(child, SIGKILL);
       waitpid(child, &status, 0);
-      return "hung (" + watch.report("the child's CPU time") + ")";
+      return "hung (" + watch.report("the child to end") + ")";
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }

@@ -1,11 +1,11 @@
 #pragma once
 // The tests' wait for the system under test: polls a condition until it
 // holds, and fails only when the watched progress value has stood still for
-// the stall bound (StallWatch.h), with a message naming what it waited for
-// and how far it got.
+// the stall bound (StallWatch.h), with a message naming the condition, what
+// counted as progress, the last value seen and the time waited.
 //
-//   ASSERT_TRUE(waitForProgress("5000 indications", [&] { return got.size() == 5000; },
-//                               [&] { return got.size(); }));
+//   ASSERT_TRUE(waitForProgress({"5000 indications", "indications received"},
+//                               [&] { return got.size() == 5000; }, [&] { return got.size(); }));
 
 #include <gtest/gtest.h>
 #include <time.h>
@@ -14,10 +14,22 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "tests/support/StallWatch.h"
 
 namespace testsupport {
+
+// What a wait waits for and what its progress value counts, as its failure
+// names them. A wait named by its condition alone counts any change of the
+// value it shows.
+struct Waited {
+  Waited(std::string condition, std::string progress = "a change of the value last seen")
+      : condition(std::move(condition)), progress(std::move(progress)) {}
+  Waited(const char* condition) : Waited(std::string(condition)) {}
+  std::string condition;
+  std::string progress;
+};
 
 struct ProgressBound {
   std::chrono::milliseconds stall = kStallBound;
@@ -28,11 +40,11 @@ struct ProgressBound {
 // returns any value that prints (a count, a text, a pair of counts printed
 // as one).
 template <typename Done, typename Progress>
-::testing::AssertionResult waitForProgress(const std::string& what, Done&& done, Progress&& progress,
+::testing::AssertionResult waitForProgress(const Waited& waited, Done&& done, Progress&& progress,
                                            ProgressBound bound = {}) {
-  StallWatch watch(bound.stall);
+  StallWatch watch(waited.progress, bound.stall);
   while (!done()) {
-    if (watch.stalled(progress())) return ::testing::AssertionFailure() << "waited for " << watch.report(what);
+    if (watch.stalled(progress())) return ::testing::AssertionFailure() << "waited for " << watch.report(waited.condition);
     std::this_thread::sleep_for(bound.poll);
   }
   return ::testing::AssertionSuccess();
@@ -53,17 +65,18 @@ inline long long otherThreadsCpuNs() {
   return process - ns(CLOCK_THREAD_CPUTIME_ID);
 }
 
-// A wait on the work of the process's other threads.
+// A wait on the work of the process's other threads: its progress is their
+// CPU time.
 template <typename Done>
-::testing::AssertionResult waitForProgress(const std::string& what, Done&& done, ProgressBound bound = {}) {
+::testing::AssertionResult waitForProgress(const Waited& waited, Done&& done, ProgressBound bound = {}) {
   // The two clocks are read a little apart: the highest value in whole
   // milliseconds keeps that jitter from showing as progress.
   long long most = 0;
   return waitForProgress(
-      what, done,
+      Waited(waited.condition, "the CPU time of the process's other threads"), done,
       [&] {
         most = std::max(most, otherThreadsCpuNs() / 1000000);
-        return std::to_string(most) + " ms of other threads' CPU";
+        return std::to_string(most) + " ms";
       },
       bound);
 }

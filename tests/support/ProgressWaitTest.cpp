@@ -7,6 +7,7 @@
 
 #include "tests/support/ChildOutcome.h"
 #include "tests/support/ProgressWait.h"
+#include "tests/support/TextPattern.h"
 
 namespace testsupport {
 namespace {
@@ -18,13 +19,22 @@ constexpr ProgressBound kShortStall{milliseconds(50), milliseconds(1)};
 
 TEST(ProgressWait, AValueThatNeverChangesFailsAfterTheStallBoundNamingTheWait) {
   const auto start = steady_clock::now();
-  const ::testing::AssertionResult waited =
-      waitForProgress("7 indications", [] { return false; }, [] { return 3; }, kShortStall);
+  const ::testing::AssertionResult waited = waitForProgress({"7 indications", "indications received"},
+                                                            [] { return false; }, [] { return 3; }, kShortStall);
   EXPECT_FALSE(waited);
   EXPECT_GE(steady_clock::now() - start, kShortStall.stall);
-  const std::string message = waited.message();
-  EXPECT_NE(message.find("waited for 7 indications: no progress for "), std::string::npos) << message;
-  EXPECT_NE(message.find("got as far as 3 after "), std::string::npos) << message;
+  // The condition, the time waited, what counted as progress and the last
+  // value seen, in that order.
+  EXPECT_TRUE(matchesWhole(waited.message(),
+                           "waited for 7 indications: gave up after [0-9]+ ms; progress counted: indications received; "
+                           "last seen: 3, unchanged for [0-9]+ ms \\(stall bound 50 ms\\)"))
+      << waited.message();
+  // A wait named by its condition alone says its progress is the value.
+  const ::testing::AssertionResult unnamed =
+      waitForProgress("the end", [] { return false; }, [] { return "moving"; }, kShortStall);
+  EXPECT_NE(std::string(unnamed.message()).find("; progress counted: a change of the value last seen; last seen: moving,"),
+            std::string::npos)
+      << unnamed.message();
 }
 
 // The wait lasts many stall bounds in all, yet its value moves at every poll.
@@ -56,7 +66,9 @@ TEST(ProgressWait, AWaitOnOtherThreadsLastsWhileTheyWork) {
   worker.join();
   const ::testing::AssertionResult blocked = waitForProgress("nothing", [] { return false; }, kShortStall);
   EXPECT_FALSE(blocked);
-  EXPECT_NE(std::string(blocked.message()).find("ms of other threads' CPU"), std::string::npos) << blocked.message();
+  EXPECT_NE(std::string(blocked.message()).find("progress counted: the CPU time of the process's other threads; last seen: "),
+            std::string::npos)
+      << blocked.message();
 }
 
 // A child that uses no CPU (asleep for good) counts as hung after the stall
@@ -69,7 +81,10 @@ TEST(ChildOutcome, AChildWithoutCpuTimeIsHungAfterTheStallBound) {
     for (;;) pause();
   }
   const std::string outcome = childOutcome(sleeper, milliseconds(200));
-  EXPECT_EQ(outcome.rfind("hung (the child's CPU time: no progress for ", 0), 0u) << outcome;
+  EXPECT_EQ(outcome.rfind("hung (the child to end: gave up after ", 0), 0u) << outcome;
+  EXPECT_NE(outcome.find("progress counted: the CPU time of the child and of the processes it started"),
+            std::string::npos)
+      << outcome;
 
   const pid_t worker = fork();
   ASSERT_GE(worker, 0);

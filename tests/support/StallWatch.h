@@ -25,9 +25,11 @@ class StallWatch {
  public:
   using Clock = std::chrono::steady_clock;
 
-  explicit StallWatch(std::chrono::milliseconds bound = kStallBound,
+  // `progress` names what the watched value counts ("indications
+  // received"), so that a wait that gives up says what it watched.
+  explicit StallWatch(std::string progress, std::chrono::milliseconds bound = kStallBound,
                       std::function<Clock::time_point()> now = &Clock::now)
-      : bound_(bound), now_(std::move(now)), started_(now_()), lastChange_(started_) {}
+      : progress_(std::move(progress)), bound_(bound), now_(std::move(now)), started_(now_()), lastChange_(started_) {}
 
   // Notes the watched value; true once it has not changed for the bound.
   template <typename Value>
@@ -44,17 +46,20 @@ class StallWatch {
     return now - lastChange_ >= bound_;
   }
 
-  // "<what>: no progress for N ms, got as far as <last value> after M ms".
-  std::string report(const std::string& what) const {
+  // "<condition>: gave up after M ms; progress counted: <progress>; last
+  // seen: <value>, unchanged for N ms (stall bound B ms)".
+  std::string report(const std::string& condition) const {
     const auto ms = [](Clock::duration d) {
       return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
     };
-    return what + ": no progress for " + ms(now_() - lastChange_) + " ms (stall bound " + ms(bound_) +
-           " ms), got as far as " + (seen_ ? last_ : std::string("nothing")) + " after " + ms(now_() - started_) +
-           " ms";
+    const Clock::time_point now = now_();
+    return condition + ": gave up after " + ms(now - started_) + " ms; progress counted: " + progress_ +
+           "; last seen: " + (seen_ ? last_ : std::string("nothing")) + ", unchanged for " + ms(now - lastChange_) +
+           " ms (stall bound " + ms(bound_) + " ms)";
   }
 
  private:
+  const std::string progress_;
   const std::chrono::milliseconds bound_;
   const std::function<Clock::time_point()> now_;
   const Clock::time_point started_;

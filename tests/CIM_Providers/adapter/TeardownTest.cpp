@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -24,6 +25,16 @@ namespace {
 
 // The rounds look often: a delivery is met as soon as it happens.
 constexpr testsupport::ProgressBound kPromptly{testsupport::kStallBound, std::chrono::milliseconds(1)};
+
+// A wait of a round, in its child: one that gives up says what it waited for
+// on the child's standard error (the test's output); the child's exit code
+// only tells which wait it was.
+template <typename Done>
+bool promptly(const char* condition, Done&& done) {
+  const ::testing::AssertionResult waited = testsupport::waitForProgress(condition, done, kPromptly);
+  if (!waited) std::fprintf(stderr, "%s\n", waited.message());
+  return waited;
+}
 
 enum RoundResult {
   kPassed = 0,
@@ -64,7 +75,7 @@ int teardownRound(int round) {
   if (!p.host.loaded()) return kNotLoaded;
   subscribeWithEventThread(p);
   // Deliveries run before the cleanup starts.
-  if (!testsupport::waitForProgress("a delivery", [&] { return p.script->delivered.load() != 0; }, kPromptly))
+  if (!promptly("a delivery", [&] { return p.script->delivered.load() != 0; }))
     return kNothingDelivered;
   // Varied timing: the cleanup meets the delivery at different points.
   for (int spin = 0; spin < (round % 8) * 500; ++spin) std::this_thread::yield();
@@ -92,8 +103,7 @@ constexpr uint64_t kDeliveryDrainMs = 2000;
   p.useManualClock();
   p.broker.holdDeliveries();
   subscribeWithEventThread(p);
-  if (!testsupport::waitForProgress("a held delivery", [&] { return p.broker.awaitHeldDeliveries(1, kPromptly.poll); },
-                                    kPromptly))
+  if (!promptly("a held delivery", [&] { return p.broker.awaitHeldDeliveries(1, kPromptly.poll); }))
     std::exit(kNothingHeld);
   const uint64_t before = p.clockMs();
   shutDownAsSfcb(p);
@@ -102,8 +112,7 @@ constexpr uint64_t kDeliveryDrainMs = 2000;
   if (releaseAfterCleanup) {
     const int notified = p.script->notified.load();
     p.broker.releaseDeliveries();
-    if (!testsupport::waitForProgress("the held thread back", [&] { return p.script->notified.load() != notified; },
-                                      kPromptly))
+    if (!promptly("the held thread back", [&] { return p.script->notified.load() != notified; }))
       std::exit(kHeldThreadNotBack);
   }
   if (p.adapterPublished()) std::exit(kAdapterAfterTeardown);
@@ -163,8 +172,7 @@ struct HeldRequest {
       answers[i] = held.request(p);
       ++ended;
     });
-    if (!testsupport::waitForProgress("a held request",
-                                      [&] { return p.broker.awaitHeld(call, i + 1, kPromptly.poll); }, kPromptly))
+    if (!promptly("a held request", [&] { return p.broker.awaitHeld(call, i + 1, kPromptly.poll); }))
       std::exit(kNoRequestHeld);
   }
   const uint64_t before = p.clockMs();
@@ -178,7 +186,7 @@ struct HeldRequest {
     std::exit(kPassed);
   }
   p.broker.releaseHeld();
-  if (!testsupport::waitForProgress("the held requests back", [&] { return ended.load() == 2; }, kPromptly))
+  if (!promptly("the held requests back", [&] { return ended.load() == 2; }))
     std::exit(kLeftRequestNotEnded);
   for (std::thread& request : requests) request.join();
   for (const CMPIStatus& answer : answers) {

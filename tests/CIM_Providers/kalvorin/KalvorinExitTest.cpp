@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -120,9 +121,13 @@ std::string moduleLog(const std::string& root) {
 // Waits while the module log keeps growing; the child fails when it stops
 // short of the text.
 void awaitLogLine(const std::string& root, const std::string& text, size_t count = 1) {
-  testsupport::StallWatch watch;
+  testsupport::StallWatch watch("the module log's length in bytes");
   for (std::string log = moduleLog(root); occurrences(log, text) < count; log = moduleLog(root)) {
-    if (watch.stalled(log.size())) _exit(kLogStalled);
+    if (watch.stalled(log.size())) {
+      const std::string wanted = std::to_string(count) + " lines \"" + text + "\" in the module log";
+      std::fprintf(stderr, "%s\n", watch.report(wanted).c_str());
+      _exit(kLogStalled);
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 }

@@ -285,6 +285,12 @@ class KalvorinHost : public ::testing::Test {
     std::ifstream read(root->file("var/log/SMIS.txt"));
     return std::string((std::istreambuf_iterator<char>(read)), std::istreambuf_iterator<char>());
   }
+  // Empties the module log before a call whose lines a test reads. The
+  // provider writes no more lines once the log passes its size limit, and
+  // its event listener writes one at each pass, a second apart on the
+  // provider's clock, which runs free between held spells (a second in a
+  // millisecond): a program that runs for minutes on a busy machine fills it.
+  static void emptyModuleLog() { std::ofstream(root->file("var/log/SMIS.txt"), std::ios::trunc).flush(); }
 
   static inline testsupport::TempDir* root = nullptr;
   static inline testsupport::ScaledClock libraryClock{20};

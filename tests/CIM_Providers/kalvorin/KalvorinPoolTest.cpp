@@ -4,6 +4,7 @@
 // back as out-arguments, and refused requests send no container command.
 #include <fstream>
 
+#include "tests/CIM_Providers/kalvorin/CommandLog.h"
 #include "tests/CIM_Providers/kalvorin/PoolBuilding.h"
 
 namespace kalvorintest {
@@ -28,13 +29,12 @@ class KalvorinPools : public PoolBuilding<KalvorinHost<EmptyDrivesWithGoalsByKey
     std::ofstream(root->file("var/log/SMIS.txt")).flush();
   }
   // The container commands sent from a mark on, as (class, code).
-  static size_t logMark() { return simulator->fibLog().size(); }
+  static size_t logMark() { return commandsSent(); }
   static std::vector<std::pair<uint32_t, uint32_t>> changesSince(size_t mark) {
     std::vector<std::pair<uint32_t, uint32_t>> out;
-    const auto& log = simulator->fibLog();
-    for (size_t i = mark; i < log.size(); ++i) {
-      if (log[i].command != kContainerCommand) continue;
-      out.emplace_back(log[i].vmClass, log[i].ctCode);
+    for (const SimFibRecord& record : commandsFrom(*simulator, mark)) {
+      if (record.command != kContainerCommand) continue;
+      out.emplace_back(record.vmClass, record.ctCode);
     }
     return out;
   }
@@ -61,12 +61,6 @@ class KalvorinPools : public PoolBuilding<KalvorinHost<EmptyDrivesWithGoalsByKey
       if (call(poolViewPath("0_" + std::to_string(id)), "GetVDPartition", broker->newArgs()).value == 0) ++known;
     return known;
   }
-  // What the module log says from a mark on.
-  static std::string logSince(size_t offset) {
-    const std::string text = moduleLog();
-    return offset < text.size() ? text.substr(offset) : std::string();
-  }
-  static size_t logSize() { return logSince(0).size(); }
   static size_t count(size_t mark, bool (*kind)(uint32_t)) {
     size_t n = 0;
     for (const auto& c : changesSince(mark))
@@ -156,10 +150,10 @@ TEST_F(KalvorinPools, LogicalDrivesAreCreatedChangedAndDeleted) {
   // The bad chunk text sends nothing (the object manager sees every
   // refusal as 1; the module log keeps the reason).
   mark = logMark();
-  const size_t logged = logSize();
+  emptyModuleLog();
   const Reply refused = call(controllerPath(), "CreateVD", createVDArgs({"0,1,4,0,2147483647,204800"}, "bad"));
   EXPECT_EQ(refused.value, 1u);
-  EXPECT_NE(logSince(logged).find("Invalid Chunk Spec : 0,1,4,0,2147483647,204800"), std::string::npos);
+  EXPECT_NE(moduleLog().find("Invalid Chunk Spec : 0,1,4,0,2147483647,204800"), std::string::npos);
   EXPECT_TRUE(refused.out.empty());
   EXPECT_EQ(count(mark, isCreation), 0u);
 }
@@ -220,11 +214,11 @@ TEST_F(KalvorinPools, APoolOfThreePrimordialExtentsAndItsRefusals) {
     for (const Refusal& r : refusals) {
       SCOPED_TRACE(r.what);
       const size_t mark = logMark();
-      const size_t logged = logSize();
+      emptyModuleLog();
       const Reply refused = call(configurationService(0), "CreateOrModifyStoragePool",
                                     request(r.goal, r.extents, r.mib, r.name));
       EXPECT_EQ(refused.value, 1u);
-      EXPECT_NE(logSince(logged).find(r.logged), std::string::npos);
+      EXPECT_NE(moduleLog().find(r.logged), std::string::npos);
       EXPECT_TRUE(refused.out.empty());
       EXPECT_EQ(count(mark, isCreation), 0u);
     }
@@ -259,10 +253,10 @@ TEST_F(KalvorinPools, APoolOfThreePrimordialExtentsAndItsRefusals) {
                     broker->newPath(kNs, "QEL_ConcreteStoragePool", {{"InstanceID", broker->text(poolId)}}))},
        {"InExtents", texts({extent("0_0_3")})}});
   const size_t jobsBefore = simulator->controller(0).jobs().all().size();
-  const size_t logged = logSize();
+  emptyModuleLog();
   holdJobs();
   const Reply grown = call(configurationService(0), "CreateOrModifyStoragePool", grow);
-  EXPECT_EQ(grown.value, 0u) << logSince(logged);
+  EXPECT_EQ(grown.value, 0u) << moduleLog();
   ASSERT_GT(simulator->controller(0).jobs().all().size(), jobsBefore);
   const SimJob& migration = simulator->controller(0).jobs().all().back();
   EXPECT_EQ(migration.type, 108u);
@@ -298,9 +292,9 @@ TEST_F(KalvorinPools, SparesAndParity) {
   CMPIData foreign = SimBroker::reference(broker->newPath(
       kNs, "QEL_StorageExtent", {{"DeviceID", broker->text("1_0_0")}, {"InstanceID", broker->text(extentId)}}));
   // The service answers 4, which the CIM entry reports as a failed call.
-  const size_t logged = logSize();
+  emptyModuleLog();
   EXPECT_EQ(call(spareService(0), "RepairParity", broker->newArgs({{"Target", foreign}})).value, 1u);
-  EXPECT_NE(logSince(logged).find("Method RepairParity failed on QEL_SpareConfigurationService."), std::string::npos);
+  EXPECT_NE(moduleLog().find("Method RepairParity failed on QEL_SpareConfigurationService."), std::string::npos);
 }
 
 }  // namespace

@@ -387,7 +387,8 @@ TEST_F(KalvorinProvider, ThousandsOfControllerEventsBecomeAsManyIndicationsInOrd
   // resting between the events it fetches, indications coming.
   std::vector<std::string> mismatches;
   ASSERT_TRUE(testsupport::waitForProgress(
-      std::to_string(kEvents) + " mismatch indications",
+      {std::to_string(kEvents) + " mismatch indications",
+       "indications received, events the controller handed out, the library's clock"},
       [&] {
         for (const SimBroker::Indication& indication : broker->takeIndications()) {
           const size_t at = indication.instance.find("eventCode:uint32=430,");

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "sim/cmpi/DriveClassList.h"
+#include "tests/CIM_Providers/kalvorin/CommandLog.h"
 #include "tests/CIM_Providers/kalvorin/ClassWalk.h"
 
 namespace kalvorintest {
@@ -70,10 +71,10 @@ class PoolWalk : public ClassWalk<KalvorinProvider> {
   // What the class answered a call: the adapter hands any failure to the
   // client as its own 1 and logs the class's value.
   static uint32_t classResult(const std::function<Answer()>& call) {
-    const size_t logged = moduleLog().size();
+    emptyModuleLog();
     const Answer answer = call();
     if (returned(answer) == 0) return 0;
-    const std::string log = moduleLog().substr(logged);
+    const std::string log = moduleLog();
     const std::string line = "InvokeMethod returns error = ";
     const size_t at = log.find(line);
     if (at == std::string::npos) return returned(answer);
@@ -82,7 +83,7 @@ class PoolWalk : public ClassWalk<KalvorinProvider> {
   // Container commands that delete a logical drive, sent so far.
   static size_t deletions() {
     size_t count = 0;
-    for (const SimFibRecord& record : simulator->fibLog()) {
+    for (const SimFibRecord& record : commandsFrom(*simulator, 0)) {
       if (record.command == 500 && (record.ctCode == 17 || record.ctCode == 250 || record.ctCode == 264)) ++count;
     }
     return count;

@@ -11,6 +11,7 @@
 #include "sim/cmpi/ExtentClassList.h"
 #include "sim/cmpi/SparingClassList.h"
 #include "tests/CIM_Providers/kalvorin/ClassWalk.h"
+#include "tests/CIM_Providers/kalvorin/CommandLog.h"
 #include "tests/CIM_Providers/kalvorin/RenderedField.h"
 
 namespace kalvorintest {
@@ -73,14 +74,12 @@ class SparingFixture : public ClassWalk<KalvorinProvider> {
 // The spare and parity commands sent from a mark on: spare adds (CT 41)
 // and removals (CT 42) to the global set or a container's, and a logical
 // drive's parity check (CT 141) or repair (CT 61).
-inline std::vector<std::string> spareAndParityCommands(const ControllerSimulator& simulator, size_t mark) {
+inline std::vector<std::string> spareAndParityCommands(ControllerSimulator& simulator, size_t mark) {
   constexpr uint16_t kContainerCommand = 500;
   constexpr uint32_t kGlobalSet = 0x80000000u;
   constexpr uint32_t kFirstUid = 0x100u;
   std::vector<std::string> out;
-  const std::vector<SimFibRecord>& log = simulator.fibLog();
-  for (size_t i = mark; i < log.size(); ++i) {
-    const SimFibRecord& r = log[i];
+  for (const SimFibRecord& r : commandsFrom(simulator, mark)) {
     if (r.command != kContainerCommand) continue;
     const std::string set = r.p[0] == kGlobalSet ? "global" : "container " + std::to_string(r.p[0] - kFirstUid);
     const std::string slice = " slice " + std::to_string(r.p[1]);

@@ -209,12 +209,12 @@ TEST_F(SparingWalk, TheServiceChangesSparesAndChecksParityOnTheController) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    const size_t mark = simulator->fibLog().size();
-    const size_t logged = moduleLog().size();
+    const size_t mark = commandsSent();
+    emptyModuleLog();
     const Answer answer = invoke(spareService(0), row.method, row.in);
     EXPECT_EQ(returned(answer), row.value);
     EXPECT_TRUE(answer.out.empty());
-    const std::string log = moduleLog().substr(logged);
+    const std::string log = moduleLog();
     const std::string failed = std::string("Method ") + row.method + " failed on QEL_SpareConfigurationService.";
     const std::string unsupported = std::string("Method ") + row.method + " not supported on QEL_SpareConfigurationService.";
     EXPECT_EQ(log.find(failed) != std::string::npos, row.reason != nullptr && std::string(row.reason) == "failed") << log;
@@ -235,13 +235,12 @@ TEST_F(SparingWalk, TheServiceChangesSparesAndChecksParityOnTheController) {
   refused.ctCode = 42;
   refused.value = EIO;
   simulator->addFault(refused);
-  const size_t logged = moduleLog().size();
+  emptyModuleLog();
   EXPECT_EQ(returned(invoke(spareService(0), "UnassignSpares",
                             broker->newArgs({{"InExtents", sleeping}, {"InPool", reference("QEL_ConcreteStoragePool", "0_0")}}))),
             1u);
-  EXPECT_NE(moduleLog().substr(logged).find("Method UnassignSpares failed on QEL_SpareConfigurationService."),
-            std::string::npos);
-  simulator->faults().clear();
+  EXPECT_NE(moduleLog().find("Method UnassignSpares failed on QEL_SpareConfigurationService."), std::string::npos);
+  simulator->locked([] { simulator->faults().clear(); });
   EXPECT_EQ(sparing(), kStart);
 }
 
@@ -284,7 +283,7 @@ TEST_F(SparingWalk, TheDriveViewShowsTheNewSpareRoleAfterTheCallsOwnRefresh) {
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
-    const size_t mark = simulator->fibLog().size();
+    const size_t mark = commandsSent();
     EXPECT_EQ(returned(invoke(spareService(0), step.method, step.in)), 0u);
     EXPECT_EQ(spareAndParityCommands(*simulator, mark).size(), 1u);
     // The refresh runs on the processor thread, in real time.
@@ -295,7 +294,7 @@ TEST_F(SparingWalk, TheDriveViewShowsTheNewSpareRoleAfterTheCallsOwnRefresh) {
 
 // A plain user's call is refused before it reaches the controller.
 TEST_F(SparingWalk, APlainUserAssignsNoSpare) {
-  const size_t mark = simulator->fibLog().size();
+  const size_t mark = commandsSent();
   CMPIArgs* in = broker->newArgs(
       {{"InExtents", SimBroker::array(CMPI_refA, broker->newArray(CMPI_ref, {SimBroker::reference(chunkPath("0_1_2"))}))},
        {"RedundancySet", SimBroker::reference(byInstanceId("QEL_GlobalStorageRedundancySet", "GlobalRedundancySet_0"))}});

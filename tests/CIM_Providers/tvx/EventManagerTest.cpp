@@ -133,7 +133,8 @@ TEST_F(TvxEvents, TerminateEndsThePollersSleepWithoutWaitingItOut) {
   uint64_t given = 0;
   while (!stopped.load() && given < 10000) {
     ASSERT_TRUE(testsupport::waitForProgress(
-        "the stop, or the poller asleep again", [&] { return stopped.load() || clock_.asleepUntilLater(); },
+        {"the stop, or the poller asleep again", "whether the stop has returned"},
+        [&] { return stopped.load() || clock_.asleepUntilLater(); },
         [&] { return stopped.load(); }));
     if (stopped.load()) break;
     clock_.advance(100);

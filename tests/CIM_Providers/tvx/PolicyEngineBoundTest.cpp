@@ -66,8 +66,7 @@ TEST_F(TvxPolicyEngineBound, AHungScriptEndsAtItsBoundOrAtTheStop) {
       running = policyEngineRunning();
       answered = true;
     });
-    const bool started = testsupport::waitForProgress("the script to start", [&] { return scriptPid() > 0; });
-    EXPECT_TRUE(started);
+    EXPECT_TRUE(testsupport::waitForProgress("the script to start", [&] { return scriptPid() > 0; }));
     const pid_t script = scriptPid();
     EXPECT_FALSE(answered.load());
     if (c.byStop) {
@@ -77,7 +76,7 @@ TEST_F(TvxPolicyEngineBound, AHungScriptEndsAtItsBoundOrAtTheStop) {
       EXPECT_FALSE(answered.load());
       clock_.advance(1);
     }
-    const bool ended = testsupport::waitForProgress("the answer", [&] { return answered.load(); });
+    const ::testing::AssertionResult ended = testsupport::waitForProgress("the answer", [&] { return answered.load(); });
     if (!ended && script > 0) kill(script, SIGKILL);
     asker.join();
     EXPECT_TRUE(ended);

@@ -23,7 +23,7 @@ class ProviderTestClock : public simclock::HeldClockOf<CIM_NS::ClockSource> {
   // Each wait has a watch of its own, made at its first look.
   bool stalled(uint64_t wait, uint64_t uses, const char* what) {
     if (watchedWait_ != wait) {
-      watch_ = std::make_unique<testsupport::StallWatch>();
+      watch_ = std::make_unique<testsupport::StallWatch>("calls on the test clock by the provider's threads");
       watchedWait_ = wait;
     }
     if (!watch_->stalled(uses)) return false;

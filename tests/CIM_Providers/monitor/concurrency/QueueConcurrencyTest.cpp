@@ -127,8 +127,9 @@ TEST(QueueConcurrency, AFullQueueOnAHeldClockLetsTheConsumerAsleepOnItDrainIt) {
       for (int i = 0; i < kRecords; ++i, ++added) addNumbered(queue, i);
       sleepUntilDone(5000);
     });
-    const bool drained = testsupport::waitForProgress(
-        std::to_string(kRecords) + " records queued", [&] { return added == kRecords; }, [&] { return added.load(); });
+    const ::testing::AssertionResult drained =
+        testsupport::waitForProgress({std::to_string(kRecords) + " records queued", "records the producer queued"},
+                                     [&] { return added == kRecords; }, [&] { return added.load(); });
     const bool settled = drained && clock.hold(sleepers + 1);
     // A producer still waiting ends its wait at stop.
     done = true;

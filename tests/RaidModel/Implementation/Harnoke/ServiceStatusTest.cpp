@@ -94,7 +94,8 @@ TEST(TieringServiceStatus, AnAbandonedScriptIsKilledWithWhatItStarted) {
   // stay a while as a zombie.
   for (pid_t killed : {scriptId, sleepId}) {
     EXPECT_TRUE(testsupport::waitForProgress(
-        "process " + std::to_string(killed) + " to end", [&] { return processState(killed) == "gone"; },
+        {"process " + std::to_string(killed) + " to end", "the process's state"},
+        [&] { return processState(killed) == "gone"; },
         [&] { return processState(killed); }));
   }
 

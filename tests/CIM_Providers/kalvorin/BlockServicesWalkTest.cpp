@@ -101,7 +101,8 @@ TEST_F(BlockServicesWalk, EveryClassNamesWhatItListsAndGetsItBack) {
   for (const SimClassRow& row : blockServicesClassRows()) {
     if (isAssociation(row)) continue;
     const std::vector<std::string> all = namedAndGotBack(row.className);
-    if (perController.count(row.className) != 0) { EXPECT_EQ(all.size(), 2u) << row.className; }
+    if (perController.count(row.className) == 0) continue;
+    EXPECT_EQ(all.size(), 2u) << row.className;
   }
 }
 

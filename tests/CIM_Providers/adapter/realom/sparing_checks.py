@@ -69,13 +69,19 @@ def sparing_checks(namespace, raid_class_walk, raid_log, expect, plain_user):
             "CreationClassName": "QEL_StorageExtent", "DeviceID": DEDICATED_SPARE})
         extents = (f'<PARAMVALUE NAME="InExtents" PARAMTYPE="reference"><VALUE.REFARRAY><VALUE.REFERENCE>'
                    f'{_instance_path(namespace, drive)}</VALUE.REFERENCE></VALUE.REFARRAY></PARAMVALUE>')
-        returned, _ = c.client.invoke_method(namespace, cimxml.instance_name(SERVICE, {
-            "CreationClassName": SERVICE, "Name": "SpareConfigService_0",
-            "SystemCreationClassName": "QEL_ControllerComputerSystem", "SystemName": "qelController_0"}),
-            "UnassignSpares", extents)
+        # The service answers a refused drive as a failed operation (CIM
+        # error 1), with no return value.
+        try:
+            returned, _ = c.client.invoke_method(namespace, cimxml.instance_name(SERVICE, {
+                "CreationClassName": SERVICE, "Name": "SpareConfigService_0",
+                "SystemCreationClassName": "QEL_ControllerComputerSystem", "SystemName": "qelController_0"}),
+                "UnassignSpares", extents)
+            answer = f"return value {returned}"
+        except cimxml.CimError as error:
+            answer = f"CIM error {error.code}"
         status = redundancy_status(c, RAID5_SET)
-        expect(returned not in (None, "0") and status == "2",
-               f"UnassignSpares without InPool answered {returned}; {RAID5_SET} RedundancyStatus={status}")
+        expect(answer == "CIM error 1" and status == "2",
+               f"UnassignSpares without InPool answered {answer}; {RAID5_SET} RedundancyStatus={status}")
 
     return [
         *[(f"the RAID provider's {cls}: names and instances ({n}); the first got back, or its far end through ain",

@@ -88,9 +88,6 @@ bool sameHandedBackValue(const CIMProperty& handedBack, const CIMProperty& own) 
   const std::optional<KeyNumber> kept = keyNumber(own);
   if (given || kept) return given && kept && *given == *kept;
   if (handedBack.getType() != own.getType()) return false;
-  // A reference comes back with the host and namespace the object manager
-  // gives it: it is the object's own when it names the same instance.
-  if (handedBack.getType() == PDT_REFERENCE) return sameKeyValue(handedBack, own);
   if (handedBack.getType() == PDT_DATETIME) return handedBack.stringValue().m_data == own.stringValue().m_data;
   return handedBack.subclassEqualsViewclass(own);
 }

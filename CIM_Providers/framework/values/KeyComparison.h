@@ -30,9 +30,8 @@ std::optional<unsigned long long> unsignedKeyNumber(const CIMProperty& key);
 // Whether two key values are equal (the names are not looked at).
 bool sameKeyValue(const CIMProperty& asked, const CIMProperty& own);
 // Whether a value a client handed back is the object's own: numbers by value
-// whatever their width, date-times by their text, references by the
-// instance they name (as keys compare), anything else (arrays among them) by
-// type and value. The names are not looked at.
+// whatever their width, date-times by their text, anything else (arrays
+// among them) by type and value. The names are not looked at.
 bool sameHandedBackValue(const CIMProperty& handedBack, const CIMProperty& own);
 // Whether the keys asked are exactly the instance's: the same names, none
 // missing and none more, each with an equal value. An instance's key of an

@@ -91,19 +91,3 @@ TEST(KeyComparison, UnsignedNumbersOfEveryWidth) {
   EXPECT_EQ(unsignedKeyNumber(sint64("K", -1)), std::nullopt);
   EXPECT_EQ(unsignedKeyNumber(text("K", "1")), std::nullopt);
 }
-
-// A reference handed back is the object's own when it names the same
-// instance, whatever host and namespace the object manager gave it.
-TEST(KeyComparison, AReferenceHandedBackIsTheOwnWhenItNamesTheSameInstance) {
-  const CIMProperty own = ref("Antecedent", "QEL_ControllerComputerSystem", {text("Name", "qelController_0")});
-  CIMProperty elsewhere = own;
-  elsewhere.mutableObjectPathValue().m_data.front().setHost("other");
-  elsewhere.mutableObjectPathValue().m_data.front().setNameSpace("root/y");
-  EXPECT_TRUE(sameHandedBackValue(own, own));
-  EXPECT_TRUE(sameHandedBackValue(elsewhere, own));
-  EXPECT_TRUE(sameHandedBackValue(ref("Antecedent", "qel_controllercomputersystem", {text("NAME", "qelController_0")}),
-                                  own));
-  EXPECT_FALSE(
-      sameHandedBackValue(ref("Antecedent", "QEL_ControllerComputerSystem", {text("Name", "qelController_1")}), own));
-  EXPECT_FALSE(sameHandedBackValue(text("Antecedent", "qelController_0"), own));
-}

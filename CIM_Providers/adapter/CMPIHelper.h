@@ -34,11 +34,11 @@ class CMPIHelper {
   static bool setProps(const CMPIInstance* source, CIMInstance& target);
   static void CMPIArgsToFrameWorkMethodParam(const CMPIArgs* source, CIMMethodParam& target);
   // What setProps leaves out of a client's instance, for telling what a
-  // modification changes: the names of the properties without a value, and
-  // the array properties with their elements (date-time, sint64 and
-  // reference arrays are not read).
+  // modification changes: the names of the properties without a value, the
+  // array properties with their elements (date-time, sint64 and reference
+  // arrays are not read), and the reference properties with their keys.
   static void nullAndArrayProperties(const CMPIInstance* source, std::vector<std::string>& nullNames,
-                                     std::vector<CIMProperty>& arrays);
+                                     std::vector<CIMProperty>& arrays, std::vector<CIMProperty>& references);
   static bool ConvertChartoStringVector(const char** list, std::vector<std::string>& target);
 
   // Framework to CMPI; the objects are made by the broker for the current call.

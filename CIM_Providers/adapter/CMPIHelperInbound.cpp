@@ -479,7 +479,7 @@ void CMPIHelper::CMPIArgsToFrameWorkMethodParam(const CMPIArgs* source, CIMMetho
 }
 
 void CMPIHelper::nullAndArrayProperties(const CMPIInstance* source, std::vector<std::string>& nullNames,
-                                        std::vector<CIMProperty>& arrays) {
+                                        std::vector<CIMProperty>& arrays, std::vector<CIMProperty>& references) {
   if (source == nullptr || source->hdl == nullptr) throwOperationFailed();
   CMPIStatus status{CMPI_RC_OK, nullptr};
   const CMPICount count = CMGetPropertyCount(source, &status);
@@ -490,6 +490,11 @@ void CMPIHelper::nullAndArrayProperties(const CMPIInstance* source, std::vector<
     if (failedStatus(status)) throwOperationFailed();
     if (data.state == CMPI_nullValue) {
       nullNames.push_back(textOf(name));
+      continue;
+    }
+    if (data.state == CMPI_goodValue && data.type == CMPI_ref) {
+      references.push_back(scalar<CIMObjectPath>(textOf(name), nestedPath(data.value.ref, true), false,
+                                                 fwf::PDT_REFERENCE));
       continue;
     }
     if (data.state != CMPI_goodValue || (data.type & CMPI_ARRAY) == 0) continue;

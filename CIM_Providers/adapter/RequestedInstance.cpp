@@ -57,11 +57,37 @@ bool isListed(const std::vector<std::string>& names, const std::string& name) {
   return false;
 }
 
-// The client's value of a property: a scalar of the framework instance, or
-// an array read apart; null when the instance gives none that was read.
+// The client's value of a property: a reference read apart with its keys, a
+// scalar of the framework instance, or an array read apart; null when the
+// instance gives none that was read.
 const CIMProperty* handedBackValue(const CIMInstance& modified, const HandedBack& extras, const std::string& name) {
+  if (const CIMProperty* reference = findProperty(extras.references, name)) return reference;
   const CIMProperty* value = findProperty(modified.properties(), name);
   return value != nullptr ? value : findProperty(extras.arrays, name);
+}
+
+// The names the modification gives, with and without a value, each once:
+// a name given twice (in two cases) leaves its value open.
+void refuseTwiceNamed(const CIMInstance& current, const CIMInstance& modified, const HandedBack& extras) {
+  std::vector<std::string> given;
+  const auto add = [&](const std::string& name) {
+    if (isListed(given, name)) {
+      throw CIMException(fwf::CIM_ERR_INVALID_PARAMETER, "The modification of %s names the property %s twice",
+                         current.getClassName().c_str(), name.c_str());
+    }
+    given.push_back(name);
+  };
+  for (const CIMProperty& property : modified.properties()) add(property.getName());
+  for (const CIMProperty& array : extras.arrays) add(array.getName());
+  for (const std::string& name : extras.nullNames) add(name);
+}
+
+// Whether a value handed back for a property the instance does not have is
+// none, or the class's default that the object manager filled in.
+bool isNoValueOrTheDefault(const CIMProperty* value, const HandedBack& extras, const std::string& name) {
+  if (value == nullptr) return true;
+  const CIMProperty* fallback = findProperty(extras.classDefaults, name);
+  return fallback != nullptr && fwf::sameHandedBackValue(*value, *fallback);
 }
 
 }  // namespace
@@ -70,16 +96,18 @@ std::vector<std::string> changedProperties(const CIMInstance& current, CIMInstan
                                            const HandedBack& extras, const std::vector<std::string>& names) {
   const CIMObjectPath path = current.getPath();
   const std::vector<CIMProperty>& keys = path.keys();
+  refuseTwiceNamed(current, modified, extras);
   std::vector<std::string> changes;
   for (const std::string& name : names) {
     if (isListed(extras.nullNames, name)) continue;
     const CIMProperty* key = findProperty(keys, name);
     const CIMProperty* own = key != nullptr ? key : findProperty(current.properties(), name);
+    const CIMProperty* value = handedBackValue(modified, extras, name);
     if (own == nullptr) {
+      if (isNoValueOrTheDefault(value, extras, name)) continue;
       throw CIMException(fwf::CIM_ERR_INVALID_PARAMETER, "%s has no property %s", current.getClassName().c_str(),
                          name.c_str());
     }
-    const CIMProperty* value = handedBackValue(modified, extras, name);
     if (value != nullptr && fwf::sameHandedBackValue(*value, *own)) continue;
     if (key != nullptr && value != nullptr) {
       throw CIMException(fwf::CIM_ERR_INVALID_PARAMETER, "The key %s of %s cannot change", name.c_str(),

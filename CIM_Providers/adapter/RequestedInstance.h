@@ -21,10 +21,14 @@ fwf::CIMInstance namedInstance(fwf::FrameworkFacade& facade, fwf::CIMObjectPath&
 std::vector<std::string> propertiesOfTheInstance(const fwf::CIMInstance& current, const fwf::CIMInstance& modified);
 
 // What a client's instance holds beyond the framework instance made of it:
-// the names of its properties without a value, and its array properties.
+// the names of its properties without a value, its array properties and its
+// references with their keys; and the values the object manager gives a new
+// instance of the class (the class's defaults, where it fills them in).
 struct HandedBack {
   std::vector<std::string> nullNames;
   std::vector<fwf::CIMProperty> arrays;
+  std::vector<fwf::CIMProperty> references;
+  std::vector<fwf::CIMProperty> classDefaults;
 };
 
 // The listed properties that a modification changes, under the names the
@@ -32,9 +36,12 @@ struct HandedBack {
 // own properties are renamed to those names). A listed property without a
 // value in the modification, or with the instance's own value, is no change
 // and is passed over, as a client that hands the whole instance back sends
-// every property. A change of a property the instance does not have, or of
-// a key, is refused (CIMException 4, "invalid parameter"); what the class
-// does not let change is its own refusal.
+// every property; so is a property the instance does not have, handed back
+// with the class's default or without a value, as the object manager fills
+// the defaults into the instances it returns. A change of a property the
+// instance does not have, or of a key, is refused (CIMException 4, "invalid
+// parameter"), and so is a modification that names one property twice (in
+// two cases); what the class does not let change is its own refusal.
 std::vector<std::string> changedProperties(const fwf::CIMInstance& current, fwf::CIMInstance& modified,
                                            const HandedBack& extras, const std::vector<std::string>& names);
 

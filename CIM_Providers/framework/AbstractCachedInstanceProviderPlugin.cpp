@@ -176,9 +176,18 @@ void AbstractCachedInstanceProviderPlugin::modifyInstance(CIMObjectPath& path, C
     throw CIMException(CIM_ERR_FAILED, "Modify Instance Failed");
   }
   uint32_t result = gateway->modifyInstance(getViewClass(), keys, changes);
+  // An instance handed back unchanged asks for no change: the storage
+  // refuses it only for objects that take no change at all.
+  if (result == StorageGateway::kChangeRefused && changes.empty()) {
+    KyvLogMsg(KYV_LOG_ERROR, "%s :: %s takes no modification", operation, className.c_str());
+    throw CIMException(CIM_ERR_NOT_SUPPORTED, "%s takes no modification", className.c_str());
+  }
   if (result == StorageGateway::kChangeRefused) {
+    // The client learns which of its changes were refused.
+    std::string refused;
+    for (const std::string& name : propertyList) refused += (refused.empty() ? "" : ", ") + name;
     KyvLogMsg(KYV_LOG_ERROR, "%s :: %s refuses the change", operation, className.c_str());
-    throw CIMException(CIM_ERR_INVALID_PARAMETER, "%s takes no such change", className.c_str());
+    throw CIMException(CIM_ERR_INVALID_PARAMETER, "%s takes no such change: %s", className.c_str(), refused.c_str());
   }
   if (result != 0) {
     KyvLogMsg(KYV_LOG_ERROR, "%s :: modifyInstance failed on %s with error %d", operation, className.c_str(),

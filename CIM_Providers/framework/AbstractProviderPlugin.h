@@ -45,6 +45,10 @@ class AbstractProviderPlugin {
   // one instance of every class; a service's methods act on their arguments
   // and may also be called on the class itself.
   virtual bool methodsActOnTheirInstance() const { return false; }
+  // The property whose value names the class's object to its methods (a
+  // pool's id), so that a path giving it as a key names the instance that
+  // has it; null for a class whose instances only their keys name.
+  virtual const char* methodIdProperty() const { return nullptr; }
   virtual void pushCompletedJobObject(_CompletedJob job) = 0;
   virtual void popCompletedJobObject(std::string instanceId) = 0;
 };

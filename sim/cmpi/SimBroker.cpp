@@ -4,6 +4,8 @@
 #include <cctype>
 #include <set>
 
+#include "sim/cmpi/SimClassDefaults.h"
+
 namespace cmpisim {
 
 namespace {
@@ -56,7 +58,15 @@ CMPIInstance* newInstance(const CMPIBroker* mb, const CMPIObjectPath* op, CMPISt
     return nullptr;
   }
   setStatus(rc, CMPI_RC_OK);
-  return &broker->makeInstance(path)->face;
+  SimInstance* made = broker->makeInstance(path);
+  // OpenPegasus builds the instance from the class it holds: the class's
+  // defaults are there before the provider sets a property.
+  if (broker->imitated() == ObjectManagerKind::Pegasus) {
+    if (const SimClassStore::HeldClass* held = broker->classes().find(path->nameSpace, path->className)) {
+      made->properties = classDefaults(*broker, *held);
+    }
+  }
+  return &made->face;
 }
 
 CMPIObjectPath* newObjectPath(const CMPIBroker* mb, const char* ns, const char* cn, CMPIStatus* rc) {

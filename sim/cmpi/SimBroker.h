@@ -55,7 +55,9 @@ class SimBroker {
   // The object manager whose class handling it imitates. Sfcb (the default)
   // passes a provider's instances on as the provider made them. Pegasus
   // keeps to the classes it holds (classes()): a returned instance loses
-  // every property its class does not declare, names compared without case.
+  // every property its class does not declare, names compared without case,
+  // and a new instance (CMNewInstance) of a class it holds starts with the
+  // class's default values, which the provider's own values then replace.
   void imitate(ObjectManagerKind kind);
   ObjectManagerKind imitated();
   // The classes the object manager holds; loaded before requests start.

@@ -98,7 +98,10 @@ SimClassStore::Answer SimClassStore::load(const std::string& nameSpace, const Mo
       return {CMPI_RC_ERR_FAILED, "type mismatch (" + declared.name + "." + property.name + " " + property.type +
                                       " against " + inherited->second.type + " " + inherited->second.name + ")"};
     }
-    held.properties[key] = property;
+    // An override that gives no default keeps the one it overrides.
+    MofProperty kept = property;
+    if (kept.defaultValue.empty() && inherited != held.properties.end()) kept.defaultValue = inherited->second.defaultValue;
+    held.properties[key] = kept;
   }
   namespaces_[lowerCimName(nameSpace)].emplace(lowerCimName(declared.name), std::move(held));
   return {};

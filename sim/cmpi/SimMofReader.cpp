@@ -133,6 +133,20 @@ class MofParser {
     }
   }
 
+  // The tokens of a default value up to the ";" that ends it, joined.
+  bool readDefault(std::string& value) {
+    int depth = 0;
+    while (true) {
+      const std::string token = tokens_.next();
+      if (token.empty()) return fail("expected \";\"");
+      if (depth == 0 && token == ";") return true;
+      if (token == "{") ++depth;
+      if (token == "}") --depth;
+      if (depth < 0) return fail("unbalanced \"}\"");
+      value += token;
+    }
+  }
+
   bool readClass(MofClass& declared) {
     declared.name = tokens_.next();
     if (!isName(declared.name)) return fail("expected a class name");
@@ -163,14 +177,14 @@ class MofParser {
     if (!isName(name)) return fail("expected a member name");
     std::string token = tokens_.next();
     if (token == "(") return skipPast(")") && expect(";");  // a method
-    MofProperty property{name, reference ? "ref" : lowerCimName(type)};
+    MofProperty property{name, reference ? "ref" : lowerCimName(type), {}};
     if (token == "[") {
       if (!skipPast("]")) return false;
       property.type += "[]";
       token = tokens_.next();
     }
     if (token == "=") {
-      if (!skipPast(";")) return false;
+      if (!readDefault(property.defaultValue)) return false;
       token = ";";
     }
     if (token != ";") return fail("expected \";\"");

@@ -1,8 +1,9 @@
 #pragma once
 // Reads the class declarations of MOF text as an object manager's MOF
 // compiler sees them for its class store: each class's name, superclass and
-// own properties with their CIM types. Qualifiers, methods, default values,
-// instance and qualifier declarations and #pragma lines are read past.
+// own properties with their CIM types and default values. Qualifiers,
+// methods, instance and qualifier declarations and #pragma lines are read
+// past.
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@ struct MofProperty {
   // The CIM type in lower case ("uint16", "string", "datetime"), "ref" for
   // a reference, with "[]" after an array's.
   std::string type;
+  // The default value as the MOF writes it (a number, a quoted string, TRUE,
+  // FALSE, NULL, or an array in braces); empty when the class gives none.
+  std::string defaultValue;
 };
 
 struct MofClass {

@@ -40,6 +40,36 @@ inline RequestKeys keysOf(const cmpisim::SimObjectPath* path) {
   return keys;
 }
 
+using NamedRequests = std::vector<std::pair<std::string, RequestKeys>>;
+
+// Appends the keys with each key missing in turn, then with a key more.
+inline void appendMissingAndExtraKeys(cmpisim::SimBroker& broker, const RequestKeys& keys, NamedRequests& out) {
+  for (size_t i = 0; i < keys.size(); ++i) {
+    RequestKeys missing = keys;
+    missing.erase(missing.begin() + static_cast<std::ptrdiff_t>(i));
+    out.emplace_back("without " + keys[i].first, missing);
+  }
+  RequestKeys extra = keys;
+  extra.emplace_back("NoSuchKey", broker.text("x"));
+  out.emplace_back("a key more", extra);
+}
+
+// The request paths that name no instance, made from an enumerated path's
+// keys: each key in turn with a value no instance has, each key missing, and
+// a key more.
+inline NamedRequests pathsNamingNothing(cmpisim::SimBroker& broker, const RequestKeys& keys) {
+  NamedRequests out;
+  const auto isNumber = [](CMPIType type) { return (type & CMPI_INTEGER) != 0 && (type & CMPI_ARRAY) == 0; };
+  for (size_t i = 0; i < keys.size(); ++i) {
+    RequestKeys changed = keys;
+    changed[i].second = isNumber(keys[i].second.type) ? cmpisim::SimBroker::number(keys[i].second.type, 99)
+                                                      : broker.text("nosuch");
+    out.emplace_back(keys[i].first + " of no instance", changed);
+  }
+  appendMissingAndExtraKeys(broker, keys, out);
+  return out;
+}
+
 class InstanceNamingWalk {
  public:
   InstanceNamingWalk(cmpisim::SimBroker& broker, CMPIInstanceMI* mi, std::string nameSpace)
@@ -68,16 +98,9 @@ class InstanceNamingWalk {
   }
 
   // The requests that name no instance, made from one enumerated path's keys.
-  std::vector<std::pair<std::string, RequestKeys>> unnamingRequests(const RequestKeys& keys) {
-    std::vector<std::pair<std::string, RequestKeys>> out{{"no key", {}}};
-    for (size_t i = 0; i < keys.size(); ++i) {
-      RequestKeys missing = keys;
-      missing.erase(missing.begin() + static_cast<std::ptrdiff_t>(i));
-      out.emplace_back("without " + keys[i].first, missing);
-    }
-    RequestKeys extra = keys;
-    extra.emplace_back("NoSuchKey", broker_.text("x"));
-    out.emplace_back("a key more", extra);
+  NamedRequests unnamingRequests(const RequestKeys& keys) {
+    NamedRequests out{{"no key", {}}};
+    appendMissingAndExtraKeys(broker_, keys, out);
     for (size_t i = 0; i < keys.size(); ++i) {
       if (keys[i].second.type != CMPI_string) continue;
       RequestKeys number = keys;

@@ -3,6 +3,7 @@
 // inheritance is always asked of the object manager.
 #include <exception>
 
+#include "CIM_Providers/adapter/AssociationSource.h"
 #include "CIM_Providers/adapter/CMPIAdapter.h"
 #include "CIM_Providers/adapter/ClassPathQuestions.h"
 #include "CIM_Providers/framework/AbstractAssociationProviderPlugin.h"
@@ -204,6 +205,11 @@ void CMPIAdapter::GetAssociationObjects(int outputType, CMPIAssociationMI*, cons
     KyvLogMsg(KYV_LOG_INFO, "%s: From:%s To:%s Tru:%s, assocRole = %s, ResultRole= %s", routine, sourceClass.c_str(),
               resultClassText.c_str(), assocClassText.c_str(), roleText.c_str(), resultRoleText.c_str());
     FrameworkFacade& facade = facadeOrThrow(routine);
+    auto answer = [&] {
+      if (outputType == CIM_OUTPUT_PATHS) ReturnObjectPaths(broker, result, paths, status);
+      if (outputType == CIM_OUTPUT_INSTANCES) ReturnInstances(broker, result, properties, instances, status);
+    };
+    AssociationSource source(facade, request);
     // Collects the far ends through one association class; false when the
     // source is at neither end of it.
     auto collect = [&](std::string className) {
@@ -231,6 +237,7 @@ void CMPIAdapter::GetAssociationObjects(int outputType, CMPIAssociationMI*, cons
         }
         if (!matched) return false;
       }
+      if (!source.namesAnInstance()) return true;
       if (outputType == CIM_OUTPUT_PATHS) {
         std::vector<CIMObjectPath> found;
         facade.associatorsNames(request, className, found, roleText, resultRoleText, target);
@@ -268,11 +275,7 @@ void CMPIAdapter::GetAssociationObjects(int outputType, CMPIAssociationMI*, cons
         if (isAssociatedWithObjPath(broker, request, className)) collect(className);
       }
     }
-    if (outputType == CIM_OUTPUT_PATHS) {
-      ReturnObjectPaths(broker, result, paths, status);
-    } else {
-      ReturnInstances(broker, result, properties, instances, status);
-    }
+    answer();
   } catch (const CIMException& e) {
     setRequestStatus(status, broker, e);
     KyvLogMsg(KYV_LOG_ERROR, "%s: GetAssociationObjects() caught CIMException: ErrCode = %d, ErrMessage= %s", routine,
@@ -299,7 +302,9 @@ void CMPIAdapter::GetReferenceObjects(int outputType, CMPIAssociationMI*, const 
     // leaves at the end.
     std::vector<CIMObjectPath> paths;
     std::vector<CIMInstance> instances;
+    AssociationSource source(facade, request);
     auto fetch = [&](const std::string& className, int iteration) {
+      if (!source.namesAnInstance()) return;
       const char* kind = outputType == CIM_OUTPUT_PATHS ? "ObjPaths" : "Instances";
       size_t count = 0;
       if (outputType == CIM_OUTPUT_PATHS) {

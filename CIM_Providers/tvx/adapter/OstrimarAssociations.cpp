@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CIM_Providers/adapter/AssociationSource.h"
 #include "CIM_Providers/adapter/CMPIAdapter.h"
 #include "CIM_Providers/adapter/ClassPathQuestions.h"
 #include "CIM_Providers/adapter/RequestFacade.h"
@@ -136,6 +137,7 @@ void CMPIAdapter::References(CMPIAssociationMI*, const CMPIContext*, const CMPIR
     CMPIHelper::CMPIObjectPathToFrameworkObjectPath(path, true, source);
     const std::string sourceClass = source.getClassName();
     FrameworkFacade& facade = requestFacade();
+    AssociationSource checked(facade, source);
     const std::string named = shown(assocClass);
     const std::string roleText = shown(role);
     std::string antecedent;
@@ -144,7 +146,7 @@ void CMPIAdapter::References(CMPIAssociationMI*, const CMPIContext*, const CMPIR
       KyvLogMsg(KYV_LOG_INFO, "CMPIAdapter::References: From:%s To:%s ", sourceClass.c_str(), named.c_str());
       if (associationEnds(facade, named, antecedent, dependent) && relates(broker, source, antecedent, dependent)) {
         std::vector<CIMInstance> instances;
-        facade.references(source, named, roleText, instances);
+        if (checked.namesAnInstance()) facade.references(source, named, roleText, instances);
         ReturnInstances(broker, result, properties, instances, status);
       }
     } else {
@@ -156,7 +158,7 @@ void CMPIAdapter::References(CMPIAssociationMI*, const CMPIContext*, const CMPIR
           continue;
         }
         std::vector<CIMInstance> instances;
-        facade.references(source, key, roleText, instances);
+        if (checked.namesAnInstance()) facade.references(source, key, roleText, instances);
         ReturnInstances(broker, result, properties, instances, status);
       }
     }
@@ -178,6 +180,7 @@ void CMPIAdapter::ReferenceNames(CMPIAssociationMI*, const CMPIContext*, const C
     KyvLogMsg(KYV_LOG_INFO, "[CIMPAT] AssocClass = %s, assocclass = %s", shown(assocClass), named.c_str());
     KyvLogMsg(KYV_LOG_INFO, "[CIMPAT] role = %s", roleText.c_str());
     FrameworkFacade& facade = requestFacade();
+    AssociationSource checked(facade, source);
     std::string antecedent;
     std::string dependent;
     std::vector<CIMObjectPath> paths;
@@ -185,7 +188,7 @@ void CMPIAdapter::ReferenceNames(CMPIAssociationMI*, const CMPIContext*, const C
       KyvLogMsg(KYV_LOG_INFO, "[CIMPAT] CMPIAdapter::ReferenceNames: (2) From:%s To:%s ", sourceClass.c_str(),
                 named.c_str());
       if (associationEnds(facade, named, antecedent, dependent) && relates(broker, source, antecedent, dependent)) {
-        facade.referencesNames(source, named, roleText, paths);
+        if (checked.namesAnInstance()) facade.referencesNames(source, named, roleText, paths);
         ReturnObjectPaths(broker, result, paths, status);
       }
     } else {
@@ -198,7 +201,7 @@ void CMPIAdapter::ReferenceNames(CMPIAssociationMI*, const CMPIContext*, const C
         // A candidate without an association provider has no references.
         if (!associationEnds(facade, key, antecedent, dependent)) continue;
         paths.clear();
-        facade.referencesNames(source, key, roleText, paths);
+        if (checked.namesAnInstance()) facade.referencesNames(source, key, roleText, paths);
         ReturnObjectPaths(broker, result, paths, status);
       }
     }
@@ -271,9 +274,10 @@ void CMPIAdapter::GetAssociationObjects(int outputType, CMPIAssociationMI*, cons
     }
     std::string roleText = shown(role);
     std::string resultRoleText = shown(resultRole);
+    const bool sourceNamed = AssociationSource(facade, source).namesAnInstance();
     if (names) {
       std::vector<CIMObjectPath> found;
-      facade.associatorsNames(source, named, found, roleText, resultRoleText, target);
+      if (sourceNamed) facade.associatorsNames(source, named, found, roleText, resultRoleText, target);
       std::vector<CIMObjectPath> kept;
       for (CIMObjectPath& p : found) {
         if (target.empty() || (!p.getClassName().empty() && pathIsA(broker, p, target))) kept.push_back(p);
@@ -281,7 +285,7 @@ void CMPIAdapter::GetAssociationObjects(int outputType, CMPIAssociationMI*, cons
       ReturnObjectPaths(broker, result, kept, status);
     } else {
       std::vector<CIMInstance> found;
-      facade.associators(source, named, found, roleText, resultRoleText, target, properties);
+      if (sourceNamed) facade.associators(source, named, found, roleText, resultRoleText, target, properties);
       std::vector<CIMInstance> kept;
       for (CIMInstance& instance : found) {
         CIMObjectPath p = instance.getPath();

@@ -26,7 +26,7 @@ void TVX_VirtualPool::enumerateInstances(CIMObjectPath& path, std::vector<CIMIns
 // A failed member query answers 4.
 uint32_t TVX_VirtualPool::invokeMethod(const CIMObjectPath& path, const std::string& methodName,
                                        const CIMMethodParam& in, CIMMethodParam& out) {
-  return runOwnMethod("TVX_VirtualPool", "GetVirtualPoolMembers", "VirtualPoolId", path, methodName, in, out);
+  return runOwnMethod("TVX_VirtualPool", "GetVirtualPoolMembers", methodIdProperty(), path, methodName, in, out);
 }
 
 TVX_NAMESPACE_END

@@ -21,7 +21,7 @@ void TVX_VirtualVolume::enumerateInstances(CIMObjectPath& path, std::vector<CIMI
 // A failed member query is reported (4), as the pool class does.
 uint32_t TVX_VirtualVolume::invokeMethod(const CIMObjectPath& path, const std::string& methodName,
                                          const CIMMethodParam& in, CIMMethodParam& out) {
-  return runOwnMethod("TVX_VirtualVolume", "GetVirtualVolumeMembers", "VirtualVolumeId", path, methodName, in, out);
+  return runOwnMethod("TVX_VirtualVolume", "GetVirtualVolumeMembers", methodIdProperty(), path, methodName, in, out);
 }
 
 TVX_NAMESPACE_END

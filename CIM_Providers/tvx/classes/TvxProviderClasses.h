@@ -28,6 +28,7 @@ class TVX_VirtualPool : public TvxMethodClass {
   uint32_t invokeMethod(const CIMObjectPath& path, const std::string& methodName, const CIMMethodParam& in,
                         CIMMethodParam& out) override;
   bool methodsActOnTheirInstance() const override { return true; }
+  const char* methodIdProperty() const override { return "VirtualPoolId"; }
   // Appends the instances of the pools that are not internal; false when
   // there is no adapter.
   static bool collect(const CIMObjectPath& path, std::vector<CIMInstance>& out);
@@ -39,6 +40,7 @@ class TVX_VirtualVolume : public TvxMethodClass {
   uint32_t invokeMethod(const CIMObjectPath& path, const std::string& methodName, const CIMMethodParam& in,
                         CIMMethodParam& out) override;
   bool methodsActOnTheirInstance() const override { return true; }
+  const char* methodIdProperty() const override { return "VirtualVolumeId"; }
   static bool collect(const CIMObjectPath& path, std::vector<CIMInstance>& out);
 };
 

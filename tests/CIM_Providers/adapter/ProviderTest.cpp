@@ -7,6 +7,7 @@
 #include <functional>
 #include <thread>
 
+#include "sim/cmpi/SimModifyRequest.h"
 #include "tests/CIM_Providers/adapter/ProviderTestSupport.h"
 #include "tests/support/TempDir.h"
 
@@ -482,6 +483,62 @@ TEST_F(Provider, ModifyInstanceAsAdministratorAndAsPlainUser) {
     const std::string& last = journal.back();
     EXPECT_EQ(last.substr(last.rfind(" names=")), " names=Label;") << last;
   }
+  // Under OpenPegasus, which lists every property of an instance sent back
+  // whole and starts the instances it makes with the class's defaults, a
+  // property the instance lacks is no change with its default or without a
+  // value, and a change otherwise, refused by its own name. A property
+  // named twice, in two cases, is refused, whichever list.
+  {
+    ASSERT_EQ(broker().classes().loadMof(kNs, R"MOF(
+class QEL_HostComputerSystem {
+  [Key] string Name;
+  [Key] string CreationClassName;
+  uint32 Count;
+  string Label;
+  uint16 EnabledState = 5;
+};
+)MOF").rc,
+              CMPI_RC_OK);
+    broker().imitate(ObjectManagerKind::Pegasus);
+    const struct {
+      const char* what;
+      std::vector<std::pair<std::string, CMPIData>> sent;
+      CMPIrc rc;
+      const char* message;  // the refusal's, or the names the class is given
+    } rows[] = {
+        {"the default",
+         {{"Label", broker().text("new")}, {"EnabledState", SimBroker::number(CMPI_uint16, 5)}},
+         CMPI_RC_OK, " names=Label;"},
+        {"no value",
+         {{"Label", broker().text("new")}, {"EnabledState", SimBroker::number(CMPI_uint16, 0, CMPI_nullValue)}},
+         CMPI_RC_OK, " names=Label;"},
+        {"another value",
+         {{"Label", broker().text("label1")}, {"EnabledState", SimBroker::number(CMPI_uint16, 3)}},
+         CMPI_RC_ERR_INVALID_PARAMETER, "QEL_HostComputerSystem has no property EnabledState"},
+        {"a property twice",
+         {{"Label", broker().text("new")}, {"LABEL", broker().text("other")}},
+         CMPI_RC_ERR_INVALID_PARAMETER, "The modification of QEL_HostComputerSystem names the property LABEL twice"},
+    };
+    for (const auto& row : rows) {
+      for (const bool listed : {false, true}) {
+        std::vector<std::string> every;
+        for (const auto& property : row.sent) every.push_back(property.first);
+        const CMPIStatus status = modifyAsObjectManager(
+            broker(), p->instance, broker().newContext("root"), &broker().newResult()->face, system("host1"),
+            broker().newInstance(system("host1"), row.sent), listed ? &every : nullptr);
+        EXPECT_EQ(status.rc, row.rc) << row.what << (listed ? " listed" : "");
+        const std::vector<std::string> journal = p->script->takeJournal();
+        if (row.rc != CMPI_RC_OK) {
+          EXPECT_EQ(messageOf(status), row.message) << row.what;
+          for (const std::string& line : journal) EXPECT_EQ(line.rfind("modify", 0), std::string::npos) << row.what;
+          continue;
+        }
+        ASSERT_FALSE(journal.empty()) << row.what;
+        EXPECT_EQ(journal.back().substr(journal.back().rfind(" names=")), row.message) << row.what;
+      }
+    }
+    broker().imitate(ObjectManagerKind::Sfcb);
+  }
   // A change of a property the class does not have, of a key, or of an
   // instance that is not there is refused before the class sees it.
   const struct {
@@ -579,7 +636,7 @@ TEST_F(Provider, AssociatorsAndTheirNames) {
        "qel_registeredprofile"},
       // A source below the schema end is on that side.
       {"source below a schema end",
-       broker().newPath(kNs, "QEL_RegisteredProfile", {{"InstanceID", broker().text("p")}}),
+       broker().newPath(kNs, "QEL_RegisteredProfile", {{"InstanceID", broker().text("SNIA+SMI-S+1.5.0")}}),
        "QEL_HostComputerSystemConformsToProfile",
        "QEL_HostComputerSystem",
        true,

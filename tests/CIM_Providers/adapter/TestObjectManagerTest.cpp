@@ -523,5 +523,49 @@ TEST(TestObjectManager, PegasusDropsAPropertyTheClassDoesNotDeclare) {
   EXPECT_TRUE(b.faults().empty());
 }
 
+// OpenPegasus builds a new instance from the class it holds: the scalar
+// defaults of the class and its superclasses are there before the provider
+// sets anything (an override without a default keeps the inherited one;
+// NULL and array defaults give no value), and the provider's own value
+// replaces a default under the class's name. Sfcb, as built here, starts a
+// new instance empty.
+TEST(TestObjectManager, PegasusStartsANewInstanceWithTheClassDefaults) {
+  SimBroker b;
+  ASSERT_EQ(b.classes().loadMof("root/a", R"MOF(
+class CIM_Base {
+  [Key] string Name;
+  uint16 EnabledState = 5;
+  uint16 RequestedState = 0x0C;
+  sint32 Offset = -3;
+  string Label = "a \"quoted\" " "label";
+  boolean Ready = TRUE;
+  datetime Since = "20260101000000.000000+000";
+  string Nothing = NULL;
+  uint16 Levels[] = {1, 2};
+};
+class QEL_Derived : CIM_Base {
+  uint16 RequestedState;
+  boolean Ready = false;
+};
+)MOF").rc,
+            CMPI_RC_OK);
+  const auto made = [&b](const char* className) {
+    CMPIStatus status{CMPI_RC_OK, nullptr};
+    CMPIInstance* instance = CMNewInstance(b.broker(), b.newPath("root/a", className), &status);
+    EXPECT_EQ(status.rc, CMPI_RC_OK);
+    CMPIValue value{};
+    value.uint16 = 2;
+    EXPECT_EQ(CMSetProperty(instance, "enabledstate", &value, CMPI_uint16).rc, CMPI_RC_OK);
+    return renderNamed(objectOf<SimInstance>(instance)->properties);
+  };
+  EXPECT_EQ(made("QEL_Derived"), "enabledstate:uint16=2");
+  b.imitate(ObjectManagerKind::Pegasus);
+  EXPECT_EQ(made("QEL_Derived"),
+            "EnabledState:uint16=2,Label:string=\"a \"quoted\" label\",Offset:sint32=-3,Ready:boolean=false,"
+            "RequestedState:uint16=12,Since:dateTime=dt(20260101000000.000000+000)");
+  EXPECT_EQ(made("QEL_Unheld"), "enabledstate:uint16=2");
+  EXPECT_TRUE(b.faults().empty());
+}
+
 }  // namespace
 }  // namespace cmpitest

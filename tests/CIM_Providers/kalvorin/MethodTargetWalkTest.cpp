@@ -64,24 +64,6 @@ const Row kRows[] = {
     {"QEL_HostComputerSystem", "GetXmlConfig", none, true},
 };
 
-// The request paths that name no instance, made from an enumerated path's
-// keys: each key in turn with a value no instance has, the first key
-// missing, and a key more.
-std::vector<std::pair<std::string, RequestKeys>> unnamingPaths(SimBroker& b, const RequestKeys& keys) {
-  std::vector<std::pair<std::string, RequestKeys>> out;
-  for (size_t i = 0; i < keys.size(); ++i) {
-    RequestKeys changed = keys;
-    changed[i].second =
-        keys[i].second.type == CMPI_string ? b.text("nosuch") : SimBroker::number(keys[i].second.type, 99);
-    out.emplace_back(keys[i].first + " of no instance", changed);
-  }
-  out.emplace_back("without " + keys.front().first, RequestKeys(keys.begin() + 1, keys.end()));
-  RequestKeys more = keys;
-  more.emplace_back("NoSuchKey", b.text("x"));
-  out.emplace_back("a key more", more);
-  return out;
-}
-
 RequestKeys withNames(RequestKeys keys, std::string (*cased)(std::string)) {
   for (auto& key : keys) key.first = cased(key.first);
   return keys;
@@ -169,7 +151,7 @@ TEST_F(MethodTargetWalk, AMethodRunsOnlyOnTheInstanceItsPathNamesWhateverTheCase
     const RequestKeys keys = enumeratedKeys(row);
     ASSERT_FALSE(keys.empty()) << row.className;
     const std::string named = std::string(row.className) + "." + row.method;
-    for (const auto& [what, unnaming] : unnamingPaths(*broker, keys)) {
+    for (const auto& [what, unnaming] : testsupport::pathsNamingNothing(*broker, keys)) {
       const size_t sent = commandsSent();
       // "Not found" as the status, with no return value.
       EXPECT_EQ(answered(broker->newPath(kNs, row.className, unnaming), row.method, row), "rc 6")

@@ -214,7 +214,7 @@ TEST_F(PoolWalk, ModificationsChangeNothing) {
       if (c.rc == CMPI_RC_ERR_INVALID_PARAMETER) {
         ASSERT_NE(status.msg, nullptr);
         EXPECT_STREQ(status.msg->ft->getCharPtr(status.msg, nullptr),
-                     "QEL_PrimordialFixedStorageSettings takes no such change");
+                     "QEL_PrimordialFixedStorageSettings takes no such change: ChangeableType");
       }
       EXPECT_EQ(got(c.path).front(), before);
     }

@@ -122,6 +122,123 @@ TEST_F(RequestedInstanceWalk, ModificationsOfKeysReadOnlyOrUnknownPropertiesAreR
   }
 }
 
+// The four association operations from one source with the association
+// class given (or null): the status and the number of items answered.
+enum class AssociationOperation { AssociatorNames, Associators, ReferenceNames, References };
+constexpr AssociationOperation kAssociationOperations[] = {
+    AssociationOperation::AssociatorNames, AssociationOperation::Associators, AssociationOperation::ReferenceNames,
+    AssociationOperation::References};
+const char* nameOf(AssociationOperation operation) {
+  switch (operation) {
+    case AssociationOperation::AssociatorNames: return "AssociatorNames";
+    case AssociationOperation::Associators: return "Associators";
+    case AssociationOperation::ReferenceNames: return "ReferenceNames";
+    case AssociationOperation::References: return "References";
+  }
+  return "";
+}
+struct Asked {
+  CMPIrc rc;
+  size_t items;
+};
+Asked askAssociation(SimBroker& broker, CMPIAssociationMI* mi, AssociationOperation operation,
+                     CMPIObjectPath* source, const char* assocClass) {
+  SimResult* result = broker.newResult();
+  const CMPIContext* context = broker.newContext();
+  CMPIStatus status{CMPI_RC_OK, nullptr};
+  switch (operation) {
+    case AssociationOperation::AssociatorNames:
+      status = mi->ft->associatorNames(mi, context, &result->face, source, assocClass, nullptr, nullptr, nullptr);
+      break;
+    case AssociationOperation::Associators:
+      status = mi->ft->associators(mi, context, &result->face, source, assocClass, nullptr, nullptr, nullptr, nullptr);
+      break;
+    case AssociationOperation::ReferenceNames:
+      status = mi->ft->referenceNames(mi, context, &result->face, source, assocClass, nullptr);
+      break;
+    case AssociationOperation::References:
+      status = mi->ft->references(mi, context, &result->face, source, assocClass, nullptr, nullptr);
+      break;
+  }
+  return {status.rc, result->ofKind("path").size() + result->ofKind("instance").size()};
+}
+
+bool isAssociationPath(const SimObjectPath* path) {
+  return path->keys.size() >= 2 && std::all_of(path->keys.begin(), path->keys.end(), [](const SimNamedData& key) {
+           return key.data.type == CMPI_ref;
+         });
+}
+
+// Every association class, asked from each end of one of its pairs in the
+// four operations. From the end as enumerated each operation succeeds, with
+// the class named and without a class (AssociatorNames with an answer), and
+// answers the same with the end's key names in lower case. From the end's class with a path that names nothing (a
+// key with a value no instance has, a key missing, a key more) each answers
+// nothing and succeeds, with the class named and without a class: one class
+// failing there fails the whole answer of an object manager that asks every
+// provider.
+TEST_F(RequestedInstanceWalk, AssociationsAnswerOnlyForASourceThatNamesAnInstanceInTheFourOperations) {
+  ASSERT_TRUE(storageSideIsUp());
+  InstanceNamingWalk walk(*broker, mis.instance, kNs);
+  std::vector<std::string> faults;
+  size_t classes = 0;
+  size_t requests = 0;
+  for (const std::string& className : askableClasses(*broker, faults)) {
+    const std::vector<SimObjectPath*> pairs = walk.names(className);
+    if (pairs.empty() || !isAssociationPath(pairs.front())) continue;
+    ++classes;
+    for (const SimNamedData& end : pairs.front()->keys) {
+      const SimObjectPath* endPath = objectOf<SimObjectPath>(end.data.value.ref);
+      const std::string from = className + " from " + end.name + " " + renderPath(&endPath->face);
+      const Keys keys = testsupport::keysOf(endPath);
+      const auto source = [&](const Keys& given) {
+        return broker->newPath(endPath->nameSpace, endPath->className, given);
+      };
+      Keys lowerCasedNames = keys;
+      for (auto& key : lowerCasedNames) key.first = testsupport::lowerCased(key.first);
+      for (AssociationOperation operation : kAssociationOperations) {
+        for (const char* assocClass : {className.c_str(), static_cast<const char*>(nullptr)}) {
+          ++requests;
+          const Asked asked = askAssociation(*broker, mis.association, operation, source(keys), assocClass);
+          // The walk found the pair's far end through AssociatorNames; the
+          // other operations must succeed there too.
+          const bool answers = asked.items > 0 || operation != AssociationOperation::AssociatorNames;
+          if (asked.rc != CMPI_RC_OK || !answers) {
+            faults.push_back(from + ": " + nameOf(operation) + (assocClass ? "" : " without a class") +
+                             " answers rc " + std::to_string(asked.rc) + " with " + std::to_string(asked.items));
+          }
+        }
+        // The key names in another case name the same end.
+        ++requests;
+        const Asked named = askAssociation(*broker, mis.association, operation, source(keys), className.c_str());
+        const Asked cased =
+            askAssociation(*broker, mis.association, operation, source(lowerCasedNames), className.c_str());
+        if (cased.rc != named.rc || cased.items != named.items) {
+          faults.push_back(from + " with its key names in lower case: " + nameOf(operation) + " answers rc " +
+                           std::to_string(cased.rc) + " with " + std::to_string(cased.items));
+        }
+      }
+      for (const auto& [what, unnaming] : testsupport::pathsNamingNothing(*broker, keys)) {
+        for (AssociationOperation operation : kAssociationOperations) {
+          for (const char* assocClass : {className.c_str(), static_cast<const char*>(nullptr)}) {
+            ++requests;
+            const Asked asked = askAssociation(*broker, mis.association, operation, source(unnaming), assocClass);
+            if (asked.rc == CMPI_RC_OK && asked.items == 0) continue;
+            faults.push_back(from + " " + what + ": " + nameOf(operation) + (assocClass ? "" : " without a class") +
+                             " answers rc " + std::to_string(asked.rc) + " with " + std::to_string(asked.items));
+          }
+        }
+      }
+    }
+    broker->endCall();
+  }
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults in " << requests << " requests\n"
+                              << testsupport::lines(faults);
+  RecordProperty("AssociationRequests", static_cast<int>(requests));
+  // Every association class the provider registers has pairs to walk.
+  EXPECT_GT(classes, broker->imitated() == ObjectManagerKind::Sfcb ? 80u : 60u);
+}
+
 // What a client sends back after reading an instance and changing one
 // property: every property it received, the other properties its class
 // declares without a value (a client builds the instance from the class),
@@ -197,7 +314,18 @@ TEST_F(RequestedInstanceWalk, AnInstanceSentBackWholeTakesItsChangeAndRefusesARe
   };
   // Each change is read back through the provider before the next row reads
   // its instance.
+  const auto system = [] {
+    return broker->newPath(kNs, "QEL_ControllerComputerSystem",
+                           {{"CreationClassName", broker->text("QEL_ControllerComputerSystem")},
+                            {"Name", broker->text("qelController_0")}});
+  };
   const Row rows[] = {
+      // The system class names properties of its CIM superclasses that the
+      // provider never sets; OpenPegasus hands their defaults back.
+      {system(), "CopyBack", SimBroker::number(CMPI_boolean, 1), true, CMPI_RC_OK,
+       [&] { return cacheShows(system(), "CopyBack:boolean=true"); }},
+      {system(), "CopyBack", SimBroker::number(CMPI_boolean, 0), false, CMPI_RC_OK,
+       [&] { return cacheShows(system(), "CopyBack:boolean=false"); }},
       {poolPath("0_1"), "SPElementName", broker->text("edited"), true, CMPI_RC_OK,
        [] { return cacheShows(poolPath("0_1"), "SPElementName:string=\"edited\""); }},
       {controller("qelController_0"), "CSPerfMode", SimBroker::number(CMPI_uint16, 2), true, CMPI_RC_OK,
@@ -228,6 +356,57 @@ TEST_F(RequestedInstanceWalk, AnInstanceSentBackWholeTakesItsChangeAndRefusesARe
       EXPECT_EQ(renderNamed(read(row.path)), renderNamed(before));
     }
   }
+}
+
+// Every class with instances, each sent back unchanged as the client read it
+// (under OpenPegasus with the defaults it filled in), with no property list
+// and with the list of every property read: a class that takes changes
+// answers 0, one that takes none answers "not supported"; none answers that
+// a key or a property it lacks cannot change, and the controllers' settings
+// stay as they were.
+TEST_F(RequestedInstanceWalk, AnInstanceSentBackUnchangedIsTakenOrNotSupportedInEveryClass) {
+  ASSERT_TRUE(storageSideIsUp());
+  const auto settings = [] {
+    return std::make_pair(simulator->controller(0).spec().firmware.settings.properties,
+                          simulator->controller(1).spec().firmware.settings.properties);
+  };
+  const auto settingsBefore = settings();
+  InstanceNamingWalk walk(*broker, mis.instance, kNs);
+  std::vector<std::string> faults;
+  size_t sentBack = 0;
+  for (const std::string& className : askableClasses(*broker, faults)) {
+    const std::vector<SimObjectPath*> paths = walk.names(className);
+    if (paths.empty()) continue;
+    CMPIObjectPath* path = broker->newPath(kNs, className, testsupport::keysOf(paths.front()));
+    SimResult* got = broker->newResult();
+    mis.instance->ft->getInstance(mis.instance, broker->newContext("root"), &got->face, path, nullptr);
+    if (got->instances.size() != 1) {
+      faults.push_back(className + ": no instance to send back");
+      continue;
+    }
+    const std::vector<SimNamedData>& read = got->instances.front();
+    std::vector<std::pair<std::string, CMPIData>> properties;
+    std::vector<std::string> every;
+    for (const SimNamedData& property : read) {
+      properties.emplace_back(property.name, property.data);
+      every.push_back(property.name);
+    }
+    const std::vector<std::string>* const lists[] = {nullptr, &every};
+    for (const std::vector<std::string>* list : lists) {
+      ++sentBack;
+      const CMPIStatus status = modifyAsObjectManager(*broker, mis.instance, broker->newContext("root"),
+                                                      &broker->newResult()->face, path,
+                                                      broker->newInstance(path, properties), list);
+      if (status.rc == CMPI_RC_OK || status.rc == CMPI_RC_ERR_NOT_SUPPORTED) continue;
+      faults.push_back(className + (list == nullptr ? " without a list" : " with every property listed") +
+                       ": rc " + std::to_string(status.rc) + " " +
+                       (status.msg != nullptr ? status.msg->ft->getCharPtr(status.msg, nullptr) : ""));
+    }
+    broker->endCall();
+  }
+  EXPECT_TRUE(faults.empty()) << testsupport::lines(faults);
+  EXPECT_GT(sentBack, 200u);
+  EXPECT_EQ(settings(), settingsBefore);
 }
 
 // Every conforms-to association asked from the element side (the host, each

@@ -178,19 +178,29 @@ struct PackagePlugin : ReadOnlyPlugin {
 
 // The registered profiles the start looks up.
 struct ProfilePlugin : ReadOnlyPlugin {
-  void getCIMInstance(CIMObjectPath& path, std::vector<CIMInstance>& out) override {
-    int found = 0;
+  static std::vector<CIMInstance> found(const CIMObjectPath& path) {
+    int count = 0;
     {
       std::lock_guard<std::mutex> guard(script().lock);
-      found = script().profilesFound;
+      count = script().profilesFound;
     }
     const char* ids[] = {"SNIA+SMI-S+1.5.0", "SNIA+Server+1.5.0"};
-    for (int i = 0; i < found && i < 2; ++i) {
+    std::vector<CIMInstance> out;
+    for (int i = 0; i < count && i < 2; ++i) {
       CIMInstance instance("QEL_RegisteredProfile");
-      instance.setPath(path);
+      instance.setPath(CIMObjectPath(path.getHostName(), path.getNameSpace(), "QEL_RegisteredProfile", {}));
       instance.addProperty(text("InstanceID", ids[i], true));
-      if (instance.getPath() == path) out.push_back(instance);
+      out.push_back(instance);
     }
+    return out;
+  }
+  void getCIMInstance(CIMObjectPath& path, std::vector<CIMInstance>& out) override {
+    for (CIMInstance& instance : found(path)) {
+      if (namesInstance(path, instance, "InstanceID")) out.push_back(instance);
+    }
+  }
+  void enumerateInstanceNames(CIMObjectPath& path, std::vector<CIMObjectPath>& out) override {
+    for (const CIMInstance& instance : found(path)) out.push_back(instance.getPath());
   }
 };
 

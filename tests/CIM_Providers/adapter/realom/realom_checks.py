@@ -26,6 +26,7 @@ from tiering_driver import TieringDriver  # noqa: E402
 from block_services_checks import block_services_checks  # noqa: E402
 from sparing_checks import sparing_checks  # noqa: E402
 from method_target_checks import method_target_checks  # noqa: E402
+from association_source_checks import association_source_checks  # noqa: E402
 from class_walk import walk_checks  # noqa: E402
 from discovery_checks import discovery_checks  # noqa: E402
 from stop_under_load import keep_logs, stop_under_load_check  # noqa: E402
@@ -687,7 +688,7 @@ def association(operation, association_class):
     class_option = "-ac" if operation == "ain" else "-arc"
 
     def ends(c, cls):
-        source = c.instance_path(HOST_SYSTEM, "host0")
+        source = c.full_instance_path(HOST_SYSTEM, "host0")
         return sorted(set(c.wbemcli_ok(operation, source, options=(class_option, cls) if cls else ())))
 
     def check(c):
@@ -839,21 +840,25 @@ def provider_log_lines(c):
 
 
 def tiering_member_query(cls, id_key, ident, method, members):
-    """A pool's or volume's member query on its enumerated path: the members
-    come back as embedded instances. A path that gives the id beside the
-    creation class name alone (sent as CIM-XML: wbemcli's cm refuses a key
-    the class does not declare) names no instance: not found (6)."""
-    def check(c):
-        path = c.client.enumerate_instance_names(TIERING_NAMESPACE, cls)[0]
+    """A pool's or volume's member query on its enumerated path, and on a
+    path that gives its id beside the creation class name (sent as CIM-XML:
+    wbemcli's cm refuses a key the class does not declare): the members come
+    back as embedded instances. An id no object has names no instance: not
+    found (6)."""
+    def members_on(c, path):
         returned, out = c.client.invoke_method(TIERING_NAMESPACE, path, method)
         expect(returned == "0", f"{method} answered {returned} with {out}")
         expect(len(out.get("Members", [])) == members, f"members {out.get('Members')}, expected {members}")
+
+    def check(c):
+        members_on(c, c.client.enumerate_instance_names(TIERING_NAMESPACE, cls)[0])
+        members_on(c, cimxml.instance_name(cls, {"CreationClassName": cls, id_key: ident}))
         try:
             answer = c.client.invoke_method(TIERING_NAMESPACE,
-                                            cimxml.instance_name(cls, {"CreationClassName": cls, id_key: ident}), method)
-            raise CheckFailed(f"{method} on the id alone answered {answer}")
+                                            cimxml.instance_name(cls, {"CreationClassName": cls, id_key: 99}), method)
+            raise CheckFailed(f"{method} on an id of nothing answered {answer}")
         except cimxml.CimError as error:
-            expect(error.code == 6, f"{method} on the id alone answered {error}")
+            expect(error.code == 6, f"{method} on an id of nothing answered {error}")
     return check
 
 
@@ -1066,6 +1071,7 @@ CHECKS = [
     (f"{CONTROLLER_VIEW}'s SetAlarmState without its argument is refused", alarm_state_refused),
     ("QEL_EnclosureChassis's LocateEnclosure and locateenclosure reach the routine", chassis_methods),
     *method_target_checks(NAMESPACE, expect, raid_log),
+    *association_source_checks(NAMESPACE, expect, eventually),
     *[(f"{op} {'with ' + cls if cls else 'without an association class'}", association(op, cls))
       for op in ("ain", "rin") for cls in (ASSOCIATION, None, ASSOCIATION_SUPERCLASS)],
     (f"{SEQUENTIAL_REQUESTS} sequential requests, one provider process", sequential_requests),
@@ -1084,7 +1090,8 @@ CHECKS = [
      tiering_method("GetVirtualVolumeStats.VirtualVolumeId=20", ["ReadIO_Count (uint64): 5", "RetStat (uint32): 0"])),
     ("the tier service refuses to delete a pool in use, with the driver's reason",
      tiering_method_refused("DeleteVirtualPool.VirtualPoolId=10", ["RetStat (uint32): 1"])),
-    *[(f"{method} on the enumerated {cls} path answers its members, on its numeric {key} alone not found",
+    *[(f"{method} on the enumerated {cls} path and on its numeric {key} answers its members, on an id of nothing "
+       "not found",
        tiering_member_query(cls, key, ident, method, members))
       for cls, key, ident, method, members in (
           ("TVX_VirtualPool", "VirtualPoolId", 10, "GetVirtualPoolMembers", 2),

@@ -152,7 +152,7 @@ TEST_F(StorageSettings, StoredSettingsAsKeptAndNeverModified) {
   // parameter; any other failure of the storage side is a failure.
   std::vector<std::string> list{"ChangeableType"};
   const std::pair<uint32_t, std::pair<uint32_t, std::string>> answers[] = {
-      {4, {4u, "QEL_PrimordialFixedStorageSettings takes no such change"}}, {3, {1u, "Modify Instance Failed"}}};
+      {4, {4u, "QEL_PrimordialFixedStorageSettings takes no such change: ChangeableType"}}, {3, {1u, "Modify Instance Failed"}}};
   for (const auto& [storageAnswer, raisedAnswer] : answers) {
     doubles.gateway.modifyResult = storageAnswer;
     try {

@@ -414,21 +414,74 @@ TEST_F(OstrimarClasses, ACreatedPoolAndVolumeAreEnumerated) {
   EXPECT_TRUE(holds(enumerate("TVX_VirtualVolume"), "\"madevol\""));
 }
 
-// A path that gives a pool's id beside its creation class name alone, in
-// either width an object manager hands a number over in, names no pool: the
-// id is never read without the pool's own keys.
-TEST_F(OstrimarClasses, AMemberQueryOnTheIdAloneIsNotFound) {
+// The member methods also take their object by its id, as a key: a path
+// whose id is one pool's (volume's), in any width an object manager hands a
+// number over in, with no other key or only keys that are that object's,
+// answers its members; an id that names nothing, or a key beside it that is
+// not that object's, answers "not found" with nothing written.
+TEST_F(OstrimarClasses, MemberMethodsTakeTheirObjectByItsIdWhenEveryOtherKeyAgrees) {
   auto& b = p.broker;
-  for (CMPIType type : {CMPI_sint64, CMPI_uint64}) {
-    CMPIObjectPath* pool =
-        b.newPath(kNs, "TVX_VirtualPool",
-                  {{"CreationClassName", b.text("TVX_VirtualPool")}, {"VirtualPoolId", SimBroker::number(type, 10)}});
+  using Keys = std::vector<std::pair<std::string, CMPIData>>;
+  const auto id = [](const char* name, CMPIType type, uint64_t value) {
+    return std::make_pair(std::string(name), SimBroker::number(type, value));
+  };
+  const auto poolClass = [&] { return std::make_pair(std::string("CreationClassName"), b.text("TVX_VirtualPool")); };
+  const auto volumeClass = [&] {
+    return std::make_pair(std::string("CreationClassName"), b.text("TVX_VirtualVolume"));
+  };
+  struct Row {
+    const char* what;
+    const char* className;
+    const char* method;
+    Keys keys;
+    CMPIrc rc;
+    const char* member;  // a text of the first member answered; none for a refusal
+  };
+  const Row rows[] = {
+      {"pool id with its class", "TVX_VirtualPool", "GetVirtualPoolMembers",
+       {poolClass(), id("VirtualPoolId", CMPI_uint32, 10)}, CMPI_RC_OK, "Name:string=\"sdb\""},
+      {"pool id as uint64", "TVX_VirtualPool", "GetVirtualPoolMembers",
+       {poolClass(), id("VirtualPoolId", CMPI_uint64, 10)}, CMPI_RC_OK, "Name:string=\"sdb\""},
+      {"pool id as sint64, alone", "TVX_VirtualPool", "GetVirtualPoolMembers", {id("virtualpoolid", CMPI_sint64, 10)},
+       CMPI_RC_OK, "Name:string=\"sdb\""},
+      {"pool id beside every key", "TVX_VirtualPool", "GetVirtualPoolMembers",
+       {poolClass(), {"Name", b.text("fast")}, id("VirtualPoolId", CMPI_uint32, 10)}, CMPI_RC_OK,
+       "Name:string=\"sdb\""},
+      {"volume id with its class", "TVX_VirtualVolume", "GetVirtualVolumeMembers",
+       {volumeClass(), id("VirtualVolumeId", CMPI_uint32, 20)}, CMPI_RC_OK, "VirtualPoolId:uint32=10"},
+      {"pool id of no pool", "TVX_VirtualPool", "GetVirtualPoolMembers",
+       {poolClass(), id("VirtualPoolId", CMPI_uint32, 99)}, CMPI_RC_ERR_NOT_FOUND, nullptr},
+      {"the internal pool's id", "TVX_VirtualPool", "GetVirtualPoolMembers",
+       {poolClass(), id("VirtualPoolId", CMPI_uint32, 11)}, CMPI_RC_ERR_NOT_FOUND, nullptr},
+      {"pool id with another class", "TVX_VirtualPool", "GetVirtualPoolMembers",
+       {{"CreationClassName", b.text("TVX_Other")}, id("VirtualPoolId", CMPI_uint32, 10)}, CMPI_RC_ERR_NOT_FOUND,
+       nullptr},
+      {"pool id with another name", "TVX_VirtualPool", "GetVirtualPoolMembers",
+       {poolClass(), {"Name", b.text("slow")}, id("VirtualPoolId", CMPI_uint32, 10)}, CMPI_RC_ERR_NOT_FOUND, nullptr},
+      {"pool id with a key more", "TVX_VirtualPool", "GetVirtualPoolMembers",
+       {poolClass(), id("VirtualPoolId", CMPI_uint32, 10), {"NoSuchKey", b.text("x")}}, CMPI_RC_ERR_NOT_FOUND,
+       nullptr},
+      {"pool id as a string", "TVX_VirtualPool", "GetVirtualPoolMembers",
+       {poolClass(), {"VirtualPoolId", b.text("10")}}, CMPI_RC_ERR_NOT_FOUND, nullptr},
+      {"pool id twice", "TVX_VirtualPool", "GetVirtualPoolMembers",
+       {id("VirtualPoolId", CMPI_uint32, 10), id("VIRTUALPOOLID", CMPI_uint32, 10)}, CMPI_RC_ERR_NOT_FOUND, nullptr},
+      {"a pool's id on the volume", "TVX_VirtualVolume", "GetVirtualVolumeMembers",
+       {volumeClass(), id("VirtualPoolId", CMPI_uint32, 10)}, CMPI_RC_ERR_NOT_FOUND, nullptr},
+  };
+  for (const Row& row : rows) {
     SimResult* result = b.newResult();
     CMPIArgs* out = b.newArgs();
-    const CMPIStatus status = p.method->ft->invokeMethod(p.method, b.newContext("root"), &result->face, pool,
-                                                         "GetVirtualPoolMembers", b.newArgs({}), out);
-    EXPECT_EQ(status.rc, CMPI_RC_ERR_NOT_FOUND) << type << " " << messageOf(status);
-    EXPECT_EQ(renderNamed(static_cast<SimArgs*>(static_cast<SimObject*>(out->hdl))->args), "") << type;
+    const CMPIStatus status = p.method->ft->invokeMethod(p.method, b.newContext("root"), &result->face,
+                                                         b.newPath(kNs, row.className, row.keys), row.method,
+                                                         b.newArgs({}), out);
+    EXPECT_EQ(status.rc, row.rc) << row.what << " " << messageOf(status);
+    const std::string args = renderNamed(static_cast<SimArgs*>(static_cast<SimObject*>(out->hdl))->args);
+    if (row.member == nullptr) {
+      EXPECT_EQ(args, "") << row.what;
+      continue;
+    }
+    EXPECT_EQ(returnedValue(*result), 0) << row.what;
+    EXPECT_NE(args.find(row.member), std::string::npos) << row.what << " " << args;
   }
 }
 
@@ -480,7 +533,7 @@ TEST_F(OstrimarClasses, AMethodRunsOnlyOnTheInstanceItsPathNamesWhateverTheCaseO
     }
     unnaming.emplace_back("without " + keys.front().first, testsupport::RequestKeys(keys.begin() + 1, keys.end()));
     testsupport::RequestKeys more = keys;
-    more.emplace_back("VirtualPoolId", SimBroker::number(CMPI_uint32, 10));
+    more.emplace_back("NoSuchKey", b.text("x"));
     unnaming.emplace_back("a key more", more);
     for (const auto& [what, request] : unnaming) {
       from = jovsim_journal_count();

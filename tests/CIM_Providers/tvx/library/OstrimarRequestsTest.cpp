@@ -25,8 +25,10 @@ class OstrimarRequests : public ::testing::Test {
     EXPECT_TRUE(p.broker.faults().empty());
   }
 
+  // A source of the class named `sourceName`: the test build's one device
+  // is "ld1".
   CMPIObjectPath* source(const std::string& className) {
-    return p.broker.newPath(kNs, className, {{"Name", p.broker.text("s1")}});
+    return p.broker.newPath(kNs, className, {{"Name", p.broker.text(sourceName)}});
   }
   CMPIStatus references(const char* assocClass, const std::string& from, const char* role = nullptr) {
     result = p.broker.newResult();
@@ -59,6 +61,7 @@ class OstrimarRequests : public ::testing::Test {
 
   LoadedOstrimar p{OSTRIMAR_TEST_PROVIDER};
   SimResult* result = nullptr;
+  std::string sourceName = "ld1";
 };
 
 // Deletes pass the administrator check before they reach the provider class,
@@ -164,6 +167,21 @@ TEST_F(OstrimarRequests, MissingOrUnknownAssociationClass) {
   // Without a class, a source named as an end finds the association.
   EXPECT_EQ(referenceNames(nullptr, "TVX_LogicalDevice").rc, CMPI_RC_OK);
   EXPECT_NE(items().find("refname:TVX_LogicalDevice>tvx_virtualpoolmember"), std::string::npos) << items();
+  // A source of a class the provider serves that names none of its
+  // instances: nothing, from every operation, with the class and without.
+  sourceName = "s1";
+  const std::function<CMPIStatus(const char*)> operations[] = {
+      [&](const char* c) { return references(c, "TVX_LogicalDevice"); },
+      [&](const char* c) { return referenceNames(c, "TVX_LogicalDevice"); },
+      [&](const char* c) { return associators(c == nullptr ? "TVX_VirtualPoolMember" : c, "TVX_LogicalDevice"); },
+      [&](const char* c) { return associatorNames(c == nullptr ? "TVX_VirtualPoolMember" : c, "TVX_LogicalDevice"); },
+  };
+  for (const auto& operation : operations) {
+    for (const char* assocClass : {"TVX_VirtualPoolMember", static_cast<const char*>(nullptr)}) {
+      EXPECT_EQ(operation(assocClass).rc, CMPI_RC_OK);
+      EXPECT_EQ(items(), "");
+    }
+  }
 }
 
 // A provider's refusal reaches the client with its code; the adapter's own

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -31,6 +32,13 @@ inline std::set<pid_t> processThreads() {
   }
   closedir(dir);
   return threads;
+}
+
+// How many of `threads` are alive now.
+inline size_t threadsAlive(const std::set<pid_t>& threads) {
+  size_t alive = 0;
+  for (pid_t thread : processThreads()) alive += threads.count(thread);
+  return alive;
 }
 
 }  // namespace testsupport

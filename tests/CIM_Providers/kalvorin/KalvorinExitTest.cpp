@@ -312,13 +312,6 @@ struct Clients {
   }
 };
 
-// The threads alive now that are in `ours`.
-size_t aliveOf(const std::set<pid_t>& ours) {
-  size_t alive = 0;
-  for (pid_t thread : testsupport::processThreads()) alive += ours.count(thread);
-  return alive;
-}
-
 long long msSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
 }
@@ -356,9 +349,9 @@ long long msSince(std::chrono::steady_clock::time_point start) {
   const long long stopMs = msSince(stopBegan);
   clients->stopReturned = true;
   std::fprintf(stderr, "  held %s: the stop returned after %lld ms; %zu of the provider's %zu threads alive\n",
-               held.call != nullptr ? held.call : "nothing", stopMs, aliveOf(ours), ours.size());
-  if (!testsupport::waitForProgress("the provider's threads gone", [&] { return aliveOf(ours) == 0; },
-                                    [&] { return aliveOf(ours); }))
+               held.call != nullptr ? held.call : "nothing", stopMs, testsupport::threadsAlive(ours), ours.size());
+  if (!testsupport::waitForProgress("the provider's threads gone", [&] { return testsupport::threadsAlive(ours) == 0; },
+                                    [&] { return testsupport::threadsAlive(ours); }))
     std::exit(kThreadOfOursAlive);
   if (letGo || held.call == nullptr) {
     running->broker.releaseHeld();
@@ -382,9 +375,14 @@ long long msSince(std::chrono::steady_clock::time_point start) {
 
 // Rounds of each case: KALVORIN_STOP_ROUNDS (every up-call both ways), else
 // one of each up-call, its held requests let go or not in turn.
+// KALVORIN_STOP_HELD names the one up-call to run ("nothing" for none).
 int stopRounds() {
   const char* rounds = std::getenv("KALVORIN_STOP_ROUNDS");
   return rounds != nullptr && std::atoi(rounds) > 0 ? std::atoi(rounds) : 0;
+}
+bool stopCaseChosen(const HeldUpCall& held) {
+  const char* chosen = std::getenv("KALVORIN_STOP_HELD");
+  return chosen == nullptr || std::string(chosen) == (held.call != nullptr ? held.call : "nothing");
 }
 
 // The provider stops while clients ask, with the object manager holding
@@ -399,6 +397,7 @@ TEST(KalvorinExit, AStopWithClientsAskingLeavesNoThreadOfTheProviderRunning) {
   int kind = 0;
   for (const HeldUpCall& held : kHeldUpCalls) {
     ++kind;
+    if (!stopCaseChosen(held)) continue;
     for (const bool letGo : {false, true}) {
       if (held.call == nullptr && letGo) continue;
       if (asked == 0 && held.call != nullptr && letGo != (kind % 2 == 0)) continue;

@@ -142,13 +142,6 @@ TEST(OstrimarStopBounds, AnIdentityRequestOnAHungScriptEndsAtTheLastCleanup) {
   p.broker.endCall();
 }
 
-// The threads alive now that are in `ours`.
-size_t aliveOf(const std::set<pid_t>& ours) {
-  size_t alive = 0;
-  for (pid_t thread : testsupport::processThreads()) alive += ours.count(thread);
-  return alive;
-}
-
 // The same with the object manager holding the identity request's class
 // look-up (the new instance for its answer) once the script has ended, as
 // sfcb holds it while it stops: the cleanup leaves the request to the
@@ -182,7 +175,7 @@ TEST(OstrimarStopBounds, AnIdentityRequestHeldInAClassLookUpIsLeftAtTheLastClean
   if (inside) p.cleanUpEveryMI();
   const long long cleanupMs = msSince(cleanupBegan);
   const bool held = p.broker.awaitHeld("newInstance", 1, std::chrono::milliseconds(0));
-  const bool providerThreadsEnded = eventually([&] { return aliveOf(ours) == 0; });
+  const bool providerThreadsEnded = eventually([&] { return testsupport::threadsAlive(ours) == 0; });
   SimResult* later = nullptr;
   const CMPIrc laterRc = inside ? enumerate(p, "TVX_VandrellProIdentity", later).rc : CMPI_RC_OK;
   p.broker.endCall();

@@ -15,6 +15,7 @@ using fwf::FrameworkFacade;
 std::atomic<CMPIAdapter*> CMPIAdapter::m_adapins{nullptr};
 std::atomic<CMPIAdapter*> CMPIAdapter::m_leftToHeldDelivery{nullptr};
 std::atomic<bool> CMPIAdapter::m_tornDown{false};
+std::atomic<bool> CMPIAdapter::m_threadsStopped{false};
 // Made when the module is loaded and kept for its lifetime, so it is never
 // destroyed while held.
 KyvMutexHandle CMPIAdapter::m_mutexObject = KyvMutexInit();
@@ -111,9 +112,20 @@ void CMPIAdapter::deleteInstance() {
               "objects stay until the process ends");
     return;
   }
-  // Outside the lock: the destructor joins the event threads, and frees the
-  // library and the provider classes that a request inside still uses.
+  // Outside the lock: stopping joins the event threads, and the destructor
+  // frees the provider classes that a request inside still uses. The
+  // threads stop even when requests stay inside (held in the object
+  // manager's up-calls, or at work past the bound): they use nothing of the
+  // requests, and left running they would reach the module's objects while
+  // the process's end destroys them.
+  requests().close();
+  stopThreads();
   requests().releaseWhenIdle(&deleteAdapter, adapter);
+}
+
+void CMPIAdapter::stopThreads() {
+  if (m_threadsStopped.exchange(true)) return;
+  stopOwnThreads();
 }
 
 void CMPIAdapter::setContext(const CMPIContext* context) {

@@ -52,9 +52,11 @@ class CMPIAdapter {
   static fwf::TeardownGate& requests();
   // Tears the provider down: removes the indication callback and waits for
   // the deliveries inside it (a bounded time), unpublishes the adapter so
-  // that nothing creates another, closes the way requests come in and
-  // destroys the adapter (joining the event threads) once no request is
-  // inside: at once, or, after a bounded wait, when the last one leaves.
+  // that nothing creates another, closes the way requests come in (waiting a
+  // bounded time for the requests inside), stops the provider's own threads
+  // whether requests are still inside or not, and destroys the adapter once
+  // no request is inside: at once, or when the last one leaves. So no thread
+  // of the provider runs on into the process's end beside a left request.
   // While the object manager still holds a delivery, the adapter and the
   // framework are left in place for the process's end instead: the held
   // thread returns into them, and joining it would never end. Call it with
@@ -163,6 +165,13 @@ class CMPIAdapter {
   CMPIAdapter();
   // Each provider's own: it tears down what its start brought up.
   ~CMPIAdapter();
+  // Stops the provider's own threads once (stopOwnThreads); requests still
+  // inside use none of them.
+  static void stopThreads();
+  // Each provider's own: stops the threads its start began (event
+  // listener, processor, RAID monitor, pollers), leaving the objects that
+  // requests use.
+  static void stopOwnThreads();
   // The teardown's release of the adapter (see deleteInstance), run by the
   // teardown or by the last request inside; as a teardown it holds the
   // module's pass, so the process's end waits for it, and when the process
@@ -194,6 +203,8 @@ class CMPIAdapter {
   static std::atomic<CMPIAdapter*> m_leftToHeldDelivery;
   // Set once by the teardown, under m_mutexObject; no adapter is made after.
   static std::atomic<bool> m_tornDown;
+  // Set by the first stopThreads.
+  static std::atomic<bool> m_threadsStopped;
   static KyvMutexHandle m_mutexObject;
   static IndicationSubscriptions m_subscriptions;
 };

@@ -41,12 +41,13 @@ bool joinEventThread(KyvThreadHandle thread, const char* name) {
     if (KyvTryJoinThread(thread) == KYV_SUCCESS) return true;
     const uint64_t now = clockMonotonicMs();
     const uint64_t deliveringSince = FrameworkFacade::deliveringSinceMs(id);
-    if (deliveringSince != 0 && now - std::max(stopAt, deliveringSince) >= kHeldDeliveryWaitMs) {
+    // The delivery may have begun after `now` was read: it has just begun.
+    if (deliveringSince != 0 && msElapsed(std::max(stopAt, deliveringSince), now) >= kHeldDeliveryWaitMs) {
       KyvLogMsg(KYV_LOG_ERROR,
                 "The %s thread %8X is held inside an indication delivery by the CIM server for %llu ms; the stop "
                 "goes on after %llu ms and leaves the thread to the process's end",
-                name, logId(id), static_cast<unsigned long long>(now - deliveringSince),
-                static_cast<unsigned long long>(now - stopAt));
+                name, logId(id), static_cast<unsigned long long>(msElapsed(deliveringSince, now)),
+                static_cast<unsigned long long>(msElapsed(stopAt, now)));
       keepLeft(thread);
       return false;
     }
@@ -63,7 +64,7 @@ bool joinEventThread(KyvThreadHandle thread, const char* name) {
       told = true;
       KyvLogMsg(KYV_LOG_INFO, "Waiting up to %u ms for the %s thread %8X, inside an indication delivery for %llu ms",
                 static_cast<unsigned>(kHeldDeliveryWaitMs), name, logId(id),
-                static_cast<unsigned long long>(now - deliveringSince));
+                static_cast<unsigned long long>(msElapsed(deliveringSince, now)));
     }
     clockSleepMs(kLookMs);
   }

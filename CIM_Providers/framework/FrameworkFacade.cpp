@@ -253,6 +253,16 @@ void FrameworkFacade::getAllPluginNames(std::vector<std::string>& names, std::st
   names = registry->getPluginNames(nameSpace);
 }
 
+void FrameworkFacade::stopStorageSide() {
+  if (m_storageStopped.exchange(true)) return;
+  if (m_pREZInterface == nullptr) {
+    KyvLogMsg(KYV_LOG_ERROR, "FrameworkFacade :: Failed to retrieve REZIF instance.");
+    return;
+  }
+  if (m_pREZInterface->terminate() != 0) KyvLogMsg(KYV_LOG_ERROR, "FrameworkFacade :: Failed to terminate REZIF");
+  m_pREZInterface = nullptr;
+}
+
 FrameworkFacade::~FrameworkFacade() {
   KyvTrace("Entering FrameworkFacade::~FrameworkFacade()");
   // A later getInstance makes a new facade instead of reaching this one.
@@ -261,12 +271,7 @@ FrameworkFacade::~FrameworkFacade() {
     m_ins.compare_exchange_strong(expected, nullptr);
     KyvMutexUnlock(m_mutexObject);
   }
-  if (m_pREZInterface != nullptr) {
-    if (m_pREZInterface->terminate() != 0) KyvLogMsg(KYV_LOG_ERROR, "FrameworkFacade :: Failed to terminate REZIF");
-    m_pREZInterface = nullptr;
-  } else {
-    KyvLogMsg(KYV_LOG_ERROR, "FrameworkFacade :: Failed to retrieve REZIF instance.");
-  }
+  stopStorageSide();
   // The event threads are stopped: no one reaches a plug-in any more.
   if (PluginsManager* registry = PluginsManager::getInstance()) {
     delete registry;

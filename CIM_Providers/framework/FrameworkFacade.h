@@ -78,7 +78,14 @@ class FrameworkFacade {
   void getAntecedentAndDependentNames(std::string className, std::string& antecedent, std::string& dependent);
   void getAllPluginNames(std::vector<std::string>& names, std::string nameSpace);
 
-  // Stops the event threads, then destroys the registry and its plug-ins.
+  // Stops the storage side's threads (the gateway's terminate: the event
+  // listener with the RAID monitor, the processor, the housekeeping threads)
+  // once. A teardown that leaves requests inside stops them before it
+  // returns; the requests then find the storage library given up.
+  void stopStorageSide();
+
+  // Stops the storage side (unless stopped before), then destroys the
+  // registry and its plug-ins.
   ~FrameworkFacade();
 
   FrameworkFacade(const FrameworkFacade&) = delete;
@@ -86,6 +93,8 @@ class FrameworkFacade {
 
  private:
   FrameworkFacade();
+
+  std::atomic<bool> m_storageStopped{false};
 
   static std::atomic<FrameworkFacade*> m_ins;
   // Made when the module is loaded and kept for its lifetime, so no caller

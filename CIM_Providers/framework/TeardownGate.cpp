@@ -2,6 +2,7 @@
 
 #include <stdio.h>
 
+#include <algorithm>
 #include <atomic>
 #include <type_traits>
 
@@ -17,8 +18,10 @@ namespace {
 
 // How often closing looks whether the teardowns have left.
 constexpr uint64_t kInsidePollMs = 10;
-// The room of a log line's list of holders.
+// The room of a log line's list of holders, and what is kept of it for the
+// count of those not named.
 constexpr size_t kDescriptionBytes = 384;
+constexpr size_t kCountRoom = 24;
 
 // Constant-initialised: no constructor runs for it, no destructor ever.
 TeardownGate moduleGate;
@@ -45,36 +48,42 @@ void TeardownGate::armForExit(ExitTeardown teardown) { static ExitCloser closer{
 
 bool TeardownGate::processEnding() { return ending.load(); }
 
-TeardownGate::Pass::Pass(TeardownGate& gate, const char* what)
-    : m_gate(gate), m_admitted(gate.enter(what, m_entry)) {}
-
-TeardownGate::Pass::~Pass() {
-  if (m_admitted) m_gate.leave(m_entry);
+TeardownGate::Pass::Pass(TeardownGate& gate, const char* what) : m_gate(gate), m_what(what != nullptr ? what : "?") {
+  KyvGetCurrentThreadId(&m_thread);
+  m_admitted = gate.enter(*this);
 }
 
-bool TeardownGate::enter(const char* what, size_t& entry) {
-  entry = kNamedEntries;
-  uint64_t thread = 0;
-  KyvGetCurrentThreadId(&thread);
+TeardownGate::Pass::~Pass() {
+  if (m_admitted) m_gate.leave(*this);
+}
+
+bool TeardownGate::enter(Pass& pass) {
   const uint64_t now = clockMonotonicMs();
   std::lock_guard<std::mutex> lock(m_lock);
-  if (m_closed) return false;
+  if (m_closed && !threadInside(pass.m_thread)) return false;
   ++m_inside;
-  for (size_t i = 0; i < kNamedEntries; ++i) {
-    if (m_entries[i].what != nullptr) continue;
-    m_entries[i] = Entry{what != nullptr ? what : "?", thread, now};
-    entry = i;
-    break;
-  }
+  pass.m_sinceMs = now;
+  pass.m_next = m_first;
+  if (m_first != nullptr) m_first->m_previous = &pass;
+  m_first = &pass;
   return true;
 }
 
-void TeardownGate::leave(size_t entry) {
+bool TeardownGate::threadInside(uint64_t thread) const {
+  for (const Pass* pass = m_first; pass != nullptr; pass = pass->m_next) {
+    if (pass->m_thread == thread) return true;
+  }
+  return false;
+}
+
+void TeardownGate::leave(Pass& pass) {
   HeldRelease held[kMaxHeldReleases];
   size_t count = 0;
   {
     std::lock_guard<std::mutex> lock(m_lock);
-    if (entry < kNamedEntries) m_entries[entry] = Entry{};
+    if (pass.m_previous != nullptr) pass.m_previous->m_next = pass.m_next;
+    if (pass.m_next != nullptr) pass.m_next->m_previous = pass.m_previous;
+    if (m_first == &pass) m_first = pass.m_next;
     if (--m_inside != 0) return;
     for (; count < m_heldCount; ++count) held[count] = m_held[count];
     m_heldCount = 0;
@@ -92,25 +101,38 @@ void TeardownGate::describeInside(char* out, size_t size) {
   const uint64_t now = clockMonotonicMs();
   size_t used = 0;
   out[0] = '\0';
+  // Appends while the text fits whole and leaves room for the count of those
+  // not named; false once it does not.
+  const auto append = [&](const char* format, auto... values) {
+    const size_t room = size > used + kCountRoom ? size - used - kCountRoom : 0;
+    if (room == 0) return false;
+    const int n = snprintf(out + used, room, format, values...);
+    if (n < 0 || static_cast<size_t>(n) >= room) {
+      out[used] = '\0';
+      return false;
+    }
+    used += static_cast<size_t>(n);
+    return true;
+  };
   std::lock_guard<std::mutex> lock(m_lock);
   int named = 0;
-  for (const Entry& entry : m_entries) {
-    if (entry.what == nullptr || used >= size) continue;
-    int n = snprintf(out + used, size - used, "%s%s on thread %8X for %llu ms", named == 0 ? "" : ", ", entry.what,
-                     static_cast<unsigned>(entry.thread & 0xFFFFFFFFu),
-                     static_cast<unsigned long long>(now - entry.sinceMs));
-    if (n < 0) break;
-    used += static_cast<size_t>(n);
+  for (const Pass* pass = m_first; pass != nullptr; pass = pass->m_next) {
+    const size_t before = used;
+    bool whole = append("%s%s on thread %8X for %llu ms", named == 0 ? "" : ", ", pass->m_what,
+                        static_cast<unsigned>(pass->m_thread & 0xFFFFFFFFu),
+                        static_cast<unsigned long long>(msElapsed(pass->m_sinceMs, now)));
+    if (whole && pass->m_upCall != nullptr) {
+      whole = append(" (in the CIM server's %s for %llu ms)", pass->m_upCall,
+                     static_cast<unsigned long long>(msElapsed(pass->m_upCallSinceMs, now)));
+    }
+    if (!whole) {
+      used = before;
+      out[used] = '\0';
+      break;
+    }
     ++named;
-    if (entry.upCall == nullptr || used >= size) continue;
-    n = snprintf(out + used, size - used, " (in the CIM server's %s for %llu ms)", entry.upCall,
-                 static_cast<unsigned long long>(now - entry.upCallSinceMs));
-    if (n < 0) break;
-    used += static_cast<size_t>(n);
   }
-  if (m_inside > named && used < size) {
-    snprintf(out + used, size - used, "%s%d more", named == 0 ? "" : ", ", m_inside - named);
-  }
+  if (m_inside > named) snprintf(out + used, size - used, "%s%d more", named == 0 ? "" : ", ", m_inside - named);
 }
 
 void TeardownGate::logWaiting() {
@@ -157,24 +179,17 @@ void TeardownGate::logLeftHeldUpCalls() {
 TeardownGate::Inside TeardownGate::lookInside(uint64_t closedMs) {
   const uint64_t now = clockMonotonicMs();
   std::lock_guard<std::mutex> lock(m_lock);
-  if (m_inside == 0) return Inside::Nobody;
-  int held = 0;
-  for (const Entry& entry : m_entries) {
-    if (entry.what == nullptr) continue;
-    if (entry.upCall == nullptr) return Inside::Working;
-    const uint64_t heldFrom = entry.upCallSinceMs > closedMs ? entry.upCallSinceMs : closedMs;
-    if (now - heldFrom < kHeldUpCallWaitMs) return Inside::Working;
-    ++held;
+  if (m_first == nullptr) return Inside::Nobody;
+  for (const Pass* pass = m_first; pass != nullptr; pass = pass->m_next) {
+    if (pass->m_upCall == nullptr) return Inside::Working;
+    if (msElapsed(std::max(pass->m_upCallSinceMs, closedMs), now) < kHeldUpCallWaitMs) return Inside::Working;
   }
-  // A pass without a record may be anywhere: it is waited for.
-  return held == m_inside ? Inside::HeldLongEnough : Inside::Working;
+  return Inside::HeldLongEnough;
 }
 
 void TeardownGate::leaveInsideToProcessEnd() {
   std::lock_guard<std::mutex> lock(m_lock);
-  for (Entry& entry : m_entries) {
-    if (entry.what != nullptr) entry.left = true;
-  }
+  for (Pass* pass = m_first; pass != nullptr; pass = pass->m_next) pass->m_left = true;
 }
 
 // Polls on the clock seam rather than waiting on a condition variable, so
@@ -200,7 +215,7 @@ void TeardownGate::close() {
       case Inside::Working:
         break;
     }
-    if (clockMonotonicMs() - start >= kExitWaitMs) {
+    if (msElapsed(start, clockMonotonicMs()) >= kExitWaitMs) {
       logGivenUp();
       leaveInsideToProcessEnd();
       return;
@@ -212,24 +227,24 @@ void TeardownGate::close() {
 void TeardownGate::markUpCall(uint64_t thread, const char* what) {
   const uint64_t now = clockMonotonicMs();
   std::lock_guard<std::mutex> lock(m_lock);
-  for (Entry& entry : m_entries) {
-    if (entry.what == nullptr || entry.thread != thread) continue;
-    entry.upCall = what;
-    entry.upCallSinceMs = now;
+  for (Pass* pass = m_first; pass != nullptr; pass = pass->m_next) {
+    if (pass->m_thread != thread) continue;
+    pass->m_upCall = what;
+    pass->m_upCallSinceMs = now;
   }
 }
 
 void TeardownGate::unmarkUpCall(uint64_t thread) {
   std::lock_guard<std::mutex> lock(m_lock);
-  for (Entry& entry : m_entries) {
-    if (entry.what != nullptr && entry.thread == thread) entry.upCall = nullptr;
+  for (Pass* pass = m_first; pass != nullptr; pass = pass->m_next) {
+    if (pass->m_thread == thread) pass->m_upCall = nullptr;
   }
 }
 
 bool TeardownGate::threadPassLeft(uint64_t thread) {
   std::lock_guard<std::mutex> lock(m_lock);
-  for (const Entry& entry : m_entries) {
-    if (entry.what != nullptr && entry.thread == thread && entry.left) return true;
+  for (const Pass* pass = m_first; pass != nullptr; pass = pass->m_next) {
+    if (pass->m_thread == thread && pass->m_left) return true;
   }
   return false;
 }

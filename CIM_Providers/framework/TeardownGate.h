@@ -8,8 +8,9 @@
 //
 // A teardown holds a Pass for as long as it reaches the module's
 // process-wide objects. Closing the gate (the first thing the process's exit
-// does in this module, see armForExit) admits no pass after it and waits a
-// bounded time for the passes inside. A static cleanup hands its release to
+// does in this module, see armForExit) admits no pass after it, but for
+// another one of a thread inside, and waits a bounded time for the passes
+// inside. A static cleanup hands its release to
 // releaseWhenIdle: it runs at once when no pass is inside, else it is left
 // to the last pass on its way out. So each object is released once, by
 // whoever comes last, and never while a teardown uses it; a teardown that
@@ -44,8 +45,6 @@ class TeardownGate {
   static constexpr uint64_t kHeldUpCallWaitMs = 1000;
   // Releases a gate can hold back: one per static cleanup of a module.
   static constexpr size_t kMaxHeldReleases = 8;
-  // Holders recorded by name for the log lines; more are only counted.
-  static constexpr size_t kNamedEntries = 32;
 
   // The gate of this module.
   static TeardownGate& ofModule();
@@ -75,13 +74,26 @@ class TeardownGate {
     ~Pass();
     Pass(const Pass&) = delete;
     Pass& operator=(const Pass&) = delete;
-    // False once the gate is closed: the teardown must not touch anything.
+    // False once the gate is closed (unless the thread holds a pass inside
+    // already): the teardown must not touch anything.
     bool admitted() const { return m_admitted; }
 
    private:
+    friend class TeardownGate;
     TeardownGate& m_gate;
-    bool m_admitted;
-    size_t m_entry;  // kNamedEntries when not recorded
+    // Who is inside: what, on which thread, since when (clock seam), and the
+    // up-call it is in, since when. Every admitted pass is linked into its
+    // gate's list, so each one's up-call counts however many are inside.
+    // Guarded by the gate's lock while admitted.
+    const char* m_what;
+    uint64_t m_thread = 0;
+    uint64_t m_sinceMs = 0;
+    const char* m_upCall = nullptr;  // null: not inside an up-call
+    uint64_t m_upCallSinceMs = 0;
+    bool m_left = false;  // closing gave up on it
+    Pass* m_previous = nullptr;
+    Pass* m_next = nullptr;
+    bool m_admitted = false;
   };
 
   // Marks the calling thread's pass as inside an up-call into the object
@@ -127,23 +139,18 @@ class TeardownGate {
     Release release = nullptr;
     void* object = nullptr;
   };
-  // Who is inside: what, on which thread, since when (clock seam), and the
-  // up-call it is in, since when.
-  struct Entry {
-    const char* what = nullptr;  // null: the entry is free
-    uint64_t thread = 0;
-    uint64_t sinceMs = 0;
-    const char* upCall = nullptr;  // null: not inside an up-call
-    uint64_t upCallSinceMs = 0;
-    bool left = false;  // closing gave up on it
-  };
   // What closing found inside at one look.
   enum class Inside { Nobody, Working, HeldLongEnough };
-  bool enter(const char* what, size_t& entry);
-  void leave(size_t entry);
-  // Inside::HeldLongEnough when every pass inside is recorded and held in
-  // an up-call for kHeldUpCallWaitMs since `closedMs` or its up-call's start,
-  // whichever is later.
+  // Links the pass in unless the gate is closed; false then. A thread
+  // inside already is admitted again: closing waits for its outer pass
+  // anyway (a teardown that releases what it holds on its own way out).
+  bool enter(Pass& pass);
+  // Whether a pass of the thread is inside; call it holding m_lock.
+  bool threadInside(uint64_t thread) const;
+  void leave(Pass& pass);
+  // Inside::HeldLongEnough when every pass inside is held in an up-call for
+  // kHeldUpCallWaitMs since `closedMs` or its up-call's start, whichever is
+  // later. An up-call stamped after this look's clock read has just begun.
   Inside lookInside(uint64_t closedMs);
   // Marks every pass inside as left.
   void leaveInsideToProcessEnd();
@@ -164,7 +171,7 @@ class TeardownGate {
   bool m_waited = false;        // guarded by m_lock
   size_t m_heldCount = 0;       // guarded by m_lock
   HeldRelease m_held[kMaxHeldReleases] = {};  // guarded by m_lock
-  Entry m_entries[kNamedEntries] = {};        // guarded by m_lock
+  Pass* m_first = nullptr;      // the passes inside; guarded by m_lock
 };
 
 CIM_FWF_NAMESPACE_END

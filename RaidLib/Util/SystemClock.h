@@ -41,6 +41,9 @@ time_t clockNow();
 uint64_t clockMonotonicMs();
 uint64_t clockMonotonicMsWhileWaiting();
 void clockSleepMs(uint64_t ms);
+// Milliseconds from `since` to `now`; 0 when `since` is later, as a stamp
+// taken on another thread after `now` was read is: it has just begun.
+inline uint64_t msElapsed(uint64_t since, uint64_t now) { return now > since ? now - since : 0; }
 
 // A clock that stands still until advanced; sleeping advances it. For tests.
 class ManualClock : public ClockSource {

@@ -31,8 +31,13 @@ bool CMPIAdapter::initialize() {
   return result;
 }
 
+void CMPIAdapter::stopOwnThreads() {
+  if (FrameworkFacade* facade = FrameworkFacade::existingInstance()) facade->stopStorageSide();
+}
+
 CMPIAdapter::~CMPIAdapter() {
   KyvTrace("Entering CMPIAdapter::~CMPIAdapter()");
+  stopThreads();
   tearDownFacade();
   KyvTrace("Exiting CMPIAdapter::~CMPIAdapter()");
 }

@@ -110,12 +110,17 @@ void CMPIAdapter::getPegasusSMISProfRegObjPaths() {
 
 // The tiering interface stops first: its event thread is joined while the
 // facade it notifies still exists, and no poll runs once the facade goes.
-CMPIAdapter::~CMPIAdapter() {
-  KyvTrace("Entering CMPIAdapter::~CMPIAdapter()");
+void CMPIAdapter::stopOwnThreads() {
   TVXInterface* tvx = TVXInterface::getInstance();
   if (tvx != nullptr && tvx->terminate() == fwf::TVXIF_SUCCESS) {
     KyvTrace(" TVX Interface pointer deleted successfully");
   }
+  if (FrameworkFacade* facade = FrameworkFacade::existingInstance()) facade->stopStorageSide();
+}
+
+CMPIAdapter::~CMPIAdapter() {
+  KyvTrace("Entering CMPIAdapter::~CMPIAdapter()");
+  stopThreads();
   tearDownFacade();
   KyvTrace("Exiting CMPIAdapter::~CMPIAdapter()");
 }

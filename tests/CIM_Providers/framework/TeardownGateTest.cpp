@@ -106,6 +106,37 @@ TEST(TeardownGate, WhatATeardownOutlastsItReleasesOnItsWayOut) {
   }
 }
 
+// A teardown inside when the gate closes releases what it holds on its way
+// out under a pass of its own: that thread is admitted again, any other is
+// not, and the gate then waits for both of its passes.
+TEST(TeardownGate, AThreadInsideIsAdmittedAgainAfterTheClose) {
+  PinnedClock clock(1700000000);
+  TeardownGate gate;
+  std::atomic<bool> inside{false};
+  std::atomic<bool> closed{false};
+  std::atomic<bool> innerAdmitted{false};
+  std::thread teardown([&] {
+    TeardownGate::Pass outer(gate, "the provider's last cleanup");
+    inside = true;
+    while (!closed.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    TeardownGate::Pass inner(gate, "the adapter's release");
+    innerAdmitted = inner.admitted();
+  });
+  while (!inside.load()) std::this_thread::yield();
+  std::thread closing([&] { gate.close(); });
+  while (!gate.isClosed()) std::this_thread::yield();
+  {
+    TeardownGate::Pass other(gate, "a request's release");
+    EXPECT_FALSE(other.admitted());
+  }
+  closed = true;
+  teardown.join();
+  closing.join();
+  EXPECT_TRUE(innerAdmitted.load());
+  TeardownGate::Pass later(gate, "after the teardown");
+  EXPECT_FALSE(later.admitted());
+}
+
 // A singleton that its slot deletes.
 struct Singleton {
   Journal* journal;
@@ -194,6 +225,89 @@ TEST(TeardownGate, APassHeldInAnUpCallIsLeftAfterAShortBound) {
     EXPECT_TRUE(leftSeen.load());
     EXPECT_EQ(journal.read(), std::vector<std::string>{"adapter released"});
   }
+}
+
+// Holders the object manager keeps inside up-calls, each with a pass: closing
+// waits the short bound and leaves them all, however many there are (one,
+// a full log line's worth and more); one pass at work among them is waited
+// its full bound.
+TEST(TeardownGate, EveryPassHeldInAnUpCallCountsHoweverManyAreInside) {
+  struct Case {
+    int held;
+    bool anotherAtWork;
+    uint64_t leastWaitMs;
+    uint64_t mostWaitMs;
+  };
+  const Case cases[] = {
+      {1, false, TeardownGate::kHeldUpCallWaitMs, TeardownGate::kExitWaitMs},
+      {32, false, TeardownGate::kHeldUpCallWaitMs, TeardownGate::kExitWaitMs},
+      {33, false, TeardownGate::kHeldUpCallWaitMs, TeardownGate::kExitWaitMs},
+      {100, false, TeardownGate::kHeldUpCallWaitMs, TeardownGate::kExitWaitMs},
+      {100, true, TeardownGate::kExitWaitMs, TeardownGate::kExitWaitMs + TeardownGate::kHeldUpCallWaitMs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.held) + (c.anotherAtWork ? " held beside one at work" : " held"));
+    PinnedClock clock(1700000000);  // the bounds run out at once
+    TeardownGate gate{TeardownGate::Holders::Requests};
+    std::atomic<int> ready{0};
+    std::atomic<int> leftSeen{0};
+    std::atomic<bool> answer{false};
+    std::vector<std::thread> holders;
+    for (int i = 0; i < c.held; ++i) {
+      holders.emplace_back([&] {
+        TeardownGate::Pass pass(gate, "EnumInstances");
+        TeardownGate::UpCall upCall(gate, "returnInstance");
+        ++ready;
+        while (!answer.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        leftSeen += upCall.passLeft() ? 1 : 0;
+      });
+    }
+    if (c.anotherAtWork) {
+      holders.emplace_back([&] {
+        TeardownGate::Pass pass(gate, "GetInstance");
+        ++ready;
+        while (!answer.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      });
+    }
+    const int expected = c.held + (c.anotherAtWork ? 1 : 0);
+    while (ready.load() != expected) std::this_thread::yield();
+    const uint64_t before = clock.clock().monotonicMs();
+    gate.close();
+    const uint64_t waited = clock.clock().monotonicMs() - before;
+    EXPECT_GE(waited, c.leastWaitMs);
+    EXPECT_LT(waited, c.mostWaitMs);
+    answer = true;
+    for (std::thread& holder : holders) holder.join();
+    EXPECT_EQ(leftSeen.load(), c.held);
+  }
+}
+
+// An up-call stamped after closing read the clock (the holder's reads run
+// ahead of the closer's) has just begun: closing waits the short bound for
+// it, never reads it as held for ages and leaves at once.
+TEST(TeardownGate, AnUpCallStampedAfterClosingReadTheClockHasJustBegun) {
+  ThreadAheadClock clock(50);
+  TeardownGate gate{TeardownGate::Holders::Requests};
+  std::atomic<bool> ready{false};
+  std::atomic<bool> answer{false};
+  std::atomic<bool> leftSeen{false};
+  std::thread held([&] {
+    clock.putCallerAhead();
+    TeardownGate::Pass pass(gate, "EnumInstances");
+    TeardownGate::UpCall upCall(gate, "returnInstance");
+    ready = true;
+    while (!answer.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    leftSeen = upCall.passLeft();
+  });
+  while (!ready.load()) std::this_thread::yield();
+  const uint64_t before = clock.behindMs();
+  gate.close();
+  const uint64_t waited = clock.behindMs() - before;
+  EXPECT_GE(waited, TeardownGate::kHeldUpCallWaitMs);
+  EXPECT_LT(waited, TeardownGate::kExitWaitMs);
+  answer = true;
+  held.join();
+  EXPECT_TRUE(leftSeen.load());
 }
 
 // An up-call of a thread without a pass marks nothing, and a pass whose

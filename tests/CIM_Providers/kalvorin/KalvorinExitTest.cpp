@@ -3,17 +3,22 @@
 // controllers. Each case runs in a child process that loads the provider
 // afresh; a use of a freed object fails the child under the sanitizers.
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
@@ -22,6 +27,8 @@
 #include "sim/cmpi/SimProviderHost.h"
 #include "sim/scenarios/SimDemoScenario.h"
 #include "tests/support/ChildOutcome.h"
+#include "tests/support/ProcessState.h"
+#include "tests/support/ProgressWait.h"
 #include "sim/cmpi/SimProviderMIs.h"
 #include "tests/support/ScaledClock.h"
 #include "tests/support/StallWatch.h"
@@ -33,7 +40,16 @@ namespace {
 using namespace cmpisim;
 using namespace qel::rezsim;
 
-enum ChildResult { kNotLoaded = 10, kClockNotHeld, kStopReturnedWhileEnding, kLogStalled };
+enum ChildResult {
+  kNotLoaded = 10,
+  kClockNotHeld,
+  kStopReturnedWhileEnding,
+  kLogStalled,
+  kClientsNotAnswered,
+  kNoRequestHeld,
+  kThreadOfOursAlive,
+  kLeftRequestsNotBack,
+};
 
 // Never destroyed: the library's threads still sleep on it while the child's
 // exit runs the static destructors.
@@ -62,6 +78,7 @@ void startProvider(const std::string& root) {
   std::ifstream catalogue(RAID_NLS_CATALOGUE);
   std::ofstream(root + "/usr/Brevlan/RaidNLS.properties") << catalogue.rdbuf();
   std::ofstream(root + "/var/log/SMIS.txt");  // the module writes its log only into an existing file
+  std::ofstream(root + "/etc/passwd") << "root:x:0:0:root:/root:/bin/sh\n";  // the administrator of methods
   qel::setSystemRoot(root);
   qel::setSystemClock(&libraryClock);
   running = new RunningProvider();
@@ -164,6 +181,7 @@ constexpr const char* kStopLine = "CleanUp routein called due to cimserver shutd
 template <typename Round>
 std::pair<std::string, std::string> runChild(Round round) {
   testsupport::TempDir root;
+  std::fflush(nullptr);  // nothing buffered is written twice
   const pid_t child = fork();
   if (child == 0) round(root.path());
   if (child < 0) return {"fork failed", ""};
@@ -203,6 +221,202 @@ TEST(KalvorinExit, AStopAskedAgainWhileTheFirstRunsNeverReturnsIntoASecondExit) 
     EXPECT_EQ(occurrences(log, "EXIT  : terminate"), 1u) << tail(log);
     EXPECT_EQ(occurrences(log, "Provider stop asked again while a stop is under way"), 1u) << tail(log);
     EXPECT_EQ(log.find("The process ends with the provider up") != std::string::npos, tornDownAtTheEnd) << tail(log);
+  }
+}
+
+// --- stops with clients asking ------------------------------------------------
+
+constexpr const char* kNs = "root/kyv/qel/smi_15";
+
+// How a client asks: each way reaches its own up-calls into the object
+// manager.
+enum class Ask { Instances, Names, Associators, Method };
+
+// The up-call the object manager holds the clients in from just before the
+// stop (none: nothing held), and the way of asking that reaches it.
+struct HeldUpCall {
+  const char* call;
+  Ask ask;
+};
+const HeldUpCall kHeldUpCalls[] = {
+    {nullptr, Ask::Instances},          {"newInstance", Ask::Instances},  {"returnInstance", Ask::Instances},
+    {"returnDone", Ask::Instances},     {"returnObjectPath", Ask::Names}, {"classPathIsA", Ask::Associators},
+    {"returnData", Ask::Method},
+};
+
+// The classes six clients enumerate, one each.
+constexpr const char* kClientClasses[] = {"QEL_ControllerView",      "QEL_DiskDriveView",
+                                          "QEL_ConcreteStoragePool", "QEL_StorageExtent",
+                                          "QEL_EnclosureChassis",    "QEL_ControllerComputerSystem"};
+constexpr int kClients = sizeof kClientClasses / sizeof kClientClasses[0];
+
+CMPIObjectPath* controllerPath(SimBroker& broker) {
+  return broker.newPath(kNs, "QEL_ControllerComputerSystem",
+                        {{"CreationClassName", broker.text("QEL_ControllerComputerSystem")},
+                         {"Name", broker.text("qelController_0")}});
+}
+
+// One request of a client, its objects freed at its end.
+void ask(Ask how, const char* className) {
+  SimBroker& broker = running->broker;
+  ProviderMIs& mis = running->mis;
+  SimResult* result = broker.newResult();
+  switch (how) {
+    case Ask::Instances:
+      mis.instance->ft->enumerateInstances(mis.instance, broker.newContext(), &result->face,
+                                           broker.newPath(kNs, className), nullptr);
+      break;
+    case Ask::Names:
+      mis.instance->ft->enumerateInstanceNames(mis.instance, broker.newContext(), &result->face,
+                                               broker.newPath(kNs, className));
+      break;
+    case Ask::Associators:
+      mis.association->ft->associatorNames(mis.association, broker.newContext(), &result->face,
+                                           controllerPath(broker), "CIM_HostedStoragePool", nullptr, nullptr,
+                                           nullptr);
+      break;
+    case Ask::Method:
+      mis.method->ft->invokeMethod(mis.method, broker.newContext("root"), &result->face, controllerPath(broker),
+                                   "Rescan", broker.newArgs(), broker.newArgs());
+      break;
+  }
+  broker.endCall();
+}
+
+// Clients asking in a loop until the stop has returned; made in the child
+// and never destroyed (held clients stay held while the process ends).
+struct Clients {
+  std::atomic<bool> stopReturned{false};
+  std::atomic<int> answered{0};
+  std::atomic<int> ended{0};
+  std::atomic<int> started{0};
+  std::mutex idsLock;
+  std::set<pid_t> ids;  // guarded by idsLock
+  std::vector<std::thread> threads;
+
+  void start(Ask how) {
+    for (const char* className : kClientClasses) {
+      threads.emplace_back([this, how, className] {
+        {
+          std::lock_guard<std::mutex> lock(idsLock);
+          ids.insert(static_cast<pid_t>(syscall(SYS_gettid)));
+        }
+        ++started;
+        while (!stopReturned.load()) {
+          ask(how, className);
+          ++answered;
+        }
+        ++ended;
+      });
+    }
+  }
+  std::set<pid_t> threadIds() {
+    std::lock_guard<std::mutex> lock(idsLock);
+    return ids;
+  }
+};
+
+long long msSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One stop, in the child: the provider up over the rich controllers, six
+// clients asking, the object manager holding them in an up-call from just
+// before the stop (or holding nothing), the terminating cleanups, then
+// exit() as the object manager ends the process. When the cleanups return,
+// no thread the provider started is alive any more; the held clients are
+// let go (they find the provider gone) or stay held while the process ends.
+[[noreturn]] void stopWhileClientsAsk(const std::string& root, const HeldUpCall& held, bool letGo) {
+  const std::set<pid_t> before = testsupport::processThreads();
+  startProvider(root);
+  auto* clients = new Clients();
+  clients->start(held.ask);
+  if (!testsupport::waitForProgress("every client answered",
+                                    [&] {
+                                      return clients->started.load() == kClients &&
+                                             clients->answered.load() >= 2 * kClients;
+                                    },
+                                    [&] { return clients->answered.load(); }))
+    std::exit(kClientsNotAnswered);
+  if (held.call != nullptr) {
+    running->broker.hold(held.call);
+    if (!running->broker.awaitHeld(held.call, 1, testsupport::kStallBound)) std::exit(kNoRequestHeld);
+  }
+  // The provider's threads: all but this one and the clients'.
+  std::set<pid_t> ours;
+  const std::set<pid_t> clientIds = clients->threadIds();
+  for (pid_t thread : testsupport::processThreads()) {
+    if (before.count(thread) == 0 && clientIds.count(thread) == 0) ours.insert(thread);
+  }
+  const auto stopBegan = std::chrono::steady_clock::now();
+  cleanUpEveryMI();
+  const long long stopMs = msSince(stopBegan);
+  clients->stopReturned = true;
+  std::fprintf(stderr, "  held %s: the stop returned after %lld ms; %zu of the provider's %zu threads alive\n",
+               held.call != nullptr ? held.call : "nothing", stopMs, testsupport::threadsAlive(ours), ours.size());
+  if (!testsupport::waitForProgress("the provider's threads gone", [&] { return testsupport::threadsAlive(ours) == 0; },
+                                    [&] { return testsupport::threadsAlive(ours); }))
+    std::exit(kThreadOfOursAlive);
+  if (letGo || held.call == nullptr) {
+    running->broker.releaseHeld();
+    if (!testsupport::waitForProgress("the clients back", [&] { return clients->ended.load() == kClients; },
+                                      [&] { return clients->ended.load(); }))
+      std::exit(kLeftRequestsNotBack);
+    for (std::thread& client : clients->threads) client.join();
+  } else {
+    // The clients not held end before the process does, as the object
+    // manager's own work does.
+    const auto settled = [&] {
+      const int ended = clients->ended.load();
+      return running->broker.awaitHeld(held.call, kClients - ended, std::chrono::milliseconds(0));
+    };
+    if (!testsupport::waitForProgress("the clients not held back", settled, [&] { return clients->ended.load(); }))
+      std::exit(kLeftRequestsNotBack);
+    for (std::thread& client : clients->threads) client.detach();
+  }
+  std::exit(0);
+}
+
+// Rounds of each case: KALVORIN_STOP_ROUNDS (every up-call both ways), else
+// one of each up-call, its held requests let go or not in turn.
+// KALVORIN_STOP_HELD names the one up-call to run ("nothing" for none).
+int stopRounds() {
+  const char* rounds = std::getenv("KALVORIN_STOP_ROUNDS");
+  return rounds != nullptr && std::atoi(rounds) > 0 ? std::atoi(rounds) : 0;
+}
+bool stopCaseChosen(const HeldUpCall& held) {
+  const char* chosen = std::getenv("KALVORIN_STOP_HELD");
+  return chosen == nullptr || std::string(chosen) == (held.call != nullptr ? held.call : "nothing");
+}
+
+// The provider stops while clients ask, with the object manager holding
+// them in each of its up-calls or in none: the stop returns (after the
+// gate's short bound when requests stay held), no thread of the provider is
+// alive after it, and the process then ends cleanly whether the held
+// requests come back or stay held (under the sanitizers: nothing reached
+// after it was freed, nothing leaked).
+TEST(KalvorinExit, AStopWithClientsAskingLeavesNoThreadOfTheProviderRunning) {
+  const int asked = stopRounds();
+  const int rounds = asked > 0 ? asked : 1;
+  int kind = 0;
+  for (const HeldUpCall& held : kHeldUpCalls) {
+    ++kind;
+    if (!stopCaseChosen(held)) continue;
+    for (const bool letGo : {false, true}) {
+      if (held.call == nullptr && letGo) continue;
+      if (asked == 0 && held.call != nullptr && letGo != (kind % 2 == 0)) continue;
+      int failed = 0;
+      for (int round = 0; round < rounds; ++round) {
+        const auto [outcome, log] =
+            runChild([&](const std::string& root) { stopWhileClientsAsk(root, held, letGo); });
+        EXPECT_EQ(outcome, "") << (held.call != nullptr ? held.call : "nothing held") << (letGo ? ", let go" : "")
+                               << ", round " << round << "\n"
+                               << tail(log);
+        failed += outcome.empty() ? 0 : 1;
+      }
+      std::printf("  held %s%s: %d of %d rounds clean\n", held.call != nullptr ? held.call : "nothing",
+                  letGo ? ", let go after the stop" : "", rounds - failed, rounds);
+    }
   }
 }
 

@@ -342,6 +342,22 @@ class SfcbRun:
         except subprocess.TimeoutExpired:
             pass
 
+    def end_status(self, seconds):
+        """sfcbd's exit status once it has ended within `seconds` (negative:
+        the signal that ended it); None while it still runs."""
+        if self.process is None:
+            return None
+        try:
+            return self.process.wait(timeout=seconds)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def core_files(self):
+        """Core dumps in the run folder, where sfcbd and its provider
+        processes run (when the shell running the checks allows them)."""
+        return sorted(os.path.join(self.run_dir, name) for name in os.listdir(self.run_dir)
+                      if name == "core" or name.startswith("core."))
+
     def log_text(self):
         try:
             with open(self.log_path, errors="replace") as log:

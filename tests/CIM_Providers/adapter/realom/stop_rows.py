@@ -82,6 +82,14 @@ def stop_and_time(c, expect, providers, label):
     if late:
         problems.append(f"provider processes {late} did not end within {PROVIDER_GRACE_SECONDS} s of their own stop "
                         f"signal")
+    # sfcbd itself ends after its providers; a crash at its end shows in its
+    # status and log only then.
+    status = c.run.end_status(PROVIDER_GRACE_SECONDS)
+    print(f"  {label}: sfcbd's own end: "
+          f"{'still running' if status is None else f'signal {-status}' if status < 0 else f'status {status}'}",
+          flush=True)
+    if status is not None and status < 0:
+        problems.append(f"sfcbd ended on signal {-status}")
     expect_no_problems(c, problems, expect)
 
 

@@ -115,7 +115,8 @@ def keep_logs(c):
     start of sfcb empties them); the folder."""
     kept = f"{c.run.run_dir}-kept-{time.strftime('%H%M%S')}"
     os.makedirs(kept, exist_ok=True)
-    for path in [c.run.log_path] + [os.path.join(c.run.test_root, name) for name in PROVIDER_LOGS]:
+    for path in ([c.run.log_path] + [os.path.join(c.run.test_root, name) for name in PROVIDER_LOGS] +
+                 c.run.core_files()):
         try:
             shutil.copy(path, kept)
         except OSError:
@@ -129,6 +130,9 @@ def expect_no_problems(c, problems, expect):
     crashes = c.run.crash_lines()
     if crashes:
         problems.append(f"the log shows {crashes[:2]}")
+    cores = c.run.core_files()
+    if cores:
+        problems.append(f"core dumps {cores}")
     if problems:
         problems.append(f"logs kept in {keep_logs(c)}")
     expect(not problems, "; ".join(problems))

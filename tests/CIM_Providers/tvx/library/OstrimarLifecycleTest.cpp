@@ -49,12 +49,12 @@ TEST(OstrimarLifecycle, ThreeFactoriesOneStart) {
   EXPECT_EQ(threadCount(), threadsBefore + 1);
   p.indication = p.host.createIndicationMI();
   EXPECT_STREQ(p.indication->ft->miName, "IndicationOstrimar");
-  // Teardown: the adapter's entry, the tiering interface stopped (its event
-  // thread joined) before the facade goes, the adapter's exit.
+  // Teardown: the tiering interface stopped (its event thread joined)
+  // before the facade goes, then the adapter's exit.
   p.cleanUpEveryMI();
   EXPECT_EQ(p.logLines("Provider CleanUp already done"), 3);
-  const std::vector<int> order = p.linePositions({"Entering CMPIAdapter::~CMPIAdapter()",
-                                                  " TVX Interface pointer deleted successfully",
+  const std::vector<int> order = p.linePositions({" TVX Interface pointer deleted successfully",
+                                                  "Entering FrameworkFacade::~FrameworkFacade()",
                                                   "Exiting CMPIAdapter::~CMPIAdapter()"});
   EXPECT_GE(order[0], 0);
   EXPECT_LT(order[0], order[1]);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <thread>
 
 #include "tests/CIM_Providers/tvx/library/OstrimarTestSupport.h"
@@ -144,14 +145,20 @@ TEST(OstrimarStopBounds, AnIdentityRequestOnAHungScriptEndsAtTheLastCleanup) {
 // The same with the object manager holding the identity request's class
 // look-up (the new instance for its answer) once the script has ended, as
 // sfcb holds it while it stops: the cleanup leaves the request to the
-// process's end after the gate's short bound and says so, a later request is
-// refused, and the request, let go, ends with a failure and frees the
-// provider on its way out.
+// process's end after the gate's short bound and says so, the provider's
+// own threads have ended when it returns, a later request is refused, and
+// the request, let go, ends with a failure and frees the provider on its way
+// out.
 TEST(OstrimarStopBounds, AnIdentityRequestHeldInAClassLookUpIsLeftAtTheLastCleanup) {
   LoadedOstrimar p;
   ASSERT_TRUE(p.host.loaded());
   ServiceScript script(p.root(), 600);
+  const std::set<pid_t> before = testsupport::processThreads();
   p.createAll();
+  std::set<pid_t> ours;
+  for (pid_t thread : testsupport::processThreads()) {
+    if (before.count(thread) == 0) ours.insert(thread);
+  }
   p.broker.hold("newInstance");
   std::atomic<bool> answered{false};
   CMPIStatus identityStatus{CMPI_RC_OK, nullptr};
@@ -168,6 +175,7 @@ TEST(OstrimarStopBounds, AnIdentityRequestHeldInAClassLookUpIsLeftAtTheLastClean
   if (inside) p.cleanUpEveryMI();
   const long long cleanupMs = msSince(cleanupBegan);
   const bool held = p.broker.awaitHeld("newInstance", 1, std::chrono::milliseconds(0));
+  const bool providerThreadsEnded = eventually([&] { return testsupport::threadsAlive(ours) == 0; });
   SimResult* later = nullptr;
   const CMPIrc laterRc = inside ? enumerate(p, "TVX_VandrellProIdentity", later).rc : CMPI_RC_OK;
   p.broker.endCall();
@@ -180,6 +188,8 @@ TEST(OstrimarStopBounds, AnIdentityRequestHeldInAClassLookUpIsLeftAtTheLastClean
   printf("  the last cleanup returned after %lld ms with the identity request held in the class look-up\n",
          cleanupMs);
   EXPECT_TRUE(held);
+  EXPECT_FALSE(ours.empty());
+  EXPECT_TRUE(providerThreadsEnded);
   EXPECT_TRUE(stillHeld);
   EXPECT_NE(laterRc, CMPI_RC_OK);
   EXPECT_NE(identityStatus.rc, CMPI_RC_OK);

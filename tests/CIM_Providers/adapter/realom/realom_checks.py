@@ -493,6 +493,18 @@ def conforming_identities(profile, identity_classes):
     return check
 
 
+def profile_references_name_the_interop_namespace(c):
+    # The controllers' profile references name the namespace where sfcb
+    # holds the registered profiles, and lead to a profile there.
+    target = f"{NAMESPACE}:QEL_ControllerComputerSystemConformsToProfile"
+    eventually(lambda: len(c.wbemcli_ok("ein", target)) == 2, RAID_CACHE_FILL_SECONDS)
+    for name in c.wbemcli_ok("ein", target):
+        profile = association_references(name).get("ConformantStandard", "")
+        expect(f"{INTEROP}:QEL_RegisteredProfile." in profile, f"the profile reference of {name} is {profile}")
+        got = c.wbemcli_ok("gi", reference_target(profile))
+        expect(len(got) == 1, f"gi of {profile} answered {got}")
+
+
 def raid_association(cls, count, carried):
     def check(c):
         # The first request starts the provider, whose cache fills after.
@@ -1042,6 +1054,8 @@ CHECKS = [
      conforming_identities("SNIA+DiskDriveLite+1.5.0", ["QEL_DiskDriveSoftwareIdentity"] * 8)),
     *[(f"the RAID provider's {cls}: names and instances ({n}), each path with {carried}",
        raid_association(cls, n, carried)) for cls, n, carried in RAID_ASSOCIATIONS],
+    ("the controllers' profile references name the interop namespace holding the profiles, and lead there",
+     profile_references_name_the_interop_namespace),
     *[(f"the RAID provider's {cls}: names and instances ({n}); the first got back, or its far end through ain",
        raid_class_walk(cls, n))
       for cls, n in RAID_DRIVE_ASSOCIATIONS + RAID_PORT_ASSOCIATIONS + RAID_EXTENT_CLASSES + RAID_VIEW_CLASSES + RAID_HARDWARE_ASSOCIATIONS

@@ -147,12 +147,15 @@ TEST_F(SimSetDeadTest, AMemberIsRebuiltIntoFreeSpaceOfASpareThatHoldsOtherLogica
     EXPECT_EQ(member.slice(), row.rebuilt ? kSpare : 1u);
     EXPECT_EQ(member.word(112) & 1u, row.rebuilt ? 1u : 0u);
     EXPECT_EQ(member.deadMembers(), row.rebuilt ? 0u : 1u << member.memberIndex());
-    if (row.rebuilt) EXPECT_EQ(member.quad(256), gapStart);
+    if (row.rebuilt) {
+      EXPECT_EQ(member.quad(256), gapStart);
+    }
     EXPECT_EQ(member.quad(264), kMemberBlocks);
     // No other partition moved.
     for (size_t i = 1; i < table().size(); ++i) {
-      if (i != failed) EXPECT_EQ(table()[i].quad(256), before[i].quad(256)) << i;
-      if (i != failed) EXPECT_EQ(table()[i].slice(), before[i].slice()) << i;
+      if (i == failed) continue;
+      EXPECT_EQ(table()[i].quad(256), before[i].quad(256)) << i;
+      EXPECT_EQ(table()[i].slice(), before[i].slice()) << i;
     }
   }
 }

@@ -34,7 +34,9 @@ class SettingsTest : public AdapterTest {
     sim_.clearFibLog();
   }
   void TearDown() override {
-    if (rw_ != nullptr) EXPECT_EQ(1u, RezCloseAdapter(rw_));
+    if (rw_ != nullptr) {
+      EXPECT_EQ(1u, RezCloseAdapter(rw_));
+    }
   }
 
   // Opens the handle again, so that changed identity words are read.

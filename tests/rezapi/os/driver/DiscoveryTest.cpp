@@ -98,7 +98,9 @@ TEST_F(DiscoveryTest, NodeCheckCountsTheDriversHostsInNumberOrder) {
       SCOPED_TRACE(std::string(c.path) + (listed ? " listed" : " probed"));
       hostNumber_ = -1;
       checkNode(c.path);
-      if (c.host >= 0) EXPECT_EQ(c.host, hostNumber_);
+      if (c.host >= 0) {
+        EXPECT_EQ(c.host, hostNumber_);
+      }
       EXPECT_EQ(c.host >= 0, sim_.fileSystem().find(c.path) != nullptr);
     }
   }

@@ -137,7 +137,9 @@ TEST_P(TreeBuildTest, UpdatingOneDriveAndOneLogicalDriveAfterABuildChangesOnlyTh
   // it is read alone, so only the drive's line changes there.
   ASSERT_EQ(cached() ? 1u : 2u, changed.size()) << (changed.empty() ? std::string() : changed[0].substr(0, 300));
   EXPECT_NE(std::string::npos, changed[0].find("pfaError=\"true\"")) << changed[0];
-  if (!cached()) EXPECT_NE(std::string::npos, changed[1].find("logicalName=\"RENAMED\"")) << changed[1];
+  if (!cached()) {
+    EXPECT_NE(std::string::npos, changed[1].find("logicalName=\"RENAMED\"")) << changed[1];
+  }
 }
 
 TEST_P(TreeBuildTest, TheStepsRunInOrderUnderTheirMarkers) {

@@ -498,11 +498,13 @@ def profile_references_name_the_interop_namespace(c):
     # holds the registered profiles, and lead to a profile there.
     target = f"{NAMESPACE}:QEL_ControllerComputerSystemConformsToProfile"
     eventually(lambda: len(c.wbemcli_ok("ein", target)) == 2, RAID_CACHE_FILL_SECONDS)
+    # wbemcli prints a key reference quoted or bare, whichever it got.
     for name in c.wbemcli_ok("ein", target):
-        profile = association_references(name).get("ConformantStandard", "")
-        expect(f"{INTEROP}:QEL_RegisteredProfile." in profile, f"the profile reference of {name} is {profile}")
-        got = c.wbemcli_ok("gi", reference_target(profile))
-        expect(len(got) == 1, f"gi of {profile} answered {got}")
+        found = re.search(r'ConformantStandard=\\?"?(?://[^/]*/)?([^:,"]+):QEL_RegisteredProfile\.InstanceID=\\?"([^"\\]+)',
+                          name)
+        expect(found is not None and found.group(1) == INTEROP, f"the profile reference of {name}")
+        got = c.wbemcli_ok("gi", f'{INTEROP}:QEL_RegisteredProfile.InstanceID="{found.group(2)}"')
+        expect(len(got) == 1, f"gi of the profile {found.group(2)} answered {got}")
 
 
 def raid_association(cls, count, carried):

@@ -15,9 +15,11 @@ void throwOperationFailed() { throw CIMException(fwf::CIM_ERR_FAILED, std::strin
 
 namespace {
 
-// The tiering provider's methods take uint8 counts and levels and uint64
-// arrays of sizes: its build of this layer accepts those arguments. The RAID
-// provider's build refuses them as not supported.
+// The tiering provider's methods take uint64 arrays of sizes: its build of
+// this layer accepts them, the RAID provider's refuses them as not supported.
+// A uint8 is taken by both: the tiering methods' counts and levels, and the
+// RAID controller's global write-cache policy and link rate, which no client
+// could set if their one argument were refused.
 #if defined(CIM_ADAPTER_TIERING_ARGUMENT_TYPES)
 constexpr bool kTieringArgumentTypes = true;
 #else
@@ -391,13 +393,13 @@ void appendArguments(const CMPIArgs* source, CIMMethodParam& target, std::vector
       case CMPI_string:
       case CMPI_dateTime:
       case CMPI_ref:
+      case CMPI_uint8:
       case CMPI_uint8A:
       case CMPI_uint32A:
       case CMPI_sint8A:
       case CMPI_refA:
       case CMPI_stringA:
         break;
-      case CMPI_uint8:
       case CMPI_uint64A:
         if (kTieringArgumentTypes) break;
         throw CIMException(fwf::CIM_ERR_NOT_SUPPORTED, std::string(" :: Not supported"));

@@ -230,7 +230,9 @@ bool SimBroker::isA(const std::string& className, const std::string& type) const
   return isA(std::string(), className, type);
 }
 
-// A class unknown in the namespace derives from nothing there.
+// A class unknown in the namespace derives from nothing there. Classes the
+// namespace holds from MOF derive as declared there, as the object managers
+// look a path's class up in its namespace.
 bool SimBroker::isA(const std::string& nameSpace, const std::string& className, const std::string& type) const {
   const std::string wanted = lowerCimName(type);
   const std::string space = lowerCimName(nameSpace) + ":";
@@ -240,6 +242,10 @@ bool SimBroker::isA(const std::string& nameSpace, const std::string& className, 
     auto here = namespaceClasses_.find(space + current);
     if (here != namespaceClasses_.end()) {
       current = here->second;
+      continue;
+    }
+    if (const SimClassStore::HeldClass* held = classes_.find(nameSpace, current)) {
+      current = lowerCimName(held->superClass);
       continue;
     }
     auto everywhere = superClasses_.find(current);

@@ -5,7 +5,8 @@
 // reply overwrites the block; its word 0 is the completion word (0 success).
 // A change that breaks the rules (no or several valid bits, a code that is
 // not the valid bit, a read-only or unknown property, bytes outside the
-// property's field) is refused with completion 22 and changes nothing.
+// property's field, a setting the controller does not offer) is refused with
+// completion 22 and changes nothing.
 
 #include <string.h>
 
@@ -77,6 +78,39 @@ bool writableField(uint32_t code, Field& field) {
   }
 }
 
+// The settings a controller takes only when it offers them, each with the
+// capability bits that offer it: adapter option bits, or bits of the second
+// supported-options word (supplement word 144).
+struct OfferedSetting {
+  uint32_t code;
+  bool adapterOption;
+  uint32_t bits;  // any of them offers the setting
+};
+constexpr uint32_t kSsdCacheFirstGeneration = 1u << 6, kSsdCacheThirdGeneration = 1u << 17;
+constexpr OfferedSetting kOfferedSettings[] = {
+    {3, false, 1u << 26},                                                 // controller-wide drive write cache
+    {11, true, 1u << 26},                                                 // statistics collection
+    {21, false, (1u << 7) | kSsdCacheThirdGeneration},                    // SSD-cache fetch rate
+    {22, false, (1u << 9) | kSsdCacheThirdGeneration},                    // SSD-cache balance factors
+    {23, false, 1u << 15},                                                // SSD-cache dirty-page threshold
+    {24, false, kSsdCacheFirstGeneration | (1u << 15) | kSsdCacheThirdGeneration},  // SSD-cache write
+    {25, false, 1u << 16},                                                // functional mode (HBA mode)
+    {40, false, 1u << 27},                                                // maximum SAS link rate
+    {46, true, 1u << 25},                                                 // connector functional modes
+};
+
+bool offered(const SimControllerSpec& spec, uint32_t code) {
+  for (const OfferedSetting& setting : kOfferedSettings) {
+    if (setting.code != code) continue;
+    const auto& words = spec.firmware.supplementWords;
+    const auto options3 = words.find(kSupplementOptions3);
+    const uint32_t reported = setting.adapterOption ? spec.identity.adapterOptions
+                                                    : (options3 != words.end() ? options3->second : 0);
+    return (reported & setting.bits) != 0;
+  }
+  return true;
+}
+
 int onlyValidBit(const unsigned char* block) {
   int found = -1;
   for (int n = 0; n < 64; ++n) {
@@ -137,7 +171,7 @@ bool SimController::answerSettingsBlock(unsigned char* fib, uint32_t fibSize) {
         completion = s.propertyRefusal->first;
         detail = s.propertyRefusal->second;
         s.propertyRefusal.reset();
-      } else if (!acceptableChange(data, field)) {
+      } else if (!acceptableChange(data, field) || !offered(spec_, recordU32(data, 36))) {
         completion = kSettingRefused;
       } else {
         const uint32_t code = recordU32(data, 36);

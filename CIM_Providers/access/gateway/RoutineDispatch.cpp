@@ -7,6 +7,7 @@
 #include "CIM_Providers/access/gateway/EventProcessorLock.h"
 #include "CIM_Providers/access/gateway/QelREZInterface.h"
 #include "CIM_Providers/access/gateway/StorlibGuardLock.h"
+#include "CIM_Providers/access/wrappers/ControllerWrappers.h"
 
 ACCESS_NAMESPACE_BEGIN
 
@@ -23,7 +24,13 @@ _REZIF_Return runRoutine(const routineInfo& entry, RezIfEventManager* manager, c
     KyvLogMsg(KYV_LOG_ERROR, "[ORUIF] Exception in the routine of %s", entry.name.c_str());
     return REZIF_UNKNOWN_ERROR;
   }
-  if (result == REZIF_SUCCESS && entry.refreshAfter && manager != nullptr) manager->invokeCallBack(refresh);
+  if (result != REZIF_SUCCESS || !entry.refreshAfter || manager == nullptr) return result;
+  // The library's objects keep the settings they read with its tree, and a
+  // controller answers a change without the new value: the tree is read
+  // again first, so that the refresh shows what the routine changed.
+  if (rezifRereadConfiguration() != REZIF_SUCCESS)
+    KyvLogMsg(KYV_LOG_ERROR, "[ORUIF] Reading the configuration after %s failed", entry.name.c_str());
+  manager->invokeCallBack(refresh);
   return result;
 }
 

@@ -2,8 +2,9 @@
 // Running one entry of the method table, as QelREZInterface::execute does
 // once it has found the entry: the event manager's event-processor mutex
 // (when the manager and the mutex exist), then storlibGuard, the routine,
-// and, when it answered 0 and its row asks for it, one whole-cache refresh
-// request handed to the manager while both locks are held. An exception
+// and, when it answered 0 and its row asks for it, the library's tree read
+// again and one whole-cache refresh request handed to the manager while
+// both locks are held. An exception
 // escaping the routine releases both locks and answers 8.
 
 #include "CIM_Providers/access/AccessNamespace.h"

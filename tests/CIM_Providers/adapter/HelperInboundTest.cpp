@@ -202,6 +202,9 @@ TEST_F(Inbound, ArgumentColumnAndNullRules) {
     std::string expected;
   } rows[] = {
       {"boolean", SimBroker::number(CMPI_boolean, 1), "A:0=1"},
+      // The controller's global settings take a uint8.
+      {"uint8", SimBroker::number(CMPI_uint8, 6), "A:26=6"},
+      {"null uint8", SimBroker::number(CMPI_uint8, 6, CMPI_nullValue), "A:26=0[N]"},
       {"uint16", SimBroker::number(CMPI_uint16, 2), "A:20=2"},
       {"uint32", SimBroker::number(CMPI_uint32, 3), "A:22=3"},
       {"uint64", SimBroker::number(CMPI_uint64, 4), "A:24=4"},
@@ -236,7 +239,7 @@ TEST_F(Inbound, ArgumentColumnAndNullRules) {
 }
 
 TEST_F(Inbound, UnsupportedArgumentsStopTheConversion) {
-  const CMPIType unsupported[] = {CMPI_uint8, CMPI_sint64, CMPI_real64, CMPI_uint16A, CMPI_instance};
+  const CMPIType unsupported[] = {CMPI_sint8, CMPI_sint64, CMPI_real64, CMPI_uint16A, CMPI_instance};
   for (CMPIType type : unsupported) {
     CIMMethodParam target;
     std::string message;

@@ -88,19 +88,27 @@ TEST_F(FirmwareRoutineTest, StagedImagesReachTheLibraryWithTheirTargets) {
   EXPECT_EQ(library_.lastArguments, (std::vector<long>{1, 2048, 7}));
   EXPECT_TRUE(log.has(LogCapture::debug("flashExpanderImage succeeded")));
 
-  ASSERT_EQ(library_.operations(), (std::vector<std::string>{"upgradeControllerFirmware", "upgradeSASDriveMicrocode",
-                                                              "upgradeSATADriveMicrocode",
-                                                              "upgradeSES2EnclosureFirmware"}));
+  // The drive microcode methods queue a refresh: the tree is read again
+  // after each.
+  ASSERT_EQ(library_.operations(),
+            (std::vector<std::string>{"upgradeControllerFirmware", "upgradeSASDriveMicrocode", "getSystemConfig",
+                                      "upgradeSATADriveMicrocode", "getSystemConfig",
+                                      "upgradeSES2EnclosureFirmware"}));
   // The controller's reader opens the host path; the drive and enclosure
   // readers take the fixed path under the root themselves.
   EXPECT_EQ(library_.paths,
             (std::vector<std::string>{CIM_NS::systemPath(staged_), staged_, staged_, staged_}));
   const std::vector<std::vector<unsigned long long>> targets = {{0, 0x7fffffff, 0x7fffffff},
                                                                 {0, 0, 1}, {0, 1, 3}, {0, 2, 15}};
+  std::vector<RecordingLibrary::Call> flashes;
+  for (const RecordingLibrary::Call& c : library_.calls) {
+    if (c.operation != "getSystemConfig") flashes.push_back(c);
+  }
+  ASSERT_EQ(flashes.size(), targets.size());
   for (size_t i = 0; i < targets.size(); ++i) {
-    EXPECT_EQ(library_.calls[i].controller, targets[i][0]) << i;
-    EXPECT_EQ(library_.calls[i].channel, targets[i][1]) << i;
-    EXPECT_EQ(library_.calls[i].device, targets[i][2]) << i;
+    EXPECT_EQ(flashes[i].controller, targets[i][0]) << i;
+    EXPECT_EQ(flashes[i].channel, targets[i][1]) << i;
+    EXPECT_EQ(flashes[i].device, targets[i][2]) << i;
   }
 }
 

@@ -1,10 +1,12 @@
 // The controller-setting, drive, enclosure, SSD-cache and job methods
 // through the gateway's dispatch over a recording library on the simulated
 // controller: the operation each reaches with its address and arguments,
-// and the requests refused with nothing sent.
+// and the requests refused with nothing sent; a method that queues a
+// refresh reads the library's tree again after its operation.
 #include <functional>
 
 #include "CIM_Providers/access/routines/RoutineArguments.h"
+#include "CIM_Providers/access/routines/RoutineTable.h"
 #include "tests/CIM_Providers/access/TypedProperties.h"
 #include "tests/CIM_Providers/access/wrappers/RecordingGatewayFixture.h"
 
@@ -44,7 +46,11 @@ class SettingRoutineTest : public RecordingGatewayTest {
       EXPECT_TRUE(library_.calls.empty()) << library_.calls.front().operation;
       return;
     }
-    ASSERT_EQ(library_.calls.size(), 1u);
+    RoutineTable table;
+    initializeRoutineList(table);
+    const bool refreshes = c.result == 0 && table.at(c.method).refreshAfter;
+    ASSERT_EQ(library_.calls.size(), refreshes ? 2u : 1u);
+    if (refreshes) EXPECT_EQ(library_.calls.back().operation, "getSystemConfig");
     const RecordingLibrary::Call& sent = library_.calls.front();
     EXPECT_EQ(sent.operation, c.operation);
     EXPECT_EQ(sent.controller, c.controller);

@@ -494,6 +494,20 @@ def conforming_identities(profile, identity_classes):
     return check
 
 
+def profile_references_name_the_interop_namespace(c):
+    # The controllers' profile references name the namespace where sfcb
+    # holds the registered profiles, and lead to a profile there.
+    target = f"{NAMESPACE}:QEL_ControllerComputerSystemConformsToProfile"
+    eventually(lambda: len(c.wbemcli_ok("ein", target)) == 2, RAID_CACHE_FILL_SECONDS)
+    # wbemcli prints a key reference quoted or bare, whichever it got.
+    for name in c.wbemcli_ok("ein", target):
+        found = re.search(r'ConformantStandard=\\?"?(?://[^/]*/)?([^:,"]+):QEL_RegisteredProfile\.InstanceID=\\?"([^"\\]+)',
+                          name)
+        expect(found is not None and found.group(1) == INTEROP, f"the profile reference of {name}")
+        got = c.wbemcli_ok("gi", f'{INTEROP}:QEL_RegisteredProfile.InstanceID="{found.group(2)}"')
+        expect(len(got) == 1, f"gi of the profile {found.group(2)} answered {got}")
+
+
 def raid_association(cls, count, carried):
     def check(c):
         # The first request starts the provider, whose cache fills after.
@@ -1047,6 +1061,8 @@ CHECKS = [
      conforming_identities("SNIA+DiskDriveLite+1.5.0", ["QEL_DiskDriveSoftwareIdentity"] * 8)),
     *[(f"the RAID provider's {cls}: names and instances ({n}), each path with {carried}",
        raid_association(cls, n, carried)) for cls, n, carried in RAID_ASSOCIATIONS],
+    ("the controllers' profile references name the interop namespace holding the profiles, and lead there",
+     profile_references_name_the_interop_namespace),
     *[(f"the RAID provider's {cls}: names and instances ({n}); the first got back, or its far end through ain",
        raid_class_walk(cls, n))
       for cls, n in RAID_DRIVE_ASSOCIATIONS + RAID_PORT_ASSOCIATIONS + RAID_EXTENT_CLASSES + RAID_VIEW_CLASSES + RAID_HARDWARE_ASSOCIATIONS

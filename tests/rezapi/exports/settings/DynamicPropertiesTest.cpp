@@ -31,11 +31,14 @@ REZ_FAIRNESS_PARAMS fairness(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
 
 TEST_F(DynamicPropertiesTest, EachSetterSendsExactlyItsOnePropertyAndTheControllerTakesIt) {
   // What the checks of some setters need: the properties the controller
-  // reports and the SSD-cache option bits (write currently on, no tunables bit).
+  // reports and the SSD-cache option bits (write currently on, no tunables
+  // bit); and what the controller offers: HBA mode, the controller-wide
+  // drive write cache and the link rate.
   report(18);
   report(19);
   report(32);
-  firmwareSpec().firmware.supplementWords[144] |= (1u << 7) | (1u << 9) | (1u << 15);
+  firmwareSpec().firmware.supplementWords[144] |=
+      (1u << 7) | (1u << 9) | (1u << 15) | (1u << 16) | (1u << 26) | (1u << 27);
   reopen();
   const struct {
     const char* name;

@@ -21,7 +21,10 @@ namespace {
 class QelModesTest : public QelTest {
  public:
   QelModesTest() {
+    // The controller changes its properties and offers HBA mode (bit 16 of
+    // the second supported-options word, supplement word 144).
     sim_.controller(0).spec().identity.supplementFeatures |= kDynamicProperties;
+    sim_.controller(0).spec().firmware.supplementWords[144] |= 1u << 16;
     adapter_ = make(0);
     adapter_->setFeature(featHBAMode, 1);
     adapter_->supportedFunctionalModes = 0;

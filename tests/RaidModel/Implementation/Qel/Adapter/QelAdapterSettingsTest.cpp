@@ -18,6 +18,9 @@ namespace qeltest {
 namespace {
 
 constexpr uint32_t kPerformanceModeParameters = 1u << 29;
+// The second supported-options word (supplement word 144): HBA mode.
+constexpr size_t kSupplementOptions3 = 144;
+constexpr uint32_t kOptions3HbaMode = 1u << 16;
 
 TEST_F(QelTest, SettingsAnswerAsTheControllerAndTheAdapterStateSay) {
   struct Row {
@@ -158,8 +161,10 @@ TEST_F(QelTest, SettingsAnswerAsTheControllerAndTheAdapterStateSay) {
        [](QelAdapter& a) { return a.setErrorTunableProfile(EnumErrorTunableProfile(2)); }, true, -6, 301, 0, 1,
        false},
   };
-  // The controller changes properties and performance-mode parameters.
+  // The controller changes properties and performance-mode parameters, and
+  // offers HBA mode (the functional modes).
   sim_.controller(0).spec().identity.supplementFeatures |= kDynamicProperties | kPerformanceModeParameters;
+  sim_.controller(0).spec().firmware.supplementWords[kSupplementOptions3] |= kOptions3HbaMode;
   sim_.controller(0).spec().firmware.settings.spmModes[1] = SimSpmMode{};
   std::unique_ptr<QelAdapter> adapters[] = {make(0), make(1)};
   for (const Row& row : rows) {

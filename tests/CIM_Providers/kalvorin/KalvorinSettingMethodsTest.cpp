@@ -1,0 +1,150 @@
+// The controller setting methods as a CIM client calls them, through the
+// strict test object manager, over a controller that offers every setting
+// beside one that offers none: each answers 0 where offered, the simulated
+// controller holds the new value, and the controller view shows it, after
+// the call's own refresh where the method queues one, else after the next
+// refresh of the cache. Where not offered, each is refused with the
+// controller unchanged.
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sim/machine/SimController.h"
+#include "sim/scenarios/SimControllerReports.h"
+#include "tests/CIM_Providers/kalvorin/KalvorinFixture.h"
+
+namespace kalvorintest {
+namespace {
+
+// Adapter option bits: connector functional modes, statistics.
+constexpr uint32_t kConnectorModes = 1u << 25, kStatistics = 1u << 26;
+// Supplement feature bits: device cache policy, property block.
+constexpr uint32_t kDeviceCachePolicy = 1u << 15, kPropertyBlock = 1u << 16;
+// Second supported-options word: SSD cache (first generation), its fetch
+// rate, its balance factors, its write cache and dirty-page threshold, HBA
+// mode, the controller-wide drive write-cache policy, the link rate.
+constexpr uint32_t kSsdCache = 1u << 6, kFetchRate = 1u << 7, kBalanceFactors = 1u << 9, kSsdWrite = 1u << 15,
+                   kHbaMode = 1u << 16, kDriveWriteCachePolicy = 1u << 26, kLinkRate = 1u << 27;
+
+// The rich pair, the first controller offering every controller setting with
+// its values in the property block; the second offers none.
+SimScenario everySettingOnTheFirstController() {
+  SimScenario scenario = simTwoRichControllers();
+  SimControllerSpec& first = scenario.controllers.front();
+  first.identity.adapterOptions |= kConnectorModes | kStatistics;
+  first.identity.supplementFeatures |= kDeviceCachePolicy | kPropertyBlock;
+  SimCapabilityBits bits;
+  bits.options3 = kSsdCache | kFetchRate | kBalanceFactors | kSsdWrite | kHbaMode | kDriveWriteCachePolicy | kLinkRate;
+  simReportCapabilities(first, bits);
+  SimRunSettings run;
+  run.taskPriorityCode = 1;        // read as priority 1
+  run.functionalModeCode = 2;      // read as mode 0
+  run.ssdCacheFetchRate = 10;
+  run.driveWriteCachePolicy = 0;
+  run.maxPhyLinkRateCode = 0x0B;   // 12 Gbit/s
+  simReportRunSettings(first, run);
+  return scenario;
+}
+
+struct EverySetting : RichControllers {
+  static SimScenario scenario() { return everySettingOnTheFirstController(); }
+};
+
+class KalvorinSettingMethods : public KalvorinHost<EverySetting> {
+ protected:
+  static CMPIObjectPath* controllerAt(int controller) {
+    return broker->newPath(kNs, "QEL_ControllerView",
+                           {{"CSCreationClassName", broker->text("QEL_ControllerComputerSystem")},
+                            {"CSName", broker->text("qelController_" + std::to_string(controller))}});
+  }
+  static std::array<uint8_t, 480> propertyBlock(int controller) {
+    std::array<uint8_t, 480> block{};
+    simulator->locked([&] { block = simulator->controller(controller).spec().firmware.settings.properties; });
+    return block;
+  }
+  static uint32_t word(const std::array<uint8_t, 480>& block, size_t offset) {
+    return static_cast<uint32_t>(block[offset]) | static_cast<uint32_t>(block[offset + 1]) << 8 |
+           static_cast<uint32_t>(block[offset + 2]) << 16 | static_cast<uint32_t>(block[offset + 3]) << 24;
+  }
+
+  struct Row {
+    const char* method;
+    std::function<CMPIArgs*()> in;
+    bool refreshes;  // the method queues a refresh of the cache
+    const char* shown;  // the controller view's text once it shows; null: no property of the view
+    std::function<bool(const std::array<uint8_t, 480>&)> held;  // the controller holds the new value
+  };
+  static std::vector<Row> rows() {
+    const auto u = [](CMPIType type, uint64_t value) { return SimBroker::number(type, value); };
+    return {
+        {"SetDefLDTaskPriority",
+         [=] { return broker->newArgs({{"priority", u(CMPI_uint16, 0)}, {"bApplyToRunningTasks", u(CMPI_boolean, 0)}}); },
+         true, "CSDefLDTaskPriority:uint32=0", [](const auto& b) { return word(b, 0x2C) >> 1 == 2; }},
+        {"SetAdvStat", [=] { return broker->newArgs({{"bEnable", u(CMPI_uint32, 1)}}); }, true,
+         "CSStatsDataCollectionEnabled:boolean=true", [](const auto& b) { return (b[0x30] & 0x10) != 0; }},
+        {"SetFunctionalMode", [=] { return broker->newArgs({{"FunctionalModeType", u(CMPI_uint32, 3)}}); }, false,
+         "CSFuncMode:uint16=3", [](const auto& b) { return b[0x79] == 0; }},
+        {"SetConnectorFunctionalMode",
+         [=] { return broker->newArgs({{"ConnectorFunctionalMode", u(CMPI_uint32, 0x21)}}); }, false, nullptr,
+         [](const auto& b) { return word(b, 200) == 0x21; }},
+        {"SetVandrellFetchRate", [=] { return broker->newArgs({{"FetchRate", u(CMPI_uint64, 20)}}); }, false,
+         "CSOrvelCacheFetchRate:uint16=20", [](const auto& b) { return b[0x36] == 20; }},
+        {"SetVandrellDirtyPageThreshold", [=] { return broker->newArgs({{"Threshold", u(CMPI_uint32, 40)}}); }, false,
+         nullptr, [](const auto& b) { return b[120] == 40; }},
+        // The controller reports its SSD-cache write on (the write-cache
+        // bit of its options): switched off.
+        {"SetVandrellWrite", [=] { return broker->newArgs({{"enableWriteVandrelling", u(CMPI_boolean, 0)}}); }, false,
+         nullptr, [](const auto& b) { return (b[4 + 24 / 8] & 1u << 24 % 8) != 0 && (b[0x30] & 0x40) == 0; }},
+        {"setVandrellRWFactor",
+         [=] { return broker->newArgs({{"readFactor", u(CMPI_uint32, 3)}, {"writeFactor", u(CMPI_uint32, 7)}}); },
+         false, nullptr, [](const auto& b) { return b[58] == 3 && b[59] == 7; }},
+        {"setGlobalPhysicalDevicesWriteCachePolicy",
+         [=] { return broker->newArgs({{"GlobalPhysicalDevicesWriteCachePolicy", u(CMPI_uint8, 1)}}); }, false,
+         "CSGlobalPhysicalDevicesWriteCachePolicy:uint8=1", [](const auto& b) { return b[0x34] == 1; }},
+        {"setGlobalMaxSASPhyLinkRate", [=] { return broker->newArgs({{"GlobalMaxSASPhyLinkRate", u(CMPI_uint8, 6)}}); },
+         false, "CSGlobalMaxSASPhyLinkRate:uint8=6", [](const auto& b) { return b[0xB8] == 0x0A; }},
+    };
+  }
+};
+
+const std::vector<std::string> kAnswered0{"data uint32=0", "done"};
+const std::vector<std::string> kRefused{"data uint32=1", "done"};
+
+// The first call after the start is the task priority's: its refresh shows
+// it, with the monitor asleep (no later read of the configuration helps it).
+TEST_F(KalvorinSettingMethods, EachSettingAnswers0WhereOfferedAndTheViewShowsIt) {
+  ASSERT_TRUE(storageSideIsUp());
+  holdClock();
+  for (const Row& row : rows()) {
+    SCOPED_TRACE(row.method);
+    EXPECT_EQ(invoke(controllerAt(0), row.method, row.in()).events, kAnswered0);
+    EXPECT_TRUE(row.held(propertyBlock(0)));
+    if (row.shown == nullptr) continue;
+    // A method without a refresh of its own shows with the next one.
+    if (!row.refreshes) {
+      ASSERT_EQ(invoke(controllerAt(0), "Rescan", broker->newArgs()).events, kAnswered0);
+    }
+    EXPECT_TRUE(cacheShows(controllerAt(0), row.shown));
+  }
+  // The second call after the start shows as the first did.
+  EXPECT_EQ(invoke(controllerAt(0), "SetDefLDTaskPriority",
+                   broker->newArgs({{"priority", SimBroker::number(CMPI_uint16, 1)},
+                                    {"bApplyToRunningTasks", SimBroker::number(CMPI_boolean, 0)}}))
+                .events,
+            kAnswered0);
+  EXPECT_TRUE(cacheShows(controllerAt(0), "CSDefLDTaskPriority:uint32=1"));
+}
+
+TEST_F(KalvorinSettingMethods, EachSettingIsRefusedWhereNotOfferedWithTheControllerUnchanged) {
+  ASSERT_TRUE(storageSideIsUp());
+  for (const Row& row : rows()) {
+    SCOPED_TRACE(row.method);
+    const std::array<uint8_t, 480> before = propertyBlock(1);
+    EXPECT_EQ(invoke(controllerAt(1), row.method, row.in()).events, kRefused);
+    EXPECT_EQ(propertyBlock(1), before);
+  }
+}
+
+}  // namespace
+}  // namespace kalvorintest

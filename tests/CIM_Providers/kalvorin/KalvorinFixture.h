@@ -130,7 +130,7 @@ class KalvorinHost : public ::testing::Test {
                                                testsupport::ProgressBound bound = {}) {
     std::string seen;
     return testsupport::waitForProgress(
-        what + " (progress: a change of the watched value)",
+        testsupport::Waited(what, "a change of the watched value"),
         [&] {
           seen = watched();
           return met(seen);
@@ -263,7 +263,7 @@ class KalvorinHost : public ::testing::Test {
   static ::testing::AssertionResult cacheShows(CMPIObjectPath* path, const std::string& text) {
     std::string instance;
     return testsupport::waitForProgress(
-        "the cached instance to show " + text,
+        testsupport::Waited("the cached instance to show " + text, "a change of the cached instance"),
         [&] {
           instance = cachedInstance(path);
           return instance.find(text) != std::string::npos;

@@ -175,8 +175,9 @@ TEST_F(SpareRoleTable, AnUnmetWaitGivesUpWhileTheMonitorReadsAndNamesItsConditio
                  testsupport::ProgressBound{std::chrono::milliseconds(1500), std::chrono::milliseconds(100)});
   ASSERT_FALSE(waited);
   const std::string message = waited.message();
-  EXPECT_NE(message.find("a spare type of 7 (progress: a change of the watched value)"), std::string::npos) << message;
-  EXPECT_NE(message.find("got as far as \"" + views() + "\""), std::string::npos) << message;
+  EXPECT_NE(message.find("a spare type of 7: gave up"), std::string::npos) << message;
+  EXPECT_NE(message.find("progress counted: a change of the watched value"), std::string::npos) << message;
+  EXPECT_NE(message.find("last seen: \"" + views() + "\""), std::string::npos) << message;
   EXPECT_NE(message.find("stall bound 1500 ms"), std::string::npos) << message;
   EXPECT_GT(commandsSent(), sent) << "the monitor read the controllers during the wait";
 }

@@ -50,7 +50,7 @@ class SettingRoutineTest : public RecordingGatewayTest {
     initializeRoutineList(table);
     const bool refreshes = c.result == 0 && table.at(c.method).refreshAfter;
     ASSERT_EQ(library_.calls.size(), refreshes ? 2u : 1u);
-    if (refreshes) EXPECT_EQ(library_.calls.back().operation, "getSystemConfig");
+    if (refreshes) { EXPECT_EQ(library_.calls.back().operation, "getSystemConfig"); }
     const RecordingLibrary::Call& sent = library_.calls.front();
     EXPECT_EQ(sent.operation, c.operation);
     EXPECT_EQ(sent.controller, c.controller);

@@ -79,14 +79,16 @@ TEST_F(SpareAndParity, SparesAreAssignedAndReleasedGlobalOrDedicated) {
                  {extentsArg({extentRef("0_0_2"), extentRef("0_0_3_4096")}), setArg("RedundancySet", "GlobalRedundancySet_0")}),
             0u);
   using Calls = std::vector<std::pair<std::string, unsigned long long>>;
-  // The library's tree is read again after each change, so that the refresh
-  // queued after the call shows the new spares.
+  // The library's tree is read again after each change, so that the next
+  // drive's check sees it, and once more by the dispatch before the refresh
+  // queued after a call that answered 0, so that the refresh shows the new
+  // spares.
   const Calls::value_type reread{"getSystemConfig", 0x7fffffff};
-  EXPECT_EQ(operationsAndDevices(), (Calls{{"createGlobalHotSpare", 2}, {"createGlobalHotSpare", 3}, reread}));
+  EXPECT_EQ(operationsAndDevices(), (Calls{{"createGlobalHotSpare", 2}, {"createGlobalHotSpare", 3}, reread, reread}));
   library_.calls.clear();
   ASSERT_EQ(call(spareService("0"), "AssignSpares", {extentsArg({extentRef("0_0_2")}), setArg("RedundancySet", dedicated)}),
             0u);
-  EXPECT_EQ(operationsAndDevices(), (Calls{{"createAssignedHotSpare", 2}, reread}));
+  EXPECT_EQ(operationsAndDevices(), (Calls{{"createAssignedHotSpare", 2}, reread, reread}));
   EXPECT_EQ(library_.lastArguments, std::vector<long>{static_cast<long>(mirror_)});
 
   // The recording library sent nothing: the tree keeps the two drives as
@@ -100,15 +102,16 @@ TEST_F(SpareAndParity, SparesAreAssignedAndReleasedGlobalOrDedicated) {
   }
   library_.calls.clear();
   ASSERT_EQ(call(spareService("0"), "UnassignSpares", {extentsArg({extentRef("0_0_2"), extentRef("0_0_3")})}), 0u);
-  EXPECT_EQ(operationsAndDevices(), (Calls{{"deleteHotSpare", 2}, reread, {"deleteHotSpare", 3}, reread}));
+  EXPECT_EQ(operationsAndDevices(), (Calls{{"deleteHotSpare", 2}, reread, {"deleteHotSpare", 3}, reread, reread}));
   library_.calls.clear();
   ASSERT_EQ(call(spareService("0"), "UnassignSpares",
                  {extentsArg({extentRef("0_0_2")}), setArg("InPool", "0_" + std::to_string(mirror_))}),
             0u);
-  EXPECT_EQ(operationsAndDevices(), (Calls{{"deleteAssignedHotSpare", 2}, reread}));
+  EXPECT_EQ(operationsAndDevices(), (Calls{{"deleteAssignedHotSpare", 2}, reread, reread}));
   library_.calls.clear();
   EXPECT_EQ(call(spareService("0"), "UnassignSpares", {nullRef("InPool")}), 0u);
-  EXPECT_TRUE(library_.calls.empty());
+  EXPECT_EQ(operationsAndDevices(), (Calls{reread})) << "no drive named: only the dispatch's read";
+  library_.calls.clear();
 
   // A refused drive does not stop the next, and the answer says so.
   library_.answer = RecordingLibrary::Answer::Failure;

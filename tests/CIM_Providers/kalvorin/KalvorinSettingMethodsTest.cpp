@@ -60,24 +60,24 @@ class KalvorinSettingMethods : public KalvorinHost<EverySetting> {
                            {{"CSCreationClassName", broker->text("QEL_ControllerComputerSystem")},
                             {"CSName", broker->text("qelController_" + std::to_string(controller))}});
   }
-  // The drive at bus 1, target 2 of the controller, through the drive view.
-  static CMPIObjectPath* driveAt(int controller) {
+  // A drive of the controller (by bus and target), through the drive view.
+  static CMPIObjectPath* driveAt(int controller, int bus, int target) {
     const std::string system = std::to_string(controller);
     return broker->newPath(kNs, "QEL_DiskDriveView",
                            {{"DDSystemCreationClassName", broker->text("QEL_ControllerComputerSystem")},
                             {"DDSystemName", broker->text("qelController_" + system)},
                             {"DDCreationClassName", broker->text("QEL_DiskDrive")},
-                            {"DDDeviceID", broker->text(system + "_1_2")}});
+                            {"DDDeviceID", broker->text(system + "_" + std::to_string(bus) + "_" + std::to_string(target))}});
   }
   static CMPIArgs* writeCacheArgs(bool enable) {
     return broker->newArgs({{"bWBEnable", SimBroker::number(CMPI_boolean, enable ? 1 : 0)}});
   }
   // The write-cache policy that drive of the simulated controller holds.
-  static uint32_t drivePolicy(int controller) {
+  static uint32_t drivePolicy(int controller, int bus, int target) {
     uint32_t policy = 9;
     simulator->locked([&] {
       for (const SimDrive& drive : simulator->controller(controller).spec().drives) {
-        if (drive.bus == 1 && drive.target == 2) policy = drive.metadata.writeCachePolicy;
+        if (static_cast<int>(drive.bus) == bus && static_cast<int>(drive.target) == target) policy = drive.metadata.writeCachePolicy;
       }
     });
     return policy;
@@ -161,22 +161,31 @@ TEST_F(KalvorinSettingMethods, EachSettingAnswers0WhereOfferedAndTheViewShowsIt)
 }
 
 // A drive's own write cache, switched off and on again through the drive
-// view on the controller that offers it: the drive holds each value and the
-// view shows the mode (1 write through, 0 write back) after the call's own
-// refresh, with the monitor asleep. The same drive of the controller that
-// offers no drive write cache is refused and keeps its policy.
+// view on the controller that offers it, on a dedicated spare and on a drive
+// without a spare role: the drive holds each value and the view shows
+// the mode (1 write through, 0 write back) after the call's own refresh, with
+// the monitor asleep. The same drive of the controller that offers no drive
+// write cache is refused and keeps its policy.
 TEST_F(KalvorinSettingMethods, DriveWriteCacheAnswers0WhereOfferedAndTheDriveViewShowsIt) {
   ASSERT_TRUE(storageSideIsUp());
   holdClock();
-  ASSERT_TRUE(cacheShows(driveAt(0), "DDWriteCacheMode:uint16=0"));
-  for (const bool enable : {false, true}) {
-    SCOPED_TRACE(enable ? "on" : "off");
-    EXPECT_EQ(invoke(driveAt(0), "SetPDWriteCacheMode", writeCacheArgs(enable)).events, kAnswered0);
-    EXPECT_EQ(drivePolicy(0), enable ? 1u : 0u);
-    EXPECT_TRUE(cacheShows(driveAt(0), enable ? "DDWriteCacheMode:uint16=0" : "DDWriteCacheMode:uint16=1"));
+  const struct {
+    const char* role;
+    int bus, target;
+  } drives[] = {{"dedicated spare", 1, 2}, {"no spare role", 0, 0}};
+  for (const auto& d : drives) {
+    SCOPED_TRACE(d.role);
+    ASSERT_TRUE(cacheShows(driveAt(0, d.bus, d.target), "DDWriteCacheMode:uint16=0"));
+    for (const bool enable : {false, true}) {
+      SCOPED_TRACE(enable ? "on" : "off");
+      EXPECT_EQ(invoke(driveAt(0, d.bus, d.target), "SetPDWriteCacheMode", writeCacheArgs(enable)).events, kAnswered0);
+      EXPECT_EQ(drivePolicy(0, d.bus, d.target), enable ? 1u : 0u);
+      EXPECT_TRUE(cacheShows(driveAt(0, d.bus, d.target),
+                             enable ? "DDWriteCacheMode:uint16=0" : "DDWriteCacheMode:uint16=1"));
+    }
+    EXPECT_EQ(invoke(driveAt(1, d.bus, d.target), "SetPDWriteCacheMode", writeCacheArgs(false)).events, kRefused);
+    EXPECT_EQ(drivePolicy(1, d.bus, d.target), 1u);
   }
-  EXPECT_EQ(invoke(driveAt(1), "SetPDWriteCacheMode", writeCacheArgs(false)).events, kRefused);
-  EXPECT_EQ(drivePolicy(1), 1u);
 }
 
 TEST_F(KalvorinSettingMethods, EachSettingIsRefusedWhereNotOfferedWithTheControllerUnchanged) {

@@ -4,7 +4,8 @@
 // controller holds the new value, and the controller view shows it, after
 // the call's own refresh where the method queues one, else after the next
 // refresh of the cache. Where not offered, each is refused with the
-// controller unchanged.
+// controller unchanged. A drive's own write cache likewise, through the
+// drive view.
 #include <array>
 #include <functional>
 #include <string>
@@ -19,8 +20,9 @@ namespace {
 
 // Adapter option bits: connector functional modes, statistics.
 constexpr uint32_t kConnectorModes = 1u << 25, kStatistics = 1u << 26;
-// Supplement feature bits: device cache policy, property block.
-constexpr uint32_t kDeviceCachePolicy = 1u << 15, kPropertyBlock = 1u << 16;
+// Supplement feature bits: each drive's own write-cache policy, device
+// cache policy, property block.
+constexpr uint32_t kDriveWriteCache = 1u << 2, kDeviceCachePolicy = 1u << 15, kPropertyBlock = 1u << 16;
 // Second supported-options word: SSD cache (first generation), its fetch
 // rate, its balance factors, its write cache and dirty-page threshold, HBA
 // mode, the controller-wide drive write-cache policy, the link rate.
@@ -33,7 +35,7 @@ SimScenario everySettingOnTheFirstController() {
   SimScenario scenario = simTwoRichControllers();
   SimControllerSpec& first = scenario.controllers.front();
   first.identity.adapterOptions |= kConnectorModes | kStatistics;
-  first.identity.supplementFeatures |= kDeviceCachePolicy | kPropertyBlock;
+  first.identity.supplementFeatures |= kDriveWriteCache | kDeviceCachePolicy | kPropertyBlock;
   SimCapabilityBits bits;
   bits.options3 = kSsdCache | kFetchRate | kBalanceFactors | kSsdWrite | kHbaMode | kDriveWriteCachePolicy | kLinkRate;
   simReportCapabilities(first, bits);
@@ -57,6 +59,28 @@ class KalvorinSettingMethods : public KalvorinHost<EverySetting> {
     return broker->newPath(kNs, "QEL_ControllerView",
                            {{"CSCreationClassName", broker->text("QEL_ControllerComputerSystem")},
                             {"CSName", broker->text("qelController_" + std::to_string(controller))}});
+  }
+  // A drive of the controller (by bus and target), through the drive view.
+  static CMPIObjectPath* driveAt(int controller, int bus, int target) {
+    const std::string system = std::to_string(controller);
+    return broker->newPath(kNs, "QEL_DiskDriveView",
+                           {{"DDSystemCreationClassName", broker->text("QEL_ControllerComputerSystem")},
+                            {"DDSystemName", broker->text("qelController_" + system)},
+                            {"DDCreationClassName", broker->text("QEL_DiskDrive")},
+                            {"DDDeviceID", broker->text(system + "_" + std::to_string(bus) + "_" + std::to_string(target))}});
+  }
+  static CMPIArgs* writeCacheArgs(bool enable) {
+    return broker->newArgs({{"bWBEnable", SimBroker::number(CMPI_boolean, enable ? 1 : 0)}});
+  }
+  // The write-cache policy that drive of the simulated controller holds.
+  static uint32_t drivePolicy(int controller, int bus, int target) {
+    uint32_t policy = 9;
+    simulator->locked([&] {
+      for (const SimDrive& drive : simulator->controller(controller).spec().drives) {
+        if (static_cast<int>(drive.bus) == bus && static_cast<int>(drive.target) == target) policy = drive.metadata.writeCachePolicy;
+      }
+    });
+    return policy;
   }
   static std::array<uint8_t, 480> propertyBlock(int controller) {
     std::array<uint8_t, 480> block{};
@@ -134,6 +158,34 @@ TEST_F(KalvorinSettingMethods, EachSettingAnswers0WhereOfferedAndTheViewShowsIt)
                 .events,
             kAnswered0);
   EXPECT_TRUE(cacheShows(controllerAt(0), "CSDefLDTaskPriority:uint32=1"));
+}
+
+// A drive's own write cache, switched off and on again through the drive
+// view on the controller that offers it, on a dedicated spare and on a drive
+// without a spare role: the drive holds each value and the view shows
+// the mode (1 write through, 0 write back) after the call's own refresh, with
+// the monitor asleep. The same drive of the controller that offers no drive
+// write cache is refused and keeps its policy.
+TEST_F(KalvorinSettingMethods, DriveWriteCacheAnswers0WhereOfferedAndTheDriveViewShowsIt) {
+  ASSERT_TRUE(storageSideIsUp());
+  holdClock();
+  const struct {
+    const char* role;
+    int bus, target;
+  } drives[] = {{"dedicated spare", 1, 2}, {"no spare role", 0, 0}};
+  for (const auto& d : drives) {
+    SCOPED_TRACE(d.role);
+    ASSERT_TRUE(cacheShows(driveAt(0, d.bus, d.target), "DDWriteCacheMode:uint16=0"));
+    for (const bool enable : {false, true}) {
+      SCOPED_TRACE(enable ? "on" : "off");
+      EXPECT_EQ(invoke(driveAt(0, d.bus, d.target), "SetPDWriteCacheMode", writeCacheArgs(enable)).events, kAnswered0);
+      EXPECT_EQ(drivePolicy(0, d.bus, d.target), enable ? 1u : 0u);
+      EXPECT_TRUE(cacheShows(driveAt(0, d.bus, d.target),
+                             enable ? "DDWriteCacheMode:uint16=0" : "DDWriteCacheMode:uint16=1"));
+    }
+    EXPECT_EQ(invoke(driveAt(1, d.bus, d.target), "SetPDWriteCacheMode", writeCacheArgs(false)).events, kRefused);
+    EXPECT_EQ(drivePolicy(1, d.bus, d.target), 1u);
+  }
 }
 
 TEST_F(KalvorinSettingMethods, EachSettingIsRefusedWhereNotOfferedWithTheControllerUnchanged) {

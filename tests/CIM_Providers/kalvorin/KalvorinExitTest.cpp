@@ -327,6 +327,10 @@ long long msSince(std::chrono::steady_clock::time_point start) {
 // no thread the provider started is alive any more; the held clients are
 // let go (they find the provider gone) or stay held while the process ends.
 [[noreturn]] void stopWhileClientsAsk(const std::string& root, const HeldUpCall& held, bool letGo) {
+  // A sanitizer's runtime starts a helper thread of its own with the
+  // process's first thread: one thread started and joined first makes it
+  // one of the threads that were there before the provider.
+  std::thread([] {}).join();
   const std::set<pid_t> before = testsupport::processThreads();
   startProvider(root);
   auto* clients = new Clients();

@@ -50,6 +50,18 @@ template <typename Done, typename Progress>
   return ::testing::AssertionSuccess();
 }
 
+// A condition with no value of its own to watch, named by where the test
+// writes it: it gives up once the condition has stayed false for the stall
+// bound. Work other threads do meanwhile (a provider's poller, a monitor) is
+// no progress of the condition.
+template <typename Condition>
+::testing::AssertionResult waitUntil(Condition&& condition, ProgressBound bound = {},
+                                     const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+  return waitForProgress(
+      Waited(std::string("the condition at ") + file + ":" + std::to_string(line), "the condition's own value"),
+      condition, [] { return "false"; }, bound);
+}
+
 // The CPU time (ns) the process's threads other than the caller have used:
 // the progress of a wait on work that other threads of the test do, when the
 // work shows nothing better to watch. It stands still once they all block.

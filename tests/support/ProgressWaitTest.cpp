@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "tests/support/ChildOutcome.h"
@@ -69,6 +70,36 @@ TEST(ProgressWait, AWaitOnOtherThreadsLastsWhileTheyWork) {
   EXPECT_NE(std::string(blocked.message()).find("progress counted: the CPU time of the process's other threads; last seen: "),
             std::string::npos)
       << blocked.message();
+}
+
+// A provider's poller keeps working beside the test (as its monitor polls
+// the controllers for good); its work is no progress of a condition that is
+// never met, so the wait gives up after the stall bound and names the
+// condition by where it is written. A condition met while the poller works
+// ends the wait.
+TEST(ProgressWait, AConditionNeverMetGivesUpWhileAPollerKeepsWorking) {
+  std::atomic<bool> stop{false};
+  std::atomic<long> polls{0};
+  std::thread poller([&] {
+    while (!stop.load()) ++polls;
+  });
+  const auto start = steady_clock::now();
+  const int line = __LINE__ + 1;
+  const ::testing::AssertionResult never = waitUntil([] { return false; }, kShortStall);
+  const auto gaveUpAfter = steady_clock::now() - start;
+  const long pollsMeanwhile = polls.load();
+  const ::testing::AssertionResult met = waitUntil([&] { return polls.load() > pollsMeanwhile; }, kShortStall);
+  stop = true;
+  poller.join();
+  EXPECT_FALSE(never);
+  EXPECT_GE(gaveUpAfter, kShortStall.stall);
+  EXPECT_GT(pollsMeanwhile, 0);
+  EXPECT_TRUE(matchesWhole(never.message(), "waited for the condition at .*ProgressWaitTest\\.cpp:" +
+                                                std::to_string(line) +
+                                                ": gave up after [0-9]+ ms; progress counted: the condition's own "
+                                                "value; last seen: false, unchanged for [0-9]+ ms \\(stall bound 50 ms\\)"))
+      << never.message();
+  EXPECT_TRUE(met) << met.message();
 }
 
 // A child that uses no CPU (asleep for good) counts as hung after the stall

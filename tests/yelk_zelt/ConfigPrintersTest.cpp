@@ -217,13 +217,14 @@ TEST_F(AdapterPrinterTest, AHungServiceScriptIsEndedAtItsBound) {
     answered = true;
   });
   pid_t scriptId = 0, sleepId = 0;
-  EXPECT_TRUE(testsupport::waitForProgress("the script and its sleep to start", [&] {
-    return static_cast<bool>(std::ifstream(pids) >> scriptId >> sleepId);
-  }));
+  EXPECT_TRUE(testsupport::waitUntil([&] { return static_cast<bool>(std::ifstream(pids) >> scriptId >> sleepId); }));
   clock.advanceMs(kServiceScriptBoundMs - 1);
   EXPECT_FALSE(answered.load());
   clock.advanceMs(1);
-  const bool ended = testsupport::waitForProgress("the report", [&] { return answered.load(); });
+  // The bound ends the script, and the report follows.
+  const bool ended = testsupport::waitForProgress(
+      {"the report", "the script's process state"}, [&] { return answered.load(); },
+      [&] { return testsupport::processState(scriptId); });
   if (!ended && scriptId > 0) kill(-scriptId, SIGKILL);
   reporter.join();
   setSystemClock(nullptr);

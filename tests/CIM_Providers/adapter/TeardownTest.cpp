@@ -26,14 +26,11 @@ namespace {
 // The rounds look often: a delivery is met as soon as it happens.
 constexpr testsupport::ProgressBound kPromptly{testsupport::kStallBound, std::chrono::milliseconds(1)};
 
-// A wait of a round, in its child: one that gives up says what it waited for
-// on the child's standard error (the test's output); the child's exit code
-// only tells which wait it was.
+// A wait of a round, in its child, on a condition with no value to watch:
+// one that gives up names it by file and line on the child's standard error.
 template <typename Done>
-bool promptly(const char* condition, Done&& done) {
-  const ::testing::AssertionResult waited = testsupport::waitForProgress(condition, done, kPromptly);
-  if (!waited) std::fprintf(stderr, "%s\n", waited.message());
-  return waited;
+bool promptly(Done&& done, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+  return testsupport::reportedByChild(testsupport::waitUntil(done, kPromptly, file, line));
 }
 
 enum RoundResult {
@@ -75,8 +72,7 @@ int teardownRound(int round) {
   if (!p.host.loaded()) return kNotLoaded;
   subscribeWithEventThread(p);
   // Deliveries run before the cleanup starts.
-  if (!promptly("a delivery", [&] { return p.script->delivered.load() != 0; }))
-    return kNothingDelivered;
+  if (!promptly([&] { return p.script->delivered.load() != 0; })) return kNothingDelivered;
   // Varied timing: the cleanup meets the delivery at different points.
   for (int spin = 0; spin < (round % 8) * 500; ++spin) std::this_thread::yield();
   p.cleanUpEveryMI();
@@ -103,8 +99,7 @@ constexpr uint64_t kDeliveryDrainMs = 2000;
   p.useManualClock();
   p.broker.holdDeliveries();
   subscribeWithEventThread(p);
-  if (!promptly("a held delivery", [&] { return p.broker.awaitHeldDeliveries(1, kPromptly.poll); }))
-    std::exit(kNothingHeld);
+  if (!promptly([&] { return p.broker.awaitHeldDeliveries(1, kPromptly.poll); })) std::exit(kNothingHeld);
   const uint64_t before = p.clockMs();
   shutDownAsSfcb(p);
   if (p.clockMs() - before < kDeliveryDrainMs) std::exit(kCleanupNotBounded);
@@ -112,8 +107,7 @@ constexpr uint64_t kDeliveryDrainMs = 2000;
   if (releaseAfterCleanup) {
     const int notified = p.script->notified.load();
     p.broker.releaseDeliveries();
-    if (!promptly("the held thread back", [&] { return p.script->notified.load() != notified; }))
-      std::exit(kHeldThreadNotBack);
+    if (!promptly([&] { return p.script->notified.load() != notified; })) std::exit(kHeldThreadNotBack);
   }
   if (p.adapterPublished()) std::exit(kAdapterAfterTeardown);
   std::exit(kPassed);
@@ -172,8 +166,7 @@ struct HeldRequest {
       answers[i] = held.request(p);
       ++ended;
     });
-    if (!promptly("a held request", [&] { return p.broker.awaitHeld(call, i + 1, kPromptly.poll); }))
-      std::exit(kNoRequestHeld);
+    if (!promptly([&] { return p.broker.awaitHeld(call, i + 1, kPromptly.poll); })) std::exit(kNoRequestHeld);
   }
   const uint64_t before = p.clockMs();
   shutDownAsSfcb(p);
@@ -186,7 +179,9 @@ struct HeldRequest {
     std::exit(kPassed);
   }
   p.broker.releaseHeld();
-  if (!promptly("the held requests back", [&] { return ended.load() == 2; }))
+  if (!testsupport::reportedByChild(testsupport::waitForProgress(
+          {"the held requests back", "held requests back"}, [&] { return ended.load() == 2; },
+          [&] { return ended.load(); }, kPromptly)))
     std::exit(kLeftRequestNotEnded);
   for (std::thread& request : requests) request.join();
   for (const CMPIStatus& answer : answers) {

@@ -203,8 +203,7 @@ TEST(TestObjectManager, HoldsCallsUntilReleased) {
     broker.hold(c.call);
     CMPIrc answered = CMPI_RC_ERR_FAILED;
     std::thread caller([&] { answered = c.make(broker); });
-    ASSERT_TRUE(testsupport::waitForProgress(
-        "a held call", [&] { return broker.awaitHeld(c.call, 1, std::chrono::milliseconds(10)); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return broker.awaitHeld(c.call, 1, std::chrono::milliseconds(10)); }));
     EXPECT_STREQ(CMGetCharsPtr(face->eft->newString(face, "meanwhile", nullptr), nullptr), "meanwhile");
     EXPECT_EQ(c.seen(broker), before);
     broker.releaseHeld();

@@ -335,12 +335,10 @@ long long msSince(std::chrono::steady_clock::time_point start) {
   startProvider(root);
   auto* clients = new Clients();
   clients->start(held.ask);
-  if (!testsupport::waitForProgress("every client answered",
-                                    [&] {
-                                      return clients->started.load() == kClients &&
-                                             clients->answered.load() >= 2 * kClients;
-                                    },
-                                    [&] { return clients->answered.load(); }))
+  if (!testsupport::reportedByChild(testsupport::waitForProgress(
+          "every client answered",
+          [&] { return clients->started.load() == kClients && clients->answered.load() >= 2 * kClients; },
+          [&] { return clients->answered.load(); })))
     std::exit(kClientsNotAnswered);
   if (held.call != nullptr) {
     running->broker.hold(held.call);
@@ -358,13 +356,15 @@ long long msSince(std::chrono::steady_clock::time_point start) {
   clients->stopReturned = true;
   std::fprintf(stderr, "  held %s: the stop returned after %lld ms; %zu of the provider's %zu threads alive\n",
                held.call != nullptr ? held.call : "nothing", stopMs, testsupport::threadsAlive(ours), ours.size());
-  if (!testsupport::waitForProgress("the provider's threads gone", [&] { return testsupport::threadsAlive(ours) == 0; },
-                                    [&] { return testsupport::threadsAlive(ours); }))
+  if (!testsupport::reportedByChild(testsupport::waitForProgress(
+          "the provider's threads gone", [&] { return testsupport::threadsAlive(ours) == 0; },
+          [&] { return testsupport::threadsAlive(ours); })))
     std::exit(kThreadOfOursAlive);
   if (letGo || held.call == nullptr) {
     running->broker.releaseHeld();
-    if (!testsupport::waitForProgress("the clients back", [&] { return clients->ended.load() == kClients; },
-                                      [&] { return clients->ended.load(); }))
+    if (!testsupport::reportedByChild(testsupport::waitForProgress(
+            "the clients back", [&] { return clients->ended.load() == kClients; },
+            [&] { return clients->ended.load(); })))
       std::exit(kLeftRequestsNotBack);
     for (std::thread& client : clients->threads) client.join();
   } else {
@@ -374,7 +374,8 @@ long long msSince(std::chrono::steady_clock::time_point start) {
       const int ended = clients->ended.load();
       return running->broker.awaitHeld(held.call, kClients - ended, std::chrono::milliseconds(0));
     };
-    if (!testsupport::waitForProgress("the clients not held back", settled, [&] { return clients->ended.load(); }))
+    if (!testsupport::reportedByChild(
+            testsupport::waitForProgress("the clients not held back", settled, [&] { return clients->ended.load(); })))
       std::exit(kLeftRequestsNotBack);
     for (std::thread& client : clients->threads) client.detach();
   }

@@ -141,9 +141,7 @@ class KalvorinHost : public ::testing::Test {
   // it fails once the condition has stayed false for the stall bound.
   static ::testing::AssertionResult eventually(const std::function<bool()>& condition,
                                                const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
-    return eventually(
-        std::string("the condition at ") + file + ":" + std::to_string(line),
-        [&] { return std::string(condition() ? "true" : "false"); }, [](const std::string& v) { return v == "true"; });
+    return testsupport::waitUntil(condition, {}, file, line);
   }
 
   struct Answer {

@@ -10,6 +10,7 @@
 #include "CIM_Providers/framework/ProviderStop.h"
 #include "CIM_Providers/tvx/TvxTestSupport.h"
 #include "CIM_Providers/tvx/interface/PolicyEngineState.h"
+#include "tests/support/ProcessState.h"
 #include "tests/support/ProgressWait.h"
 
 using namespace tvxtest;
@@ -66,7 +67,7 @@ TEST_F(TvxPolicyEngineBound, AHungScriptEndsAtItsBoundOrAtTheStop) {
       running = policyEngineRunning();
       answered = true;
     });
-    EXPECT_TRUE(testsupport::waitForProgress("the script to start", [&] { return scriptPid() > 0; }));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return scriptPid() > 0; }));
     const pid_t script = scriptPid();
     EXPECT_FALSE(answered.load());
     if (c.byStop) {
@@ -76,13 +77,18 @@ TEST_F(TvxPolicyEngineBound, AHungScriptEndsAtItsBoundOrAtTheStop) {
       EXPECT_FALSE(answered.load());
       clock_.advance(1);
     }
-    const ::testing::AssertionResult ended = testsupport::waitForProgress("the answer", [&] { return answered.load(); });
+    // The bound or the stop ends the script, and the answer follows.
+    const ::testing::AssertionResult ended = testsupport::waitForProgress(
+        {"the answer", "the script's process state"}, [&] { return answered.load(); },
+        [&] { return testsupport::processState(script); });
     if (!ended && script > 0) kill(script, SIGKILL);
     asker.join();
     EXPECT_TRUE(ended);
     EXPECT_FALSE(running.load());
     EXPECT_EQ(log.count(c.line), 1u);
-    EXPECT_TRUE(testsupport::waitForProgress("the script to be reaped", [&] { return kill(script, 0) != 0; }));
+    EXPECT_TRUE(testsupport::waitForProgress(
+        {"the script to be reaped", "the script's process state"}, [&] { return kill(script, 0) != 0; },
+        [&] { return testsupport::processState(script); }));
     unlink(rooted("/etc/script_pid").c_str());
     lowerProviderStop();
   }

@@ -83,7 +83,10 @@ TEST_P(AifThreadTest, InjectedAifsReachTheThreadAndTheThreadEndsOnClose) {
   sim_.injectAif(GetParam(), AifCmdDriverNotify, 480, {});
   sim_.injectAif(GetParam(), AifCmdJobProgress, 87, jobReports(1));
   sim_.injectAif(GetParam(), AifCmdJobProgress, 0xFFFF, jobReports(9));
-  ASSERT_TRUE(eventually([&] { return sim_.aifDelivered(GetParam()) == 6 && received.size() == 14; }));
+  ASSERT_TRUE(eventually(
+      {"6 AIFs handed out and 14 items received", "AIFs handed out, items received"},
+      [&] { return sim_.aifDelivered(GetParam()) == 6 && received.size() == 14; },
+      [&] { return std::to_string(sim_.aifDelivered(GetParam())) + ", " + std::to_string(received.size()); }));
   {
     std::lock_guard<std::mutex> guard(received.mutex);
     const std::vector<std::string> expected = {"event 23", "report 32768 42", "job 100", "job 101", "job 102",

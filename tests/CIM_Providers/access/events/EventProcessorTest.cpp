@@ -119,8 +119,9 @@ TEST_F(EventProcessorTest, TheProcessorThreadRebuildsForAQueuedRequestAndStops) 
   addMarkers();
   uPollEvent request = requestOf(kRefreshWholeCache);
   manager.invokeCallBack(request);
-  EXPECT_TRUE(testsupport::waitForProgress("the rebuild to drop the markers",
-                                           [&] { return !hasMarkerController() && !hasMarkerJob(); }));
+  EXPECT_TRUE(testsupport::waitForProgress(
+      {"the rebuild to drop the markers", "module log lines the rebuild wrote"},
+      [&] { return !hasMarkerController() && !hasMarkerJob(); }, [&] { return log.lines().size(); }));
   EXPECT_FALSE(hasMarkerController());
   EXPECT_FALSE(hasMarkerJob());
   EXPECT_EQ(manager.terminateEventProcessThread(), 1u);
@@ -141,7 +142,9 @@ TEST_F(EventProcessorTest, TerminateWaitsForTheRebuildTheProcessorRuns) {
   uPollEvent request = requestOf(kRefreshWholeCache);
   manager.invokeCallBack(request);
   const std::string rebuilding = LogCapture::trace("ENTER-SMIS:: eventUpdateCache");
-  ASSERT_TRUE(testsupport::waitForProgress("the processor inside a rebuild", [&] { return log.has(rebuilding); }));
+  ASSERT_TRUE(testsupport::waitForProgress(
+      {"the processor inside a rebuild", "module log lines written"}, [&] { return log.has(rebuilding); },
+      [&] { return log.lines().size(); }));
   std::thread stopper([&] {
     gateway().terminate();
     stopped = true;

@@ -118,7 +118,7 @@ TEST(OstrimarLifecycle, DriverEventsReachSubscribers) {
   p.subscribe();
   ASSERT_EQ(jovsim_push_event(1700000000, 0x20A, "level of [Pool1] now [3]", 7, 9, 0), 0);
   ASSERT_EQ(jovsim_push_event(1700000000, 0x201, "[p][3][2097152][16]", 1, 2, 0), 0);  // internal pool
-  ASSERT_TRUE(eventually([&] { return !p.broker.indications().empty(); }));
+  ASSERT_TRUE(anIndicationDelivered(p.broker));
   const auto delivered = p.broker.indications();
   ASSERT_EQ(delivered.size(), 1u);
   EXPECT_EQ(delivered[0].nameSpace, "root/PG_InterOp");

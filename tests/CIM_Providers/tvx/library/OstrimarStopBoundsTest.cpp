@@ -47,11 +47,23 @@ class ServiceScript {
     for (const std::string& line : fileLines(runs_)) out.push_back(static_cast<pid_t>(std::stol(line)));
     return out;
   }
-  bool anyRunning() const {
-    for (pid_t run : runs()) {
-      if (processState(run) != "gone") return true;
-    }
-    return false;
+  size_t stillRunning() const {
+    size_t running = 0;
+    for (pid_t run : runs()) running += processState(run) != "gone" ? 1 : 0;
+    return running;
+  }
+  bool anyRunning() const { return stillRunning() != 0; }
+  // The runs started so far have ended; those still there are the wait's
+  // progress.
+  ::testing::AssertionResult runsEnded() const {
+    return eventually(
+        {"every run of the script ended", "runs still there"}, [&] { return !anyRunning(); },
+        [&] { return stillRunning(); });
+  }
+  ::testing::AssertionResult runsStarted(size_t count) const {
+    return eventually(
+        {std::to_string(count) + " runs of the script started", "runs started"}, [&] { return runs().size() >= count; },
+        [&] { return runs().size(); });
   }
   void endRuns() const {
     for (pid_t run : runs()) kill(run, SIGKILL);
@@ -86,7 +98,7 @@ TEST(OstrimarStopBounds, ASlowServiceScriptHoldsUpNoStart) {
   ASSERT_TRUE(returned);
   // The listener reads the engine's state in the background: its run of the
   // script is still there after the start returned.
-  ASSERT_TRUE(eventually([&] { return !script.runs().empty(); }));
+  ASSERT_TRUE(script.runsStarted(1));
   EXPECT_TRUE(script.anyRunning());
   SimResult* pools = nullptr;
   const Clock::time_point asked = Clock::now();
@@ -97,7 +109,7 @@ TEST(OstrimarStopBounds, ASlowServiceScriptHoldsUpNoStart) {
   p.broker.endCall();
   p.cleanUpEveryMI();
   // The stop ended the script's run.
-  EXPECT_TRUE(eventually([&] { return !script.anyRunning(); }));
+  EXPECT_TRUE(script.runsEnded());
 }
 
 // A hung script with an identity enumeration inside it at the last cleanup:
@@ -116,13 +128,16 @@ TEST(OstrimarStopBounds, AnIdentityRequestOnAHungScriptEndsAtTheLastCleanup) {
     answered = true;
   });
   // Inside: the listener's run of the script and the request's.
-  const bool inside = eventually([&] { return script.runs().size() >= 2; });
+  const bool inside = script.runsStarted(2);
   EXPECT_TRUE(inside);
   EXPECT_FALSE(answered.load());
   const Clock::time_point cleanupBegan = Clock::now();
   p.cleanUpEveryMI();
   const long long cleanupMs = msSince(cleanupBegan);
-  const bool ended = eventually([&] { return answered.load(); });
+  // The teardown ends the script's runs, and the request inside one answers.
+  const bool ended = eventually(
+      {"the identity request answered", "runs of the script still there"}, [&] { return answered.load(); },
+      [&] { return script.stillRunning(); });
   const long long requestMs = msSince(cleanupBegan);
   if (!ended) script.endRuns();
   identity.join();
@@ -130,7 +145,7 @@ TEST(OstrimarStopBounds, AnIdentityRequestOnAHungScriptEndsAtTheLastCleanup) {
   printf("  the last cleanup returned after %lld ms, the identity request %lld ms after it began\n", cleanupMs,
          requestMs);
   EXPECT_EQ(identityStatus.rc, CMPI_RC_OK);
-  EXPECT_TRUE(eventually([&] { return !script.anyRunning(); }));
+  EXPECT_TRUE(script.runsEnded());
   const std::string given = "The provider stops: the policy engine's service script, running for ";
   int lines = 0;
   for (const std::string& line : fileLines(p.log())) lines += line.find(given) != std::string::npos ? 1 : 0;
@@ -170,12 +185,14 @@ TEST(OstrimarStopBounds, AnIdentityRequestHeldInAClassLookUpIsLeftAtTheLastClean
     p.broker.endCall();
     answered = true;
   });
-  const bool inside = eventually([&] { return script.runs().size() >= 2; });
+  const bool inside = script.runsStarted(2);
   const Clock::time_point cleanupBegan = Clock::now();
   if (inside) p.cleanUpEveryMI();
   const long long cleanupMs = msSince(cleanupBegan);
   const bool held = p.broker.awaitHeld("newInstance", 1, std::chrono::milliseconds(0));
-  const bool providerThreadsEnded = eventually([&] { return testsupport::threadsAlive(ours) == 0; });
+  const bool providerThreadsEnded = eventually(
+      {"the provider's threads gone", "the provider's threads alive"},
+      [&] { return testsupport::threadsAlive(ours) == 0; }, [&] { return testsupport::threadsAlive(ours); });
   SimResult* later = nullptr;
   const CMPIrc laterRc = inside ? enumerate(p, "TVX_VandrellProIdentity", later).rc : CMPI_RC_OK;
   p.broker.endCall();
@@ -204,7 +221,7 @@ TEST(OstrimarStopBounds, AnIdentityRequestHeldInAClassLookUpIsLeftAtTheLastClean
             line.find("(in the CIM server's newInstance for") != std::string::npos;
   }
   EXPECT_EQ(left, 1);
-  EXPECT_TRUE(eventually([&] { return !script.anyRunning(); }));
+  EXPECT_TRUE(script.runsEnded());
 }
 
 enum HeldResult { kHeldPassed = 0, kHeldNotLoaded = 10, kNotHeld, kNotDrained };

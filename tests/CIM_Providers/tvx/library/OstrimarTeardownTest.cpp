@@ -19,6 +19,8 @@
 namespace ostrimartest {
 namespace {
 
+using testsupport::reportedByChild;
+
 enum RoundResult {
   kPassed = 0,
   kNotLoaded = 10,
@@ -45,7 +47,7 @@ int teardownRound(int round) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   });
-  if (!eventually([&] { return !p.broker.indications().empty(); })) {
+  if (!reportedByChild(anIndicationDelivered(p.broker))) {
     stop = true;
     driver.join();
     return kNothingDelivered;
@@ -63,7 +65,10 @@ int teardownRound(int round) {
   if (p.broker.indications().size() != deliveredAtCleanup) return kDeliveredAfterTeardown;
   // A joined thread leaves the process's thread count a moment after the
   // join returns (the kernel counts it out last), so the count may lag.
-  if (!eventually([&] { return threadCount() == threadsRunning - 2; })) return kThreadLeft;
+  if (!reportedByChild(eventually(
+          {"the event and driver threads gone", "threads of the process"},
+          [&] { return threadCount() == threadsRunning - 2; }, [&] { return threadCount(); })))
+    return kThreadLeft;
   if (!p.broker.faults().empty()) return kFaults;
   return kPassed;
 }
@@ -133,17 +138,28 @@ int requestsRound(int round) {
   if (!p.host.loaded() || p.useSeams == nullptr) return kNotLoaded;
   p.createAll();
   RequestStreams requests(p);
-  if (!eventually([&] { return requests.served() > 3; })) return kNothingServed;
+  if (!reportedByChild(eventually(
+          {"4 requests served", "requests served"}, [&] { return requests.served() > 3; },
+          [&] { return requests.served(); })))
+    return kNothingServed;
   // Varied timing: the cleanup meets the requests at different points.
   std::this_thread::sleep_for(std::chrono::microseconds(250 * (round % 12)));
   p.cleanUpEveryMI();
   // The interface object stops once no request is inside (the last one out
   // may be the one to tear the provider down): from then on no request
   // reaches the driver, and the requests that go on arriving are refused.
-  if (!eventually([&] { return p.logLines(" TVX Interface pointer deleted successfully") == 1; })) return kNotStopped;
+  // The requests inside at the cleanup finish, as served.
+  if (!reportedByChild(eventually(
+          {"the interface object stopped", "requests served"},
+          [&] { return p.logLines(" TVX Interface pointer deleted successfully") == 1; },
+          [&] { return requests.served(); })))
+    return kNotStopped;
   const long atStop = jovsim_journal_count();
   const long failedAtStop = requests.failed();
-  if (!eventually([&] { return requests.failed() > failedAtStop + 6; })) return kNotRefused;
+  if (!reportedByChild(eventually(
+          {"7 requests refused after the stop", "requests refused"},
+          [&] { return requests.failed() > failedAtStop + 6; }, [&] { return requests.failed(); })))
+    return kNotRefused;
   requests.stop();
   if (jovsim_journal_count() != atStop) return kDriverAfterStop;
   if (!p.broker.faults().empty()) return kFaults;
@@ -161,7 +177,7 @@ TEST(OstrimarTeardown, RequestsKeepArrivingThroughTheCleanup) { expectRoundsPass
   p->createAll();
   p->subscribe();
   jovsim_push_event(1700000000, 0x1A3, "driver says [x]", 1, 2, 0);
-  if (!eventually([&] { return !p->broker.indications().empty(); })) std::exit(kNothingDelivered);
+  if (!reportedByChild(anIndicationDelivered(p->broker))) std::exit(kNothingDelivered);
   jovsim_push_event(1700000001, 0x1A3, "driver says [y]", 1, 2, 0);
   std::exit(0);
 }

@@ -85,11 +85,19 @@ inline std::string messageOf(const CMPIStatus& status) {
   return text == nullptr ? "" : text;
 }
 
-// Waits until `done` holds, as long as the provider's threads keep working.
+// The waits on the provider look every 2 ms. A wait follows what it awaits
+// (indications delivered, script runs, requests answered); the poller's
+// rounds over the driver are no progress of it.
+inline constexpr testsupport::ProgressBound kLookOften{testsupport::kStallBound, std::chrono::milliseconds(2)};
+template <typename Done, typename Progress>
+::testing::AssertionResult eventually(const testsupport::Waited& waited, Done&& done, Progress&& progress) {
+  return testsupport::waitForProgress(waited, done, progress, kLookOften);
+}
+// A condition with no value to watch, named by where the test writes it.
 template <typename Condition>
-::testing::AssertionResult eventually(Condition done) {
-  return testsupport::waitForProgress("a condition on the provider", done,
-                                      {testsupport::kStallBound, std::chrono::milliseconds(2)});
+::testing::AssertionResult eventually(Condition&& done, const char* file = __builtin_FILE(),
+                                      int line = __builtin_LINE()) {
+  return testsupport::waitUntil(done, kLookOften, file, line);
 }
 
 // The loaded library (the provider, or a test build of it) with its seams
@@ -161,5 +169,13 @@ class LoadedOstrimar : public cmpisim::ProviderMIs {
   SimProviderHost host;
   void (*useSeams)(const char*, const OstrimarClock*) = nullptr;
 };
+
+// The provider has delivered an indication; those delivered are the wait's
+// progress.
+inline ::testing::AssertionResult anIndicationDelivered(SimBroker& broker) {
+  return eventually(
+      {"an indication delivered", "indications delivered"}, [&] { return !broker.indications().empty(); },
+      [&] { return broker.indications().size(); });
+}
 
 }  // namespace ostrimartest

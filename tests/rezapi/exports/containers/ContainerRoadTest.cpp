@@ -50,12 +50,8 @@ class ContainerRoadTest : public AdapterTest {
   }
   // The first event of this kind about the container, polled as it comes.
   bool eventSeen(uint32_t type, uint32_t container) {
-    return eventually([&] {
-      tag_REZ_EVENT event;
-      memset(event.bytes, 0, sizeof event.bytes);
-      return RezPollForEvent(handle_, sizeof event.bytes, &event) == 1 && recordU32(event.bytes, 0) == type &&
-             recordU32(event.bytes, REZ_EVENT_DETAILS_OFFSET) == container;
-    });
+    tag_REZ_EVENT event;
+    return eventPolled(handle_, type, event, container);
   }
   // The tasks running on a container, by function.
   std::vector<uint32_t> taskFunctions(uint32_t container, uint32_t* firstId = nullptr) {

@@ -34,6 +34,19 @@ class BlinkTest : public AdapterTest, public ::testing::WithParamInterface<int> 
     return sim_.driveReads(GetParam(), index) - before;
   }
 
+  // The waits follow the blink worker: its reads of the drive it blinks.
+  ::testing::AssertionResult blinkEnded(const REZ_STORAGE_DEVICE& d, int index) {
+    return eventually(
+        {"the blink of drive " + std::to_string(index) + " to end", "reads of the drive"},
+        [&] { return manager().IsDriveBlinking(&d) == 0; }, [&] { return sim_.driveReads(GetParam(), index); });
+  }
+  ::testing::AssertionResult driveRead(int index, unsigned count) {
+    return eventually(
+        {std::to_string(count) + " reads of drive " + std::to_string(index), "reads of the drive"},
+        [&] { return sim_.driveReads(GetParam(), index) >= count; },
+        [&] { return sim_.driveReads(GetParam(), index); });
+  }
+
   void* handle_ = nullptr;
   REZAPI_CONTEXT* ctx_ = nullptr;
 };
@@ -44,7 +57,7 @@ TEST_P(BlinkTest, CyclesRunDownAndTheEntryGoes) {
   const unsigned before = sim_.driveReads(GetParam(), 1);
   EXPECT_EQ(1u, manager().BlinkDrive(ctx_, &d, 2));
   EXPECT_EQ(1, manager().IsDriveBlinking(&d));
-  ASSERT_TRUE(eventually([&] { return manager().IsDriveBlinking(&d) == 0; }));
+  ASSERT_TRUE(blinkEnded(d, 1));
   EXPECT_EQ(0u, manager().workers());
   EXPECT_EQ(before + lookup + 9u, sim_.driveReads(GetParam(), 1));  // three cycles of three reads
   EXPECT_EQ(0u, sim_.driveReads(GetParam(), 0));
@@ -53,11 +66,11 @@ TEST_P(BlinkTest, CyclesRunDownAndTheEntryGoes) {
 TEST_P(BlinkTest, AStopEndsBlinkingUntilStoppedAndASecondStartOnlyChangesTheCount) {
   const REZ_STORAGE_DEVICE d = drive(0, 0);
   EXPECT_EQ(1u, manager().BlinkDrive(ctx_, &d, BLINK_UNTIL_STOPPED));
-  ASSERT_TRUE(eventually([&] { return sim_.driveReads(GetParam(), 0) >= 6; }));
+  ASSERT_TRUE(driveRead(0, 6));
   EXPECT_EQ(1u, manager().BlinkDrive(ctx_, &d, 5));
   EXPECT_EQ(1u, manager().workers());
   EXPECT_EQ(1u, manager().BlinkDrive(ctx_, &d, 0));
-  ASSERT_TRUE(eventually([&] { return manager().IsDriveBlinking(&d) == 0; }));
+  ASSERT_TRUE(blinkEnded(d, 0));
   EXPECT_EQ(0u, sim_.driveReads(GetParam(), 0) % 3);
   const REZ_STORAGE_DEVICE idle = drive(0, 1);
   EXPECT_EQ(1u, manager().BlinkDrive(ctx_, &idle, 0));
@@ -79,11 +92,13 @@ TEST_P(BlinkTest, UnknownDrivesAreRefusedAndUnreadableOnesCanBlinkAgainLater) {
   const REZ_STORAGE_DEVICE d = drive(0, 1);
   sim_.locked([&] { sim_.controller(GetParam()).spec().drives[1].capacity = 0; });
   EXPECT_EQ(1u, manager().BlinkDrive(ctx_, &d, 2));
-  ASSERT_TRUE(eventually([&] { return manager().workers() == 0; }));
+  ASSERT_TRUE(eventually(
+      {"the worker to end", "blink workers running"}, [&] { return manager().workers() == 0; },
+      [&] { return manager().workers(); }));
   EXPECT_EQ(0, manager().IsDriveBlinking(&d));
   sim_.locked([&] { sim_.controller(GetParam()).spec().drives[1].capacity = 1000; });
   EXPECT_EQ(1u, manager().BlinkDrive(ctx_, &d, 0xFFFFFFFFu));
-  ASSERT_TRUE(eventually([&] { return sim_.driveReads(GetParam(), 1) >= 3; }));
+  ASSERT_TRUE(driveRead(1, 3));
 }
 
 TEST_P(BlinkTest, DestroyingTheManagerWaitsForEveryWorker) {

@@ -216,7 +216,10 @@ TEST_F(DeviceOperationTest, AccessClassesAndThePausedController) {
   EXPECT_EQ(1, context(readOnly)->pBlinkManager->IsDriveBlinking(&d));
   blink.blinkCycles = 0;
   EXPECT_EQ(1u, run(1, 7, &blink, nullptr, readOnly));
-  ASSERT_TRUE(eventually([&] { return context(readOnly)->pBlinkManager->IsDriveBlinking(&d) == 0; }));
+  ASSERT_TRUE(eventually(
+      {"the blink to end", "reads of the drive"},
+      [&] { return context(readOnly)->pBlinkManager->IsDriveBlinking(&d) == 0; },
+      [&] { return sim_.driveReads(0, 1); }));
   EXPECT_EQ(1u, RezCloseAdapter(readOnly));
 
   ctx_->bPaused = 1;

@@ -88,7 +88,10 @@ TEST_F(EventTest, EachNotificationIsPolledAndCalledBackWithTheSameTypeAndDetails
     expectDetails(c, event.bytes + REZ_EVENT_DETAILS_OFFSET);
 
     ++expectedCalls;
-    ASSERT_TRUE(eventually([&] { return recorder_.size() == expectedCalls; })) << c.name;
+    ASSERT_TRUE(eventually(
+        {std::to_string(expectedCalls) + " callback calls", "callback calls recorded"},
+        [&] { return recorder_.size() == expectedCalls; }, [&] { return recorder_.size(); }))
+        << c.name;
     SeenEvent seen = recorder_.at(expectedCalls - 1);
     EXPECT_EQ(c.type, seen.type) << c.name;
     ASSERT_EQ(REZ_EVENT_DETAILS_SIZE, seen.details.size());
@@ -200,7 +203,9 @@ TEST_F(EventTest, AJobProgressAifIsPolledOnceButCalledBackPerReport) {
   EXPECT_EQ(REZ_EM_JOB_PROGRESS, recordU32(event.bytes, 0));
   EXPECT_EQ(0x200u, recordU32(event.bytes, REZ_EVENT_DETAILS_OFFSET + TD_TASK_ID));
   EXPECT_EQ(336u, poll(&event));
-  ASSERT_TRUE(eventually([&] { return recorder_.size() == 3; }));
+  ASSERT_TRUE(eventually(
+      {"3 callback calls", "callback calls recorded"}, [&] { return recorder_.size() == 3; },
+      [&] { return recorder_.size(); }));
   for (uint32_t i = 0; i < 3; ++i) {
     SeenEvent seen = recorder_.at(i);
     EXPECT_EQ(REZ_EM_JOB_PROGRESS, seen.type);
@@ -223,7 +228,9 @@ TEST_F(EventTest, ACallbackAnsweringZeroLosesOnlyThatType) {
   inject(notification(12, {kContainer}));
   inject(notification(12, {kContainer}));
   inject(notification(9));
-  ASSERT_TRUE(eventually([&] { return recorder_.size() == 3; }));
+  ASSERT_TRUE(eventually(
+      {"3 callback calls", "callback calls recorded"}, [&] { return recorder_.size() == 3; },
+      [&] { return recorder_.size(); }));
   EXPECT_EQ(REZ_EM_CONTAINER_EVENT, recorder_.at(1).type);
   EXPECT_EQ(REZ_EM_ADAPTER_PAUSED, recorder_.at(2).type);
   EXPECT_EQ(REZ_EM_ADAPTER_PAUSED, ctx_->generalCallbackMask);
@@ -255,8 +262,12 @@ TEST_F(EventTest, ConfigurationEventsMarkThePartitionCacheStaleWithOrWithoutACal
     if (c.invalidates) ++expected;
     // The poll slot and the thread slot each take one copy.
     delivered += 1;
-    ASSERT_TRUE(eventually([&] { return sim_.aifDelivered(0) >= delivered; }));
-    ASSERT_TRUE(eventually([&] { return invalidations.load() == expected; })) << expected;
+    ASSERT_TRUE(eventually(
+        {std::to_string(delivered) + " AIFs handed out", "AIFs the controller handed out"},
+        [&] { return sim_.aifDelivered(0) >= delivered; }, [&] { return sim_.aifDelivered(0); }));
+    ASSERT_TRUE(eventually(
+        {std::to_string(expected) + " invalidations", "cache invalidations"},
+        [&] { return invalidations.load() == expected; }, [&] { return invalidations.load(); }));
   }
 }
 
@@ -264,7 +275,9 @@ TEST_F(EventTest, AFileSystemChangeIsBroadcastToEveryReceiver) {
   knowUid(kContainer, kUid);
   ASSERT_EQ(1u, RezRegisterGeneralCallback(handle_, REZ_EM_FILE_SYSTEM_CHANGE, EventRecorder::callback, &recorder_));
   ASSERT_EQ(1u, FtaNotifyAppFilesysChanged(handle_, kContainer));
-  ASSERT_TRUE(eventually([&] { return recorder_.size() == 1; }));
+  ASSERT_TRUE(eventually(
+      {"1 callback call", "callback calls recorded"}, [&] { return recorder_.size() == 1; },
+      [&] { return recorder_.size(); }));
   SeenEvent seen = recorder_.at(0);
   EXPECT_EQ(REZ_EM_FILE_SYSTEM_CHANGE, seen.type);
   EXPECT_EQ(kContainer, recordU32(seen.details.data(), 0));

@@ -73,7 +73,9 @@ TEST_F(TaskProgressTest, ATaskRegistrationFollowsItsStepAndEndsWithNinetyNine) {
   for (uint64_t done : steps) setJob(kTask, 102, done);
   setJob(kTask, 1, 990);   // done: 1000 whatever the counts say
   setJob(kTask, 102, 10);  // a report after the end reaches no registration of the task
-  ASSERT_TRUE(eventually([&] { return every.all().size() == 6; }));
+  ASSERT_TRUE(eventually(
+      {"6 reports to the registration for every task", "reports received"}, [&] { return every.all().size() == 6; },
+      [&] { return every.all().size(); }));
   EXPECT_EQ((std::vector<ProgressSeen>{{1, kTask, 120}, {1, kTask, 220}, {99, kTask, 1000}}), own.all());
   EXPECT_EQ((std::vector<ProgressSeen>{{1, kTask, 50}, {1, kTask, 120}, {1, kTask, 150}, {1, kTask, 220},
                                        {1, kTask, 1000}, {1, kTask, 10}}),

@@ -107,7 +107,14 @@ TEST_F(TaskWaitTest, AStepOfOneHundredIsServedAtEachTenPercentAndEndsWithNinetyN
   ProgressLog log;
   ASSERT_EQ(1u, RezGetTaskProgress(handle_, task, 100, ProgressLog::callback, &log));
   EXPECT_EQ(1u, RezWaitForTaskComplete(handle_, task, nullptr, nullptr));
-  ASSERT_TRUE(eventually([&] { return !log.all().empty() && log.all().back().code == 99; }));
+  ASSERT_TRUE(eventually(
+      {"the report of the end (code 99)", "progress reports received (the last one's code)"},
+      [&] { return !log.all().empty() && log.all().back().code == 99; },
+      [&] {
+        const auto seen = log.all();
+        return std::to_string(seen.size()) + " (code " + (seen.empty() ? "none" : std::to_string(seen.back().code)) +
+               ")";
+      }));
   const auto seen = log.all();
   ASSERT_GE(seen.size(), 2u);
   uint32_t last = 0;

@@ -83,9 +83,13 @@ TEST_F(EventDeliveryLifetimeTest, EachAifReachesTheCallbacksAndThePollOnceWhileC
   lister.join();
   poller.join();
   EXPECT_EQ(2 * kEvents, polled.load());
-  EXPECT_TRUE(eventually([&] {
-    return first.paused + second.paused == kEvents && first.progress + second.progress == kEvents;
-  }));
+  EXPECT_TRUE(eventually(
+      {"every event delivered to the two callbacks", "pause and progress events delivered"},
+      [&] { return first.paused + second.paused == kEvents && first.progress + second.progress == kEvents; },
+      [&] {
+        return std::to_string(first.paused + second.paused) + " pause, " +
+               std::to_string(first.progress + second.progress) + " progress";
+      }));
   EXPECT_EQ(kEvents, first.paused + second.paused);
   EXPECT_EQ(kEvents, first.progress + second.progress);
   EXPECT_EQ(1u, RezCloseAdapter(handle));

@@ -86,7 +86,9 @@ TEST_F(TaskCallbackLifetimeTest, ACallbackMayRegisterAndRemoveCallbacksOfItsOwnH
   const int own = seen.own.load();
   const int added = seen.added.load();
   reportJob(seen.task, false);
-  EXPECT_TRUE(eventually([&] { return seen.added.load() > added; }));
+  EXPECT_TRUE(eventually(
+      {"a call of the added callback", "calls of the added callback"}, [&] { return seen.added.load() > added; },
+      [&] { return seen.added.load(); }));
   EXPECT_EQ(own, seen.own.load());
   EXPECT_EQ(1u, RezCloseAdapter(seen.handle));
 }
@@ -100,7 +102,10 @@ TEST_F(TaskCallbackLifetimeTest, AnEveryTaskRegistrationAfterTheTasksOwnSeesItsF
   ASSERT_EQ(1u, RezGetTaskProgress(seen.handle, 0, 0, Reentry::addedCallback, &seen));
   const int before = seen.added.load();
   reportJob(seen.task, true);
-  EXPECT_TRUE(eventually([&] { return seen.added.load() > before; })) << "served after the own entry's code 99";
+  EXPECT_TRUE(eventually(
+      {"a call of the added callback", "calls of the added callback"}, [&] { return seen.added.load() > before; },
+      [&] { return seen.added.load(); }))
+      << "served after the own entry's code 99";
   EXPECT_EQ(1u, RezCloseAdapter(seen.handle));
 }
 
@@ -114,7 +119,9 @@ TEST_F(TaskCallbackLifetimeTest, ACloseEndsAWaitForATaskThatNeverEnds) {
     waited = RezWaitForTaskComplete(handle, task, nullptr, nullptr);
     returned = true;
   });
-  ASSERT_TRUE(eventually([&] { return sent(0, 700) >= 1; })) << "the waiter has read the task";
+  ASSERT_TRUE(eventually(
+      {"a task read", "task reads sent"}, [&] { return sent(0, 700) >= 1; }, [&] { return sent(0, 700); }))
+      << "the waiter has read the task";
   EXPECT_EQ(1u, RezCloseAdapter(handle));
   waiter.join();
   EXPECT_TRUE(returned.load());
@@ -131,7 +138,10 @@ TEST_F(TaskCallbackLifetimeTest, AChangeAnnouncedDuringARebuildLeavesTheCacheSta
   sim_.setFibLatency(20000);
   std::atomic<unsigned int> rebuilt{0};
   std::thread rebuild([&] { rebuilt = RezForcePartitionCacheUpdate(handle); });
-  ASSERT_TRUE(eventually([&] { return sent(kPartitionTableRead) >= 1; })) << "the rebuild reads the table";
+  ASSERT_TRUE(eventually(
+      {"a partition table read", "partition table reads sent"}, [&] { return sent(kPartitionTableRead) >= 1; },
+      [&] { return sent(kPartitionTableRead); }))
+      << "the rebuild reads the table";
   // What the event thread does for a configuration change.
   CT_InvalidateCache(ctx);
   rebuild.join();

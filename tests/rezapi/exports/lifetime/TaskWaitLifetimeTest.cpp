@@ -43,7 +43,9 @@ TEST_F(TaskWaitLifetimeTest, OtherCallersGoOnWhileOneWaitsUntilTheTaskEnds) {
 
   std::atomic<unsigned int> waited{0};
   std::thread waiter([&] { waited = RezWaitForTaskComplete(handle, task, nullptr, nullptr); });
-  ASSERT_TRUE(eventually([&] { return taskReads() >= 1; }));
+  ASSERT_TRUE(eventually(
+      {"the waiter to read the task", "task reads sent"}, [&] { return taskReads() >= 1; },
+      [&] { return taskReads(); }));
 
   // The job stands still: the waiter stays inside while these calls pass.
   std::atomic<int> reports{0};

@@ -88,12 +88,7 @@ TEST_F(DispatcherTest, StateFlagsNameAndDelayReachTheController) {
   EXPECT_EQ(11u, run(9, REZ_CO_SET_DELAY, &delay));
 
   // The change went to every event client.
-  auto announced = [&] {
-    memset(event.bytes, 0, sizeof event.bytes);
-    return RezPollForEvent(handle_, sizeof event.bytes, &event) == 1 &&
-           recordU32(event.bytes, 0) == REZ_EVENT_CONTAINER_DELAY_CHANGED;
-  };
-  ASSERT_TRUE(eventually(announced));
+  ASSERT_TRUE(eventPolled(handle_, REZ_EVENT_CONTAINER_DELAY_CHANGED, event));
   EXPECT_EQ(5u, recordU32(event.bytes, REZ_EVENT_DETAILS_OFFSET));
   EXPECT_EQ(0x500u, recordU32(event.bytes, REZ_EVENT_DETAILS_OFFSET + 4));
 }

@@ -47,12 +47,7 @@ class DeleteContainerTest : public ContainerOperationTest {
   }
   bool deletedEvent(uint32_t number) {
     tag_REZ_EVENT event;
-    return eventually([&] {
-      memset(event.bytes, 0, sizeof event.bytes);
-      return RezPollForEvent(handle_, sizeof event.bytes, &event) == 1 &&
-             recordU32(event.bytes, 0) == REZ_EVENT_CONTAINER_DELETED &&
-             recordU32(event.bytes, REZ_EVENT_DETAILS_OFFSET) == number;
-    });
+    return eventPolled(handle_, REZ_EVENT_CONTAINER_DELETED, event, number);
   }
 };
 

@@ -8,10 +8,9 @@
 //                               [&] { return got.size() == 5000; }, [&] { return got.size(); }));
 
 #include <gtest/gtest.h>
-#include <time.h>
 
-#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <utility>
@@ -62,35 +61,12 @@ template <typename Condition>
       condition, [] { return "false"; }, bound);
 }
 
-// The CPU time (ns) the process's threads other than the caller have used:
-// the progress of a wait on work that other threads of the test do, when the
-// work shows nothing better to watch. It stands still once they all block.
-inline long long otherThreadsCpuNs() {
-  const auto ns = [](clockid_t clock) {
-    timespec t{};
-    clock_gettime(clock, &t);
-    return static_cast<long long>(t.tv_sec) * 1000000000 + t.tv_nsec;
-  };
-  // The caller's own time is read last, so its polling never shows as the
-  // others' progress.
-  const long long process = ns(CLOCK_PROCESS_CPUTIME_ID);
-  return process - ns(CLOCK_THREAD_CPUTIME_ID);
-}
-
-// A wait on the work of the process's other threads: its progress is their
-// CPU time.
-template <typename Done>
-::testing::AssertionResult waitForProgress(const Waited& waited, Done&& done, ProgressBound bound = {}) {
-  // The two clocks are read a little apart: the highest value in whole
-  // milliseconds keeps that jitter from showing as progress.
-  long long most = 0;
-  return waitForProgress(
-      Waited(waited.condition, "the CPU time of the process's other threads"), done,
-      [&] {
-        most = std::max(most, otherThreadsCpuNs() / 1000000);
-        return std::to_string(most) + " ms";
-      },
-      bound);
+// A wait in a forked child, whose test assertions reach no one: one that
+// gives up says what it waited for on standard error (the test's output),
+// and the child's exit code need only tell which wait it was.
+inline bool reportedByChild(const ::testing::AssertionResult& waited) {
+  if (!waited) std::fprintf(stderr, "%s\n", waited.message());
+  return static_cast<bool>(waited);
 }
 
 }  // namespace testsupport

@@ -53,25 +53,6 @@ TEST(ProgressWait, AWaitThatIsDoneAtOnceNeverLooksAtItsProgress) {
   }));
 }
 
-// Without a value of its own, a wait watches the CPU time of the process's
-// other threads: it lasts while one works and gives up once all block.
-TEST(ProgressWait, AWaitOnOtherThreadsLastsWhileTheyWork) {
-  std::atomic<bool> done{false};
-  std::thread worker([&] {
-    const auto end = steady_clock::now() + 4 * kShortStall.stall;
-    while (steady_clock::now() < end) {
-    }
-    done = true;
-  });
-  EXPECT_TRUE(waitForProgress("the worker", [&] { return done.load(); }, {milliseconds(500), milliseconds(1)}));
-  worker.join();
-  const ::testing::AssertionResult blocked = waitForProgress("nothing", [] { return false; }, kShortStall);
-  EXPECT_FALSE(blocked);
-  EXPECT_NE(std::string(blocked.message()).find("progress counted: the CPU time of the process's other threads; last seen: "),
-            std::string::npos)
-      << blocked.message();
-}
-
 // A provider's poller keeps working beside the test (as its monitor polls
 // the controllers for good); its work is no progress of a condition that is
 // never met, so the wait gives up after the stall bound and names the

@@ -4,7 +4,7 @@
 // so that the library's overhead per call is the difference of the two. The
 // round trip runs twice: on the common path (the log directory present and
 // watched, the trace files absent) and on the fallback path (no log
-// directory, which costs one failing system call per export).
+// directory, looked for again at most 64 times per 50 ms).
 
 #include <benchmark/benchmark.h>
 #include <stdio.h>

@@ -95,15 +95,19 @@ class LogDirectoryWatch {
     directory_ = directory;
     rootGeneration_ = generation;
     forgetAll();
-    // A new watch starts a new window, with this reading its first.
-    windowStartMs_ = clockCoarseMonotonicMs();
-    readingsInWindow_ = 1;
     // The watch is in place before any file is checked, so no change between
     // the two is missed.
     wd_ = inotify_add_watch(fd_, directory.c_str(), kDirectoryEvents);
     // No directory, no file in it: the failed watch answers for both files
     // until the next reading, instead of a failing open per line.
     directoryMissing_ = wd_ < 0 && (errno == ENOENT || errno == ENOTDIR);
+    // A new watch starts a new window, with this reading its first. A failed
+    // one leaves the window running, so that a missing directory is looked
+    // for no more often than the window's share of readings.
+    if (wd_ >= 0) {
+      windowStartMs_ = clockCoarseMonotonicMs();
+      readingsInWindow_ = 1;
+    }
   }
 
   // Reads every queued event; a change of a file's name makes it unknown

@@ -358,8 +358,11 @@ TEST_F(KalvorinProvider, EachChangeGivesOneIndicationWithinSixSecondsAndTheNextT
 
 // Thousands of controller events queued between two polls reach the
 // subscriber as as many indications, in the order the controller sent them.
+// Two thousand fill the monitor's queue of 200 ten times over; each costs
+// the listener a SMART read of every controller (a 3 MiB buffer apiece),
+// so the monitor's own test carries the larger flood.
 TEST_F(KalvorinProvider, ThousandsOfControllerEventsBecomeAsManyIndicationsInOrder) {
-  constexpr int kEvents = 5000;
+  constexpr int kEvents = 2000;
   constexpr uint32_t kContainer = SimRichLayout::kSsdCache, kSectors = 8;
   SimIndicationRequests objectManager(*broker, mis.indication, ObjectManagerKind::Sfcb, kNs);
   ASSERT_EQ(objectManager.subscribe("A", {"QEL_EventIndication"}), CMPI_RC_OK);

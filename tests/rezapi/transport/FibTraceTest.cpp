@@ -152,32 +152,43 @@ TEST_F(FibTraceTest, TraceFilesCreatedBetweenTwoCallsGetTheSecondCallsLines) {
 // A process that calls often reads the directory's changes only its share
 // of times per window of the clock: past the share a created trace file is
 // not seen until the window has passed, however many calls come; a few calls
-// see it at once (above).
+// see it at once (above). The same holds while the log directory is missing:
+// a created directory with its trace file is seen once the window has passed.
 TEST_F(FibTraceTest, FrequentCallsSeeACreatedTraceFileOnceTheWindowHasPassed) {
+  const std::string directory = root_.file("var/log");
   const std::string api = root_.file("var/log/rezapi.txt");
-  STORLIB_NS::ManualClock clock;
-  STORLIB_NS::setSystemClock(&clock);
   auto traced = [] { RezApiEntryExit trace("FrequentCall"); };
   auto apiText = [&] {
     std::stringstream text;
     text << std::ifstream(api).rdbuf();
     return text.str();
   };
-  for (unsigned i = 0; i < kRezLogWatchReadingsPerWindow + 1; ++i) traced();
-  std::ofstream(api).flush();
-  for (int i = 0; i < 3; ++i) traced();
-  EXPECT_EQ(apiText(), "");
-  clock.advanceMs(kRezLogWatchWindowMs - 1);
-  traced();
-  EXPECT_EQ(apiText(), "");
-  clock.advanceMs(1);
-  traced();
-  EXPECT_NE(std::string::npos, apiText().find(" FrequentCall In\n")) << apiText();
-  // Removing the file takes effect at once: the file is checked while it is there.
-  unlink(api.c_str());
-  traced();
-  EXPECT_NE(0, access(api.c_str(), F_OK));
-  STORLIB_NS::setSystemClock(nullptr);
+  for (const bool directoryAway : {false, true}) {
+    SCOPED_TRACE(directoryAway ? "log directory missing" : "log directory there");
+    STORLIB_NS::ManualClock clock;
+    STORLIB_NS::setSystemClock(&clock);
+    if (directoryAway) {
+      ASSERT_EQ(0, rename(directory.c_str(), (directory + ".away").c_str())) << strerror(errno);
+    }
+    for (unsigned i = 0; i < kRezLogWatchReadingsPerWindow + 1; ++i) traced();
+    if (directoryAway) {
+      ASSERT_EQ(0, mkdir(directory.c_str(), 0755));
+    }
+    std::ofstream(api).flush();
+    for (int i = 0; i < 3; ++i) traced();
+    EXPECT_EQ(apiText(), "");
+    clock.advanceMs(kRezLogWatchWindowMs - 1);
+    traced();
+    EXPECT_EQ(apiText(), "");
+    clock.advanceMs(1);
+    traced();
+    EXPECT_NE(std::string::npos, apiText().find(" FrequentCall In\n")) << apiText();
+    // Removing the file takes effect at once: the file is checked while it is there.
+    unlink(api.c_str());
+    traced();
+    EXPECT_NE(0, access(api.c_str(), F_OK));
+    STORLIB_NS::setSystemClock(nullptr);
+  }
 }
 
 // Without the log directory a traced call looks once: the files count as

@@ -23,6 +23,9 @@ echo "Building the benchmarks (build log: $log) ..."
 quietly bash scripts/install-deps.sh
 quietly cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTOR_TESTS=OFF -DSTOR_FUZZ=OFF -DSTOR_BENCH=ON
 quietly cmake --build "$build" -j "$jobs"
+# The quiet log would hide the compiler's warnings; their count is named.
+warnings=$(grep -c 'warning:' "$log" || true)
+[ "$warnings" = 0 ] || echo "The benchmarks' build printed $warnings warning line(s) (\"warning:\" in $log)"
 
 # Google Benchmark names how its own library was compiled; the system's
 # package says DEBUG, which concerns the harness, not the code measured.

@@ -3,6 +3,8 @@
 // double that records the pages and download requests sent to it and answers
 // download status reads from a script.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -23,14 +25,21 @@ inline Bytes fromBuffer(const STORLIB_NS::Buffer& b) {
   return b.CPtr() == nullptr ? Bytes() : Bytes(b.CPtr(), b.CPtr() + b.Size());
 }
 
+// Grows and copies rather than inserting at the end: an optimised build of
+// insert() into a vector built from a brace list warns of an out-of-bounds
+// move of the (empty) tail.
+inline void append(Bytes& to, const Bytes& more) {
+  const size_t at = to.size();
+  to.resize(at + more.size());
+  std::copy(more.begin(), more.end(), to.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
 // A page: code, byte 1, big-endian length of the body, then the body.
 inline Bytes page(uint8_t code, uint8_t byte1, const Bytes& body) {
   Bytes p = {code, byte1, static_cast<uint8_t>(body.size() >> 8), static_cast<uint8_t>(body.size() & 0xff)};
-  p.insert(p.end(), body.begin(), body.end());
+  append(p, body);
   return p;
 }
-
-inline void append(Bytes& to, const Bytes& more) { to.insert(to.end(), more.begin(), more.end()); }
 
 inline Bytes padded(const std::string& text, size_t size) {
   Bytes b(size, ' ');

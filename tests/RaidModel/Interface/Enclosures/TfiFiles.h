@@ -2,6 +2,8 @@
 // Generates target flash-image files: a header with a directory of images and
 // a checksum word that makes the 16-bit sum of the whole image match it.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -82,8 +84,9 @@ inline std::vector<uint8_t> tfiImage(const TfiSpec& spec) {
     data.insert(data.end(), spec.images[i].data.begin(), spec.images[i].data.end());
   }
   putWord(header, 84, static_cast<uint32_t>(headerSize + data.size()));
-  std::vector<uint8_t> image = header;
-  image.insert(image.end(), data.begin(), data.end());
+  std::vector<uint8_t> image(headerSize + data.size());
+  std::copy(header.begin(), header.end(), image.begin());
+  std::copy(data.begin(), data.end(), image.begin() + static_cast<std::ptrdiff_t>(headerSize));
   seal(image);
   return image;
 }

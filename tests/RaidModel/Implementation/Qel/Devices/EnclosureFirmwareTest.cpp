@@ -94,7 +94,7 @@ TEST_F(EnclosureFirmwareTest, CpldImageGoesInStringOutPagesAndAClosingPage) {
   auto bytesOf = [&](size_t at, size_t n) { return Bytes(ten.begin() + at, ten.begin() + at + n); };
   auto header = [](uint8_t offset, uint8_t count, const Bytes& data) {
     Bytes page = {0x05, 0, 0, 0, offset, 0, count};
-    page.insert(page.end(), data.begin(), data.end());
+    enclosuretest::append(page, data);
     return page;
   };
   const Case cases[] = {

@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <fstream>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -60,10 +62,26 @@ class ServiceScript {
         {"every run of the script ended", "runs still there"}, [&] { return !anyRunning(); },
         [&] { return stillRunning(); });
   }
+  // Waits until a run of the script is a child of the given thread of this
+  // process: the kernel lists a thread's children under the thread that
+  // started them, so the run a request started is told from the listener's.
+  ::testing::AssertionResult runStartedBy(const std::atomic<pid_t>& thread) const {
+    return eventually(
+        {"a run of the script started by the request's thread", "runs started"},
+        [&] { return thread.load() != 0 && startedBy(thread.load()); }, [&] { return runs().size(); });
+  }
   ::testing::AssertionResult runsStarted(size_t count) const {
     return eventually(
         {std::to_string(count) + " runs of the script started", "runs started"}, [&] { return runs().size() >= count; },
         [&] { return runs().size(); });
+  }
+  bool startedBy(pid_t thread) const {
+    std::ifstream children("/proc/self/task/" + std::to_string(thread) + "/children");
+    const std::vector<pid_t> started = runs();
+    for (pid_t child; children >> child;) {
+      if (std::find(started.begin(), started.end(), child) != started.end()) return true;
+    }
+    return false;
   }
   void endRuns() const {
     for (pid_t run : runs()) kill(run, SIGKILL);
@@ -122,13 +140,16 @@ TEST(OstrimarStopBounds, AnIdentityRequestOnAHungScriptEndsAtTheLastCleanup) {
   p.createAll();
   std::atomic<bool> answered{false};
   CMPIStatus identityStatus{CMPI_RC_ERR_FAILED, nullptr};
+  std::atomic<pid_t> identityThread{0};
   std::thread identity([&] {
+    identityThread = gettid();
     SimResult* result = nullptr;
     identityStatus = enumerate(p, "TVX_VandrellProIdentity", result);
     answered = true;
   });
-  // Inside: the listener's run of the script and the request's.
-  const bool inside = script.runsStarted(2);
+  // Inside: the request's own run of the script (the listener's runs beside
+  // it come and go on the provider's clock).
+  const bool inside = script.runStartedBy(identityThread);
   EXPECT_TRUE(inside);
   EXPECT_FALSE(answered.load());
   const Clock::time_point cleanupBegan = Clock::now();
@@ -178,14 +199,16 @@ TEST(OstrimarStopBounds, AnIdentityRequestHeldInAClassLookUpIsLeftAtTheLastClean
   std::atomic<bool> answered{false};
   CMPIStatus identityStatus{CMPI_RC_OK, nullptr};
   std::string identityMessage;
+  std::atomic<pid_t> identityThread{0};
   std::thread identity([&] {
+    identityThread = gettid();
     SimResult* result = nullptr;
     identityStatus = enumerate(p, "TVX_VandrellProIdentity", result);
     identityMessage = messageOf(identityStatus);
     p.broker.endCall();
     answered = true;
   });
-  const bool inside = script.runsStarted(2);
+  const bool inside = script.runStartedBy(identityThread);
   const Clock::time_point cleanupBegan = Clock::now();
   if (inside) p.cleanUpEveryMI();
   const long long cleanupMs = msSince(cleanupBegan);

@@ -140,11 +140,13 @@ TEST(OstrimarStopBounds, AnIdentityRequestOnAHungScriptEndsAtTheLastCleanup) {
   p.createAll();
   std::atomic<bool> answered{false};
   CMPIStatus identityStatus{CMPI_RC_ERR_FAILED, nullptr};
+  std::string identityMessage;
   std::atomic<pid_t> identityThread{0};
   std::thread identity([&] {
     identityThread = gettid();
     SimResult* result = nullptr;
     identityStatus = enumerate(p, "TVX_VandrellProIdentity", result);
+    identityMessage = messageOf(identityStatus);
     answered = true;
   });
   // Inside: the request's own run of the script (the listener's runs beside
@@ -165,7 +167,7 @@ TEST(OstrimarStopBounds, AnIdentityRequestOnAHungScriptEndsAtTheLastCleanup) {
   ASSERT_TRUE(inside && ended);
   printf("  the last cleanup returned after %lld ms, the identity request %lld ms after it began\n", cleanupMs,
          requestMs);
-  EXPECT_EQ(identityStatus.rc, CMPI_RC_OK);
+  EXPECT_EQ(identityStatus.rc, CMPI_RC_OK) << identityMessage;
   EXPECT_TRUE(script.runsEnded());
   const std::string given = "The provider stops: the policy engine's service script, running for ";
   int lines = 0;

@@ -155,12 +155,20 @@ TEST(OstrimarStopBounds, AnIdentityRequestOnAHungScriptEndsAtTheLastCleanup) {
   EXPECT_TRUE(inside);
   EXPECT_FALSE(answered.load());
   const Clock::time_point cleanupBegan = Clock::now();
-  p.cleanUpEveryMI();
-  const long long cleanupMs = msSince(cleanupBegan);
-  // The teardown ends the script's runs, and the request inside one answers.
-  const bool ended = eventually(
-      {"the identity request answered", "runs of the script still there"}, [&] { return answered.load(); },
-      [&] { return script.stillRunning(); });
+  long long cleanupMs = 0;
+  bool ended = false;
+  {
+    // The teardown waits a bounded time for a request inside an up-call. On
+    // the fast clock the listener's polls beside it would run that bound out
+    // in a few milliseconds, while the request answers.
+    const RealPace realPace;
+    p.cleanUpEveryMI();
+    cleanupMs = msSince(cleanupBegan);
+    // The teardown ends the script's runs, and the request inside one answers.
+    ended = eventually(
+        {"the identity request answered", "runs of the script still there"}, [&] { return answered.load(); },
+        [&] { return script.stillRunning(); });
+  }
   const long long requestMs = msSince(cleanupBegan);
   if (!ended) script.endRuns();
   identity.join();

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -31,22 +32,64 @@ using namespace cmpisim;
 
 constexpr const char* kNs = "root/kyv/tvx/smi_15";
 
-// Virtual time that runs 5 s polls in about 2 ms of real time.
+// Virtual time that runs 5 s polls in about 2 ms of real time: a thread's
+// sleep moves the clock on for every thread. A test whose outcome rides on
+// a bound of one thread (the teardown's wait for a request in an up-call)
+// while others poll switches it to real pace for that stretch (RealPace).
 struct FastClock {
+  using Real = std::chrono::steady_clock;
   static FastClock& the() {
     static FastClock clock;
     return clock;
   }
   static void wallTime(void* self, timeval* now) {
-    *now = timeval{static_cast<time_t>(1700000000 + static_cast<FastClock*>(self)->ms.load() / 1000), 0};
+    *now = timeval{static_cast<time_t>(1700000000 + static_cast<FastClock*>(self)->nowMs() / 1000), 0};
   }
-  static uint64_t monotonicMs(void* self) { return static_cast<FastClock*>(self)->ms.load(); }
+  static uint64_t monotonicMs(void* self) { return static_cast<FastClock*>(self)->nowMs(); }
   static void sleepMs(void* self, uint64_t ms) {
-    static_cast<FastClock*>(self)->ms += ms;
+    auto* clock = static_cast<FastClock*>(self);
+    if (!clock->realPace.load()) clock->ms += ms;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   OstrimarClock functions() { return OstrimarClock{this, &wallTime, &monotonicMs, &sleepMs}; }
+
+  // At real pace the clock moves with real time only, from where it stood;
+  // sleeps still last 2 ms, so polls stay quick.
+  void setRealPace(bool on) {
+    std::lock_guard<std::mutex> lock(paceLock);
+    if (on == realPace.load()) return;
+    if (on) {
+      paceStart = Real::now();
+      realPace = true;
+    } else {
+      ms = pacedMs();
+      realPace = false;
+    }
+  }
+  uint64_t nowMs() {
+    if (!realPace.load()) return ms.load();
+    std::lock_guard<std::mutex> lock(paceLock);
+    return realPace.load() ? pacedMs() : ms.load();
+  }
+  // Holding paceLock, at real pace.
+  uint64_t pacedMs() const {
+    return ms.load() + static_cast<uint64_t>(
+                           std::chrono::duration_cast<std::chrono::milliseconds>(Real::now() - paceStart).count());
+  }
+
   std::atomic<uint64_t> ms{0};
+  std::atomic<bool> realPace{false};
+  std::mutex paceLock;
+  Real::time_point paceStart;
+};
+
+// The fast clock at real pace for the life of the object.
+class RealPace {
+ public:
+  RealPace() { FastClock::the().setRealPace(true); }
+  ~RealPace() { FastClock::the().setRealPace(false); }
+  RealPace(const RealPace&) = delete;
+  RealPace& operator=(const RealPace&) = delete;
 };
 
 inline void makeDirs(const std::string& root, const std::string& fixedPath) {

@@ -64,17 +64,67 @@ std::vector<std::string> askableClasses(SimBroker& broker, std::vector<std::stri
   return askable;
 }
 
-TEST_F(RequestedInstanceWalk, GetInstanceAnswersOnlyTheInstanceAPathNamesInEveryClassWhateverTheCase) {
-  ASSERT_TRUE(storageSideIsUp());
-  InstanceNamingWalk walk(*broker, mis.instance, kNs);
+// The two longest walks go over the classes in slices, each slice a test
+// of its own, so that the program's shards run them side by side (the
+// provider starts once in a process, so the slices share the fixture).
+constexpr size_t kSlices = 3;
+
+template <typename T>
+std::vector<T> sliceOf(const std::vector<T>& all, size_t slice) {
+  std::vector<T> sliced;
+  for (size_t i = slice; i < all.size(); i += kSlices) sliced.push_back(all[i]);
+  return sliced;
+}
+
+bool isAssociationPath(const SimObjectPath* path) {
+  return path->keys.size() >= 2 && std::all_of(path->keys.begin(), path->keys.end(), [](const SimNamedData& key) {
+           return key.data.type == CMPI_ref;
+         });
+}
+
+// Of the askable classes, those whose enumeration names instances, and
+// the associations among them (their names' keys all references). Each
+// slice counts every class, so its counts are those of the whole walk; the
+// count is taken once in a process: no test here adds or removes an instance.
+struct ClassCensus {
+  std::vector<std::string> withInstances;
+  std::vector<std::string> associations;
+};
+const ClassCensus& censusOf(SimBroker& broker, InstanceNamingWalk& walk, const std::vector<std::string>& askable) {
+  static const ClassCensus census = [&] {
+    ClassCensus counted;
+    for (const std::string& className : askable) {
+      const std::vector<SimObjectPath*> names = walk.names(className);
+      if (!names.empty()) counted.withInstances.push_back(className);
+      if (!names.empty() && isAssociationPath(names.front())) counted.associations.push_back(className);
+      broker.endCall();
+    }
+    return counted;
+  }();
+  return census;
+}
+
+void getInstanceWalk(SimBroker& broker, const ProviderMIs& mis, size_t slice) {
+  InstanceNamingWalk walk(broker, mis.instance, kNs);
   std::vector<std::string> faults;
-  size_t classesWithInstances = 0;
-  for (const std::string& className : askableClasses(*broker, faults)) {
-    if (!walk.walkInBothCases(className, faults).empty()) ++classesWithInstances;
-  }
+  const std::vector<std::string> askable = askableClasses(broker, faults);
+  for (const std::string& className : sliceOf(askable, slice)) walk.walkInBothCases(className, faults);
   EXPECT_TRUE(faults.empty()) << testsupport::lines(faults);
   // The walk reaches most classes with instances to get.
-  EXPECT_GT(classesWithInstances, 120u);
+  EXPECT_GT(censusOf(broker, walk, askable).withInstances.size(), 120u);
+}
+
+TEST_F(RequestedInstanceWalk, GetInstanceAnswersOnlyTheInstanceAPathNamesInEveryClassWhateverTheCaseSlice1) {
+  ASSERT_TRUE(storageSideIsUp());
+  getInstanceWalk(*broker, mis, 0);
+}
+TEST_F(RequestedInstanceWalk, GetInstanceAnswersOnlyTheInstanceAPathNamesInEveryClassWhateverTheCaseSlice2) {
+  ASSERT_TRUE(storageSideIsUp());
+  getInstanceWalk(*broker, mis, 1);
+}
+TEST_F(RequestedInstanceWalk, GetInstanceAnswersOnlyTheInstanceAPathNamesInEveryClassWhateverTheCaseSlice3) {
+  ASSERT_TRUE(storageSideIsUp());
+  getInstanceWalk(*broker, mis, 2);
 }
 
 TEST_F(RequestedInstanceWalk, ModificationsOfKeysReadOnlyOrUnknownPropertiesAreRefusedAndChangeNothing) {
@@ -163,12 +213,6 @@ Asked askAssociation(SimBroker& broker, CMPIAssociationMI* mi, AssociationOperat
   return {status.rc, result->ofKind("path").size() + result->ofKind("instance").size()};
 }
 
-bool isAssociationPath(const SimObjectPath* path) {
-  return path->keys.size() >= 2 && std::all_of(path->keys.begin(), path->keys.end(), [](const SimNamedData& key) {
-           return key.data.type == CMPI_ref;
-         });
-}
-
 // Every association class, asked from each end of one of its pairs in the
 // four operations. From the end as enumerated each operation succeeds, with
 // the class named and without a class (AssociatorNames with an answer), and
@@ -177,29 +221,26 @@ bool isAssociationPath(const SimObjectPath* path) {
 // nothing and succeeds, with the class named and without a class: one class
 // failing there fails the whole answer of an object manager that asks every
 // provider.
-TEST_F(RequestedInstanceWalk, AssociationsAnswerOnlyForASourceThatNamesAnInstanceInTheFourOperations) {
-  ASSERT_TRUE(storageSideIsUp());
-  InstanceNamingWalk walk(*broker, mis.instance, kNs);
+void associationWalk(SimBroker& broker, const ProviderMIs& mis, size_t slice) {
+  InstanceNamingWalk walk(broker, mis.instance, kNs);
   std::vector<std::string> faults;
-  size_t classes = 0;
+  const std::vector<std::string> associations = censusOf(broker, walk, askableClasses(broker, faults)).associations;
   size_t requests = 0;
-  for (const std::string& className : askableClasses(*broker, faults)) {
+  for (const std::string& className : sliceOf(associations, slice)) {
     const std::vector<SimObjectPath*> pairs = walk.names(className);
-    if (pairs.empty() || !isAssociationPath(pairs.front())) continue;
-    ++classes;
     for (const SimNamedData& end : pairs.front()->keys) {
       const SimObjectPath* endPath = objectOf<SimObjectPath>(end.data.value.ref);
       const std::string from = className + " from " + end.name + " " + renderPath(&endPath->face);
       const Keys keys = testsupport::keysOf(endPath);
       const auto source = [&](const Keys& given) {
-        return broker->newPath(endPath->nameSpace, endPath->className, given);
+        return broker.newPath(endPath->nameSpace, endPath->className, given);
       };
       Keys lowerCasedNames = keys;
       for (auto& key : lowerCasedNames) key.first = testsupport::lowerCased(key.first);
       for (AssociationOperation operation : kAssociationOperations) {
         for (const char* assocClass : {className.c_str(), static_cast<const char*>(nullptr)}) {
           ++requests;
-          const Asked asked = askAssociation(*broker, mis.association, operation, source(keys), assocClass);
+          const Asked asked = askAssociation(broker, mis.association, operation, source(keys), assocClass);
           // The walk found the pair's far end through AssociatorNames; the
           // other operations must succeed there too.
           const bool answers = asked.items > 0 || operation != AssociationOperation::AssociatorNames;
@@ -210,19 +251,19 @@ TEST_F(RequestedInstanceWalk, AssociationsAnswerOnlyForASourceThatNamesAnInstanc
         }
         // The key names in another case name the same end.
         ++requests;
-        const Asked named = askAssociation(*broker, mis.association, operation, source(keys), className.c_str());
+        const Asked named = askAssociation(broker, mis.association, operation, source(keys), className.c_str());
         const Asked cased =
-            askAssociation(*broker, mis.association, operation, source(lowerCasedNames), className.c_str());
+            askAssociation(broker, mis.association, operation, source(lowerCasedNames), className.c_str());
         if (cased.rc != named.rc || cased.items != named.items) {
           faults.push_back(from + " with its key names in lower case: " + nameOf(operation) + " answers rc " +
                            std::to_string(cased.rc) + " with " + std::to_string(cased.items));
         }
       }
-      for (const auto& [what, unnaming] : testsupport::pathsNamingNothing(*broker, keys)) {
+      for (const auto& [what, unnaming] : testsupport::pathsNamingNothing(broker, keys)) {
         for (AssociationOperation operation : kAssociationOperations) {
           for (const char* assocClass : {className.c_str(), static_cast<const char*>(nullptr)}) {
             ++requests;
-            const Asked asked = askAssociation(*broker, mis.association, operation, source(unnaming), assocClass);
+            const Asked asked = askAssociation(broker, mis.association, operation, source(unnaming), assocClass);
             if (asked.rc == CMPI_RC_OK && asked.items == 0) continue;
             faults.push_back(from + " " + what + ": " + nameOf(operation) + (assocClass ? "" : " without a class") +
                              " answers rc " + std::to_string(asked.rc) + " with " + std::to_string(asked.items));
@@ -230,13 +271,25 @@ TEST_F(RequestedInstanceWalk, AssociationsAnswerOnlyForASourceThatNamesAnInstanc
         }
       }
     }
-    broker->endCall();
+    broker.endCall();
   }
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults in " << requests << " requests\n"
                               << testsupport::lines(faults);
-  RecordProperty("AssociationRequests", static_cast<int>(requests));
+  ::testing::Test::RecordProperty("AssociationRequests", static_cast<int>(requests));
   // Every association class the provider registers has pairs to walk.
-  EXPECT_GT(classes, broker->imitated() == ObjectManagerKind::Sfcb ? 80u : 60u);
+  EXPECT_GT(associations.size(), broker.imitated() == ObjectManagerKind::Sfcb ? 80u : 60u);
+}
+TEST_F(RequestedInstanceWalk, AssociationsAnswerOnlyForASourceThatNamesAnInstanceInTheFourOperationsSlice1) {
+  ASSERT_TRUE(storageSideIsUp());
+  associationWalk(*broker, mis, 0);
+}
+TEST_F(RequestedInstanceWalk, AssociationsAnswerOnlyForASourceThatNamesAnInstanceInTheFourOperationsSlice2) {
+  ASSERT_TRUE(storageSideIsUp());
+  associationWalk(*broker, mis, 1);
+}
+TEST_F(RequestedInstanceWalk, AssociationsAnswerOnlyForASourceThatNamesAnInstanceInTheFourOperationsSlice3) {
+  ASSERT_TRUE(storageSideIsUp());
+  associationWalk(*broker, mis, 2);
 }
 
 // What a client sends back after reading an instance and changing one

@@ -138,6 +138,10 @@ TEST(OstrimarStopBounds, AnIdentityRequestOnAHungScriptEndsAtTheLastCleanup) {
   ASSERT_TRUE(p.host.loaded());
   ServiceScript script(p.root(), 600);
   p.createAll();
+  // The request's bound on the script and the teardown's bounds on the
+  // request are the outcome here. On the fast clock the listener's polls
+  // would run them out in a few milliseconds, while the request works.
+  RealPace realPace;
   std::atomic<bool> answered{false};
   CMPIStatus identityStatus{CMPI_RC_ERR_FAILED, nullptr};
   std::string identityMessage;
@@ -155,20 +159,12 @@ TEST(OstrimarStopBounds, AnIdentityRequestOnAHungScriptEndsAtTheLastCleanup) {
   EXPECT_TRUE(inside);
   EXPECT_FALSE(answered.load());
   const Clock::time_point cleanupBegan = Clock::now();
-  long long cleanupMs = 0;
-  bool ended = false;
-  {
-    // The teardown waits a bounded time for a request inside an up-call. On
-    // the fast clock the listener's polls beside it would run that bound out
-    // in a few milliseconds, while the request answers.
-    const RealPace realPace;
-    p.cleanUpEveryMI();
-    cleanupMs = msSince(cleanupBegan);
-    // The teardown ends the script's runs, and the request inside one answers.
-    ended = eventually(
-        {"the identity request answered", "runs of the script still there"}, [&] { return answered.load(); },
-        [&] { return script.stillRunning(); });
-  }
+  p.cleanUpEveryMI();
+  const long long cleanupMs = msSince(cleanupBegan);
+  // The teardown ends the script's runs, and the request inside one answers.
+  const bool ended = eventually(
+      {"the identity request answered", "runs of the script still there"}, [&] { return answered.load(); },
+      [&] { return script.stillRunning(); });
   const long long requestMs = msSince(cleanupBegan);
   if (!ended) script.endRuns();
   identity.join();
@@ -206,6 +202,10 @@ TEST(OstrimarStopBounds, AnIdentityRequestHeldInAClassLookUpIsLeftAtTheLastClean
     if (before.count(thread) == 0) ours.insert(thread);
   }
   p.broker.hold("newInstance");
+  // The bounds of the request and of the teardown on the provider's clock,
+  // as in the case above; here the short one for a request held in an
+  // up-call is waited out in real time.
+  RealPace realPace;
   std::atomic<bool> answered{false};
   CMPIStatus identityStatus{CMPI_RC_OK, nullptr};
   std::string identityMessage;

@@ -34,8 +34,9 @@ constexpr const char* kNs = "root/kyv/tvx/smi_15";
 
 // Virtual time that runs 5 s polls in about 2 ms of real time: a thread's
 // sleep moves the clock on for every thread. A test whose outcome rides on
-// a bound of one thread (the teardown's wait for a request in an up-call)
-// while others poll switches it to real pace for that stretch (RealPace).
+// a bound of one thread (a request's wait for the service script, the
+// teardown's wait for a request) while others poll switches it to real pace
+// for that stretch (RealPace).
 struct FastClock {
   using Real = std::chrono::steady_clock;
   static FastClock& the() {

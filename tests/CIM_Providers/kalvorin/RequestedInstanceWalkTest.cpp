@@ -68,6 +68,21 @@ std::vector<std::string> askableClasses(SimBroker& broker, std::vector<std::stri
 // of its own, so that the program's shards run them side by side (the
 // provider starts once in a process, so the slices share the fixture).
 constexpr size_t kSlices = 3;
+// The tests of a walk, one per slice.
+#define SLICED_WALK(name, walk)                 \
+  TEST_F(RequestedInstanceWalk, name##Slice1) { \
+    ASSERT_TRUE(storageSideIsUp());             \
+    walk(*broker, mis, 0);                      \
+  }                                             \
+  TEST_F(RequestedInstanceWalk, name##Slice2) { \
+    ASSERT_TRUE(storageSideIsUp());             \
+    walk(*broker, mis, 1);                      \
+  }                                             \
+  TEST_F(RequestedInstanceWalk, name##Slice3) { \
+    ASSERT_TRUE(storageSideIsUp());             \
+    walk(*broker, mis, 2);                      \
+  }                                             \
+  static_assert(kSlices == 3, "a test per slice")
 
 template <typename T>
 std::vector<T> sliceOf(const std::vector<T>& all, size_t slice) {
@@ -114,18 +129,7 @@ void getInstanceWalk(SimBroker& broker, const ProviderMIs& mis, size_t slice) {
   EXPECT_GT(censusOf(broker, walk, askable).withInstances.size(), 120u);
 }
 
-TEST_F(RequestedInstanceWalk, GetInstanceAnswersOnlyTheInstanceAPathNamesInEveryClassWhateverTheCaseSlice1) {
-  ASSERT_TRUE(storageSideIsUp());
-  getInstanceWalk(*broker, mis, 0);
-}
-TEST_F(RequestedInstanceWalk, GetInstanceAnswersOnlyTheInstanceAPathNamesInEveryClassWhateverTheCaseSlice2) {
-  ASSERT_TRUE(storageSideIsUp());
-  getInstanceWalk(*broker, mis, 1);
-}
-TEST_F(RequestedInstanceWalk, GetInstanceAnswersOnlyTheInstanceAPathNamesInEveryClassWhateverTheCaseSlice3) {
-  ASSERT_TRUE(storageSideIsUp());
-  getInstanceWalk(*broker, mis, 2);
-}
+SLICED_WALK(GetInstanceAnswersOnlyTheInstanceAPathNamesInEveryClassWhateverTheCase, getInstanceWalk);
 
 TEST_F(RequestedInstanceWalk, ModificationsOfKeysReadOnlyOrUnknownPropertiesAreRefusedAndChangeNothing) {
   ASSERT_TRUE(storageSideIsUp());
@@ -279,18 +283,7 @@ void associationWalk(SimBroker& broker, const ProviderMIs& mis, size_t slice) {
   // Every association class the provider registers has pairs to walk.
   EXPECT_GT(associations.size(), broker.imitated() == ObjectManagerKind::Sfcb ? 80u : 60u);
 }
-TEST_F(RequestedInstanceWalk, AssociationsAnswerOnlyForASourceThatNamesAnInstanceInTheFourOperationsSlice1) {
-  ASSERT_TRUE(storageSideIsUp());
-  associationWalk(*broker, mis, 0);
-}
-TEST_F(RequestedInstanceWalk, AssociationsAnswerOnlyForASourceThatNamesAnInstanceInTheFourOperationsSlice2) {
-  ASSERT_TRUE(storageSideIsUp());
-  associationWalk(*broker, mis, 1);
-}
-TEST_F(RequestedInstanceWalk, AssociationsAnswerOnlyForASourceThatNamesAnInstanceInTheFourOperationsSlice3) {
-  ASSERT_TRUE(storageSideIsUp());
-  associationWalk(*broker, mis, 2);
-}
+SLICED_WALK(AssociationsAnswerOnlyForASourceThatNamesAnInstanceInTheFourOperations, associationWalk);
 
 // What a client sends back after reading an instance and changing one
 // property: every property it received, the other properties its class

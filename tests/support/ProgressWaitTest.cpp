@@ -69,7 +69,9 @@ TEST(ProgressWait, AConditionNeverMetGivesUpWhileAPollerKeepsWorking) {
   const ::testing::AssertionResult never = waitUntil([] { return false; }, kShortStall);
   const auto gaveUpAfter = steady_clock::now() - start;
   const long pollsMeanwhile = polls.load();
-  const ::testing::AssertionResult met = waitUntil([&] { return polls.load() > pollsMeanwhile; }, kShortStall);
+  // The poller may be without a processor for longer than the short bound
+  // on a busy machine: this wait has the usual one.
+  const ::testing::AssertionResult met = waitUntil([&] { return polls.load() > pollsMeanwhile; }, {});
   stop = true;
   poller.join();
   EXPECT_FALSE(never);
@@ -98,15 +100,20 @@ TEST(ChildOutcome, AChildWithoutCpuTimeIsHungAfterTheStallBound) {
             std::string::npos)
       << outcome;
 
+  // The working children work a second past their stall bound. The bound
+  // is well above the time a busy machine leaves a runnable process without
+  // a processor (over 500 ms seen at a load of 50 on 8 cores).
+  constexpr milliseconds kWorkingStall{1500};
+  constexpr milliseconds kWork = kWorkingStall + milliseconds(1000);
   const pid_t worker = fork();
   ASSERT_GE(worker, 0);
   if (worker == 0) {
-    const auto end = steady_clock::now() + milliseconds(1000);
+    const auto end = steady_clock::now() + kWork;
     while (steady_clock::now() < end) {
     }
     _exit(3);
   }
-  EXPECT_EQ(childOutcome(worker, milliseconds(500)), "exit 3");
+  EXPECT_EQ(childOutcome(worker, kWorkingStall), "exit 3");
 
   // Idle itself while a process it started works (as AddressSanitizer's leak
   // check works at a child's exit, with the child's threads held stopped).
@@ -115,7 +122,7 @@ TEST(ChildOutcome, AChildWithoutCpuTimeIsHungAfterTheStallBound) {
   if (waiter == 0) {
     const pid_t helper = fork();
     if (helper == 0) {
-      const auto end = steady_clock::now() + milliseconds(1000);
+      const auto end = steady_clock::now() + kWork;
       while (steady_clock::now() < end) {
       }
       _exit(0);
@@ -124,7 +131,7 @@ TEST(ChildOutcome, AChildWithoutCpuTimeIsHungAfterTheStallBound) {
     waitpid(helper, &status, 0);
     _exit(4);
   }
-  EXPECT_EQ(childOutcome(waiter, milliseconds(500)), "exit 4");
+  EXPECT_EQ(childOutcome(waiter, kWorkingStall), "exit 4");
 }
 
 }  // namespace

@@ -217,6 +217,10 @@ class SimulatedRoutineTest : public GatewayTest {
 };
 
 TEST_F(SimulatedRoutineTest, AnInitialisationShowsAsAJobAfterTheJobsRefresh) {
+  // The controller's jobs stand still, as a real clear runs for minutes: the
+  // simulated one ends after a second of the clock, which a busy machine can
+  // spend between the call and the refresh.
+  controllers_.simulator().locked([&] { controllers_.simulator().controller(0).jobs().setHeld(true); });
   const size_t jobsBefore = countOf(readingSide(), QEL_OBJ_JOB);
   CIMMethodParam in;
   in.addArgument(uint16Argument("InitFlag", static_cast<unsigned short>(kInitClear)));

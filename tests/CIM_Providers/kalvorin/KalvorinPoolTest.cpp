@@ -3,6 +3,8 @@
 // reach the simulated controller as container commands, their answers come
 // back as out-arguments, and refused requests send no container command.
 #include <fstream>
+#include <set>
+#include <string>
 
 #include "tests/CIM_Providers/kalvorin/CommandLog.h"
 #include "tests/CIM_Providers/kalvorin/PoolBuilding.h"
@@ -53,12 +55,13 @@ class KalvorinPools : public PoolBuilding<KalvorinHost<EmptyDrivesWithGoalsByKey
     EXPECT_EQ(listed.value, 0u);
     return listed.out;
   }
-  // How many of the logical drives 0 to 15 the provider's configuration
-  // holds.
-  static size_t drivesKnown() {
-    size_t known = 0;
-    for (int id = 0; id < 16; ++id)
-      if (call(poolViewPath("0_" + std::to_string(id)), "GetVDPartition", broker->newArgs()).value == 0) ++known;
+  // The logical drives 0 to 15 that the provider's configuration holds.
+  static std::set<std::string> drivesKnown() {
+    std::set<std::string> known;
+    for (int id = 0; id < 16; ++id) {
+      const std::string drive = "0_" + std::to_string(id);
+      if (call(poolViewPath(drive), "GetVDPartition", broker->newArgs()).value == 0) known.insert(drive);
+    }
     return known;
   }
   static size_t count(size_t mark, bool (*kind)(uint32_t)) {
@@ -226,22 +229,29 @@ TEST_F(KalvorinPools, APoolOfThreePrimordialExtentsAndItsRefusals) {
   broker->handKeysOver(SimBroker::KeyHandover::GoodValues);
 
   const size_t mark = logMark();
-  const size_t drivesBefore = drivesKnown();
+  const std::set<std::string> drivesBefore = drivesKnown();
   const Reply made = call(configurationService(0), "CreateOrModifyStoragePool", request("0_RAID_5", extents, 100, "pool5"));
   EXPECT_EQ(made.value, 0u);
   EXPECT_TRUE(made.out.empty());
   EXPECT_EQ(count(mark, isCreation), 1u);
-  // Once the provider has read the configuration again, the pool is there.
+  // Once the provider has read the configuration again, the pool is there:
+  // a drive it did not hold before (a failed wait names those it holds).
   finishJobs();
-  EXPECT_TRUE(eventually([&] { return drivesKnown() == drivesBefore + 1; }));
+  std::string poolId;
+  EXPECT_TRUE(eventually(
+      "a logical drive the provider did not hold before",
+      [&] {
+        std::string ids;
+        for (const std::string& drive : drivesKnown()) {
+          ids += drive + " ";
+          if (drivesBefore.count(drive) == 0) poolId = drive;
+        }
+        return ids;
+      },
+      [&](const std::string&) { return !poolId.empty(); }));
 
   // The pool grows by a fourth primordial extent: the migration engine
   // places the new chunk and the controller starts the migration.
-  std::string poolId;
-  for (int id = 15; id >= 0 && poolId.empty(); --id) {
-    const std::string candidate = "0_" + std::to_string(id);
-    if (call(poolViewPath(candidate), "GetVDPartition", broker->newArgs()).value == 0) poolId = candidate;
-  }
   ASSERT_FALSE(poolId.empty());
   CMPIArgs* grow = broker->newArgs(
       {{"ElementName", broker->text("pool5")},

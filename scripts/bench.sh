@@ -10,22 +10,15 @@ build=${BUILD_DIR:-build/bench}
 jobs=${JOBS:-$(nproc)}
 log=$(mktemp /tmp/storage_bench_build.XXXXXX.log)
 
-quietly() {
-  if ! "$@" >>"$log" 2>&1; then
-    echo "The benchmarks' build failed; the last lines of its log ($log):"
-    tail -n 30 "$log"
-    exit 1
-  fi
-}
+built="The benchmarks' build"
+source scripts/quiet-build.sh
 
 started=$SECONDS
 echo "Building the benchmarks (build log: $log) ..."
 quietly bash scripts/install-deps.sh
 quietly cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTOR_TESTS=OFF -DSTOR_FUZZ=OFF -DSTOR_BENCH=ON
 quietly cmake --build "$build" -j "$jobs"
-# The quiet log would hide the compiler's warnings; their count is named.
-warnings=$(grep -c 'warning:' "$log" || true)
-[ "$warnings" = 0 ] || echo "The benchmarks' build printed $warnings warning line(s) (\"warning:\" in $log)"
+name_build_warnings
 
 # Google Benchmark names how its own library was compiled; the system's
 # package says DEBUG, which concerns the harness, not the code measured.

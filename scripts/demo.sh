@@ -24,13 +24,8 @@ log="$files/build.log"
 # A reused DEMO_FILES folder holds this run's build log only, as its other files.
 : >"$log"
 
-quietly() {
-  if ! "$@" >>"$log" 2>&1; then
-    echo "The demo's build failed; the last lines of its log ($log):"
-    tail -n 30 "$log"
-    exit 1
-  fi
-}
+built="The demo's build"
+source scripts/quiet-build.sh
 
 echo "Building the demo (build log: $log) ..."
 quietly bash scripts/install-deps.sh
@@ -39,9 +34,7 @@ quietly cmake --build "$build" -j "$jobs" --target storage_demo brannet ostrimar
   kalvorin_demo kalvorin_drives_demo kalvorin_demo_provider
 java_reader=1
 cmake --build "$build" -j "$jobs" --target zelt_java_reader >>"$log" 2>&1 || java_reader=0
-# The quiet log would hide the compiler's warnings; their count is named.
-warnings=$(grep -c 'warning:' "$log" || true)
-[ "$warnings" = 0 ] || echo "The demo's build printed $warnings warning line(s) (\"warning:\" in $log)"
+name_build_warnings
 
 # Every step runs; one that fails is named at the end, and the script then
 # exits nonzero. A step's own commands run with errexit off (bash ignores it

@@ -176,8 +176,12 @@ Ret QelAdapter::abortTask(unsigned long taskID) {
       }
     }
     qelWithWriteHandle(this, ret, [&](void* handle) {
-      for (unsigned int task : toStop) {
-        if (!QEL_CALL_SUCCEEDED(ret, "RezTask(x,x,x)", RezTask(handle, task, kTerminate))) return;
+      for (size_t i = 0; i < toStop.size(); ++i) {
+        const unsigned int status = RezTask(handle, toStop[i], kTerminate);
+        // A companion that ended on its own since the list was read is
+        // stopped already: the companions after it still are stopped.
+        if (i != 0 && status == REZ_STS_TASK_FINISHED) continue;
+        if (!QEL_CALL_SUCCEEDED(ret, "RezTask(x,x,x)", status)) return;
       }
     });
   });

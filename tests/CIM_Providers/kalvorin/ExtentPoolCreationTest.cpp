@@ -125,7 +125,7 @@ class ExtentPoolCreation : public PoolBuilding<ClassWalk<KalvorinHost<EmptyDrive
     ASSERT_EQ(raid5.value, 0u);
     ASSERT_EQ(uint32Out(raid5, "PoolID"), 1u);
     finishJobs();
-    ASSERT_TRUE(waitForDrive("0_1"));
+    ASSERT_TRUE(waitForDrive("0_1", "raid5"));
     CMPIData spare =
         SimBroker::reference(broker->newPath(kNs, "QEL_StorageExtent", {{"DeviceID", broker->text("0_0_5")}}));
     CMPIData set = SimBroker::reference(
@@ -156,7 +156,7 @@ TEST_F(ExtentPoolCreation, ANewRaid5PoolReadsBackInEveryClassThatFollowsLogicalD
                              poolRequest("0_1", {"0_0_1", "0_0_2", "0_0_6"}, 100), "root");
   ASSERT_EQ(returned(made), 0u);
   finishJobs();
-  ASSERT_TRUE(waitForDrive("0_2"));
+  ASSERT_TRUE(waitForDrive("0_2", "pool5"));
   ASSERT_TRUE(eventually([] { return poolIsListed("0_2"); }));
   EXPECT_EQ(field(instanceWith("QEL_ConcreteFixedStorageSettings", "InstanceID", "0_2"), "ElementName"), "RAID 5");
 
@@ -283,12 +283,10 @@ TEST_F(ExtentPoolCreation, APoolBuiltFromTheProvidersOwnAnswers) {
                              "root");
   ASSERT_EQ(returned(made), 0u) << moduleLog();
   finishJobs();
-  std::string id;
-  ASSERT_TRUE(eventually([&] {
-    for (const std::string& pool : instances("QEL_ConcreteStoragePool"))
-      if (poolsBefore.count(field(pool, "InstanceID")) == 0) id = field(pool, "InstanceID");
-    return !id.empty();
-  }));
+  const std::string id = controllerDriveNamed("client5");
+  ASSERT_NE(id, "");
+  ASSERT_TRUE(waitForDrive(id, "client5"));
+  EXPECT_EQ(poolsBefore.count(id), 0u);
   EXPECT_EQ(field(instanceWith("QEL_ConcreteFixedStorageSettings", "InstanceID", id), "ElementName"), "RAID 5");
   std::set<std::string> used;
   for (const std::string& c : instances("QEL_ConcreteStorageExtent")) {

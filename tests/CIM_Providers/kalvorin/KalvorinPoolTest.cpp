@@ -3,7 +3,6 @@
 // reach the simulated controller as container commands, their answers come
 // back as out-arguments, and refused requests send no container command.
 #include <fstream>
-#include <set>
 #include <string>
 
 #include "tests/CIM_Providers/kalvorin/CommandLog.h"
@@ -55,15 +54,6 @@ class KalvorinPools : public PoolBuilding<KalvorinHost<EmptyDrivesWithGoalsByKey
     EXPECT_EQ(listed.value, 0u);
     return listed.out;
   }
-  // The logical drives 0 to 15 that the provider's configuration holds.
-  static std::set<std::string> drivesKnown() {
-    std::set<std::string> known;
-    for (int id = 0; id < 16; ++id) {
-      const std::string drive = "0_" + std::to_string(id);
-      if (call(poolViewPath(drive), "GetVDPartition", broker->newArgs()).value == 0) known.insert(drive);
-    }
-    return known;
-  }
   static size_t count(size_t mark, bool (*kind)(uint32_t)) {
     size_t n = 0;
     for (const auto& c : changesSince(mark))
@@ -100,7 +90,7 @@ TEST_F(KalvorinPools, LogicalDrivesAreCreatedChangedAndDeleted) {
   EXPECT_EQ(count(mark, isCreation), 1u);
   finishJobs();
   const std::string poolId = "0_" + std::to_string(created.out[0].data.value.uint32);
-  ASSERT_TRUE(waitForDrive(poolId));
+  ASSERT_TRUE(waitForDrive(poolId, "vd5"));
 
   // A fourth drive joins it, its chunk where the chunk placement puts it
   // (after the controller's reserved sectors) and as large as each member:
@@ -126,7 +116,7 @@ TEST_F(KalvorinPools, LogicalDrivesAreCreatedChangedAndDeleted) {
                                             "more"));
     ASSERT_EQ(more.value, 0u);
     finishJobs();
-    ASSERT_TRUE(waitForDrive("0_" + std::to_string(uint32Out(more, "PoolID"))));
+    ASSERT_TRUE(waitForDrive("0_" + std::to_string(uint32Out(more, "PoolID")), "more"));
     ids.push_back(SimBroker::number(CMPI_uint32, uint32Out(more, "PoolID")));
   }
   mark = logMark();
@@ -167,7 +157,7 @@ TEST_F(KalvorinPools, AMountedLogicalDriveIsNotDeleted) {
   ASSERT_EQ(created.value, 0u);
   finishJobs();
   const uint32_t pool = uint32Out(created, "PoolID");
-  ASSERT_TRUE(waitForDrive("0_" + std::to_string(pool)));
+  ASSERT_TRUE(waitForDrive("0_" + std::to_string(pool), "m"));
   CMPIArgs* in = broker->newArgs({{"PoolID", SimBroker::number(CMPI_uint32, pool)}});
   const std::string disk = std::string("/dev/sd") + static_cast<char>('a' + pool);
   simulator->fileSystem().addFile("/etc/mtab", "/dev/root / ext4 rw 0 0\n" + disk + " /srv xfs rw 0 0\n");
@@ -229,30 +219,19 @@ TEST_F(KalvorinPools, APoolOfThreePrimordialExtentsAndItsRefusals) {
   broker->handKeysOver(SimBroker::KeyHandover::GoodValues);
 
   const size_t mark = logMark();
-  const std::set<std::string> drivesBefore = drivesKnown();
   const Reply made = call(configurationService(0), "CreateOrModifyStoragePool", request("0_RAID_5", extents, 100, "pool5"));
   EXPECT_EQ(made.value, 0u);
   EXPECT_TRUE(made.out.empty());
   EXPECT_EQ(count(mark, isCreation), 1u);
-  // Once the provider has read the configuration again, the pool is there:
-  // a drive it did not hold before (a failed wait names those it holds).
+  // The answer names no pool: the controller's drive of that name is it,
+  // once the provider has read the configuration again.
   finishJobs();
-  std::string poolId;
-  EXPECT_TRUE(eventually(
-      "a logical drive the provider did not hold before",
-      [&] {
-        std::string ids;
-        for (const std::string& drive : drivesKnown()) {
-          ids += drive + " ";
-          if (drivesBefore.count(drive) == 0) poolId = drive;
-        }
-        return ids;
-      },
-      [&](const std::string&) { return !poolId.empty(); }));
+  const std::string poolId = controllerDriveNamed("pool5");
+  ASSERT_NE(poolId, "");
+  ASSERT_TRUE(waitForDrive(poolId, "pool5"));
 
   // The pool grows by a fourth primordial extent: the migration engine
   // places the new chunk and the controller starts the migration.
-  ASSERT_FALSE(poolId.empty());
   CMPIArgs* grow = broker->newArgs(
       {{"ElementName", broker->text("pool5")},
        {"Goal", SimBroker::reference(broker->newPath(kNs, "QEL_PrimordialFixedStorageSettings",
@@ -292,7 +271,7 @@ TEST_F(KalvorinPools, SparesAndParity) {
                                              "parity"));
   ASSERT_EQ(created.value, 0u);
   finishJobs();
-  ASSERT_TRUE(waitForDrive("0_" + std::to_string(uint32Out(created, "PoolID"))));
+  ASSERT_TRUE(waitForDrive("0_" + std::to_string(uint32Out(created, "PoolID")), "parity"));
   // Its extent on drive 0 as the drive's listing names it (the byte offset).
   const std::string extentId = "0_0_0_" + std::to_string(614528ull * 512);
   ASSERT_NE(renderNamed(partitionOf(0)).find(extentId), std::string::npos);

@@ -77,9 +77,22 @@ class PoolBuilding : public Host {
   }
   static CMPIObjectPath* poolViewPath(const std::string& id) { return Host::poolPath(id.c_str()); }
   // Until the provider's configuration (refreshed by its monitor) holds the
-  // logical drive: its extent listing answers.
-  static ::testing::AssertionResult waitForDrive(const std::string& id) {
-    return Host::eventually([&] { return call(poolViewPath(id), "GetVDPartition", broker->newArgs()).value == 0; });
+  // logical drive of that name under that id. A drive's number is free for
+  // the next one once the controller has deleted it, and the provider may
+  // not have read that deletion yet: the name tells the new drive from the
+  // one it replaces.
+  static ::testing::AssertionResult waitForDrive(const std::string& id, const std::string& name) {
+    return Host::cacheShows(poolViewPath(id), "SPElementName:string=\"" + name + "\"");
+  }
+  // The id ("0_<number>") of the controller's logical drive of that name,
+  // or "" when it holds none.
+  static std::string controllerDriveNamed(const std::string& name) {
+    std::string id;
+    simulator->locked([&] {
+      for (const SimContainer& c : simulator->controller(0).spec().containers.containers)
+        if (c.present && c.name == name) id = "0_" + std::to_string(c.number);
+    });
+    return id;
   }
   // The controller's paced builds stand still until finishJobs(): the test
   // sees a job as the controller started it, however long its call took.

@@ -38,13 +38,14 @@ class QelTaskControlTest : public ConfigChangeTest {
     });
     return status;
   }
-  // A mirror over two drives; the controller runs its scrub as a paced
-  // task of the mirror's own.
+  // A mirror over two drives; the controller builds it in a task of the
+  // mirror's own, paced on the controller's clock.
   uint32_t mirror(uint32_t first) {
     LogicalDriveSpec spec = request(1, {{first, 0}, {first + 1, 0}});
     spec.initMethod = 4;
     return created(spec);
   }
+  // The task the controller runs on the container by itself (its build).
   uint32_t ownTaskOf(uint32_t container) {
     uint32_t id = 0;
     sim_.locked([&] {
@@ -94,21 +95,21 @@ TEST_F(QelTaskControlTest, ProgressListsContainerAndDeviceTasks) {
 TEST_F(QelTaskControlTest, AbortStopsTheCompanionTaskOnTheDrivesOtherContainer) {
   const uint32_t a = mirror(0), b = mirror(2), c = mirror(4);
   rebuild();
-  // The mirrors' scrubs stand still: each ends only where a case ends it.
+  // The mirrors' builds stand still: each ends only where a case ends it.
   sim_.locked([&] { sim_.controller(0).jobs().setHeld(true); });
   // Drive a also holds container b (as a drive of two containers does).
   logicalDrive(a)->secondLevel.push_back(adapter_->getLogicalInfoByContainerNum(b));
-  const uint32_t scrubOfB = ownTaskOf(b);
-  ASSERT_NE(0u, scrubOfB);
+  const uint32_t buildOfB = ownTaskOf(b);
+  ASSERT_NE(0u, buildOfB);
   const uint32_t onA = addJob(kRebuildJob, a), onB = addJob(kRebuildJob, b), onC = addJob(kRebuildJob, c);
 
-  // b's scrub, listed before the task the case adds on b, ends on its own
+  // b's build, listed before the task the case adds on b, ends on its own
   // while the abort stops the first task: the abort still stops the rest.
   sim_.locked([&] {
     SimController& controller = sim_.controller(0);
-    controller.addFibHandler(700, [&controller, onA, scrubOfB](unsigned char* fib, uint32_t size) {
+    controller.addFibHandler(700, [&controller, onA, buildOfB](unsigned char* fib, uint32_t size) {
       const unsigned char* data = fib + kFibHeader;
-      if (recordU32(data, 0) == 104 && recordU32(data, 8) == onA) controller.jobs().find(scrubOfB)->status = 1;
+      if (recordU32(data, 0) == 104 && recordU32(data, 8) == onA) controller.jobs().find(buildOfB)->status = 1;
       controller.jobs().answer(fib, size, controller.aif());
     });
   });
@@ -116,7 +117,7 @@ TEST_F(QelTaskControlTest, AbortStopsTheCompanionTaskOnTheDrivesOtherContainer) 
   logicalDrive(a)->secondLevel.clear();
   EXPECT_EQ(kAborted, jobStatus(onA));
   EXPECT_EQ(kAborted, jobStatus(onB));
-  EXPECT_EQ(1u, jobStatus(scrubOfB));
+  EXPECT_EQ(1u, jobStatus(buildOfB));
   EXPECT_NE(kAborted, jobStatus(onC));
 
   // The task asked for that has ended, or is unknown, is refused.

@@ -15,6 +15,8 @@ namespace {
 
 constexpr uint32_t kMorphJob = 108, kRebuildJob = 106, kDeviceVerifyJob = 3;
 constexpr uint32_t kAborted = 4;  // the controller's state of a terminated job
+constexpr uint32_t kDone = 1;     // the controller's state of a job that ended by itself
+constexpr uint32_t kTerminateRequest = 104;  // the job request that terminates a job
 
 class QelTaskControlTest : public ConfigChangeTest {
  protected:
@@ -109,7 +111,8 @@ TEST_F(QelTaskControlTest, AbortStopsTheCompanionTaskOnTheDrivesOtherContainer) 
     SimController& controller = sim_.controller(0);
     controller.addFibHandler(700, [&controller, onA, buildOfB](unsigned char* fib, uint32_t size) {
       const unsigned char* data = fib + kFibHeader;
-      if (recordU32(data, 0) == 104 && recordU32(data, 8) == onA) controller.jobs().find(buildOfB)->status = 1;
+      if (recordU32(data, 0) == kTerminateRequest && recordU32(data, 8) == onA)
+        controller.jobs().find(buildOfB)->status = kDone;
       controller.jobs().answer(fib, size, controller.aif());
     });
   });
@@ -117,7 +120,7 @@ TEST_F(QelTaskControlTest, AbortStopsTheCompanionTaskOnTheDrivesOtherContainer) 
   logicalDrive(a)->secondLevel.clear();
   EXPECT_EQ(kAborted, jobStatus(onA));
   EXPECT_EQ(kAborted, jobStatus(onB));
-  EXPECT_EQ(1u, jobStatus(buildOfB));
+  EXPECT_EQ(kDone, jobStatus(buildOfB));
   EXPECT_NE(kAborted, jobStatus(onC));
 
   // The task asked for that has ended, or is unknown, is refused.

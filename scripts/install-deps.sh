@@ -2,7 +2,7 @@
 # Installs the build and test tools that are missing on a Debian 12 machine.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev libcrypt-dev ccache openjdk-17-jdk-headless)
+packages=(cmake ninja-build g++ clang libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev libcrypt-dev librapidcheck-dev ccache openjdk-17-jdk-headless)
 
 missing=()
 for p in "${packages[@]}"; do

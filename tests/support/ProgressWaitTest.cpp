@@ -64,6 +64,9 @@ TEST(ProgressWait, AConditionNeverMetGivesUpWhileAPollerKeepsWorking) {
   std::thread poller([&] {
     while (!stop.load()) ++polls;
   });
+  // On a busy machine the poller may not have run at all yet: the wait below
+  // is only meaningful beside a poller that works.
+  EXPECT_TRUE(waitUntil([&] { return polls.load() > 0; }, {}));
   const auto start = steady_clock::now();
   const int line = __LINE__ + 1;
   const ::testing::AssertionResult never = waitUntil([] { return false; }, kShortStall);

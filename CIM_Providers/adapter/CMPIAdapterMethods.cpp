@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "CIM_Providers/adapter/CMPIAdapter.h"
+#include "CIM_Providers/adapter/ClassDefaultRecord.h"
 #include "CIM_Providers/adapter/MethodTarget.h"
 #include "CIM_Providers/adapter/ObjectManagerUpCalls.h"
 #include "CIM_Providers/adapter/RequestFacade.h"
@@ -45,25 +46,6 @@ bool targetOf(FrameworkFacade& facade, const CIMObjectPath& request, const CMPIB
     KyvTrace("Exiting CMPIAdapter::InvokeMethod");
     return false;
   }
-}
-
-// The values the object manager gives a new instance of the request's
-// class: the class's defaults, where the object manager fills them in as it
-// does into the instances it returns to clients; none when it gives none.
-std::vector<fwf::CIMProperty> classDefaults(const CMPIBroker* broker, const CMPIObjectPath* path,
-                                            const CIMObjectPath& request) {
-  CMPIStatus status{CMPI_RC_OK, nullptr};
-  CMPIInstance* fresh = upCallNewInstance(broker, path, &status);
-  if (fresh == nullptr || fresh->hdl == nullptr || status.rc != CMPI_RC_OK) return {};
-  CIMObjectPath classPath = request;
-  CIMInstance made;
-  HandedBack read;
-  CMPIHelper::CMPIInstanceToFrameworkInstance(fresh, classPath, made);
-  CMPIHelper::nullAndArrayProperties(fresh, read.nullNames, read.arrays, read.references);
-  CMRelease(fresh);
-  std::vector<fwf::CIMProperty> defaults = made.properties();
-  defaults.insert(defaults.end(), read.arrays.begin(), read.arrays.end());
-  return defaults;
 }
 
 }  // namespace
@@ -205,7 +187,8 @@ void CMPIAdapter::ModifyInstance(CMPIInstanceMI*, const CMPIContext* context, co
     // those whose value changes; a key keeps its value.
     HandedBack extras;
     CMPIHelper::nullAndArrayProperties(instance, extras.nullNames, extras.arrays, extras.references);
-    extras.classDefaults = classDefaults(broker, path, request);
+    CMPIHelper::givenValueTypes(instance, extras.givenTypes);
+    extras.classDefaults = recordedClassDefaults(request.getNameSpace(), request.getClassName());
     std::vector<std::string> changes = changedProperties(current, modified, extras, names);
     facade.modifyInstance(request, modified, changes);
   } catch (const CIMException& e) {

@@ -60,6 +60,15 @@ class SimBroker {
   // class's default values, which the provider's own values then replace.
   void imitate(ObjectManagerKind kind);
   ObjectManagerKind imitated();
+  // A ModifyInstance being handed to the provider on the calling thread.
+  // OpenPegasus answers the provider's CMNewInstance of the request's class
+  // meanwhile with a copy of the client's instance (its class defaults are
+  // then the client's values); sfcb is not affected.
+  void beginModification(const CMPIInstance* sent);
+  void endModification();
+  // The client's instance of the calling thread's modification; null when
+  // none is in progress there.
+  const SimInstance* modificationInProgress();
   // The classes the object manager holds; loaded before requests start.
   SimClassStore& classes() { return classes_; }
   // The properties a returned instance keeps, by the imitated object
@@ -239,6 +248,7 @@ class SimBroker {
   ObjectManagerKind imitated_ = ObjectManagerKind::Sfcb;
   SimClassStore classes_;
   std::vector<std::string> dropped_;
+  std::map<std::thread::id, const SimInstance*> modifications_;
   std::vector<std::string> faults_;
   static constexpr const char* kDelivery = "deliverIndication";
   // The hold has a lock of its own: a held call must not stop other calls.

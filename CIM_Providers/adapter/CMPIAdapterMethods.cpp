@@ -48,6 +48,18 @@ bool targetOf(FrameworkFacade& facade, const CIMObjectPath& request, const CMPIB
   }
 }
 
+// The class's defaults as a new instance of the class holds them now. Only
+// for a modification without a property list: the object manager that sends
+// those builds a new instance from the class, where the one that lists every
+// property (OpenPegasus) hands back the client's instance.
+void learnClassDefaults(const CMPIBroker* broker, const CMPIObjectPath* path, const CIMObjectPath& request) {
+  CMPIStatus status{CMPI_RC_OK, nullptr};
+  CMPIInstance* fresh = upCallNewInstance(broker, path, &status);
+  if (fresh == nullptr || fresh->hdl == nullptr || status.rc != CMPI_RC_OK) return;
+  recordClassDefaults(fresh, request);
+  CMRelease(fresh);
+}
+
 }  // namespace
 
 bool CMPIAdapter::admitted(const char* operation, const CMPIContext* context, const CMPIBroker* broker,
@@ -174,20 +186,23 @@ void CMPIAdapter::ModifyInstance(CMPIInstanceMI*, const CMPIContext* context, co
     FrameworkFacade& facade = requestFacade();
     CIMObjectPath named = request;
     const CIMInstance current = namedInstance(facade, named);
-    // A null property list names every property of the modification that
-    // the instance has: an object manager fills the class's defaults into
-    // the rest, which the client did not send.
-    std::vector<std::string> names;
-    if (properties == nullptr) {
-      names = propertiesOfTheInstance(current, modified);
-    } else {
-      CMPIHelper::ConvertChartoStringVector(properties, names);
-    }
-    // Only an instance the path names, only properties it has, and only
-    // those whose value changes; a key keeps its value.
     HandedBack extras;
     CMPIHelper::nullAndArrayProperties(instance, extras.nullNames, extras.arrays, extras.references);
     CMPIHelper::givenValueTypes(instance, extras.givenTypes);
+    // A null property list names every property the modification gives a
+    // value, those the instance lacks among them: the object manager that
+    // sends one (sfcb) fills the class's defaults into what the client did
+    // not send, and those defaults are no change.
+    std::vector<std::string> names;
+    if (properties == nullptr) {
+      for (const GivenValue& given : extras.givenTypes) names.push_back(given.name);
+      learnClassDefaults(broker, path, request);
+    } else {
+      CMPIHelper::ConvertChartoStringVector(properties, names);
+    }
+    // Only an instance the path names, only properties it has, only values
+    // of their types, and only those whose value changes; a key keeps its
+    // value.
     extras.classDefaults = recordedClassDefaults(request.getNameSpace(), request.getClassName());
     std::vector<std::string> changes = changedProperties(current, modified, extras, names);
     facade.modifyInstance(request, modified, changes);

@@ -49,7 +49,7 @@ void recordClassDefaults(const CMPIInstance* fresh, const fwf::CIMObjectPath& cl
   }
   Record& held = record();
   std::lock_guard<std::mutex> lock(held.mutex);
-  held.classes.emplace(recordKey(classPath.getNameSpace(), classPath.getClassName()), std::move(defaults));
+  held.classes[recordKey(classPath.getNameSpace(), classPath.getClassName())] = std::move(defaults);
 }
 
 std::vector<fwf::CIMProperty> recordedClassDefaults(const std::string& nameSpace, const std::string& className) {

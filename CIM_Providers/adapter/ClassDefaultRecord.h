@@ -23,9 +23,9 @@ CIM_ADAPTER_NAMESPACE_BEGIN
 // case).
 bool classDefaultsKnown(const std::string& nameSpace, const std::string& className);
 
-// Records the values of a new instance the object manager made for the class
-// of `classPath`, before the provider set anything in it. A value that cannot
-// be read leaves the class unrecorded.
+// Records (anew) the values of a new instance the object manager made for
+// the class of `classPath`, before the provider set anything in it. A value
+// that cannot be read leaves the record as it was.
 void recordClassDefaults(const CMPIInstance* fresh, const fwf::CIMObjectPath& classPath);
 
 // The recorded defaults of the class; none when it was never recorded (no

@@ -37,17 +37,6 @@ CIMInstance namedInstance(fwf::FrameworkFacade& facade, CIMObjectPath& request) 
   throwNotFound(request, "");
 }
 
-std::vector<std::string> propertiesOfTheInstance(const CIMInstance& current, const CIMInstance& modified) {
-  const CIMObjectPath path = current.getPath();
-  std::vector<std::string> names;
-  for (const CIMProperty& property : modified.properties()) {
-    const std::string name = property.getName();
-    if (findProperty(current.properties(), name) != nullptr || findProperty(path.keys(), name) != nullptr)
-      names.push_back(name);
-  }
-  return names;
-}
-
 namespace {
 
 bool isListed(const std::vector<std::string>& names, const std::string& name) {

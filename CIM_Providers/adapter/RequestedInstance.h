@@ -17,10 +17,6 @@ CIM_ADAPTER_NAMESPACE_BEGIN
 // no key, or when the class finds the keys unfit ("Key is not proper").
 fwf::CIMInstance namedInstance(fwf::FrameworkFacade& facade, fwf::CIMObjectPath& request);
 
-// The names of the modification's properties that the instance has (as a
-// property or a key), in the modification's order.
-std::vector<std::string> propertiesOfTheInstance(const fwf::CIMInstance& current, const fwf::CIMInstance& modified);
-
 // What a client's instance holds beyond the framework instance made of it:
 // the names of its properties without a value, its array properties and its
 // references with their keys; and the values the object manager gives a new

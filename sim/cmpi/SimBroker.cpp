@@ -59,22 +59,22 @@ CMPIInstance* newInstance(const CMPIBroker* mb, const CMPIObjectPath* op, CMPISt
   }
   setStatus(rc, CMPI_RC_OK);
   SimInstance* made = broker->makeInstance(path);
-  if (broker->imitated() == ObjectManagerKind::Pegasus) {
-    // During a modification OpenPegasus hands back a copy of the client's
-    // instance of the request's class.
-    const SimInstance* sent = broker->modificationInProgress();
-    if (sent != nullptr && sent->path != nullptr && lowerCimName(sent->path->className) == lowerCimName(path->className)) {
-      for (const SimNamedData& property : sent->properties) {
-        made->properties.push_back(
-            {property.name, broker->store(&property.data.value, property.data.type, property.data.state)});
-      }
-      return &made->face;
+  // During a modification OpenPegasus hands back a copy of the client's
+  // instance of the request's class.
+  const SimInstance* sent =
+      broker->imitated() == ObjectManagerKind::Pegasus ? broker->modificationInProgress() : nullptr;
+  if (sent != nullptr && sent->path != nullptr && lowerCimName(sent->path->className) == lowerCimName(path->className)) {
+    for (const SimNamedData& property : sent->properties) {
+      made->properties.push_back(
+          {property.name, broker->store(&property.data.value, property.data.type, property.data.state)});
     }
-    // Otherwise it builds the instance from the class it holds: the class's
-    // defaults are there before the provider sets a property.
-    if (const SimClassStore::HeldClass* held = broker->classes().find(path->nameSpace, path->className)) {
-      made->properties = classDefaults(*broker, *held);
-    }
+    return &made->face;
+  }
+  // Both build a new instance from the class they hold (sfcb as built with
+  // its default properties): the class's defaults are there before the
+  // provider sets a property.
+  if (const SimClassStore::HeldClass* held = broker->classes().find(path->nameSpace, path->className)) {
+    made->properties = classDefaults(*broker, *held);
   }
   return &made->face;
 }

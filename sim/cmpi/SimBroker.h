@@ -55,9 +55,11 @@ class SimBroker {
   // The object manager whose class handling it imitates. Sfcb (the default)
   // passes a provider's instances on as the provider made them. Pegasus
   // keeps to the classes it holds (classes()): a returned instance loses
-  // every property its class does not declare, names compared without case,
-  // and a new instance (CMNewInstance) of a class it holds starts with the
-  // class's default values, which the provider's own values then replace.
+  // every property its class does not declare, names compared without case.
+  // In both a new instance (CMNewInstance) of a class it holds starts with
+  // the class's default values, which the provider's own values then
+  // replace (sfcb as built with its default properties, as it is by
+  // default).
   void imitate(ObjectManagerKind kind);
   ObjectManagerKind imitated();
   // A ModifyInstance being handed to the provider on the calling thread.

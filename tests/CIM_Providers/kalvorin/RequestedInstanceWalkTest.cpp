@@ -137,6 +137,7 @@ TEST_F(RequestedInstanceWalk, ModificationsOfKeysReadOnlyOrUnknownPropertiesAreR
     const char* className;
     Keys keys;
     std::pair<std::string, CMPIData> change;
+    bool named = false;  // the refusal is the adapter's own: 4, naming the property
   };
   const Keys controller = {{"CSCreationClassName", broker->text("QEL_ControllerComputerSystem")},
                            {"CSName", broker->text("qelController_0")}};
@@ -153,6 +154,24 @@ TEST_F(RequestedInstanceWalk, ModificationsOfKeysReadOnlyOrUnknownPropertiesAreR
       {"QEL_ConcreteStoragePoolView", pool, {"SPInstanceID", broker->text("0_2")}},
       {"QEL_ConcreteStoragePoolView", pool, {"SPTotalManagedSpace", SimBroker::number(CMPI_uint64, 1)}},
       {"QEL_ConcreteStoragePoolView", pool, {"NoSuchProperty", SimBroker::number(CMPI_uint16, 1)}},
+      // Properties the provider's instances lack, which OpenPegasus's own
+      // CMNewInstance filled with the client's values during the request.
+      {"QEL_ControllerView", controller, {"ElementName", broker->text("renamed")}, true},
+      {"QEL_ControllerView", controller, {"Caption", broker->text("renamed")}, true},
+      {"QEL_ConcreteStoragePoolView", pool, {"ElementName", broker->text("renamed")}, true},
+      {"QEL_ConcreteStoragePoolView", pool, {"Caption", broker->text("renamed")}, true},
+      {"QEL_ControllerComputerSystem", system, {"EnabledState", SimBroker::number(CMPI_uint16, 2)}, true},
+      // Values of another type than the property's: a text, another width, a
+      // signed number, an array for a scalar.
+      {"QEL_ControllerView", controller, {"CSPerfMode", broker->text("1")}, true},
+      {"QEL_ControllerView", controller, {"CSPerfMode", SimBroker::number(CMPI_uint32, 1)}, true},
+      {"QEL_ControllerView", controller, {"CSPerfMode", SimBroker::number(CMPI_sint32, 1)}, true},
+      {"QEL_ControllerView", controller,
+       {"CSPerfMode", SimBroker::array(CMPI_uint16A, broker->newArray(CMPI_uint16, {SimBroker::number(CMPI_uint16, 1)}))},
+       true},
+      {"QEL_ControllerView", controller, {"CSCopyBack", broker->text("true")}, true},
+      {"QEL_ControllerComputerSystem", system, {"EnabledState", broker->text("5")}, true},
+      {"QEL_ConcreteStoragePoolView", pool, {"SPElementName", SimBroker::number(CMPI_uint16, 1)}, true},
   };
   const auto settings = [] { return simulator->controller(0).spec().firmware.settings.properties; };
   InstanceNamingWalk walk(*broker, mis.instance, kNs);
@@ -161,14 +180,18 @@ TEST_F(RequestedInstanceWalk, ModificationsOfKeysReadOnlyOrUnknownPropertiesAreR
     const InstanceNamingWalk::Got before = walk.get(row.className, row.keys);
     ASSERT_EQ(before.instances.size(), 1u) << row.className;
     CMPIObjectPath* path = broker->newPath(kNs, row.className, row.keys);
-    const char* named[] = {row.change.first.c_str(), nullptr};
-    SimResult* result = broker->newResult();
-    const CMPIrc rc = mis.instance->ft
-                          ->modifyInstance(mis.instance, broker->newContext("root"), &result->face, path,
-                                           broker->newInstance(path, {row.change}), named)
-                          .rc;
+    const std::vector<std::string> named{row.change.first};
+    const CMPIStatus status =
+        modifyAsObjectManager(*broker, mis.instance, broker->newContext("root"), &broker->newResult()->face, path,
+                              broker->newInstance(path, {row.change}), &named);
+    const CMPIrc rc = status.rc;
     EXPECT_TRUE(rc == CMPI_RC_ERR_INVALID_PARAMETER || rc == CMPI_RC_ERR_NOT_SUPPORTED)
         << row.className << " " << row.change.first << " rc " << rc;
+    if (row.named) {
+      const std::string message = status.msg != nullptr ? status.msg->ft->getCharPtr(status.msg, nullptr) : "";
+      EXPECT_EQ(rc, CMPI_RC_ERR_INVALID_PARAMETER) << row.className << " " << row.change.first;
+      EXPECT_NE(message.find(row.change.first), std::string::npos) << message;
+    }
     // The refused change reached nothing: the controller's settings and the
     // instance read back are as they were.
     EXPECT_EQ(settings(), settingsBefore) << row.className << " " << row.change.first;
@@ -382,6 +405,12 @@ TEST_F(RequestedInstanceWalk, AnInstanceSentBackWholeTakesItsChangeAndRefusesARe
        [&] { return modeShows(1, 1); }},
       {controller("qelController_0"), "CSElementName", broker->text("renamed"), true, CMPI_RC_ERR_INVALID_PARAMETER,
        nullptr},
+      // A property the provider lacks, and one of another type, changed in
+      // the whole instance as read (with the defaults the object manager
+      // filled in).
+      {system(), "EnabledState", SimBroker::number(CMPI_uint16, 2), true, CMPI_RC_ERR_INVALID_PARAMETER, nullptr},
+      {system(), "ElementName", broker->text("renamed"), true, CMPI_RC_ERR_INVALID_PARAMETER, nullptr},
+      {controller("qelController_0"), "CSPerfMode", broker->text("1"), true, CMPI_RC_ERR_INVALID_PARAMETER, nullptr},
       {poolPath("0_1"), "SPTotalManagedSpace", SimBroker::number(CMPI_uint64, 1), true, CMPI_RC_ERR_INVALID_PARAMETER,
        nullptr},
   };

@@ -146,6 +146,12 @@ void CMPIAdapter::InvokeMethod(CMPIMethodMI*, const CMPIContext* context, const 
     // The object manager is no longer answered: no return value.
     setRequestStatus(status, broker, CMPI_RC_ERR_FAILED, e.getErrMessage());
   } catch (const CIMException& e) {
+    // A method the class does not have ran nothing and has no return value.
+    if (e.getErrCode() == fwf::CIM_ERR_METHOD_NOT_FOUND) {
+      setRequestStatus(status, broker, e);
+      KyvTrace("Exiting CMPIAdapter::InvokeMethod");
+      return;
+    }
     CMPIValue value{};
     value.uint32 = e.getErrCode();
     upCallReturnData(result, &value, CMPI_uint32);

@@ -289,7 +289,13 @@ unsigned char readUint8(const CMPIData& d, bool&) { return d.value.uint8; }
 unsigned int readUint32(const CMPIData& d, bool&) { return d.value.uint32; }
 unsigned long long readUint64(const CMPIData& d, bool&) { return d.value.uint64; }
 signed char readSint8(const CMPIData& d, bool&) { return d.value.sint8; }
-std::string readString(const CMPIData& d, bool&) {
+std::string readString(const CMPIData& d, bool& failed) {
+  // An element of another type holds no string object: the array is not
+  // what its type says, and nothing of it is read.
+  if (d.type != CMPI_string && d.type != CMPI_null) {
+    failed = true;
+    return std::string();
+  }
   // An element without a string object counts as the empty string.
   if (d.value.string == nullptr || d.value.string->hdl == nullptr) return std::string();
   return textOf(d.value.string);

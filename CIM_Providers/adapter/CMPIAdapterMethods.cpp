@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "CIM_Providers/adapter/CMPIAdapter.h"
+#include "CIM_Providers/adapter/ClassDefaultRecord.h"
 #include "CIM_Providers/adapter/MethodTarget.h"
 #include "CIM_Providers/adapter/ObjectManagerUpCalls.h"
 #include "CIM_Providers/adapter/RequestFacade.h"
@@ -47,23 +48,16 @@ bool targetOf(FrameworkFacade& facade, const CIMObjectPath& request, const CMPIB
   }
 }
 
-// The values the object manager gives a new instance of the request's
-// class: the class's defaults, where the object manager fills them in as it
-// does into the instances it returns to clients; none when it gives none.
-std::vector<fwf::CIMProperty> classDefaults(const CMPIBroker* broker, const CMPIObjectPath* path,
-                                            const CIMObjectPath& request) {
+// The class's defaults as a new instance of the class holds them now. Only
+// for a modification without a property list: the object manager that sends
+// those builds a new instance from the class, where the one that lists every
+// property (OpenPegasus) hands back the client's instance.
+void learnClassDefaults(const CMPIBroker* broker, const CMPIObjectPath* path, const CIMObjectPath& request) {
   CMPIStatus status{CMPI_RC_OK, nullptr};
   CMPIInstance* fresh = upCallNewInstance(broker, path, &status);
-  if (fresh == nullptr || fresh->hdl == nullptr || status.rc != CMPI_RC_OK) return {};
-  CIMObjectPath classPath = request;
-  CIMInstance made;
-  HandedBack read;
-  CMPIHelper::CMPIInstanceToFrameworkInstance(fresh, classPath, made);
-  CMPIHelper::nullAndArrayProperties(fresh, read.nullNames, read.arrays, read.references);
+  if (fresh == nullptr || fresh->hdl == nullptr || status.rc != CMPI_RC_OK) return;
+  recordClassDefaults(fresh, request);
   CMRelease(fresh);
-  std::vector<fwf::CIMProperty> defaults = made.properties();
-  defaults.insert(defaults.end(), read.arrays.begin(), read.arrays.end());
-  return defaults;
 }
 
 }  // namespace
@@ -152,6 +146,12 @@ void CMPIAdapter::InvokeMethod(CMPIMethodMI*, const CMPIContext* context, const 
     // The object manager is no longer answered: no return value.
     setRequestStatus(status, broker, CMPI_RC_ERR_FAILED, e.getErrMessage());
   } catch (const CIMException& e) {
+    // A method the class does not have ran nothing and has no return value.
+    if (e.getErrCode() == fwf::CIM_ERR_METHOD_NOT_FOUND) {
+      setRequestStatus(status, broker, e);
+      KyvTrace("Exiting CMPIAdapter::InvokeMethod");
+      return;
+    }
     CMPIValue value{};
     value.uint32 = e.getErrCode();
     upCallReturnData(result, &value, CMPI_uint32);
@@ -192,20 +192,24 @@ void CMPIAdapter::ModifyInstance(CMPIInstanceMI*, const CMPIContext* context, co
     FrameworkFacade& facade = requestFacade();
     CIMObjectPath named = request;
     const CIMInstance current = namedInstance(facade, named);
-    // A null property list names every property of the modification that
-    // the instance has: an object manager fills the class's defaults into
-    // the rest, which the client did not send.
+    HandedBack extras;
+    CMPIHelper::nullAndArrayProperties(instance, extras.nullNames, extras.arrays, extras.references);
+    CMPIHelper::givenValueTypes(instance, extras.givenTypes);
+    // A null property list names every property the modification gives a
+    // value, those the instance lacks among them: the object manager that
+    // sends one (sfcb) fills the class's defaults into what the client did
+    // not send, and those defaults are no change.
     std::vector<std::string> names;
     if (properties == nullptr) {
-      names = propertiesOfTheInstance(current, modified);
+      for (const GivenValue& given : extras.givenTypes) names.push_back(given.name);
+      learnClassDefaults(broker, path, request);
     } else {
       CMPIHelper::ConvertChartoStringVector(properties, names);
     }
-    // Only an instance the path names, only properties it has, and only
-    // those whose value changes; a key keeps its value.
-    HandedBack extras;
-    CMPIHelper::nullAndArrayProperties(instance, extras.nullNames, extras.arrays, extras.references);
-    extras.classDefaults = classDefaults(broker, path, request);
+    // Only an instance the path names, only properties it has, only values
+    // of their types, and only those whose value changes; a key keeps its
+    // value.
+    extras.classDefaults = recordedClassDefaults(request.getNameSpace(), request.getClassName());
     std::vector<std::string> changes = changedProperties(current, modified, extras, names);
     facade.modifyInstance(request, modified, changes);
   } catch (const CIMException& e) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CIM_Providers/adapter/AdapterNamespace.h"
+#include "CIM_Providers/adapter/RequestedInstance.h"
 #include "CIM_Providers/cmpi/Cmpi.h"
 #include "CIM_Providers/framework/values/CIMInstance.h"
 #include "CIM_Providers/framework/values/CIMMethodParam.h"
@@ -39,6 +40,9 @@ class CMPIHelper {
   // arrays are not read), and the reference properties with their keys.
   static void nullAndArrayProperties(const CMPIInstance* source, std::vector<std::string>& nullNames,
                                      std::vector<CIMProperty>& arrays, std::vector<CIMProperty>& references);
+  // The name and the value type of every property of a client's instance
+  // that has a value; only the type field of each value is looked at.
+  static void givenValueTypes(const CMPIInstance* source, std::vector<GivenValue>& given);
   static bool ConvertChartoStringVector(const char** list, std::vector<std::string>& target);
 
   // Framework to CMPI; the objects are made by the broker for the current call.

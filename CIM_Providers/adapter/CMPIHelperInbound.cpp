@@ -1,5 +1,6 @@
 // CMPI objects into the framework's value types.
 #include <cstring>
+#include <optional>
 
 #include "CIM_Providers/adapter/CMPIHelper.h"
 #include "CIM_Providers/framework/values/CIMException.h"
@@ -288,7 +289,13 @@ unsigned char readUint8(const CMPIData& d, bool&) { return d.value.uint8; }
 unsigned int readUint32(const CMPIData& d, bool&) { return d.value.uint32; }
 unsigned long long readUint64(const CMPIData& d, bool&) { return d.value.uint64; }
 signed char readSint8(const CMPIData& d, bool&) { return d.value.sint8; }
-std::string readString(const CMPIData& d, bool&) {
+std::string readString(const CMPIData& d, bool& failed) {
+  // An element of another type holds no string object: the array is not
+  // what its type says, and nothing of it is read.
+  if (d.type != CMPI_string && d.type != CMPI_null) {
+    failed = true;
+    return std::string();
+  }
   // An element without a string object counts as the empty string.
   if (d.value.string == nullptr || d.value.string->hdl == nullptr) return std::string();
   return textOf(d.value.string);
@@ -504,6 +511,48 @@ void CMPIHelper::nullAndArrayProperties(const CMPIInstance* source, std::vector<
     CIMProperty array;
     if (arrayProperty(textOf(name), data, failed, array)) arrays.push_back(array);
     if (failed) throwOperationFailed();
+  }
+}
+
+namespace {
+
+// The framework's number for a CMPI value type; none for the types it has no
+// number for (char16, the reals, embedded objects and their arrays).
+std::optional<Primitive_DataType> frameworkType(CMPIType type) {
+  const bool isArray = (type & CMPI_ARRAY) != 0;
+  const auto pick = [isArray](Primitive_DataType scalar) {
+    return static_cast<Primitive_DataType>(scalar + (isArray ? 1 : 0));
+  };
+  switch (static_cast<CMPIType>(type & ~CMPI_ARRAY)) {
+    case CMPI_boolean: return pick(fwf::PDT_BOOLEAN);
+    case CMPI_uint8: return pick(fwf::PDT_UINT8);
+    case CMPI_uint16: return pick(fwf::PDT_UINT16);
+    case CMPI_uint32: return pick(fwf::PDT_UINT32);
+    case CMPI_uint64: return pick(fwf::PDT_UINT64);
+    case CMPI_sint8: return pick(fwf::PDT_SINT8);
+    case CMPI_sint16: return pick(fwf::PDT_SINT16);
+    case CMPI_sint32: return pick(fwf::PDT_SINT32);
+    case CMPI_sint64: return pick(fwf::PDT_SINT64);
+    case CMPI_string: return pick(fwf::PDT_STRING);
+    case CMPI_ref: return pick(fwf::PDT_REFERENCE);
+    case CMPI_dateTime: return isArray ? std::nullopt : std::optional<Primitive_DataType>(fwf::PDT_DATETIME);
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+void CMPIHelper::givenValueTypes(const CMPIInstance* source, std::vector<GivenValue>& given) {
+  if (source == nullptr || source->hdl == nullptr) throwOperationFailed();
+  CMPIStatus status{CMPI_RC_OK, nullptr};
+  const CMPICount count = CMGetPropertyCount(source, &status);
+  if (failedStatus(status)) throwOperationFailed();
+  for (CMPICount i = 0; i < count; ++i) {
+    CMPIString* name = nullptr;
+    const CMPIData data = CMGetPropertyAt(source, i, &name, &status);
+    if (failedStatus(status)) throwOperationFailed();
+    if (data.state != CMPI_goodValue) continue;
+    given.push_back({textOf(name), frameworkType(data.type)});
   }
 }
 

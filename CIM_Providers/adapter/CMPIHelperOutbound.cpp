@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "CIM_Providers/adapter/CMPIHelper.h"
+#include "CIM_Providers/adapter/ClassDefaultRecord.h"
 #include "CIM_Providers/adapter/ObjectManagerUpCalls.h"
 #include "CIM_Providers/framework/values/CIMException.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
@@ -349,6 +350,11 @@ CMPIInstance* CMPIHelper::FrameworkInstanceToCMPIInstance(const CIMInstance& ins
   }
   if (made == nullptr) throwOperationFailed();
   releaseObject(madePath);
+  // What the object manager put in before the provider sets anything is the
+  // class's defaults, which clients receive and hand back.
+  if (!classDefaultsKnown(instance.nameSpace(), instance.className())) {
+    recordClassDefaults(made, CIMObjectPath(instance.hostName(), instance.nameSpace(), instance.className(), {}));
+  }
   try {
     if (propertyList != nullptr) CMSetPropertyFilter(made, propertyList, nullptr);
     for (const CIMProperty& property : instance.properties()) {

@@ -37,17 +37,6 @@ CIMInstance namedInstance(fwf::FrameworkFacade& facade, CIMObjectPath& request) 
   throwNotFound(request, "");
 }
 
-std::vector<std::string> propertiesOfTheInstance(const CIMInstance& current, const CIMInstance& modified) {
-  const CIMObjectPath path = current.getPath();
-  std::vector<std::string> names;
-  for (const CIMProperty& property : modified.properties()) {
-    const std::string name = property.getName();
-    if (findProperty(current.properties(), name) != nullptr || findProperty(path.keys(), name) != nullptr)
-      names.push_back(name);
-  }
-  return names;
-}
-
 namespace {
 
 bool isListed(const std::vector<std::string>& names, const std::string& name) {
@@ -90,6 +79,34 @@ bool isNoValueOrTheDefault(const CIMProperty* value, const HandedBack& extras, c
   return fallback != nullptr && fwf::sameHandedBackValue(*value, *fallback);
 }
 
+const GivenValue* givenValue(const HandedBack& extras, const std::string& name) {
+  for (const GivenValue& given : extras.givenTypes) {
+    if (CommonFunctions::sameName(given.name, name)) return &given;
+  }
+  return nullptr;
+}
+
+// The CIM type word of a framework type, for the refusal's text.
+std::string typeWord(std::optional<fwf::Primitive_DataType> type) {
+  static const char* const kWords[] = {"boolean", "boolean[]", "", "", "datetime", "", "", "", "", "",
+                                       "sint16",  "sint16[]",  "sint32", "sint32[]", "sint64", "sint64[]",
+                                       "sint8",   "sint8[]",   "string", "string[]", "uint16", "uint16[]",
+                                       "uint32",  "uint32[]",  "uint64", "uint64[]", "uint8",  "uint8[]",
+                                       "reference", "reference[]", "instance", "instance[]"};
+  if (!type || *type >= sizeof(kWords) / sizeof(kWords[0]) || kWords[*type][0] == '\0') return "another type";
+  return kWords[*type];
+}
+
+// A value given for a property the instance has must be of the property's
+// own type: the class reads it as that type and nothing else.
+void refuseAnotherType(const CIMInstance& current, const CIMProperty& own, const GivenValue* given) {
+  if (given == nullptr || (given->type && *given->type == own.getType())) return;
+  throw CIMException(fwf::CIM_ERR_INVALID_PARAMETER, "The property %s of %s is %s; the modification gives %s",
+                     own.getName().c_str(), current.getClassName().c_str(),
+                     typeWord(own.getType()).c_str(),
+                     typeWord(given->type).c_str());
+}
+
 }  // namespace
 
 std::vector<std::string> changedProperties(const CIMInstance& current, CIMInstance& modified,
@@ -103,11 +120,14 @@ std::vector<std::string> changedProperties(const CIMInstance& current, CIMInstan
     const CIMProperty* key = findProperty(keys, name);
     const CIMProperty* own = key != nullptr ? key : findProperty(current.properties(), name);
     const CIMProperty* value = handedBackValue(modified, extras, name);
+    const GivenValue* givenType = givenValue(extras, name);
     if (own == nullptr) {
-      if (isNoValueOrTheDefault(value, extras, name)) continue;
+      // A value of a type the conversions do not read is a value all the same.
+      if (givenType == nullptr || (value != nullptr && isNoValueOrTheDefault(value, extras, name))) continue;
       throw CIMException(fwf::CIM_ERR_INVALID_PARAMETER, "%s has no property %s", current.getClassName().c_str(),
                          name.c_str());
     }
+    if (key == nullptr) refuseAnotherType(current, *own, givenType);
     if (value != nullptr && fwf::sameHandedBackValue(*value, *own)) continue;
     if (key != nullptr && value != nullptr) {
       throw CIMException(fwf::CIM_ERR_INVALID_PARAMETER, "The key %s of %s cannot change", name.c_str(),

@@ -3,6 +3,7 @@
 // every class: GetInstance answers the one instance whose own keys are
 // exactly the request's, ModifyInstance changes only such an instance and
 // only properties it has.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,15 +17,19 @@ CIM_ADAPTER_NAMESPACE_BEGIN
 // no key, or when the class finds the keys unfit ("Key is not proper").
 fwf::CIMInstance namedInstance(fwf::FrameworkFacade& facade, fwf::CIMObjectPath& request);
 
-// The names of the modification's properties that the instance has (as a
-// property or a key), in the modification's order.
-std::vector<std::string> propertiesOfTheInstance(const fwf::CIMInstance& current, const fwf::CIMInstance& modified);
-
 // What a client's instance holds beyond the framework instance made of it:
 // the names of its properties without a value, its array properties and its
 // references with their keys; and the values the object manager gives a new
 // instance of the class (the class's defaults, where it fills them in).
+// A property the client's instance gives a value, with the type of that
+// value as the framework numbers it (none for a type it has no number for).
+struct GivenValue {
+  std::string name;
+  std::optional<fwf::Primitive_DataType> type;
+};
+
 struct HandedBack {
+  std::vector<GivenValue> givenTypes;
   std::vector<std::string> nullNames;
   std::vector<fwf::CIMProperty> arrays;
   std::vector<fwf::CIMProperty> references;
@@ -40,8 +45,10 @@ struct HandedBack {
 // with the class's default or without a value, as the object manager fills
 // the defaults into the instances it returns. A change of a property the
 // instance does not have, or of a key, is refused (CIMException 4, "invalid
-// parameter"), and so is a modification that names one property twice (in
-// two cases); what the class does not let change is its own refusal.
+// parameter"), and so is a value of another type than the instance's own
+// property (scalar or array, width and sign included), and a modification
+// that names one property twice (in two cases); what the class does not let
+// change is its own refusal.
 std::vector<std::string> changedProperties(const fwf::CIMInstance& current, fwf::CIMInstance& modified,
                                            const HandedBack& extras, const std::vector<std::string>& names);
 

@@ -59,12 +59,22 @@ CMPIInstance* newInstance(const CMPIBroker* mb, const CMPIObjectPath* op, CMPISt
   }
   setStatus(rc, CMPI_RC_OK);
   SimInstance* made = broker->makeInstance(path);
-  // OpenPegasus builds the instance from the class it holds: the class's
-  // defaults are there before the provider sets a property.
-  if (broker->imitated() == ObjectManagerKind::Pegasus) {
-    if (const SimClassStore::HeldClass* held = broker->classes().find(path->nameSpace, path->className)) {
-      made->properties = classDefaults(*broker, *held);
+  // During a modification OpenPegasus hands back a copy of the client's
+  // instance of the request's class.
+  const SimInstance* sent =
+      broker->imitated() == ObjectManagerKind::Pegasus ? broker->modificationInProgress() : nullptr;
+  if (sent != nullptr && sent->path != nullptr && lowerCimName(sent->path->className) == lowerCimName(path->className)) {
+    for (const SimNamedData& property : sent->properties) {
+      made->properties.push_back(
+          {property.name, broker->store(&property.data.value, property.data.type, property.data.state)});
     }
+    return &made->face;
+  }
+  // Both build a new instance from the class they hold (sfcb as built with
+  // its default properties): the class's defaults are there before the
+  // provider sets a property.
+  if (const SimClassStore::HeldClass* held = broker->classes().find(path->nameSpace, path->className)) {
+    made->properties = classDefaults(*broker, *held);
   }
   return &made->face;
 }
@@ -361,6 +371,22 @@ CMPIObjectPath* SimBroker::newPath(const std::string& nameSpace, const std::stri
     if (!given) path->keys.push_back({name, CMPIData{CMPI_string, CMPI_nullValue, {}}});
   }
   return &path->face;
+}
+
+void SimBroker::beginModification(const CMPIInstance* sent) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  modifications_[std::this_thread::get_id()] = objectOf<SimInstance>(sent);
+}
+
+void SimBroker::endModification() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  modifications_.erase(std::this_thread::get_id());
+}
+
+const SimInstance* SimBroker::modificationInProgress() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto found = modifications_.find(std::this_thread::get_id());
+  return found == modifications_.end() ? nullptr : found->second;
 }
 
 CMPIInstance* SimBroker::newInstance(CMPIObjectPath* path,

@@ -55,11 +55,22 @@ class SimBroker {
   // The object manager whose class handling it imitates. Sfcb (the default)
   // passes a provider's instances on as the provider made them. Pegasus
   // keeps to the classes it holds (classes()): a returned instance loses
-  // every property its class does not declare, names compared without case,
-  // and a new instance (CMNewInstance) of a class it holds starts with the
-  // class's default values, which the provider's own values then replace.
+  // every property its class does not declare, names compared without case.
+  // In both a new instance (CMNewInstance) of a class it holds starts with
+  // the class's default values, which the provider's own values then
+  // replace (sfcb as built with its default properties, as it is by
+  // default).
   void imitate(ObjectManagerKind kind);
   ObjectManagerKind imitated();
+  // A ModifyInstance being handed to the provider on the calling thread.
+  // OpenPegasus answers the provider's CMNewInstance of the request's class
+  // meanwhile with a copy of the client's instance (its class defaults are
+  // then the client's values); sfcb is not affected.
+  void beginModification(const CMPIInstance* sent);
+  void endModification();
+  // The client's instance of the calling thread's modification; null when
+  // none is in progress there.
+  const SimInstance* modificationInProgress();
   // The classes the object manager holds; loaded before requests start.
   SimClassStore& classes() { return classes_; }
   // The properties a returned instance keeps, by the imitated object
@@ -239,6 +250,7 @@ class SimBroker {
   ObjectManagerKind imitated_ = ObjectManagerKind::Sfcb;
   SimClassStore classes_;
   std::vector<std::string> dropped_;
+  std::map<std::thread::id, const SimInstance*> modifications_;
   std::vector<std::string> faults_;
   static constexpr const char* kDelivery = "deliverIndication";
   // The hold has a lock of its own: a held call must not stop other calls.

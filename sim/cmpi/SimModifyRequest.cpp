@@ -24,7 +24,10 @@ CMPIStatus modifyAsObjectManager(SimBroker& broker, CMPIInstanceMI* mi, const CM
     for (const std::string& name : *names) list.push_back(name.c_str());
     list.push_back(nullptr);
   }
-  return mi->ft->modifyInstance(mi, context, result, path, sent, names ? list.data() : nullptr);
+  broker.beginModification(sent);
+  const CMPIStatus status = mi->ft->modifyInstance(mi, context, result, path, sent, names ? list.data() : nullptr);
+  broker.endModification();
+  return status;
 }
 
 }  // namespace cmpisim

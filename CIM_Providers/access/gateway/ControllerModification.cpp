@@ -6,6 +6,7 @@
 #include "CIM_Providers/access/cache/QelCacheManager.h"
 #include "CIM_Providers/access/gateway/ModifyInstance.h"
 #include "CIM_Providers/access/gateway/ModifiedValue.h"
+#include "CIM_Providers/access/routines/ControllerSettingValues.h"
 #include "CIM_Providers/access/routines/RoutineArguments.h"
 #include "CIM_Providers/access/wrappers/ControllerWrappers.h"
 
@@ -25,6 +26,7 @@ struct ControllerSetting {
   unsigned int (*apply)(unsigned short controller, const ModifiedValue& value, Ret& ret);
   const char* succeeded;  // null: success is not logged
   const char* failed;     // null: failure is not logged
+  bool (*accepts)(uint32_t) = nullptr;  // null: any value of the type
 };
 
 // In the order in which names are compared.
@@ -63,12 +65,13 @@ const ControllerSetting kSettings[] = {
        return rezifSetGlobalPhysicalDevicesWriteCachePolicy(
            c, STORLIB_NS::EnumGlobalPhysicalDevicesWriteCachePolicy(v.number), r);
      },
-     "rezifSetGlobalPhysicalDevicesWriteCachePolicy succeeded", "rezifSetGlobalPhysicalDevicesWriteCachePolicy failed"},
+     "rezifSetGlobalPhysicalDevicesWriteCachePolicy succeeded", "rezifSetGlobalPhysicalDevicesWriteCachePolicy failed",
+     acceptedWriteCachePolicy},
     {"CSGlobalMaxSASPhyLinkRate", PDT_UINT8, Kind::Immediate, 0,
      [](unsigned short c, const ModifiedValue& v, Ret& r) {
        return rezifSetGlobalMaxSASPhyLinkRate(c, STORLIB_NS::EnumGlobalMaxSASPhyLinkRate(v.number), r);
      },
-     "rezifSetGlobalMaxSASPhyLinkRate succeeded", "rezifSetGlobalMaxSASPhyLinkRate failed"},
+     "rezifSetGlobalMaxSASPhyLinkRate succeeded", "rezifSetGlobalMaxSASPhyLinkRate failed", acceptedLinkRate},
 };
 
 const ControllerSetting* settingNamed(const std::string& name) {
@@ -141,6 +144,8 @@ uint32_t readRequest(const std::vector<CIMProperty>& keys, const std::vector<CIM
     }
     ModifiedValue value;
     if (!readModifiedValue(change, setting->type, value)) return REZIF_INVALID_PARAM;
+    // Every value is checked before the first command goes out.
+    if (setting->accepts != nullptr && !setting->accepts(value.number)) return REZIF_INVALID_PARAM;
     switch (setting->kind) {
       case Kind::Immediate:
         plan.immediates.emplace_back(setting, value);
@@ -164,8 +169,9 @@ uint32_t applyPlan(unsigned short controller, const Plan& plan) {
   Ret ret;
   for (const auto& [setting, value] : plan.immediates) {
     const unsigned int result = setting->apply(controller, value, ret);
+    // A success is news, not an error.
     const char* text = result == REZIF_SUCCESS ? setting->succeeded : setting->failed;
-    if (text != nullptr) KyvLogMsg(KYV_LOG_ERROR, "%s", text);
+    if (text != nullptr) KyvLogMsg(result == REZIF_SUCCESS ? KYV_LOG_INFO : KYV_LOG_ERROR, "%s", text);
     if (result != REZIF_SUCCESS) return result;
   }
   if (plan.stayAwake.given) {

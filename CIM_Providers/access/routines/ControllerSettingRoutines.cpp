@@ -1,5 +1,6 @@
 #include "CIM_Providers/access/routines/ControllerSettingRoutines.h"
 
+#include "CIM_Providers/access/routines/ControllerSettingValues.h"
 #include "CIM_Providers/access/routines/RoutineArguments.h"
 #include "CIM_Providers/access/routines/RoutineSteps.h"
 #include "CIM_Providers/access/trace/RezMethodTrace.h"
@@ -14,15 +15,19 @@ namespace {
 
 // The global settings and the functional modes: one argument handed to the
 // wrapper.
+// A value outside `accepted` (when given) is refused with 4 before any
+// command.
 template <typename T, typename Call>
 _REZIF_Return setOneValue(const CIMObjectPath& path, const CIMMethodParam& in,
                           ArgumentRead (*reader)(const CIMMethodParam&, const std::string&, T&), const char* argument,
-                          const char* description, const char* wrapper, Call call) {
+                          const char* description, const char* wrapper, Call call,
+                          bool (*accepted)(uint32_t) = nullptr) {
   uint16_t controller = 0;
   _REZIF_Return result = targetController(path, nullptr, controller);
   if (result != REZIF_SUCCESS) return result;
   T value{};
   if ((result = requireArgument(reader, in, argument, description, value)) != REZIF_SUCCESS) return result;
+  if (accepted != nullptr && !accepted(value)) return REZIF_INVALID_PARAM;
   Ret ret;
   const unsigned int called = call(controller, value, ret);
   KyvLogMsg(KYV_LOG_DEBUG, called == REZIF_SUCCESS ? "Returning success from %s" : "Failed to execute %s", wrapper);
@@ -55,7 +60,7 @@ _REZIF_Return RezifExSetGlobalMaxSASPhyLinkRate(const CIMObjectPath& path, const
                    "rezifSetGlobalMaxSASPhyLinkRate", [](uint16_t controller, uint8_t value, Ret& ret) {
                      return rezifSetGlobalMaxSASPhyLinkRate(controller, STORLIB_NS::EnumGlobalMaxSASPhyLinkRate(value),
                                                             ret);
-                   });
+                   }, acceptedLinkRate);
 }
 
 _REZIF_Return RezifExSetGlobalPhysicalDevicesWriteCachePolicy(const CIMObjectPath& path, const CIMMethodParam& in,
@@ -64,7 +69,7 @@ _REZIF_Return RezifExSetGlobalPhysicalDevicesWriteCachePolicy(const CIMObjectPat
                    "rezifSetGlobalPhysicalDevicesWriteCachePolicy", [](uint16_t controller, uint8_t value, Ret& ret) {
                      return rezifSetGlobalPhysicalDevicesWriteCachePolicy(
                          controller, STORLIB_NS::EnumGlobalPhysicalDevicesWriteCachePolicy(value), ret);
-                   });
+                   }, acceptedWriteCachePolicy);
 }
 
 _REZIF_Return RezifExRescan(const CIMObjectPath& path, const CIMMethodParam&, CIMMethodParam&) {

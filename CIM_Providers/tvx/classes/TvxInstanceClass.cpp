@@ -2,6 +2,7 @@
 
 #include "CIM_Providers/framework/CommonFunctions.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
+#include "CIM_Providers/framework/values/CIMException.h"
 #include "CIM_Providers/framework/values/KeyComparison.h"
 #include "CIM_Providers/tvx/interface/TVXInterface.h"
 
@@ -29,7 +30,10 @@ uint32_t TvxInstanceClass::invokeMethod(const CIMObjectPath& path, const std::st
                                         const CIMMethodParam&, CIMMethodParam&) {
   KyvLogMsg(KYV_LOG_DEBUG, "%s::invokeMethod() - Unsupported Method: %s", path.getClassName().c_str(),
             methodName.c_str());
-  return kMethodUnknown;
+  // A method of another class (the service's, named on a volume) is no
+  // method of this one: the client is told so, not that it failed.
+  throw CIMException(fwf::CIM_ERR_METHOD_NOT_FOUND, "%s has no method %s", path.getClassName().c_str(),
+                     methodName.c_str());
 }
 
 std::optional<CIMObjectPath> TvxMethodClass::withIdKey(const CIMObjectPath& path, const char* idKey) {

@@ -1,15 +1,31 @@
 // The pool routines: create, modify and delete a pool.
 #include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/tvx/builders/VandrellProVirtualPool.h"
+#include "CIM_Providers/tvx/classes/TvxLiveTree.h"
 #include "CIM_Providers/tvx/routines/TvxRoutineArguments.h"
 #include "CIM_Providers/tvx/routines/TvxRoutines.h"
 #include "CIM_Providers/tvx/wrappers/TvxParameterRecords.h"
+#include "RaidModel/Implementation/Harnoke/ZeltVirtualPool.h"
 
 TVX_NAMESPACE_BEGIN
 
 namespace {
 
 constexpr size_t kPoolMemberSlots = sizeof(zelt::VirtualPoolSpec::Lds) / sizeof(zelt::LdBuf);
+
+// Whether the id names one of the driver's internal pools, made for a cached
+// logical device: no client sees them (they are no pool instances) and a
+// client's id never names one; the driver's data-cache volume owns it.
+bool isInternalPool(unsigned int poolId) {
+  TvxLibraryLock lock;
+  zelt::ZeltAdapter* adapter = refreshedTieringAdapter();
+  bool internal = false;
+  zelt::forEachOfKind<zelt::ZeltVirtualPool>(adapter, "VirtualPool", [&](zelt::ZeltVirtualPool& pool) {
+    if (pool.getVirtualPoolID() == poolId && pool.isDataCacheInternalPool()) internal = true;
+  });
+  if (internal) KyvLogMsg(KYV_LOG_ERROR, "Virtual pool %u is an internal pool; it is not changed", poolId);
+  return internal;
+}
 
 }  // namespace
 
@@ -44,7 +60,7 @@ _TVXIF_Return TvxIfDeleteVirtualPool(const CIMObjectPath&, const CIMMethodParam&
   KyvTrace("Entering TvxIfDeleteVirtualPool()");
   TvxArguments args("TvxIfDeleteVirtualPool", in);
   unsigned int poolId = 0;
-  if (!args.countIs(1) || !args.read("VirtualPoolId", poolId)) return TVXIF_FAILURE;
+  if (!args.countIs(1) || !args.read("VirtualPoolId", poolId) || isInternalPool(poolId)) return TVXIF_FAILURE;
   zelt::Ret ret;
   const unsigned int result = VandrellProVirtualPool::DeleteVirtualPool(poolId, ret);
   return reportReturnCode("TvxIfDeleteVirtualPool", ret, result, out);
@@ -57,7 +73,7 @@ _TVXIF_Return TvxIfModifyVirtualPool(const CIMObjectPath&, const CIMMethodParam&
   std::string name, description;
   unsigned char tierLevel = 0;
   if (!args.countIs(4) || !args.read("VirtualPoolId", poolId) || !args.read("Name", name) ||
-      !args.read("TierLevel", tierLevel) || !args.read("Description", description)) {
+      !args.read("TierLevel", tierLevel) || !args.read("Description", description) || isInternalPool(poolId)) {
     return TVXIF_FAILURE;
   }
   zelt::VirtualPoolSpec spec = freshPoolSpec();

@@ -264,6 +264,17 @@ TEST_F(Inbound, ArgumentReadFailuresBecomeOperationFailed) {
   }
 }
 
+// A string array whose element is a number holds no string object there:
+// the conversion fails (1) without reading the number as one.
+TEST_F(Inbound, AStringArrayWithAnElementOfAnotherTypeFails) {
+  CMPIArgs* args = broker.newArgs(
+      {{"S", SimBroker::array(CMPI_stringA,
+                              broker.newArray(CMPI_string, {broker.text("x"), SimBroker::number(CMPI_uint64, 0x1234)}))}});
+  CIMMethodParam target;
+  EXPECT_EQ(thrownCode([&] { CMPIHelper::CMPIArgsToFrameWorkMethodParam(args, target); }), 1);
+  EXPECT_TRUE(broker.faults().empty());
+}
+
 TEST_F(Inbound, PropertyListStopsAtTheFirstNull) {
   const char* two[] = {"A", "B", nullptr};
   const char* none[] = {nullptr};

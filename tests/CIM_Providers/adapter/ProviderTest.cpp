@@ -447,11 +447,11 @@ TEST_F(Provider, ModifyInstanceAsAdministratorAndAsPlainUser) {
     const char* what;
   } rows[] = {
       {"root", names, CMPI_RC_OK,
-       "modify QEL_HostComputerSystem keys=Name:18=host1[K]," kHostClassKey " props=Label:18=new,Count:24=9 names=Label;", "a list"},
+       "modify QEL_HostComputerSystem keys=Name:18=host1[K]," kHostClassKey " props=Label:18=new,Count:22=9 names=Label;", "a list"},
       {"root", empty, CMPI_RC_OK,
-       "modify QEL_HostComputerSystem keys=Name:18=host1[K]," kHostClassKey " props=Label:18=new,Count:24=9 names=", "an empty list"},
+       "modify QEL_HostComputerSystem keys=Name:18=host1[K]," kHostClassKey " props=Label:18=new,Count:22=9 names=", "an empty list"},
       {"root", nullptr, CMPI_RC_OK,
-       "modify QEL_HostComputerSystem keys=Name:18=host1[K]," kHostClassKey " props=Label:18=new,Count:24=9 names=Label;Count;",
+       "modify QEL_HostComputerSystem keys=Name:18=host1[K]," kHostClassKey " props=Label:18=new,Count:22=9 names=Label;Count;",
        "no list: every property the client sent"},
       {"oper", names, CMPI_RC_ERR_ACCESS_DENIED, "", "a plain user"},
       {"", names, CMPI_RC_ERR_ACCESS_DENIED, "", "no user"},
@@ -459,7 +459,7 @@ TEST_F(Provider, ModifyInstanceAsAdministratorAndAsPlainUser) {
   for (const Row& row : rows) {
     SimResult* result = broker().newResult();
     CMPIInstance* instance = broker().newInstance(system("host1"), {{"Label", broker().text("new")},
-                                                                    {"Count", SimBroker::number(CMPI_uint64, 9)},
+                                                                    {"Count", SimBroker::number(CMPI_uint32, 9)},
                                                                     {"Gone", broker().text("x", CMPI_nullValue)}});
     const CMPIStatus status = p->instance->ft->modifyInstance(p->instance, broker().newContext(row.principal),
                                                               &result->face, system("host1"), instance, row.list);
@@ -468,9 +468,19 @@ TEST_F(Provider, ModifyInstanceAsAdministratorAndAsPlainUser) {
     EXPECT_EQ(journal.empty() ? "" : journal.back(), row.journal) << row.what;
     EXPECT_TRUE(result->events.empty());
   }
-  // Without a list, a property the instance does not have (a real object
-  // manager fills the class's defaults into what the client left out) is
-  // no part of the change.
+  // Without a list, a property the instance does not have with its class
+  // default (sfcb fills the class's defaults into what the client left out,
+  // as into every new instance) is no part of the change.
+  ASSERT_EQ(broker().classes().loadMof(kNs, R"MOF(
+class QEL_HostComputerSystem {
+  [Key] string Name;
+  [Key] string CreationClassName;
+  uint32 Count;
+  string Label;
+  uint16 EnabledState = 5;
+};
+)MOF").rc,
+            CMPI_RC_OK);
   {
     CMPIInstance* filled = broker().newInstance(
         system("host1"), {{"Label", broker().text("new")}, {"EnabledState", SimBroker::number(CMPI_uint16, 5)}});
@@ -489,16 +499,6 @@ TEST_F(Provider, ModifyInstanceAsAdministratorAndAsPlainUser) {
   // value, and a change otherwise, refused by its own name. A property
   // named twice, in two cases, is refused, whichever list.
   {
-    ASSERT_EQ(broker().classes().loadMof(kNs, R"MOF(
-class QEL_HostComputerSystem {
-  [Key] string Name;
-  [Key] string CreationClassName;
-  uint32 Count;
-  string Label;
-  uint16 EnabledState = 5;
-};
-)MOF").rc,
-              CMPI_RC_OK);
     broker().imitate(ObjectManagerKind::Pegasus);
     const struct {
       const char* what;
@@ -551,6 +551,18 @@ class QEL_HostComputerSystem {
        CMPI_RC_ERR_INVALID_PARAMETER},
       {"the key", system("host1"), {"Name", broker().text("host7")}, CMPI_RC_ERR_INVALID_PARAMETER},
       {"an absent instance", system("host7"), {"Label", broker().text("new")}, CMPI_RC_ERR_NOT_FOUND},
+      // Values of another type than the instance's own uint32 "Count": each
+      // is refused naming it, those the conversions do not read included.
+      {"a text", system("host1"), {"Count", broker().text("9")}, CMPI_RC_ERR_INVALID_PARAMETER},
+      {"a wider number", system("host1"), {"Count", SimBroker::number(CMPI_uint64, 9)}, CMPI_RC_ERR_INVALID_PARAMETER},
+      {"a narrower number", system("host1"), {"Count", SimBroker::number(CMPI_uint8, 9)}, CMPI_RC_ERR_INVALID_PARAMETER},
+      {"a signed number", system("host1"), {"Count", SimBroker::number(CMPI_sint32, 9)}, CMPI_RC_ERR_INVALID_PARAMETER},
+      {"a real", system("host1"), {"Count", SimBroker::number(CMPI_real64, 9)}, CMPI_RC_ERR_INVALID_PARAMETER},
+      {"an array", system("host1"),
+       {"Count", SimBroker::array(CMPI_uint32A, broker().newArray(CMPI_uint32, {SimBroker::number(CMPI_uint32, 9)}))},
+       CMPI_RC_ERR_INVALID_PARAMETER},
+      {"a boolean for a text", system("host1"), {"Label", SimBroker::number(CMPI_boolean, 1)},
+       CMPI_RC_ERR_INVALID_PARAMETER},
   };
   for (const auto& row : refused) {
     const char* named[] = {row.change.first.c_str(), nullptr};
@@ -558,6 +570,9 @@ class QEL_HostComputerSystem {
         p->instance->ft->modifyInstance(p->instance, broker().newContext("root"), &broker().newResult()->face,
                                         row.path, broker().newInstance(row.path, {row.change}), named);
     EXPECT_EQ(status.rc, row.rc) << row.what;
+    if (row.rc == CMPI_RC_ERR_INVALID_PARAMETER) {
+      EXPECT_NE(messageOf(status).find(row.change.first), std::string::npos) << messageOf(status);
+    }
     for (const std::string& line : p->script->takeJournal()) EXPECT_EQ(line.rfind("modify", 0), std::string::npos);
   }
   // A plug-in failure keeps its code when it is a CMPI status number.

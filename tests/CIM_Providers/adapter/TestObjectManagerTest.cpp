@@ -522,13 +522,15 @@ TEST(TestObjectManager, PegasusDropsAPropertyTheClassDoesNotDeclare) {
   EXPECT_TRUE(b.faults().empty());
 }
 
-// OpenPegasus builds a new instance from the class it holds: the scalar
+// Both object managers build a new instance from the class they hold (sfcb
+// as built with its default properties, its configure default): the scalar
 // defaults of the class and its superclasses are there before the provider
 // sets anything (an override without a default keeps the inherited one;
 // NULL and array defaults give no value), and the provider's own value
-// replaces a default under the class's name. Sfcb, as built here, starts a
-// new instance empty.
-TEST(TestObjectManager, PegasusStartsANewInstanceWithTheClassDefaults) {
+// replaces a default under the class's name. During a modification
+// OpenPegasus answers instead with a copy of the client's instance of the
+// request's class; sfcb does not.
+TEST(TestObjectManager, ANewInstanceStartsWithTheClassDefaults) {
   SimBroker b;
   ASSERT_EQ(b.classes().loadMof("root/a", R"MOF(
 class CIM_Base {
@@ -557,12 +559,22 @@ class QEL_Derived : CIM_Base {
     EXPECT_EQ(CMSetProperty(instance, "enabledstate", &value, CMPI_uint16).rc, CMPI_RC_OK);
     return renderNamed(objectOf<SimInstance>(instance)->properties);
   };
-  EXPECT_EQ(made("QEL_Derived"), "enabledstate:uint16=2");
-  b.imitate(ObjectManagerKind::Pegasus);
-  EXPECT_EQ(made("QEL_Derived"),
-            "EnabledState:uint16=2,Label:string=\"a \"quoted\" label\",Offset:sint32=-3,Ready:boolean=false,"
-            "RequestedState:uint16=12,Since:dateTime=dt(20260101000000.000000+000)");
-  EXPECT_EQ(made("QEL_Unheld"), "enabledstate:uint16=2");
+  const char* const kDefaults =
+      "EnabledState:uint16=2,Label:string=\"a \"quoted\" label\",Offset:sint32=-3,Ready:boolean=false,"
+      "RequestedState:uint16=12,Since:dateTime=dt(20260101000000.000000+000)";
+  CMPIObjectPath* requestPath = b.newPath("root/a", "QEL_Derived");
+  CMPIInstance* sent = b.newInstance(requestPath, {{"Label", b.text("sent")}, {"EnabledState", SimBroker::number(CMPI_uint16, 3)}});
+  for (const ObjectManagerKind kind : {ObjectManagerKind::Sfcb, ObjectManagerKind::Pegasus}) {
+    b.imitate(kind);
+    EXPECT_EQ(made("QEL_Derived"), kDefaults);
+    EXPECT_EQ(made("QEL_Unheld"), "enabledstate:uint16=2");
+    b.beginModification(sent);
+    EXPECT_EQ(made("QEL_Derived"),
+              kind == ObjectManagerKind::Pegasus ? "Label:string=\"sent\",EnabledState:uint16=2" : kDefaults);
+    EXPECT_EQ(made("QEL_Unheld"), "enabledstate:uint16=2");
+    b.endModification();
+    EXPECT_EQ(made("QEL_Derived"), kDefaults);
+  }
   EXPECT_TRUE(b.faults().empty());
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/cmpi/SimModifyRequest.h"
 #include "sim/machine/SimController.h"
 #include "sim/scenarios/SimControllerReports.h"
 #include "tests/CIM_Providers/kalvorin/KalvorinFixture.h"
@@ -195,6 +196,50 @@ TEST_F(KalvorinSettingMethods, EachSettingIsRefusedWhereNotOfferedWithTheControl
     const std::array<uint8_t, 480> before = propertyBlock(1);
     EXPECT_EQ(invoke(controllerAt(1), row.method, row.in()).events, kRefused);
     EXPECT_EQ(propertyBlock(1), before);
+  }
+}
+
+// Values outside those a setting takes (the drives' write-cache policy 0 to
+// 2, the link rate 6 or 12 Gbit/s) are refused before any command, as the
+// method and as ModifyInstance, where a valid change given beside them is
+// not made either: the controller holds what it held.
+TEST_F(KalvorinSettingMethods, ValuesOutsideASettingsRangeAreRefusedWithTheControllerUnchanged) {
+  ASSERT_TRUE(storageSideIsUp());
+  const auto u8 = [](uint64_t value) { return SimBroker::number(CMPI_uint8, value); };
+  struct Row {
+    const char* method;
+    const char* argument;
+    const char* property;
+    uint64_t value;
+  };
+  const Row rows[] = {
+      {"setGlobalPhysicalDevicesWriteCachePolicy", "GlobalPhysicalDevicesWriteCachePolicy",
+       "CSGlobalPhysicalDevicesWriteCachePolicy", 3},
+      {"setGlobalPhysicalDevicesWriteCachePolicy", "GlobalPhysicalDevicesWriteCachePolicy",
+       "CSGlobalPhysicalDevicesWriteCachePolicy", 200},
+      {"setGlobalPhysicalDevicesWriteCachePolicy", "GlobalPhysicalDevicesWriteCachePolicy",
+       "CSGlobalPhysicalDevicesWriteCachePolicy", 255},
+      {"setGlobalMaxSASPhyLinkRate", "GlobalMaxSASPhyLinkRate", "CSGlobalMaxSASPhyLinkRate", 0},
+      {"setGlobalMaxSASPhyLinkRate", "GlobalMaxSASPhyLinkRate", "CSGlobalMaxSASPhyLinkRate", 5},
+      {"setGlobalMaxSASPhyLinkRate", "GlobalMaxSASPhyLinkRate", "CSGlobalMaxSASPhyLinkRate", 13},
+      {"setGlobalMaxSASPhyLinkRate", "GlobalMaxSASPhyLinkRate", "CSGlobalMaxSASPhyLinkRate", 255},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.method) + " " + std::to_string(row.value));
+    const std::array<uint8_t, 480> before = propertyBlock(0);
+    EXPECT_NE(invoke(controllerAt(0), row.method, broker->newArgs({{row.argument, u8(row.value)}})).events,
+              kAnswered0);
+    EXPECT_EQ(propertyBlock(0), before);
+    // The same value as a modification, after a valid change of NCQ.
+    CMPIObjectPath* path = controllerAt(0);
+    const std::vector<std::string> listed{"CSNCQStatus", row.property};
+    const CMPIStatus status = modifyAsObjectManager(
+        *broker, mis.instance, broker->newContext("root"), &broker->newResult()->face, path,
+        broker->newInstance(path, {{"CSNCQStatus", SimBroker::number(CMPI_boolean, (before[0x30] & 0x20) ? 0 : 1)},
+                                   {row.property, u8(row.value)}}),
+        &listed);
+    EXPECT_NE(status.rc, CMPI_RC_OK);
+    EXPECT_EQ(propertyBlock(0), before);
   }
 }
 

@@ -12,6 +12,7 @@
 // provider returns that its staged class does not declare is dropped and
 // fails the walk, and only the classes staged in a namespace are asked there.
 #include <functional>
+#include <set>
 
 #include "tests/CIM_Providers/kalvorin/ClassWalk.h"
 #include "tests/CIM_Providers/kalvorin/RegisteredClasses.h"
@@ -137,6 +138,7 @@ TEST_F(RequestedInstanceWalk, ModificationsOfKeysReadOnlyOrUnknownPropertiesAreR
     const char* className;
     Keys keys;
     std::pair<std::string, CMPIData> change;
+    bool named = false;  // the refusal is the adapter's own: 4, naming the property
   };
   const Keys controller = {{"CSCreationClassName", broker->text("QEL_ControllerComputerSystem")},
                            {"CSName", broker->text("qelController_0")}};
@@ -153,6 +155,24 @@ TEST_F(RequestedInstanceWalk, ModificationsOfKeysReadOnlyOrUnknownPropertiesAreR
       {"QEL_ConcreteStoragePoolView", pool, {"SPInstanceID", broker->text("0_2")}},
       {"QEL_ConcreteStoragePoolView", pool, {"SPTotalManagedSpace", SimBroker::number(CMPI_uint64, 1)}},
       {"QEL_ConcreteStoragePoolView", pool, {"NoSuchProperty", SimBroker::number(CMPI_uint16, 1)}},
+      // Properties the provider's instances lack, which OpenPegasus's own
+      // CMNewInstance filled with the client's values during the request.
+      {"QEL_ControllerView", controller, {"ElementName", broker->text("renamed")}, true},
+      {"QEL_ControllerView", controller, {"Caption", broker->text("renamed")}, true},
+      {"QEL_ConcreteStoragePoolView", pool, {"ElementName", broker->text("renamed")}, true},
+      {"QEL_ConcreteStoragePoolView", pool, {"Caption", broker->text("renamed")}, true},
+      {"QEL_ControllerComputerSystem", system, {"EnabledState", SimBroker::number(CMPI_uint16, 2)}, true},
+      // Values of another type than the property's: a text, another width, a
+      // signed number, an array for a scalar.
+      {"QEL_ControllerView", controller, {"CSPerfMode", broker->text("1")}, true},
+      {"QEL_ControllerView", controller, {"CSPerfMode", SimBroker::number(CMPI_uint32, 1)}, true},
+      {"QEL_ControllerView", controller, {"CSPerfMode", SimBroker::number(CMPI_sint32, 1)}, true},
+      {"QEL_ControllerView", controller,
+       {"CSPerfMode", SimBroker::array(CMPI_uint16A, broker->newArray(CMPI_uint16, {SimBroker::number(CMPI_uint16, 1)}))},
+       true},
+      {"QEL_ControllerView", controller, {"CSCopyBack", broker->text("true")}, true},
+      {"QEL_ControllerComputerSystem", system, {"EnabledState", broker->text("5")}, true},
+      {"QEL_ConcreteStoragePoolView", pool, {"SPElementName", SimBroker::number(CMPI_uint16, 1)}, true},
   };
   const auto settings = [] { return simulator->controller(0).spec().firmware.settings.properties; };
   InstanceNamingWalk walk(*broker, mis.instance, kNs);
@@ -161,14 +181,18 @@ TEST_F(RequestedInstanceWalk, ModificationsOfKeysReadOnlyOrUnknownPropertiesAreR
     const InstanceNamingWalk::Got before = walk.get(row.className, row.keys);
     ASSERT_EQ(before.instances.size(), 1u) << row.className;
     CMPIObjectPath* path = broker->newPath(kNs, row.className, row.keys);
-    const char* named[] = {row.change.first.c_str(), nullptr};
-    SimResult* result = broker->newResult();
-    const CMPIrc rc = mis.instance->ft
-                          ->modifyInstance(mis.instance, broker->newContext("root"), &result->face, path,
-                                           broker->newInstance(path, {row.change}), named)
-                          .rc;
+    const std::vector<std::string> named{row.change.first};
+    const CMPIStatus status =
+        modifyAsObjectManager(*broker, mis.instance, broker->newContext("root"), &broker->newResult()->face, path,
+                              broker->newInstance(path, {row.change}), &named);
+    const CMPIrc rc = status.rc;
     EXPECT_TRUE(rc == CMPI_RC_ERR_INVALID_PARAMETER || rc == CMPI_RC_ERR_NOT_SUPPORTED)
         << row.className << " " << row.change.first << " rc " << rc;
+    if (row.named) {
+      const std::string message = status.msg != nullptr ? status.msg->ft->getCharPtr(status.msg, nullptr) : "";
+      EXPECT_EQ(rc, CMPI_RC_ERR_INVALID_PARAMETER) << row.className << " " << row.change.first;
+      EXPECT_NE(message.find(row.change.first), std::string::npos) << message;
+    }
     // The refused change reached nothing: the controller's settings and the
     // instance read back are as they were.
     EXPECT_EQ(settings(), settingsBefore) << row.className << " " << row.change.first;
@@ -382,6 +406,12 @@ TEST_F(RequestedInstanceWalk, AnInstanceSentBackWholeTakesItsChangeAndRefusesARe
        [&] { return modeShows(1, 1); }},
       {controller("qelController_0"), "CSElementName", broker->text("renamed"), true, CMPI_RC_ERR_INVALID_PARAMETER,
        nullptr},
+      // A property the provider lacks, and one of another type, changed in
+      // the whole instance as read (with the defaults the object manager
+      // filled in).
+      {system(), "EnabledState", SimBroker::number(CMPI_uint16, 2), true, CMPI_RC_ERR_INVALID_PARAMETER, nullptr},
+      {system(), "ElementName", broker->text("renamed"), true, CMPI_RC_ERR_INVALID_PARAMETER, nullptr},
+      {controller("qelController_0"), "CSPerfMode", broker->text("1"), true, CMPI_RC_ERR_INVALID_PARAMETER, nullptr},
       {poolPath("0_1"), "SPTotalManagedSpace", SimBroker::number(CMPI_uint64, 1), true, CMPI_RC_ERR_INVALID_PARAMETER,
        nullptr},
   };
@@ -452,6 +482,101 @@ TEST_F(RequestedInstanceWalk, AnInstanceSentBackUnchangedIsTakenOrNotSupportedIn
   }
   EXPECT_TRUE(faults.empty()) << testsupport::lines(faults);
   EXPECT_GT(sentBack, 200u);
+  EXPECT_EQ(settings(), settingsBefore);
+}
+
+// A value of each shape for each property a client can name: every property
+// of the instance of each class that takes changes (under OpenPegasus also
+// those its staged class declares that the instance lacks), and the first
+// non-key property of every other class, each sent alone as the client's
+// list names it. Another type and an array for a scalar are refused naming
+// the property (4); no value and the instance's own value are no change (0,
+// or "not supported" from a class that takes none). The provider stays up
+// and sound (no fault of its own in the strict object manager) and the
+// controllers hold what they held.
+TEST_F(RequestedInstanceWalk, EveryShapeOfValueForEveryPropertyGetsTheRefusalOrTheTrueAnswer) {
+  ASSERT_TRUE(storageSideIsUp());
+  const auto settings = [] {
+    return std::make_pair(simulator->controller(0).spec().firmware.settings.properties,
+                          simulator->controller(1).spec().firmware.settings.properties);
+  };
+  const auto settingsBefore = settings();
+  const std::set<std::string> takingChanges = {"qel_controllerview", "qel_controllercomputersystem",
+                                               "qel_concretestoragepoolview"};
+  InstanceNamingWalk walk(*broker, mis.instance, kNs);
+  std::vector<std::string> faults;
+  size_t sent = 0;
+  // Another type than the one given: a text for anything but a text.
+  const auto anotherType = [](const CMPIData& own) {
+    return (own.type & ~CMPI_ARRAY) == CMPI_string ? SimBroker::number(CMPI_uint16, 1) : broker->text("1");
+  };
+  for (const std::string& className : askableClasses(*broker, faults)) {
+    const std::vector<SimObjectPath*> paths = walk.names(className);
+    if (paths.empty()) continue;
+    const Keys keys = testsupport::keysOf(paths.front());
+    CMPIObjectPath* path = broker->newPath(kNs, className, keys);
+    SimResult* got = broker->newResult();
+    mis.instance->ft->getInstance(mis.instance, broker->newContext("root"), &got->face, path, nullptr);
+    if (got->instances.size() != 1) continue;
+    const bool takesChanges = takingChanges.count(lowerCimName(className)) != 0;
+    std::vector<SimNamedData> properties;
+    for (const SimNamedData& property : got->instances.front()) {
+      const bool isKey = std::any_of(keys.begin(), keys.end(), [&](const auto& key) {
+        return lowerCimName(key.first) == lowerCimName(property.name);
+      });
+      if (isKey || property.data.state != CMPI_goodValue) continue;
+      properties.push_back(property);
+      if (!takesChanges) break;
+    }
+    // The staged class's properties the instance lacks, as a uint16 zero.
+    if (const SimClassStore::HeldClass* held = broker->classes().find(kNs, className); held != nullptr && takesChanges) {
+      for (const auto& declared : held->properties) {
+        const bool had = std::any_of(got->instances.front().begin(), got->instances.front().end(),
+                                     [&](const SimNamedData& p) { return lowerCimName(p.name) == declared.first; });
+        if (!had && declared.second.type == "uint16") {
+          properties.push_back({declared.second.name, SimBroker::number(CMPI_uint16, 0)});
+        }
+      }
+    }
+    for (const SimNamedData& property : properties) {
+      struct Shape {
+        const char* what;
+        CMPIData value;
+        bool refused;  // 4 naming the property; else no change
+      };
+      std::vector<Shape> shapes = {{"another type", anotherType(property.data), true},
+                                   {"no value", CMPIData{property.data.type, CMPI_nullValue, {}}, false}};
+      const bool had = std::any_of(got->instances.front().begin(), got->instances.front().end(),
+                                   [&](const SimNamedData& p) { return p.name == property.name; });
+      if (had) shapes.push_back({"its own value", property.data, false});
+      if (had && (property.data.type & CMPI_ARRAY) == 0 && (property.data.type & ~CMPI_ARRAY) != CMPI_ref) {
+        shapes.push_back({"an array for the scalar",
+                          SimBroker::array(static_cast<CMPIType>(property.data.type | CMPI_ARRAY),
+                                           broker->newArray(property.data.type, {property.data})),
+                          true});
+      }
+      if (!had) shapes.back() = {"a value the instance lacks", property.data, true};
+      for (const Shape& shape : shapes) {
+        ++sent;
+        const std::vector<std::string> listed{property.name};
+        const CMPIStatus status =
+            modifyAsObjectManager(*broker, mis.instance, broker->newContext("root"), &broker->newResult()->face, path,
+                                  broker->newInstance(path, {{property.name, shape.value}}), &listed);
+        const std::string message = status.msg != nullptr ? status.msg->ft->getCharPtr(status.msg, nullptr) : "";
+        const bool answered =
+            shape.refused ? status.rc == CMPI_RC_ERR_INVALID_PARAMETER && message.find(property.name) != std::string::npos
+                          : status.rc == CMPI_RC_OK || (!takesChanges && status.rc == CMPI_RC_ERR_NOT_SUPPORTED);
+        if (!answered) {
+          faults.push_back(className + "." + property.name + " " + shape.what + ": rc " + std::to_string(status.rc) +
+                           " " + message);
+        }
+      }
+    }
+    broker->endCall();
+  }
+  EXPECT_TRUE(faults.empty()) << faults.size() << " of " << sent << "\n" << testsupport::lines(faults);
+  EXPECT_GT(sent, 300u);
+  EXPECT_TRUE(broker->faults().empty()) << testsupport::lines(broker->faults());
   EXPECT_EQ(settings(), settingsBefore);
 }
 

@@ -62,8 +62,12 @@ class SettingRoutineTest : public RecordingGatewayTest {
 
 TEST_F(SettingRoutineTest, ControllerSettingsReachTheirOperation) {
   const Case cases[] = {
-      {"setGlobalMaxSASPhyLinkRate", {kController0}, {uint8("GlobalMaxSASPhyLinkRate", 3)}, 0,
-       "setGlobalMaxSASPhyLinkRate", 0, kNo, kNo, {3}},
+      {"setGlobalMaxSASPhyLinkRate", {kController0}, {uint8("GlobalMaxSASPhyLinkRate", 12)}, 0,
+       "setGlobalMaxSASPhyLinkRate", 0, kNo, kNo, {12}},
+      // A rate or a policy the controller does not have reaches nothing.
+      {"setGlobalMaxSASPhyLinkRate", {kController0}, {uint8("GlobalMaxSASPhyLinkRate", 3)}, 4, nullptr},
+      {"setGlobalPhysicalDevicesWriteCachePolicy", {kController0}, {uint8("GlobalPhysicalDevicesWriteCachePolicy", 3)},
+       4, nullptr},
       {"setGlobalMaxSASPhyLinkRate", {kController0}, {uint16("GlobalMaxSASPhyLinkRate", 3)}, 4, nullptr},
       {"setGlobalPhysicalDevicesWriteCachePolicy", {key("CSName", "qelController_1")},
        {uint8("GlobalPhysicalDevicesWriteCachePolicy", 2)}, 0, "setGlobalPhysicalDevicesWriteCachePolicy", 1, kNo, kNo,

@@ -4,6 +4,7 @@
 #include "CIM_Providers/tvx/TvxTestSupport.h"
 #include "CIM_Providers/tvx/classes/TvxProviderClasses.h"
 #include "CIM_Providers/tvx/interface/TVXInterface.h"
+#include "CIM_Providers/framework/values/CIMException.h"
 
 using namespace tvxtest;
 
@@ -40,6 +41,7 @@ TEST_F(TvxMethodDispatch, EachClassAnswersItsOwnMethods) {
                                   u32("VirtualPoolId", 10, true)});
   const CIMObjectPath volumeById("h", "ns", "TVX_VirtualVolume", {u32("VirtualVolumeId", 20, true)});
   const CIMObjectPath keyless("h", "ns", "TVX_VirtualVolume", {});
+  constexpr uint32_t kNoSuchMethod = 0xFFFFFFFFu;
   struct Row {
     AbstractProviderPlugin* plugin;
     const CIMObjectPath* path;
@@ -59,16 +61,26 @@ TEST_F(TvxMethodDispatch, EachClassAnswersItsOwnMethods) {
       {&pool, &poolPath, "getvirtualpoolmembers", CIMMethodParam(), 0, "Members"},
       {&pool, &poolById, "GetVirtualPoolMembers", CIMMethodParam(), 4, ""},
       {&pool, &poolWithId, "GetVirtualPoolMembers", CIMMethodParam(), 4, ""},
-      {&pool, &poolPath, "GetVirtualVolumeMembers", CIMMethodParam(), 1, ""},
+      {&pool, &poolPath, "GetVirtualVolumeMembers", CIMMethodParam(), kNoSuchMethod, ""},
       {&volume, &volumePath, "GetVirtualVolumeMembers", CIMMethodParam(), 0, "Members"},
       {&volume, &volumeById, "GetVirtualVolumeMembers", CIMMethodParam(), 4, ""},
       {&volume, &keyless, "GetVirtualVolumeMembers", CIMMethodParam(), 4, ""},
-      {&volume, &volumePath, "FlushVirtualVolume", volumeId, 1, ""},
-      {&device, &servicePath, "FlushVirtualVolume", volumeId, 1, ""},
+      {&volume, &volumePath, "FlushVirtualVolume", volumeId, kNoSuchMethod, ""},
+      {&device, &servicePath, "FlushVirtualVolume", volumeId, kNoSuchMethod, ""},
   };
   for (const Row& row : rows) {
     CIMMethodParam out;
-    EXPECT_EQ(row.plugin->invokeMethod(*row.path, row.method, row.in, out), row.answer) << row.method;
+    if (row.answer == kNoSuchMethod) {
+      // A method the class does not have is no method of it (17).
+      try {
+        row.plugin->invokeMethod(*row.path, row.method, row.in, out);
+        ADD_FAILURE() << row.method << " answered";
+      } catch (const tvx::cim::fwf::CIMException& e) {
+        EXPECT_EQ(e.getErrCode(), static_cast<uint32_t>(tvx::cim::fwf::CIM_ERR_METHOD_NOT_FOUND)) << row.method;
+      }
+    } else {
+      EXPECT_EQ(row.plugin->invokeMethod(*row.path, row.method, row.in, out), row.answer) << row.method;
+    }
     EXPECT_EQ(out.toString(), row.outNames) << row.method;
   }
   EXPECT_TRUE(log.has("TVX_TierService::invokeMethod() - Unsupported Method: DeleteDataCacheVolume"));

@@ -652,8 +652,27 @@ TEST_F(OstrimarClasses, BadClientRequests) {
       {"wrong count", invoke("root", service, "FlushVirtualVolume", {volumeId(20), {"More", b.text("x")}}), CMPI_RC_OK,
        4, "", 0},
       {"unknown method", invoke("root", service, "getRoutineList", {}), CMPI_RC_ERR_FAILED, 1, "", 0},
+      // A method named on a class that does not have it is no method there.
       {"method of no class", invoke("root", b.newPath(kNs, "TVX_LogicalDevice"), "FlushVirtualVolume", {volumeId(20)}),
-       CMPI_RC_ERR_FAILED, 1, "", 0},
+       CMPI_RC_ERR_METHOD_NOT_FOUND, -1, "", 0},
+      {"service method on a volume",
+       invoke("root",
+              b.newPath(kNs, "TVX_VirtualVolume",
+                        {{"CreationClassName", b.text("TVX_VirtualVolume")},
+                         {"VirtualVolumeId", SimBroker::number(CMPI_uint32, 20)}}),
+              "FlushVirtualVolume", {volumeId(20)}),
+       CMPI_RC_ERR_METHOD_NOT_FOUND, -1, "", -1},
+      // The driver's internal pool of the cached logical device is no pool a
+      // client names: the service refuses it after reading the pools, and
+      // nothing else reaches the driver.
+      {"delete the internal pool",
+       invoke("root", service, "DeleteVirtualPool", {{"VirtualPoolId", SimBroker::number(CMPI_uint32, 11)}}),
+       CMPI_RC_OK, 4, "", kPoolLookupReads},
+      {"modify the internal pool",
+       invoke("root", service, "ModifyVirtualPool",
+              {{"VirtualPoolId", SimBroker::number(CMPI_uint32, 11)}, {"Name", b.text("renamed")},
+               {"TierLevel", SimBroker::number(CMPI_uint8, 1)}, {"Description", b.text("renamed")}}),
+       CMPI_RC_OK, 4, "", kPoolLookupReads},
       // A method of the service on a path that names no service runs nothing.
       {"tier service of another name",
        invoke("root",
@@ -662,8 +681,9 @@ TEST_F(OstrimarClasses, BadClientRequests) {
               "FlushVirtualVolume", {volumeId(20)}),
        CMPI_RC_ERR_NOT_FOUND, -1, "", 0},
       // The driver refuses to delete a pool that a volume uses, and says so.
+      // (The pools are read first: an internal pool is refused.)
       {"pool in use", invoke("root", service, "DeleteVirtualPool", {{"VirtualPoolId", SimBroker::number(CMPI_uint32, 10)}}),
-       CMPI_RC_OK, 4, "RetStat:uint32=1", 1},
+       CMPI_RC_OK, 4, "RetStat:uint32=1", kPoolLookupReads + 1},
       {"member query of no pool", invoke("root", noPool, "GetVirtualPoolMembers", {}), CMPI_RC_ERR_NOT_FOUND, -1, "",
        -1},
       // A modification is made only of the instance the path names, looked

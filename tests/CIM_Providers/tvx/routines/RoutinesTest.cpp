@@ -29,6 +29,10 @@ CIMProperty emptyU32(const char* name) {
   return CIMProperty(name, CIMValue<unsigned int>(std::vector<unsigned int>{}, true, false), false, PDT_UINT32, false);
 }
 
+// The driver's reads of the pools, with which the pool's change or deletion
+// begins: an internal pool is refused.
+#define kPoolReads "1011 1002 100C 100D "
+
 CIMObjectPath pathWith(const char* className, std::vector<CIMProperty> keys) {
   for (CIMProperty& key : keys) key.m_isKey = true;
   return CIMObjectPath("host", "root/kyv/tvx/smi_15", className, keys);
@@ -106,11 +110,11 @@ TEST_F(TvxRoutines, RoutinesAndTheirArguments) {
        "1006{devices=8 capacity=1024 chunk=2048 level=3 internal=0}", ""},
       {"ModifyVirtualPool", service,
        args({u32("VirtualPoolId", 12), text("Name", "s"), u8("TierLevel", 1), text("Description", "d")}), none, 0,
-       "RetStat:22=0\n", "100E{id=12 name=s level=3}", ""},
+       "RetStat:22=0\n", kPoolReads "100E{id=12 name=s level=3}", ""},
       {"ModifyVirtualPool", service,
        args({u32("VirtualPoolId", 12), text("Name", "s"), u8("TierLevel", 2), text("Description", "d")}), none, 3,
-       "RetStat:22=3\n", "100E{id=12 name=s level=2}", ""},
-      {"DeleteVirtualPool", service, args({u32("VirtualPoolId", 12)}), none, 0, "RetStat:22=0\n", "1008{id=12}", ""},
+       "RetStat:22=3\n", kPoolReads "100E{id=12 name=s level=2}", ""},
+      {"DeleteVirtualPool", service, args({u32("VirtualPoolId", 12)}), none, 0, "RetStat:22=0\n", kPoolReads "1008{id=12}", ""},
       {"GetVirtualVolumeStats", service, args({u32("VirtualVolumeId", 20)}), none, 0,
        statistics + "256\nRetStat:22=0\n", "1017{id=20}", ""},
       {"GetVirtualVolumeStats", service, args({u32("VirtualVolumeId", 20)}),

@@ -86,7 +86,6 @@ const char* spareReleaseRefusal(const HardDrive& drive, const LogicalDrive* logi
 const char* newMemberRefusal(const HardDrive& drive) {
   if (isOutOfService(drive)) return "the drive is failed or gone";
   if (holdsSpareRole(drive)) return "the drive is a spare";
-  if (drive.jbod) return "the drive is a JBOD";
   return nullptr;
 }
 

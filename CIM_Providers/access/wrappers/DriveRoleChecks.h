@@ -37,7 +37,7 @@ const char* spareAssignmentRefusal(STORLIB_NS::HardDrive& drive, const STORLIB_N
 // Why the drive may not lose that spare role; null when it holds it.
 const char* spareReleaseRefusal(const STORLIB_NS::HardDrive& drive, const STORLIB_NS::LogicalDrive* logical);
 // Why the drive may not take a new member chunk; null when it may. A JBOD
-// is refused here: only its own conversion may name it.
+// is left to the caller: only its own conversion may name it.
 const char* newMemberRefusal(const STORLIB_NS::HardDrive& drive);
 
 ACCESS_NAMESPACE_END

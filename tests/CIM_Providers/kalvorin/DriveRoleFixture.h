@@ -21,6 +21,8 @@
 namespace kalvorintest {
 
 inline constexpr uint32_t kRoleDrives = 8;
+// The levels the requests name.
+inline constexpr uint16_t kRaid0 = 0, kRaid1 = 1, kRaid5 = 5, kSimpleVolume = 15;
 // A member's chunk: 100 MiB after the controller's reserved sectors, so that
 // every drive holds one member at the same place.
 inline constexpr uint64_t kMemberSectors = 204800, kMemberStart = 128;
@@ -180,6 +182,47 @@ class DriveRoleFixture : public DriveRoleHost {
   }
   // A drive's failure on the first controller.
   static void failDrive(uint32_t drive) { simulator->failDrive(0, static_cast<int>(drive)); }
+  static ::testing::AssertionResult rescanned() {
+    const uint32_t answer = call(controllerPath(), "Rescan", broker->newArgs()).value;
+    if (answer == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "Rescan answered " << answer;
+  }
+  // Back to eight free, working drives: logical drives deleted, spare roles
+  // and JBODs taken away, failed drives back (read again, as an
+  // administrator asks after replacing drives).
+  static ::testing::AssertionResult cleanController() {
+    simulator->locked([] {
+      for (SimDrive& d : simulator->controller(0).spec().drives) d.operations.failed = false;
+    });
+    const ::testing::AssertionResult read = rescanned();
+    if (!read) return read;
+    ControllerFacts facts = controllerFacts();
+    for (uint32_t c : facts.containers) deleteLogicalDrive(static_cast<int>(c));
+    facts = controllerFacts();
+    for (uint32_t i = 0; i < kRoleDrives; ++i) {
+      if (facts.drives[i].global) unassignSpares({i}, "");
+      bool jbod = false;
+      simulator->locked([&] { jbod = simulator->controller(0).spec().drives[i].operations.jbod; });
+      if (jbod) call(drivePath(driveId(i)), "DeleteJBOD", broker->newArgs());
+    }
+    const std::string left = controllerFacts().text();
+    const std::string clean = ControllerFacts{std::vector<DriveFacts>(kRoleDrives), {}}.text();
+    if (left == clean) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the controller still holds " << left;
+  }
+  // Container commands from a mark on that change spares (CT 41, 42),
+  // create (237, 179, 221, 124) or change a level (109, 252).
+  static size_t changingCommands(size_t mark) {
+    size_t n = 0;
+    for (const SimFibRecord& r : commandsFrom(*simulator, mark)) {
+      if (r.command != 500) continue;
+      for (uint32_t code : {41u, 42u, 237u, 179u, 221u, 124u, 109u, 252u}) n += r.ctCode == code ? 1 : 0;
+    }
+    return n;
+  }
 };
+
+// The one test suite of the program: the provider is loaded once.
+using DriveRoles = DriveRoleFixture;
 
 }  // namespace kalvorintest

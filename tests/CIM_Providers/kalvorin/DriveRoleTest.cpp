@@ -11,26 +11,12 @@
 namespace kalvorintest {
 namespace {
 
-constexpr uint16_t kRaid1 = 1, kRaid5 = 5, kSimpleVolume = 15;
-
-class DriveRoles : public DriveRoleFixture {
- protected:
-  // Container commands from a mark on that change spares (CT 41, 42),
-  // create (237, 179, 221, 124) or change a level (109, 252).
-  static size_t changingCommands(size_t mark) {
-    size_t n = 0;
-    for (const SimFibRecord& r : commandsFrom(*simulator, mark)) {
-      if (r.command != 500) continue;
-      for (uint32_t code : {41u, 42u, 237u, 179u, 221u, 124u, 109u, 252u}) n += r.ctCode == code ? 1 : 0;
-    }
-    return n;
-  }
-};
 
 // The RAID 5 on drives 0-2 has drive 3 as its spare; drive 4 is a global
 // spare. Each list below names one drive that may not change as asked.
 TEST_F(DriveRoles, ASpareListWithOneDriveThatMayNotChangeChangesNone) {
   ASSERT_TRUE(storageSideIsUp());
+  ASSERT_TRUE(cleanController());
   const int raid5 = createLogicalDrive({0, 1, 2}, kRaid5, "data");
   ASSERT_GE(raid5, 0);
   const std::string pool = "0_" + std::to_string(raid5);
@@ -83,6 +69,7 @@ TEST_F(DriveRoles, ASpareListWithOneDriveThatMayNotChangeChangesNone) {
 // member: the creation or migration is refused before any command.
 TEST_F(DriveRoles, ASpareOrAJbodIsNoNewMember) {
   ASSERT_TRUE(storageSideIsUp());
+  ASSERT_TRUE(cleanController());
   const int mirror = createLogicalDrive({0, 1}, kRaid1, "mirror");
   ASSERT_GE(mirror, 0);
   const std::string pool = "0_" + std::to_string(mirror);

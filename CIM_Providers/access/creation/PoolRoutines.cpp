@@ -1,10 +1,12 @@
 #include "CIM_Providers/access/creation/PoolRoutines.h"
 
+#include <cstdlib>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "CIM_Providers/access/creation/GoalLevel.h"
+#include "CIM_Providers/access/creation/MemberDriveChecks.h"
 #include "CIM_Providers/access/creation/MethodArguments.h"
 #include "CIM_Providers/access/creation/PathEntries.h"
 #include "CIM_Providers/access/creation/StorLibCreate.h"
@@ -68,9 +70,10 @@ std::string levelNameOf(const CIMObjectPath& goal) {
 }
 
 // The extent instances of the InExtents entries, each on the service's
-// controller, in entry order.
+// controller, in entry order; their drives as the request's chunks.
 _REZIF_Return extentsOf(const CIMObjectPath& path, const std::vector<std::string>& entries,
-                        const ServiceController& controller, std::vector<CIMInstance>& extents) {
+                        const ServiceController& controller, std::vector<CIMInstance>& extents,
+                        STORLIB_NS::LogicalDriveSpec& drivesNamed) {
   static const char* kRoutine = "RezifExCreateOrModifyStoragePool";
   std::set<std::pair<std::string, std::string>> drives;
   for (const std::string& entry : entries) {
@@ -91,6 +94,8 @@ _REZIF_Return extentsOf(const CIMObjectPath& path, const std::vector<std::string
                                                        CommonFunctions::getStringAtPosition(deviceId, 3, '_')};
     if (!drives.insert(drive).second)
       return refused(kRoutine, "A drive is named more than once in the request : %s", entry);
+    drivesNamed.addChunk(std::strtoul(drive.first.c_str(), nullptr, 10), std::strtoul(drive.second.c_str(), nullptr, 10),
+                         0, 0, 0, static_cast<STORLIB_NS::EnumChunkType>(0));
     CIMObjectPath extentPath(
         path.getHostName(), path.getNameSpace(), className,
         {CIMProperty("DeviceID", CIMValue<std::string>(deviceId, false, false), true, PDT_STRING, false),
@@ -182,11 +187,19 @@ _REZIF_Return RezifExCreateOrModifyStoragePool(const CIMObjectPath& path, const 
   if (readStringListArgument(in, "InExtents", entries) != ArgumentRead::Found)
     return refused(kRoutine, "InExtents is empty, it is a mandatory field");
   std::vector<CIMInstance> extents;
-  if (const _REZIF_Return read = extentsOf(path, entries, controller, extents); read != REZIF_SUCCESS) return read;
+  STORLIB_NS::LogicalDriveSpec drivesNamed;
+  if (const _REZIF_Return read = extentsOf(path, entries, controller, extents, drivesNamed); read != REZIF_SUCCESS)
+    return read;
 
   QelREZInterface* gateway = QelREZInterface::getInstance();
   STORLIB_NS::StorLibPlugin* library = gateway != nullptr ? gateway->library() : nullptr;
   if (library == nullptr) return REZIF_NO_LIBRARY;
+  // A new pool converts a JBOD by the creation engine's rule; a migration
+  // takes none.
+  if (const _REZIF_Return checked = checkNamedMemberDrives(*library, controller.number, drivesNamed,
+                                                           modify ? JbodMembers::Refused : JbodMembers::Converted);
+      checked != REZIF_SUCCESS)
+    return checked;
 
   if (!modify) {
     StorLibCreate* engine = StorLibCreate::getInstance();

@@ -5,7 +5,7 @@
 #include "CIM_Providers/access/creation/MethodArguments.h"
 #include "CIM_Providers/access/instances/DiskIdentifiers.h"
 #include "CIM_Providers/access/trace/RezMethodTrace.h"
-#include "CIM_Providers/access/wrappers/DriveWrappers.h"
+#include "CIM_Providers/access/wrappers/SpareWrappers.h"
 #include "CIM_Providers/framework/CommonFunctions.h"
 
 ACCESS_NAMESPACE_BEGIN
@@ -141,7 +141,8 @@ _REZIF_Return RezifExAssignSpare(const CIMObjectPath& path, const CIMMethodParam
   if (extentList(in, extents) == ArgumentRead::Refused) return REZIF_INVALID_PARAM;
   // The last "RedundancySet" decides the kind.
   bool global = false;
-  CIMObjectPath dedicated;
+  CIMObjectPath chosen;
+  std::string setId;
   for (uint32_t i = 0; i < in.getArgumentCount(); ++i) {
     const CIMProperty argument = in.getArgument(i);
     if (!CommonFunctions::sameName(argument.getName(), "RedundancySet")) continue;
@@ -152,15 +153,28 @@ _REZIF_Return RezifExAssignSpare(const CIMObjectPath& path, const CIMMethodParam
       KyvLogMsg(KYV_LOG_ERROR, "Invalid RedundancySet passed, it has no identifier");
       return REZIF_INVALID_PARAM;
     }
-    global = CommonFunctions::getStringAtPosition(keys.front().stringValue().m_data.front(), 1, '_') ==
-             "GlobalRedundancySet";
-    dedicated = set;
+    setId = keys.front().stringValue().m_data.front();
+    global = CommonFunctions::getStringAtPosition(setId, 1, '_') == "GlobalRedundancySet";
+    chosen = set;
   }
 
   uint32_t logicalDrive = kGlobalSpare;
-  if (!global) {
+  if (global) {
+    // The global set of another controller, or of none, is no set of this
+    // service: its drives would become spares of a set the client did not
+    // name.
+    if (afterFirst(setId) != controller) {
+      KyvLogMsg(KYV_LOG_ERROR, "Invalid RedundancySet passed, %s is not the global set of controller %s",
+                setId.c_str(), controller.c_str());
+      return REZIF_INVALID_PARAM;
+    }
+  } else {
     std::string instanceId;
-    keyString(dedicated, "InstanceID", instanceId);
+    keyString(chosen, "InstanceID", instanceId);
+    if (CommonFunctions::getStringAtPosition(instanceId, 1, '_') != "RedundancySet") {
+      KyvLogMsg(KYV_LOG_ERROR, "Invalid RedundancySet passed, %s names no redundancy set", instanceId.c_str());
+      return REZIF_INVALID_PARAM;
+    }
     std::string setController;
     if (!poolIdentifier(afterFirst(instanceId), setController, logicalDrive) || setController != controller) {
       KyvLogMsg(KYV_LOG_ERROR, "Invalid RedundancySet passed, belongs to different controller");
@@ -202,19 +216,12 @@ _REZIF_Return RezifExUnassignSpare(const CIMObjectPath& path, const CIMMethodPar
       }
     }
   }
-  // Every extent is checked before any drive is released.
+  // Every extent, and every drive's role, is checked before any drive is
+  // released.
   std::vector<_pdiskIdf> drives;
   if (!drivesOf(extents, controller, kRoutine, drives)) return REZIF_INVALID_PARAM;
-  _REZIF_Return result = REZIF_SUCCESS;
-  for (_pdiskIdf& drive : drives) {
-    STORLIB_NS::Ret ret;
-    const unsigned int released = dedicated
-                                      ? rezifUnassignPoolSpare(drive, ret, static_cast<unsigned short>(logicalDrive))
-                                      : rezifUnassignGlobalSpare(drive, ret);
-    if (released == REZIF_NO_LIBRARY) return REZIF_NO_LIBRARY;
-    if (released != REZIF_SUCCESS) result = REZIF_FW_FAILURE;
-  }
-  return result;
+  STORLIB_NS::Ret ret;
+  return static_cast<_REZIF_Return>(rezifUnassignSpares(drives, ret, dedicated ? logicalDrive : kGlobalSpare));
 }
 
 ACCESS_NAMESPACE_END

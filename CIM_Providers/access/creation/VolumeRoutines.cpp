@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "CIM_Providers/access/creation/ChunkSpecText.h"
+#include "CIM_Providers/access/creation/MemberDriveChecks.h"
 #include "CIM_Providers/access/creation/MethodArguments.h"
 #include "CIM_Providers/access/creation/StorLibCreate.h"
 #include "CIM_Providers/access/gateway/QelREZInterface.h"
@@ -156,6 +157,8 @@ _REZIF_Return RezifExCreateVD(const CIMObjectPath& path, const CIMMethodParam& i
   request.isVandrell = isVandrell3;
   if ((result = readInitAndPriority(in, request)) != REZIF_SUCCESS) return result;
   logRequest(controller, request);
+  if ((result = checkNamedMemberDrives(*library, controller, request, JbodMembers::WholeDriveOnly)) != REZIF_SUCCESS)
+    return result;
   tag_REZ_CONTAINER container{};
   Ret ret;
   const unsigned int created = rezifCreateLogicalDrive(controller, request, container, isVandrell3, verifyWithOs, ret);
@@ -181,6 +184,9 @@ _REZIF_Return RezifExModifyVD(const CIMObjectPath& path, const CIMMethodParam& i
   request.vandrellWriteCachePolicySetting = 0;
   if ((result = readInitAndPriority(in, request)) != REZIF_SUCCESS) return result;
   logRequest(static_cast<unsigned>(target.adapterId), request);
+  if ((result = checkNamedMemberDrives(*library, static_cast<uint32_t>(target.adapterId), request,
+                                       JbodMembers::Refused)) != REZIF_SUCCESS)
+    return result;
   Ret ret;
   const unsigned int modified = rezifModifyLogicalDrive(target, request, ret);
   if (modified == REZIF_SUCCESS) KyvLogMsg(KYV_LOG_DEBUG, "Returning success form RezifExModifyVD");

@@ -4,8 +4,6 @@
 #include "RaidLib/Util/Addr.h"
 #include "RaidLib/Util/EnumHardDriveCacheMode.h"
 #include "RaidLib/Util/EnumTaskValues.h"
-#include "RaidModel/Interface/Devices/HardDrive.h"
-#include "RaidModel/Interface/Tree/System.h"
 
 ACCESS_NAMESPACE_BEGIN
 
@@ -18,38 +16,6 @@ namespace {
 
 // The secure erase's task type.
 constexpr int kSecureEraseTask = 13;
-
-// The library's drive objects keep their spare role until its tree is read
-// again. A spare change reads it at once, so that the cache refresh queued
-// after the call, and the next call on the drive, see the controller's
-// spares as they now are.
-void rereadSpares(StorLibPlugin& library) { library.getSystemConfig(); }
-
-// The controller family's spare type of a global spare.
-constexpr STORLIB_NS::EnumSpareType kGlobalSpareType = STORLIB_NS::EnumSpareType(1);
-
-// Success when the drive at the address is a global spare and holds no
-// other spare role (no dedicated logical drive, no candidate mark); else the
-// library's bad-parameter answer with the drive's spare type, as it refuses
-// a release of a role the drive does not hold.
-Ret refusalUnlessOnlyGlobalSpare(StorLibPlugin& library, const Addr& address) {
-  STORLIB_NS::System* system = library.getSystem();
-  STORLIB_NS::RaidObject* object = system == nullptr ? nullptr : system->getObject(address);
-  Ret answer;
-  if (object == nullptr || !object->isInstanceOf("HardDrive")) {
-    KyvLogMsg(KYV_LOG_ERROR, "[ORUIF] Pdisk is not a hard drive of the configuration");
-    answer.setBadParam(0);
-    return answer;
-  }
-  const auto* drive = static_cast<const STORLIB_NS::HardDrive*>(object);
-  if (drive->getSpareType() == kGlobalSpareType && drive->getAssignedLogicalDriveCount() == 0 &&
-      !drive->isCandidateSpare) {
-    return answer;
-  }
-  KyvLogMsg(KYV_LOG_ERROR, "[ORUIF] Pdisk is not a global spare only, spare type %d", drive->getSpareType());
-  answer.setBadParam(drive->getSpareType());
-  return answer;
-}
 
 template <typename Call>
 unsigned int onDrive(const char* name, const _pdiskIdf& key, Ret& ret, Call call) {
@@ -148,19 +114,6 @@ unsigned int rezifChangeDiskState(_pdiskIdf& key, STORLIB_NS::EnumPhysicalDevice
                  [&](StorLibPlugin& l, const Addr& a) { return l.setDeviceState(a, state); });
 }
 
-unsigned int rezifUnassignGlobalSpare(_pdiskIdf& key, Ret& ret) {
-  return onDrive("rezifUnassignGlobalSpare", key, ret,
-                 [&](StorLibPlugin& l, const Addr& a) {
-                   // The library's release takes every role the drive holds:
-                   // it may run only where the global role is the one there is.
-                   Ret answer = refusalUnlessOnlyGlobalSpare(l, a);
-                   if (answer.getReturn() != 0) return answer;
-                   answer = l.deleteHotSpare(a);
-                   rereadSpares(l);
-                   return answer;
-                 });
-}
-
 unsigned int rezifInitializeHardDrive(_pdiskIdf key, Ret& ret) {
   return onDriveAsSet("rezifInitializeHardDrive", key, ret, [&](StorLibPlugin& l, const Addr& c, AddrCollection& d) {
     return l.initializeHardDriveSet(c, d, false);
@@ -170,17 +123,6 @@ unsigned int rezifInitializeHardDrive(_pdiskIdf key, Ret& ret) {
 unsigned int rezifAddDriveToVandrellPool(_pdiskIdf key, Ret& ret) {
   return onDriveAsSet("rezifAddDriveToVandrellPool", key, ret,
                       [&](StorLibPlugin& l, const Addr& c, AddrCollection& d) { return l.addDriveToVandrellPool(c, d); });
-}
-
-unsigned int rezifUnassignPoolSpare(_pdiskIdf& key, Ret& ret, unsigned short logicalDriveId) {
-  AddrCollection logicalDrives;
-  logicalDrives.addAddr(logicalDriveAddress(_vdiskIdf{key.adapterId, logicalDriveId}));
-  return onDrive("rezifUnassignPoolSpare", key, ret,
-                 [&](StorLibPlugin& l, const Addr& a) {
-                   const Ret answer = l.deleteAssignedHotSpare(a, logicalDrives);
-                   rereadSpares(l);
-                   return answer;
-                 });
 }
 
 unsigned int rezifProtectHardDriveSet(std::vector<_pdiskIdf>& keys, bool bAllDrives, bool bProtect, Ret& ret) {
@@ -213,38 +155,6 @@ unsigned int rezifUninitializeHardDriveSet(unsigned short adapter, std::vector<_
       [&](StorLibPlugin& l) { return l.uninitializeHardDriveSet(controller, drives); });
   if (result == REZIF_UNKNOWN_ERROR) KyvLogMsg(KYV_LOG_DEBUG, "Failed to execute rezifUninitializeHardDriveSet %d", 0);
   return result;
-}
-
-unsigned int rezifCreateSpare(std::vector<_pdiskIdf>& keys, Ret& ret, unsigned int logicalDriveId) {
-  return runWrapper("rezifCreateSpare", [&](StorLibPlugin& library) -> unsigned int {
-    if (keys.empty()) return REZIF_INVALID_PARAM;
-    for (const _pdiskIdf& key : keys) {
-      if (key.adapterId != keys.front().adapterId) {
-        KyvLogMsg(KYV_LOG_ERROR, "[ORUIF] Pdisk list spans controllers");
-        return REZIF_INVALID_PARAM;
-      }
-    }
-    const bool dedicated = logicalDriveId != kGlobalSpare;
-    AddrCollection logicalDrives;
-    if (dedicated) {
-      const Addr target = logicalDriveAddress(_vdiskIdf{keys.front().adapterId, static_cast<int>(logicalDriveId)});
-      STORLIB_NS::System* system = library.getSystem();
-      if (system == nullptr || system->getObject(target) == nullptr) {
-        KyvLogMsg(KYV_LOG_ERROR, "[ORUIF] Volume: %d does not exist", static_cast<int>(logicalDriveId));
-        return REZIF_INVALID_PARAM;
-      }
-      logicalDrives.addAddr(target);
-    }
-    unsigned int result = REZIF_SUCCESS;
-    for (const _pdiskIdf& key : keys) {
-      const Addr drive = driveAddress(key);
-      const Ret answer = dedicated ? library.createAssignedHotSpare(drive, logicalDrives)
-                                   : library.createGlobalHotSpare(drive);
-      if (foldLibraryResult(answer, ret) != REZIF_SUCCESS) result = REZIF_FW_FAILURE;
-    }
-    rereadSpares(library);
-    return result;
-  });
 }
 
 unsigned int afaifBlinkEnclosure(unsigned short adapter, unsigned long long location,

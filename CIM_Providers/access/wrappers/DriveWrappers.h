@@ -16,9 +16,6 @@
 
 ACCESS_NAMESPACE_BEGIN
 
-// Spares are global when the logical-drive id is this value.
-constexpr unsigned int kGlobalSpare = 0xFFFFFFFFu;
-
 unsigned int rezifFlashSasHarddrive(_pdiskIdf key, std::string imagePath, unsigned long packetSize,
                                     unsigned char mode, STORLIB_NS::Ret& ret);
 unsigned int flashSATADriveMicrocode(_pdiskIdf key, std::string imagePath, unsigned long packetSize,
@@ -35,14 +32,9 @@ unsigned int rezifStartHardDriveTask(_pdiskIdf key, STORLIB_NS::EnumHardDriveTas
 unsigned int rezifDeleteJBOD(_pdiskIdf key, STORLIB_NS::Ret& ret);
 unsigned int rezifCreateJBOD(_pdiskIdf key, STORLIB_NS::Ret& ret);
 unsigned int rezifChangeDiskState(_pdiskIdf& key, STORLIB_NS::EnumPhysicalDeviceState state, STORLIB_NS::Ret& ret);
-// Releases a global spare; a drive that is no global spare, or holds another
-// spare role beside it, is refused (6) and nothing is sent.
-unsigned int rezifUnassignGlobalSpare(_pdiskIdf& key, STORLIB_NS::Ret& ret);
 
 unsigned int rezifInitializeHardDrive(_pdiskIdf key, STORLIB_NS::Ret& ret);
 unsigned int rezifAddDriveToVandrellPool(_pdiskIdf key, STORLIB_NS::Ret& ret);
-// Removes the drive as dedicated spare of that logical drive.
-unsigned int rezifUnassignPoolSpare(_pdiskIdf& key, STORLIB_NS::Ret& ret, unsigned short logicalDriveId);
 unsigned int rezifProtectHardDriveSet(std::vector<_pdiskIdf>& keys, bool bAllDrives, bool bProtect,
                                       STORLIB_NS::Ret& ret);
 unsigned int rezifInitializeHardDriveSet(std::vector<_pdiskIdf>& keys, bool flag, STORLIB_NS::Ret& ret);
@@ -50,11 +42,6 @@ unsigned int rezifRemoveDriveFromVandrellPool(std::vector<_pdiskIdf>& keys, STOR
 // Catching all; the list goes to the given controller, empty or not.
 unsigned int rezifUninitializeHardDriveSet(unsigned short adapter, std::vector<_pdiskIdf>& keys,
                                            STORLIB_NS::Ret& ret);
-// Every drive becomes a global spare (kGlobalSpare) or a dedicated spare of
-// the logical drive; a drive that fails does not stop the others (6, ret of
-// the last drive). 4 for an empty list or a logical drive that does not
-// exist.
-unsigned int rezifCreateSpare(std::vector<_pdiskIdf>& keys, STORLIB_NS::Ret& ret, unsigned int logicalDriveId);
 
 // Channel in the upper, device in the lower 32 bits of the location.
 unsigned int afaifBlinkEnclosure(unsigned short adapter, unsigned long long location,

@@ -4,7 +4,8 @@
 // only that role's command, and the views (the drive's DDSpareType and
 // state, the RAID 5's and the mirror's dedicated sets) show every
 // role the controller holds afterwards. A controller holds one kind of spare
-// role at a time, so "dedicated, then made global" stays dedicated.
+// role at a time, so "dedicated, then made global" stays dedicated: the
+// provider refuses the other kind before sending anything.
 
 #include <string>
 #include <vector>
@@ -131,10 +132,10 @@ TEST_F(SpareRoleTable, EachCallChangesOnlyTheRoleItNamesOnTheControllerAndInEver
        {{1, {}}, {1, {}}, {0, {remove + mirror}}, {1, {}}, {1, {}}},
        {kNone, kRaid5, kRaid5, kGlobal, kRaid5}},
       {C::GlobalAssign, "global assign",
-       {{0, {add + global}}, {1, {add + global}}, {1, {add + global}}, {0, {add + global}}, {1, {add + global}}},
+       {{0, {add + global}}, {1, {}}, {1, {}}, {0, {add + global}}, {1, {}}},
        {kGlobal, kRaid5, kBoth, kGlobal, kRaid5}},
       {C::AssignToMirror, "assign to the mirror",
-       {{0, {add + mirror}}, {0, {add + mirror}}, {0, {add + mirror}}, {1, {add + mirror}}, {0, {add + mirror}}},
+       {{0, {add + mirror}}, {0, {add + mirror}}, {0, {add + mirror}}, {1, {}}, {0, {add + mirror}}},
        {kMirror, kBoth, kBoth, kGlobal, kBoth}},
   };
   ASSERT_EQ(run(C::ReleaseFromRaid5).value, 0u);

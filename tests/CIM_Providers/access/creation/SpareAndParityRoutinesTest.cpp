@@ -70,6 +70,12 @@ class SpareAndParity : public EngineTest {
     ADD_FAILURE() << "no chunk of the mirror";
     return "";
   }
+  // The tree read again, as the next call's checks read it.
+  void readTreeAgain() {
+    StorlibGuardLock guard;
+    library_.getSystemConfig();
+    library_.calls.clear();
+  }
   unsigned long mirror_ = 0;
 };
 
@@ -79,10 +85,9 @@ TEST_F(SpareAndParity, SparesAreAssignedAndReleasedGlobalOrDedicated) {
                  {extentsArg({extentRef("0_0_2"), extentRef("0_0_3_4096")}), setArg("RedundancySet", "GlobalRedundancySet_0")}),
             0u);
   using Calls = std::vector<std::pair<std::string, unsigned long long>>;
-  // The library's tree is read again after each change, so that the next
-  // drive's check sees it, and once more by the dispatch before the refresh
-  // queued after a call that answered 0, so that the refresh shows the new
-  // spares.
+  // The library's tree is read again after the change, and once more by the
+  // dispatch before the refresh queued after a call that answered 0, so that
+  // the refresh shows the new spares.
   const Calls::value_type reread{"getSystemConfig", 0x7fffffff};
   EXPECT_EQ(operationsAndDevices(), (Calls{{"createGlobalHotSpare", 2}, {"createGlobalHotSpare", 3}, reread, reread}));
   library_.calls.clear();
@@ -91,18 +96,18 @@ TEST_F(SpareAndParity, SparesAreAssignedAndReleasedGlobalOrDedicated) {
   EXPECT_EQ(operationsAndDevices(), (Calls{{"createAssignedHotSpare", 2}, reread, reread}));
   EXPECT_EQ(library_.lastArguments, std::vector<long>{static_cast<long>(mirror_)});
 
-  // The recording library sent nothing: the tree keeps the two drives as
-  // the global spares the controller would now list.
-  library_.afterReload = [](QelLib& library) {
-    for (int device : {2, 3}) markGlobalSpare(library, driveAddress(_pdiskIdf{0, 0, device}));
+  // The recording library sent nothing: the tree holds the roles the
+  // controller would now list, 0_0_2 dedicated to the mirror and 0_0_3
+  // global.
+  const unsigned long mirror = mirror_;
+  library_.afterReload = [mirror](QelLib& library) {
+    markGlobalSpare(library, driveAddress(_pdiskIdf{0, 0, 3}));
+    RaidObject* logical = library.getSystem()->getObject(logicalDriveAddress(_vdiskIdf{0, static_cast<int>(mirror)}));
+    treeDriveAt(library, driveAddress(_pdiskIdf{0, 0, 2}))->addAssignedLogical(static_cast<LogicalDrive*>(logical));
   };
-  {
-    StorlibGuardLock guard;
-    library_.getSystemConfig();
-  }
-  library_.calls.clear();
-  ASSERT_EQ(call(spareService("0"), "UnassignSpares", {extentsArg({extentRef("0_0_2"), extentRef("0_0_3")})}), 0u);
-  EXPECT_EQ(operationsAndDevices(), (Calls{{"deleteHotSpare", 2}, reread, {"deleteHotSpare", 3}, reread, reread}));
+  readTreeAgain();
+  ASSERT_EQ(call(spareService("0"), "UnassignSpares", {extentsArg({extentRef("0_0_3")})}), 0u);
+  EXPECT_EQ(operationsAndDevices(), (Calls{{"deleteHotSpare", 3}, reread, reread}));
   library_.calls.clear();
   ASSERT_EQ(call(spareService("0"), "UnassignSpares",
                  {extentsArg({extentRef("0_0_2")}), setArg("InPool", "0_" + std::to_string(mirror_))}),
@@ -111,16 +116,49 @@ TEST_F(SpareAndParity, SparesAreAssignedAndReleasedGlobalOrDedicated) {
   library_.calls.clear();
   EXPECT_EQ(call(spareService("0"), "UnassignSpares", {nullRef("InPool")}), 0u);
   EXPECT_EQ(operationsAndDevices(), (Calls{reread})) << "no drive named: only the dispatch's read";
-  library_.calls.clear();
 
-  // A refused drive does not stop the next, and the answer says so.
-  library_.answer = RecordingLibrary::Answer::Failure;
+  // A list with one drive that does not hold the role named changes none,
+  // in either order.
+  const std::vector<std::vector<CIMProperty>> mixed = {
+      {extentsArg({extentRef("0_0_3"), extentRef("0_0_2")})},
+      {extentsArg({extentRef("0_0_2"), extentRef("0_0_3")})},
+      {extentsArg({extentRef("0_0_2"), extentRef("0_0_3")}), setArg("InPool", "0_" + std::to_string(mirror_))},
+      {extentsArg({extentRef("0_0_3"), extentRef("0_0_2")}), setArg("InPool", "0_" + std::to_string(mirror_))}};
+  for (const std::vector<CIMProperty>& arguments : mixed) {
+    library_.calls.clear();
+    EXPECT_EQ(call(spareService("0"), "UnassignSpares", arguments), 6u);
+    EXPECT_EQ(operationsAndDevices(), Calls{});
+  }
+  library_.calls.clear();
+  EXPECT_EQ(call(spareService("0"), "AssignSpares", {extentsArg({extentRef("0_0_2"), extentRef("0_0_3")}), setArg("RedundancySet", dedicated)}),
+            6u);
+  EXPECT_EQ(operationsAndDevices(), Calls{}) << "0_0_3 is a global spare";
+}
+
+// When the controller refuses a drive that passed the checks, the drives
+// changed before it get their old role back, and the rest are not asked.
+TEST_F(SpareAndParity, AControllerRefusalTakesBackTheDrivesChangedBeforeIt) {
+  using Calls = std::vector<std::pair<std::string, unsigned long long>>;
+  const Calls::value_type reread{"getSystemConfig", 0x7fffffff};
   int seen = 0;
   library_.duringCall = [&] {
-    if (++seen == 2) library_.answer = RecordingLibrary::Answer::Success;
+    library_.answer = ++seen == 2 ? RecordingLibrary::Answer::Failure : RecordingLibrary::Answer::Success;
   };
+  EXPECT_EQ(call(spareService("0"), "AssignSpares",
+                 {extentsArg({extentRef("0_0_2"), extentRef("0_0_3")}), setArg("RedundancySet", "GlobalRedundancySet_0")}),
+            6u);
+  EXPECT_EQ(operationsAndDevices(), (Calls{{"createGlobalHotSpare", 2}, {"createGlobalHotSpare", 3}, reread,
+                                           {"deleteHotSpare", 2}, reread}));
+
+  library_.afterReload = [](QelLib& library) {
+    for (int device : {2, 3}) markGlobalSpare(library, driveAddress(_pdiskIdf{0, 0, device}));
+  };
+  readTreeAgain();
+  library_.calls.clear();
+  seen = 0;
   EXPECT_EQ(call(spareService("0"), "UnassignSpares", {extentsArg({extentRef("0_0_2"), extentRef("0_0_3")})}), 6u);
-  EXPECT_EQ(operationsAndDevices(), (Calls{{"deleteHotSpare", 2}, reread, {"deleteHotSpare", 3}, reread}));
+  EXPECT_EQ(operationsAndDevices(), (Calls{{"deleteHotSpare", 2}, {"deleteHotSpare", 3}, reread,
+                                           {"createGlobalHotSpare", 2}, reread}));
 }
 
 TEST_F(SpareAndParity, SpareRefusalsTouchNoDrive) {
@@ -139,12 +177,21 @@ TEST_F(SpareAndParity, SpareRefusalsTouchNoDrive) {
       {"dedicated set of another controller", "AssignSpares", "0",
        {extentsArg({extentRef("0_0_2")}), setArg("RedundancySet", "RedundancySet_1_3")},
        "Invalid RedundancySet passed, belongs to different controller"},
+      {"global set of another controller", "AssignSpares", "0",
+       {extentsArg({extentRef("0_0_2")}), setArg("RedundancySet", "GlobalRedundancySet_1")},
+       "Invalid RedundancySet passed, GlobalRedundancySet_1 is not the global set of controller 0"},
+      {"global set of no controller", "AssignSpares", "0",
+       {extentsArg({extentRef("0_0_2")}), setArg("RedundancySet", "GlobalRedundancySet_99")},
+       "Invalid RedundancySet passed, GlobalRedundancySet_99 is not the global set of controller 0"},
+      {"a set of no kind", "AssignSpares", "0", {extentsArg({extentRef("0_0_2")}), setArg("RedundancySet", "Pool_0_0")},
+       "Invalid RedundancySet passed, Pool_0_0 names no redundancy set"},
       {"second extent without DeviceID", "AssignSpares", "0",
        {extentsArg({extentRef("0_0_2"), CIMObjectPath("host1", kNs, "QEL_StorageExtent", {keyOf("Other", "x")}),
                     extentRef("0_0_3")}),
         global},
        "Invalid Inextent Passed, No DeviceID"},
-      {"01 is not 0", "AssignSpares", "00", {extentsArg({extentRef("0_0_2")}), global},
+      {"01 is not 0", "AssignSpares", "00",
+       {extentsArg({extentRef("0_0_2")}), setArg("RedundancySet", "GlobalRedundancySet_00")},
        "RezifExAssignSpare :: Invalid Parameter, Extent Controller ID : 0, Service Controller ID : 00 does not match"},
       {"non-numeric channel", "AssignSpares", "0", {extentsArg({extentRef("0_x_2")}), global}, nullptr},
       {"extents as text", "AssignSpares", "0", {textsArg("InExtents", {"0_0_2"}), global},

@@ -6,6 +6,7 @@
 
 #include "CIM_Providers/access/wrappers/ControllerWrappers.h"
 #include "CIM_Providers/access/wrappers/DriveWrappers.h"
+#include "CIM_Providers/access/wrappers/SpareWrappers.h"
 #include "CIM_Providers/access/wrappers/WrapperShape.h"
 #include "RaidModel/Interface/Adapter/Adapter.h"
 #include "RaidModel/Interface/Devices/HardDrive.h"
@@ -144,8 +145,12 @@ std::vector<Row> everyRow() {
        0, kNoId, kNoId, {4, 0}, false},
       {"rezifAddDriveToVandrellPool", [=](Ret& r) { return rezifAddDriveToVandrellPool(drive, r); },
        "addDriveToVandrellPool", 0, kNoId, kNoId, {4}, false},
-      {"rezifUnassignPoolSpare", [=](Ret& r) { _pdiskIdf key = drive; return rezifUnassignPoolSpare(key, r, 1); },
-       "deleteAssignedHotSpare", 0, 1, 4, {1}, false, true},
+      {"rezifUnassignPoolSpare",
+       [=](Ret& r) {
+         _pdiskIdf key = kSleepingDrive;
+         return rezifUnassignPoolSpare(key, r, 0);
+       },
+       "deleteAssignedHotSpare", 0, 1, 2, {0}, false, true},
       {"rezifProtectHardDriveSet",
        [](Ret& r) { std::vector<_pdiskIdf> keys{{0, 0, 1}, {0, 0, 2}}; return rezifProtectHardDriveSet(keys, true, false, r); },
        "protectHardDriveSet", 0, kNoId, kNoId, {12, 1, 0}, false},
@@ -266,35 +271,48 @@ TEST_F(DeviceWrapperTest, DriveSetsGoToOneControllerOnly) {
     EXPECT_EQ(rezifRemoveDriveFromVandrellPool(keys, ret), 4u);
     EXPECT_EQ(rezifCreateSpare(keys, ret, kGlobalSpare), 4u);
     EXPECT_TRUE(library_.calls.empty());
-    EXPECT_EQ(log.count(LogCapture::error(c.logged)), keys.empty() ? 3u : 4u);
+    EXPECT_EQ(log.count(LogCapture::error(c.logged)), 4u);
   }
 }
 
-TEST_F(DeviceWrapperTest, SparesAreMadeForEveryDriveEvenWhenOneFails) {
-  std::vector<_pdiskIdf> keys{{0, 0, 1}, {0, 0, 2}, {0, 1, 3}};
-  // The second drive fails; the third is still made a spare.
-  library_.duringCall = [&] {
-    library_.answer = library_.calls.size() == 2 ? RecordingLibrary::Answer::Failure : RecordingLibrary::Answer::Success;
+// Every drive of a spare request is checked against the tree before the
+// first command: one drive that may not take the role stops the whole list.
+TEST_F(DeviceWrapperTest, EveryDriveOfASpareRequestIsCheckedBeforeTheFirstCommand) {
+  const _pdiskIdf raid5Member{0, 0, 1};
+  struct Case {
+    const char* what;
+    std::vector<_pdiskIdf> keys;
+    unsigned int logicalDrive;
+    unsigned int answer;
+    const char* logged;
   };
+  const Case cases[] = {
+      {"a dedicated spare made global", {kSleepingDrive}, kGlobalSpare, 6u,
+       "[ORUIF] Pdisk 0_1_2 refused: the drive is a dedicated spare"},
+      {"a member after a drive that may", {kSleepingDrive, raid5Member}, 1, 6u,
+       "[ORUIF] Pdisk 0_0_1 refused: the drive carries a logical drive's data"},
+      {"a drive whose disk has gone", {kVanishedGlobalSpare}, 1, 6u,
+       "[ORUIF] Pdisk 0_1_3 refused: the drive is failed or gone"},
+      {"a drive named twice", {kSleepingDrive, kSleepingDrive}, 1, 4u, "[ORUIF] Pdisk 0_1_2 is named twice"},
+      {"a logical drive that does not exist", {kSleepingDrive}, 9, 4u, "[ORUIF] Volume: 9 does not exist"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<_pdiskIdf> keys = c.keys;
+    Ret ret;
+    log.reset();
+    library_.calls.clear();
+    EXPECT_EQ(rezifCreateSpare(keys, ret, c.logicalDrive), c.answer);
+    EXPECT_TRUE(library_.calls.empty());
+    EXPECT_TRUE(log.has(LogCapture::error(c.logged)));
+  }
+  // The RAID 5's spare may serve the mirror too.
+  std::vector<_pdiskIdf> keys{kSleepingDrive};
   Ret ret;
-  EXPECT_EQ(rezifCreateSpare(keys, ret, 1), 6u);
-  ASSERT_EQ(library_.operations(), (std::vector<std::string>{"createAssignedHotSpare", "createAssignedHotSpare",
-                                                             "createAssignedHotSpare", "getSystemConfig"}));
-  EXPECT_EQ(library_.calls[2].device, 3u);
+  library_.calls.clear();
+  EXPECT_EQ(rezifCreateSpare(keys, ret, 1), 0u);
+  EXPECT_EQ(library_.operations(), (std::vector<std::string>{"createAssignedHotSpare", "getSystemConfig"}));
   EXPECT_EQ(library_.lastArguments, std::vector<long>{1});
-  EXPECT_EQ(ret.getReturn(), 0) << "ret holds the last drive's record";
-
-  library_.duringCall = nullptr;
-  library_.answer = RecordingLibrary::Answer::Success;
-  library_.calls.clear();
-  EXPECT_EQ(rezifCreateSpare(keys, ret, kGlobalSpare), 0u);
-  EXPECT_EQ(library_.operations(), (std::vector<std::string>{"createGlobalHotSpare", "createGlobalHotSpare",
-                                                             "createGlobalHotSpare", "getSystemConfig"}));
-
-  library_.calls.clear();
-  EXPECT_EQ(rezifCreateSpare(keys, ret, 9), 4u);
-  EXPECT_TRUE(library_.calls.empty());
-  EXPECT_TRUE(log.has(LogCapture::error("[ORUIF] Volume: 9 does not exist")));
 }
 
 TEST_F(DeviceWrapperTest, SsdCacheCountersComeFromTheTreeAndAnAbsentControllerAnswers10) {

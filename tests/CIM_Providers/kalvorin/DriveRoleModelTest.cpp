@@ -1,0 +1,502 @@
+// Random sequences of a client's requests and drive failures, through the
+// strict test object manager, over a controller with eight empty drives:
+// spare lists (global, dedicated, the other controller's set, the set of
+// nothing), creations, migrations that add a drive, deletions and drives
+// failing. After each step: the answer is 0 exactly when the named change
+// happened (the controller holds what the model predicts, or what it held
+// before), and the provider's views show what the controller holds.
+#include <rapidcheck.h>
+#include <rapidcheck/gtest.h>
+#include <rapidcheck/state.h>
+
+#include <algorithm>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/CIM_Providers/kalvorin/DriveRoleFixture.h"
+#include "tests/support/ModelTestBudget.h"
+
+namespace kalvorintest {
+namespace {
+
+// Commands in one sequence: each step waits for the provider's views, so a
+// sequence stays short and the budget lies in their number.
+constexpr int kMostSteps = 12;
+
+// The provider side, open to the commands.
+class RoleDriver : public DriveRoleFixture {
+ public:
+  using DriveRoleFixture::assignSpares;
+  using DriveRoleFixture::controllerFacts;
+  using DriveRoleFixture::createLogicalDrive;
+  using DriveRoleFixture::deleteLogicalDrive;
+  using DriveRoleFixture::failDrive;
+  using DriveRoleFixture::modifyLogicalDrive;
+  using DriveRoleFixture::unassignSpares;
+
+  // Each drive's DDSpareType and state (failed, spare or in use otherwise),
+  // and each logical drive's dedicated set (spare or none), as the views
+  // show them.
+  static std::string viewsText() {
+    std::map<std::string, std::string> drives;
+    for (const std::string& view : instances("QEL_DiskDriveView")) {
+      const std::string id = field(view, "DDDeviceID");
+      if (id.rfind("0_0_", 0) != 0) continue;
+      const std::string state = field(view, "DDConfigurationStatus");
+      drives[id] = "type " + field(view, "DDSpareType") +
+                   (state == "2" ? " failed" : state == "4" ? " spare" : "");
+    }
+    std::map<std::string, std::string> sets;
+    for (const std::string& set : instances("QEL_DedicatedStorageRedundancySet")) {
+      const std::string id = field(set, "InstanceID");
+      if (id.rfind("RedundancySet_0_", 0) != 0) continue;
+      sets[id.substr(14)] = field(set, "RedundancyStatus") == "2" ? "spare" : "none";
+    }
+    return joined(drives, sets);
+  }
+  // The same text from what the controller holds.
+  static std::string expectedViews(const ControllerFacts& facts) {
+    std::map<std::string, std::string> drives;
+    std::map<std::string, std::string> sets;
+    for (uint32_t c : facts.containers) sets["0_" + std::to_string(c)] = "none";
+    for (uint32_t i = 0; i < kRoleDrives; ++i) {
+      const DriveFacts& d = facts.drives[i];
+      const bool spare = d.global || !d.dedicatedTo.empty();
+      drives[driveId(i)] = std::string("type ") + (d.global ? "1" : !d.dedicatedTo.empty() ? "2" : "0") +
+                           (d.failed ? " failed" : spare ? " spare" : "");
+      for (uint32_t c : d.dedicatedTo) sets["0_" + std::to_string(c)] = "spare";
+    }
+    return joined(drives, sets);
+  }
+  static ::testing::AssertionResult viewsAreTheControllers() {
+    std::string expected;
+    return eventually(
+        "the views to show the controller",
+        [&] {
+          expected = expectedViews(controllerFacts());
+          return viewsText();
+        },
+        [&](const std::string& seen) { return seen == expected; });
+  }
+
+  static void reset() {
+    const ::testing::AssertionResult clean = cleanController();
+    if (!clean) RC_FAIL(clean.message());
+    viewsShowTheController();
+  }
+
+  static inline std::set<uint32_t> failedBefore;
+  static void rescan() { RC_ASSERT(rescanned()); }
+  // Fails the step, with what was seen, unless the views come to show the
+  // controller.
+  static void viewsShowTheController() {
+    const ::testing::AssertionResult shown = viewsAreTheControllers();
+    if (!shown) {
+      std::cerr << shown.message() << "\n";
+      RC_FAIL(shown.message());
+    }
+  }
+
+ private:
+  static std::string joined(const std::map<std::string, std::string>& drives,
+                            const std::map<std::string, std::string>& sets) {
+    std::string text;
+    for (const auto& d : drives) text += d.first + " " + d.second + "; ";
+    for (const auto& s : sets) text += "set " + s.first + " " + s.second + "; ";
+    return text;
+  }
+};
+
+// What the model expects the controller to hold. Logical drives are known
+// by the names the model gives them; the controller's numbers are the
+// system's. The spare roles of a failed drive are the controller's own
+// business (they are not predicted, only shown as they are).
+struct ModelDrive {
+  bool global = false;
+  std::set<std::string> dedicatedTo;
+  std::string memberOf;
+  bool failed = false;
+};
+struct ModelLogicalDrive {
+  uint16_t level = 0;
+  std::vector<uint32_t> members;
+};
+struct RoleModel {
+  std::vector<ModelDrive> drives = std::vector<ModelDrive>(kRoleDrives);
+  std::map<std::string, ModelLogicalDrive> logicalDrives;
+  int made = 0;
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const auto& l : logicalDrives) out.push_back(l.first);
+    return out;
+  }
+};
+// The controller's numbers of the model's logical drives.
+struct RoleSystem {
+  std::map<std::string, int> numbers;
+};
+
+using RoleCommand = rc::state::Command<RoleModel, RoleSystem>;
+
+bool hasDuplicate(std::vector<uint32_t> drives) {
+  std::sort(drives.begin(), drives.end());
+  return std::adjacent_find(drives.begin(), drives.end()) != drives.end();
+}
+std::string listText(const std::vector<uint32_t>& drives) {
+  std::string text = "[";
+  for (uint32_t d : drives) text += " " + std::to_string(d);
+  return text + " ]";
+}
+
+// The controller holds what the model says, for every drive and logical
+// drive.
+void expectControllerAsModelled(const RoleModel& model, const RoleSystem& system) {
+  const ControllerFacts facts = RoleDriver::controllerFacts();
+  std::map<int, std::string> nameOf;
+  for (const auto& n : system.numbers) nameOf[n.second] = n.first;
+  std::set<uint32_t> containers;
+  for (const auto& l : model.logicalDrives) containers.insert(static_cast<uint32_t>(system.numbers.at(l.first)));
+  RC_ASSERT(facts.containers == containers);
+  for (uint32_t i = 0; i < kRoleDrives; ++i) {
+    const ModelDrive& m = model.drives[i];
+    const DriveFacts& d = facts.drives[i];
+    std::set<uint32_t> members;
+    if (!m.memberOf.empty()) members.insert(static_cast<uint32_t>(system.numbers.at(m.memberOf)));
+    RC_ASSERT(d.failed == m.failed);
+    RC_ASSERT(d.memberOf == members);
+    if (m.failed) continue;
+    std::set<uint32_t> dedicated;
+    for (const std::string& name : m.dedicatedTo) dedicated.insert(static_cast<uint32_t>(system.numbers.at(name)));
+    RC_ASSERT(d.global == m.global);
+    RC_ASSERT(d.dedicatedTo == dedicated);
+  }
+}
+
+// The answer and the controller after a request the model either accepts
+// (0, and the controller as the model now says) or refuses (not 0, and the
+// controller as before, in every role).
+void expectAnswer(bool accepted, uint32_t answer, const ControllerFacts& before, const RoleModel& after,
+                  const RoleSystem& system) {
+  if (!accepted) {
+    RC_ASSERT(answer != 0u);
+    RC_ASSERT(RoleDriver::controllerFacts().text() == before.text());
+  } else {
+    RC_ASSERT(answer == 0u);
+    expectControllerAsModelled(after, system);
+  }
+  RoleDriver::viewsShowTheController();
+}
+
+enum class SetKind { OwnGlobal, OtherControllersGlobal, NoControllersGlobal, Dedicated, NoLogicalDrive };
+
+struct AssignSpares : RoleCommand {
+  std::vector<uint32_t> drives = *rc::gen::container<std::vector<uint32_t>>(
+      *rc::gen::inRange<size_t>(1, 4), rc::gen::inRange<uint32_t>(0, kRoleDrives));
+  SetKind kind = *rc::gen::element(SetKind::OwnGlobal, SetKind::OwnGlobal, SetKind::OtherControllersGlobal,
+                                   SetKind::NoControllersGlobal, SetKind::Dedicated, SetKind::Dedicated,
+                                   SetKind::NoLogicalDrive);
+  std::string target;
+
+  AssignSpares(std::vector<uint32_t> named, SetKind set, std::string logicalDrive = "")
+      : drives(std::move(named)), kind(set), target(std::move(logicalDrive)) {}
+  explicit AssignSpares(const RoleModel& model) {
+    if (kind == SetKind::Dedicated) {
+      if (model.logicalDrives.empty()) {
+        kind = SetKind::OwnGlobal;
+      } else {
+        target = *rc::gen::elementOf(model.names());
+      }
+    }
+  }
+  void checkPreconditions(const RoleModel& model) const override {
+    if (kind == SetKind::Dedicated) RC_PRE(model.logicalDrives.count(target) == 1);
+  }
+  bool accepted(const RoleModel& model) const {
+    if (kind != SetKind::OwnGlobal && kind != SetKind::Dedicated) return false;
+    if (hasDuplicate(drives)) return false;
+    for (uint32_t d : drives) {
+      const ModelDrive& m = model.drives[d];
+      if (m.failed || !m.memberOf.empty()) return false;
+      if (kind == SetKind::OwnGlobal && !m.dedicatedTo.empty()) return false;
+      if (kind == SetKind::Dedicated && m.global) return false;
+    }
+    return true;
+  }
+  void apply(RoleModel& model) const override {
+    if (!accepted(model)) return;
+    for (uint32_t d : drives) {
+      if (kind == SetKind::OwnGlobal) model.drives[d].global = true;
+      if (kind == SetKind::Dedicated) model.drives[d].dedicatedTo.insert(target);
+    }
+  }
+  void run(const RoleModel& model, RoleSystem& system) const override {
+    const ControllerFacts before = RoleDriver::controllerFacts();
+    std::string set;
+    switch (kind) {
+      case SetKind::OwnGlobal: set = "GlobalRedundancySet_0"; break;
+      case SetKind::OtherControllersGlobal: set = "GlobalRedundancySet_1"; break;
+      case SetKind::NoControllersGlobal: set = "GlobalRedundancySet_99"; break;
+      case SetKind::Dedicated: set = "RedundancySet_0_" + std::to_string(system.numbers.at(target)); break;
+      case SetKind::NoLogicalDrive: set = "RedundancySet_0_63"; break;
+    }
+    const uint32_t answer = RoleDriver::assignSpares(drives, set);
+    RoleModel after = model;
+    apply(after);
+    expectAnswer(accepted(model), answer, before, after, system);
+  }
+  void show(std::ostream& os) const override {
+    os << "AssignSpares " << listText(drives) << " to "
+       << (kind == SetKind::OwnGlobal                ? "the own global set"
+           : kind == SetKind::OtherControllersGlobal ? "controller 1's global set"
+           : kind == SetKind::NoControllersGlobal    ? "global set 99"
+           : kind == SetKind::Dedicated              ? "the dedicated set of " + target
+                                                     : "the set of no logical drive");
+  }
+};
+
+struct UnassignSpares : RoleCommand {
+  std::vector<uint32_t> drives = *rc::gen::container<std::vector<uint32_t>>(
+      *rc::gen::inRange<size_t>(1, 4), rc::gen::inRange<uint32_t>(0, kRoleDrives));
+  bool fromPool = *rc::gen::arbitrary<bool>();
+  std::string pool;  // empty: a pool of no logical drive
+
+  UnassignSpares(std::vector<uint32_t> named, bool fromAPool, std::string logicalDrive = "")
+      : drives(std::move(named)), fromPool(fromAPool), pool(std::move(logicalDrive)) {}
+  explicit UnassignSpares(const RoleModel& model) {
+    if (fromPool && !model.logicalDrives.empty() && *rc::gen::inRange(0, 4) != 0)
+      pool = *rc::gen::elementOf(model.names());
+  }
+  void checkPreconditions(const RoleModel& model) const override {
+    // A failed drive's roles are the controller's business: not named here.
+    for (uint32_t d : drives) RC_PRE(!model.drives[d].failed);
+    if (!pool.empty()) RC_PRE(model.logicalDrives.count(pool) == 1);
+  }
+  bool accepted(const RoleModel& model) const {
+    if (hasDuplicate(drives) || (fromPool && pool.empty())) return false;
+    for (uint32_t d : drives) {
+      const ModelDrive& m = model.drives[d];
+      if (fromPool ? m.dedicatedTo.count(pool) == 0 : !(m.global && m.dedicatedTo.empty())) return false;
+    }
+    return true;
+  }
+  void apply(RoleModel& model) const override {
+    if (!accepted(model)) return;
+    for (uint32_t d : drives) {
+      if (fromPool) model.drives[d].dedicatedTo.erase(pool);
+      else model.drives[d].global = false;
+    }
+  }
+  void run(const RoleModel& model, RoleSystem& system) const override {
+    const ControllerFacts before = RoleDriver::controllerFacts();
+    const std::string named = !fromPool ? "" : pool.empty() ? "0_63" : "0_" + std::to_string(system.numbers.at(pool));
+    const uint32_t answer = RoleDriver::unassignSpares(drives, named);
+    RoleModel after = model;
+    apply(after);
+    expectAnswer(accepted(model), answer, before, after, system);
+  }
+  void show(std::ostream& os) const override {
+    os << "UnassignSpares " << listText(drives)
+       << (!fromPool ? " as global spares" : pool.empty() ? " from a pool of no logical drive" : " from " + pool);
+  }
+};
+
+// A new member needs a working drive that holds no spare role and no
+// member yet (each drive's member lies at the same place).
+bool mayTakeMember(const ModelDrive& m) { return !m.failed && !m.global && m.dedicatedTo.empty() && m.memberOf.empty(); }
+
+struct CreateLogicalDrive : RoleCommand {
+  uint16_t level = *rc::gen::element(kRaid0, kRaid1, kRaid5);
+  std::vector<uint32_t> drives;
+  std::string name;
+
+  CreateLogicalDrive(uint16_t raidLevel, std::vector<uint32_t> named, std::string logicalDrive)
+      : level(raidLevel), drives(std::move(named)), name(std::move(logicalDrive)) {}
+  explicit CreateLogicalDrive(const RoleModel& model) {
+    const size_t count = level == kRaid5 ? 3 : 2;
+    // Mostly drives without a member, so that creations succeed and there
+    // are logical drives to work on; among them spares and failed drives.
+    std::vector<uint32_t> free;
+    for (uint32_t d = 0; d < kRoleDrives; ++d) {
+      if (model.drives[d].memberOf.empty()) free.push_back(d);
+    }
+    drives = free.size() >= count && *rc::gen::inRange(0, 4) != 0
+                 ? *rc::gen::unique<std::vector<uint32_t>>(count, rc::gen::elementOf(free))
+                 : *rc::gen::unique<std::vector<uint32_t>>(count, rc::gen::inRange<uint32_t>(0, kRoleDrives));
+    name = "ld" + std::to_string(model.made);
+  }
+  bool accepted(const RoleModel& model) const {
+    for (uint32_t d : drives) {
+      if (!mayTakeMember(model.drives[d])) return false;
+    }
+    return true;
+  }
+  void apply(RoleModel& model) const override {
+    ++model.made;
+    if (!accepted(model)) return;
+    model.logicalDrives[name] = {level, drives};
+    for (uint32_t d : drives) model.drives[d].memberOf = name;
+  }
+  void run(const RoleModel& model, RoleSystem& system) const override {
+    const ControllerFacts before = RoleDriver::controllerFacts();
+    const int number = RoleDriver::createLogicalDrive(drives, level, name);
+    if (number >= 0) system.numbers[name] = number;
+    RoleModel after = model;
+    apply(after);
+    expectAnswer(accepted(model), number >= 0 ? 0u : 1u, before, after, system);
+  }
+  void show(std::ostream& os) const override {
+    os << "CreateVD " << name << " RAID " << level << " on " << listText(drives);
+  }
+};
+
+// A redundant logical drive migrates to RAID 5 with one drive more.
+struct AddMember : RoleCommand {
+  std::string target;
+  uint32_t drive = 0;
+
+  AddMember(std::string logicalDrive, uint32_t added) : target(std::move(logicalDrive)), drive(added) {}
+  explicit AddMember(const RoleModel& model) {
+    std::vector<std::string> redundant;
+    for (const auto& l : model.logicalDrives) {
+      if (l.second.level != kRaid0) redundant.push_back(l.first);
+    }
+    RC_PRE(!redundant.empty());
+    target = *rc::gen::elementOf(redundant);
+    drive = *rc::gen::elementOf(outsiders(model, target));
+  }
+  // The drives that are no member of the target, the spare and failed ones
+  // named twice as often as the others: they are the ones to refuse.
+  static std::vector<uint32_t> outsiders(const RoleModel& model, const std::string& target) {
+    std::vector<uint32_t> drives;
+    for (uint32_t d = 0; d < kRoleDrives; ++d) {
+      const ModelDrive& m = model.drives[d];
+      if (m.memberOf == target) continue;
+      drives.push_back(d);
+      if (m.failed || m.global || !m.dedicatedTo.empty()) drives.push_back(d);
+    }
+    return drives;
+  }
+  void checkPreconditions(const RoleModel& model) const override {
+    RC_PRE(model.logicalDrives.count(target) == 1);
+    RC_PRE(model.drives[drive].memberOf != target);
+  }
+  bool accepted(const RoleModel& model) const {
+    for (uint32_t d : model.logicalDrives.at(target).members) {
+      if (model.drives[d].failed) return false;
+    }
+    return mayTakeMember(model.drives[drive]);
+  }
+  void apply(RoleModel& model) const override {
+    if (!accepted(model)) return;
+    ModelLogicalDrive& l = model.logicalDrives[target];
+    l.level = kRaid5;
+    l.members.push_back(drive);
+    model.drives[drive].memberOf = target;
+  }
+  void run(const RoleModel& model, RoleSystem& system) const override {
+    const ControllerFacts before = RoleDriver::controllerFacts();
+    std::vector<uint32_t> members = model.logicalDrives.at(target).members;
+    members.push_back(drive);
+    const uint32_t answer = RoleDriver::modifyLogicalDrive(system.numbers.at(target), members, kRaid5, target);
+    RoleModel after = model;
+    apply(after);
+    expectAnswer(accepted(model), answer, before, after, system);
+  }
+  void show(std::ostream& os) const override { os << "ModifyVD " << target << " to RAID 5 adding " << drive; }
+};
+
+struct DeleteLogicalDrive : RoleCommand {
+  std::string target;
+  explicit DeleteLogicalDrive(const RoleModel& model) {
+    RC_PRE(!model.logicalDrives.empty());
+    target = *rc::gen::elementOf(model.names());
+  }
+  void checkPreconditions(const RoleModel& model) const override { RC_PRE(model.logicalDrives.count(target) == 1); }
+  void apply(RoleModel& model) const override {
+    for (uint32_t d : model.logicalDrives.at(target).members) model.drives[d].memberOf.clear();
+    // A deleted logical drive's dedicated spares go with it.
+    for (ModelDrive& m : model.drives) m.dedicatedTo.erase(target);
+    model.logicalDrives.erase(target);
+  }
+  void run(const RoleModel& model, RoleSystem& system) const override {
+    const ControllerFacts before = RoleDriver::controllerFacts();
+    const uint32_t answer = RoleDriver::deleteLogicalDrive(system.numbers.at(target));
+    RoleModel after = model;
+    apply(after);
+    expectAnswer(true, answer, before, after, system);
+    system.numbers.erase(target);
+  }
+  void show(std::ostream& os) const override { os << "DeleteVD " << target; }
+};
+
+struct DriveFails : RoleCommand {
+  uint32_t drive = *rc::gen::inRange<uint32_t>(0, kRoleDrives);
+  explicit DriveFails(const RoleModel&) {}
+  explicit DriveFails(uint32_t failing) : drive(failing) {}
+  void checkPreconditions(const RoleModel& model) const override { RC_PRE(!model.drives[drive].failed); }
+  void apply(RoleModel& model) const override { model.drives[drive].failed = true; }
+  void run(const RoleModel& model, RoleSystem& system) const override {
+    RoleDriver::failDrive(drive);
+    // A drive's first failure reaches the views through the controller's
+    // event. One that failed before, in an earlier sequence, came back only
+    // by the test's hand, which the monitor never saw: its second failure is
+    // read by the rescan an administrator asks for.
+    if (!RoleDriver::failedBefore.insert(drive).second) RoleDriver::rescan();
+    RoleModel after = model;
+    apply(after);
+    expectControllerAsModelled(after, system);
+    RoleDriver::viewsShowTheController();
+  }
+  void show(std::ostream& os) const override { os << "drive " << drive << " fails"; }
+};
+
+using Sequence = std::vector<std::shared_ptr<const RoleCommand>>;
+// One sequence from the clean controller, its failure a test failure.
+void replay(const Sequence& commands) {
+  try {
+    RoleDriver::reset();
+    RoleSystem system;
+    rc::state::runAll(commands, RoleModel{}, system);
+  } catch (const rc::detail::CaseResult& result) {
+    ADD_FAILURE() << result.description;
+  }
+}
+
+// Sequences the model test found, each when one check of the provider was
+// left out.
+TEST_F(DriveRoles, FoundModelSequences) {
+  ASSERT_TRUE(storageSideIsUp());
+  // Without the role check of a release: the library's global release of a
+  // drive that holds no spare role answers success, and so did the call.
+  replay({std::make_shared<UnassignSpares>(std::vector<uint32_t>{0}, false)});
+  // Without the state check of a migration's drives: a RAID 5 whose member
+  // had failed migrated, and the call answered 0.
+  replay({std::make_shared<CreateLogicalDrive>(kRaid5, std::vector<uint32_t>{1, 0, 2}, "ld0"),
+          std::make_shared<DriveFails>(0u), std::make_shared<AddMember>("ld0", 5u)});
+}
+
+TEST_F(DriveRoles, ModelEveryAnswerIsTrueAndTheViewsShowTheController) {
+  ASSERT_TRUE(storageSideIsUp());
+  stor_test::fixModelTestBudget(20);
+  const bool passed = rc::check("drive roles through the provider", [] {
+    RoleDriver::reset();
+    const RoleModel initial;
+    RoleSystem system;
+    const auto commands = *rc::gen::resize(
+        kMostSteps,
+        rc::state::gen::commands(
+            initial, rc::state::gen::execOneOfWithArgs<AssignSpares, AssignSpares, UnassignSpares, CreateLogicalDrive,
+                                                       CreateLogicalDrive, AddMember, DeleteLogicalDrive, DriveFails>()));
+    rc::state::runAll(commands, initial, system);
+  });
+  EXPECT_TRUE(passed);
+}
+
+}  // namespace
+}  // namespace kalvorintest

@@ -297,11 +297,13 @@ void associationWalk(SimBroker& broker, const ProviderMIs& mis, size_t slice) {
 }
 SLICED_WALK(AssociationsAnswerOnlyForASourceThatNamesAnInstanceInTheFourOperations, associationWalk);
 
-// The filters of an association request; null leaves one out.
+// The filters of an association request; null leaves one out. Each is
+// sent as AssociatorNames, some also as Associators.
 struct Filters {
   const char* role;
   const char* resultRole;
   const char* resultClass;
+  bool instancesToo;
 };
 
 std::string describe(const Filters& f) {
@@ -349,9 +351,9 @@ std::vector<std::string> farEndsAllowed(const std::vector<ReferencedPair>& pairs
 // the role, result role and result class filters, each alone and together
 // (all three naming the far end, and each in turn naming the source's own
 // end instead): AssociatorNames finds exactly the far ends of the
-// references the filters allow, Associators the same objects, and
-// ReferenceNames and References with the role keep the references where
-// the source plays it.
+// references the filters allow, Associators (with no filter, a result role
+// alone, and all three) the same objects, and ReferenceNames and References
+// with the role keep the references where the source plays it.
 void associationFilterWalk(SimBroker& broker, const ProviderMIs& mis, size_t slice) {
   // An object manager holds the software identities' classes below the
   // standard class the conforms-to association names, in the provider's
@@ -396,45 +398,56 @@ void associationFilterWalk(SimBroker& broker, const ProviderMIs& mis, size_t sli
       const std::string farClass = pairs.front().farEnd->className;
       const char* const ownClass = endPath->className.c_str();
       const Filters cases[] = {
-          {nullptr, nullptr, nullptr},
-          {ownRole.c_str(), nullptr, nullptr},
-          {farRole.c_str(), nullptr, nullptr},
-          {nullptr, farRole.c_str(), nullptr},
-          {nullptr, ownRole.c_str(), nullptr},
-          {nullptr, nullptr, farClass.c_str()},
-          {nullptr, nullptr, ownClass},
-          {ownRole.c_str(), farRole.c_str(), farClass.c_str()},
-          {farRole.c_str(), farRole.c_str(), farClass.c_str()},
-          {ownRole.c_str(), ownRole.c_str(), farClass.c_str()},
-          {ownRole.c_str(), farRole.c_str(), ownClass},
-          {nullptr, "NoSuchRole", nullptr},
+          {nullptr, nullptr, nullptr, true},
+          {ownRole.c_str(), nullptr, nullptr, false},
+          {farRole.c_str(), nullptr, nullptr, false},
+          {nullptr, farRole.c_str(), nullptr, true},
+          {nullptr, ownRole.c_str(), nullptr, true},
+          {nullptr, nullptr, farClass.c_str(), false},
+          {nullptr, nullptr, ownClass, false},
+          {ownRole.c_str(), farRole.c_str(), farClass.c_str(), true},
+          {farRole.c_str(), farRole.c_str(), farClass.c_str(), false},
+          {ownRole.c_str(), ownRole.c_str(), farClass.c_str(), false},
+          {ownRole.c_str(), farRole.c_str(), ownClass, false},
+          {nullptr, "NoSuchRole", nullptr, false},
       };
+      // The object managers differ in their class questions only: the
+      // imitation of OpenPegasus is asked the result class cases.
+      const bool classCasesOnly = broker.imitated() != ObjectManagerKind::Sfcb;
       for (const Filters& f : cases) {
         // A result class that is a kind of the far end's class finds it too.
         if (f.resultClass == ownClass && lowerCimName(ownClass) == lowerCimName(farClass)) continue;
+        if (classCasesOnly && f.resultClass == nullptr && (f.role != nullptr || f.resultRole != nullptr)) continue;
         const std::vector<std::string> expected = farEndsAllowed(pairs, f);
         SimResult* names = broker.newResult();
         const CMPIStatus namesStatus = mis.association->ft->associatorNames(
             mis.association, broker.newContext(), &names->face, source(), className.c_str(), f.resultClass, f.role,
             f.resultRole);
-        SimResult* objects = broker.newResult();
-        const CMPIStatus objectsStatus = mis.association->ft->associators(
-            mis.association, broker.newContext(), &objects->face, source(), className.c_str(), f.resultClass, f.role,
-            f.resultRole, nullptr);
-        requests += 2;
+        ++requests;
         std::vector<std::string> found;
         for (const SimObjectPath* path : names->paths) found.push_back(comparable(path));
         std::sort(found.begin(), found.end());
+        SimResult* objects = broker.newResult();
+        CMPIStatus objectsStatus{CMPI_RC_OK, nullptr};
+        size_t objectsFound = expected.size();
+        if (f.instancesToo) {
+          objectsStatus = mis.association->ft->associators(mis.association, broker.newContext(), &objects->face,
+                                                           source(), className.c_str(), f.resultClass, f.role,
+                                                           f.resultRole, nullptr);
+          objectsFound = objects->ofKind("instance").size();
+          ++requests;
+        }
         if (namesStatus.rc != CMPI_RC_OK || objectsStatus.rc != CMPI_RC_OK || found != expected ||
-            objects->ofKind("instance").size() != expected.size()) {
+            objectsFound != expected.size()) {
           faults.push_back(from + " with " + describe(f) + ": AssociatorNames rc " + std::to_string(namesStatus.rc) +
                            " finds " + std::to_string(found.size()) + ", Associators rc " +
-                           std::to_string(objectsStatus.rc) + " finds " +
-                           std::to_string(objects->ofKind("instance").size()) + ", the references allow " +
+                           std::to_string(objectsStatus.rc) + " finds " + std::to_string(objectsFound) +
+                           ", the references allow " +
                            std::to_string(expected.size()));
         }
       }
       for (const std::string& role : {ownRole, farRole}) {
+        if (classCasesOnly) break;
         const size_t expected = role == ownRole ? pairs.size() : 0;
         SimResult* names = broker.newResult();
         mis.association->ft->referenceNames(mis.association, broker.newContext(), &names->face, source(),

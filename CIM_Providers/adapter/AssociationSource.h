@@ -7,7 +7,10 @@
 // own path. A source that names nothing is answered with nothing, alike in
 // the four operations and for every association class, never with a
 // failure: an object manager that asks every provider for a request without
-// an association class fails the whole answer on one failure.
+// an association class fails the whole answer on one failure. So is a source
+// in a namespace where the provider does not serve its class: it names no
+// instance of the provider's, and far ends made in that namespace would name
+// classes the object manager lacks there.
 #include <optional>
 
 #include "CIM_Providers/adapter/AdapterNamespace.h"

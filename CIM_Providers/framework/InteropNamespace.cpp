@@ -1,5 +1,7 @@
 #include "CIM_Providers/framework/InteropNamespace.h"
 
+#include <strings.h>
+
 #include <fstream>
 #include <mutex>
 
@@ -40,6 +42,14 @@ void setInteropNamespace(const std::string& nameSpace) {
   Guarded& guarded = held();
   std::lock_guard<std::mutex> lock(guarded.mutex);
   guarded.name = nameSpace.empty() ? std::string(kDefaultInteropNamespace) : nameSpace;
+}
+
+bool isInteropNamespace(const std::string& nameSpace) {
+  if (strcasecmp(nameSpace.c_str(), interopNamespace().c_str()) == 0) return true;
+  for (const char* candidate : kInteropNamespaceCandidates) {
+    if (strcasecmp(nameSpace.c_str(), candidate) == 0) return true;
+  }
+  return false;
 }
 
 std::optional<std::string> configuredInteropNamespace() {

@@ -12,10 +12,17 @@
 CIM_FWF_NAMESPACE_BEGIN
 
 inline constexpr const char* kDefaultInteropNamespace = "root/interop";
+// The names object managers give their interop namespace, in the order the
+// provider's start asks for them.
+inline constexpr const char* kInteropNamespaceCandidates[] = {"root/interop", "interop", "root/PG_InterOp"};
 
 std::string interopNamespace();
 // An empty name restores the default.
 void setInteropNamespace(const std::string& nameSpace);
+// Whether a request's namespace is the object manager's interop namespace:
+// the one the start settled or a name object managers give it (names
+// compared without regard to case).
+bool isInteropNamespace(const std::string& nameSpace);
 
 // The namespace set in the provider's settings: a line
 // "InteropNamespace=<namespace>" of "qelProvider.conf" in the configuration

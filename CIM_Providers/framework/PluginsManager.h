@@ -27,6 +27,11 @@ class PluginsManager {
   AbstractProviderPlugin* getPlugin(std::string className);
   // Every registered key, ascending; the namespace is not used.
   std::vector<std::string> getPluginNames(std::string nameSpace);
+  // Whether the provider serves the class (any case) in the namespace, as
+  // its registration places it: its own classes in its element namespace,
+  // its profile classes in the object manager's interop namespace, and the
+  // associations between the two in both.
+  bool servesClassIn(const std::string& className, const std::string& nameSpace);
   // Lists the keys whose plug-in is an association plug-in.
   void populateAssociationPlugins();
 

@@ -9,6 +9,7 @@
 #include "CIM_Providers/framework/AbstractAssociationProviderPlugin.h"
 #include "CIM_Providers/framework/values/CIMException.h"
 #include "CIM_Providers/framework/CommonFunctions.h"
+#include "CIM_Providers/framework/ElementNamespace.h"
 #include "CIM_Providers/framework/FrameworkFacade.h"
 #include "CIM_Providers/framework/PluginsManager.h"
 
@@ -111,7 +112,15 @@ bool CMPIAdapter::FindResultClass(const CMPIBroker* broker, CIMObjectPath source
                                   std::string& target) {
   if (containsText(target, "QEL_") && containsText(farEnd, "CIM_")) std::swap(target, farEnd);
   CIMObjectPath test = classOnlyPath(source.getHostName(), source.getNameSpace(), farEnd);
-  if (!isCIMClassesRelated(broker, test, target)) return false;
+  bool related = isCIMClassesRelated(broker, test, target);
+  // An association that joins the interop namespace to the provider's has
+  // its far ends in the provider's namespace, where the object manager holds
+  // their classes.
+  if (!related && !fwf::sameNamespace(source.getNameSpace(), fwf::elementNamespace())) {
+    test.setNameSpace(fwf::elementNamespace());
+    related = isCIMClassesRelated(broker, test, target);
+  }
+  if (!related) return false;
   if (containsText(target, "CIM_")) target = farEnd;
   target = ToLower(target);
   return true;

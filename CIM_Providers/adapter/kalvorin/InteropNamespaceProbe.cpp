@@ -8,7 +8,6 @@ CIM_ADAPTER_NAMESPACE_BEGIN
 
 namespace {
 
-constexpr const char* kCandidates[] = {"root/interop", "interop", "root/PG_InterOp"};
 constexpr const char* kNamespaceClass = "CIM_Namespace";
 constexpr const char* kProfileClass = "QEL_RegisteredProfile";
 constexpr const char* kProfileParent = "CIM_RegisteredProfile";
@@ -59,12 +58,12 @@ bool answersIn(const CMPIBroker* broker, const CMPIContext* context, const char*
 
 std::optional<std::string> askedInteropNamespace(const CMPIBroker* broker, const CMPIContext* context) {
   if (canAskForClasses(broker)) {
-    for (const char* candidate : kCandidates) {
+    for (const char* candidate : fwf::kInteropNamespaceCandidates) {
       if (holdsProfiles(broker, candidate)) return std::string(candidate);
     }
   }
   if (!canAskForNamespaces(broker)) return std::nullopt;
-  for (const char* candidate : kCandidates) {
+  for (const char* candidate : fwf::kInteropNamespaceCandidates) {
     if (answersIn(broker, context, candidate)) return std::string(candidate);
   }
   return std::nullopt;

@@ -1,8 +1,12 @@
 // The tiering provider's plug-in names: in its own namespace every key but
-// the profile keys, in any other only the keys of its fixed name list.
+// the profile keys, in any other only the keys of its fixed name list; of
+// those other namespaces its registration names the interop one.
 #include <algorithm>
 #include <iterator>
 
+#include "CIM_Providers/framework/CommonFunctions.h"
+#include "CIM_Providers/framework/ElementNamespace.h"
+#include "CIM_Providers/framework/InteropNamespace.h"
 #include "CIM_Providers/framework/PluginsManager.h"
 
 CIM_FWF_NAMESPACE_BEGIN
@@ -29,6 +33,8 @@ bool listed(const char* const (&list)[N], const std::string& key) {
 
 }  // namespace
 
+const char* const kProviderElementNamespace = kOwnNamespace;
+
 std::vector<std::string> PluginsManager::getPluginNames(std::string nameSpace) {
   KyvLogMsg(KYV_LOG_DEBUG, "Entering PluginsManager::getPluginNames()");
   const bool own = nameSpace == kOwnNamespace;
@@ -40,6 +46,15 @@ std::vector<std::string> PluginsManager::getPluginNames(std::string nameSpace) {
   }
   KyvLogMsg(KYV_LOG_DEBUG, "Leaving PluginsManager::getPluginNames()");
   return names;
+}
+
+bool PluginsManager::servesClassIn(const std::string& className, const std::string& nameSpace) {
+  const std::string key = CommonFunctions::toLower(className);
+  if (m_pluginMap.find(key) == m_pluginMap.end()) return false;
+  const bool profile = listed(kProfileKeys, key);
+  if (sameNamespace(nameSpace, elementNamespace())) return !profile;
+  if (isInteropNamespace(nameSpace)) return profile || listed(kRegistrationKeys, key);
+  return false;
 }
 
 CIM_FWF_NAMESPACE_END

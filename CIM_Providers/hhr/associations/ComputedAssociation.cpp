@@ -1,5 +1,6 @@
 #include "CIM_Providers/hhr/associations/ComputedAssociation.h"
 
+#include "CIM_Providers/framework/AssociationFilter.h"
 #include "CIM_Providers/framework/CommonFunctions.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/framework/values/CIMException.h"
@@ -189,18 +190,8 @@ void ComputedAssociation::enumerateInstanceNames(CIMObjectPath& path, std::vecto
 
 bool ComputedAssociation::passesFilters(const std::string& sourceClass, const std::string& role,
                                         const std::string& resultRole, const std::string& resultClass) {
-  if (!role.empty()) {
-    const bool antecedentRole = CommonFunctions::sameName(sourceClass, m_row.antecedentClass) && CommonFunctions::sameName(role, m_row.antecedentRole);
-    const bool dependentRole = CommonFunctions::sameName(sourceClass, m_row.dependentClass) && CommonFunctions::sameName(role, m_row.dependentRole);
-    if (!antecedentRole && !dependentRole) return false;
-  }
-  if (!resultRole.empty() && !resultClass.empty()) {
-    const bool antecedentSide =
-        CommonFunctions::sameName(resultClass, m_row.antecedentClass) && CommonFunctions::sameName(resultRole, m_row.antecedentRole);
-    const bool dependentSide = CommonFunctions::sameName(resultClass, m_row.dependentClass) && CommonFunctions::sameName(resultRole, m_row.dependentRole);
-    if (!antecedentSide && !dependentSide) return false;
-  }
-  return true;
+  return reachesFarEnd({m_row.antecedentClass, m_row.antecedentRole}, {m_row.dependentClass, m_row.dependentRole},
+                       sourceClass, {role, resultRole, resultClass});
 }
 
 void ComputedAssociation::associators(CIMObjectPath& path, std::string&, std::vector<CIMInstance>& out,

@@ -96,6 +96,8 @@ class ComputedAssociation : public AbstractAssociationProviderPlugin {
   void formOfReferences(CIMObjectPath& path, std::vector<CIMInstance>& instances);
   void formOfDependents(CIMObjectPath& path, std::vector<CIMObjectPath>& paths, std::vector<CIMInstance>& instances,
                         bool returnInstances);
+  // The role and result filters as the association base applies them
+  // (reachesFarEnd), each alone or with the others.
   bool passesFilters(const std::string& sourceClass, const std::string& role, const std::string& resultRole,
                      const std::string& resultClass);
   CIMInstance associationOf(const CIMObjectPath& request, const CIMObjectPath& antecedent,

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "CIM_Providers/framework/AssociationFilter.h"
 #include "CIM_Providers/framework/CommonFunctions.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/hhr/PropertyValues.h"
@@ -106,14 +107,8 @@ void ExtentAssociation::pairEnds(std::vector<CIMInstance>& antecedents, std::vec
 
 bool ExtentAssociation::passesFilters(const CIMObjectPath& source, const std::string& role,
                                       const std::string& resultRole, const std::string& resultClass) {
-  const std::string sourceClass = source.getClassName();
-  if (!role.empty() && !(CommonFunctions::sameName(sourceClass, m_row.antecedentClass) && CommonFunctions::sameName(role, m_row.antecedentRole)) &&
-      !(CommonFunctions::sameName(sourceClass, m_row.dependentClass) && CommonFunctions::sameName(role, m_row.dependentRole))) {
-    return false;
-  }
-  if (resultRole.empty() || resultClass.empty()) return true;
-  return (CommonFunctions::sameName(resultClass, m_row.antecedentClass) && CommonFunctions::sameName(resultRole, m_row.antecedentRole)) ||
-         (CommonFunctions::sameName(resultClass, m_row.dependentClass) && CommonFunctions::sameName(resultRole, m_row.dependentRole));
+  return reachesFarEnd({m_row.antecedentClass, m_row.antecedentRole}, {m_row.dependentClass, m_row.dependentRole},
+                       source.getClassName(), {role, resultRole, resultClass});
 }
 
 void DirectLookupAssociation::associatorNames(CIMObjectPath& path, std::string&, std::vector<CIMObjectPath>& out,

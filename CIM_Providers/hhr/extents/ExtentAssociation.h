@@ -65,9 +65,8 @@ class ExtentAssociation : public AbstractAssociationProviderPlugin {
   // key read once rather than once per pair.
   void pairEnds(std::vector<CIMInstance>& antecedents, std::vector<CIMInstance>& dependents,
                 std::vector<EndPair>& pairs) override;
-  // The role and result filters of the direct lookups: a role must be the
-  // role of the source's end, a result role with a result class must name
-  // one end (its class in lower case). Exact comparisons.
+  // The role and result filters of the direct lookups, as the association
+  // base applies them (reachesFarEnd), each filter alone or with the others.
   bool passesFilters(const CIMObjectPath& source, const std::string& role, const std::string& resultRole,
                      const std::string& resultClass);
 

@@ -1,5 +1,6 @@
 #include "CIM_Providers/hhr/sparing/SparingMembership.h"
 
+#include "CIM_Providers/framework/AssociationFilter.h"
 #include "CIM_Providers/framework/CommonFunctions.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/framework/values/CIMException.h"
@@ -167,17 +168,8 @@ void SparingMembership::enumerateInstanceNames(CIMObjectPath& path, std::vector<
 
 bool SparingMembership::passesFilters(const std::string& sourceClass, const std::string& role,
                                       const std::string& resultRole, const std::string& resultClass) const {
-  if (!role.empty()) {
-    const bool fromSet = CommonFunctions::sameName(sourceClass, m_row.setClass) && CommonFunctions::sameName(role, m_row.setRole);
-    const bool fromMember = CommonFunctions::sameName(sourceClass, m_row.memberClass) && CommonFunctions::sameName(role, m_row.memberRole);
-    if (!fromSet && !fromMember) return false;
-  }
-  if (!resultRole.empty() && !resultClass.empty()) {
-    const bool toSet = CommonFunctions::sameName(resultClass, m_row.setClass) && CommonFunctions::sameName(resultRole, m_row.setRole);
-    const bool toMember = CommonFunctions::sameName(resultClass, m_row.memberClass) && CommonFunctions::sameName(resultRole, m_row.memberRole);
-    if (!toSet && !toMember) return false;
-  }
-  return true;
+  return reachesFarEnd({m_row.setClass, m_row.setRole}, {m_row.memberClass, m_row.memberRole}, sourceClass,
+                       {role, resultRole, resultClass});
 }
 
 void SparingMembership::associators(CIMObjectPath& path, std::string&, std::vector<CIMInstance>& out,

@@ -98,6 +98,8 @@ class SparingMembership : public AbstractAssociationProviderPlugin {
   void trace(bool entering, const char* operation) const;
 
  private:
+  // The role and result filters as the association base applies them
+  // (reachesFarEnd), each alone or with the others.
   bool passesFilters(const std::string& sourceClass, const std::string& role, const std::string& resultRole,
                      const std::string& resultClass) const;
   CIMInstance associationOf(const CIMObjectPath& request, const Pair& pair);

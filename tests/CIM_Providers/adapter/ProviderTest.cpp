@@ -649,9 +649,10 @@ TEST_F(Provider, AssociatorsAndTheirNames) {
        {},
        1,
        "qel_registeredprofile"},
-      // A source below the schema end is on that side.
+      // A source below the schema end is on that side. A profile is asked in
+      // the interop namespace, where profiles are registered.
       {"source below a schema end",
-       broker().newPath(kNs, "QEL_RegisteredProfile", {{"InstanceID", broker().text("SNIA+SMI-S+1.5.0")}}),
+       broker().newPath("root/interop", "QEL_RegisteredProfile", {{"InstanceID", broker().text("SNIA+SMI-S+1.5.0")}}),
        "QEL_HostComputerSystemConformsToProfile",
        "QEL_HostComputerSystem",
        true,

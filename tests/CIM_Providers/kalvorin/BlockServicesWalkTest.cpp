@@ -219,9 +219,10 @@ TEST_F(BlockServicesWalk, AssociatorsFromEitherEndThroughTheFilters) {
       {controller("0"), "QEL_HostedConcreteStoragePool", "QEL_ConcreteStoragePool", "GroupComponent",
        "PartComponent", poolsOfZero},
       {controller("0"), "QEL_HostedConcreteStoragePool", nullptr, "PartComponent", nullptr, {}},
-      // A result role narrows the answer only together with a result class
-      // of the same side.
-      {controller("0"), "QEL_HostedConcreteStoragePool", nullptr, nullptr, "GroupComponent", poolsOfZero},
+      // A result role alone names the far end's role: the pools', not the
+      // controller's own.
+      {controller("0"), "QEL_HostedConcreteStoragePool", nullptr, nullptr, "PartComponent", poolsOfZero},
+      {controller("0"), "QEL_HostedConcreteStoragePool", nullptr, nullptr, "GroupComponent", {}},
       {controller("0"), "QEL_HostedConcreteStoragePool", "QEL_ConcreteStoragePool", nullptr, "GroupComponent", {}},
       {controller("0"), "QEL_HostedConcreteStoragePool", "QEL_ControllerComputerSystem", nullptr, "GroupComponent",
        {}},

@@ -63,10 +63,14 @@ class ClassWalk : public Host {
     return result->ofKind("path");
   }
   // A request path made from a rendered one whose keys are all strings, as
-  // a client would send it.
+  // a client would send it: in the namespace the path names (a profile's is
+  // the interop namespace).
   static CMPIObjectPath* pathOf(const std::string& text) {
     const RenderedPath p = takenApart(text);
-    return requestPath(p.className, p.keys);
+    if (p.nameSpace.empty()) return requestPath(p.className, p.keys);
+    std::vector<std::pair<std::string, CMPIData>> data;
+    for (const auto& key : p.keys) data.emplace_back(key.first, broker->text(key.second));
+    return broker->newPath(p.nameSpace, p.className, data);
   }
   // The request path a client sends for the class and string keys.
   static CMPIObjectPath* requestPath(const std::string& className,

@@ -106,13 +106,25 @@ struct ClassCensus {
   std::vector<std::string> withInstances;
   std::vector<std::string> associations;
 };
+// The profile classes, which the provider's registration places in the
+// interop namespace only (HhrInterop.reg): an object manager never routes
+// an association request from them in the provider's namespace.
+bool registeredInInteropOnly(const std::string& className) {
+  for (const char* profileClass : {"QEL_RegisteredProfile", "QEL_RegisteredSubProfile", "QEL_SubProfileRequiresProfile"}) {
+    if (lowerCimName(className) == lowerCimName(profileClass)) return true;
+  }
+  return false;
+}
+
 const ClassCensus& censusOf(SimBroker& broker, InstanceNamingWalk& walk, const std::vector<std::string>& askable) {
   static const ClassCensus census = [&] {
     ClassCensus counted;
     for (const std::string& className : askable) {
       const std::vector<SimObjectPath*> names = walk.names(className);
       if (!names.empty()) counted.withInstances.push_back(className);
-      if (!names.empty() && isAssociationPath(names.front())) counted.associations.push_back(className);
+      if (!names.empty() && isAssociationPath(names.front()) && !registeredInInteropOnly(className)) {
+        counted.associations.push_back(className);
+      }
       broker.endCall();
     }
     return counted;
@@ -308,6 +320,224 @@ void associationWalk(SimBroker& broker, const ProviderMIs& mis, size_t slice) {
   EXPECT_GT(associations.size(), broker.imitated() == ObjectManagerKind::Sfcb ? 80u : 60u);
 }
 SLICED_WALK(AssociationsAnswerOnlyForASourceThatNamesAnInstanceInTheFourOperations, associationWalk);
+
+// The filters of an association request; null leaves one out. Each is
+// sent as AssociatorNames, some also as Associators.
+struct Filters {
+  const char* role;
+  const char* resultRole;
+  const char* resultClass;
+  bool instancesToo;
+};
+
+std::string describe(const Filters& f) {
+  const auto shown = [](const char* text) { return text == nullptr ? std::string("-") : std::string(text); };
+  return "role " + shown(f.role) + ", result role " + shown(f.resultRole) + ", result class " + shown(f.resultClass);
+}
+
+// A path as the four operations are compared by: its class and its keys,
+// names without regard to case, in name order.
+std::string comparable(const SimObjectPath* path) {
+  std::vector<std::string> keys;
+  for (const SimNamedData& key : path->keys) keys.push_back(lowerCimName(key.name) + "=" + renderData(key.data));
+  std::sort(keys.begin(), keys.end());
+  std::string text = lowerCimName(path->className);
+  for (const std::string& key : keys) text += "," + key;
+  return text;
+}
+
+// One association instance that refers to the source: the source's role,
+// the far end's role and the far end.
+struct ReferencedPair {
+  std::string sourceRole;
+  std::string farRole;
+  const SimObjectPath* farEnd;
+};
+
+// The far ends an Associators request with these filters finds, by the
+// references of the source: those whose roles and class the filters allow.
+std::vector<std::string> farEndsAllowed(const std::vector<ReferencedPair>& pairs, const Filters& f) {
+  const auto allows = [](const char* filter, const std::string& name) {
+    return filter == nullptr || lowerCimName(filter) == lowerCimName(name);
+  };
+  std::vector<std::string> kept;
+  for (const ReferencedPair& pair : pairs) {
+    if (allows(f.role, pair.sourceRole) && allows(f.resultRole, pair.farRole) &&
+        allows(f.resultClass, pair.farEnd->className)) {
+      kept.push_back(comparable(pair.farEnd));
+    }
+  }
+  std::sort(kept.begin(), kept.end());
+  return kept;
+}
+
+// Every association class, asked from each end of one of its pairs with
+// the role, result role and result class filters, each alone and together
+// (all three naming the far end, and each in turn naming the source's own
+// end instead): AssociatorNames finds exactly the far ends of the
+// references the filters allow, Associators (with no filter, a result role
+// alone, and all three) the same objects, and ReferenceNames and References
+// with the role keep the references where the source plays it.
+void associationFilterWalk(SimBroker& broker, const ProviderMIs& mis, size_t slice) {
+  // An object manager holds the software identities' classes below the
+  // standard class the conforms-to association names, in the provider's
+  // namespace only, as sfcb does from their MOF; the imitation of
+  // OpenPegasus has them from the staged files.
+  for (const char* identity : {"QEL_FirmwareSoftwareIdentity", "QEL_DriverSoftwareIdentity",
+                               "QEL_DiskDriveSoftwareIdentity", "QEL_BiosSoftwareIdentity",
+                               "QEL_ApplicationSoftwareIdentity"}) {
+    if (broker.imitated() == ObjectManagerKind::Sfcb) broker.addClass(kNs, identity, "CIM_SoftwareIdentity");
+  }
+  InstanceNamingWalk walk(broker, mis.instance, kNs);
+  std::vector<std::string> faults;
+  const std::vector<std::string> associations = censusOf(broker, walk, askableClasses(broker, faults)).associations;
+  size_t requests = 0;
+  for (const std::string& className : sliceOf(associations, slice)) {
+    const SimObjectPath* pair = walk.names(className).front();
+    for (const SimNamedData& end : pair->keys) {
+      const SimObjectPath* endPath = objectOf<SimObjectPath>(end.data.value.ref);
+      const std::string from = className + " from " + end.name + " " + renderPath(&endPath->face);
+      const auto source = [&] {
+        return broker.newPath(endPath->nameSpace, endPath->className, testsupport::keysOf(endPath));
+      };
+      // The association instances that refer to the source, unfiltered.
+      SimResult* referenced = broker.newResult();
+      mis.association->ft->referenceNames(mis.association, broker.newContext(), &referenced->face, source(),
+                                          className.c_str(), nullptr);
+      std::vector<ReferencedPair> pairs;
+      for (const SimObjectPath* association : referenced->paths) {
+        if (association->keys.size() != 2) continue;
+        const SimObjectPath* first = objectOf<SimObjectPath>(association->keys[0].data.value.ref);
+        const bool sourceFirst = comparable(first) == comparable(endPath);
+        const SimNamedData& own = association->keys[sourceFirst ? 0 : 1];
+        const SimNamedData& far = association->keys[sourceFirst ? 1 : 0];
+        pairs.push_back({own.name, far.name, objectOf<SimObjectPath>(far.data.value.ref)});
+      }
+      if (pairs.empty()) {
+        faults.push_back(from + ": no references to filter");
+        continue;
+      }
+      const std::string ownRole = pairs.front().sourceRole;
+      const std::string farRole = pairs.front().farRole;
+      const std::string farClass = pairs.front().farEnd->className;
+      const char* const ownClass = endPath->className.c_str();
+      const Filters cases[] = {
+          {nullptr, nullptr, nullptr, true},
+          {ownRole.c_str(), nullptr, nullptr, false},
+          {farRole.c_str(), nullptr, nullptr, false},
+          {nullptr, farRole.c_str(), nullptr, true},
+          {nullptr, ownRole.c_str(), nullptr, true},
+          {nullptr, nullptr, farClass.c_str(), false},
+          {nullptr, nullptr, ownClass, false},
+          {ownRole.c_str(), farRole.c_str(), farClass.c_str(), true},
+          {farRole.c_str(), farRole.c_str(), farClass.c_str(), false},
+          {ownRole.c_str(), ownRole.c_str(), farClass.c_str(), false},
+          {ownRole.c_str(), farRole.c_str(), ownClass, false},
+          {nullptr, "NoSuchRole", nullptr, false},
+      };
+      // The object managers differ in their class questions only: the
+      // imitation of OpenPegasus is asked the result class cases.
+      const bool classCasesOnly = broker.imitated() != ObjectManagerKind::Sfcb;
+      for (const Filters& f : cases) {
+        // A result class that is a kind of the far end's class finds it too.
+        if (f.resultClass == ownClass && lowerCimName(ownClass) == lowerCimName(farClass)) continue;
+        if (classCasesOnly && f.resultClass == nullptr && (f.role != nullptr || f.resultRole != nullptr)) continue;
+        const std::vector<std::string> expected = farEndsAllowed(pairs, f);
+        SimResult* names = broker.newResult();
+        const CMPIStatus namesStatus = mis.association->ft->associatorNames(
+            mis.association, broker.newContext(), &names->face, source(), className.c_str(), f.resultClass, f.role,
+            f.resultRole);
+        ++requests;
+        std::vector<std::string> found;
+        for (const SimObjectPath* path : names->paths) found.push_back(comparable(path));
+        std::sort(found.begin(), found.end());
+        SimResult* objects = broker.newResult();
+        CMPIStatus objectsStatus{CMPI_RC_OK, nullptr};
+        size_t objectsFound = expected.size();
+        if (f.instancesToo) {
+          objectsStatus = mis.association->ft->associators(mis.association, broker.newContext(), &objects->face,
+                                                           source(), className.c_str(), f.resultClass, f.role,
+                                                           f.resultRole, nullptr);
+          objectsFound = objects->ofKind("instance").size();
+          ++requests;
+        }
+        if (namesStatus.rc != CMPI_RC_OK || objectsStatus.rc != CMPI_RC_OK || found != expected ||
+            objectsFound != expected.size()) {
+          faults.push_back(from + " with " + describe(f) + ": AssociatorNames rc " + std::to_string(namesStatus.rc) +
+                           " finds " + std::to_string(found.size()) + ", Associators rc " +
+                           std::to_string(objectsStatus.rc) + " finds " + std::to_string(objectsFound) +
+                           ", the references allow " +
+                           std::to_string(expected.size()));
+        }
+      }
+      for (const std::string& role : {ownRole, farRole}) {
+        if (classCasesOnly) break;
+        const size_t expected = role == ownRole ? pairs.size() : 0;
+        SimResult* names = broker.newResult();
+        mis.association->ft->referenceNames(mis.association, broker.newContext(), &names->face, source(),
+                                            className.c_str(), role.c_str());
+        SimResult* objects = broker.newResult();
+        mis.association->ft->references(mis.association, broker.newContext(), &objects->face, source(),
+                                        className.c_str(), role.c_str(), nullptr);
+        requests += 2;
+        if (names->ofKind("path").size() != expected || objects->ofKind("instance").size() != expected) {
+          faults.push_back(from + " with role " + role + ": ReferenceNames finds " +
+                           std::to_string(names->ofKind("path").size()) + ", References " +
+                           std::to_string(objects->ofKind("instance").size()) + ", expected " +
+                           std::to_string(expected));
+        }
+      }
+    }
+    broker.endCall();
+  }
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults in " << requests << " requests\n"
+                              << testsupport::lines(faults);
+  ::testing::Test::RecordProperty("FilteredAssociationRequests", static_cast<int>(requests));
+}
+SLICED_WALK(AssociationFiltersAloneAndTogetherAgreeInTheFourOperations, associationFilterWalk);
+
+// Every association class, asked from each end of one of its pairs with the
+// end's path moved into each other namespace a client can name (the object
+// manager's interop namespace for an end of the provider's own namespace,
+// the provider's namespace for a profile end, and one the provider is not
+// registered in): each of the four operations answers nothing and succeeds,
+// with the class named and without one. From the namespace the end was
+// enumerated in, the walk above finds its far ends.
+void otherNamespaceWalk(SimBroker& broker, const ProviderMIs& mis, size_t slice) {
+  InstanceNamingWalk walk(broker, mis.instance, kNs);
+  std::vector<std::string> faults;
+  const std::vector<std::string> associations = censusOf(broker, walk, askableClasses(broker, faults)).associations;
+  const std::string interop = broker.interopNamespace();
+  size_t requests = 0;
+  for (const std::string& className : sliceOf(associations, slice)) {
+    const SimObjectPath* pair = walk.names(className).front();
+    for (const SimNamedData& end : pair->keys) {
+      const SimObjectPath* endPath = objectOf<SimObjectPath>(end.data.value.ref);
+      const bool profileEnd = lowerCimName(endPath->nameSpace) != lowerCimName(kNs);
+      for (const std::string& nameSpace : {profileEnd ? std::string(kNs) : interop, std::string("root/cimv2")}) {
+        for (AssociationOperation operation : kAssociationOperations) {
+          for (const char* assocClass : {className.c_str(), static_cast<const char*>(nullptr)}) {
+            // Without a class the request walks every association class; one
+            // end class of each association is enough for it.
+            if (assocClass == nullptr && &end != &pair->keys.front()) continue;
+            ++requests;
+            const Asked asked = askAssociation(
+                broker, mis.association, operation,
+                broker.newPath(nameSpace, endPath->className, testsupport::keysOf(endPath)), assocClass);
+            if (asked.rc == CMPI_RC_OK && asked.items == 0) continue;
+            faults.push_back(className + " from " + renderPath(&endPath->face) + " moved to " + nameSpace + ": " +
+                             nameOf(operation) + (assocClass ? "" : " without a class") + " answers rc " +
+                             std::to_string(asked.rc) + " with " + std::to_string(asked.items));
+          }
+        }
+      }
+    }
+    broker.endCall();
+  }
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults in " << requests << " requests\n"
+                              << testsupport::lines(faults);
+}
+SLICED_WALK(ASourceInANamespaceWhereItsClassIsNotServedNamesNothing, otherNamespaceWalk);
 
 // What a client sends back after reading an instance and changing one
 // property: every property it received, the other properties its class

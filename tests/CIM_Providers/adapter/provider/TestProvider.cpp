@@ -12,6 +12,7 @@
 #include "CIM_Providers/adapter/CMPIAdapter.h"
 #include "CIM_Providers/framework/AbstractAssociationProviderPlugin.h"
 #include "CIM_Providers/framework/AbstractInstanceProviderPlugin.h"
+#include "CIM_Providers/framework/ElementNamespace.h"
 #include "CIM_Providers/framework/values/CIMException.h"
 #include "CIM_Providers/framework/FrameworkFacade.h"
 #include "CIM_Providers/framework/PluginRegistrationTable.h"
@@ -293,6 +294,8 @@ struct Gateway : StorageGateway {
   Gateway() : guard(KyvMutexInit()) {}
   KyvMutexHandle getStorlibGuard() override { return guard; }
   uint32_t initialize(bool, bool, bool, bool) override {
+    // Association requests are answered where the test classes are staged.
+    setElementNamespace(providerNamespace());
     bool wanted = false;
     {
       std::lock_guard<std::mutex> lock(script().lock);

@@ -6,10 +6,20 @@ another value, a key missing) answers nothing, in the four operations, while
 the same request from the controller itself answers its associations. A
 client that reads the controller's computer system and sends it back whole
 (wbemcli mi) with its copy-back setting unchanged, then changed, is answered
-0 and reads the change back."""
+0 and reads the change back. The controller's path moved into the interop
+namespace, where sfcb routes it to the provider through the conforms-to
+associations registered there, names nothing: the four operations answer
+nothing, sfcb answers each and the provider process lives on. A result role
+alone filters: the controller's own role as the result role finds nothing,
+the far end's finds what the unfiltered request finds."""
 import re
 
 COMPUTER_SYSTEM = "QEL_ControllerComputerSystem"
+
+
+INTEROP_NAMESPACE = "root/interop"
+CONFORMS_TO = "QEL_ControllerComputerSystemConformsToProfile"
+HOSTED_POOLS = "QEL_HostedConcreteStoragePool"
 
 
 def association_source_checks(namespace, expect, eventually):
@@ -46,7 +56,39 @@ def association_source_checks(namespace, expect, eventually):
             expect(rc == 0, f"mi CopyBack={value} answered {err or out}")
             expect(eventually(lambda: copy_back_of(c) == value, 30), f"CopyBack still {copy_back_of(c)}, not {value}")
 
+    moved = f"{INTEROP_NAMESPACE}:{COMPUTER_SYSTEM}." + named.split(".", 1)[1]
+
+    def other_namespace_answers_nothing(operation, association):
+        def check(c):
+            pids = c.run.provider_pids()
+            # wbemcli names the association class of a references request
+            # as its result class.
+            option = "-ac" if operation in ("ain", "ai") else "-arc"
+            options = (option, association) if association else ()
+            rc, out, err = c.wbemcli(operation, moved, options=options)
+            expect(rc == 0, f"{operation} from {moved} failed: {err or rc}")
+            expect(not out.strip(), f"{operation} from {moved} answered {out[:300]}")
+            expect(c.run.provider_pids() == pids, f"provider processes {c.run.provider_pids()}, before {pids}")
+            expect(c.wbemcli_ok(operation, named, options=options), f"{operation} from {named} answered nothing")
+        return check
+
+    def result_role_alone_filters(c):
+        pids = c.run.provider_pids()
+        every = c.wbemcli_ok("ain", named, options=("-ac", HOSTED_POOLS))
+        expect(every, f"ain from {named} through {HOSTED_POOLS} answered nothing")
+        far = c.wbemcli_ok("ain", named, options=("-ac", HOSTED_POOLS, "-arr", "PartComponent"))
+        expect(sorted(far) == sorted(every), f"with the far end's result role: {far}, without: {every}")
+        own = c.wbemcli_ok("ain", named, options=("-ac", HOSTED_POOLS, "-arr", "GroupComponent"))
+        expect(not own, f"with the controller's own role as the result role: {own}")
+        expect(c.run.provider_pids() == pids, f"provider processes {c.run.provider_pids()}, before {pids}")
+
     return [
+        *[(f"{operation} {'through ' + association if association else 'without an association class'} from "
+           f"{COMPUTER_SYSTEM} in {INTEROP_NAMESPACE} answers nothing, the provider lives on",
+           other_namespace_answers_nothing(operation, association))
+          for operation in ("ain", "ai", "rin", "ri") for association in (CONFORMS_TO, None)],
+        (f"ain from {COMPUTER_SYSTEM} through {HOSTED_POOLS} with a result role alone filters by it",
+         result_role_alone_filters),
         *[(f"{operation} without an association class from {COMPUTER_SYSTEM} with {what} answers nothing",
            answers_nothing(operation, source))
           for operation in ("ain", "ai", "rin", "ri") for what, source in naming_nothing],

@@ -1,7 +1,7 @@
 // Expander images through the flashExpanderImage wrapper onto the rich
 // simulated controller's SES-2 enclosure, read back from the enclosure: an
 // image in the target flash-image form arrives whole, or cut when its file
-// is shorter than its header says, or damaged when a byte of it changed; a
+// is shorter than its header says; a damaged image (a byte of it changed), a
 // cut image sent in one command, a piece past the length the image tells and
 // a data write are refused; an image that does not tell its length arrives
 // neither whole nor cut.
@@ -60,7 +60,7 @@ class ExpanderImageTest : public RecordingGatewayTestOf<FlashingLibrary> {
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
     enclosure().downloads.clear();
-    enclosure().image = rezsim::SimExpanderImage{};
+    enclosure().images.clear();
     Ret ret;
     return flashExpanderImage(_pdiskIdf{0, static_cast<int>(L::kSesBus), static_cast<int>(L::kSesTarget)}, kImage,
                               kManufacturingImage, packetSize, mode, ret);
@@ -71,10 +71,10 @@ class ExpanderImageTest : public RecordingGatewayTestOf<FlashingLibrary> {
 TEST_F(ExpanderImageTest, TheEnclosureTellsAWholeImageFromACutOne) {
   const std::vector<uint8_t> whole = flashImage(kHeader + 3000);
   ASSERT_EQ(flash(whole, kPacket, kWithOffsets), 0u);
-  EXPECT_TRUE(enclosure().image.whole());
-  EXPECT_EQ(enclosure().image.bytes, whole);
-  EXPECT_EQ(enclosure().image.mode, kWithOffsets);
-  EXPECT_EQ(enclosure().image.bufferId, 1);
+  EXPECT_TRUE(enclosure().imageIn(1).whole());
+  EXPECT_EQ(enclosure().imageIn(1).bytes, whole);
+  EXPECT_EQ(enclosure().imageIn(1).mode, kWithOffsets);
+  EXPECT_EQ(enclosure().imageIn(1).bufferId, 1);
   ASSERT_EQ(enclosure().downloads.size(), 10u);
   EXPECT_EQ(enclosure().downloads.back().offset, 9 * kPacket);
   EXPECT_EQ(enclosure().downloads.back().length, whole.size() - 9 * kPacket);
@@ -82,41 +82,43 @@ TEST_F(ExpanderImageTest, TheEnclosureTellsAWholeImageFromACutOne) {
   // The file ends 1,000 bytes early: every piece is taken, the image is cut.
   const std::vector<uint8_t> cut(whole.begin(), whole.end() - 1000);
   ASSERT_EQ(flash(cut, kPacket, kWithOffsets), 0u);
-  EXPECT_TRUE(enclosure().image.cut());
-  EXPECT_FALSE(enclosure().image.whole());
-  EXPECT_EQ(enclosure().image.bytes, cut);
+  EXPECT_TRUE(enclosure().imageIn(1).cut());
+  EXPECT_FALSE(enclosure().imageIn(1).whole());
+  EXPECT_EQ(enclosure().imageIn(1).bytes, cut);
 
   // In one command the cut image is refused, the whole one taken.
   EXPECT_NE(flash(cut, 64 * kPacket, kWholeInOneCommand), 0u);
-  EXPECT_TRUE(enclosure().image.bytes.empty());
+  EXPECT_TRUE(enclosure().imageIn(1).bytes.empty());
   EXPECT_EQ(enclosure().downloads.size(), 1u);
   ASSERT_EQ(flash(whole, 64 * kPacket, kWholeInOneCommand), 0u);
-  EXPECT_TRUE(enclosure().image.whole());
+  EXPECT_TRUE(enclosure().imageIn(1).whole());
 
   // A file longer than its image: the piece that runs past it is refused.
   std::vector<uint8_t> longer = whole;
   longer.resize(whole.size() + 100, 0xEE);
   EXPECT_NE(flash(longer, kPacket, kWithOffsets), 0u);
-  EXPECT_EQ(enclosure().image.bytes, std::vector<uint8_t>(whole.begin(), whole.begin() + 9 * kPacket));
+  EXPECT_EQ(enclosure().imageIn(1).bytes, std::vector<uint8_t>(whole.begin(), whole.begin() + 9 * kPacket));
 
-  // A byte of the body changed: every piece taken, the image damaged.
+  // A byte of the body changed: the piece that completes the image is
+  // refused, the image damaged.
   std::vector<uint8_t> flipped = whole;
   flipped[kHeader + 100] ^= 0x01;
-  ASSERT_EQ(flash(flipped, kPacket, kWithOffsets), 0u);
-  EXPECT_TRUE(enclosure().image.damaged());
-  EXPECT_FALSE(enclosure().image.whole());
+  EXPECT_NE(flash(flipped, kPacket, kWithOffsets), 0u);
+  EXPECT_EQ(enclosure().downloads.size(), 10u);
+  EXPECT_TRUE(enclosure().imageIn(1).damaged());
+  EXPECT_FALSE(enclosure().imageIn(1).whole());
 
   // A data write (mode 2) is no download: refused at its first piece, no image.
   EXPECT_NE(flash(whole, kPacket, kDataWrite), 0u);
   EXPECT_EQ(enclosure().downloads.size(), 1u);
-  EXPECT_TRUE(enclosure().image.bytes.empty());
+  EXPECT_TRUE(enclosure().imageIn(1).bytes.empty());
 
   // Bytes that do not tell their length: taken, neither whole nor cut.
   const std::vector<uint8_t> raw(700, 0x42);
   ASSERT_EQ(flash(raw, kPacket, kWithOffsets), 0u);
-  EXPECT_EQ(enclosure().image.bytes, raw);
-  EXPECT_FALSE(enclosure().image.whole());
-  EXPECT_FALSE(enclosure().image.cut());
+  EXPECT_EQ(enclosure().imageIn(1).bytes, raw);
+  EXPECT_FALSE(enclosure().imageIn(1).whole());
+  EXPECT_FALSE(enclosure().imageIn(1).cut());
 }
 
 }  // namespace

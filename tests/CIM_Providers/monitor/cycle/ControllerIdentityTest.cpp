@@ -359,5 +359,34 @@ std::vector<PlaceCase> allPlaceCases() {
 INSTANTIATE_TEST_SUITE_P(Places, ControllerPlaceTest, ::testing::ValuesIn(allPlaceCases()),
                          [](const ::testing::TestParamInfo<PlaceCase>& info) { return placeCaseName(info.param); });
 
+// The same change while the provider runs, every slot reported as 7: the
+// forced re-read pairs the controllers by serial number, so the one that
+// went is reported gone once and the new one is compared as new.
+class RunTimePlaceTest : public RestartTest {
+ protected:
+  RunTimePlaceTest()
+      : RestartTest(scenarioOf({controllerAt(kGone, Numbering::AllSeven, kGonesPlace),
+                                controllerAt(kKept, Numbering::AllSeven, kKeptsPlace),
+                                controllerAt(kNew, Numbering::AllSeven, kFreePlace)})) {}
+};
+
+TEST_F(RunTimePlaceTest, AControllerGoneWhileRunningIsReportedOnceWhereEverySlotIs7) {
+  sim_.simulator().removeController(2);
+  startMonitor();
+  comparePass();
+  takeEvents();
+  sim_.simulator().removeController(0);
+  sim_.simulator().restoreController(2);
+  root_.advanceSeconds(600);  // the forced re-read; the count stays two
+  comparePass();
+  const std::vector<NRMEvent> events = withCodes(takeEvents(), kControllerCodes);
+  ASSERT_EQ(events.size(), 1u) << described(events);
+  EXPECT_EQ(events[0].code, 202);
+  EXPECT_EQ(events[0].type, 1);
+  EXPECT_EQ(events[0].adapterSerial, kGone);
+  comparePass();
+  EXPECT_TRUE(withCodes(takeEvents(), kControllerCodes).empty());
+}
+
 }  // namespace
 }  // namespace monitortest

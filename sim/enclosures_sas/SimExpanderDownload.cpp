@@ -220,6 +220,8 @@ bool simEnclosureTakesDownload(SimEnclosure& enclosure, const std::vector<uint8_
   image.bytes.insert(image.bytes.end(), piece.bytes.begin(), piece.bytes.end());
   image.lastPieceOffset = piece.offset;
   image.toldLength = toldLength(image.bytes);
+  // What was saved for deferred activation is replaced by what arrives now.
+  image.deferred = false;
   // The piece that completes a damaged image is refused: the image is
   // discarded as far as the expander goes.
   if (image.damaged()) {

@@ -228,6 +228,14 @@ TEST(SimExpanderDownload, EachDownloadShowsHowItStandsInItsStatusDescriptor) {
         {0x0F, 0, 0, nullptr, 0, 0, kDone, kIdle},
         {0x0F, 0, 0, nullptr, 0, kSequence, kDone, kIdle}},
        5},
+      // Found by the generated sequences: a deferred image whose last piece
+      // is written again with a changed byte is no longer there to activate.
+      {"a deferred image damaged by its last piece written again", 0,
+       {{0x0E, 5, 0, &image, 4096, 0, kBusy, kIdle},
+        {0x0E, 5, 4096, &image, 4096, 0, kDeferred, kIdle},
+        {0x0E, 5, 4096, &flipped, 4096, kParameters, kImageError, kIdle},
+        {0x0F, 0, 0, nullptr, 0, kSequence, kImageError, kIdle}},
+       0},
       {"activation with nothing saved", 0, {{0x0F, 0, 0, nullptr, 0, kSequence, kIdle, kIdle}}, 0},
       {"activation before the image is whole", 0,
        {{0x0E, 5, 0, &image, 4096, 0, kBusy, kIdle}, {0x0F, 0, 0, nullptr, 0, kSequence, kBusy, kIdle}}, 0},

@@ -33,8 +33,10 @@ bool simParseWriteBuffer(const std::vector<uint8_t>& cdb, SimFirmwareDownload& d
   return true;
 }
 
-void simRefuseIllegalRequest(unsigned char* reply, uint8_t asc) {
-  uint8_t sense[18] = {0x70, 0, 5, 0, 0, 0, 0, 10, 0, 0, 0, 0, asc, 0};
+void simRefuseIllegalRequest(unsigned char* reply, uint8_t asc) { simCheckCondition(reply, 5, asc); }
+
+void simCheckCondition(unsigned char* reply, uint8_t senseKey, uint8_t asc) {
+  uint8_t sense[18] = {0x70, 0, senseKey, 0, 0, 0, 0, 10, 0, 0, 0, 0, asc, 0};
   setRecordU32(reply, 4, kSrbError | kSrbSenseValid);
   setRecordU32(reply, 8, 2);
   setRecordU32(reply, 16, sizeof sense);

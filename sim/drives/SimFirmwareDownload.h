@@ -42,6 +42,8 @@ constexpr uint8_t kSimInvalidFieldInCdb = 0x24, kSimInvalidFieldInParameterList 
 // Completes the firmware's reply block with CHECK CONDITION, ILLEGAL REQUEST
 // and the additional sense code, in fixed-format sense.
 void simRefuseIllegalRequest(unsigned char* reply, uint8_t asc);
+// The same with any sense key.
+void simCheckCondition(unsigned char* reply, uint8_t senseKey, uint8_t asc);
 // Takes up to `expected` bytes of the data-out into download.bytes and
 // completes the reply block: good when the data-out is exactly `expected`
 // bytes (then true), else "data length differs".

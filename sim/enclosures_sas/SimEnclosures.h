@@ -43,9 +43,16 @@ struct SimEnclosure {
   std::optional<uint8_t> wrongPageCode;  // byte 0 of the next page answered, once
   std::vector<std::vector<uint8_t>> sentPages;  // every SEND DIAGNOSTIC's data
   // Every WRITE BUFFER its processor took through the pass-through, in
-  // order, and the expander image they joined into (SimExpanderDownload.h).
+  // order, and the expander image they joined into in each buffer
+  // (SimExpanderDownload.h).
   std::vector<SimFirmwareDownload> downloads;
-  SimExpanderImage image;
+  std::map<uint8_t, SimExpanderImage> images;
+  // The processor resets before it takes the WRITE BUFFER of this number
+  // (counted in downloads): the downloads in progress are lost, and that
+  // command is answered UNIT ATTENTION, power on or reset occurred. Once.
+  std::optional<size_t> resetBeforeDownload;
+  // The image in a buffer; an empty one when nothing was written there.
+  const SimExpanderImage& imageIn(uint8_t bufferId) const;
 };
 
 struct SimEnclosures {

@@ -37,13 +37,13 @@ bool samePlace(const STORLIB_NS::Adapter* a, const STORLIB_NS::Adapter* b) {
          a->pciFunction == b->pciFunction;
 }
 
-// Whether a live controller of the stored one's serial number sits in its
-// slot.
-bool stillInItsSlot(const STORLIB_NS::Adapter* stored, const std::vector<STORLIB_NS::QelAdapter*>& liveList) {
+// Whether a live controller of the stored one's serial number sits where it
+// sat. Only controllers in different PCI domains can share a slot number and
+// a PCI address.
+bool stillInItsPlace(const STORLIB_NS::Adapter* stored, const std::vector<STORLIB_NS::QelAdapter*>& liveList) {
   const std::string serial = storedSerial(stored);
   for (const STORLIB_NS::QelAdapter* live : liveList) {
-    if (live != nullptr && live->getPhysicalSlot() == stored->getPhysicalSlot() && storedSerial(live) == serial)
-      return true;
+    if (live != nullptr && samePlace(live, stored) && storedSerial(live) == serial) return true;
   }
   return false;
 }
@@ -105,17 +105,17 @@ RezRaidMonitor::Adapter* RezRaidMonitor::findStoredAdapter(NRMEventCollection& e
     adapterMatched[i] = kPaired;
     return stored;
   }
-  // Not found: a stored controller of another serial number in its slot was
-  // replaced by it, and is not reported gone; unless that controller still
-  // sits in the slot, which its firmware may report for more than one. One
-  // that moved elsewhere is still itself there (paired before this one or
-  // after it).
+  // Not found: a stored controller of another serial number at its place
+  // (slot and PCI address: firmware may report one slot number for every
+  // controller) was replaced by it, and is not reported gone; unless that
+  // controller still sits there. One that moved elsewhere is still itself
+  // there (paired before this one or after it).
   bool replaced = false;
   const std::string serial = storedSerial(live);
   for (size_t i = 0; i < storedAdapterList.size(); ++i) {
     Adapter* stored = storedAdapterList[i];
     if (stored == nullptr || storedSerial(stored) == serial) continue;
-    if (stored->getPhysicalSlot() != live->getPhysicalSlot() || stillInItsSlot(stored, newAdapterList)) continue;
+    if (!samePlace(stored, live) || stillInItsPlace(stored, newAdapterList)) continue;
     if (adapterMatched[i] != kPaired) adapterMatched[i] = kSlotTaken;
     replaced = true;
   }

@@ -1,10 +1,12 @@
 // The SES-2 processor's expander download, sent raw WRITE BUFFER commands
 // as the controller's pass-through hands them on: it takes as firmware only
 // microcode modes into a buffer it offers, at offsets that follow one
-// another; refuses anything else with ILLEGAL REQUEST (invalid field in the
-// CDB, or in the parameter list for an image of the wrong length) and keeps
-// no image of it; and tells a target flash image that arrived whole from one
-// that arrived damaged.
+// another or rewrite the last piece, each buffer by itself; refuses anything
+// else with ILLEGAL REQUEST (invalid field in the CDB, or in the parameter
+// list for an image of the wrong length) and keeps no image of it; refuses
+// the piece that completes a damaged image, and an image past the size its
+// status descriptor gives; and shows each download's state in its Download
+// Microcode Status descriptor.
 
 #include <gtest/gtest.h>
 
@@ -21,7 +23,8 @@ namespace {
 using namespace STORLIB_NS::rezsim;
 using Bytes = std::vector<uint8_t>;
 
-constexpr uint8_t kExpectedBufferId = 5;
+constexpr uint8_t kExpectedBufferId = 5, kSecondBufferId = 6;
+constexpr uint8_t kCdb = 0x24, kParameters = 0x26, kSequence = 0x2C;
 
 // A target flash image of `size` bytes (a header's 6,292 and more) that
 // tells its length and whose checksum word is the 16-bit sum of its bytes.
@@ -34,18 +37,51 @@ Bytes flashImage(uint32_t size) {
   return image;
 }
 
-// An enclosure whose Download Microcode Status page reports one
-// subenclosure that expects buffer 5.
-SimEnclosure processorEnclosure(bool withStatusPage = true) {
+// An enclosure whose Download Microcode Status page reports two
+// subenclosures, the primary expecting buffer 5 and the other buffer 6, each
+// taking images of at most `maximumSize` bytes (0: no size given).
+SimEnclosure processorEnclosure(bool withStatusPage = true, uint32_t maximumSize = 0) {
   SimEnclosure enclosure;
   if (withStatusPage) {
-    Bytes page(24, 0);
+    Bytes page(40, 0);
     page[0] = 0x0E;
-    page[3] = 20;
-    page[8 + 11] = kExpectedBufferId;
+    page[1] = 1;
+    page[3] = 36;
+    for (size_t d = 0; d < 2; ++d) {
+      uint8_t* descriptor = page.data() + 8 + 16 * d;
+      descriptor[1] = static_cast<uint8_t>(d);
+      for (size_t i = 0; i < 4; ++i) descriptor[4 + i] = static_cast<uint8_t>(maximumSize >> (24 - 8 * i));
+      descriptor[11] = d == 0 ? kExpectedBufferId : kSecondBufferId;
+    }
     enclosure.pages[0x0E] = page;
   }
   return enclosure;
+}
+
+// The download status the descriptor of a subenclosure shows.
+uint8_t statusOf(const SimEnclosure& enclosure, size_t subenclosure) {
+  return enclosure.pages.at(0x0E).at(8 + 16 * subenclosure + 2);
+}
+
+// One WRITE BUFFER as the pass-through hands it on; the additional sense
+// code of its answer (0: good).
+uint8_t writeBuffer(SimEnclosure& enclosure, uint8_t mode, uint8_t buffer, size_t offset, const uint8_t* data,
+                    size_t length) {
+  const std::vector<uint8_t> cdb = {0x3B,
+                                    mode,
+                                    buffer,
+                                    static_cast<uint8_t>(offset >> 16),
+                                    static_cast<uint8_t>(offset >> 8),
+                                    static_cast<uint8_t>(offset),
+                                    static_cast<uint8_t>(length >> 16),
+                                    static_cast<uint8_t>(length >> 8),
+                                    static_cast<uint8_t>(length),
+                                    0};
+  unsigned char reply[52] = {};
+  EXPECT_TRUE(simEnclosureTakesDownload(enclosure, cdb, data, static_cast<uint32_t>(length), reply));
+  if (STORLIB_NS::recordU32(reply, 8) != 2) return 0;  // CHECK CONDITION
+  EXPECT_EQ(reply[20 + 2], 5);                         // ILLEGAL REQUEST
+  return reply[20 + 12];
 }
 
 // The additional sense code of each command as the processor answered it
@@ -55,24 +91,8 @@ std::vector<uint8_t> send(SimEnclosure& enclosure, uint8_t mode, uint8_t buffer,
   std::vector<uint8_t> answers;
   for (size_t offset = 0; offset < image.size(); offset += piece) {
     const size_t length = std::min(piece, image.size() - offset);
-    const std::vector<uint8_t> cdb = {0x3B,
-                                      mode,
-                                      buffer,
-                                      static_cast<uint8_t>(offset >> 16),
-                                      static_cast<uint8_t>(offset >> 8),
-                                      static_cast<uint8_t>(offset),
-                                      static_cast<uint8_t>(length >> 16),
-                                      static_cast<uint8_t>(length >> 8),
-                                      static_cast<uint8_t>(length),
-                                      0};
-    unsigned char reply[52] = {};
-    EXPECT_TRUE(simEnclosureTakesDownload(enclosure, cdb, image.data() + offset, static_cast<uint32_t>(length), reply));
-    const bool refused = STORLIB_NS::recordU32(reply, 8) == 2;  // CHECK CONDITION
-    answers.push_back(refused ? reply[20 + 12] : 0);
-    if (refused) {
-      EXPECT_EQ(reply[20 + 2], 5);  // ILLEGAL REQUEST
-      break;
-    }
+    answers.push_back(writeBuffer(enclosure, mode, buffer, offset, image.data() + offset, length));
+    if (answers.back() != 0) break;
   }
   return answers;
 }
@@ -92,7 +112,6 @@ TEST(SimExpanderDownload, OnlyMicrocodeIntoAnOfferedBufferIsTakenAsFirmware) {
   Bytes flipped = image;
   flipped[7000] ^= 0x10;
   const Bytes raw(8192, 0x42);
-  constexpr uint8_t kCdb = 0x24, kParameters = 0x26;
   const struct {
     const char* what;
     uint8_t mode;
@@ -120,9 +139,10 @@ TEST(SimExpanderDownload, OnlyMicrocodeIntoAnOfferedBufferIsTakenAsFirmware) {
       // Mode 5 takes the whole image in one command: pieces of it are not one.
       {"mode 5 in pieces of a flash image", 5, 1, image, 2048, true, {kParameters}, Kept::Nothing, 0},
       {"mode 5 in pieces of bytes that tell no length", 5, 1, raw, 2048, true, {0, kCdb}, Kept::Unchecked, 2048},
-      // All the bytes arrived, one of them changed.
-      {"a byte flipped, in pieces", 7, 1, flipped, 2048, true, {0, 0, 0, 0}, Kept::Damaged, 8192},
-      {"a byte flipped, in one command", 5, 1, flipped, 8192, true, {0}, Kept::Damaged, 8192},
+      // All the bytes arrived, one of them changed: the piece that completes
+      // the image is refused.
+      {"a byte flipped, in pieces", 7, 1, flipped, 2048, true, {0, 0, 0, kParameters}, Kept::Damaged, 8192},
+      {"a byte flipped, in one command", 5, 1, flipped, 8192, true, {kParameters}, Kept::Damaged, 8192},
       {"a cut image", 7, 1, Bytes(image.begin(), image.begin() + 5000), 2048, true, {0, 0, 0}, Kept::Cut, 5000},
       {"bytes that tell nothing", 7, 1, raw, 2048, true, {0, 0, 0, 0}, Kept::Unchecked, 8192},
   };
@@ -132,8 +152,8 @@ TEST(SimExpanderDownload, OnlyMicrocodeIntoAnOfferedBufferIsTakenAsFirmware) {
     EXPECT_EQ(send(enclosure, c.mode, c.buffer, c.bytes, c.piece), c.answers);
     EXPECT_EQ(enclosure.downloads.size(), c.answers.size());
     EXPECT_EQ(enclosure.downloads.at(0).mode, c.mode);
-    EXPECT_EQ(keptOf(enclosure.image), c.kept);
-    EXPECT_EQ(enclosure.image.bytes.size(), c.keptBytes);
+    EXPECT_EQ(keptOf(enclosure.imageIn(c.buffer)), c.kept);
+    EXPECT_EQ(enclosure.imageIn(c.buffer).bytes.size(), c.keptBytes);
   }
 }
 
@@ -160,9 +180,119 @@ TEST(SimExpanderDownload, PiecesFollowTheFirstInItsBufferAndMode) {
     unsigned char reply[52] = {};
     ASSERT_TRUE(simEnclosureTakesDownload(enclosure, cdb, second.data(), 4096, reply));
     EXPECT_EQ(STORLIB_NS::recordU32(reply, 8) == 2 ? reply[20 + 12] : 0, c.answer);
-    EXPECT_EQ(enclosure.image.whole(), c.answer == 0);
-    EXPECT_EQ(enclosure.image.bytes.size(), c.answer == 0 ? 8192u : 4096u);
+    EXPECT_EQ(enclosure.imageIn(1).whole(), c.answer == 0);
+    EXPECT_EQ(enclosure.imageIn(1).bytes.size(), c.answer == 0 ? 8192u : 4096u);
   }
+}
+
+// Sequences a processor takes or refuses, one command at a time: what each
+// command is answered and the status each subenclosure's descriptor shows
+// after it.
+TEST(SimExpanderDownload, EachDownloadShowsHowItStandsInItsStatusDescriptor) {
+  const Bytes image = flashImage(8192);
+  Bytes flipped = image;
+  flipped[7000] ^= 0x10;
+  const Bytes raw(8192, 0x42);
+  struct Step {
+    uint8_t mode;
+    uint8_t buffer;
+    uint32_t offset;
+    const Bytes* bytes;  // the piece is these bytes at offset..offset+length
+    uint32_t length;
+    uint8_t answer;
+    uint8_t primaryStatus, secondStatus;
+  };
+  constexpr uint8_t kIdle = 0x00, kBusy = 0x01, kDone = 0x10, kDeferred = 0x13, kFieldError = 0x80,
+                    kImageError = 0x81;
+  const struct {
+    const char* what;
+    uint32_t maximumSize;
+    std::vector<Step> steps;
+    uint8_t wholeInBuffer;  // a buffer whose image ends whole; 0: none
+  } cases[] = {
+      {"in pieces, saved and started", 0,
+       {{7, 5, 0, &image, 4096, 0, kBusy, kIdle}, {7, 5, 4096, &image, 4096, 0, kDone, kIdle}}, 5},
+      {"the last piece written again", 0,
+       {{7, 5, 0, &image, 4096, 0, kBusy, kIdle},
+        {7, 5, 4096, &flipped, 4096, kParameters, kImageError, kIdle},
+        {7, 5, 4096, &image, 4096, 0, kDone, kIdle}},
+       5},
+      {"an earlier piece written again", 0,
+       {{7, 5, 0, &image, 2048, 0, kBusy, kIdle},
+        {7, 5, 2048, &image, 2048, 0, kBusy, kIdle},
+        {7, 5, 0 + 1024, &image, 2048, kCdb, kBusy, kIdle}},
+       0},
+      {"saved with activation deferred, then activated", 0,
+       {{0x0E, 5, 0, &image, 4096, 0, kBusy, kIdle},
+        {0x0E, 5, 4096, &image, 4096, 0, kDeferred, kIdle},
+        {0x0F, 0, 0, nullptr, 0, 0, kDone, kIdle},
+        {0x0F, 0, 0, nullptr, 0, kSequence, kDone, kIdle}},
+       5},
+      // Found by the generated sequences: a deferred image whose last piece
+      // is written again with a changed byte is no longer there to activate.
+      {"a deferred image damaged by its last piece written again", 0,
+       {{0x0E, 5, 0, &image, 4096, 0, kBusy, kIdle},
+        {0x0E, 5, 4096, &image, 4096, 0, kDeferred, kIdle},
+        {0x0E, 5, 4096, &flipped, 4096, kParameters, kImageError, kIdle},
+        {0x0F, 0, 0, nullptr, 0, kSequence, kImageError, kIdle}},
+       0},
+      {"activation with nothing saved", 0, {{0x0F, 0, 0, nullptr, 0, kSequence, kIdle, kIdle}}, 0},
+      {"activation before the image is whole", 0,
+       {{0x0E, 5, 0, &image, 4096, 0, kBusy, kIdle}, {0x0F, 0, 0, nullptr, 0, kSequence, kBusy, kIdle}}, 0},
+      {"a second buffer between pieces", 0,
+       {{7, 5, 0, &image, 4096, 0, kBusy, kIdle},
+        {7, 6, 0, &image, 2048, 0, kBusy, kBusy},
+        {7, 5, 4096, &image, 4096, 0, kDone, kBusy},
+        {7, 6, 2048, &image, 6144, 0, kDone, kDone}},
+       6},
+      {"a damaged image in one command", 0, {{5, 5, 0, &flipped, 8192, kParameters, kImageError, kIdle}}, 0},
+      {"an image that tells a size past the largest", 6000, {{7, 5, 0, &image, 2048, kParameters, kFieldError, kIdle}},
+       0},
+      {"bytes past the largest", 6000,
+       {{7, 5, 0, &raw, 2048, 0, kBusy, kIdle},
+        {7, 5, 2048, &raw, 2048, 0, kBusy, kIdle},
+        {7, 5, 4096, &raw, 2048, kCdb, kFieldError, kIdle}},
+       0},
+      {"an image of the largest size", 8192,
+       {{7, 5, 0, &image, 4096, 0, kBusy, kIdle}, {7, 5, 4096, &image, 4096, 0, kDone, kIdle}}, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SimEnclosure enclosure = processorEnclosure(true, c.maximumSize);
+    for (const Step& step : c.steps) {
+      SCOPED_TRACE(&step - c.steps.data());
+      const uint8_t* data = step.bytes != nullptr ? step.bytes->data() + step.offset : nullptr;
+      EXPECT_EQ(writeBuffer(enclosure, step.mode, step.buffer, step.offset, data, step.length), step.answer);
+      EXPECT_EQ(statusOf(enclosure, 0), step.primaryStatus);
+      EXPECT_EQ(statusOf(enclosure, 1), step.secondStatus);
+    }
+    if (c.wholeInBuffer != 0) {
+      EXPECT_TRUE(enclosure.imageIn(c.wholeInBuffer).whole());
+      EXPECT_EQ(enclosure.imageIn(c.wholeInBuffer).bytes, image);
+    }
+  }
+}
+
+// A processor that resets mid-download loses it: the command it met is
+// answered UNIT ATTENTION, its status shows no download, and the pieces that
+// follow no longer follow anything; a download that completed stays.
+TEST(SimExpanderDownload, AResetLosesTheDownloadInProgress) {
+  const Bytes image = flashImage(8192);
+  SimEnclosure enclosure = processorEnclosure();
+  ASSERT_EQ(writeBuffer(enclosure, 7, kSecondBufferId, 0, image.data(), 8192), 0);
+  ASSERT_EQ(writeBuffer(enclosure, 7, kExpectedBufferId, 0, image.data(), 4096), 0);
+  enclosure.resetBeforeDownload = enclosure.downloads.size();
+  const std::vector<uint8_t> cdb = {0x3B, 7, kExpectedBufferId, 0, 0x10, 0, 0, 0x10, 0, 0};
+  unsigned char reply[52] = {};
+  ASSERT_TRUE(simEnclosureTakesDownload(enclosure, cdb, image.data() + 4096, 4096, reply));
+  EXPECT_EQ(STORLIB_NS::recordU32(reply, 8), 2u);  // CHECK CONDITION
+  EXPECT_EQ(reply[20 + 2], 6);                     // UNIT ATTENTION
+  EXPECT_EQ(reply[20 + 12], 0x29);                 // power on or reset occurred
+  EXPECT_EQ(statusOf(enclosure, 0), 0x00);
+  EXPECT_TRUE(enclosure.imageIn(kExpectedBufferId).bytes.empty());
+  EXPECT_EQ(statusOf(enclosure, 1), 0x10);
+  EXPECT_TRUE(enclosure.imageIn(kSecondBufferId).whole());
+  EXPECT_EQ(writeBuffer(enclosure, 7, kExpectedBufferId, 4096, image.data() + 4096, 4096), kCdb);
 }
 
 }  // namespace

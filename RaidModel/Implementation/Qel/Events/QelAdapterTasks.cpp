@@ -87,6 +87,12 @@ std::vector<QelLogicalDriveInfo*> containersOf(QelBasicLogicalDrive& drive) {
   return out;
 }
 
+// A terminate's answer for a task that is no longer running: it ended, or
+// the controller no longer knows it.
+bool noLongerRuns(unsigned int status) {
+  return status == REZ_STS_TASK_FINISHED || status == REZ_STS_TASK_NOT_FOUND;
+}
+
 unsigned int priorityDelay(EnumPriorityLevel priority) {
   switch (static_cast<int>(priority)) {
     case 0: return 100;
@@ -178,10 +184,19 @@ Ret QelAdapter::abortTask(unsigned long taskID) {
     qelWithWriteHandle(this, ret, [&](void* handle) {
       for (size_t i = 0; i < toStop.size(); ++i) {
         const unsigned int status = RezTask(handle, toStop[i], kTerminate);
-        // A companion that ended on its own since the list was read is
-        // stopped already: the companions after it still are stopped.
-        if (i != 0 && status == REZ_STS_TASK_FINISHED) continue;
-        if (!QEL_CALL_SUCCEEDED(ret, "RezTask(x,x,x)", status)) return;
+        if (status == REZ_STS_SUCCESS) continue;
+        // A task that ended, or that the controller cleared from its list,
+        // since it was read needs no stop, and the tasks after it still get
+        // theirs. The task asked for is answered as the controller answered,
+        // yet its companions are stopped: they were to stop with it.
+        if (noLongerRuns(status)) {
+          if (i == 0) QEL_API_ERROR(ret, "RezTask(x,x,x)", status);
+          continue;
+        }
+        // Any other refusal ends the sweep: a task asked for that still runs
+        // keeps its companions, and what is stopped stays stopped.
+        QEL_API_ERROR(ret, "RezTask(x,x,x)", status);
+        return;
       }
     });
   });

@@ -3,9 +3,14 @@
 // form), a restart is quiet and a change made while the provider was down is
 // reported once; a stored controller that went while a new one came in
 // another slot is reported gone; one that moved while a new one took its old
-// slot is still itself, whichever of the two the library lists first.
+// slot is still itself, whichever of the two the library lists first; and a
+// place is its slot number and PCI address together, also where firmware
+// reports one slot number for every controller.
 
+#include <algorithm>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/CIM_Providers/monitor/cycle/PollCycleFixture.h"
@@ -231,6 +236,157 @@ INSTANTIATE_TEST_SUITE_P(ListOrders, MovedAndReplacedTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "NewOneFirst" : "MovedOneFirst";
                          });
+
+// Where controllers sit, told by their slot numbers as firmware reports them
+// and by their PCI addresses, while a controller goes, comes, moves or is
+// replaced with the provider down. Three places on bus 3: the gone (or
+// moving) controller's device 14, the kept one's 15, and 16, free at first.
+enum class Numbering { Distinct, AllSeven, NewSharesGonesNumber, NewSharesKeptsNumber };
+enum class Change { Removed, RemovedAndNewElsewhere, Replaced, Moved, MovedAndReplaced };
+constexpr uint32_t kGonesPlace = 14, kKeptsPlace = 15, kFreePlace = 16;
+
+uint32_t slotNumberAt(Numbering numbering, uint32_t pciDevice) {
+  switch (numbering) {
+    case Numbering::Distinct: return pciDevice;
+    case Numbering::AllSeven: return 7;
+    case Numbering::NewSharesGonesNumber: return pciDevice == kFreePlace ? kGonesPlace : pciDevice;
+    case Numbering::NewSharesKeptsNumber: return pciDevice == kFreePlace ? kKeptsPlace : pciDevice;
+  }
+  return pciDevice;
+}
+
+void placeAt(SimControllerSpec& controller, Numbering numbering, uint32_t pciDevice) {
+  controller.driver.pciSlot = pciDevice;
+  uint32_t& word = controller.firmware.supplementWords[40];
+  word = (word & ~0xFFu) | slotNumberAt(numbering, pciDevice);
+}
+
+SimControllerSpec controllerAt(const std::string& serial, Numbering numbering, uint32_t pciDevice) {
+  SimControllerSpec controller = controllerWith(serial, pciDevice);
+  placeAt(controller, numbering, pciDevice);
+  return controller;
+}
+
+struct PlaceCase {
+  Numbering numbering;
+  Change change;
+  bool newOneListedFirst;
+};
+
+const char* const kNumberingNames[] = {"DistinctSlots", "AllSlots7", "NewSharesGonesSlot", "NewSharesKeptsSlot"};
+const char* const kChangeNames[] = {"Removed", "RemovedAndNewElsewhere", "Replaced", "Moved", "MovedAndReplaced"};
+
+std::string placeCaseName(const PlaceCase& c) {
+  return std::string(kNumberingNames[static_cast<int>(c.numbering)]) + "_" + kChangeNames[static_cast<int>(c.change)] +
+         (c.newOneListedFirst ? "_NewListedFirst" : "_NewListedLast");
+}
+void PrintTo(const PlaceCase& c, std::ostream* out) { *out << placeCaseName(c); }
+
+bool newOneComes(Change change) { return change != Change::Removed && change != Change::Moved; }
+bool goneOneMoves(Change change) { return change == Change::Moved || change == Change::MovedAndReplaced; }
+
+// The start's controller events, as code and serial number, in a fixed order.
+using Reported = std::multiset<std::pair<int, std::string>>;
+
+Reported expectedFor(Change change) {
+  switch (change) {
+    case Change::Removed: return {{202, kGone}};
+    case Change::RemovedAndNewElsewhere: return {{202, kGone}, {207, kNew}};
+    case Change::Replaced: return {{208, kNew}};
+    case Change::Moved: return {{753, kGone}};
+    case Change::MovedAndReplaced: return {{208, kNew}, {753, kGone}};
+  }
+  return {};
+}
+
+class ControllerPlaceTest : public RestartTest, public ::testing::WithParamInterface<PlaceCase> {
+ protected:
+  ControllerPlaceTest() : RestartTest(scenarioOf(listed())) {}
+  static std::vector<SimControllerSpec> listed() {
+    const PlaceCase& c = GetParam();
+    const uint32_t newPlace =
+        c.change == Change::Replaced || c.change == Change::MovedAndReplaced ? kGonesPlace : kFreePlace;
+    std::vector<SimControllerSpec> controllers = {controllerAt(kGone, c.numbering, kGonesPlace),
+                                                  controllerAt(kKept, c.numbering, kKeptsPlace),
+                                                  controllerAt(kNew, c.numbering, newPlace)};
+    if (c.newOneListedFirst) std::reverse(controllers.begin(), controllers.end());
+    return controllers;
+  }
+  int goneIndex() const { return GetParam().newOneListedFirst ? 2 : 0; }
+  int newIndex() const { return GetParam().newOneListedFirst ? 0 : 2; }
+  Reported reported(const std::vector<NRMEvent>& events) {
+    Reported out;
+    for (const NRMEvent& event : events)
+      out.insert({event.code, event.code == 202 ? event.adapterSerial : liveSerialOf(event)});
+    return out;
+  }
+};
+
+TEST_P(ControllerPlaceTest, EachChangeWhileDownIsReportedOnceByWhereTheControllersSit) {
+  const PlaceCase& c = GetParam();
+  sim_.simulator().removeController(newIndex());
+  ASSERT_EQ(start().size(), 2u);
+  if (goneOneMoves(c.change)) {
+    placeAt(sim_.simulator().controller(goneIndex()).spec(), c.numbering, kFreePlace);
+    switchCopyBack(goneIndex());
+  } else {
+    sim_.simulator().removeController(goneIndex());
+  }
+  if (newOneComes(c.change)) sim_.simulator().restoreController(newIndex());
+  const std::vector<NRMEvent> events = start();
+  EXPECT_EQ(reported(events), expectedFor(c.change)) << described(events);
+  for (const NRMEvent& event : events) {
+    if (event.code == 202) {
+      EXPECT_EQ(event.type, 3);
+    }
+  }
+  const std::vector<NRMEvent> again = start();
+  EXPECT_TRUE(again.empty()) << described(again);
+}
+
+std::vector<PlaceCase> allPlaceCases() {
+  std::vector<PlaceCase> cases;
+  for (Numbering numbering : {Numbering::Distinct, Numbering::AllSeven, Numbering::NewSharesGonesNumber,
+                              Numbering::NewSharesKeptsNumber}) {
+    for (Change change : {Change::Removed, Change::RemovedAndNewElsewhere, Change::Replaced, Change::Moved,
+                          Change::MovedAndReplaced}) {
+      for (bool newFirst : {false, true}) cases.push_back({numbering, change, newFirst});
+    }
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ControllerPlaceTest, ::testing::ValuesIn(allPlaceCases()),
+                         [](const ::testing::TestParamInfo<PlaceCase>& info) { return placeCaseName(info.param); });
+
+// The same change while the provider runs, every slot reported as 7: the
+// forced re-read pairs the controllers by serial number, so the one that
+// went is reported gone once and the new one is compared as new.
+class RunTimePlaceTest : public RestartTest {
+ protected:
+  RunTimePlaceTest()
+      : RestartTest(scenarioOf({controllerAt(kGone, Numbering::AllSeven, kGonesPlace),
+                                controllerAt(kKept, Numbering::AllSeven, kKeptsPlace),
+                                controllerAt(kNew, Numbering::AllSeven, kFreePlace)})) {}
+};
+
+TEST_F(RunTimePlaceTest, AControllerGoneWhileRunningIsReportedOnceWhereEverySlotIs7) {
+  sim_.simulator().removeController(2);
+  startMonitor();
+  comparePass();
+  takeEvents();
+  sim_.simulator().removeController(0);
+  sim_.simulator().restoreController(2);
+  root_.advanceSeconds(600);  // the forced re-read; the count stays two
+  comparePass();
+  const std::vector<NRMEvent> events = withCodes(takeEvents(), kControllerCodes);
+  ASSERT_EQ(events.size(), 1u) << described(events);
+  EXPECT_EQ(events[0].code, 202);
+  EXPECT_EQ(events[0].type, 1);
+  EXPECT_EQ(events[0].adapterSerial, kGone);
+  comparePass();
+  EXPECT_TRUE(withCodes(takeEvents(), kControllerCodes).empty());
+}
 
 }  // namespace
 }  // namespace monitortest

@@ -2,7 +2,10 @@
 // stopping a task with its companions, a task's priority (on every
 // container a migration ties together) and the read of each hot spare.
 
+#include <algorithm>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "tests/RaidModel/Implementation/Qel/ConfigChangeFixture.h"
 #include "RaidLib/Util/ProgressCollection.h"
@@ -131,6 +134,100 @@ TEST_F(QelTaskControlTest, AbortStopsTheCompanionTaskOnTheDrivesOtherContainer) 
   EXPECT_EQ(-5, unknown.getReturn());
   EXPECT_EQ(100, unknown.getAPIReturn());
 }
+
+// What the controller does while a task is stopped with its companions: a
+// companion, or the task asked for, ends or is cleared from the controller's
+// list before its terminate arrives; or the controller answers a terminate
+// with "unknown task" or another failure.
+enum class AbortMeets { CompanionEnds, CompanionCleared, CompanionUnknown, CompanionFails, AskedEnds, AskedCleared,
+                        AskedFails };
+constexpr uint32_t kGone = 0;        // jobStatus of a job no longer in the controller's list
+constexpr uint32_t kRunning = 102;
+constexpr uint32_t kAnyStatus = ~0u;  // the case does not decide it
+constexpr uint32_t kListRequest = 100, kNoSuchRequest = 199, kNoSuchJob = 0xBAD;
+
+struct AbortCase {
+  const char* name;
+  AbortMeets meets;
+  int result;
+  unsigned int apiReturn;
+  uint32_t asked, companion, lastCompanion;  // job states after the abort
+};
+void PrintTo(const AbortCase& c, std::ostream* out) { *out << c.name; }
+
+const AbortCase kAbortCases[] = {
+    {"CompanionEnds", AbortMeets::CompanionEnds, 0, 1, kAborted, kDone, kAborted},
+    {"CompanionCleared", AbortMeets::CompanionCleared, 0, 1, kAborted, kGone, kAborted},
+    {"CompanionUnknown", AbortMeets::CompanionUnknown, 0, 1, kAborted, kAnyStatus, kAborted},
+    // A genuine refusal ends the sweep; what was stopped stays stopped.
+    {"CompanionFails", AbortMeets::CompanionFails, -5, 6, kAborted, kRunning, kRunning},
+    {"AskedEnds", AbortMeets::AskedEnds, -5, 111, kDone, kAborted, kAborted},
+    {"AskedCleared", AbortMeets::AskedCleared, -5, 100, kGone, kAborted, kAborted},
+    {"AskedFails", AbortMeets::AskedFails, -5, 6, kRunning, kRunning, kRunning},
+};
+
+class QelTaskAbortTest : public QelTaskControlTest, public ::testing::WithParamInterface<AbortCase> {
+ protected:
+  // The job requests reach the controller through this, which does to the
+  // job what the case makes happen.
+  void meetInTheSweep(uint32_t asked, uint32_t companion) {
+    sim_.locked([&] {
+      SimController& controller = sim_.controller(0);
+      const AbortMeets meets = GetParam().meets;
+      controller.addFibHandler(700, [&controller, meets, asked, companion](unsigned char* fib, uint32_t size) {
+        unsigned char* data = fib + kFibHeader;
+        const uint32_t request = recordU32(data, 0), job = recordU32(data, 8);
+        SimJobs& jobs = controller.jobs();
+        const bool stoppingAsked = request == kTerminateRequest && job == asked;
+        const bool stoppingCompanion = request == kTerminateRequest && job == companion;
+        if (stoppingAsked && meets == AbortMeets::CompanionEnds) jobs.find(companion)->status = kDone;
+        if (stoppingAsked && meets == AbortMeets::CompanionCleared) clear(jobs, companion);
+        if (stoppingCompanion && meets == AbortMeets::CompanionUnknown) setRecordU32(data, 8, kNoSuchJob);
+        if (stoppingCompanion && meets == AbortMeets::CompanionFails) setRecordU32(data, 0, kNoSuchRequest);
+        if (stoppingAsked && meets == AbortMeets::AskedFails) setRecordU32(data, 0, kNoSuchRequest);
+        jobs.answer(fib, size, controller.aif());
+        // The task list is read after the task asked for: it ends or is
+        // cleared between that list and its own terminate.
+        if (request == kListRequest && meets == AbortMeets::AskedEnds && jobs.find(asked) != nullptr)
+          jobs.find(asked)->status = kDone;
+        if (request == kListRequest && meets == AbortMeets::AskedCleared) clear(jobs, asked);
+      });
+    });
+  }
+  static void clear(SimJobs& jobs, uint32_t id) {
+    std::vector<SimJob>& all = jobs.all();
+    all.erase(std::remove_if(all.begin(), all.end(), [id](const SimJob& job) { return job.id == id; }), all.end());
+  }
+};
+
+TEST_P(QelTaskAbortTest, EveryCompanionThatStillRunsIsStopped) {
+  const AbortCase& c = GetParam();
+  const uint32_t a = mirror(0), b = mirror(2), other = mirror(4);
+  rebuild();
+  sim_.locked([&] { sim_.controller(0).jobs().setHeld(true); });
+  logicalDrive(a)->secondLevel.push_back(adapter_->getLogicalInfoByContainerNum(b));
+  // Two companions on b, met by the sweep in this order (after b's build,
+  // when that still runs); the first is the one the case acts on.
+  const uint32_t onA = addJob(kRebuildJob, a), companion = addJob(kRebuildJob, b),
+                 lastCompanion = addJob(kRebuildJob, b), onOther = addJob(kRebuildJob, other);
+  meetInTheSweep(onA, companion);
+
+  const Ret ret = adapter_->abortTask(onA);
+  logicalDrive(a)->secondLevel.clear();
+  EXPECT_EQ(c.result, ret.getReturn()) << errorLog();
+  if (c.result != 0) {
+    EXPECT_EQ(c.apiReturn, ret.getAPIReturn());
+  }
+  EXPECT_EQ(c.asked, jobStatus(onA));
+  if (c.companion != kAnyStatus) {
+    EXPECT_EQ(c.companion, jobStatus(companion));
+  }
+  EXPECT_EQ(c.lastCompanion, jobStatus(lastCompanion));
+  EXPECT_EQ(kRunning, jobStatus(onOther));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweeps, QelTaskAbortTest, ::testing::ValuesIn(kAbortCases),
+                         [](const ::testing::TestParamInfo<AbortCase>& info) { return std::string(info.param.name); });
 
 TEST_F(QelTaskControlTest, PriorityBecomesTheContainersDelay) {
   const uint32_t number = mirror(0);

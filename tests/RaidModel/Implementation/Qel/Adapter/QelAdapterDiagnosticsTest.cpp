@@ -89,7 +89,10 @@ TEST_F(QelDiagnosticsTest, DiagnosticRefusalsComeInOrderBeforeAnyRequest) {
 }
 
 TEST_F(QelDiagnosticsTest, BudgetOfTwelveSecondsGivesFourReportsThenTimesOut) {
-  ManualClock clock;
+  // The controller's event thread may have read this clock as the system's
+  // just before the test puts its own back, and call it after the test ends:
+  // it lives as long as the process.
+  static ManualClock clock;
   setSystemClock(&clock);
   diagnostic().testId = 7;
   diagnostic().timeBudget = 12;

@@ -58,19 +58,28 @@ void endScriptsThenPassOn(int signalNumber, siginfo_t* info, void* context) {
   previous.sa_handler(signalNumber);
 }
 
-// Once per process, before the first script starts: SIGINT and SIGTERM end
-// the running scripts' groups first and then reach the handler that was
-// there before.
+// Puts the handler in front of the signal's present one, unless it is there
+// already. Asked before each script starts, so that a host that installed
+// its own handler since the last run (replacing this one) is wrapped again.
+void passThroughScriptEnding(int signalNumber, struct sigaction& previous) {
+  struct sigaction present {};
+  if (sigaction(signalNumber, nullptr, &present) != 0) return;
+  if ((present.sa_flags & SA_SIGINFO) != 0 && present.sa_sigaction == endScriptsThenPassOn) return;
+  previous = present;
+  struct sigaction action {};
+  action.sa_sigaction = endScriptsThenPassOn;
+  action.sa_flags = SA_SIGINFO | SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(signalNumber, &action, nullptr);
+}
+
+// SIGINT and SIGTERM end the running scripts' groups first and then reach
+// the handler that was there before.
 void endScriptsOnInterrupt() {
-  static std::once_flag installed;
-  std::call_once(installed, [] {
-    struct sigaction action {};
-    action.sa_sigaction = endScriptsThenPassOn;
-    action.sa_flags = SA_SIGINFO | SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &previousInterrupt);
-    sigaction(SIGTERM, &action, &previousTerminate);
-  });
+  static std::mutex installing;
+  const std::lock_guard<std::mutex> hold(installing);
+  passThroughScriptEnding(SIGINT, previousInterrupt);
+  passThroughScriptEnding(SIGTERM, previousTerminate);
 }
 
 // A running script's group in a free slot for as long as the object lives;

@@ -38,7 +38,9 @@ class ServiceScriptBound {
 // SIGINT and SIGTERM to the process first kill the groups of the scripts
 // that run at that moment, then act as they did before (the handler that
 // was installed, or the default that ends the process), so neither brannet
-// nor a provider's host leaves a hung script behind when it is stopped.
+// nor a provider's host leaves a hung script behind when it is stopped. A
+// handler the host installs later is wrapped in turn when the next script
+// starts.
 bool serviceScriptAnswersRunning(const std::function<bool()>& abandon = {});
 
 STOR_NAMESPACE_END

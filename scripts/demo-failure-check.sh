@@ -18,7 +18,10 @@
 #     no temporary folder stays.
 # A failed step must be named on the closing line with the steps after it
 # still run, and no temporary folder may stay behind.
-#   bash scripts/demo-failure-check.sh
+#   bash scripts/demo-failure-check.sh [CASE...]
+# runs every case, or the named ones (step4, step6-folder, refused-seed,
+# brannet-fails, missing-catalogue, unmakeable-folder, full,
+# read-only-folder, interrupt-lab_steps, interrupt-step4 ... interrupt-step10).
 # (BUILD_DIR and JOBS go to demo.sh.)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,6 +32,15 @@ disabled_seed="$work/disabled.seed"
 sed 's/enabled=1/enabled=0/' scripts/brannet-demo.seed >"$disabled_seed"
 catalogue=CIM_Providers/monitor/RaidNLS.properties
 
+chosen=("$@")
+# Whether a case runs: every case without arguments, else the named ones.
+wanted() {
+  [ ${#chosen[@]} = 0 ] && return 0
+  local name
+  for name in "${chosen[@]}"; do [ "$name" = "$1" ] && return 0; done
+  return 1
+}
+
 problems=()
 passed() { echo "demo failure check: $1"; }
 problem() { problems+=("$1"); }
@@ -38,7 +50,7 @@ problem() { problems+=("$1"); }
 run_processes() {
   local temporary=$1 environ
   for environ in /proc/[0-9]*/environ; do
-    tr '\0' '\n' <"$environ" 2>/dev/null | grep -q "^TMPDIR=$temporary" && echo "${environ//[^0-9]/}"
+    { tr '\0' '\n' <"$environ"; } 2>/dev/null | grep -q "^TMPDIR=$temporary" && echo "${environ//[^0-9]/}"
   done
   return 0
 }
@@ -57,6 +69,7 @@ left_behind() {
 # run folder, the seed and the catalogue.
 run_case() {
   local name=$1 closing=$2 shown=$3 in_the_way=$4 seed=$5 nls=${6:-$catalogue}
+  wanted "$name" || return 0
   local files="$work/$name" temporary="$work/$name.tmp" status=0
   mkdir -p "$files" "$temporary"
   [ -z "$in_the_way" ] || mkdir "$files/$in_the_way"
@@ -82,6 +95,7 @@ run_case() {
 # screen must show; the status must be nonzero and nothing may stay.
 stop_case() {
   local name=$1 files=$2 shown=$3
+  wanted "$name" || return 0
   local temporary="$work/$name.tmp" screen="$work/$name.screen" status=0
   mkdir -p "$temporary"
   DEMO_FILES="$files" TMPDIR="$temporary" bash scripts/demo.sh >"$screen" 2>&1 || status=$?
@@ -105,6 +119,7 @@ stop_case() {
 set -m
 interrupt_case() {
   local name=$1 ready=$2
+  wanted "$name" || return 0
   local files="$work/$name" temporary="$work/$name.tmp" status=0 waited=0
   mkdir -p "$files" "$temporary"
   DEMO_FILES="$files" TMPDIR="$temporary" bash scripts/demo.sh >"$files.screen" 2>&1 </dev/null &
@@ -159,7 +174,9 @@ stop_case unmakeable-folder "$work/a-file/run" "^demo: cannot make the run folde
 
 full="$work/full"
 mkdir -p "$full"
-if mount -t tmpfs -o size=100k tmpfs "$full" 2>/dev/null; then
+if ! wanted full && ! wanted read-only-folder; then
+  :
+elif mount -t tmpfs -o size=100k tmpfs "$full" 2>/dev/null; then
   # The build log fits; the steps' files do not: whichever step meets the
   # full disk first is named.
   run_case full '' "nothing written to|cannot write" "" scripts/brannet-demo.seed

@@ -130,11 +130,13 @@ with_input() {
   "$@"
 }
 
-# The files a step wrote: each must be there and hold something (a full or
-# read-only disk leaves them missing or empty).
+# The files a step that succeeded wrote: each must be there and hold
+# something (a full or read-only disk leaves them missing or empty). A step
+# that failed has said why already.
 wrote() {
   local name=$1 file missing=()
   shift
+  [[ " ${failed[*]-} " != *" $name (exit status"* ]] || return 0
   for file in "$@"; do
     [ -s "$file" ] || missing+=("${file##*/}")
   done

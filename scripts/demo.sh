@@ -101,8 +101,9 @@ export TMPDIR=$run_tmp
 
 # Every step runs; one that fails is named at the end, and the script then
 # exits nonzero. A step runs as a job of its own (its own process group, so
-# that an interrupt ends it with everything it started) with errexit off
-# (bash ignores it inside a function called from `||`), so each step checks
+# that an interrupt ends it with everything it started) with errexit off, so
+# that a command whose failure the step expects (a grep that finds nothing
+# in a refused command's output) does not end it silently: each step checks
 # its commands itself and answers nonzero when one failed.
 set -m
 failed=()
@@ -110,7 +111,10 @@ step() {
   local name=$1 status=0
   shift
   current=$name
-  "$@" </dev/null &
+  (
+    set +e
+    "$@"
+  ) </dev/null &
   job=$!
   wait "$job" || status=$?
   job=

@@ -6,7 +6,9 @@
 // bytes of XML text per second.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,6 +138,76 @@ void BM_ReferenceDomParseInPlace(benchmark::State& state) { benchsupport::timeDo
 
 }  // namespace
 
+// Each parse warms up before it is timed (the first pass over 20 MB pays
+// for the heap's growth) and runs long enough for several iterations even
+// when one takes half a second on a loaded machine.
 BENCHMARK(BM_XmlWriterWriteTree)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SimpleXmlParserAllEvents)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReferenceDomParseInPlace)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimpleXmlParserAllEvents)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5)->MinTime(2.0);
+BENCHMARK(BM_ReferenceDomParseInPlace)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5)->MinTime(2.0);
+
+namespace {
+
+// The fewest iterations of the reference that its mean is read from.
+constexpr benchmark::IterationCount kFewestReferenceIterations = 5;
+
+// The console's table, and each run's iterations and mean CPU per
+// iteration kept by its benchmark's name.
+class RecordingReporter : public benchmark::ConsoleReporter {
+ public:
+  struct Measured {
+    benchmark::IterationCount iterations = 0;
+    double cpuMsPerIteration = 0;
+  };
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+      measured_[run.run_name.function_name] = {run.iterations,
+                                         run.cpu_accumulated_time * 1000 / static_cast<double>(run.iterations)};
+    }
+  }
+  const Measured* find(const std::string& name) const {
+    const auto found = measured_.find(name);
+    return found == measured_.end() ? nullptr : &found->second;
+  }
+
+ private:
+  std::map<std::string, Measured> measured_;
+};
+
+void printParseRatio(const RecordingReporter& reporter) {
+  const char* what = "pull parse x the DOM parse (CPU)";
+  const RecordingReporter::Measured* pull = reporter.find("BM_SimpleXmlParserAllEvents");
+  const RecordingReporter::Measured* dom = reporter.find("BM_ReferenceDomParseInPlace");
+  if (pull == nullptr || dom == nullptr) {
+    std::printf("  %-36s not judged: %s was not measured in this run\n", what,
+                pull == nullptr ? "the pull parse" : "the DOM reference");
+    return;
+  }
+  if (dom->iterations < kFewestReferenceIterations) {
+    std::printf("  %-36s not judged: the DOM reference ran %lld iteration(s) (%.1f ms each), fewer than the %lld a "
+                "mean is read from; run again on a quieter machine\n",
+                what, static_cast<long long>(dom->iterations), dom->cpuMsPerIteration,
+                static_cast<long long>(kFewestReferenceIterations));
+    return;
+  }
+  std::printf("  %-36s %5.2f (%.1f ms over %lld iterations against %.1f ms over %lld)\n", what,
+              pull->cpuMsPerIteration / dom->cpuMsPerIteration, pull->cpuMsPerIteration,
+              static_cast<long long>(pull->iterations), dom->cpuMsPerIteration,
+              static_cast<long long>(dom->iterations));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RecordingReporter reporter;
+  const size_t ran = benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  if (ran == 0) return 1;
+  std::printf("\n");
+  printParseRatio(reporter);
+  return 0;
+}

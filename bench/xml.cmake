@@ -2,4 +2,4 @@
 # with a general-purpose DOM parser timed on the same text for reference.
 find_package(pugixml CONFIG REQUIRED)
 add_executable(bench_xml ${CMAKE_CURRENT_LIST_DIR}/XmlBench.cpp)
-target_link_libraries(bench_xml PRIVATE kelvane_static benchmark::benchmark benchmark::benchmark_main pugixml::pugixml)
+target_link_libraries(bench_xml PRIVATE kelvane_static benchmark::benchmark pugixml::pugixml)

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "RaidLib/Util/SystemPaths.h"
+#include "demo/TemporaryFolder.h"
 #include "yelk_zelt/ValueTexts.h"
 
 namespace demo {
@@ -34,12 +35,8 @@ std::string levelText(int raidLevel) {
 }
 
 ScratchRoot::ScratchRoot(const char* tag) {
-  std::string pattern = std::string("/tmp/storage_demo_") + tag + ".XXXXXX";
-  if (mkdtemp(&pattern[0]) == nullptr) {
-    std::perror("storage_demo: cannot make a scratch directory under /tmp");
-    std::exit(1);
-  }
-  path_ = pattern;
+  path_ = makeTemporaryFolder("storage_demo", tag);
+  if (path_.empty()) std::exit(1);
   for (const char* dir : {"/var", "/var/lock", "/var/log", "/tmp"}) mkdir((path_ + dir).c_str(), 0755);
   qel::setSystemRoot(path_);
 }

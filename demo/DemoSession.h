@@ -19,7 +19,7 @@ std::string sizeText(unsigned long long blocks);
 // "Spanned volume".
 std::string levelText(int raidLevel);
 
-// A fresh directory under /tmp with the folders the library writes to, made
+// A fresh directory under TMPDIR (or /tmp) with the folders the library writes to, made
 // the library's system root for the object's lifetime, then removed.
 class ScratchRoot {
  public:

@@ -140,13 +140,13 @@ bool showPorts(SimBroker& broker, CMPIInstanceMI* mi, std::ostream& full) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s PROVIDER FOLDER\n", argv[0]);
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: %s PROVIDER FOLDER [CATALOGUE]\n", argv[0]);
     return 2;
   }
   const std::string folder = argv[2];
   const std::string root = folder + "/kalvorin-host";
-  demo::makeKalvorinHostRoot(root);
+  if (!demo::makeKalvorinHostRoot(root, "kalvorin_demo", argc > 3 ? argv[3] : nullptr)) return 1;
   qel::rezsim::SimScenario scenario = qel::rezsim::simRichScenario(qel::rezsim::SimRichProfile::Classic);
   // The lab controller has a backup unit, and its SES-2 enclosure reports
   // two fans, a power supply and a temperature sensor beside its slots.

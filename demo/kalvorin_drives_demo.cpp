@@ -74,13 +74,13 @@ std::string interfaceOf(Client& client, const std::string& drive, const std::str
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s PROVIDER FOLDER\n", argv[0]);
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: %s PROVIDER FOLDER [CATALOGUE]\n", argv[0]);
     return 2;
   }
   const std::string folder = argv[2];
   const std::string root = folder + "/kalvorin-drives-host";
-  demo::makeKalvorinHostRoot(root);
+  if (!demo::makeKalvorinHostRoot(root, "kalvorin_drives_demo", argc > 3 ? argv[3] : nullptr)) return 1;
   qel::rezsim::ControllerSimulator simulator(qel::rezsim::simDriveWalkScenario());
   simulator.install();
   SimBroker broker;

@@ -24,6 +24,7 @@
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
 #include "demo/MonitorDemoMachine.h"
+#include "demo/TemporaryFolder.h"
 #include "sim/clock/ScaledClockOf.h"
 
 namespace {
@@ -39,6 +40,25 @@ std::string readText(const std::string& path) {
 
 void copyFile(const std::string& from, const std::string& to) {
   std::ofstream(to) << readText(from);
+}
+
+// The copy of a file the run needs: false, with the reason on standard
+// error, when the file cannot be read, is empty or its copy cannot be
+// written whole.
+bool copyNeededFile(const std::string& from, const std::string& to, const char* what) {
+  const std::string text = readText(from);
+  if (text.empty()) {
+    std::fprintf(stderr, "monitor_demo: cannot read %s %s (missing or empty)\n", what, from.c_str());
+    return false;
+  }
+  std::ofstream out(to);
+  out << text;
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "monitor_demo: cannot write %s (a full or read-only disk?)\n", to.c_str());
+    return false;
+  }
+  return true;
 }
 
 using DemoClock = simclock::ScaledWallClockOf<qel::cim::ClockSource>;
@@ -85,21 +105,22 @@ std::string eventsLogLine(const std::string& log, const NRMEvent& event) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s FOLDER [CATALOGUE]\n", argv[0]);
     return 2;
   }
   const std::string files = argv[1];
-  char pattern[] = "/tmp/storage_demo_monitor.XXXXXX";
-  if (mkdtemp(pattern) == nullptr) {
-    std::perror("monitor_demo: cannot make a scratch directory under /tmp");
-    return 1;
-  }
-  const std::string root = pattern;
+  const std::string root = demo::makeTemporaryFolder("monitor_demo", "monitor");
+  if (root.empty()) return 1;
   for (const char* dir : {"/usr", "/usr/Brevlan", "/var", "/var/log", "/var/lock", "/tmp", "/etc"})
     mkdir((root + dir).c_str(), 0755);
-  // The catalogue of event texts, and the setting that writes the events log.
-  copyFile(RAID_NLS_CATALOGUE, root + "/usr/Brevlan/RaidNLS.properties");
+  // The catalogue of event texts (without it every record would be shown
+  // with another's text), and the setting that writes the events log.
+  const char* catalogue = argc > 2 ? argv[2] : RAID_NLS_CATALOGUE;
+  if (!copyNeededFile(catalogue, root + "/usr/Brevlan/RaidNLS.properties", "the monitor's message catalogue")) {
+    std::system(("rm -rf '" + root + "'").c_str());
+    return 1;
+  }
   std::ofstream(root + "/usr/Brevlan/NRMConfig.conf") << "nrm.debugMask = 1\n";
   qel::cim::setSystemRoot(root);
   // Every second of the monitor's clock passes in 20 ms; its wall time

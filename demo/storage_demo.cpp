@@ -4,7 +4,7 @@
 // played back onto a fresh lab machine; the live configuration of a
 // two-controller server as tables, its full XML in a file.
 // The files of the run go to the folder given as the first argument (a new
-// folder under /tmp without one).
+// folder under TMPDIR or /tmp without one).
 
 #include <stdlib.h>
 
@@ -16,6 +16,7 @@
 #include "demo/DemoSession.h"
 #include "demo/LiveConfiguration.h"
 #include "demo/PlaybackStep.h"
+#include "demo/TemporaryFolder.h"
 #include "sim/scenarios/SimDemoScenario.h"
 
 using namespace qel;
@@ -24,12 +25,9 @@ namespace {
 
 std::string outputFolder(int argc, char** argv) {
   if (argc > 1) return argv[1];
-  char pattern[] = "/tmp/storage_demo_files.XXXXXX";
-  if (mkdtemp(pattern) == nullptr) {
-    std::perror("storage_demo: cannot make a folder for its files under /tmp");
-    std::exit(1);
-  }
-  return pattern;
+  const std::string folder = demo::makeTemporaryFolder("storage_demo", "files");
+  if (folder.empty()) std::exit(1);
+  return folder;
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Builds the benchmarks optimised (the build log goes to a file, shown only
-# when the build fails) and runs every one, printing its figures. A
-# benchmark that fails, or that measured nothing (no benchmark matched its
-# filter, or it printed no figure), does not stop the others; the script
-# then ends nonzero, naming each. Arguments go to every benchmark.
+# when the build fails) and runs every one, printing its figures. Arguments
+# go to every benchmark: with a filter (--benchmark_filter=REGEX) only the
+# matching benchmarks run and are judged, and a program none of whose
+# benchmarks matched is named and left out. A benchmark that fails, or that
+# measured nothing, does not stop the others; the script then ends nonzero,
+# naming each, and so does a filter that matched no benchmark at all
+# (scripts/bench-run.sh judges; scripts/bench-filter-check.sh shows it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build/bench}
@@ -20,37 +23,11 @@ quietly cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTOR_TESTS=
 quietly cmake --build "$build" -j "$jobs"
 name_build_warnings
 
-# Google Benchmark names how its own library was compiled; the system's
-# package says DEBUG, which concerns the harness, not the code measured.
-debug_line='Library was built as DEBUG'
+source scripts/bench-run.sh
 echo "Each program's figures follow. The benchmark library's line \"***WARNING*** $debug_line. Timings may be"
 echo "affected.\" is left out below: it describes the system's Google Benchmark package (the harness), while the"
 echo "code measured is built as Release."
-failed=()
-found=0
-output=$(mktemp /tmp/storage_bench_output.XXXXXX)
-trap 'rm -f "$output"' EXIT
-# A figure is a line of the benchmark library's table: a name, then a time
-# with its unit.
-figure_line='^[A-Za-z_][^ ]* +[0-9.]+ (ns|us|ms|s) '
-for b in "$build"/bench/bench_*; do
-  [ -x "$b" ] || continue
-  found=1
-  echo
-  echo "== $(basename "$b")"
-  set +e
-  "$b" "$@" 2>&1 | grep -v -F "$debug_line" | tee "$output"
-  status=${PIPESTATUS[0]}
-  set -e
-  if [ "$status" != 0 ]; then
-    echo "!! $(basename "$b") failed (exit status $status)"
-    failed+=("$(basename "$b")")
-  elif grep -q 'Failed to match any benchmarks' "$output" || ! grep -Eq "$figure_line" "$output"; then
-    echo "!! $(basename "$b") measured nothing"
-    failed+=("$(basename "$b") (nothing measured)")
-  fi
-done
-[ "$found" = 1 ] || echo "no benchmarks yet"
+run_benchmarks "$build/bench" "$@" || true
 echo
 echo "bench: $(((SECONDS - started) / 60)) min $(((SECONDS - started) % 60)) s, build included"
 if [ ${#failed[@]} != 0 ]; then

@@ -6,23 +6,80 @@
 # provider run by the test object manager, the RAID monitor watching a
 # drive fail, the RAID provider answering a CIM client and listing its
 # drives and software identities. The files of the run (configurations, logs, full outputs) go to
-# one folder, named at the top: a new one under /tmp, or DEMO_FILES when set.
+# one folder, named at the top: a new one under TMPDIR (or /tmp), or
+# DEMO_FILES when set.
 # DEMO_TIERING_SEED names the simulated tiering driver's seed (by default
-# scripts/brannet-demo.seed). The script ends nonzero when a step failed,
-# naming each (scripts/demo-failure-check.sh shows it).
+# scripts/brannet-demo.seed), DEMO_NLS_CATALOGUE the monitor's message
+# catalogue (by default the one in the source tree). Every file the demo
+# reads is checked by the step that reads it, and every file a step writes
+# after it (there and not empty). The script ends nonzero when a step failed, naming
+# each; an interrupt (ctrl-C) or SIGTERM ends the running step with what it
+# started and removes every temporary folder of the run
+# (scripts/demo-failure-check.sh shows both).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build/demo}
 jobs=${JOBS:-$(nproc)}
+seed=${DEMO_TIERING_SEED:-scripts/brannet-demo.seed}
+catalogue=${DEMO_NLS_CATALOGUE:-CIM_Providers/monitor/RaidNLS.properties}
+base_tmp=${TMPDIR:-/tmp}
+
+say_stop() {
+  echo "demo: $*"
+  exit 1
+}
+
+# What the run owns, for the cleanup however it ends: the process group of
+# the step that runs now, the run's scratch folder (every temporary folder
+# of the steps and their programs is made in it), and the run folder when
+# the run made it (removed only when the run is interrupted).
+job=
+run_tmp=
+own_files=
+interrupted=
+current=
+end_job() {
+  [ -n "$job" ] || return 0
+  # SIGTERM first: brannet and the providers' hosts end the scripts they
+  # started in groups of their own; what still runs after that is killed.
+  kill -TERM -- "-$job" 2>/dev/null || true
+  local tries=0
+  while kill -0 -- "-$job" 2>/dev/null && [ "$tries" -lt 50 ]; do
+    sleep 0.1
+    tries=$((tries + 1))
+  done
+  kill -KILL -- "-$job" 2>/dev/null || true
+  wait "$job" 2>/dev/null || true
+  job=
+}
+cleanup() {
+  end_job
+  [ -z "$run_tmp" ] || rm -rf "$run_tmp"
+  [ -z "$interrupted" ] || [ -z "$own_files" ] || rm -rf "$own_files"
+}
+interrupt() {
+  interrupted=1
+  echo
+  echo "demo: interrupted${current:+ in $current}; the step's processes and the run's temporary folders are removed"
+  exit "$1"
+}
+trap cleanup EXIT
+trap 'interrupt 130' INT
+trap 'interrupt 143' TERM
+
 if [ -n "${DEMO_FILES:-}" ]; then
   files=$DEMO_FILES
-  mkdir -p "$files"
+  mkdir -p -- "$files" 2>/dev/null ||
+    say_stop "cannot make the run folder $files (DEMO_FILES): check that its parent folder exists and that you may write there"
 else
-  files=$(mktemp -d /tmp/storage_demo_files.XXXXXX)
+  files=$(mktemp -d "$base_tmp/storage_demo_files.XXXXXX" 2>/dev/null) ||
+    say_stop "cannot make a run folder under $base_tmp: check that it exists and that you may write there, or name one with DEMO_FILES"
+  own_files=$files
 fi
 log="$files/build.log"
 # A reused DEMO_FILES folder holds this run's build log only, as its other files.
-: >"$log"
+{ echo "The demo's build, $(date)" >"$log"; } 2>/dev/null ||
+  say_stop "cannot write the build log $log: the run folder $files is read-only or its disk is full"
 
 built="The demo's build"
 source scripts/quiet-build.sh
@@ -36,24 +93,61 @@ java_reader=1
 cmake --build "$build" -j "$jobs" --target zelt_java_reader >>"$log" 2>&1 || java_reader=0
 name_build_warnings
 
+# This run's scratch folder: the steps and their programs make their
+# temporary folders under TMPDIR, which points here from now on.
+run_tmp=$(mktemp -d "$base_tmp/storage_demo_run.XXXXXX" 2>/dev/null) ||
+  say_stop "cannot make a scratch folder under $base_tmp: check that it exists and that you may write there"
+export TMPDIR=$run_tmp
+
 # Every step runs; one that fails is named at the end, and the script then
-# exits nonzero. A step's own commands run with errexit off (bash ignores it
-# inside a function called from `||`), so each step checks its commands
-# itself and answers nonzero when one failed.
+# exits nonzero. A step runs as a job of its own (its own process group, so
+# that an interrupt ends it with everything it started) with errexit off, so
+# that a command whose failure the step expects (a grep that finds nothing
+# in a refused command's output) does not end it silently: each step checks
+# its commands itself and answers nonzero when one failed.
+set -m
 failed=()
 step() {
   local name=$1 status=0
   shift
-  "$@" || status=$?
+  current=$name
+  (
+    set +e
+    "$@"
+  ) </dev/null &
+  job=$!
+  wait "$job" || status=$?
+  job=
+  current=
   [ "$status" = 0 ] || failed+=("$name (exit status $status)")
 }
 
-# Every temporary folder is removed when the script ends, however it ends.
-temporary=()
-trap 'rm -rf "${temporary[@]}"' EXIT
+# Runs the rest of the line once the file it reads is there and holds
+# something; otherwise says which file is missing.
+with_input() {
+  local what=$1 file=$2
+  shift 2
+  if [ ! -s "$file" ] || [ ! -r "$file" ]; then
+    echo "  cannot read $what $file (missing or empty)"
+    return 1
+  fi
+  "$@"
+}
 
-# The simulated tiering driver's seed for steps 5 to 7.
-seed=${DEMO_TIERING_SEED:-scripts/brannet-demo.seed}
+# The files a step that succeeded wrote: each must be there and hold
+# something (a full or read-only disk leaves them missing or empty). A step
+# that failed has said why already.
+wrote() {
+  local name=$1 file missing=()
+  shift
+  [[ " ${failed[*]-} " != *" $name (exit status"* ]] || return 0
+  for file in "$@"; do
+    [ -s "$file" ] || missing+=("${file##*/}")
+  done
+  [ ${#missing[@]} = 0 ] && return 0
+  echo "  $name wrote nothing to ${missing[*]} in $files (missing or empty: is the disk full or read-only?)"
+  failed+=("$name (nothing written to ${missing[*]})")
+}
 
 step "storage_demo (steps 1-4)" "$build/demo/storage_demo" "$files"
 
@@ -76,7 +170,6 @@ tiering_host() {
 java_reader_step() {
   local driver status=0 elements
   driver=$(mktemp -d) || return 1
-  temporary+=("$driver")
   java -Djava.library.path="$build/RaidLib:$build/javaclient" -cp "$build/javaclient/classes" \
     com.wox.sysmgt.raidmgr.dataproc.ZeltConfigReader "$driver" "$seed" >"$files/tiering-java.xml" 2>&1 || status=$?
   rm -rf "$driver"
@@ -94,8 +187,7 @@ java_reader_step() {
 # outputs could not be written.
 brannet_step() {
   local root line status said failures=0
-  root=$(tiering_host) || { echo "  the tiering host could not be made"; return 1; }
-  temporary+=("$root")
+  root=$(tiering_host) || { echo "  the tiering host could not be made under $TMPDIR"; return 1; }
   : >"$files/brannet.txt" || { echo "  cannot write $files/brannet.txt"; return 1; }
   for line in "GETCONFIG ALL" "CREATE VIRTUALPOOL LEVEL 0 5 2 noprompt" "CREATE VIRTUALVOLUME CACHEDLD 4 0 20 noprompt" \
     "GETCONFIG VIRTUALVOLUME" "DELETE VIRTUALVOLUME ALL noprompt" "DELETE VIRTUALPOOL ALL noprompt"; do
@@ -123,43 +215,54 @@ brannet_step() {
 echo
 echo "== 5. The tiering configuration read by a Java application"
 if [ "$java_reader" = 1 ]; then
-  step "the Java reader (step 5)" java_reader_step
+  step "the Java reader (step 5)" with_input "the tiering driver's seed" "$seed" java_reader_step
+  wrote "the Java reader (step 5)" "$files/tiering-java.xml"
 else
   echo "  skipped: no JDK here, so the Java reader was not built (see $log)"
 fi
 
 echo
 echo "== 6. brannet on the simulated tiering driver (three free logical devices)"
-step "brannet (step 6)" brannet_step
+step "brannet (step 6)" with_input "the tiering driver's seed" "$seed" brannet_step
+wrote "brannet (step 6)" "$files/brannet.txt"
 
 echo
 echo "== 7. The tiering provider (libOstrimar.so) run by the test object manager"
 ostrimar_step() {
   local root status=0
-  root=$(tiering_host) || { echo "  the tiering host could not be made"; return 1; }
-  temporary+=("$root")
+  root=$(tiering_host) || { echo "  the tiering host could not be made under $TMPDIR"; return 1; }
   printf '20A=Pool {0} level changed to {1}\n' >"$root/usr/Brevlan/TVXEvents.properties" &&
     printf 'root:x:0:0:root:/root:/bin/sh\n' >"$root/etc/passwd" && touch "$root/var/log/TVX.txt" || return 1
   "$build/demo/ostrimar_demo" "$build/CIM_Providers/tvx/libOstrimar.so" "$root" "$files/ostrimar-objects.txt" ||
     status=$?
-  cp "$root/var/log/TVX.txt" "$files/ostrimar.log" 2>/dev/null || true
+  if ! cp "$root/var/log/TVX.txt" "$files/ostrimar.log" 2>/dev/null; then
+    echo "  cannot copy the provider's log to $files/ostrimar.log"
+    [ "$status" != 0 ] || status=1
+  fi
   rm -rf "$root"
   return "$status"
 }
-step "ostrimar_demo (step 7)" ostrimar_step
+step "ostrimar_demo (step 7)" with_input "the tiering driver's seed" "$seed" ostrimar_step
+wrote "ostrimar_demo (step 7)" "$files/ostrimar-objects.txt" "$files/ostrimar.log"
 echo "  the provider's log: $files/ostrimar.log; every object in full: $files/ostrimar-objects.txt"
 
 echo
 echo "== 8. The RAID monitor watching the lab machine while a drive fails"
-step "monitor_demo (step 8)" "$build/demo/monitor_demo" "$files"
+step "monitor_demo (step 8)" with_input "the monitor's message catalogue" "$catalogue" \
+  "$build/demo/monitor_demo" "$files" "$catalogue"
+wrote "monitor_demo (step 8)" "$files/monitor-NRMREZEvents.log"
 
 echo
 echo "== 9. The RAID provider answering a CIM client: storage, ports, a verify and its job, a failed drive, hardware"
-step "kalvorin_demo (step 9)" "$build/demo/kalvorin_demo" "$build/demo/libkalvorin_demo_provider.so" "$files"
+step "kalvorin_demo (step 9)" with_input "the monitor's message catalogue" "$catalogue" \
+  "$build/demo/kalvorin_demo" "$build/demo/libkalvorin_demo_provider.so" "$files" "$catalogue"
+wrote "kalvorin_demo (step 9)" "$files/kalvorin-classes.txt" "$files/kalvorin-indication.txt"
 
 echo
 echo "== 10. The RAID provider's drives and software identities, as a CIM client lists them"
-step "kalvorin_drives_demo (step 10)" "$build/demo/kalvorin_drives_demo" "$build/demo/libkalvorin_demo_provider.so" "$files"
+step "kalvorin_drives_demo (step 10)" with_input "the monitor's message catalogue" "$catalogue" \
+  "$build/demo/kalvorin_drives_demo" "$build/demo/libkalvorin_demo_provider.so" "$files" "$catalogue"
+wrote "kalvorin_drives_demo (step 10)" "$files/kalvorin-drives.txt"
 
 if [ ${#failed[@]} != 0 ]; then
   echo

@@ -6,6 +6,11 @@
 # ends the script.
 quietly() {
   if ! "$@" >>"$log" 2>&1; then
+    # A log that cannot be written is named as such, not as a failed build.
+    if ! { echo >>"$log"; } 2>/dev/null; then
+      echo "$built stopped: its log $log cannot be written (is the disk full or read-only?)"
+      exit 1
+    fi
     echo "$built failed; the last lines of its log ($log):"
     tail -n 30 "$log"
     exit 1

@@ -6,6 +6,7 @@
 
 #include "RaidModel/Implementation/Harnoke/ZeltAdapter.h"
 #include "RaidModel/Implementation/Harnoke/ZeltLogicalDevice.h"
+#include "yelk_zelt/ArgumentRefusal.h"
 #include "yelk_zelt/CommandOutcome.h"
 #include "yelk_zelt/InputParsing.h"
 #include "yelk_zelt/TieringObjects.h"
@@ -35,16 +36,23 @@ bool clearingConfirmed(const ZeltLogicalDevice& device) {
 unsigned int ClearMetaData::hasName(const char* word) { return sameWord(word, "CLEARMETADATA"); }
 
 unsigned int ClearMetaData::loadArguments(char** argv, int argc, zelt::StorLibPlugin*) {
-  if (argc < 3) return 3;
+  if (argc < 3) return refuseArgument("%s", argumentsExpectedAfter("CLEARMETADATA"));
   application = argv[1];
   if (strcasecmp(argv[2], "All") == 0) {
     allDevices = true;
   } else {
     unsigned int number = ascii2uint(argv[2]);
-    if (number == static_cast<unsigned int>(YELK_INVALID_NUMBER)) return 3;
+    if (number == static_cast<unsigned int>(YELK_INVALID_NUMBER)) {
+      return refuseArgument("CLEARMETADATA: \"%s\" is not a logical device number: expected a number (LD#) or ALL.",
+                            argv[2]);
+    }
     logicalDeviceNumber = static_cast<int>(number);
   }
-  return argc > 3 ? 3 : 0;
+  if (argc > 3) {
+    return refuseArgument("CLEARMETADATA: \"%s\" is one word too many: expected one logical device number or ALL.",
+                          argv[3]);
+  }
+  return 0;
 }
 
 unsigned int ClearMetaData::execute(zelt::StorLibPlugin* storlib) {

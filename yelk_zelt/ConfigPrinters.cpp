@@ -143,9 +143,25 @@ ZeltAdapter* adapterOf(StorLib* lib) {
 
 }  // namespace
 
-void printAdapter(StorLib* lib) {
+namespace {
+
+const char* policyEngineText(PolicyEngineAnswer answer) {
+  switch (answer) {
+    case PolicyEngineAnswer::Running:
+      return "Running";
+    case PolicyEngineAnswer::Stopped:
+      return "Stopped";
+    case PolicyEngineAnswer::NotAnswering:
+      return "Not answering";
+  }
+  return "Stopped";
+}
+
+}  // namespace
+
+bool printAdapter(StorLib* lib) {
   ZeltAdapter* adapter = adapterOf(lib);
-  if (adapter == nullptr) return;
+  if (adapter == nullptr) return true;
   char version[64];
   std::snprintf(version, sizeof version, "%u.%u (%u)", adapter->getMajorRevision(), adapter->getMinorRevision(),
                 adapter->getBuildRevision());
@@ -154,7 +170,9 @@ void printAdapter(StorLib* lib) {
   printLabelValue("Version", version);
   printLabelValue("Maximum Tier Levels", unsignedText(adapter->getMaxVirtualPoolLevels()));
   printLabelValue("Features", featuresText(*adapter));
-  printLabelValue("Policy Engine", system != nullptr && system->isPolicyEngineRunning() ? "Running" : "Stopped");
+  const PolicyEngineAnswer engine = system != nullptr ? system->policyEngineAnswer() : PolicyEngineAnswer::Stopped;
+  printLabelValue("Policy Engine", policyEngineText(engine));
+  return engine != PolicyEngineAnswer::NotAnswering;
 }
 
 void printResourcesSummary(Adapter* adapter) {

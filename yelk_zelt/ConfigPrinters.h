@@ -17,7 +17,10 @@ class VirtualPool;
 class VirtualVolume;
 STOR_NAMESPACE_END
 
-void printAdapter(zelt::StorLib* lib);
+// The product block. Answers false when the policy engine's state could not
+// be read: its service script did not answer within its bound (the line
+// then says "Not answering").
+bool printAdapter(zelt::StorLib* lib);
 void printResourcesSummary(zelt::Adapter* adapter);
 void printVolumeSummary(zelt::Adapter* adapter);
 void printPoolSummary(zelt::Adapter* adapter);

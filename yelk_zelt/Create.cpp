@@ -4,6 +4,7 @@
 
 #include "RaidLib/Util/StorLibPlugin.h"
 #include "RaidModel/Implementation/Harnoke/ZeltAdapter.h"
+#include "yelk_zelt/ArgumentRefusal.h"
 #include "yelk_zelt/ErrorMessages.h"
 #include "yelk_zelt/YelkLog.h"
 
@@ -65,16 +66,18 @@ unsigned Create::loadArguments(char** argv, int argc, zelt::StorLibPlugin* lib) 
   zeltAdapter = tieringAdapter(lib);
   adapter = zeltAdapter;
   if (zeltAdapter == nullptr) return YELK_FEATURE_DISABLED;
-  if (argc < 3) return 3;
+  if (argc < 3) return refuseArgument("%s", argumentsExpectedAfter("CREATE"));
   application = argv[1];
   if (sameWord(argv[2], "VIRTUALPOOL")) {
     isVirtualPool = true;
     deviceType = 1;
     return loadThenValidate(loadVirtualPoolArguments(argv, argc), *this, &Create::validateVirtualPoolArguments);
   }
-  if (!sameWord(argv[2], "VIRTUALVOLUME")) return 3;
+  if (!sameWord(argv[2], "VIRTUALVOLUME")) {
+    return refuseArgument("CREATE: \"%s\" is not an object to create: expected VIRTUALPOOL or VIRTUALVOLUME.", argv[2]);
+  }
   deviceType = 3;
-  if (argc == 3) return 3;
+  if (argc == 3) return refuseArgument("CREATE VIRTUALVOLUME: the volume type is missing: expected Tier, Cache or CachedLD.");
   if (sameWord(argv[3], "TIER") || sameWord(argv[3], "CACHE")) {
     isVirtualVolume = true;
     volumeType = sameWord(argv[3], "TIER") ? 1 : 2;
@@ -85,7 +88,7 @@ unsigned Create::loadArguments(char** argv, int argc, zelt::StorLibPlugin* lib) 
     volumeType = 3;
     return loadThenValidate(loadCachedLDArguments(argv, argc), *this, &Create::validateCachedLDArguments);
   }
-  return 3;
+  return refuseArgument("CREATE VIRTUALVOLUME: \"%s\" is not a volume type: expected Tier, Cache or CachedLD.", argv[3]);
 }
 
 unsigned Create::execute(zelt::StorLibPlugin* lib) {

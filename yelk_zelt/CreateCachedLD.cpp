@@ -8,16 +8,20 @@
 
 #include "RaidModel/Implementation/Harnoke/ZeltAdapter.h"
 #include "RaidModel/Implementation/Harnoke/ZeltUtil.h"
+#include "yelk_zelt/ArgumentRefusal.h"
 #include "yelk_zelt/Create.h"
 #include "yelk_zelt/CreateRules.h"
 #include "yelk_zelt/InputParsing.h"
 #include "yelk_zelt/Prompts.h"
 
 unsigned int Create::loadCachedLDArguments(char** argv, int argc) {
-  if (argc < 7 || argc > 13) return 3;
+  constexpr const char* kWordsExpected =
+      "CREATE VIRTUALVOLUME CachedLD: expected [Options] <LD#> <Tier0 Pool#> <Cache Size>, %d words given after "
+      "CachedLD.";
+  if (argc < 7 || argc > 13) return refuseArgument(kWordsExpected, argc - 4);
   int index = 4;
   if (parseVirtualVolumeOptionalArguments(argv, argc, index) != 0) return 3;
-  if (argc - index != 3) return 3;
+  if (argc - index != 3) return refuseArgument(kWordsExpected, argc - 4);
   char** word = argv + index;
   const int device = ascii2int(word[0]);
   if (device == YELK_INVALID_NUMBER) {
@@ -30,7 +34,12 @@ unsigned int Create::loadCachedLDArguments(char** argv, int argc) {
   if (strcasecmp(word[2], "MAX") == 0) {
     isCacheLDMaxSize = true;
   } else {
-    if (validateFloatValue(word[2]) != 0) return 3;
+    if (validateFloatValue(word[2]) != 0) {
+      return refuseArgument(
+          "CREATE VIRTUALVOLUME CachedLD: the cache size \"%s\" is not valid: expected MAX or a size in GB (digits, "
+          "at most one decimal point).",
+          word[2]);
+    }
     cachedLDSizeInGB = std::strtod(word[2], nullptr);
   }
   return 0;

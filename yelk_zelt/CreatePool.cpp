@@ -11,6 +11,7 @@
 #include "RaidModel/Implementation/Harnoke/ZeltLogicalDevice.h"
 #include "RaidModel/Implementation/Harnoke/ZeltUtil.h"
 #include "RaidModel/Interface/Tree/FilterCollection.h"
+#include "yelk_zelt/ArgumentRefusal.h"
 #include "yelk_zelt/Create.h"
 #include "yelk_zelt/CreateRules.h"
 #include "yelk_zelt/InputParsing.h"
@@ -53,14 +54,27 @@ std::unique_ptr<zelt::FilterCollection> logicalDevicesOf(zelt::Adapter* adapter)
 }  // namespace
 
 unsigned int Create::loadVirtualPoolArguments(char** argv, int argc) {
-  if (argc < 6) return 3;
+  if (argc < 6) {
+    return refuseArgument("CREATE VIRTUALPOOL: expected [Options] LEVEL <level> <LD#> ..., %d words given after "
+                          "VIRTUALPOOL.",
+                          argc - 3);
+  }
   int index = 3;
   if (parseVirtualPoolOptionalArguments(argv, argc, index) != 0) return 3;
-  if (!isKeyword(index, argc, argv, "LEVEL") || index + 1 >= argc) return 3;
+  if (!isKeyword(index, argc, argv, "LEVEL")) {
+    return refuseArgument("CREATE VIRTUALPOOL: \"%s\" found where LEVEL <level> is expected (after the options).",
+                          index < argc ? argv[index] : "");
+  }
+  if (index + 1 >= argc) return refuseArgument("CREATE VIRTUALPOOL: LEVEL has no value: expected 0 or 1.");
   tierLevel = ascii2int(argv[index + 1]);
-  if (tierLevel == YELK_INVALID_NUMBER) return 3;
+  if (tierLevel == YELK_INVALID_NUMBER) {
+    return refuseArgument("CREATE VIRTUALPOOL: the level \"%s\" is not a number: expected 0 or 1.", argv[index + 1]);
+  }
   index += 2;
-  if (index >= argc) return 3;
+  if (index >= argc) {
+    return refuseArgument("CREATE VIRTUALPOOL: the logical devices are missing: expected one or more LD# after the "
+                          "level.");
+  }
   logicalNumSizeMap.clear();
   for (; index < argc; ++index) {
     const int number = ascii2int(argv[index]);
@@ -79,12 +93,12 @@ unsigned int Create::loadVirtualPoolArguments(char** argv, int argc) {
 
 unsigned int Create::parseVirtualPoolOptionalArguments(char** argv, int argc, int& argIndex) {
   if (isKeyword(argIndex, argc, argv, "NAME")) {
-    if (argIndex + 1 >= argc) return 3;
+    if (argIndex + 1 >= argc) return refuseArgument("CREATE VIRTUALPOOL: Name has no value after it.");
     poolName = trimmedWord(argv[argIndex + 1]);
     argIndex += 2;
   }
   if (isKeyword(argIndex, argc, argv, "DESCRIPTION")) {
-    if (argIndex + 1 >= argc) return 3;
+    if (argIndex + 1 >= argc) return refuseArgument("CREATE VIRTUALPOOL: Description has no value after it.");
     description = trimmedWord(argv[argIndex + 1]);
     argIndex += 2;
   }

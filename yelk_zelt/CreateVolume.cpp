@@ -11,6 +11,7 @@
 #include "RaidModel/Implementation/Harnoke/ZeltUtil.h"
 #include "RaidModel/Implementation/Harnoke/ZeltVirtualPool.h"
 #include "RaidModel/Interface/Tree/FilterCollection.h"
+#include "yelk_zelt/ArgumentRefusal.h"
 #include "yelk_zelt/Create.h"
 #include "yelk_zelt/CreateRules.h"
 #include "yelk_zelt/InputParsing.h"
@@ -44,7 +45,10 @@ bool findPool(zelt::Adapter* adapter, Visit visit) {
 }  // namespace
 
 unsigned int Create::loadVirtualVolumeArguments(char** argv, int argc) {
-  if (argc < 8 || argc > 16) return 3;
+  constexpr const char* kWordsExpected =
+      "CREATE VIRTUALVOLUME %s: expected [Options] <Tier0 Pool#> <Size> <Tier1 Pool#> <Size>, %d words given after "
+      "%s.";
+  if (argc < 8 || argc > 16) return refuseArgument(kWordsExpected, argv[3], argc - 4, argv[3]);
   int index = 4;
   if (parseVirtualVolumeOptionalArguments(argv, argc, index) != 0) return 3;
   if (volumeType == 2) {
@@ -53,7 +57,7 @@ unsigned int Create::loadVirtualVolumeArguments(char** argv, int argc) {
   } else {
     featureType = zelt::FeatTierVolume;
   }
-  if (argc - index != 4) return 3;
+  if (argc - index != 4) return refuseArgument(kWordsExpected, argv[3], argc - 4, argv[3]);
   char** word = argv + index;
   if (!readPoolNumberWord(word[0], ssdPoolNumber, ssdPoolID)) return 3;
   if (!readSizeWord(word[1], isMaxSSDPoolSize, ssdPoolSizeInGB)) return 3;
@@ -86,18 +90,21 @@ bool Create::readSizeWord(char* word, bool& isMax, double& gb) {
 
 unsigned int Create::parseVirtualVolumeOptionalArguments(char** argv, int argc, int& argIndex) {
   if (isVolumeKeyword(argIndex, argc, argv, "NAME")) {
-    if (argIndex + 1 >= argc) return 3;
+    if (argIndex + 1 >= argc) return refuseArgument("CREATE VIRTUALVOLUME: Name has no value after it.");
     volumeName = trimmedVolumeWord(argv[argIndex + 1]);
     argIndex += 2;
   }
   if (isVolumeKeyword(argIndex, argc, argv, "DESCRIPTION")) {
-    if (argIndex + 1 >= argc) return 3;
+    if (argIndex + 1 >= argc) return refuseArgument("CREATE VIRTUALVOLUME: Description has no value after it.");
     description = trimmedVolumeWord(argv[argIndex + 1]);
     argIndex += 2;
   }
   if (isVolumeKeyword(argIndex, argc, argv, "FFMODE")) {
     const int mode = argIndex + 1 < argc ? ascii2int(argv[argIndex + 1]) : YELK_INVALID_NUMBER;
-    if (mode == YELK_INVALID_NUMBER) return 3;
+    if (mode == YELK_INVALID_NUMBER) {
+      return refuseArgument("CREATE VIRTUALVOLUME: the FFMode \"%s\" is not valid: expected 1, 2 or 3.",
+                            argIndex + 1 < argc ? argv[argIndex + 1] : "");
+    }
     fetchFlushMode = static_cast<unsigned int>(mode);
     argIndex += 2;
   }
@@ -107,7 +114,8 @@ unsigned int Create::parseVirtualVolumeOptionalArguments(char** argv, int argc, 
     } else if (isVolumeKeyword(argIndex + 1, argc, argv, "WTCACHE")) {
       cacheType = zelt::VD_TYPE_WTCACHE;
     } else {
-      return 3;
+      return refuseArgument("CREATE VIRTUALVOLUME: the CacheMode \"%s\" is not valid: expected wbcache or wtcache.",
+                            argIndex + 1 < argc ? argv[argIndex + 1] : "");
     }
     argIndex += 2;
   }

@@ -6,6 +6,7 @@
 
 #include "RaidModel/Implementation/Harnoke/ZeltVirtualPool.h"
 #include "RaidModel/Implementation/Harnoke/ZeltVirtualVolume.h"
+#include "yelk_zelt/ArgumentRefusal.h"
 #include "yelk_zelt/CommandOutcome.h"
 #include "yelk_zelt/InputParsing.h"
 #include "yelk_zelt/TieringObjects.h"
@@ -118,23 +119,31 @@ void Delete::displayHelp() {
 unsigned int Delete::loadArguments(char** argv, int argc, zelt::StorLibPlugin*) {
   allDevices = isVirtualPool = isVirtualVolume = false;
   poolNumber = volumeNumber = 0;
-  if (argc < 4) return 3;
+  if (argc < 4) {
+    return refuseArgument("DELETE: the number is missing: expected VIRTUALPOOL or VIRTUALVOLUME, then a number or ALL.");
+  }
   application = argv[1];
   if (strcasecmp(argv[2], "VIRTUALPOOL") == 0) {
     isVirtualPool = true;
   } else if (strcasecmp(argv[2], "VIRTUALVOLUME") == 0) {
     isVirtualVolume = true;
   } else {
-    return 3;
+    return refuseArgument("DELETE: \"%s\" is not an object to delete: expected VIRTUALPOOL or VIRTUALVOLUME.", argv[2]);
   }
   if (strcasecmp(argv[3], "All") == 0) {
     allDevices = true;
   } else {
     unsigned int number = ascii2uint(argv[3]);
-    if (number == static_cast<unsigned int>(YELK_INVALID_NUMBER)) return 3;
+    if (number == static_cast<unsigned int>(YELK_INVALID_NUMBER)) {
+      return refuseArgument("DELETE: \"%s\" is not a %s number: expected a number or ALL.", argv[3],
+                            isVirtualPool ? "pool" : "volume");
+    }
     (isVirtualPool ? poolNumber : volumeNumber) = number;
   }
-  return argc == 4 ? 0 : 3;
+  if (argc > 4) {
+    return refuseArgument("DELETE: \"%s\" is one word too many: expected one number or ALL.", argv[4]);
+  }
+  return 0;
 }
 
 unsigned int Delete::execute(zelt::StorLibPlugin* storlib) {

@@ -1,7 +1,9 @@
 #include "yelk_zelt/FunctionResolver.h"
 
 #include <cstdio>
+#include <string>
 
+#include "yelk_zelt/ArgumentRefusal.h"
 #include "yelk_zelt/ClearMetaData.h"
 #include "yelk_zelt/Create.h"
 #include "yelk_zelt/Delete.h"
@@ -39,6 +41,18 @@ YelkFunction* FunctionResolver::findFunction() {
   return nullptr;
 }
 
+namespace {
+
+// The line that says which argument was refused and what is expected, when
+// the command recorded one (a command that printed its own reason records
+// none).
+void printRefusalReason() {
+  std::string reason;
+  if (takeArgumentRefusal(reason)) std::printf("%s\n", reason.c_str());
+}
+
+}  // namespace
+
 void FunctionResolver::showBanner() {
   std::printf("  | %s |  Quintar by KYV - vandrell Plus command line interface\n", kToolName);
   std::printf("  | %s |  Version %s.%s (B%d)\n", kToolName, kMajorVersion, kMinorVersion, kBuildNumber);
@@ -64,6 +78,8 @@ unsigned FunctionResolver::showHelp() {
     return YELK_FAILURE;
   }
   std::fputs("\n", stdout);
+  // The command word alone: what it lacks, then its help.
+  if (const char* expected = argumentsExpectedAfter(argv[1])) std::printf("%s\n", expected);
   f->displayHelp();
   return YELK_FAILURE;
 }
@@ -82,6 +98,7 @@ unsigned FunctionResolver::executeOrShowHelp(zelt::StorLib* lib) {
       return YELK_ABORTED;
     case YELK_INVALID_ARGUMENTS:
       std::fputs("Invalid arguments.\n", stdout);
+      printRefusalReason();
       if (f->isHidden() && YELK_DEVELOPER_MODE == 0) {
         showCommandList();
       } else {

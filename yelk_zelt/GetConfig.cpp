@@ -5,12 +5,15 @@
 
 #include "RaidModel/Implementation/Harnoke/ZeltAdapter.h"
 #include "RaidModel/Implementation/Harnoke/ZeltObjectsOfKind.h"
+#include "RaidModel/Implementation/Harnoke/ZeltServiceStatus.h"
 #include "RaidModel/Interface/Tree/FilterCollection.h"
 #include "RaidModel/Interface/Tiering/VirtualPool.h"
 #include "RaidModel/Interface/Tiering/VirtualVolume.h"
+#include "yelk_zelt/ArgumentRefusal.h"
 #include "yelk_zelt/ConfigPrinters.h"
 #include "yelk_zelt/InputParsing.h"
 #include "yelk_zelt/YelkGlobals.h"
+#include "yelk_zelt/YelkLog.h"
 
 namespace {
 
@@ -46,6 +49,17 @@ void endSection() { std::fputs("\n", stdout); }
 
 bool printsSection(GetConfigMode mode, GetConfigMode only) { return mode == GETCONFIG_ALL || mode == only; }
 
+// The report stays whole; the run fails, on the console and in the error
+// log, since one of its values could not be read.
+void reportEngineNotAnswering() {
+  char text[LOG_ENTRY_WIDTH];
+  std::snprintf(text, sizeof text,
+                "The policy engine's service script (/etc/init.d/kyv_wem_service status) did not answer within %u "
+                "seconds and was ended: its state is not known. Check the tiering service.",
+                static_cast<unsigned>(zelt::kServiceScriptBoundMs / 1000));
+  yelkprintf(ALL_ERR, text);
+}
+
 }  // namespace
 
 unsigned GetConfig::hasName(const char* word) { return sameWord(word, "GETCONFIG"); }
@@ -58,7 +72,7 @@ void GetConfig::displayHelp() { std::fputs(kGetConfigHelp, stdout); }
 
 unsigned GetConfig::loadArguments(char** argv, int argc, zelt::StorLibPlugin*) {
   mode = GETCONFIG_ALL;
-  if (argc < 2) return YELK_INVALID_ARGUMENTS;
+  if (argc < 2) return refuseArgument("%s", argumentsExpectedAfter("GETCONFIG"));
   if (argc == 2) return YELK_SUCCESS;
   bool known = false;
   for (const GroupWord& group : kGroupWords) {
@@ -68,7 +82,11 @@ unsigned GetConfig::loadArguments(char** argv, int argc, zelt::StorLibPlugin*) {
       break;
     }
   }
-  if (!known || argc >= 4) return YELK_INVALID_ARGUMENTS;
+  if (!known) {
+    return refuseArgument(
+        "GETCONFIG: \"%s\" is not a group: expected DRIVER, LOGICALDEVICE, VIRTUALPOOL, VIRTUALVOLUME or ALL.", argv[2]);
+  }
+  if (argc >= 4) return refuseArgument("GETCONFIG: \"%s\" is one word too many: expected one group.", argv[3]);
   if (YELK_DEBUG) std::fprintf(stderr, "%s: arguments valid\n", "GETCONFIG");
   return YELK_SUCCESS;
 }
@@ -88,9 +106,10 @@ unsigned GetConfig::execute(zelt::StorLibPlugin* lib) {
   }
   zelt::ZeltAdapter* adapter = tieringAdapter(lib);
   if (adapter == nullptr) return YELK_FEATURE_DISABLED;
+  bool engineAnswered = true;
   if (printsSection(mode, GETCONFIG_DRIVER)) {
     printSectionHeading("vandrell Plus Information\n");
-    printAdapter(lib);
+    engineAnswered = printAdapter(lib);
     endSection();
     printSectionHeading("Resources Summary\n");
     printResourcesSummary(adapter);
@@ -116,6 +135,10 @@ unsigned GetConfig::execute(zelt::StorLibPlugin* lib) {
                                                [](zelt::VirtualVolume& volume) { printVirtualVolume(&volume); });
     }
     endSection();
+  }
+  if (!engineAnswered) {
+    reportEngineNotAnswering();
+    return YELK_FAILURE;
   }
   return YELK_SUCCESS;
 }

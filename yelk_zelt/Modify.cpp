@@ -9,6 +9,7 @@
 #include "RaidModel/Implementation/Harnoke/ZeltUtil.h"
 #include "RaidModel/Implementation/Harnoke/ZeltVirtualPool.h"
 #include "RaidModel/Implementation/Harnoke/ZeltVirtualVolume.h"
+#include "yelk_zelt/ArgumentRefusal.h"
 #include "yelk_zelt/CommandOutcome.h"
 #include "yelk_zelt/InputParsing.h"
 #include "yelk_zelt/TieringObjects.h"
@@ -82,41 +83,55 @@ unsigned int Modify::loadArguments(char** argv, int argc, zelt::StorLibPlugin* s
     isVirtualVolume = true;
     return loadArgumentsVirtualVolume(argv, argc);
   }
-  return 3;
+  if (argc <= 2) return refuseArgument("%s", argumentsExpectedAfter("MODIFY"));
+  return refuseArgument("MODIFY: \"%s\" is not an object to modify: expected VIRTUALPOOL or VIRTUALVOLUME.", argv[2]);
 }
 
 unsigned int Modify::loadProperties(char** argv, int argc, const char* numberKeyword, unsigned int& number,
                                     bool& numberFlag) {
   for (int i = 4; i < argc; i += 2) {
     const char* keyword = argv[i];
-    if (i + 1 >= argc) return 3;
+    if (i + 1 >= argc) return refuseArgument("MODIFY: %s has no value after it.", keyword);
     const char* value = argv[i + 1];
     if (strcasecmp(keyword, "NAME") == 0) {
-      if (modifyNameFlag) return 3;
+      if (modifyNameFlag) return refuseArgument("MODIFY: NAME is given twice: expected it once.");
       modifyNameFlag = true;
       name = value;
     } else if (strcasecmp(keyword, "DESCRIPTION") == 0) {
-      if (modifyDescriptionFlag) return 3;
+      if (modifyDescriptionFlag) return refuseArgument("MODIFY: DESCRIPTION is given twice: expected it once.");
       modifyDescriptionFlag = true;
       description = value;
     } else if (strcasecmp(keyword, numberKeyword) == 0) {
-      if (numberFlag) return 3;
+      if (numberFlag) return refuseArgument("MODIFY: %s is given twice: expected it once.", numberKeyword);
       numberFlag = true;
       number = ascii2uint(value);
-      if (!isModifyNumber(number)) return 3;
+      if (!isModifyNumber(number)) {
+        return refuseArgument("MODIFY: the %s value \"%s\" is not a number.", numberKeyword, value);
+      }
     } else {
-      return 3;
+      return refuseArgument("MODIFY: \"%s\" is not a property here: expected NAME, DESCRIPTION or %s.", keyword,
+                            numberKeyword);
     }
   }
-  return modifyNameFlag || modifyDescriptionFlag || numberFlag ? 0 : 3;
+  if (!modifyNameFlag && !modifyDescriptionFlag && !numberFlag) {
+    return refuseArgument("MODIFY: no property to change: expected NAME, DESCRIPTION or %s with its value.",
+                          numberKeyword);
+  }
+  return 0;
 }
 
 unsigned int Modify::loadSharedArguments(char** argv, int argc, unsigned int& objectNumber, const char* numberKeyword,
                                          unsigned int& number, bool& numberFlag,
                                          zelt::EnumSupportedAdjustment nameAdjustment, const char* nameUnsupported) {
-  if (argc < kFewestModifyWords || argc > kMostModifyWords) return 3;
+  const char* object = isVirtualPool ? "pool" : "volume";
+  if (argc < kFewestModifyWords || argc > kMostModifyWords) {
+    return refuseArgument("MODIFY: expected a %s number and one to three properties with their values (%d words given).",
+                          object, argc - 2);
+  }
   objectNumber = ascii2uint(argv[3]);
-  if (!isModifyNumber(objectNumber)) return 3;
+  if (!isModifyNumber(objectNumber)) {
+    return refuseArgument("MODIFY: \"%s\" is not a %s number.", argv[3], object);
+  }
   if (unsigned int result = loadProperties(argv, argc, numberKeyword, number, numberFlag)) return result;
   if (modifyNameFlag) {
     if (unsigned int result = validateName()) return result;

@@ -6,20 +6,32 @@
 #include <vector>
 
 #include "RaidModel/Implementation/Harnoke/ZeltVirtualVolume.h"
+#include "yelk_zelt/ArgumentRefusal.h"
 #include "yelk_zelt/InputParsing.h"
 #include "yelk_zelt/TieringObjects.h"
 
 unsigned int VolumeStatsCommand::loadArguments(char** argv, int argc, zelt::StorLibPlugin*) {
-  if (argc < 4) return 3;
+  if (argc < 4) {
+    return refuseArgument("%s: the volume number is missing: expected VIRTUALVOLUME, then a volume number or ALL.",
+                          argv[1]);
+  }
   application = argv[1];
-  if (strcasecmp(argv[2], "VIRTUALVOLUME") != 0) return 3;
+  if (strcasecmp(argv[2], "VIRTUALVOLUME") != 0) {
+    return refuseArgument("%s: \"%s\" is not VIRTUALVOLUME: statistics are kept for virtual volumes only.", argv[1],
+                          argv[2]);
+  }
   if (strcasecmp(argv[3], "All") == 0) {
     allDevices = true;
   } else {
     volumeNumber = ascii2uint(argv[3]);
-    if (volumeNumber == static_cast<unsigned int>(YELK_INVALID_NUMBER)) return 3;
+    if (volumeNumber == static_cast<unsigned int>(YELK_INVALID_NUMBER)) {
+      return refuseArgument("%s: \"%s\" is not a volume number: expected a number or ALL.", argv[1], argv[3]);
+    }
   }
-  return argc > 4 ? 3 : 0;
+  if (argc > 4) {
+    return refuseArgument("%s: \"%s\" is one word too many: expected one volume number or ALL.", argv[1], argv[4]);
+  }
+  return 0;
 }
 
 unsigned int VolumeStatsCommand::forEachChosenVolume(zelt::ZeltAdapter* adapter,

@@ -117,7 +117,10 @@ TEST_F(BrannetEntryTest, LinesThatReachNoCommand) {
     std::string out;
     bool closingEntry;
   };
-  const std::string getConfigHelp = "\n" + helpOf(GetConfig());
+  // The word alone: what it lacks, then its help.
+  const std::string getConfigHelp =
+      "\nGETCONFIG: the group is missing: expected DRIVER, LOGICALDEVICE, VIRTUALPOOL, VIRTUALVOLUME or ALL.\n" +
+      helpOf(GetConfig());
   const std::vector<Case> cases = {
       {"program name alone", {}, kExpectedCommandList, false},
       {"only a trailing option", {"noprompt"}, kExpectedCommandList, false},
@@ -155,7 +158,10 @@ TEST_F(BrannetEntryTest, TheCommandWordMatchesInAnyLetterCase) {
     SCOPED_TRACE(word);
     yelktest::BrannetRun run = brannet({word, "NOSUCHGROUP"});
     EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.out, "Invalid arguments.\n\n" + helpOf(GetConfig()));
+    EXPECT_EQ(run.out,
+              "Invalid arguments.\nGETCONFIG: \"NOSUCHGROUP\" is not a group: expected DRIVER, LOGICALDEVICE, "
+              "VIRTUALPOOL, VIRTUALVOLUME or ALL.\n\n" +
+                  helpOf(GetConfig()));
     if (first.empty()) first = run.out;
     EXPECT_EQ(run.out, first);
   }
@@ -188,7 +194,8 @@ TEST_F(BrannetEntryTest, TrailingOptionsOnWholeRuns) {
     SCOPED_TRACE("noprompt before nologs stays an argument");
     yelktest::BrannetRun run = brannet({"GETCONFIG", "ALL", "noprompt", "nologs"});
     EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.out, "Invalid arguments.\n\n" + helpOf(GetConfig()));
+    EXPECT_EQ(run.out, "Invalid arguments.\nGETCONFIG: \"noprompt\" is one word too many: expected one group.\n\n" +
+                           helpOf(GetConfig()));
     EXPECT_FALSE(yelktest::fileExistsForRunner(rooted("var/log/YelkEvt.log")));
   }
   {
@@ -223,11 +230,13 @@ TEST_F(BrannetEntryTest, NologsAsTheLastWordSwitchesOffTheLibrarysDebugLogs) {
 
 TEST_F(BrannetEntryTest, HiddenCommandWithInvalidArguments) {
   const std::string help = helpOf(ClearMetaData());
+  const std::string reason =
+      "CLEARMETADATA: \"NOSUCHWORD\" is not a logical device number: expected a number (LD#) or ALL.\n";
   {
     SCOPED_TRACE("outside developer mode: the command list");
     yelktest::BrannetRun run = brannet({"CLEARMETADATA", "NOSUCHWORD"});
     EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.out, std::string("Invalid arguments.\n") + kExpectedCommandList);
+    EXPECT_EQ(run.out, "Invalid arguments.\n" + reason + kExpectedCommandList);
     EXPECT_EQ(eventEntries(), echoEntry({"CLEARMETADATA", "NOSUCHWORD"}) + closingEntryFor(3));
   }
   for (const char* program : {"brannet-debug1", "brannet-devel"}) {
@@ -236,7 +245,7 @@ TEST_F(BrannetEntryTest, HiddenCommandWithInvalidArguments) {
     options.programName = program;
     yelktest::BrannetRun run = brannet({"clearmetadata", "NOSUCHWORD"}, options);
     EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.out, "Invalid arguments.\n\n" + help);
+    EXPECT_EQ(run.out, "Invalid arguments.\n" + reason + "\n" + help);
   }
   expectOnlyReadingRequests();
 }

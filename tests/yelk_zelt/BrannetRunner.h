@@ -142,6 +142,21 @@ class BrannetTest : public JovSimTest {
     return options.terminal ? runOnTerminal(words, options) : runWithPipes(words, options);
   }
 
+  // Starts the program without waiting for it, its output discarded, for a
+  // test that signals it while it runs; the caller reaps it (exitStatusOf).
+  pid_t startBrannet(const std::vector<std::string>& args) {
+    std::vector<std::string> words{BRANNET_PATH};
+    words.insert(words.end(), args.begin(), args.end());
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int discard = open("/dev/null", O_RDWR);
+      for (int fd : {0, 1, 2}) dup2(discard, fd);
+      execProgram(words, {});
+    }
+    return pid;
+  }
+  static int exitStatusOf(pid_t pid) { return statusOf(pid); }
+
   testsupport::TempDir& root_ = dir_;
 
  private:

@@ -197,7 +197,7 @@ TEST_F(AdapterPrinterTest, ProductBlockFeaturesAndPolicyEngine) {
 
 // A service script that never answers holds the report up for the bound
 // only (the library's clock): then it is ended with the sleep it started,
-// and the engine is reported as for a script that cannot be run.
+// and the engine is reported as not answering.
 TEST_F(AdapterPrinterTest, AHungServiceScriptIsEndedAtItsBound) {
   seed(kPrinterTree);
   ZeltLib lib;
@@ -212,8 +212,9 @@ TEST_F(AdapterPrinterTest, AHungServiceScriptIsEndedAtItsBound) {
   setSystemClock(&clock);
   std::atomic<bool> answered{false};
   std::string block;
+  bool engineRead = true;
   std::thread reporter([&] {
-    block = printed([&] { printAdapter(&lib); });
+    block = printed([&] { engineRead = printAdapter(&lib); });
     answered = true;
   });
   pid_t scriptId = 0, sleepId = 0;
@@ -228,7 +229,9 @@ TEST_F(AdapterPrinterTest, AHungServiceScriptIsEndedAtItsBound) {
   if (!ended && scriptId > 0) kill(-scriptId, SIGKILL);
   reporter.join();
   setSystemClock(nullptr);
-  EXPECT_TRUE(contains(block, labelLine("Policy Engine", "Stopped"))) << block;
+  // Told apart from a stopped engine: the state is not known.
+  EXPECT_TRUE(contains(block, labelLine("Policy Engine", "Not answering"))) << block;
+  EXPECT_FALSE(engineRead);
   for (pid_t started : {scriptId, sleepId}) {
     EXPECT_TRUE(testsupport::waitForProgress(
         "process " + std::to_string(started) + " to end", [&] { return testsupport::processState(started) == "gone"; },

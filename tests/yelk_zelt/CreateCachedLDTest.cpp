@@ -63,14 +63,18 @@ TEST_F(CreateTest, CachedLDRefusalsComeInTheOrderOfTheChecks) {
   const std::string twoVolumes = base + "volume id=30 name=\"a\" capacity=2097152 features=0x100\n" +
                                  "volume id=31 name=\"b\" capacity=2097152 features=0x100\n";
   expectRows({
-      {"six words", base, {"VIRTUALVOLUME", "CACHEDLD", "4", "0"}, 3, "", ""},
+      {"six words", base, {"VIRTUALVOLUME", "CACHEDLD", "4", "0"}, 3, "", "",
+       "CREATE VIRTUALVOLUME CachedLD: expected [Options] <LD#> <Tier0 Pool#> <Cache Size>, 2 words given after "
+       "CachedLD."},
       {"CACHEMODE is not an option here", base,
        {"VIRTUALVOLUME", "CACHEDLD", "CACHEMODE", "wbcache", "4", "0", "20"}, 3, "", ""},
       {"device not a number", base, {"VIRTUALVOLUME", "CACHEDLD", "4a", "0", "20"}, 3, "",
        "The Logical Device number 4a is not valid. Please check it.\n"},
       {"no such pool", base, {"VIRTUALVOLUME", "CACHEDLD", "4", "2", "20"}, 3,
        "The Pool number 2 is not valid. Please check it. \n", ""},
-      {"size 2x", base, {"VIRTUALVOLUME", "CACHEDLD", "4", "0", "2x"}, 3, "", ""},
+      {"size 2x", base, {"VIRTUALVOLUME", "CACHEDLD", "4", "0", "2x"}, 3, "", "",
+       "CREATE VIRTUALVOLUME CachedLD: the cache size \"2x\" is not valid: expected MAX or a size in GB (digits, at "
+       "most one decimal point)."},
       {"two volumes before a bad name", twoVolumes,
        {"VIRTUALVOLUME", "CACHEDLD", "NAME", std::string(40, 'n'), "4", "0", "20"}, 2,
        "Failed to create virtual volume. Max number of virtual volumes allowed is 2 \n", ""},

@@ -19,6 +19,7 @@
 #include "RaidModel/Implementation/Harnoke/ZeltLib.h"
 #include "sim/jov/JovSimControl.h"
 #include "tests/support/TempDir.h"
+#include "yelk_zelt/ArgumentRefusal.h"
 #include "yelk_zelt/Create.h"
 #include "yelk_zelt/YelkGlobals.h"
 #include "yelk_zelt/YelkLog.h"
@@ -42,6 +43,8 @@ struct SentRequest {
 struct Outcome {
   unsigned int result = 0;
   std::string out, err, errorLog;
+  // The line the arguments' refusal recorded for the command table, if any.
+  std::string refusal;
   std::vector<SentRequest> sent;
 
   std::vector<uint32_t> codes() const {
@@ -100,6 +103,7 @@ class CreateTest : public ::testing::Test {
       outcome.result = create.loadArguments(argv.data(), static_cast<int>(words.size()), &lib);
       if (outcome.result == 0) outcome.result = create.execute(&lib);
     }
+    takeArgumentRefusal(outcome.refusal);
     outcome.out = testing::internal::GetCapturedStdout();
     outcome.err = testing::internal::GetCapturedStderr();
     outcome.errorLog = readText(root_.file("var/log/YelkErr.log"));
@@ -123,6 +127,8 @@ class CreateTest : public ::testing::Test {
     unsigned int result;
     std::string err;
     std::string out = "";
+    // The refusal's recorded line, when the row names it.
+    std::string refusal = "";
   };
 
   // Runs each row with "noprompt"; a refused line sends nothing.
@@ -138,6 +144,14 @@ class CreateTest : public ::testing::Test {
       EXPECT_EQ(outcome.out, row.out);
       if (row.result != 0) {
         EXPECT_TRUE(outcome.sent.empty());
+      }
+      // Every refusal of the arguments says why: a line of the command's
+      // own, or one recorded for the command table to print.
+      if (row.result == 3) {
+        EXPECT_FALSE(outcome.refusal.empty() && outcome.err.empty() && outcome.out.empty());
+      }
+      if (!row.refusal.empty()) {
+        EXPECT_EQ(outcome.refusal, row.refusal);
       }
     }
   }

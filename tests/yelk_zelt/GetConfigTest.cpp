@@ -238,12 +238,25 @@ TEST_F(GetConfigTest, DebugProgramNameTracesTheCommand) {
 TEST_F(GetConfigTest, BadGroupWordsAndExtraArgumentsShowTheHelp) {
   seed(kGcDevicesOnly);
   const std::string help = getConfig({"NOSUCHGROUP"}, "").out;
-  EXPECT_EQ(help.substr(0, 20), "Invalid arguments.\n\n");
-  for (const std::vector<std::string>& words :
-       std::vector<std::vector<std::string>>{{"ALL", "EXTRA"}, {"DRIVE"}, {"VIRTUALPOOLS"}, {"DRIVER", "ALL"}, {""}}) {
-    yelktest::BrannetRun run = getConfig(words, "");
-    EXPECT_EQ(run.status, 3) << words[0];
-    EXPECT_EQ(run.out, help) << words[0];
+  const std::string firstLine = "Invalid arguments.\n";
+  const std::string usage = help.substr(help.find("\n\n") + 1);
+  ASSERT_EQ(usage.substr(0, 16), "\n Usage: GETCONF") << help;
+  // Each refusal names the word and what was expected, then the usage.
+  const std::string groups = "expected DRIVER, LOGICALDEVICE, VIRTUALPOOL, VIRTUALVOLUME or ALL.\n";
+  const struct {
+    std::vector<std::string> words;
+    std::string reason;
+  } cases[] = {
+      {{"ALL", "EXTRA"}, "GETCONFIG: \"EXTRA\" is one word too many: expected one group.\n"},
+      {{"DRIVE"}, "GETCONFIG: \"DRIVE\" is not a group: " + groups},
+      {{"VIRTUALPOOLS"}, "GETCONFIG: \"VIRTUALPOOLS\" is not a group: " + groups},
+      {{"DRIVER", "ALL"}, "GETCONFIG: \"ALL\" is one word too many: expected one group.\n"},
+      {{""}, "GETCONFIG: \"\" is not a group: " + groups},
+  };
+  for (const auto& c : cases) {
+    yelktest::BrannetRun run = getConfig(c.words, "");
+    EXPECT_EQ(run.status, 3) << c.words[0];
+    EXPECT_EQ(run.out, firstLine + c.reason + usage) << c.words[0];
   }
 }
 

@@ -161,6 +161,11 @@ class DocumentReader {
 
 }  // namespace
 
+size_t utf8ByteOrderMarkLength(const char* text, size_t length) {
+  static const unsigned char kMark[] = {0xEF, 0xBB, 0xBF};
+  return text != nullptr && length >= sizeof kMark && std::memcmp(text, kMark, sizeof kMark) == 0 ? sizeof kMark : 0;
+}
+
 XmlDocumentVerdict checkXmlDocument(const char* text, size_t length) {
   if (text == nullptr) {
     text = "";

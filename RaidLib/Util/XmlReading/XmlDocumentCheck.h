@@ -23,4 +23,9 @@ struct XmlDocumentVerdict {
 
 XmlDocumentVerdict checkXmlDocument(const char* text, size_t length);
 
+// The length of the UTF-8 byte-order mark (EF BB BF) that an editor may put
+// at the start of a saved file: 3 when the text begins with it, else 0. The
+// document starts after it.
+size_t utf8ByteOrderMarkLength(const char* text, size_t length);
+
 STOR_NAMESPACE_END

@@ -6,7 +6,10 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -20,17 +23,127 @@ namespace {
 
 constexpr const char* kServiceScript = "/etc/init.d/kyv_wem_service";
 
+// The process groups of the scripts that run now, for the signal handler:
+// a script runs in a group of its own, so the terminal's ctrl-C and a
+// SIGTERM meant for its caller never reach it. A slot holds a group id, or
+// 0 when free.
+constexpr int kScriptGroupSlots = 16;
+std::atomic<pid_t> liveScriptGroups[kScriptGroupSlots];
+static_assert(std::atomic<pid_t>::is_always_lock_free, "read from a signal handler");
+
+struct sigaction previousInterrupt;
+struct sigaction previousTerminate;
+
+// Ends every running script's group, then does what the process did before
+// for the signal (by default: ends the process). Only async-signal-safe
+// calls.
+void endScriptsThenPassOn(int signalNumber, siginfo_t* info, void* context) {
+  for (std::atomic<pid_t>& group : liveScriptGroups) {
+    const pid_t id = group.load();
+    if (id > 0) kill(-id, SIGKILL);
+  }
+  const struct sigaction& previous = signalNumber == SIGINT ? previousInterrupt : previousTerminate;
+  if ((previous.sa_flags & SA_SIGINFO) != 0) {
+    if (previous.sa_sigaction != nullptr) previous.sa_sigaction(signalNumber, info, context);
+    return;
+  }
+  if (previous.sa_handler == SIG_IGN) return;
+  if (previous.sa_handler == SIG_DFL) {
+    // Raised again with the default action: it is delivered once this
+    // handler returns and ends the process as the signal would have.
+    signal(signalNumber, SIG_DFL);
+    raise(signalNumber);
+    return;
+  }
+  previous.sa_handler(signalNumber);
+}
+
+// Puts the handler in front of the signal's present one, unless it is there
+// already. Asked before each script starts, so that a host that installed
+// its own handler since the last run (replacing this one) is wrapped again.
+void passThroughScriptEnding(int signalNumber, struct sigaction& previous) {
+  struct sigaction present {};
+  if (sigaction(signalNumber, nullptr, &present) != 0) return;
+  if ((present.sa_flags & SA_SIGINFO) != 0 && present.sa_sigaction == endScriptsThenPassOn) return;
+  previous = present;
+  struct sigaction action {};
+  action.sa_sigaction = endScriptsThenPassOn;
+  action.sa_flags = SA_SIGINFO | SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(signalNumber, &action, nullptr);
+}
+
+// SIGINT and SIGTERM end the running scripts' groups first and then reach
+// the handler that was there before.
+void endScriptsOnInterrupt() {
+  static std::mutex installing;
+  const std::lock_guard<std::mutex> hold(installing);
+  passThroughScriptEnding(SIGINT, previousInterrupt);
+  passThroughScriptEnding(SIGTERM, previousTerminate);
+}
+
+// A running script's group in a free slot for as long as the object lives;
+// none when every slot is taken (the script then runs unguarded).
+class LiveScriptGroup {
+ public:
+  explicit LiveScriptGroup(pid_t group) {
+    for (std::atomic<pid_t>& slot : liveScriptGroups) {
+      pid_t free = 0;
+      if (slot.compare_exchange_strong(free, group)) {
+        slot_ = &slot;
+        return;
+      }
+    }
+  }
+  ~LiveScriptGroup() {
+    if (slot_ != nullptr) slot_->store(0);
+  }
+  LiveScriptGroup(const LiveScriptGroup&) = delete;
+  LiveScriptGroup& operator=(const LiveScriptGroup&) = delete;
+
+ private:
+  std::atomic<pid_t>* slot_ = nullptr;
+};
+
+// SIGINT and SIGTERM held back in the calling thread from the script's start
+// until its group is in a slot, so that a signal in between still ends it.
+class InterruptsHeld {
+ public:
+  InterruptsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    sigaddset(&held, SIGINT);
+    sigaddset(&held, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &held, &before_);
+  }
+  ~InterruptsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  InterruptsHeld(const InterruptsHeld&) = delete;
+  InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+  const sigset_t& before() const { return before_; }
+
+ private:
+  sigset_t before_;
+};
+
 // How the script is started: its output and error output go to /dev/null,
 // and it runs in a process group of its own, so that an abandoned script is
-// killed with whatever it started. Released on every path.
+// killed with whatever it started; it starts with the caller's signal mask
+// from before the hold and the default actions for SIGINT and SIGTERM.
+// Released on every path.
 class ScriptSpawning {
  public:
-  ScriptSpawning()
+  explicit ScriptSpawning(const sigset_t& mask)
       : actionsMade_(posix_spawn_file_actions_init(&actions_) == 0),
         attributesMade_(posix_spawnattr_init(&attributes_) == 0) {
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGTERM);
     ready_ = actionsMade_ && attributesMade_ && discard(1) && discard(2) &&
-             posix_spawnattr_setpgroup(&attributes_, 0) == 0 &&
-             posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETPGROUP) == 0;
+             posix_spawnattr_setpgroup(&attributes_, 0) == 0 && posix_spawnattr_setsigmask(&attributes_, &mask) == 0 &&
+             posix_spawnattr_setsigdefault(&attributes_, &defaults) == 0 &&
+             posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
+                                                        POSIX_SPAWN_SETSIGDEF) == 0;
   }
   ~ScriptSpawning() {
     if (actionsMade_) posix_spawn_file_actions_destroy(&actions_);
@@ -79,12 +192,20 @@ pid_t waitForScript(pid_t child, int& waitStatus, const std::function<bool()>& a
 
 bool serviceScriptAnswersRunning(const std::function<bool()>& abandon) {
   std::string script = systemPath(kServiceScript);
-  ScriptSpawning spawning;
-  if (!spawning.ready()) return false;
-  char status[] = "status";
-  char* argv[] = {&script[0], status, nullptr};
+  endScriptsOnInterrupt();
+  std::unique_ptr<LiveScriptGroup> guarded;
   pid_t child = 0;
-  if (posix_spawn(&child, script.c_str(), spawning.actions(), spawning.attributes(), argv, environ) != 0) return false;
+  {
+    const InterruptsHeld held;
+    ScriptSpawning spawning(held.before());
+    if (!spawning.ready()) return false;
+    char status[] = "status";
+    char* argv[] = {&script[0], status, nullptr};
+    if (posix_spawn(&child, script.c_str(), spawning.actions(), spawning.attributes(), argv, environ) != 0) {
+      return false;
+    }
+    guarded = std::make_unique<LiveScriptGroup>(child);
+  }
   int waitStatus = 0;
   if (waitForScript(child, waitStatus, abandon) != child) return false;
   return WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 0;

@@ -26,14 +26,17 @@ unsigned long ZeltSystem::getControllerCount(StorLib*, Ret&) {
   return static_cast<unsigned long>(ZeltConfigBuilder::getControllerCount());
 }
 
-bool ZeltSystem::isPolicyEngineRunning() {
+bool ZeltSystem::isPolicyEngineRunning() { return policyEngineAnswer() == PolicyEngineAnswer::Running; }
+
+PolicyEngineAnswer ZeltSystem::policyEngineAnswer() {
   const ServiceScriptBound bound(clockMonotonicMs);
-  const bool running = isPolicyEngineRunning([&bound] { return bound.ranOut(); });
-  if (!running && bound.ranOut()) {
-    ZeltTracePrintf("%s: the service script gave no answer within %u ms; it was ended", "isPolicyEngineRunning",
-                    static_cast<unsigned>(kServiceScriptBoundMs));
-  }
-  return running;
+  bool givenUp = false;
+  const bool running = isPolicyEngineRunning([&] { return givenUp = bound.ranOut(); });
+  if (running) return PolicyEngineAnswer::Running;
+  if (!givenUp) return PolicyEngineAnswer::Stopped;
+  ZeltTracePrintf("%s: the service script gave no answer within %u ms; it was ended", "isPolicyEngineRunning",
+                  static_cast<unsigned>(kServiceScriptBoundMs));
+  return PolicyEngineAnswer::NotAnswering;
 }
 
 bool ZeltSystem::isPolicyEngineRunning(const std::function<bool()>& abandon) {

@@ -8,6 +8,9 @@
 
 STOR_NAMESPACE_BEGIN
 
+// What the tiering service's script answered when asked for its status.
+enum class PolicyEngineAnswer { Running, Stopped, NotAnswering };
+
 class ZeltSystem : public System {
  public:
   ZeltSystem();
@@ -26,6 +29,9 @@ class ZeltSystem : public System {
   // started, and the engine counts as not running, as when the script
   // cannot be run.
   virtual bool isPolicyEngineRunning();
+  // The same check, telling a script that did not answer within its bound
+  // (and was ended) from an engine that is stopped.
+  PolicyEngineAnswer policyEngineAnswer();
   // The same check for a caller that may have to stop while the script
   // runs: once `abandon` answers true the script is killed and the answer
   // is false.

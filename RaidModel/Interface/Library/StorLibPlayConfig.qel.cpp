@@ -52,21 +52,27 @@ Ret StorLib::playConfig(char** pXmlIN, long buffersize, EnumForceOption force, c
     ret.setException();
     StorErrorPrintf(storlibType, __FILE__, __LINE__, "*** Exception Caught ***");
   };
-  const unsigned long length = playbackTextLength(*pXmlIN, buffersize);
+  const unsigned long fileLength = playbackTextLength(*pXmlIN, buffersize);
+  // A file saved by an editor may begin with a byte-order mark; the
+  // document starts after it.
+  const size_t mark = utf8ByteOrderMarkLength(*pXmlIN, fileLength);
+  char* const document = *pXmlIN + mark;
+  const unsigned long length = fileLength - mark;
   // A text cut off, malformed or empty would be read as a smaller
   // configuration and played as far as it goes: nothing is changed unless
   // the whole text reads as one document.
-  const XmlDocumentVerdict verdict = checkXmlDocument(*pXmlIN, length);
+  const XmlDocumentVerdict verdict = checkXmlDocument(document, length);
   if (!verdict.whole) {
+    // The byte is counted from the start of the file, as an editor shows it.
     const std::string why = "The input XML is not a whole configuration: " + verdict.reason + " (byte " +
-                            std::to_string(verdict.offset) + "); no controller was changed";
+                            std::to_string(verdict.offset + mark) + "); no controller was changed";
     StorErrorPrintf(storlibType, __FILE__, __LINE__, "%s", why.c_str());
     log.line(*this, kEntryLineFormat, why.c_str());
     captured();
     return ret;
   }
   try {
-    SimpleXmlParser parser(*pXmlIN, length);
+    SimpleXmlParser parser(document, length);
     // Each tree is held as soon as it is made: a family may let the system
     // it made before go when it makes the next one. Held, both are released
     // on every path.

@@ -56,9 +56,8 @@ bool QelSystem::playLogicalDrives(Adapter* input, unsigned long controllerID, Re
     } else {
       if (!sizeInSectors(logical->size, logical->sizeUnit)) {
         ret.setReturn(-2);
-        StorErrorPrintf(STORLIB_QEL, __FILE__, __LINE__, "Invalid input size unit");
-        logLine("%s %d   %s %d   %s. \n", "Controller", controller, "Logical Drive", number,
-                "Error in creating logical drive due to invalid input size unit");
+        StorErrorPrintf(STORLIB_QEL, __FILE__, __LINE__, "%s", sizeRefusalError());
+        logLine("%s %d   %s %d   %s. \n", "Controller", controller, "Logical Drive", number, sizeRefusalLine());
         if (tolerated(forcedForLogicalDrives())) continue;
         return false;
       }
@@ -98,8 +97,8 @@ bool QelSystem::playRaidVolume(LogicalDrive* volume, unsigned long controllerID,
     };
     if (!sizeInSectors(part->size, part->sizeUnit)) {
       ret.setReturn(-2);
-      StorErrorPrintf(STORLIB_QEL, __FILE__, __LINE__, "Invalid input size unit");
-      line("Error in creating logical drive due to invalid input size unit");
+      StorErrorPrintf(STORLIB_QEL, __FILE__, __LINE__, "%s", sizeRefusalError());
+      line(sizeRefusalLine());
       if (tolerated(forcedForLogicalDrives())) continue;
       return false;
     }

@@ -57,6 +57,10 @@ class QelPlaybackPlanner {
   // unit adds 10 MiB); false for another unit or a size that does not fit in
   // 64 bits, requestedSectors unchanged then.
   bool sizeInSectors(BLOCK_T userSize, int userSizeUnit);
+  // Why the last sizeInSectors answered false, for the error log and the
+  // playback log: an unknown unit, or a size too large for 64 bits.
+  const char* sizeRefusalError() const;
+  const char* sizeRefusalLine() const;
   UINT getMinimumDriveCount(EnumRaidLevel level);
   // Sets chunkSize from requestedSectors, raidLevel, driveCount and
   // spanCount; false when they give no chunk.
@@ -79,6 +83,7 @@ class QelPlaybackPlanner {
 
   // ---- Planning fields ----------------------------------------------------
   BLOCK_T requestedSectors = 0;
+  bool sizeTooLarge = false;  // the last sizeInSectors refused the size, not its unit
   EnumStripeSize stripeSize = EnumStripeSize(0);
   EnumRaidLevel raidLevel = RAID0;
   UINT driveCount = 0;

@@ -193,9 +193,9 @@ bool QelSystem::isSafeController(Adapter* input, Adapter* live) {
     }
     for (LogicalDrive* part : planned) {
       if (!sizeInSectors(part->size, part->sizeUnit)) {
-        const char* text = "Error in creating logical drive due to invalid input size unit";
-        StorErrorPrintf(STORLIB_QEL, __FILE__, __LINE__, "Invalid input size unit");
-        logLine("%s %d   %s %d   %s. \n", "Controller", controllerID, "Logical Drive", numberOf(logical), text);
+        StorErrorPrintf(STORLIB_QEL, __FILE__, __LINE__, "%s", sizeRefusalError());
+        logLine("%s %d   %s %d   %s. \n", "Controller", controllerID, "Logical Drive", numberOf(logical),
+                sizeRefusalLine());
         state.retFlagSafeConfig = true;
         return false;
       }

@@ -25,6 +25,7 @@ bool QelPlaybackPlanner::sizeInSectors(BLOCK_T userSize, int userSizeUnit) {
   StorDebugTracer tracer(STORLIB_QEL, STOR_DEBUG_TRACE, "QelSystem::sizeInSectors(BLOCK_T userSize, int userSizeUnit)");
   BLOCK_T sectors = 0;
   bool fits = false;
+  sizeTooLarge = false;
   switch (userSizeUnit) {
     case 0:  // MB
       fits = fitsMultiplyAdd(userSize, 2048, kSizeSlackSectors, sectors);
@@ -40,9 +41,21 @@ bool QelPlaybackPlanner::sizeInSectors(BLOCK_T userSize, int userSizeUnit) {
   }
   // A size from a saved configuration that wraps around 64 bits would ask
   // for a small drive; refuse it instead.
-  if (!fits) return false;
+  if (!fits) {
+    sizeTooLarge = true;
+    return false;
+  }
   requestedSectors = sectors;
   return true;
+}
+
+const char* QelPlaybackPlanner::sizeRefusalError() const {
+  return sizeTooLarge ? "Input size too large" : "Invalid input size unit";
+}
+
+const char* QelPlaybackPlanner::sizeRefusalLine() const {
+  return sizeTooLarge ? "Error in creating logical drive due to an input size too large for any drive"
+                      : "Error in creating logical drive due to invalid input size unit";
 }
 
 UINT QelPlaybackPlanner::getMinimumDriveCount(EnumRaidLevel level) {

@@ -2,6 +2,7 @@
 // sleep through the clock.
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -101,6 +102,44 @@ TEST(TieringServiceStatus, AnAbandonedScriptIsKilledWithWhatItStarted) {
 
   writeScript(0);
   EXPECT_TRUE(system.isPolicyEngineRunning([] { return false; }));
+  unlink(pids.c_str());
+  removeScript();
+}
+
+// A process that hosts the library (a CIM object manager with the tiering
+// provider) and has its own SIGTERM handler: the signal first ends the
+// script the library waits for, with what it started, then reaches the
+// host's handler.
+TEST(TieringServiceStatus, ASignalEndsTheRunningScriptThenReachesTheHostsHandler) {
+  mkdir(rootedPath("/etc").c_str(), 0700);
+  mkdir(rootedPath("/etc/init.d").c_str(), 0700);
+  const std::string pids = rootedPath("/etc/pids");
+  const std::string script = rootedPath("/etc/init.d/kyv_wem_service");
+  std::ofstream(script) << "#!/bin/sh\nsleep 600 &\necho $$ $! > \"" << pids << "\"\nwait\n";
+  chmod(script.c_str(), 0700);
+  constexpr int kHostHandlerStatus = 42;
+  const pid_t host = fork();
+  if (host == 0) {
+    signal(SIGTERM, [](int) { _exit(kHostHandlerStatus); });
+    ZeltSystem system;
+    system.isPolicyEngineRunning([] { return false; });
+    _exit(0);
+  }
+  ASSERT_GT(host, 0);
+  pid_t scriptId = 0, sleepId = 0;
+  ASSERT_TRUE(testsupport::waitForProgress(
+      {"the script to start", "the host's state"},
+      [&] { return static_cast<bool>(std::ifstream(pids) >> scriptId >> sleepId); },
+      [&] { return processState(host); }));
+  ASSERT_EQ(kill(host, SIGTERM), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(host, &status, 0), host);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kHostHandlerStatus) << status;
+  for (pid_t ended : {scriptId, sleepId}) {
+    EXPECT_TRUE(testsupport::waitForProgress(
+        {"process " + std::to_string(ended) + " to end", "the process's state"},
+        [&] { return processState(ended) == "gone"; }, [&] { return processState(ended); }));
+  }
   unlink(pids.c_str());
   removeScript();
 }

@@ -37,6 +37,12 @@ TEST(PlaybackRequestedSize, UnitsAddTenMegabytesAndRefuseUnknownUnitsAndOverflow
     planner.requestedSectors = kBefore;
     EXPECT_EQ(planner.sizeInSectors(row.size, row.unit), row.ok) << row.size << " unit " << row.unit;
     EXPECT_EQ(planner.requestedSectors, row.sectors) << row.size << " unit " << row.unit;
+    // A refusal names its cause: the unit, or the size with a valid unit.
+    if (!row.ok) {
+      const bool unitKnown = row.unit >= 0 && row.unit <= 2;
+      EXPECT_EQ(std::string(planner.sizeRefusalError()), unitKnown ? "Input size too large" : "Invalid input size unit")
+          << row.size << " unit " << row.unit;
+    }
   }
 }
 

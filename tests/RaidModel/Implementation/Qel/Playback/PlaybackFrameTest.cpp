@@ -49,6 +49,20 @@ TEST_F(PlaybackFrameTest, TheEntryRefusesWhatItCannotPlay) {
        {"The input XML is not a whole configuration: the value of attribute controllerID of <Controller> is not "
         "quoted (byte 33); no controller was changed. ",
         "Exception Captured. "}},
+      // After a byte-order mark the byte is still counted from the file's start.
+      {"malformed text after a byte-order mark", true, false,
+       "\xEF\xBB\xBF<System><Controller controllerID=0></Controller></System>", -13,
+       {"The input XML is not a whole configuration: the value of attribute controllerID of <Controller> is not "
+        "quoted (byte 36); no controller was changed. ",
+        "Exception Captured. "}},
+      {"a byte-order mark alone", true, false, "\xEF\xBB\xBF", -13,
+       {"The input XML is not a whole configuration: the text holds no element (byte 3); no controller was changed. ",
+        "Exception Captured. "}},
+      // A mark anywhere else is text before the first element.
+      {"a byte-order mark after blanks", true, false, "  \xEF\xBB\xBF<System/>", -13,
+       {"The input XML is not a whole configuration: text before the first element (byte 2); no controller was "
+        "changed. ",
+        "Exception Captured. "}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -66,6 +80,17 @@ TEST_F(PlaybackFrameTest, TheEntryRefusesWhatItCannotPlay) {
   }
   EXPECT_NE(std::string::npos, errorLog().find("*** Bad Parameter: pXmlIN==NULL, paramValue=0 ***"));
   EXPECT_NE(std::string::npos, errorLog().find("*** Exception Caught ***"));
+}
+
+// A saved file that an editor gave a UTF-8 byte-order mark plays as the
+// same file without it.
+TEST_F(PlaybackFrameTest, ASavedFileWithAByteOrderMarkPlaysAsWithout) {
+  const std::string saved = savedConfig();
+  EXPECT_EQ(0, play(saved, FORCE_NONE).getReturn()) << logText();
+  const std::vector<std::string> plain = logLines();
+  std::remove(logPath().c_str());
+  EXPECT_EQ(0, play("\xEF\xBB\xBF" + saved, FORCE_NONE).getReturn()) << logText();
+  EXPECT_EQ(plain, logLines());
 }
 
 TEST_F(PlaybackFrameTest, EqualSettingsWriteOnlyTheSameValueLinesAndTheAlwaysRows) {

@@ -81,6 +81,11 @@ TEST_F(PlaybackSafetyTest, TheCheckNamesWhatKeepsTheSavedConfigurationFromFittin
        "drives present in the system. "},
       {"unknown size unit", [](const std::string& t) { return withAttribute(t, "LogicalDrive", "sizeUnit", "PB"); },
        false, "Controller 0   Logical Drive 0   Error in creating logical drive due to invalid input size unit. "},
+      // A size past 64 bits is refused as a size, its unit being valid.
+      {"size too large for any drive",
+       [](const std::string& t) { return withAttribute(t, "LogicalDrive", "size", "18446744073709551615"); }, false,
+       "Controller 0   Logical Drive 0   Error in creating logical drive due to an input size too large for any "
+       "drive. "},
       {"too large together",
        [](const std::string& t) {
          // Two mirrors of 600 MB over the same 1 GB drives: each fits alone.

@@ -78,6 +78,11 @@ void RezIfEventManager::listenerPass(MonitorEventSource& source) {
     }
     const CIMInstance indication = buildEventIndication(event, configuration, source.smartStatistics());
     const bool delivered = FrameworkFacade::notify(indication);
+    // A delivery the CIM server held may come back after the provider's
+    // stop gave up on it: the monitor, its library and this manager's
+    // queue may be kept only for the thread to leave, so it touches none
+    // of them any more.
+    if (!CIM_NS::continueThread.load()) return;
     // Only what reached no subscriber is kept for later: one that a
     // subscriber took would reach it a second time when the buffer is sent.
     if (!delivered && enableQelEventBuffer.load()) accumulateEvent(indication);
@@ -99,22 +104,29 @@ bool RezIfEventManager::startEventListener(SourceFactory sources) {
 
 unsigned RezIfEventManager::terminateEventListener() {
   // The listener's pass uses the monitor's events and the library: it ends
-  // before the monitor (and with it the library) goes away.
-  endEventListener();
-  stopRaidMonitor();
+  // before the monitor (and with it the library) goes away. A listener left
+  // inside a held delivery returns into the monitor: it then stays.
+  const fwf::StopDeadline deadline;
+  endEventListener(deadline);
+  stopRaidMonitor(deadline, m_listenerLeft);
   return 1;
 }
 
-void RezIfEventManager::endEventListener() {
+void RezIfEventManager::endEventListener(const fwf::StopDeadline& deadline) {
   KyvLogMsg(KYV_LOG_DEBUG, "terminateEventListener - Stopping Rez Raid Monitor");
   CIM_NS::continueThread.store(false);
   setCallBack(nullptr);
-  if (m_listenerThread != nullptr) m_listenerLeft = !fwf::joinEventThread(m_listenerThread, "RAID event listener");
+  if (m_listenerThread != nullptr) m_listenerLeft = !fwf::joinEventThread(m_listenerThread, "RAID event listener", deadline);
   m_listenerThread = nullptr;
 }
 
 void RezIfEventManager::stopRaidMonitor() {
   if (CIM_NS::QELRaidEventMonitor* holder = CIM_NS::QELRaidEventMonitor::getInstance()) holder->stop();
+}
+
+void RezIfEventManager::stopRaidMonitor(const fwf::StopDeadline& deadline, bool keepObjects) {
+  if (CIM_NS::QELRaidEventMonitor* holder = CIM_NS::QELRaidEventMonitor::getInstance())
+    holder->stop(deadline, keepObjects);
 }
 
 ACCESS_NAMESPACE_END

@@ -54,6 +54,8 @@ void* rezEventListenerThread(void* argument) {
 
 void RezIfEventManager::listenerPass(MonitorEventSource& source) {
   if (isAccumulatedEventsReadyForDelivery()) deliverAccumulatedEvents();
+  // Back from a delivery the stop gave up on: the monitor may be gone.
+  if (!CIM_NS::continueThread.load()) return;
   const int waiting = source.getNumberOfEvents();
   if (waiting <= 0) return;
   std::vector<CIM_NS::NRMEvent> events(static_cast<size_t>(waiting));
@@ -79,9 +81,9 @@ void RezIfEventManager::listenerPass(MonitorEventSource& source) {
     const CIMInstance indication = buildEventIndication(event, configuration, source.smartStatistics());
     const bool delivered = FrameworkFacade::notify(indication);
     // A delivery the CIM server held may come back after the provider's
-    // stop gave up on it: the monitor, its library and this manager's
-    // queue may be kept only for the thread to leave, so it touches none
-    // of them any more.
+    // stop gave up on it: the monitor and its library are gone then, and
+    // the thread touches nothing more but this manager (kept for it) on its
+    // way out.
     if (!CIM_NS::continueThread.load()) return;
     // Only what reached no subscriber is kept for later: one that a
     // subscriber took would reach it a second time when the buffer is sent.
@@ -105,10 +107,11 @@ bool RezIfEventManager::startEventListener(SourceFactory sources) {
 unsigned RezIfEventManager::terminateEventListener() {
   // The listener's pass uses the monitor's events and the library: it ends
   // before the monitor (and with it the library) goes away. A listener left
-  // inside a held delivery returns into the monitor: it then stays.
+  // inside a held delivery touches neither when it comes back (its pass
+  // ends at the stop), so they go all the same.
   const fwf::StopDeadline deadline;
   endEventListener(deadline);
-  stopRaidMonitor(deadline, m_listenerLeft);
+  stopRaidMonitor(deadline, false);
   return 1;
 }
 

@@ -182,8 +182,8 @@ uint32_t QelREZInterface::terminate() {
   // rebuild or method in progress finishes with it and no later one starts
   // with it. Only then is the RAID monitor stopped, which frees that
   // library. A thread that does not end within the deadline (held in a
-  // delivery, or in a long controller operation) is left to end on its own,
-  // and the monitor and library stay for it.
+  // delivery, or in a long controller operation) is left to end on its own;
+  // the monitor and library stay while an operation still uses them.
   RezIfEventManager* manager = RezIfEventManager::getInstance();
   if (manager != nullptr) {
     manager->endEventListener(deadline);
@@ -193,11 +193,16 @@ uint32_t QelREZInterface::terminate() {
     if (manager->smartPropertiesRunning()) manager->terminateSmartPropertiesProcessThread(deadline);
     if (manager->jobRemoverRunning()) manager->terminateJobRemoverThread(deadline);
   }
+  // A listener left inside a held delivery touches neither the library nor
+  // the monitor when it comes back (its pass ends at the stop): they go
+  // unless an operation still holds the guard.
+  bool libraryInUse = false;
   {
     StorlibGuardLock guard(deadline);
     if (guard.held()) {
       m_library.store(nullptr);
     } else {
+      libraryInUse = true;
       // A method or a re-read holds the guard past the bound (a rescan or a
       // firmware flash on a slow controller): it ends on its own thread
       // with the library, which then stays.
@@ -208,7 +213,7 @@ uint32_t QelREZInterface::terminate() {
       fwf::noteOwnThreadLeft("a controller operation holding the storage library's guard");
     }
   }
-  if (manager != nullptr) RezIfEventManager::stopRaidMonitor(deadline, fwf::ownThreadsLeft());
+  if (manager != nullptr) RezIfEventManager::stopRaidMonitor(deadline, libraryInUse);
   removeStagingDirectory();
   return REZIF_SUCCESS;
 }

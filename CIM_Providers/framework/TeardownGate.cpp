@@ -88,7 +88,7 @@ void TeardownGate::leave(Pass& pass) {
     if (--m_inside != 0) return;
     // Kept where they are (and so reachable) while a thread of the
     // provider that a stop left running may still use them.
-    if (ownThreadsLeft()) return;
+    if (this == &moduleGate && ownThreadsLeft()) return;
     for (; count < m_heldCount; ++count) held[count] = m_held[count];
     m_heldCount = 0;
   }
@@ -269,7 +269,7 @@ void TeardownGate::releaseWhenIdle(Release release, void* object) {
     // A thread of the provider that a stop left running (held in a
     // delivery, or in a controller operation) may still reach the object:
     // it is kept, in the list, for the process's end.
-    if (m_inside != 0 || ownThreadsLeft()) {
+    if (m_inside != 0 || (this == &moduleGate && ownThreadsLeft())) {
       if (m_heldCount < kMaxHeldReleases) {
         m_held[m_heldCount++] = HeldRelease{release, object};
       }

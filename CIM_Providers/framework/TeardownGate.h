@@ -125,8 +125,9 @@ class TeardownGate {
   void close();
   // Closes the gate, then runs release(object) now when no pass is inside,
   // or leaves it to the last pass, in the order handed over. Once a stop has
-  // left a thread of the provider running (ownThreadsLeft), no release runs:
-  // the objects stay, listed here, until the process ends.
+  // left a thread of the provider running (ownThreadsLeft), no release of
+  // the module's gate runs: the objects stay, listed here, until the
+  // process ends.
   void releaseWhenIdle(Release release, void* object);
   bool isClosed();
   // releaseWhenIdle for a singleton's slot: the object it holds is taken

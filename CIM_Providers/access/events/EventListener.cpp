@@ -55,7 +55,7 @@ void* rezEventListenerThread(void* argument) {
 void RezIfEventManager::listenerPass(MonitorEventSource& source) {
   if (isAccumulatedEventsReadyForDelivery()) deliverAccumulatedEvents();
   // Back from a delivery the stop gave up on: the monitor may be gone.
-  if (!CIM_NS::continueThread.load()) return;
+  if (m_listenerEnding.load()) return;
   const int waiting = source.getNumberOfEvents();
   if (waiting <= 0) return;
   std::vector<CIM_NS::NRMEvent> events(static_cast<size_t>(waiting));
@@ -84,7 +84,7 @@ void RezIfEventManager::listenerPass(MonitorEventSource& source) {
     // stop gave up on it: the monitor and its library are gone then, and
     // the thread touches nothing more but this manager (kept for it) on its
     // way out.
-    if (!CIM_NS::continueThread.load()) return;
+    if (m_listenerEnding.load()) return;
     // Only what reached no subscriber is kept for later: one that a
     // subscriber took would reach it a second time when the buffer is sent.
     if (!delivered && enableQelEventBuffer.load()) accumulateEvent(indication);
@@ -100,6 +100,7 @@ bool RezIfEventManager::initEventListener() { return startEventListener(runningM
 
 bool RezIfEventManager::startEventListener(SourceFactory sources) {
   if (m_listenerThread != nullptr) return true;
+  m_listenerEnding.store(false);
   m_sources = std::move(sources);
   return startThread(m_listenerThread, rezEventListenerThread, "[ORUIF]Failed to create the Event listener thread!");
 }
@@ -117,6 +118,7 @@ unsigned RezIfEventManager::terminateEventListener() {
 
 void RezIfEventManager::endEventListener(const fwf::StopDeadline& deadline) {
   KyvLogMsg(KYV_LOG_DEBUG, "terminateEventListener - Stopping Rez Raid Monitor");
+  m_listenerEnding.store(true);
   CIM_NS::continueThread.store(false);
   setCallBack(nullptr);
   if (m_listenerThread != nullptr) m_listenerLeft = !fwf::joinEventThread(m_listenerThread, "RAID event listener", deadline);

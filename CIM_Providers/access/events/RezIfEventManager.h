@@ -256,6 +256,9 @@ class RezIfEventManager : public EventManagerService {
   KyvThreadHandle m_processThread = nullptr;
   KyvThreadHandle m_listenerThread = nullptr;
   bool m_listenerLeft = false;  // written by the stopping thread
+  // Set by the listener's stop: a pass back from a held delivery then
+  // touches nothing more of the monitor or the queue.
+  std::atomic<bool> m_listenerEnding{false};
   SourceFactory m_sources;
   KyvThreadHandle m_smartThread = nullptr;
   SmartPeriodSource m_smartPeriod;

@@ -56,8 +56,6 @@ enum ChildResult {
   kNotSubscribed,
   kNoDeliveryHeld,
   kNoSlowCommand,
-  kSlowOperationAwaited,
-  kNothingLeftToItself,
   kHeldThreadNotBack,
 };
 
@@ -300,7 +298,6 @@ struct Clients {
   std::atomic<int> answered{0};
   std::atomic<int> ended{0};
   std::atomic<int> started{0};
-  std::atomic<int> asking{0};
   std::mutex idsLock;
   std::set<pid_t> ids;  // guarded by idsLock
   std::vector<std::thread> threads;
@@ -315,9 +312,7 @@ struct Clients {
         }
         ++started;
         while (!stopReturned.load()) {
-          ++asking;
           ask(how, className);
-          --asking;
           ++answered;
         }
         ++ended;
@@ -580,20 +575,22 @@ bool aDeliveryHeld(bool holding) {
   }
   cleanUpEveryMI();
   const long long stopMs = msSince(stopBegan);
-  const bool operationStillInside = clients->asking.load() != 0;
   clients->stopReturned = true;
   std::fprintf(stderr, "  %s, %s, %s: the cleanup returned after %lld ms; %zu of the provider's %zu threads alive\n",
                nameOf(row.held), nameOf(row.load), nameOf(row.objectManager), stopMs, testsupport::threadsAlive(ours),
                ours.size());
   if (row.load == ClientLoad::RescanOnASlowController) {
-    // The cleanup did not wait for the slow operation: it left it to its
-    // own thread and said so.
-    if (!operationStillInside) std::exit(kSlowOperationAwaited);
+    // The cleanup did not wait for the slow operations: one still at work
+    // (the client's rescan, the monitor's or the processor's re-read) was
+    // left to its own thread, and the log says so. (They may also end
+    // within the bounds; then nothing is left.)
     const std::string log = moduleLog(root);
-    if (log.find("ends on its own thread") == std::string::npos && log.find("left to end on its own") == std::string::npos)
-      std::exit(kNothingLeftToItself);
-    for (std::thread& client : clients->threads) client.detach();
-    std::exit(0);
+    const bool leftToItself = log.find("ends on its own thread") != std::string::npos ||
+                              log.find("left to end on its own") != std::string::npos;
+    if (leftToItself) {
+      for (std::thread& client : clients->threads) client.detach();
+      std::exit(0);
+    }
   }
   // Every thread of ours ends but the one the object manager holds.
   const size_t heldThreads = holding ? 1 : 0;
@@ -601,7 +598,7 @@ bool aDeliveryHeld(bool holding) {
           "the provider's threads gone but the held one", [&] { return testsupport::threadsAlive(ours) <= heldThreads; },
           [&] { return testsupport::threadsAlive(ours); })))
     std::exit(kThreadOfOursAlive);
-  if (row.load == ClientLoad::Enumerating) {
+  if (row.load != ClientLoad::Idle) {
     if (!testsupport::reportedByChild(testsupport::waitForProgress(
             "the clients back", [&] { return clients->ended.load() == static_cast<int>(clients->threads.size()); },
             [&] { return clients->ended.load(); })))

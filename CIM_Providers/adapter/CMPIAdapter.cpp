@@ -5,6 +5,7 @@
 #include <cctype>
 #include <new>
 
+#include "CIM_Providers/framework/EventThreadStop.h"
 #include "CIM_Providers/framework/FrameworkFacade.h"
 #include "CIM_Providers/framework/ProviderStop.h"
 
@@ -99,27 +100,31 @@ void CMPIAdapter::deleteInstance() {
   // First no delivery may be inside the callback: one that runs holds the
   // published adapter.
   const bool drained = FrameworkFacade::deRegisterForEvent();
+  if (!drained) fwf::noteOwnThreadLeft("a thread held in an indication delivery");
   if (KyvMutexLock(m_mutexObject) != KYV_SUCCESS) return;
   m_tornDown.store(true);
   CMPIAdapter* adapter = m_adapins.exchange(nullptr);
   KyvMutexUnlock(m_mutexObject);
-  if (!drained) {
-    // The destructor would join the event thread that the object manager
-    // holds, and free what that thread returns into.
-    m_leftToHeldDelivery.store(adapter);
-    KyvLogMsg(KYV_LOG_ERROR,
-              "CMPIAdapter::deleteInstance - An indication delivery is still held by the CIM server; the provider's "
-              "objects stay until the process ends");
-    return;
-  }
-  // Outside the lock: stopping joins the event threads, and the destructor
-  // frees the provider classes that a request inside still uses. The
-  // threads stop even when requests stay inside (held in the object
-  // manager's up-calls, or at work past the bound): they use nothing of the
-  // requests, and left running they would reach the module's objects while
-  // the process's end destroys them.
+  // Every step runs, whatever the drain gave: the request gate closes
+  // (bounded), then the provider's own threads stop (bounded), whether
+  // requests stay inside (held in the object manager's up-calls, or at work
+  // past the bound) or a delivery is still held. Left running they would
+  // reach the module's objects while the process's end destroys them.
   requests().close();
   stopThreads();
+  if (fwf::ownThreadsLeft()) {
+    // A thread the stop left (the listener inside the held delivery, an
+    // operation on a slow controller) returns into the adapter, the facade
+    // and its plug-ins: they stay, reachable from here, until the process
+    // ends.
+    m_leftToHeldDelivery.store(adapter);
+    KyvLogMsg(KYV_LOG_ERROR,
+              "CMPIAdapter::deleteInstance - A thread of the provider is still held (an indication delivery in the "
+              "CIM server, or a controller operation); the provider's objects stay until the process ends");
+    return;
+  }
+  // The destructor frees the provider classes that a request inside still
+  // uses: the last request out releases the adapter.
   requests().releaseWhenIdle(&deleteAdapter, adapter);
 }
 

@@ -50,17 +50,19 @@ class CMPIAdapter {
   // request that arrives later is refused before it reaches anything, and
   // the last request inside frees the adapter.
   static fwf::TeardownGate& requests();
-  // Tears the provider down: removes the indication callback and waits for
-  // the deliveries inside it (a bounded time), unpublishes the adapter so
-  // that nothing creates another, closes the way requests come in (waiting a
-  // bounded time for the requests inside), stops the provider's own threads
+  // Tears the provider down, every step whatever the one before gave:
+  // removes the indication callback and waits for the deliveries inside it
+  // (a bounded time), unpublishes the adapter so that nothing creates
+  // another, closes the way requests come in (waiting a bounded time for
+  // the requests inside), stops the provider's own threads (each bounded)
   // whether requests are still inside or not, and destroys the adapter once
   // no request is inside: at once, or when the last one leaves. So no thread
   // of the provider runs on into the process's end beside a left request.
-  // While the object manager still holds a delivery, the adapter and the
-  // framework are left in place for the process's end instead: the held
-  // thread returns into them, and joining it would never end. Call it with
-  // no lock that a delivery, an event thread or a request may wait for.
+  // When a thread of the provider was left running (a delivery the object
+  // manager still holds, a controller operation past its bound), the
+  // adapter and the framework stay for the process's end instead: the
+  // thread returns into them. Call it with no lock that a delivery, an
+  // event thread or a request may wait for.
   static void deleteInstance();
 
   void setContext(const CMPIContext* context);
@@ -198,8 +200,9 @@ class CMPIAdapter {
   bool m_threadContextPrepared = false;
 
   static std::atomic<CMPIAdapter*> m_adapins;
-  // The adapter that a teardown left to a delivery the object manager holds;
-  // never freed, and kept here so that it stays reachable.
+  // The adapter that a teardown left to a thread of the provider still held
+  // (a delivery in the object manager, a controller operation); never
+  // freed, and kept here so that it stays reachable.
   static std::atomic<CMPIAdapter*> m_leftToHeldDelivery;
   // Set once by the teardown, under m_mutexObject; no adapter is made after.
   static std::atomic<bool> m_tornDown;

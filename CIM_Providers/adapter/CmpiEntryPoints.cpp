@@ -39,11 +39,16 @@ void traceLine(const char* prefix, const char* entry) {
 
 // The adapter for a request admitted through the request gate, found through
 // its published pointer without a lock; none after the provider's teardown
-// began.
+// began, which the request is told.
 CMPIAdapter* adapterFor(const fwf::TeardownGate::Pass& pass, CMPIStatus& status) {
   CMPIAdapter* adapter = nullptr;
   if (pass.admitted()) adapter = CMPIAdapter::published();
   if (adapter == nullptr && pass.admitted()) adapter = CMPIAdapter::getInstance();
+  if (adapter == nullptr && CMPIAdapter::requests().isClosed()) {
+    KyvLogMsg(KYV_LOG_ERROR, "%s", kStoppedInThisProcess);
+    setRequestStatus(&status, g_Broker.load(), CMPI_RC_ERR_FAILED, kStoppedInThisProcess);
+    return nullptr;
+  }
   if (adapter == nullptr) {
     KyvLogMsg(KYV_LOG_FATAL, "Failed to get CMPIAdapter singleton instance");
     setRequestStatus(&status, g_Broker.load(), CMPI_RC_ERR_FAILED, "Failed to get CMPIAdapter singleton instance");
@@ -331,13 +336,20 @@ CMPIStatus CmpiMIDisableIndications(CMPIIndicationMI* mi, const CMPIContext* ctx
 
 // --- start -----------------------------------------------------------------------
 
-void countedStart(const char* startName, const char* firstStartLine, const CMPIBroker* broker,
+const char kStoppedInThisProcess[] =
+    "The provider was stopped in this process: it starts again only when the CIM server loads it afresh";
+
+void refuseStartAfterStop() {
+  KyvLogMsg(KYV_LOG_ERROR, "A start after the provider's stop is refused: %s", kStoppedInThisProcess);
+}
+
+bool countedStart(const char* startName, const char* firstStartLine, const CMPIBroker* broker,
                   const CMPIContext* context) {
   const std::string name(startName);
   KyvTrace(("Entering CMPIMI " + name + "()").c_str());
   if (KyvMutexLock(mutexObject) != KYV_SUCCESS) {
     KyvTrace(("Leaving CMPIMI " + name + "()").c_str());
-    return;
+    return true;
   }
   // Stored under the lock, so the first start hands the adapter the broker
   // and context of one factory call, never a mix of two.
@@ -347,7 +359,7 @@ void countedStart(const char* startName, const char* firstStartLine, const CMPIB
     // Torn down: nothing starts again until the library is reloaded.
     KyvMutexUnlock(mutexObject);
     KyvTrace(("Leaving CMPIMI " + name + "()").c_str());
-    return;
+    return false;
   }
   refCnt += 1;
   KyvLogMsg(KYV_LOG_DEBUG, "Ref count = %d", refCnt);
@@ -382,6 +394,7 @@ void countedStart(const char* startName, const char* firstStartLine, const CMPIB
   }
   KyvMutexUnlock(mutexObject);
   KyvTrace(("Exiting CMPIMI " + name + "()").c_str());
+  return true;
 }
 
 CIM_ADAPTER_NAMESPACE_END

@@ -18,9 +18,17 @@ extern const char kEntryPrefix[];
 // become the adapter's, the provider log opens and CMPIAdapter::initialize
 // runs. `startName` names the start in its traces; `firstStartLine`, when not
 // null, is logged before the first start. Nothing starts after the final
-// cleanup.
-void countedStart(const char* startName, const char* firstStartLine, const CMPIBroker* broker,
+// cleanup: false then (the provider was stopped in this process), and the
+// factory logs the refusal.
+bool countedStart(const char* startName, const char* firstStartLine, const CMPIBroker* broker,
                   const CMPIContext* context);
+
+// What a factory and a request after the provider's stop in this process
+// are told: the object managers in use start a provider again by loading
+// it afresh (a new provider process, or an unload and a new load).
+extern const char kStoppedInThisProcess[];
+// The factory's refusal of a start after the stop, in the log.
+void refuseStartAfterStop();
 
 // Instance MI.
 CMPIStatus CmpiMICleanup(CMPIInstanceMI* mi, const CMPIContext* ctx, CMPIBoolean terminating);
@@ -94,12 +102,15 @@ constexpr CMPIIndicationMIFT indicationTable(const char* name) {
 }
 
 // A factory's work: count the call (and start the provider the first time)
-// and hand out the MI, also when the start failed.
+// and hand out the MI, also when the start failed. After the provider's
+// stop in this process the MI is still handed out (the object managers in
+// use keep a provider's MIs however its start went), the refused start is
+// logged, and every request through it is refused with the reason.
 template <typename MI>
 MI* countedFactory(MI* mi, const char* startName, const char* firstStartLine, const CMPIBroker* broker,
                    const CMPIContext* context) {
   try {
-    countedStart(startName, firstStartLine, broker, context);
+    if (!countedStart(startName, firstStartLine, broker, context)) refuseStartAfterStop();
   } catch (...) {
   }
   return mi;

@@ -1,5 +1,7 @@
 #include "CIM_Providers/framework/EventThreadStop.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -18,6 +20,7 @@ constexpr uint64_t kLookMs = 10;
 // threads do.
 constexpr size_t kLeftThreads = 8;
 std::atomic<KyvThreadHandle> leftThreads[kLeftThreads];
+std::atomic<bool> threadsLeft{false};
 
 void keepLeft(KyvThreadHandle thread) {
   for (std::atomic<KyvThreadHandle>& slot : leftThreads) {
@@ -29,13 +32,47 @@ void keepLeft(KyvThreadHandle thread) {
 // The identifier as the module log's lines write it.
 unsigned logId(uint64_t thread) { return static_cast<unsigned>(thread & 0xFFFFFFFFu); }
 
+uint64_t realMs() {
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+}
+
+// A left thread returns into this module's code: an unload by the object
+// manager must not unmap it. Opened again with RTLD_NODELETE, the module
+// stays mapped until the process ends.
+void keepModuleLoaded() {
+  Dl_info self{};
+  if (dladdr(reinterpret_cast<void*>(&keepModuleLoaded), &self) == 0 || self.dli_fname == nullptr) return;
+  if (dlopen(self.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) == nullptr) {
+    KyvLogMsg(KYV_LOG_ERROR, "The provider's module could not be kept loaded for a thread left running");
+  }
+}
+
 }  // namespace
 
-bool joinEventThread(KyvThreadHandle thread, const char* name) {
+StopDeadline::StopDeadline() : m_startMs(clockMonotonicMs()), m_startRealMs(realMs()) {}
+
+bool StopDeadline::passed() const {
+  return msElapsed(m_startMs, clockMonotonicMs()) >= kStopWaitMs && msElapsed(m_startRealMs, realMs()) >= kStopWaitMs;
+}
+
+uint64_t StopDeadline::elapsedMs() const { return msElapsed(m_startMs, clockMonotonicMs()); }
+
+void noteOwnThreadLeft(const char* what) {
+  if (!threadsLeft.exchange(true)) keepModuleLoaded();
+  KyvLogMsg(KYV_LOG_ERROR, "The provider's stop left %s running: what it can reach stays until the process ends",
+            what);
+}
+
+bool ownThreadsLeft() { return threadsLeft.load(); }
+
+bool joinEventThread(KyvThreadHandle thread, const char* name) { return joinEventThread(thread, name, StopDeadline()); }
+
+bool joinEventThread(KyvThreadHandle thread, const char* name, const StopDeadline& deadline) {
   if (thread == nullptr) return true;
   const uint64_t id = KyvThreadIdOf(thread);
   const uint64_t stopAt = clockMonotonicMs();
-  const auto stopAtReal = std::chrono::steady_clock::now();
   bool told = false;
   for (;;) {
     if (KyvTryJoinThread(thread) == KYV_SUCCESS) return true;
@@ -49,15 +86,15 @@ bool joinEventThread(KyvThreadHandle thread, const char* name) {
                 name, logId(id), static_cast<unsigned long long>(msElapsed(deliveringSince, now)),
                 static_cast<unsigned long long>(msElapsed(stopAt, now)));
       keepLeft(thread);
+      noteOwnThreadLeft(name);
       return false;
     }
-    const auto realMs =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - stopAtReal).count();
-    if (deliveringSince == 0 && static_cast<uint64_t>(realMs) >= kThreadEndWaitMs) {
+    if (deliveringSince == 0 && deadline.passed()) {
       KyvLogMsg(KYV_LOG_ERROR,
-                "The %s thread %8X has not ended %llu ms after the stop; it is left to the process's end", name,
-                logId(id), static_cast<unsigned long long>(realMs));
+                "The %s thread %8X has not ended %llu ms after the stop began; it is left to end on its own",
+                name, logId(id), static_cast<unsigned long long>(deadline.elapsedMs()));
       keepLeft(thread);
+      noteOwnThreadLeft(name);
       return false;
     }
     if (!told && deliveringSince != 0) {

@@ -1,15 +1,16 @@
 #pragma once
-// The join of an event thread at a provider's stop, with a bound.
+// The join of the provider's own threads at its stop, with a bound.
 //
-// An event thread told to end does so at its next look at its stop flag,
-// unless the object manager holds it inside an indication delivery: an
-// object manager that shuts down may never answer that up-call. Such a
-// thread is waited for kHeldDeliveryWaitMs at most and then left to the
-// process's end, as the teardown's delivery drain leaves the provider's
-// objects; whatever the thread returns into must then stay too. A thread
-// that is not delivering is waited for kThreadEndWaitMs at most, a guard
-// only: counted in real time, since the thread is working towards its end
-// and a test clock that lets sleeps pass at once must not cut it short.
+// A thread told to end does so at its next look at its stop flag, unless
+// the object manager holds it inside an indication delivery (an object
+// manager that shuts down may never answer that up-call) or a controller
+// operation keeps it (a re-read or a firmware flash on a slow controller).
+// A thread held in a delivery is waited for kHeldDeliveryWaitMs at most; a
+// working thread until the stop's deadline (kStopWaitMs for the whole stop
+// of the storage side). Either is then left to end on its own, and
+// everything it can still reach stays until the process ends: the thread
+// counts as left (ownThreadsLeft), the module is never unloaded after it,
+// and the module's static releases keep their objects (TeardownGate).
 #include <cstdint>
 
 #include "CIM_Providers/framework/CimNamespace.h"
@@ -18,12 +19,39 @@
 CIM_FWF_NAMESPACE_BEGIN
 
 constexpr uint64_t kHeldDeliveryWaitMs = 1000;
-constexpr uint64_t kThreadEndWaitMs = 10000;
+// The bound of one stop of the storage side: its joins and its wait for the
+// storage library's lock share it.
+constexpr uint64_t kStopWaitMs = 10000;
 
-// Waits (clock seam) for the thread, already told to end, and joins it:
-// true, the handle released. False when it was left running (logged with
-// `name`, what it is inside and since when): the handle and what the thread
-// uses must stay until the process ends. A null handle is true.
+// The deadline of one stop, started when it is made. It has passed once
+// kStopWaitMs have gone by on the provider's clock and in real time: a test
+// clock that lets sleeps pass at once must not cut a working thread short,
+// and on the real clock the two are the same.
+class StopDeadline {
+ public:
+  StopDeadline();
+  bool passed() const;
+  // Milliseconds since the start on the provider's clock.
+  uint64_t elapsedMs() const;
+
+ private:
+  uint64_t m_startMs;
+  uint64_t m_startRealMs;
+};
+
+// Waits for the thread, already told to end, and joins it: true, the
+// handle released. False when it was left running (logged with `name`,
+// what it is inside and since when): the handle and what the thread uses
+// stay until the process ends. A null handle is true.
+bool joinEventThread(KyvThreadHandle thread, const char* name, const StopDeadline& deadline);
 bool joinEventThread(KyvThreadHandle thread, const char* name);
+
+// Records that a stop left a thread of the provider running (a held
+// delivery, an operation that did not end in its bound): from then on the
+// module stays loaded, and its static releases keep what they would free.
+// `what` names it in the log.
+void noteOwnThreadLeft(const char* what);
+// Whether a stop of this process left a thread of the provider running.
+bool ownThreadsLeft();
 
 CIM_FWF_NAMESPACE_END

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <type_traits>
 
+#include "CIM_Providers/framework/EventThreadStop.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
 #include "RaidLib/Util/SystemClock.h"
 
@@ -85,6 +86,9 @@ void TeardownGate::leave(Pass& pass) {
     if (pass.m_next != nullptr) pass.m_next->m_previous = pass.m_previous;
     if (m_first == &pass) m_first = pass.m_next;
     if (--m_inside != 0) return;
+    // Kept where they are (and so reachable) while a thread of the
+    // provider that a stop left running may still use them.
+    if (this == &moduleGate && ownThreadsLeft()) return;
     for (; count < m_heldCount; ++count) held[count] = m_held[count];
     m_heldCount = 0;
   }
@@ -262,7 +266,10 @@ void TeardownGate::releaseWhenIdle(Release release, void* object) {
   close();
   {
     std::lock_guard<std::mutex> lock(m_lock);
-    if (m_inside != 0) {
+    // A thread of the provider that a stop left running (held in a
+    // delivery, or in a controller operation) may still reach the object:
+    // it is kept, in the list, for the process's end.
+    if (m_inside != 0 || (this == &moduleGate && ownThreadsLeft())) {
       if (m_heldCount < kMaxHeldReleases) {
         m_held[m_heldCount++] = HeldRelease{release, object};
       }

@@ -124,7 +124,10 @@ class TeardownGate {
   // was still inside when it gave up. The passes still inside then are left.
   void close();
   // Closes the gate, then runs release(object) now when no pass is inside,
-  // or leaves it to the last pass, in the order handed over.
+  // or leaves it to the last pass, in the order handed over. Once a stop has
+  // left a thread of the provider running (ownThreadsLeft), no release of
+  // the module's gate runs: the objects stay, listed here, until the
+  // process ends.
   void releaseWhenIdle(Release release, void* object);
   bool isClosed();
   // releaseWhenIdle for a singleton's slot: the object it holds is taken

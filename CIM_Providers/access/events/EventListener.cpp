@@ -54,6 +54,8 @@ void* rezEventListenerThread(void* argument) {
 
 void RezIfEventManager::listenerPass(MonitorEventSource& source) {
   if (isAccumulatedEventsReadyForDelivery()) deliverAccumulatedEvents();
+  // Back from a delivery the stop gave up on: the monitor may be gone.
+  if (m_listenerEnding.load()) return;
   const int waiting = source.getNumberOfEvents();
   if (waiting <= 0) return;
   std::vector<CIM_NS::NRMEvent> events(static_cast<size_t>(waiting));
@@ -78,6 +80,11 @@ void RezIfEventManager::listenerPass(MonitorEventSource& source) {
     }
     const CIMInstance indication = buildEventIndication(event, configuration, source.smartStatistics());
     const bool delivered = FrameworkFacade::notify(indication);
+    // A delivery the CIM server held may come back after the provider's
+    // stop gave up on it: the monitor and its library are gone then, and
+    // the thread touches nothing more but this manager (kept for it) on its
+    // way out.
+    if (m_listenerEnding.load()) return;
     // Only what reached no subscriber is kept for later: one that a
     // subscriber took would reach it a second time when the buffer is sent.
     if (!delivered && enableQelEventBuffer.load()) accumulateEvent(indication);
@@ -93,28 +100,38 @@ bool RezIfEventManager::initEventListener() { return startEventListener(runningM
 
 bool RezIfEventManager::startEventListener(SourceFactory sources) {
   if (m_listenerThread != nullptr) return true;
+  m_listenerEnding.store(false);
   m_sources = std::move(sources);
   return startThread(m_listenerThread, rezEventListenerThread, "[ORUIF]Failed to create the Event listener thread!");
 }
 
 unsigned RezIfEventManager::terminateEventListener() {
   // The listener's pass uses the monitor's events and the library: it ends
-  // before the monitor (and with it the library) goes away.
-  endEventListener();
-  stopRaidMonitor();
+  // before the monitor (and with it the library) goes away. A listener left
+  // inside a held delivery touches neither when it comes back (its pass
+  // ends at the stop), so they go all the same.
+  const fwf::StopDeadline deadline;
+  endEventListener(deadline);
+  stopRaidMonitor(deadline, false);
   return 1;
 }
 
-void RezIfEventManager::endEventListener() {
+void RezIfEventManager::endEventListener(const fwf::StopDeadline& deadline) {
   KyvLogMsg(KYV_LOG_DEBUG, "terminateEventListener - Stopping Rez Raid Monitor");
+  m_listenerEnding.store(true);
   CIM_NS::continueThread.store(false);
   setCallBack(nullptr);
-  if (m_listenerThread != nullptr) m_listenerLeft = !fwf::joinEventThread(m_listenerThread, "RAID event listener");
+  if (m_listenerThread != nullptr) m_listenerLeft = !fwf::joinEventThread(m_listenerThread, "RAID event listener", deadline);
   m_listenerThread = nullptr;
 }
 
 void RezIfEventManager::stopRaidMonitor() {
   if (CIM_NS::QELRaidEventMonitor* holder = CIM_NS::QELRaidEventMonitor::getInstance()) holder->stop();
+}
+
+void RezIfEventManager::stopRaidMonitor(const fwf::StopDeadline& deadline, bool keepObjects) {
+  if (CIM_NS::QELRaidEventMonitor* holder = CIM_NS::QELRaidEventMonitor::getInstance())
+    holder->stop(deadline, keepObjects);
 }
 
 ACCESS_NAMESPACE_END

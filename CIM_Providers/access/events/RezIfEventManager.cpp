@@ -169,8 +169,10 @@ bool RezIfEventManager::startThread(KyvThreadHandle& handle, KyvThreadStart entr
   return false;
 }
 
-unsigned RezIfEventManager::terminateEventProcessThread() {
-  stopThread(m_processThread);
+unsigned RezIfEventManager::terminateEventProcessThread() { return terminateEventProcessThread(fwf::StopDeadline()); }
+
+unsigned RezIfEventManager::terminateEventProcessThread(const fwf::StopDeadline& deadline) {
+  stopThread(m_processThread, "RAID event processor", deadline);
   return 1;
 }
 
@@ -184,7 +186,11 @@ bool RezIfEventManager::startSmartPropertiesThread(SmartPeriodSource period) {
 }
 
 unsigned RezIfEventManager::terminateSmartPropertiesProcessThread() {
-  stopThread(m_smartThread);
+  return terminateSmartPropertiesProcessThread(fwf::StopDeadline());
+}
+
+unsigned RezIfEventManager::terminateSmartPropertiesProcessThread(const fwf::StopDeadline& deadline) {
+  stopThread(m_smartThread, "SMART properties", deadline);
   return 1;
 }
 
@@ -202,17 +208,19 @@ bool RezIfEventManager::startCompletedJobRemover(PluginLookup plugins) {
                               "[ORUIF]Failed to create the Completed Job Remover thread!");
 }
 
-unsigned RezIfEventManager::terminateJobRemoverThread() {
+unsigned RezIfEventManager::terminateJobRemoverThread() { return terminateJobRemoverThread(fwf::StopDeadline()); }
+
+unsigned RezIfEventManager::terminateJobRemoverThread(const fwf::StopDeadline& deadline) {
   // The remover ends only on the stop flag: waiting without setting it would
   // wait for ever.
-  stopThread(m_jobRemoverThread);
+  stopThread(m_jobRemoverThread, "completed-job remover", deadline);
   return 1;
 }
 
-void RezIfEventManager::stopThread(KyvThreadHandle& handle) {
+void RezIfEventManager::stopThread(KyvThreadHandle& handle, const char* name, const fwf::StopDeadline& deadline) {
   flagTermThread.store(true);
   setEventObject();
-  KyvWaitForThreadTerminate(handle);
+  fwf::joinEventThread(handle, name, deadline);
   handle = nullptr;
 }
 

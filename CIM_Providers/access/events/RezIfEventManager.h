@@ -26,6 +26,7 @@
 #include "CIM_Providers/access/events/uPollEvent.h"
 #include "CIM_Providers/framework/AbstractProviderPlugin.h"
 #include "CIM_Providers/framework/EventManagerService.h"
+#include "CIM_Providers/framework/EventThreadStop.h"
 #include "CIM_Providers/framework/EventObserver.h"
 #include "CIM_Providers/framework/values/CIMInstance.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
@@ -126,9 +127,13 @@ class RezIfEventManager : public EventManagerService {
   // callback removed and its pass waited for; then the RAID monitor stopped,
   // which frees the library the gateway shares. A listener the CIM server
   // holds inside a delivery is waited for a bounded time only and then left
-  // running (joinEventThread): see listenerLeftRunning.
-  void endEventListener();
+  // running (joinEventThread): see listenerLeftRunning. The stop's forms
+  // wait within its deadline, and keep monitor and library when asked (a
+  // thread left running may reach them) or when they cannot be freed in
+  // time.
+  void endEventListener(const fwf::StopDeadline& deadline);
   static void stopRaidMonitor();
+  static void stopRaidMonitor(const fwf::StopDeadline& deadline, bool keepObjects);
   bool listenerRunning() const { return m_listenerThread != nullptr; }
   // True when a stop left the listener inside a held delivery: the manager
   // must then stay until the process ends, since the thread returns into it.
@@ -151,8 +156,11 @@ class RezIfEventManager : public EventManagerService {
   // empties the buffer whatever the deliveries answer.
   void deliverAccumulatedEvents();
   size_t accumulatedCount();
-  // Stops the processor after its current rebuild and waits for it. 1.
+  // Stops the processor after its current rebuild and waits for it (within
+  // the deadline: a rebuild on a slow controller is left to end on its own,
+  // see joinEventThread). 1.
   unsigned terminateEventProcessThread();
+  unsigned terminateEventProcessThread(const fwf::StopDeadline& deadline);
   bool processorRunning() const { return m_processThread != nullptr; }
 
   // Starts the smart-properties thread over the running monitor's period
@@ -161,6 +169,7 @@ class RezIfEventManager : public EventManagerService {
   bool startSmartPropertiesThread(SmartPeriodSource period);
   // Stops it after its current reload and waits for it. 1.
   unsigned terminateSmartPropertiesProcessThread();
+  unsigned terminateSmartPropertiesProcessThread(const fwf::StopDeadline& deadline);
   bool smartPropertiesRunning() const { return m_smartThread != nullptr; }
   // Starts the completed-job remover over the registered plug-ins unless it
   // runs; whether it runs.
@@ -168,6 +177,7 @@ class RezIfEventManager : public EventManagerService {
   bool startCompletedJobRemover(PluginLookup plugins);
   // Stops the remover after its current pass and waits for it. 1.
   unsigned terminateJobRemoverThread();
+  unsigned terminateJobRemoverThread(const fwf::StopDeadline& deadline);
   bool jobRemoverRunning() const { return m_jobRemoverThread != nullptr; }
 
   // Polls the controllers for configuration changes once a second (every
@@ -229,8 +239,10 @@ class RezIfEventManager : public EventManagerService {
   bool startStoppableThread(KyvThreadHandle& handle, KyvThreadStart entry, const char* failure);
   // The manager a thread entry was started with, the process's one when null.
   static RezIfEventManager* ofThreadArgument(void* argument);
-  // Sets the stop flag, wakes the processor and waits for the thread.
-  void stopThread(KyvThreadHandle& handle);
+  // Sets the stop flag, wakes the processor and waits for the thread
+  // within the deadline; one not ended by then is left (its handle kept by
+  // joinEventThread).
+  void stopThread(KyvThreadHandle& handle, const char* name, const fwf::StopDeadline& deadline);
   static bool expandedEventTrace(const char* name);
 
   // The one waiting request, under its lock.
@@ -244,6 +256,9 @@ class RezIfEventManager : public EventManagerService {
   KyvThreadHandle m_processThread = nullptr;
   KyvThreadHandle m_listenerThread = nullptr;
   bool m_listenerLeft = false;  // written by the stopping thread
+  // Set by the listener's stop: a pass back from a held delivery then
+  // touches nothing more of the monitor or the queue.
+  std::atomic<bool> m_listenerEnding{false};
   SourceFactory m_sources;
   KyvThreadHandle m_smartThread = nullptr;
   SmartPeriodSource m_smartPeriod;

@@ -173,26 +173,47 @@ uint32_t QelREZInterface::initialize(bool getLib, bool copyAgain, bool update, b
 
 uint32_t QelREZInterface::terminate() {
   rezMethodTrace trace("terminate");
+  // One deadline for the whole stop: each wait below draws on it, so the
+  // stop returns within its bound however long a controller takes.
+  const fwf::StopDeadline deadline;
   // The listener, the processor and the housekeeping threads are stopped
   // first, without the guard: a rebuild or reload they run needs the guard
-  // to finish. The library is
-  // then given up under storlibGuard, so a rebuild or method in progress
-  // finishes with it and no later one starts with it. Only then is the RAID
-  // monitor stopped, which frees that library.
+  // to finish. The library is then given up under storlibGuard, so a
+  // rebuild or method in progress finishes with it and no later one starts
+  // with it. Only then is the RAID monitor stopped, which frees that
+  // library. A thread that does not end within the deadline (held in a
+  // delivery, or in a long controller operation) is left to end on its own;
+  // the monitor and library stay while an operation still uses them.
   RezIfEventManager* manager = RezIfEventManager::getInstance();
   if (manager != nullptr) {
-    manager->endEventListener();
-    manager->terminateEventProcessThread();
+    manager->endEventListener(deadline);
+    manager->terminateEventProcessThread(deadline);
     // Whatever the Pallex flag: a housekeeping thread left running would
     // reach the library and the cache after the provider has gone.
-    if (manager->smartPropertiesRunning()) manager->terminateSmartPropertiesProcessThread();
-    if (manager->jobRemoverRunning()) manager->terminateJobRemoverThread();
+    if (manager->smartPropertiesRunning()) manager->terminateSmartPropertiesProcessThread(deadline);
+    if (manager->jobRemoverRunning()) manager->terminateJobRemoverThread(deadline);
   }
+  // A listener left inside a held delivery touches neither the library nor
+  // the monitor when it comes back (its pass ends at the stop): they go
+  // unless an operation still holds the guard.
+  bool libraryInUse = false;
   {
-    StorlibGuardLock guard;
-    m_library.store(nullptr);
+    StorlibGuardLock guard(deadline);
+    if (guard.held()) {
+      m_library.store(nullptr);
+    } else {
+      libraryInUse = true;
+      // A method or a re-read holds the guard past the bound (a rescan or a
+      // firmware flash on a slow controller): it ends on its own thread
+      // with the library, which then stays.
+      KyvLogMsg(KYV_LOG_ERROR,
+                "[ORUIF] The storage library's guard is still held %llu ms into the stop: the operation under way "
+                "ends on its own thread, and the library stays for it",
+                static_cast<unsigned long long>(deadline.elapsedMs()));
+      fwf::noteOwnThreadLeft("a controller operation holding the storage library's guard");
+    }
   }
-  if (manager != nullptr) RezIfEventManager::stopRaidMonitor();
+  if (manager != nullptr) RezIfEventManager::stopRaidMonitor(deadline, libraryInUse);
   removeStagingDirectory();
   return REZIF_SUCCESS;
 }

@@ -4,22 +4,27 @@
 // recursive: a wrapper called under a caller's hold takes it again.
 
 #include "CIM_Providers/access/AccessNamespace.h"
-#include "CIM_Providers/access/gateway/MutexLock.h"
+#include "CIM_Providers/framework/EventThreadStop.h"
+#include "CIM_Providers/framework/os/KyvOs.h"
 
 ACCESS_NAMESPACE_BEGIN
 
 class StorlibGuardLock {
  public:
   StorlibGuardLock();
+  // Waits for the guard only until the deadline has passed (the provider's
+  // stop); held() tells whether it was taken.
+  explicit StorlibGuardLock(const fwf::StopDeadline& deadline);
   ~StorlibGuardLock();
   StorlibGuardLock(const StorlibGuardLock&) = delete;
   StorlibGuardLock& operator=(const StorlibGuardLock&) = delete;
 
   // Whether the calling thread holds the guard through a StorlibGuardLock.
   static bool heldByThisThread();
+  bool held() const { return m_held != nullptr; }
 
  private:
-  MutexLock m_lock;
+  KyvMutexHandle m_held = nullptr;
 };
 
 ACCESS_NAMESPACE_END

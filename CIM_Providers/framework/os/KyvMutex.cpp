@@ -44,6 +44,14 @@ KyvReturnCode KyvMutexLock(KyvMutexHandle handle) {
   return KYV_SUCCESS;
 }
 
+KyvReturnCode KyvMutexTryLock(KyvMutexHandle handle) {
+  if (handle == nullptr) return KYV_BAD_ARGUMENT;
+  KyvMutex* m = mutexFromHandle(handle);
+  if (pthread_mutex_trylock(&m->mutex) != 0) return KYV_FAILURE;
+  m->depth.fetch_add(1);
+  return KYV_SUCCESS;
+}
+
 KyvReturnCode KyvMutexUnlock(KyvMutexHandle handle) {
   if (handle == nullptr) return KYV_BAD_ARGUMENT;
   KyvMutex* m = mutexFromHandle(handle);

@@ -66,6 +66,9 @@ KYV_EXPORT KyvReturnCode KyvGetLocalTime(char* buffer, unsigned int mode);
 // Recursive mutexes.
 KYV_EXPORT KyvMutexHandle KyvMutexInit(void);
 KYV_EXPORT KyvReturnCode KyvMutexLock(KyvMutexHandle mutex);
+// Takes the mutex only when no other thread holds it: KYV_SUCCESS, or
+// KYV_FAILURE at once (a stop that waits with a bound polls it).
+KYV_EXPORT KyvReturnCode KyvMutexTryLock(KyvMutexHandle mutex);
 KYV_EXPORT KyvReturnCode KyvMutexUnlock(KyvMutexHandle mutex);
 KYV_EXPORT KyvReturnCode KyvMutexDelete(KyvMutexHandle* mutex);
 

@@ -61,6 +61,50 @@ void QELRaidEventMonitor::stop() {
   deleteMonitor();
 }
 
+void QELRaidEventMonitor::stop(const fwf::StopDeadline& deadline, bool keepObjects) {
+  std::lock_guard<std::mutex> lifecycle(m_lifecycle);
+  RezRaidMonitor* monitor = m_pMonitor.load();
+  bool ended = true;
+  if (m_monitorCreated && monitor != nullptr) {
+    monitor->stop();
+    ended = fwf::joinEventThread(m_thread, "RAID monitor", deadline);
+    m_thread = nullptr;
+  }
+  continueThread = false;
+  if (!ended) {
+    this->keepObjects("its thread has not ended (a controller operation in flight)");
+    return;
+  }
+  if (keepObjects) {
+    this->keepObjects("a thread of the provider left running may still reach them");
+    return;
+  }
+  // Under the guard, so a user of the library inside a guarded stretch
+  // finishes with it first; one that holds it past the deadline keeps it.
+  StorlibGuardLock guard(deadline);
+  if (!guard.taken()) {
+    this->keepObjects("the storage library's guard is held past the stop's bound");
+    fwf::noteOwnThreadLeft("a holder of the storage library's guard");
+    return;
+  }
+  if (RezRaidMonitor* kept = m_pMonitor.exchange(nullptr)) delete kept;
+  if (STORLIB_NS::QelLib* library = m_pQelLib.exchange(nullptr)) delete library;
+}
+
+void QELRaidEventMonitor::keepObjects(const char* why) {
+  RezRaidMonitor* monitor = m_pMonitor.exchange(nullptr);
+  STORLIB_NS::QelLib* library = m_pQelLib.exchange(nullptr);
+  for (int i = 0; i < kKeptObjects && monitor != nullptr; ++i) {
+    RezRaidMonitor* empty = nullptr;
+    if (m_keptMonitors[i].compare_exchange_strong(empty, monitor)) monitor = nullptr;
+  }
+  for (int i = 0; i < kKeptObjects && library != nullptr; ++i) {
+    STORLIB_NS::QelLib* empty = nullptr;
+    if (m_keptLibraries[i].compare_exchange_strong(empty, library)) library = nullptr;
+  }
+  KyvLogMsg(KYV_LOG_ERROR, "The RAID monitor and its storage library stay until the process ends: %s", why);
+}
+
 void QELRaidEventMonitor::deleteMonitor() {
   // Under the guard, so a user of the library inside a guarded stretch
   // finishes with it first.

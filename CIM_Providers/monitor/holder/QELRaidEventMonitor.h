@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "CIM_Providers/framework/CimNamespace.h"
+#include "CIM_Providers/framework/EventThreadStop.h"
 #include "CIM_Providers/framework/RaidMonitorService.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
 #include "RaidModel/Implementation/Qel/System/QelLib.h"
@@ -37,6 +38,14 @@ class QELRaidEventMonitor : public fwf::RaidMonitorService {
   // Ends the monitor thread, then frees monitor and library. Callers may
   // come from several threads; each returns once the thread has ended.
   void stop();
+  // The provider's stop: ends the monitor thread within the deadline and
+  // frees monitor and library, taking the storage library's guard within
+  // it too. When the thread does not end in time (a re-read on a slow
+  // controller), the guard cannot be had, or `keepObjects` asks it (a
+  // thread of the provider left running may still return into the
+  // monitor), both stay until the process ends, as the log says; a later
+  // start makes new ones.
+  void stop(const fwf::StopDeadline& deadline, bool keepObjects);
   void createMonitor();
   void deleteMonitor();
   STORLIB_NS::QelLib* getQelLib() override { return m_pQelLib.load(); }
@@ -49,6 +58,13 @@ class QELRaidEventMonitor : public fwf::RaidMonitorService {
   std::atomic<RezRaidMonitor*> m_pMonitor{nullptr};
   bool m_monitorCreated = false;
   KyvThreadHandle m_thread = nullptr;
+  // Monitors and libraries a stop left to threads still running: never
+  // freed, kept here so that they stay reachable.
+  static constexpr int kKeptObjects = 4;
+  std::atomic<RezRaidMonitor*> m_keptMonitors[kKeptObjects] = {};
+  std::atomic<STORLIB_NS::QelLib*> m_keptLibraries[kKeptObjects] = {};
+  // Takes monitor and library out of use and keeps them (see above).
+  void keepObjects(const char* why);
   // One start or stop at a time.
   std::mutex m_lifecycle;
 };

@@ -144,11 +144,16 @@ TEST(Lifecycle, Teardown) {
     EXPECT_EQ(status.rc, CMPI_RC_OK);
     EXPECT_EQ(status.msg, nullptr);
   }
-  // Torn down: no adapter any more, and no new start.
+  // Torn down: no adapter any more, and no new start. A request says why;
+  // a second start in the process starts nothing, and the requests after
+  // it are refused with the same reason.
+  const std::string stopped =
+      "The provider was stopped in this process: it starts again only when the CIM server loads it afresh";
   EXPECT_EQ(enumerate(p, &result).rc, CMPI_RC_ERR_FAILED);
-  EXPECT_EQ(messageOf(enumerate(p, &result)), "Failed to get CMPIAdapter singleton instance");
-  p.host.createInstanceMI();
+  EXPECT_EQ(messageOf(enumerate(p, &result)), stopped);
+  EXPECT_NE(p.host.createInstanceMI(), nullptr);
   EXPECT_EQ(enumerate(p, &result).rc, CMPI_RC_ERR_FAILED);
+  EXPECT_EQ(messageOf(enumerate(p, &result)), stopped);
 }
 
 TEST(Lifecycle, NullContextTeardown) {

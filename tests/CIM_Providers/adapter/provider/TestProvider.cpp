@@ -14,6 +14,7 @@
 #include "CIM_Providers/framework/AbstractInstanceProviderPlugin.h"
 #include "CIM_Providers/framework/ElementNamespace.h"
 #include "CIM_Providers/framework/values/CIMException.h"
+#include "CIM_Providers/framework/EventThreadStop.h"
 #include "CIM_Providers/framework/FrameworkFacade.h"
 #include "CIM_Providers/framework/PluginRegistrationTable.h"
 #include "CIM_Providers/framework/StorageSide.h"
@@ -288,8 +289,9 @@ void pauseBetweenIndications() {
 
 // The storage side; with the script's event thread it delivers as the
 // provider's event listener does, from a thread of the OS layer that
-// terminate() stops and joins. Like the listener's, the thread may still run
-// (or be held inside the object manager) when the process ends.
+// terminate() stops and joins with the listener's bound. Like the
+// listener's, the thread may still run (or be held inside the object
+// manager) when the process ends.
 struct Gateway : StorageGateway {
   Gateway() : guard(KyvMutexInit()) {}
   KyvMutexHandle getStorlibGuard() override { return guard; }
@@ -309,7 +311,7 @@ struct Gateway : StorageGateway {
   }
   uint32_t terminate() override {
     stopping = true;
-    KyvWaitForThreadTerminate(events);
+    joinEventThread(events, "test event", StopDeadline());
     events = nullptr;
     return 0;
   }

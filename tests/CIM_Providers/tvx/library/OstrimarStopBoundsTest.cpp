@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "tests/CIM_Providers/tvx/library/OstrimarTestSupport.h"
+#include "sim/cmpi/SimIndicationRequests.h"
 #include "tests/support/ChildOutcome.h"
 #include "tests/support/ProcessState.h"
 
@@ -304,6 +305,106 @@ TEST(OstrimarStopBounds, ADeliveryTheObjectManagerHoldsAtTheStopIsLeftToTheProce
   EXPECT_EQ(left, 1);
   const std::string remove = "rm -rf '" + root + "'";
   EXPECT_EQ(system(remove.c_str()), 0);
+}
+
+// --- the table of held deliveries -----------------------------------------
+
+enum class HeldDelivery { Kept, LetGoAfterTheCleanup, LetGoDuringExit };
+const char* nameOf(HeldDelivery held) {
+  switch (held) {
+    case HeldDelivery::Kept:
+      return "kept";
+    case HeldDelivery::LetGoAfterTheCleanup:
+      return "let go after the cleanup";
+    case HeldDelivery::LetGoDuringExit:
+      return "let go during exit()";
+  }
+  return "?";
+}
+
+enum TableResult { kTablePassed = 0, kTableNotLoaded = 10, kTableNotHeld, kTableThreadAlive, kTableNotBack,
+                   kTableNotSubscribed };
+
+LoadedOstrimar* heldProvider = nullptr;
+std::set<pid_t>* tieringThreads = nullptr;
+
+// After the module's static destructors (registered before it was loaded):
+// the held listener comes back while the process ends.
+void letTheTieringDeliveryGoDuringExit() {
+  heldProvider->broker.releaseDeliveries();
+  if (!testsupport::reportedByChild(eventually(
+          {"the held listener ended", "the provider's threads alive"},
+          [&] { return testsupport::threadsAlive(*tieringThreads) == 0; },
+          [&] { return testsupport::threadsAlive(*tieringThreads); })))
+    _exit(kTableNotBack);
+}
+
+// In a child: subscribed as the object manager subscribes, a driver event's
+// delivery held, the object manager's shutdown, then the held delivery
+// kept, let go after the cleanup or let go while the process ends. Every
+// thread of the provider but the held one has ended when the cleanup
+// returns; the process ends clean.
+[[noreturn]] void stopWithATieringDeliveryHeld(HeldDelivery held, ObjectManagerKind objectManager) {
+  std::thread([] {}).join();
+  const std::set<pid_t> before = testsupport::processThreads();
+  if (held == HeldDelivery::LetGoDuringExit) std::atexit(letTheTieringDeliveryGoDuringExit);
+  heldProvider = new LoadedOstrimar();  // the process ends with it
+  LoadedOstrimar& p = *heldProvider;
+  if (!p.host.loaded() || p.useSeams == nullptr) std::exit(kTableNotLoaded);
+  p.createAll();
+  auto* subscriptions = new SimIndicationRequests(p.broker, p.indication, objectManager, "root/PG_InterOp");
+  if (subscriptions->subscribe("A", {"TVX_CIMIndication"}) != CMPI_RC_OK) std::exit(kTableNotSubscribed);
+  p.broker.holdDeliveries();
+  jovsim_push_event(1700000000, 0x1A3, "driver says [x]", 1, 2, 0);
+  if (!p.broker.awaitHeldDeliveries(1, std::chrono::seconds(60))) std::exit(kTableNotHeld);
+  tieringThreads = new std::set<pid_t>();
+  for (pid_t thread : testsupport::processThreads()) {
+    if (before.count(thread) == 0) tieringThreads->insert(thread);
+  }
+  if (objectManager == ObjectManagerKind::Sfcb) p.indication->ft->disableIndications(p.indication, p.broker.newContext());
+  p.cleanUpEveryMI();
+  if (!testsupport::reportedByChild(eventually(
+          {"the provider's threads gone but the held one", "the provider's threads alive"},
+          [&] { return testsupport::threadsAlive(*tieringThreads) <= 1; },
+          [&] { return testsupport::threadsAlive(*tieringThreads); })))
+    std::exit(kTableThreadAlive);
+  if (held == HeldDelivery::LetGoAfterTheCleanup) {
+    p.broker.releaseDeliveries();
+    if (!testsupport::reportedByChild(eventually(
+            {"the held listener ended", "the provider's threads alive"},
+            [&] { return testsupport::threadsAlive(*tieringThreads) == 0; },
+            [&] { return testsupport::threadsAlive(*tieringThreads); })))
+      std::exit(kTableNotBack);
+  }
+  std::exit(kTablePassed);
+}
+
+// The tiering provider's stop with a driver event's delivery held, kept or
+// let go at either moment, under either object manager's subscriptions and
+// shutdown: the cleanup runs every step, no thread but the held one is left,
+// and the process ends clean (OSTRIMAR_DELIVERY_STOP_ROUNDS=N repeats each
+// row).
+TEST(OstrimarStopBounds, AStopWithADeliveryHeldLeavesNothingFreedUnderTheListener) {
+  const char* asked = std::getenv("OSTRIMAR_DELIVERY_STOP_ROUNDS");
+  const int rounds = asked != nullptr && std::atoi(asked) > 0 ? std::atoi(asked) : 1;
+  for (const ObjectManagerKind objectManager : {ObjectManagerKind::Sfcb, ObjectManagerKind::Pegasus}) {
+    for (const HeldDelivery held :
+         {HeldDelivery::Kept, HeldDelivery::LetGoAfterTheCleanup, HeldDelivery::LetGoDuringExit}) {
+      int failed = 0;
+      for (int round = 0; round < rounds; ++round) {
+        std::fflush(nullptr);  // nothing buffered is written twice
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) stopWithATieringDeliveryHeld(held, objectManager);
+        const std::string outcome = testsupport::childOutcome(child);
+        EXPECT_EQ(outcome, "") << nameOf(held) << (objectManager == ObjectManagerKind::Sfcb ? ", sfcb" : ", OpenPegasus")
+                               << ", round " << round;
+        failed += outcome.empty() ? 0 : 1;
+      }
+      std::printf("  a delivery held, %s, %s: %d of %d rounds clean\n", nameOf(held),
+                  objectManager == ObjectManagerKind::Sfcb ? "sfcb" : "OpenPegasus", rounds - failed, rounds);
+    }
+  }
 }
 
 }  // namespace

@@ -295,5 +295,23 @@ TEST(SimExpanderDownload, AResetLosesTheDownloadInProgress) {
   EXPECT_EQ(writeBuffer(enclosure, 7, kExpectedBufferId, 4096, image.data() + 4096, 4096), kCdb);
 }
 
+// A processor's reset is one of the events that start what was saved for
+// later: the image saved whole in mode 0x0E runs after it, and a mode 0x0F
+// that follows finds nothing left to start.
+TEST(SimExpanderDownload, AResetStartsTheImageSavedForLater) {
+  const Bytes image = flashImage(8192);
+  SimEnclosure enclosure = processorEnclosure();
+  ASSERT_EQ(writeBuffer(enclosure, 0x0E, kExpectedBufferId, 0, image.data(), 4096), 0);
+  ASSERT_EQ(writeBuffer(enclosure, 0x0E, kExpectedBufferId, 4096, image.data() + 4096, 4096), 0);
+  ASSERT_EQ(statusOf(enclosure, 0), 0x13);
+  enclosure.resetBeforeDownload = enclosure.downloads.size();
+  unsigned char reply[52] = {};
+  ASSERT_TRUE(simEnclosureTakesDownload(enclosure, {0x3B, 0x0F, 0, 0, 0, 0, 0, 0, 0, 0}, nullptr, 0, reply));
+  EXPECT_EQ(reply[20 + 12], 0x29);  // the reset met the activation
+  EXPECT_TRUE(enclosure.imageIn(kExpectedBufferId).activated);
+  EXPECT_EQ(statusOf(enclosure, 0), 0x10);
+  EXPECT_EQ(writeBuffer(enclosure, 0x0F, 0, 0, nullptr, 0), kSequence);
+}
+
 }  // namespace
 }  // namespace transporttest

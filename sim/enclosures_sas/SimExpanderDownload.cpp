@@ -147,10 +147,16 @@ uint8_t statusAfter(const SimExpanderImage& image) {
   return image.mode == kOffsetsSaveDeferActivate ? kSimDownloadDeferred : kSimDownloadComplete;
 }
 
-// A reset loses every download not yet complete; its status shows none.
+// A reset loses every download not yet complete; its status shows none. An
+// image saved whole for deferred activation starts, as at mode 0x0F.
 void loseDownloadsInProgress(SimEnclosure& enclosure) {
   for (auto it = enclosure.images.begin(); it != enclosure.images.end();) {
     if (statusAfter(it->second) != kSimDownloadInProgress) {
+      if (it->second.deferred) {
+        it->second.deferred = false;
+        it->second.activated = true;
+        showStatus(enclosure, it->first, kSimDownloadComplete);
+      }
       ++it;
       continue;
     }

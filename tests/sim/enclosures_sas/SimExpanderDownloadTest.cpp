@@ -295,5 +295,69 @@ TEST(SimExpanderDownload, AResetLosesTheDownloadInProgress) {
   EXPECT_EQ(writeBuffer(enclosure, 7, kExpectedBufferId, 4096, image.data() + 4096, 4096), kCdb);
 }
 
+// A processor's reset is one of the events that start what was saved for
+// later: the image saved whole in mode 0x0E runs after it, and a mode 0x0F
+// that follows finds nothing left to start.
+TEST(SimExpanderDownload, AResetStartsTheImageSavedForLater) {
+  const Bytes image = flashImage(8192);
+  SimEnclosure enclosure = processorEnclosure();
+  ASSERT_EQ(writeBuffer(enclosure, 0x0E, kExpectedBufferId, 0, image.data(), 4096), 0);
+  ASSERT_EQ(writeBuffer(enclosure, 0x0E, kExpectedBufferId, 4096, image.data() + 4096, 4096), 0);
+  ASSERT_EQ(statusOf(enclosure, 0), 0x13);
+  enclosure.resetBeforeDownload = enclosure.downloads.size();
+  unsigned char reply[52] = {};
+  ASSERT_TRUE(simEnclosureTakesDownload(enclosure, {0x3B, 0x0F, 0, 0, 0, 0, 0, 0, 0, 0}, nullptr, 0, reply));
+  EXPECT_EQ(reply[20 + 12], 0x29);  // the reset met the activation
+  EXPECT_TRUE(enclosure.imageIn(kExpectedBufferId).activated);
+  EXPECT_EQ(statusOf(enclosure, 0), 0x10);
+  EXPECT_EQ(writeBuffer(enclosure, 0x0F, 0, 0, nullptr, 0), kSequence);
+}
+
+// A download whose status says it was discarded (0x80 a field in error,
+// 0x81 an image error) is gone: a piece written again at its last offset
+// follows nothing and is refused, the status stays; a new download from
+// offset 0 starts.
+// DISABLED: the processor keeps the refused download's bytes, so the piece
+// written again is taken and the status goes back to 0x01 or 0x10 under a
+// descriptor that said "discarded". The row "the last piece written again"
+// of EachDownloadShowsHowItStandsInItsStatusDescriptor expects the retry
+// after 0x81 to be taken; which of the two stands is for the simulator's
+// owner to decide.
+TEST(SimExpanderDownload, DISABLED_APieceAfterADiscardedDownloadFollowsNothing) {
+  const Bytes image = flashImage(8192);
+  Bytes flipped = image;
+  flipped[7000] ^= 0x10;
+  const Bytes raw(8192, 0x42);
+  struct Piece {
+    uint32_t offset, length;
+    const Bytes* bytes;
+  };
+  const struct {
+    const char* what;
+    uint32_t maximumSize;
+    std::vector<Piece> taken;
+    Piece refused, retried;
+    uint8_t discarded;
+  } cases[] = {
+      {"bytes past the largest", 6000, {{0, 2048, &raw}, {2048, 2048, &raw}}, {4096, 2048, &raw}, {2048, 2048, &raw},
+       0x80},
+      {"a damaged last piece", 0, {{0, 4096, &image}}, {4096, 4096, &flipped}, {4096, 4096, &image}, 0x81},
+  };
+  const auto write = [](SimEnclosure& enclosure, const Piece& p) {
+    return writeBuffer(enclosure, 7, kExpectedBufferId, p.offset, p.bytes->data() + p.offset, p.length);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SimEnclosure enclosure = processorEnclosure(true, c.maximumSize);
+    for (const Piece& piece : c.taken) ASSERT_EQ(write(enclosure, piece), 0);
+    ASSERT_NE(write(enclosure, c.refused), 0);
+    ASSERT_EQ(statusOf(enclosure, 0), c.discarded);
+    EXPECT_EQ(write(enclosure, c.retried), kCdb);
+    EXPECT_EQ(statusOf(enclosure, 0), c.discarded);
+    EXPECT_EQ(write(enclosure, c.taken.front()), 0);
+    EXPECT_EQ(statusOf(enclosure, 0), 0x01);
+  }
+}
+
 }  // namespace
 }  // namespace transporttest

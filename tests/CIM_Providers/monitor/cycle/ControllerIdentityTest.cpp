@@ -388,5 +388,46 @@ TEST_F(RunTimePlaceTest, AControllerGoneWhileRunningIsReportedOnceWhereEverySlot
   EXPECT_TRUE(withCodes(takeEvents(), kControllerCodes).empty());
 }
 
+// Where slot numbers are distinct, a slot number names one place: a new
+// controller of another family in a gone one's slot replaced it, although its
+// card sits behind a bridge of its own, one PCI bus further on, whichever of
+// the two the library lists first.
+// DISABLED: the pairing takes a place to be slot and PCI address together in
+// every case, so this replacement is reported as the gone one removed and the
+// new one added (202 and 207); the row NewSharesGonesSlot_RemovedAndNewElsewhere
+// of the place table above expects that too for a new controller at another
+// PCI address that reports the gone one's slot number. The two cannot both
+// hold; which one stands is for the pairing's owner to decide.
+class ReplacedBehindABridgeTest : public RestartTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  ReplacedBehindABridgeTest() : RestartTest(scenarioOf(listed())) {}
+  static std::vector<SimControllerSpec> listed() {
+    SimControllerSpec behindBridge = controllerWith(kNew, 14);
+    behindBridge.driver.pciBus += 1;
+    std::vector<SimControllerSpec> controllers = {controllerWith(kGone, 14), controllerWith(kKept, 15), behindBridge};
+    if (GetParam()) std::reverse(controllers.begin(), controllers.end());
+    return controllers;
+  }
+  int goneIndex() const { return GetParam() ? 2 : 0; }
+  int newIndex() const { return GetParam() ? 0 : 2; }
+};
+
+TEST_P(ReplacedBehindABridgeTest, DISABLED_ANewControllerInAGoneOnesSlotReplacedIt) {
+  sim_.simulator().removeController(newIndex());
+  ASSERT_EQ(start().size(), 2u);
+  sim_.simulator().removeController(goneIndex());
+  sim_.simulator().restoreController(newIndex());
+  const std::vector<NRMEvent> events = start();
+  ASSERT_EQ(events.size(), 1u) << described(events);
+  EXPECT_EQ(events[0].code, 208) << described(events);
+  EXPECT_EQ(liveSerialOf(events[0]), kNew);
+  EXPECT_TRUE(start().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(ListOrders, ReplacedBehindABridgeTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "NewOneFirst" : "GoneOneFirst";
+                         });
+
 }  // namespace
 }  // namespace monitortest

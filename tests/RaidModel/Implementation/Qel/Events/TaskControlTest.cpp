@@ -140,7 +140,7 @@ TEST_F(QelTaskControlTest, AbortStopsTheCompanionTaskOnTheDrivesOtherContainer) 
 // list before its terminate arrives; or the controller answers a terminate
 // with "unknown task" or another failure.
 enum class AbortMeets { CompanionEnds, CompanionCleared, CompanionUnknown, CompanionFails, AskedEnds, AskedCleared,
-                        AskedFails };
+                        AskedFails, AskedAndCompanionEnd, AskedEndsCompanionFails };
 constexpr uint32_t kGone = 0;        // jobStatus of a job no longer in the controller's list
 constexpr uint32_t kRunning = 102;
 constexpr uint32_t kAnyStatus = ~0u;  // the case does not decide it
@@ -164,6 +164,10 @@ const AbortCase kAbortCases[] = {
     {"AskedEnds", AbortMeets::AskedEnds, -5, 111, kDone, kAborted, kAborted},
     {"AskedCleared", AbortMeets::AskedCleared, -5, 100, kGone, kAborted, kAborted},
     {"AskedFails", AbortMeets::AskedFails, -5, 6, kRunning, kRunning, kRunning},
+    // Both at once: the task asked for ended, and a companion ended too or
+    // refuses its stop, whose answer then is the one given.
+    {"AskedAndCompanionEnd", AbortMeets::AskedAndCompanionEnd, -5, 111, kDone, kDone, kAborted},
+    {"AskedEndsCompanionFails", AbortMeets::AskedEndsCompanionFails, -5, 6, kDone, kRunning, kRunning},
 };
 
 class QelTaskAbortTest : public QelTaskControlTest, public ::testing::WithParamInterface<AbortCase> {
@@ -183,13 +187,18 @@ class QelTaskAbortTest : public QelTaskControlTest, public ::testing::WithParamI
         if (stoppingAsked && meets == AbortMeets::CompanionEnds) jobs.find(companion)->status = kDone;
         if (stoppingAsked && meets == AbortMeets::CompanionCleared) clear(jobs, companion);
         if (stoppingCompanion && meets == AbortMeets::CompanionUnknown) setRecordU32(data, 8, kNoSuchJob);
-        if (stoppingCompanion && meets == AbortMeets::CompanionFails) setRecordU32(data, 0, kNoSuchRequest);
+        if (stoppingCompanion &&
+            (meets == AbortMeets::CompanionFails || meets == AbortMeets::AskedEndsCompanionFails))
+          setRecordU32(data, 0, kNoSuchRequest);
         if (stoppingAsked && meets == AbortMeets::AskedFails) setRecordU32(data, 0, kNoSuchRequest);
         jobs.answer(fib, size, controller.aif());
         // The task list is read after the task asked for: it ends or is
         // cleared between that list and its own terminate.
-        if (request == kListRequest && meets == AbortMeets::AskedEnds && jobs.find(asked) != nullptr)
-          jobs.find(asked)->status = kDone;
+        const bool askedEnds = meets == AbortMeets::AskedEnds || meets == AbortMeets::AskedAndCompanionEnd ||
+                               meets == AbortMeets::AskedEndsCompanionFails;
+        if (request == kListRequest && askedEnds && jobs.find(asked) != nullptr) jobs.find(asked)->status = kDone;
+        if (request == kListRequest && meets == AbortMeets::AskedAndCompanionEnd && jobs.find(companion) != nullptr)
+          jobs.find(companion)->status = kDone;
         if (request == kListRequest && meets == AbortMeets::AskedCleared) clear(jobs, asked);
       });
     });

@@ -49,6 +49,15 @@ bool stillInItsPlace(const STORLIB_NS::Adapter* stored, const std::vector<STORLI
 }
 
 template <class Controller>
+size_t slotHolders(const std::vector<Controller*>& list, const STORLIB_NS::Adapter* at) {
+  size_t holders = 0;
+  for (const Controller* other : list) {
+    if (other != nullptr && other->getPhysicalSlot() == at->getPhysicalSlot()) ++holders;
+  }
+  return holders;
+}
+
+template <class Controller>
 size_t holdersOfSerial(const std::vector<Controller*>& list, const std::string& serial, SerialForm form) {
   size_t holders = 0;
   for (const Controller* other : list) {
@@ -105,17 +114,21 @@ RezRaidMonitor::Adapter* RezRaidMonitor::findStoredAdapter(NRMEventCollection& e
     adapterMatched[i] = kPaired;
     return stored;
   }
-  // Not found: a stored controller of another serial number at its place
-  // (slot and PCI address: firmware may report one slot number for every
-  // controller) was replaced by it, and is not reported gone; unless that
-  // controller still sits there. One that moved elsewhere is still itself
-  // there (paired before this one or after it).
+  // Not found: a stored controller of another serial number in its slot was
+  // replaced by it, and is not reported gone; unless that controller still
+  // sits there. One that moved elsewhere is still itself there (paired
+  // before this one or after it). Where the slot number names one controller
+  // on each side it names the place (a new card may sit behind a bridge of
+  // its own); where firmware reports one number for several controllers, the
+  // PCI address tells their places apart.
   bool replaced = false;
   const std::string serial = storedSerial(live);
+  const bool slotNamesOnePlace = slotHolders(storedAdapterList, live) == 1 && slotHolders(newAdapterList, live) == 1;
   for (size_t i = 0; i < storedAdapterList.size(); ++i) {
     Adapter* stored = storedAdapterList[i];
     if (stored == nullptr || storedSerial(stored) == serial) continue;
-    if (!samePlace(stored, live) || stillInItsPlace(stored, newAdapterList)) continue;
+    if (slotNamesOnePlace ? stored->getPhysicalSlot() != live->getPhysicalSlot() : !samePlace(stored, live)) continue;
+    if (stillInItsPlace(stored, newAdapterList)) continue;
     if (adapterMatched[i] != kPaired) adapterMatched[i] = kSlotTaken;
     replaced = true;
   }

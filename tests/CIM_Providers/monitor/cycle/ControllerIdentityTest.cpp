@@ -288,10 +288,14 @@ bool goneOneMoves(Change change) { return change == Change::Moved || change == C
 // The start's controller events, as code and serial number, in a fixed order.
 using Reported = std::multiset<std::pair<int, std::string>>;
 
-Reported expectedFor(Change change) {
+Reported expectedFor(Numbering numbering, Change change) {
   switch (change) {
     case Change::Removed: return {{202, kGone}};
-    case Change::RemovedAndNewElsewhere: return {{202, kGone}, {207, kNew}};
+    case Change::RemovedAndNewElsewhere:
+      // A new controller that alone reports the gone one's slot number sits
+      // in its slot, whatever its PCI address.
+      if (numbering == Numbering::NewSharesGonesNumber) return {{208, kNew}};
+      return {{202, kGone}, {207, kNew}};
     case Change::Replaced: return {{208, kNew}};
     case Change::Moved: return {{753, kGone}};
     case Change::MovedAndReplaced: return {{208, kNew}, {753, kGone}};
@@ -334,7 +338,7 @@ TEST_P(ControllerPlaceTest, EachChangeWhileDownIsReportedOnceByWhereTheControlle
   }
   if (newOneComes(c.change)) sim_.simulator().restoreController(newIndex());
   const std::vector<NRMEvent> events = start();
-  EXPECT_EQ(reported(events), expectedFor(c.change)) << described(events);
+  EXPECT_EQ(reported(events), expectedFor(c.numbering, c.change)) << described(events);
   for (const NRMEvent& event : events) {
     if (event.code == 202) {
       EXPECT_EQ(event.type, 3);
@@ -392,12 +396,6 @@ TEST_F(RunTimePlaceTest, AControllerGoneWhileRunningIsReportedOnceWhereEverySlot
 // controller of another family in a gone one's slot replaced it, although its
 // card sits behind a bridge of its own, one PCI bus further on, whichever of
 // the two the library lists first.
-// DISABLED: the pairing takes a place to be slot and PCI address together in
-// every case, so this replacement is reported as the gone one removed and the
-// new one added (202 and 207); the row NewSharesGonesSlot_RemovedAndNewElsewhere
-// of the place table above expects that too for a new controller at another
-// PCI address that reports the gone one's slot number. The two cannot both
-// hold; which one stands is for the pairing's owner to decide.
 class ReplacedBehindABridgeTest : public RestartTest, public ::testing::WithParamInterface<bool> {
  protected:
   ReplacedBehindABridgeTest() : RestartTest(scenarioOf(listed())) {}
@@ -412,7 +410,7 @@ class ReplacedBehindABridgeTest : public RestartTest, public ::testing::WithPara
   int newIndex() const { return GetParam() ? 0 : 2; }
 };
 
-TEST_P(ReplacedBehindABridgeTest, DISABLED_ANewControllerInAGoneOnesSlotReplacedIt) {
+TEST_P(ReplacedBehindABridgeTest, ANewControllerInAGoneOnesSlotReplacedIt) {
   sim_.simulator().removeController(newIndex());
   ASSERT_EQ(start().size(), 2u);
   sim_.simulator().removeController(goneIndex());

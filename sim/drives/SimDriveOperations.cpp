@@ -16,6 +16,7 @@
 #include <string.h>
 
 #include "rezapi/vocabulary/ByteRecord.h"
+#include "sim/containers/SimFailover.h"
 #include "sim/machine/SimController.h"
 #include "sim/machine/SimFirmwareCodes.h"
 
@@ -119,10 +120,12 @@ uint32_t ataSecurity(SimController& c, SimDrive& drive, uint32_t handle, const u
   }
 }
 
-uint32_t targetControl(SimDrive& drive, const unsigned char* payload) {
+// A drive taken down stands by for nothing: it leaves every spare set.
+uint32_t targetControl(SimController& c, SimDrive& drive, const unsigned char* payload) {
   switch (recordU32(payload, 0)) {
     case kTakeDown:
       drive.operations.down = true;
+      simDropSpareRoles(c, drive.slice);
       return kOk;
     case kBringBack:
       drive.operations.down = false;
@@ -159,6 +162,11 @@ SimDrive* driveOfSlice(SimController& c, uint32_t slice) {
 
 }  // namespace
 
+bool simDriveServes(SimController& controller, uint32_t slice) {
+  const SimDrive* drive = driveOfSlice(controller, slice);
+  return drive != nullptr && !drive->operations.down && !drive->operations.failed;
+}
+
 bool simAnswerDriveOperationIoctl(SimController& controller, uint32_t subCommand, uint32_t handle,
                                   const unsigned char* fib, unsigned char* payload, uint32_t& status) {
   constexpr uint32_t kTask = 48, kAtaSecurity = 52, kTargetControl = 80, kNexus = 96;
@@ -181,7 +189,7 @@ bool simAnswerDriveOperationIoctl(SimController& controller, uint32_t subCommand
   }
   if (subCommand == kTask) status = deviceTask(controller, *drive, handle, payload);
   if (subCommand == kAtaSecurity) status = ataSecurity(controller, *drive, handle, payload);
-  if (subCommand == kTargetControl) status = targetControl(*drive, payload);
+  if (subCommand == kTargetControl) status = targetControl(controller, *drive, payload);
   return true;
 }
 

@@ -8,8 +8,8 @@
 // Target control (80) takes a drive down (6) or brings it back (5); nexus
 // control (96) answers its state in reply word 1. Container commands: 241
 // switches the identify light, 242/243 make the drive on slice p0 a JBOD and
-// back (403/405 in r0; a drive that holds a logical drive or is a spare is
-// refused), 257 keeps the three wear-out words.
+// back (403/405 in r0; a drive that holds a logical drive, is a spare, or is
+// down or failed is refused), 257 keeps the three wear-out words.
 
 #include "sim/drives/SimDriveOperations.h"
 
@@ -211,7 +211,9 @@ void installDriveOperationCommands(SimController& controller) {
       return;
     }
     SimDrive* drive = driveOfSlice(*c, request.p[0]);
-    if (drive == nullptr || drive->operations.jbod == make || (make && holdsArrayData(*c, request.p[0]))) {
+    // A drive that is down or failed is passed to the host as nothing.
+    if (drive == nullptr || drive->operations.jbod == make ||
+        (make && (holdsArrayData(*c, request.p[0]) || !simDriveServes(*c, request.p[0])))) {
       reply.r[0] = kFailed;
       return;
     }

@@ -258,7 +258,7 @@ enum class SpareStep { Global, Dedicated, Release };
 struct Spare : Command {
   int c = genController();
   int d = genDrive();
-  SpareStep step = *rc::gen::element(SpareStep::Global, SpareStep::Dedicated, SpareStep::Release);
+  SpareStep step = *rc::gen::element(SpareStep::Global, SpareStep::Dedicated, SpareStep::Dedicated, SpareStep::Release);
   size_t k = *rc::gen::inRange<size_t>(0, 8);
 
   Spare() = default;
@@ -312,8 +312,9 @@ enum class DriveStep { FailThroughLibrary, FailsOnItsOwn, ForceOffline, BringBac
 struct DriveEvent : Command {
   int c = genController();
   int d = genDrive();
-  DriveStep step = *rc::gen::element(DriveStep::FailThroughLibrary, DriveStep::FailsOnItsOwn,
-                                     DriveStep::ForceOffline, DriveStep::BringBack, DriveStep::MakeJbod);
+  DriveStep step = *rc::gen::element(DriveStep::FailThroughLibrary, DriveStep::FailThroughLibrary,
+                                     DriveStep::FailsOnItsOwn, DriveStep::ForceOffline, DriveStep::BringBack,
+                                     DriveStep::MakeJbod);
 
   DriveEvent() = default;
   DriveEvent(int controller, int drive, DriveStep what) : c(controller), d(drive), step(what) {}
@@ -329,13 +330,15 @@ struct DriveEvent : Command {
       for (const SimPartition& p : m.spec(c).containers.table) n += isOnDrive(p) && isLive(p) && p.slice() == slice;
       return n;
     };
-    const size_t liveBefore = liveOnDrive();
+    size_t heldBefore = 0;  // member partitions on the drive, live or dead
+    for (const auto& p : before.partitions) heldBefore += std::get<1>(p) == slice;
     int answer = 0;
     bool changed = false;
     switch (step) {
       case DriveStep::FailThroughLibrary:
         answer = drive->setState(EnumPhysicalDeviceState(2)).getReturn();
-        changed = liveBefore != 0 && liveOnDrive() == 0;
+        // Failing space already failed is the same change made again.
+        changed = heldBefore != 0 && liveOnDrive() == 0;
         break;
       case DriveStep::FailsOnItsOwn:
         m.sim().failDrive(c, d);
@@ -369,7 +372,9 @@ struct DriveEvent : Command {
 constexpr int kMostSteps = 24;
 
 auto anyStep() {
-  return rc::state::gen::execOneOfWithArgs<Create, Create, Delete, Migrate, Spare, Spare, DriveEvent>();
+  // Spares and drive events weigh more: the roles meet in their orders.
+  return rc::state::gen::execOneOfWithArgs<Create, Create, Delete, Migrate, Spare, Spare, Spare, DriveEvent,
+                                           DriveEvent>();
 }
 
 // The shrunk sequences the generated runs found, kept as they were found.

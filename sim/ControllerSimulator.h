@@ -80,7 +80,7 @@ class ControllerSimulator : public OsDriver {
   // A drive failing (SimDriveFailure.cpp): the controller reports it
   // unusable from now on and sends its disk-failure event (notification 5
   // with the drive's handle, grouped under the drive) to every receiver.
-  // The containers on it are left as they are.
+  // The containers on it are left as they are; a spare leaves every set.
   void failDrive(int controller, int drive);
 
   // Faults for the next requests.

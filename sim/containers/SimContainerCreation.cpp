@@ -519,7 +519,7 @@ bool simCreateContainer(SimController& controller, const SimNewContainer& plan) 
   if (!Creator(controller).create(plan)) return false;
   // A simple volume made on a JBOD keeps the host's data and ends the JBOD:
   // the drive is the controller's again.
-  if (simTakesOverJbod(plan)) {
+  if (simTakesOverJbod(controller, plan)) {
     for (SimDrive& d : controller.spec().drives) {
       if (d.slice == plan.members.front().slice) d.operations.jbod = false;
     }

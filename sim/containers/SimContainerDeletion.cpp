@@ -88,12 +88,35 @@ SimContainer* migrationOf(SimContainerSetup& s, SimContainer& c) {
   return nullptr;
 }
 
-// The containers one deletion destroys: none of the three containers of a
-// migration outlasts the others, so deleting any one of them ends the
-// migration and takes all three.
-std::vector<SimContainer*> containersDeletedWith(SimContainerSetup& s, SimContainer& c) {
+// The legs of a two-level container that the host never addresses (those
+// its creation numbered past the host's containers): they belong to the
+// container alone.
+std::vector<SimContainer*> hiddenLegsOf(SimContainerSetup& s, const SimContainer& c, uint32_t hostLimit) {
+  std::vector<SimContainer*> legs;
+  for (SimContainer& leg : s.containers) {
+    if (!leg.present || leg.number < hostLimit || leg.number == c.number) continue;
+    for (const SimPartition& p : s.table) {
+      if (p.ownerId() != 0 && p.primaryContainer() == leg.number && p.word(68) != 0 &&
+          p.secondaryContainer() == c.number) {
+        legs.push_back(&leg);
+        break;
+      }
+    }
+  }
+  return legs;
+}
+
+// The containers one deletion destroys: a two-level container takes its
+// hidden legs with it (else they would hold their drives unseen), and none
+// of the three containers of a migration outlasts the others, so deleting
+// any one of them ends the migration and takes all three.
+std::vector<SimContainer*> containersDeletedWith(SimContainerSetup& s, SimContainer& c, uint32_t hostLimit) {
   SimContainer* migrating = migrationOf(s, c);
-  if (migrating == nullptr) return {&c};
+  if (migrating == nullptr) {
+    std::vector<SimContainer*> group = hiddenLegsOf(s, c, hostLimit);
+    group.push_back(&c);
+    return group;
+  }
   std::vector<SimContainer*> group{migrating};
   for (SimContainer& half : s.containers) {
     if (&half == migrating || !half.present) continue;
@@ -107,7 +130,8 @@ std::vector<SimContainer*> containersDeletedWith(SimContainerSetup& s, SimContai
 
 void simDeleteContainer(SimController& controller, SimContainer& c) {
   std::vector<uint32_t> numbers;
-  for (SimContainer* deleted : containersDeletedWith(controller.containers().setup(), c)) {
+  const uint32_t hostLimit = controller.spec().firmware.containerLimit;
+  for (SimContainer* deleted : containersDeletedWith(controller.containers().setup(), c, hostLimit)) {
     numbers.push_back(deleted->number);
     simDropDedicatedSpares(controller, deleted->uid);
     simDestroyContainer(controller.containers().setup(), *deleted);

@@ -214,16 +214,29 @@ std::string simNewContainerFault(SimController& controller, const SimNewContaine
     if (controller.spec().failover.isSpare(member.slice)) {
       return "slice " + std::to_string(member.slice) + " is a hot spare";
     }
-    if (simIsJbod(controller, member.slice) && !simTakesOverJbod(plan)) {
+    if (simIsJbod(controller, member.slice) && !simTakesOverJbod(controller, plan)) {
       return "slice " + std::to_string(member.slice) + " is a JBOD";
+    }
+    if (!simDriveServes(controller, member.slice)) {
+      return "slice " + std::to_string(member.slice) + " has no drive that answers";
     }
   }
   return std::string();
 }
 
-bool simTakesOverJbod(const SimNewContainer& plan) {
+bool simTakesOverJbod(SimController& controller, const SimNewContainer& plan) {
   constexpr uint32_t kVolumeType = 1;
-  return plan.firmwareType == kVolumeType && plan.legs == 1 && plan.members.size() == 1;
+  // The host's data may lie anywhere on its disk: the volume keeps it only
+  // when it starts where the data area starts and ends within the last
+  // MiB of it (the slack the alignment of a volume's size leaves).
+  constexpr uint64_t kAlignmentSlack = 2048;
+  if (plan.firmwareType != kVolumeType || plan.legs != 1 || plan.members.size() != 1) return false;
+  const SimNewMember& m = plan.members.front();
+  for (const SimSlice& s : controller.spec().containers.slices) {
+    if (s.slice != m.slice) continue;
+    return m.start == kDataStart && m.blocks <= s.size && s.size - m.blocks < kAlignmentSlack;
+  }
+  return false;
 }
 
 bool simRefusesNewContainer(SimController& controller, const SimNewContainer& plan) {

@@ -6,9 +6,10 @@
 // member count the controller does not support, or that would put a drive
 // the host is to see above the top-level limit the controller advertises;
 // any new container beyond the controller's container count or with a
-// member on a hot spare or on a JBOD (but for a simple volume of that one
-// drive, which takes the JBOD over); a migration request (CT 109, CT 252) of another length than its
-// fixed one. Each refusal answers the command's failure status and leaves a
+// member on a hot spare, on a drive that is gone, down or failed, or on a
+// JBOD (but for a simple volume of that one drive over its whole data area,
+// which takes the JBOD over with the host's data); a migration request
+// (CT 109, CT 252) of another length than its fixed one. Each refusal answers the command's failure status and leaves a
 // line in the controller's refusal log.
 
 #include <stdint.h>
@@ -30,9 +31,9 @@ std::string simCreationRequestFault(SimController& controller, const SimCtReques
 // Why the firmware refuses to lay out this container, whichever command
 // asked for it; empty when it may.
 std::string simNewContainerFault(SimController& controller, const SimNewContainer& plan);
-// Whether the container is a simple volume of one drive: made on a JBOD,
-// it takes the drive back from the host.
-bool simTakesOverJbod(const SimNewContainer& plan);
+// Whether the container is a simple volume of one drive over the whole of
+// its data area: made on a JBOD, it takes the drive back from the host.
+bool simTakesOverJbod(SimController& controller, const SimNewContainer& plan);
 // The same check, logged in the controller's refusals when it refuses.
 bool simRefusesNewContainer(SimController& controller, const SimNewContainer& plan);
 // Puts the request checks in front of the creation and migration handlers

@@ -5,10 +5,13 @@
 // a failover entry in block 2 of the spare's drive (0x92755 dedicated,
 // 0x1FA11FA1 global) and each removal takes it away; destroying a container
 // removes its dedicated spares. A drive that holds a partition of any
-// container is in use and is refused as a spare, and so is a JBOD; a
-// spare is global or dedicated (to one or more containers), never both at
-// once. The global listing
-// sets bit 31 of every slice it names; unused slots hold -1.
+// container is in use and is refused as a spare, and so is a JBOD and a
+// drive that is down or failed; a spare is global or dedicated (to one or
+// more containers), never both at once. A rebuild that takes a spare takes
+// it out of every set, and a spare that fails or is taken down leaves every
+// set: a drive is a member or a spare, never both. A spare whose drive is
+// gone stays listed (the drive may return) but is no rebuild target. The
+// global listing sets bit 31 of every slice it names; unused slots hold -1.
 
 #include "sim/containers/SimFailover.h"
 
@@ -17,6 +20,7 @@
 
 #include "rezapi/vocabulary/ByteRecord.h"
 #include "sim/containers/SimFreeSpace.h"
+#include "sim/drives/SimDriveOperations.h"
 #include "sim/machine/SimController.h"
 #include "sim/machine/SimFirmwareCodes.h"
 
@@ -55,10 +59,12 @@ class Failover {
     const uint32_t slice = request.p[1];
     SimDrive* drive = driveOfSlice(slice);
     reply.r[0] = kSpareRefused;
-    // A drive that holds a logical drive's partition is in use, and a JBOD
-    // is the host's: the controller makes neither a spare, global or
-    // dedicated.
-    if (drive == nullptr || holdsAnyPartition(slice) || drive->operations.jbod) return;
+    // A drive that holds a logical drive's partition is in use, a JBOD is
+    // the host's, and a drive that is down or failed stands by for nothing:
+    // the controller makes none of them a spare, global or dedicated.
+    if (drive == nullptr || holdsAnyPartition(slice) || drive->operations.jbod || !simDriveServes(controller_, slice)) {
+      return;
+    }
     uint32_t marker = 0;
     std::vector<uint32_t>* set = setOf(request.p[0], request.p[2], &marker);
     if (set == nullptr || holdsTheOtherKind(*set, slice)) return;
@@ -114,12 +120,28 @@ class Failover {
       uint64_t start = 0;
       const int64_t spare = takeSpare(*c, p.quad(264), &marker, &start);
       if (spare < 0) return;
-      removeFailoverEntry(static_cast<uint32_t>(spare), marker);
+      // The drive now carries a member: it stands by for no other container.
+      dropRoles(static_cast<uint32_t>(spare));
       p.at(static_cast<uint32_t>(spare), start, p.quad(264));
       p.flags(p.word(112) | 1u);
       if (p.memberIndex() < 32) controller_.containers().setDeadMember(containerNumber, p.memberIndex(), false);
       controller_.containers().changed();
     }
+  }
+
+  // Every spare role of the slice goes, with its failover entries.
+  void dropRoles(uint32_t slice) {
+    bool dropped = false;
+    auto drop = [&](std::vector<uint32_t>& set, uint32_t marker) {
+      auto at = std::find(set.begin(), set.end(), slice);
+      if (at == set.end()) return;
+      set.erase(at);
+      removeFailoverEntry(slice, marker);
+      dropped = true;
+    };
+    drop(sets().global, kGlobalMarker);
+    for (auto& set : sets().dedicated) drop(set.second, kDedicatedMarker);
+    if (dropped) controller_.containers().changed();
   }
 
   // A destroyed container takes its dedicated spares with it: they leave
@@ -187,16 +209,15 @@ class Failover {
   // on it the rebuilt member goes; -1 when there is none. A spare is failover
   // space: it may hold partitions of other containers, and the rebuilt member
   // takes free space beside them. A spare that already holds a member of
-  // the container, whose drive is gone, or without the room is passed over
-  // and stays a spare.
+  // the container, whose drive is gone, down or failed, or without the room
+  // is passed over and stays a spare. The caller takes the one chosen out of
+  // every set.
   int64_t takeSpare(const SimContainer& c, uint64_t blocks, uint32_t* marker, uint64_t* start) {
     auto take = [&](std::vector<uint32_t>& set, uint32_t kind) -> int64_t {
-      for (auto at = set.begin(); at != set.end(); ++at) {
-        const uint32_t slice = *at;
-        if (isMemberOf(c.uid, slice) || driveOfSlice(slice) == nullptr) continue;
+      for (uint32_t slice : set) {
+        if (isMemberOf(c.uid, slice) || !simDriveServes(controller_, slice)) continue;
         const int64_t room = roomOn(slice, blocks);
         if (room < 0) continue;
-        set.erase(at);
         *marker = kind;
         *start = static_cast<uint64_t>(room);
         return slice;
@@ -250,6 +271,8 @@ bool SimFailoverSets::isSpare(uint32_t slice) const {
 }
 
 void simDropDedicatedSpares(SimController& controller, uint32_t uid) { Failover(controller).dropDedicated(uid); }
+
+void simDropSpareRoles(SimController& controller, uint32_t slice) { Failover(controller).dropRoles(slice); }
 
 void installFailoverCommands(SimController& controller) {
   SimContainerEngine& e = controller.engine();

@@ -1,6 +1,7 @@
 #include "sim/containers/SimMorph.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -130,6 +131,16 @@ class Morpher {
     }
     return false;
   }
+  // Why a slice named in a morph may not carry one of its members; empty
+  // when it may. A JBOD is the host's disk, a spare stands by for other
+  // containers (the controller keeps a drive a member or a spare, never
+  // both), and a drive that is gone, down or failed takes no data.
+  std::string memberFault(uint32_t slice) {
+    if (simIsJbod(c_, slice)) return "is a JBOD";
+    if (c_.spec().failover.isSpare(slice)) return "is a hot spare";
+    if (!simDriveServes(c_, slice)) return "has no drive that answers";
+    return std::string();
+  }
   bool morphRunning(uint32_t number) {
     for (const SimJob& j : c_.jobs().all()) {
       if (j.type == kMorphJob && j.target == number && (j.status == kRunning || j.status == kSuspended)) return true;
@@ -184,8 +195,13 @@ class Morpher {
       if (m.count == 0) return kBadConfiguration;
       if (m.mode == kModeNew) slices.clear();
       for (uint32_t slice : m.slices) {
-        // A JBOD is the host's disk: it joins no logical drive.
-        if (!sliceKnown(slice) || simIsJbod(c_, slice) || std::find(slices.begin(), slices.end(), slice) != slices.end()) {
+        if (!sliceKnown(slice) || std::find(slices.begin(), slices.end(), slice) != slices.end()) {
+          return kBadConfiguration;
+        }
+        const std::string refused = memberFault(slice);
+        if (!refused.empty()) {
+          c_.refuse("morph of container " + std::to_string(m.number) + ": slice " + std::to_string(slice) + " " +
+                    refused);
           return kBadConfiguration;
         }
         slices.push_back(slice);
@@ -225,6 +241,12 @@ class Morpher {
     if (c == nullptr || !c->present || !plan(m.number, slices, share, &places)) return;
     const std::vector<uint32_t> old = members(m.number);
     if (old.empty()) return;
+    // A drive that became a spare, or went down, while the job ran takes
+    // no member: the container keeps its shape.
+    for (uint32_t slice : slices) {
+      const bool member = std::any_of(old.begin(), old.end(), [&](uint32_t i) { return s_.table[i].slice() == slice; });
+      if (!member && !memberFault(slice).empty()) return;
+    }
     const SimPartition stamp = s_.table[old.front()];
     for (uint32_t i : old) s_.table[i] = SimPartition{};
     const uint16_t n = static_cast<uint16_t>(places.size());
@@ -309,7 +331,7 @@ void installMorphCommands(SimController& controller) {
     const uint64_t blocks = request.p[2];
     std::vector<std::pair<uint32_t, uint64_t>> places;
     SimContainerSetup& s = sim->spec().containers;
-    if (old.empty() || blocks == 0 || simIsJbod(*sim, request.p[1]) ||
+    if (old.empty() || blocks == 0 || !morpher.memberFault(request.p[1]).empty() ||
         !morpher.plan(c->number, {request.p[1]}, blocks, &places)) {
       reply.r[0] = kNotAdded;
       return;

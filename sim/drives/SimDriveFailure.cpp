@@ -1,6 +1,8 @@
-// A drive failing on its controller: its state and the event the controller
-// sends about it, in one step under the simulator's lock.
+// A drive failing on its controller: its state, the spare roles it loses
+// and the event the controller sends about it, in one step under the
+// simulator's lock.
 #include "sim/ControllerSimulator.h"
+#include "sim/containers/SimFailover.h"
 #include "sim/machine/SimEventRecord.h"
 
 STOR_NAMESPACE_BEGIN
@@ -16,6 +18,7 @@ void ControllerSimulator::failDrive(int controllerIndex, int drive) {
   SimController& c = controller(controllerIndex);
   SimDrive& d = c.spec().drives.at(static_cast<size_t>(drive));
   d.operations.failed = true;
+  simDropSpareRoles(c, d.slice);
   const uint32_t handle = c.handleOf(d);
   simNotifyEvent(c, kDiskFailureNotification, {handle}, handle, kPhysicalDeviceGroup);
 }

@@ -106,8 +106,9 @@ std::vector<uint8_t> simProbeReply(const SimDrive& d, size_t size) {
 void simFillPhyDevIdentity(SimController& controller, const SimDrive& d, unsigned char* r) {
   const SimDriveIdentity& id = d.identity;
   const SimSlice* slice = sliceOf(controller, d);
-  const bool usable =
-      d.capacity != 0 && !d.operations.failed && slice != nullptr && slice->mbr != SimMbr::Unreadable;
+  // A drive that failed or was taken down is reported unusable.
+  const bool usable = d.capacity != 0 && !d.operations.failed && !d.operations.down && slice != nullptr &&
+                      slice->mbr != SimMbr::Unreadable;
   setRecordU32(r, 32, id.speed);
   r[36] = static_cast<uint8_t>(id.busType >= 1 && id.busType <= 13 ? id.busType : 0);
   r[37] = static_cast<uint8_t>(id.firmwareDeviceType);

@@ -8,14 +8,15 @@
 // Target control (80) takes a drive down (6) or brings it back (5); nexus
 // control (96) answers its state in reply word 1. Container commands: 241
 // switches the identify light, 242/243 make the drive on slice p0 a JBOD and
-// back (403/405 in r0; a drive that holds a logical drive or is a spare is
-// refused), 257 keeps the three wear-out words.
+// back (403/405 in r0; a drive that holds a logical drive, is a spare, or is
+// down or failed is refused), 257 keeps the three wear-out words.
 
 #include "sim/drives/SimDriveOperations.h"
 
 #include <string.h>
 
 #include "rezapi/vocabulary/ByteRecord.h"
+#include "sim/containers/SimFailover.h"
 #include "sim/machine/SimController.h"
 #include "sim/machine/SimFirmwareCodes.h"
 
@@ -119,10 +120,12 @@ uint32_t ataSecurity(SimController& c, SimDrive& drive, uint32_t handle, const u
   }
 }
 
-uint32_t targetControl(SimDrive& drive, const unsigned char* payload) {
+// A drive taken down stands by for nothing: it leaves every spare set.
+uint32_t targetControl(SimController& c, SimDrive& drive, const unsigned char* payload) {
   switch (recordU32(payload, 0)) {
     case kTakeDown:
       drive.operations.down = true;
+      simDropSpareRoles(c, drive.slice);
       return kOk;
     case kBringBack:
       drive.operations.down = false;
@@ -159,6 +162,11 @@ SimDrive* driveOfSlice(SimController& c, uint32_t slice) {
 
 }  // namespace
 
+bool simDriveServes(SimController& controller, uint32_t slice) {
+  const SimDrive* drive = driveOfSlice(controller, slice);
+  return drive != nullptr && !drive->operations.down && !drive->operations.failed;
+}
+
 bool simAnswerDriveOperationIoctl(SimController& controller, uint32_t subCommand, uint32_t handle,
                                   const unsigned char* fib, unsigned char* payload, uint32_t& status) {
   constexpr uint32_t kTask = 48, kAtaSecurity = 52, kTargetControl = 80, kNexus = 96;
@@ -181,7 +189,7 @@ bool simAnswerDriveOperationIoctl(SimController& controller, uint32_t subCommand
   }
   if (subCommand == kTask) status = deviceTask(controller, *drive, handle, payload);
   if (subCommand == kAtaSecurity) status = ataSecurity(controller, *drive, handle, payload);
-  if (subCommand == kTargetControl) status = targetControl(*drive, payload);
+  if (subCommand == kTargetControl) status = targetControl(controller, *drive, payload);
   return true;
 }
 
@@ -203,7 +211,9 @@ void installDriveOperationCommands(SimController& controller) {
       return;
     }
     SimDrive* drive = driveOfSlice(*c, request.p[0]);
-    if (drive == nullptr || drive->operations.jbod == make || (make && holdsArrayData(*c, request.p[0]))) {
+    // A drive that is down or failed is passed to the host as nothing.
+    if (drive == nullptr || drive->operations.jbod == make ||
+        (make && (holdsArrayData(*c, request.p[0]) || !simDriveServes(*c, request.p[0])))) {
       reply.r[0] = kFailed;
       return;
     }

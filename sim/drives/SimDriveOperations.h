@@ -58,6 +58,10 @@ bool simOffersJbods(SimController& controller);
 // host's own disk, which the controller makes no spare and no member of a
 // logical drive (a simple volume of that one drive takes it back).
 bool simIsJbod(SimController& controller, uint32_t slice);
+// Whether the drive on the slice is there and answers: neither taken down
+// (target control) nor failed. Only such a drive becomes a member, a spare
+// or the target of a rebuild.
+bool simDriveServes(SimController& controller, uint32_t slice);
 
 // Device sub-commands 48, 52, 80 and 96; false for other sub-commands. fib
 // is the request (its Size gives the payload length).

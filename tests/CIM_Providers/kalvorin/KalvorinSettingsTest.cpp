@@ -254,6 +254,9 @@ TEST_F(KalvorinProvider, JbodsAndTasksReachTheControllerThatReportsThem) {
     controller.spec().identity.supplementFeatures |= kPropertyBlock | kJbod;
     // A controller keeps a spare's drive for itself: released, it may pass it on.
     controller.spec().failover.dedicated.clear();
+    // Nor does it pass on a failed drive (an earlier case of this program
+    // fails this one): the drive is replaced by a working one.
+    controller.spec().drives.at(L::kSleepingDrive).operations.failed = false;
     SimJob task;
     task.id = 7;
     task.type = 101;

@@ -1,8 +1,9 @@
 // The roles a drive of the rich controller may hold, asked raw, below the
 // library: a spare is global or dedicated (to one or more containers), never
 // both at once; a drive passed to the host as a JBOD becomes no spare and no
-// member of a logical drive, except through a simple volume of that one
-// drive, which takes it back from the host. A refusal changes nothing.
+// member of a logical drive, except through a simple volume over the whole
+// of that one drive, which takes it back from the host with its data. A
+// refusal changes nothing.
 
 #include <functional>
 #include <string>
@@ -80,9 +81,18 @@ class SimDriveRoleRulesTest : public SimTest {
     }
     return false;
   }
+  // The blocks of the data area of the spare's drive.
+  uint64_t spareDataArea() {
+    for (const SimSlice& s : spec().containers.slices) {
+      if (s.slice == kSpare) return s.size;
+    }
+    ADD_FAILURE() << "no slice " << kSpare;
+    return 0;
+  }
   // A creation request naming the spare's drive (bus 1, target 2) once, with
-  // a drive of bus 0 before it for levels of more than one member.
-  std::vector<uint8_t> creationOver(uint8_t code) {
+  // a drive of bus 0 before it for levels of more than one member; a simple
+  // volume takes volumeBlocks from the start of the data area.
+  std::vector<uint8_t> creationOver(uint8_t code, uint64_t volumeBlocks = 0x8000) {
     constexpr size_t kLongSegment = 20;
     const uint32_t spareAddress = (L::busOf(kSpare) << 24) | L::targetOf(kSpare);
     Creation c;
@@ -93,7 +103,7 @@ class SimDriveRoleRulesTest : public SimTest {
     if (code != kVolumeCode) return p;
     p.resize(128 + kLongSegment);
     STORLIB_NS::setRecordU64(p.data(), 64 + 4, 128);
-    STORLIB_NS::setRecordU64(p.data(), 64 + 12, 0x8000);
+    STORLIB_NS::setRecordU64(p.data(), 64 + 12, volumeBlocks);
     return p;
   }
 };
@@ -149,6 +159,9 @@ TEST_F(SimDriveRoleRulesTest, AJbodIsNoSpareAndNoMemberButASimpleVolumeTakesItBa
       {"a dedicated spare", [&] { return dedicate(L::kRaid5, kSpare); }, kSpareRefused, nullptr},
       {"a member of a new RAID 0", [&] { return send(kCreate, 0, 0, 0, creationOver(kStripe)); }, kCreationRefused,
        "new container: slice 5 is a JBOD"},
+      // The rest of the host's disk would become free space under its data.
+      {"a simple volume of part of it", [&] { return send(kCreate, 0, 0, 0, creationOver(kVolumeCode)); },
+       kCreationRefused, "new container: slice 5 is a JBOD"},
   };
   for (const Refused& row : rows) {
     SCOPED_TRACE(row.what);
@@ -164,7 +177,7 @@ TEST_F(SimDriveRoleRulesTest, AJbodIsNoSpareAndNoMemberButASimpleVolumeTakesItBa
     }
   }
 
-  EXPECT_EQ(send(kCreate, 0, 0, 0, creationOver(kVolumeCode)), kCreated);
+  EXPECT_EQ(send(kCreate, 0, 0, 0, creationOver(kVolumeCode, spareDataArea())), kCreated);
   EXPECT_FALSE(isJbod(kSpare)) << "the simple volume's drive is the controller's again";
   EXPECT_NE(sim_.controller(0).containers().container(4), nullptr);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "rezapi/commands/devices/ScsiDevice.h"
+#include "rezapi/vocabulary/RezStatus.h"
 #include "rezapi/vocabulary/ByteRecord.h"
 #include "rezapi/vocabulary/KernelDriver.h"
 #include "tests/support/SimFixture.h"

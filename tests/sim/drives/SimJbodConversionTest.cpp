@@ -53,8 +53,16 @@ TEST_F(SimJbodConversionTest, OnlyADriveThatHoldsNothingIsPassedToTheHost) {
     EXPECT_EQ(jbods(), none);
   }
 
-  // Once the spare is released, its drive holds nothing.
+  // Once the spare is released, its drive holds nothing; down or failed, it
+  // still answers the host nothing.
   sim_.controller(0).spec().failover.dedicated.clear();
+  SimDriveOperationState& state = sim_.controller(0).spec().drives.at(L::kSleepingDrive).operations;
+  for (bool* mark : {&state.down, &state.failed}) {
+    *mark = true;
+    EXPECT_NE(send(kCreate, L::kSleepingDrive), kCreated);
+    EXPECT_EQ(jbods(), none);
+    *mark = false;
+  }
   ASSERT_EQ(send(kCreate, L::kSleepingDrive), kCreated);
   std::vector<bool> one = none;
   one[L::kSleepingDrive] = true;

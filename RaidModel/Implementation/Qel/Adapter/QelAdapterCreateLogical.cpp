@@ -19,6 +19,7 @@
 #include "RaidModel/Implementation/Qel/Logical/QelBasicLogicalDrive.h"
 #include "RaidModel/Implementation/Qel/Common/QelErrorLines.h"
 #include "RaidModel/Implementation/Qel/Devices/QelHardDrive.h"
+#include "RaidModel/Implementation/Qel/Devices/QelMemberDriveRole.h"
 #include "RaidModel/Implementation/Qel/Common/QelHelper.h"
 #include "RaidModel/Implementation/Qel/Common/QelHolders.h"
 #include "RaidModel/Implementation/Qel/Logical/QelLogicalDriveInfo.h"
@@ -220,6 +221,9 @@ class LogicalDriveCreation {
       if (found->isInstanceOf("HardDrive")) {
         auto* drive = static_cast<HardDrive*>(found);
         if (!sizeIsPossible(chunk, *drive)) return bad("impossible member size", static_cast<int>(i));
+        // A spare stands by for other logical drives and a dead drive takes
+        // no data: refused before any member is prepared.
+        if (const char* refused = qelRefusedMemberRole(*drive)) return bad(refused, static_cast<int>(i));
         members_.hardDrives.push_back(drive);
         if (drive->jbod) members_.anyJbod = true;
       } else if (found->isInstanceOf("LogicalDrive")) {

@@ -72,6 +72,7 @@ Ret QelHardDrive::setState(EnumPhysicalDeviceState state) {
       // refusal ends the walk and what was failed before stays failed.
       std::vector<RaidObject*> chunks;
       getChildren(chunks, "QelChunk", false, false);
+      bool failedAny = false;
       for (RaidObject* object : chunks) {
         if (!object->isInstanceOf("QelChunk")) continue;
         auto* chunk = static_cast<QelChunk*>(object);
@@ -80,7 +81,12 @@ Ret QelHardDrive::setState(EnumPhysicalDeviceState state) {
         REZ_STORAGE_DEVICE_SPACE space;
         memcpy(&space, chunk->partitionInfo.bytes, sizeof space);
         if (!QEL_CALL_SUCCEEDED(ret, "RezFailPartition(x,x,x)", RezFailPartition(handle, nullptr, &space))) return;
+        failedAny = true;
       }
+      // A drive without logical-drive space (a spare, a free drive) has
+      // nothing the controller could fail: success would claim a change
+      // that was not made.
+      if (!failedAny) QEL_BAD_PARAMETER(ret, "HardDrive holds no logical-drive space to fail", state);
     });
   });
 }

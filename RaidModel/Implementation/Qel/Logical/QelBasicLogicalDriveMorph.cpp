@@ -15,6 +15,7 @@
 #include "RaidModel/Implementation/Qel/Logical/QelBasicLogicalDrive.h"
 #include "RaidModel/Implementation/Qel/Common/QelErrorLines.h"
 #include "RaidModel/Implementation/Qel/Devices/QelHardDrive.h"
+#include "RaidModel/Implementation/Qel/Devices/QelMemberDriveRole.h"
 #include "RaidModel/Implementation/Qel/Common/QelHelper.h"
 #include "RaidModel/Implementation/Qel/Common/QelHolders.h"
 #include "RaidModel/Implementation/Qel/Logical/QelLogicalDriveInfo.h"
@@ -79,16 +80,30 @@ bool morphDevices(QelAdapter& adapter, const std::vector<ChunkSpec>& chunks, std
 
 void treeMismatch(Ret& ret, const char* text) { QEL_API_ERROR(ret, text, kTreeMismatch); }
 
+bool isOwnMember(const ChunkSpec& spec, const std::vector<RaidObject*>& ownChunks) {
+  for (RaidObject* node : ownChunks) {
+    const Addr2& at = node->getAddr2();
+    if (at.deviceID != kUnsetId && at.channelID == spec.channelID && at.deviceID == spec.deviceID) return true;
+  }
+  return false;
+}
+
+// A drive that is to take a new member must be free for it: no spare, no
+// JBOD, not dead. False with ret set otherwise.
+bool newMemberAllowed(const HardDrive& drive, size_t index, Ret& ret) {
+  const char* refused = drive.jbod ? "JBOD configured drive specified as logical drive member" : qelRefusedMemberRole(drive);
+  if (refused == nullptr) return true;
+  QEL_BAD_PARAMETER(ret, refused, static_cast<int>(index));
+  return false;
+}
+
 // Whether the requested member fits the drive: an existing member of the
 // logical drive, or a new one that starts at the drive's largest free
 // extent and does not outgrow it. The free extents leave out the sectors
 // the controller reserves at both ends of a drive, as the chunk placement
 // of a creation or migration request does.
 bool memberFits(const ChunkSpec& spec, HardDrive& drive, const std::vector<RaidObject*>& ownChunks) {
-  for (RaidObject* node : ownChunks) {
-    const Addr2& at = node->getAddr2();
-    if (at.deviceID != kUnsetId && at.channelID == spec.channelID && at.deviceID == spec.deviceID) return true;
-  }
+  if (isOwnMember(spec, ownChunks)) return true;
   drive.InitFreeSpace(0);
   const FreeSpace& largest = drive.getFreeSpace().getLargest();
   return largest.numSectors != 0 && spec.start == largest.startSector && spec.count <= largest.numSectors;
@@ -167,7 +182,8 @@ Ret QelBasicLogicalDrive::modify(const LogicalDriveSpec& spec) {
     FilterCollection chunks(this);
     chunks.apply("Chunk", false);
     const std::vector<RaidObject*> ownChunks = chunks.resultSet;
-    for (const ChunkSpec& chunk : spec.chunks) {
+    for (size_t i = 0; i < spec.chunks.size(); ++i) {
+      const ChunkSpec& chunk = spec.chunks[i];
       Addr at(adapterID);
       at.setChannelID(chunk.channelID);
       at.setDeviceID(chunk.deviceID);
@@ -176,6 +192,9 @@ Ret QelBasicLogicalDrive::modify(const LogicalDriveSpec& spec) {
         treeMismatch(ret, "RezMorphContainer()");
         return;
       }
+      // Every added drive is checked before anything is sent, so that a
+      // refusal leaves the controller as it was.
+      if (!isOwnMember(chunk, ownChunks) && !newMemberAllowed(*static_cast<HardDrive*>(found), i, ret)) return;
       if (!memberFits(chunk, *static_cast<HardDrive*>(found), ownChunks)) {
         treeMismatch(ret, "RezMorphContainer(): Mismatch in scheduled configuration spec and the current configuration");
         return;
@@ -233,6 +252,16 @@ Ret QelBasicLogicalDrive::setStripeSize(EnumStripeSize stripe) {
 
 Ret QelBasicLogicalDrive::increaseSize(const std::vector<ChunkSpec>& chunks, EnumPriorityLevel priority) {
   return qelRunOperation("QelBasicLogicalDrive::increaseSize()", [&](Ret& ret) {
+    FilterCollection own(this);
+    own.apply("Chunk", false);
+    for (size_t i = 0; i < chunks.size(); ++i) {
+      Addr at(qelAdapter->getAddr2().getAdapterID());
+      at.setChannelID(chunks[i].channelID);
+      at.setDeviceID(chunks[i].deviceID);
+      RaidObject* found = qelAdapter->getObject(at);
+      if (found == nullptr || !found->isInstanceOf("HardDrive") || isOwnMember(chunks[i], own.resultSet)) continue;
+      if (!newMemberAllowed(*static_cast<HardDrive*>(found), i, ret)) return;
+    }
     qelWithWriteHandle(this, ret, [&](void* handle) {
       std::vector<REZ_STORAGE_DEVICE> devices;
       if (!morphDevices(*qelAdapter, chunks, devices, ret)) return;

@@ -3,7 +3,8 @@
 // The physical-drive phase of a playback: every input drive paired with the
 // live drives of its channel and device ID, which take over its write-cache setting,
 // JBOD, hot-spare role and SSD-cache pool membership, in that order. A role
-// is only ever added: a live drive that already has it is left alone.
+// is only ever added: a live drive that already has one is left alone, and a
+// saved spare role left out is logged with the drive and the reason.
 
 #include "RaidLib/Util/Addr.h"
 #include "RaidLib/Util/DebugLog/StorDebug.h"
@@ -90,6 +91,17 @@ bool QelSystem::playDriveSettings(HardDrive* input, HardDrive* live, Adapter* li
     ret = live->createJBOD();
     if (!outcome("JBOD has been created successfully", "Error in JBOD creation", ". \n")) return false;
   }
+  // A saved role that is not played is said in the log with the drive and
+  // why, so that an administrator sees what the playback left out.
+  auto notPlayed = [&](const char* why) {
+    StorErrorPrintf(STORLIB_QEL, __FILE__, __LINE__, "Hot spare role not played: %s", why);
+    logLine("%s %d   %s %d   %s%s.\n", "Controller", controllerID, "Physical Drive", deviceOf(live),
+            "Hot spare role not played: ", why);
+  };
+  if (live->getSpareType() != SPARE_TYPE_NONE && input->getSpareType() != live->getSpareType()) {
+    notPlayed(static_cast<int>(live->getSpareType()) == kSpareGlobal ? "the drive is a global hot spare here"
+                                                                    : "the drive is a dedicated hot spare here");
+  }
   if (live->getSpareType() == SPARE_TYPE_NONE) {
     live->setSpareTypeProperty(input->getSpareType());
     if (static_cast<int>(input->getSpareType()) == kSpareGlobal) {
@@ -99,7 +111,10 @@ bool QelSystem::playDriveSettings(HardDrive* input, HardDrive* live, Adapter* li
     } else if (input->getSpareType() == SPARE_TYPE_DEDICATED) {
       for (unsigned long i = 0; i < input->getAssignedLogicalDriveCount(); ++i) {
         LogicalDrive* target = liveTargetOf(input->getAssignedLogicalDrive(i), liveController);
-        if (target == nullptr || !target->isInstanceOf("QelBasicLogicalDrive")) continue;
+        if (target == nullptr || !target->isInstanceOf("QelBasicLogicalDrive")) {
+          notPlayed("its logical drive has no counterpart here");
+          continue;
+        }
         ret = live->createAssignedHotSpare(target);
         if (!outcome("Dedicated hot spare has been created successfully", "Error in creating dedicated hot spare",
                      ".\n"))

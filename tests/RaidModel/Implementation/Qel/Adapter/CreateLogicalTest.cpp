@@ -138,6 +138,13 @@ TEST_F(QelCreateLogicalTest, BadRequestsAreRefusedBeforeAnythingIsSent) {
   hardDrive(3)->jbod = true;
   setRecordU32(hardDrive(4)->attachment()->deviceRecord.bytes, PDA_USAGE, 3);  // failed
   adapter_->setFeature(FeatureEnum(8), 0);                        // no RAID 6
+  // A dedicated spare and a dead drive, as a tree shows them.
+  auto* spare = new QelHardDrive(adapter_.get(), channel_, 11, 0x200000);
+  channel_->addChild(spare);
+  spare->setSpareTypeProperty(EnumSpareType(2));
+  auto* dead = new QelHardDrive(adapter_.get(), channel_, 10, 0x200000);
+  channel_->addChild(dead);
+  dead->setStateProperty(EnumPhysicalDeviceState(2));
 
   struct Case {
     const char* what;
@@ -161,6 +168,8 @@ TEST_F(QelCreateLogicalTest, BadRequestsAreRefusedBeforeAnythingIsSent) {
       {"simple volume", request(15, {{0, 0}, {1, 0}}), -2, 2, "Simple Volume member Count should be 1, specified %d"},
       {"failed member", request(5, {{0, 0}, {4, 0}, {2, 0}}), -2, 1, "invalid member state"},
       {"no attachment", request(5, {{0, 0}, {9, 0}, {2, 0}}), -2, 1, "HardDrive had no QEL attachment"},
+      {"spare member", request(5, {{0, 0}, {1, 0}, {11, 0}}), -2, 2, "member drive is a hot spare"},
+      {"dead member", request(0, {{10, 0}, {1, 0}}), -2, 0, "member drive is dead"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -155,13 +155,16 @@ TEST_F(QelDriveOperationsTest, StateChanges) {
   EXPECT_EQ(sent[0].task, SCSI_TASK_VERIFY);
   EXPECT_EQ(sent[0].repair, 1u);
 
-  // Failed: unused space is passed over; a drive without an attachment and
-  // without used space succeeds, but cannot be made ready.
+  // Failed: unused space is passed over; a drive without used space (a
+  // spare, a free drive) has nothing to fail and is refused, and a drive
+  // without an attachment cannot be made ready.
   auto* bare = new QelHardDrive(adapter_.get(), scsi_, 5, 100);
   scsi_->addChild(bare);
   bare->addChild(new QelChunk(nullptr, bare, nullptr, 0, 100, EnumChunkType(0), 0, EnumChunkState(0), 0, 1));
   sim_.clearFibLog();
-  EXPECT_EQ(bare->setState(EnumPhysicalDeviceState(2)).getReturn(), 0);
+  const Ret nothingToFail = bare->setState(EnumPhysicalDeviceState(2));
+  EXPECT_EQ(nothingToFail.getReturn(), -2);
+  EXPECT_NE(errorLog().find("HardDrive holds no logical-drive space to fail, paramValue=2"), std::string::npos);
   EXPECT_TRUE(deviceRequests().empty());
   const Ret noAttachment = bare->setState(EnumPhysicalDeviceState(5));
   EXPECT_EQ(noAttachment.getReturn(), -2);

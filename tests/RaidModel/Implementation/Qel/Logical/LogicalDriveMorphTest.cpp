@@ -20,10 +20,11 @@ class QelMorphTest : public ConfigChangeTest {
   QelBasicLogicalDrive* mirror() {
     LogicalDriveSpec spec = request(1, {{0, 0}, {1, 0}});
     spec.initMethod = 4;
-    const uint32_t number = created(spec);
+    mirror_ = created(spec);
     rebuild();
-    return logicalDrive(number);
+    return logicalDrive(mirror_);
   }
+  uint32_t mirror_ = 0;  // the container number of the last mirror made
   size_t morphsSent() const { return sentCount(kMorph64) + sentCount(kMorph32); }
   std::vector<uint8_t> lastMorph() const {
     const std::vector<uint8_t> wide = lastSent(kMorph64);
@@ -90,6 +91,45 @@ TEST_F(QelMorphTest, TheNewSizeIsTheDataOfTheMembersAtTheTargetLevel) {
     sim_.locked([&] { sim_.controller(0).jobs().all().clear(); });
     drive->deleteLogicalDrive();
     rebuild();
+  }
+}
+
+// Every added drive is checked before anything is sent: a spare stands by
+// for other logical drives, a JBOD is the host's, a dead drive takes no
+// data. A migration and a capacity increase are refused alike.
+TEST_F(QelMorphTest, AnAddedDriveThatIsASpareAJbodOrDeadIsRefusedBeforeSending) {
+  struct Case {
+    const char* what;
+    void (*mark)(QelHardDrive&);
+    const char* line;
+  };
+  const Case cases[] = {
+      {"a global spare", [](QelHardDrive& d) { d.setSpareTypeProperty(EnumSpareType(1)); },
+       "member drive is a hot spare, paramValue=2"},
+      {"a dedicated spare", [](QelHardDrive& d) { d.setSpareTypeProperty(EnumSpareType(2)); },
+       "member drive is a hot spare, paramValue=2"},
+      {"a JBOD", [](QelHardDrive& d) { d.jbod = true; },
+       "JBOD configured drive specified as logical drive member, paramValue=2"},
+      {"dead", [](QelHardDrive& d) { d.setStateProperty(EnumPhysicalDeviceState(2)); },
+       "member drive is dead, paramValue=2"},
+  };
+  ASSERT_NE(nullptr, mirror());
+  const uint32_t number = mirror_;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rebuild();
+    QelBasicLogicalDrive* drive = logicalDrive(number);
+    ASSERT_NE(nullptr, drive);
+    c.mark(*hardDrive(2));
+    const size_t before = morphsSent();
+    const LogicalDriveSpec spec = migration(5, holeStart(2));
+    const Ret refused = drive->modify(spec);
+    EXPECT_EQ(-2, refused.getReturn());
+    EXPECT_EQ(2, refused.getSignedReturn());
+    const std::vector<ChunkSpec> added = {spec.chunks.back()};
+    EXPECT_EQ(-2, drive->increaseSize(added, EnumPriorityLevel(0)).getReturn());
+    EXPECT_EQ(before, morphsSent());
+    EXPECT_NE(std::string::npos, errorLog().find(c.line));
   }
 }
 

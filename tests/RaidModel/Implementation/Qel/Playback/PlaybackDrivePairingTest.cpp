@@ -81,5 +81,40 @@ TEST_F(PlaybackDrivePairingTest, ASpareOnTheSecondChannelIsGivenBackThereAndNotT
   EXPECT_EQ(SPARE_TYPE_NONE, driveAt(adapter, 0, 1)->getSpareType());
 }
 
+// A saved dedicated spare played, forced, onto a controller where the drive
+// is a global spare: the role is not played, and the log says so with the
+// drive and the reason.
+TEST_F(PlaybackDrivePairingTest, ASavedSpareRoleNotPlayedIsLoggedWithTheDriveAndTheReason) {
+  {
+    QelLib lib;
+    QelAdapter* adapter = liveController(lib);
+    ASSERT_NE(nullptr, adapter);
+    createOn(adapter, 1, {0, 1}, 0x8000, "mirror");
+  }
+  {
+    QelLib lib;
+    QelAdapter* adapter = liveController(lib);
+    ASSERT_NE(nullptr, adapter);
+    ASSERT_EQ(0, driveAt(adapter, 0, 2)->createAssignedHotSpare(adapter->getLogicalDrive(0)).getReturn()) << errorLog();
+  }
+  const std::string saved = savedConfig();
+
+  useFreshControllers(twoChannels());
+  {
+    QelLib lib;
+    QelAdapter* adapter = liveController(lib);
+    ASSERT_NE(nullptr, adapter);
+    ASSERT_EQ(0, driveAt(adapter, 0, 2)->createGlobalHotSpare().getReturn()) << errorLog();
+  }
+  play(saved, FORCE_ALL);
+  EXPECT_NE(std::string::npos,
+            logText().find("Physical Drive 2   Hot spare role not played: the drive is a global hot spare here.\n"))
+      << logText();
+  QelLib lib;
+  QelAdapter* adapter = liveController(lib);
+  ASSERT_NE(nullptr, adapter);
+  EXPECT_EQ(EnumSpareType(1), driveAt(adapter, 0, 2)->getSpareType()) << "the live role stays";
+}
+
 }  // namespace
 }  // namespace qeltest

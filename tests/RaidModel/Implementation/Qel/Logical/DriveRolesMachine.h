@@ -1,0 +1,230 @@
+#pragma once
+// Two simulated controllers with six empty drives each (JBODs offered,
+// automatic failover on), the library's controller objects over them, and
+// the controller's own record of every drive's roles: what a drive-role
+// test asks the library to do and then compares with what the controller
+// holds. Each machine has its own temporary root, so sequences run one
+// after another in one process.
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "RaidLib/Util/DebugLog/StorDebug.h"
+#include "RaidLib/Util/SystemClock.h"
+#include "RaidLib/Util/SystemPaths.h"
+#include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
+#include "RaidModel/Implementation/Qel/Devices/QelHardDrive.h"
+#include "RaidModel/Interface/Devices/HardDrive.h"
+#include "RaidModel/Interface/Logical/Chunk.h"
+#include "RaidModel/Interface/Logical/LogicalDrive.h"
+#include "RaidModel/Interface/Tree/FilterCollection.h"
+#include "rezapi/exports/adapter/RezEnumAdapters.h"
+#include "sim/ControllerSimulator.h"
+#include "sim/enclosures_sas/SimSasTopology.h"
+#include "tests/support/FileText.h"
+#include "tests/support/ScaledClock.h"
+#include "tests/support/StorTestRoot.h"
+#include "tests/support/TempDir.h"
+
+namespace drivemodel {
+
+using namespace STORLIB_NS;
+using namespace STORLIB_NS::rezsim;
+
+constexpr int kControllers = 2;
+constexpr int kDrives = 6;
+
+// What a controller holds, as far as drive roles go: every member
+// partition (container, slice, start, blocks, live), the spare sets, and
+// each drive's JBOD, down and failed marks. Equal snapshots: nothing
+// changed.
+struct RoleSnapshot {
+  std::set<std::tuple<uint32_t, uint32_t, uint64_t, uint64_t, bool>> partitions;
+  std::vector<uint32_t> global;
+  std::map<uint32_t, std::vector<uint32_t>> dedicated;  // container number -> slices
+  std::vector<std::tuple<bool, bool, bool>> drives;     // jbod, down, failed
+
+  bool operator==(const RoleSnapshot& o) const {
+    return partitions == o.partitions && global == o.global && dedicated == o.dedicated && drives == o.drives;
+  }
+  bool operator!=(const RoleSnapshot& o) const { return !(*this == o); }
+};
+
+inline bool isLive(const SimPartition& p) { return (p.word(112) & 1u) != 0; }
+// A partition on a drive (a two-level container's leg entries name a
+// container, at sector 0, instead).
+inline bool isOnDrive(const SimPartition& p) { return p.ownerId() != 0 && p.quad(256) != 0 && p.quad(264) != 0; }
+inline bool isTwoLevelMember(const SimPartition& p) { return p.word(68) != 0; }
+
+class DriveRolesMachine {
+ public:
+  DriveRolesMachine() : sim_(scenario()) {
+    for (const char* dir : {"var", "var/log", "var/lock", "tmp", "etc"}) ::mkdir(root_.file(dir).c_str(), 0755);
+    setSystemRoot(root_.path());
+    setSystemClock(&clock_);
+    StorDebugResetRegistry();
+    doStorDebugInitialization(STORLIB_QEL);
+    sim_.install();
+    RezEnumAdaptersA(nullptr, nullptr, &records_, collect);
+  }
+  ~DriveRolesMachine() {
+    for (auto& tree : trees_) drop(tree);
+    sim_.uninstall();
+    StorDebugResetRegistry();
+    setSystemClock(nullptr);
+    setSystemRoot(testsupport::processTestRoot());
+  }
+  DriveRolesMachine(const DriveRolesMachine&) = delete;
+  DriveRolesMachine& operator=(const DriveRolesMachine&) = delete;
+
+  // Six empty drives on bus 0 of each of two full controllers.
+  static SimScenario scenario() {
+    constexpr uint32_t kJbodFeature = 1u << 27;
+    SimScenario s = SimScenario::arrayDrives();
+    SimControllerSpec& c = s.controllers.at(0);
+    for (uint32_t t = static_cast<uint32_t>(c.drives.size()); t < kDrives; ++t) {
+      SimDrive d = c.drives.at(0);
+      d.target = t;
+      d.slice = t;
+      c.drives.push_back(d);
+      c.containers.slices.push_back(simWholeDriveSlice(d));
+    }
+    c.identity.supplementFeatures |= kJbodFeature;
+    c.identity.adapterOptions |= kSimAdapterOptionRaid50;
+    c.containers.autoFailover = 4;
+    simWireSasDrives(c, kSimFullControllerAddress, 0);
+    SimControllerSpec second = c;
+    second.identity.serial[0] ^= 0x10000u;
+    second.identity.mfgSerial[2] ^= 0x01000000u;
+    simWireSasDrives(second, kSimFullControllerAddress + 0x1000, 0);
+    s.controllers.at(1) = second;
+    return s;
+  }
+
+  ControllerSimulator& sim() { return sim_; }
+  SimControllerSpec& spec(int c) { return sim_.controller(c).spec(); }
+  SimDrive& simDrive(int c, int d) { return spec(c).drives.at(static_cast<size_t>(d)); }
+
+  // A fresh controller object with the tree of what the controller holds now.
+  QelAdapter& tree(int c) {
+    std::unique_ptr<QelAdapter>& tree = trees_[c];
+    drop(tree);
+    Ret ret;
+    tree = std::make_unique<QelAdapter>(&records_.at(static_cast<size_t>(c)), nullptr, c, nullptr, &ret);
+    tree->buildChildren(ret);
+    return *tree;
+  }
+  // The tree's hard drive at bus 0, target d.
+  HardDrive* hardDrive(QelAdapter& tree, int d) {
+    Addr at(tree.getAddr2().getAdapterID());
+    at.setChannelID(0);
+    at.setDeviceID(static_cast<unsigned long>(d));
+    RaidObject* found = tree.getObject(at);
+    return found != nullptr && found->isInstanceOf("HardDrive") ? static_cast<HardDrive*>(found) : nullptr;
+  }
+  // The tree's k-th top-level logical drive (k taken round the list); null
+  // when there is none.
+  static LogicalDrive* logicalDrive(QelAdapter& tree, size_t k) {
+    if (tree.logicalDriveList.empty()) return nullptr;
+    return tree.logicalDriveList[k % tree.logicalDriveList.size()];
+  }
+
+  // Runs the controllers' jobs (builds, migrations) to their end.
+  void finishJobs() {
+    sim_.locked([&] {
+      for (int c = 0; c < kControllers; ++c) {
+        SimController& controller = sim_.controller(c);
+        controller.jobs().advance(0, controller.aif());
+        controller.jobs().advance(uint64_t{1} << 50, controller.aif());
+      }
+    });
+  }
+
+  RoleSnapshot snapshot(int c) {
+    RoleSnapshot s;
+    SimControllerSpec& sp = spec(c);
+    for (const SimPartition& p : sp.containers.table) {
+      if (!isOnDrive(p)) continue;
+      s.partitions.insert({p.primaryContainer(), p.slice(), p.quad(256), p.quad(264), isLive(p)});
+    }
+    s.global = sp.failover.global;
+    for (const auto& set : sp.failover.dedicated) {
+      if (const SimContainer* owner = containerOfUid(c, set.first)) s.dedicated[owner->number] = set.second;
+    }
+    for (const SimDrive& d : sp.drives) s.drives.push_back({d.operations.jbod, d.operations.down, d.operations.failed});
+    return s;
+  }
+
+  const SimContainer* containerOfUid(int c, uint32_t uid) {
+    for (const SimContainer& k : spec(c).containers.containers) {
+      if (k.present && k.uid == uid) return &k;
+    }
+    return nullptr;
+  }
+  // The top-level containers (those no other container takes as a member)
+  // and the slices that carry their members, legs included.
+  std::map<uint32_t, std::set<uint32_t>> topLevelMembers(int c) {
+    std::set<uint32_t> legs;
+    for (const SimPartition& p : spec(c).containers.table) {
+      if (isOnDrive(p) && isTwoLevelMember(p)) legs.insert(p.primaryContainer());
+    }
+    std::map<uint32_t, std::set<uint32_t>> members;
+    for (const SimContainer& k : spec(c).containers.containers) {
+      if (k.present && legs.count(k.number) == 0) members[k.number];
+    }
+    for (const SimPartition& p : spec(c).containers.table) {
+      if (!isOnDrive(p)) continue;
+      const uint32_t owner = isTwoLevelMember(p) ? p.secondaryContainer() : p.primaryContainer();
+      if (members.count(owner) != 0) members[owner].insert(p.slice());
+    }
+    return members;
+  }
+  // The tree logical drive's member chunks (not the chunks that stand for
+  // its dedicated spares).
+  static std::vector<const Chunk*> memberChunks(LogicalDrive& drive) {
+    constexpr int kSpareChunk = 3;
+    FilterCollection chunks(&drive);
+    chunks.apply("Chunk", true);
+    std::vector<const Chunk*> members;
+    for (RaidObject* node : chunks.resultSet) {
+      const auto* chunk = static_cast<const Chunk*>(node);
+      if (chunk->getChunkType() != kSpareChunk) members.push_back(chunk);
+    }
+    return members;
+  }
+  // The drives (by target) that carry the tree logical drive's members.
+  static std::set<uint32_t> treeMembers(LogicalDrive& drive) {
+    std::set<uint32_t> targets;
+    for (const Chunk* chunk : memberChunks(drive)) targets.insert(static_cast<uint32_t>(chunk->getAddr2().deviceID));
+    return targets;
+  }
+
+  std::string errorLog() { return testsupport::fileText(root_.file("var/log/qelerror.txt")); }
+
+ private:
+  static void drop(std::unique_ptr<QelAdapter>& tree) {
+    if (tree != nullptr) tree->deleteAllChildren();
+    tree.reset();
+  }
+  static unsigned int collect(unsigned int status, _tagREZ_ADAPTER_ENUM_INFO* record, void* context) {
+    if (status == 1 && record != nullptr) {
+      static_cast<std::vector<_tagREZ_ADAPTER_ENUM_INFO>*>(context)->push_back(*record);
+    }
+    return 1;
+  }
+
+  testsupport::TempDir root_;
+  testsupport::ScaledClock clock_{10};
+  ControllerSimulator sim_;
+  std::vector<_tagREZ_ADAPTER_ENUM_INFO> records_;
+  std::unique_ptr<QelAdapter> trees_[kControllers];
+};
+
+}  // namespace drivemodel

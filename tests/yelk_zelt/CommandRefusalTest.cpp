@@ -110,11 +110,11 @@ TEST_F(CommandRefusalTest, AServiceScriptThatDoesNotAnswerFailsTheRun) {
 }
 
 // The script runs in a process group of its own, out of reach of the
-// terminal's ctrl-C: brannet ends it when it is itself interrupted or
-// terminated, then ends as the signal asks.
+// terminal's ctrl-C and hangup: brannet ends it when it is itself
+// interrupted, terminated or hung up on, then ends as the signal asks.
 TEST_F(CommandRefusalTest, ASignalToBrannetEndsTheScriptItWaitsFor) {
   seed(yelktest::kOneDeviceSeed);
-  for (int signalNumber : {SIGINT, SIGTERM}) {
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(signalNumber));
     const std::string pids = installHungScript();
     unlink(pids.c_str());

@@ -31,8 +31,19 @@ constexpr int kScriptGroupSlots = 16;
 std::atomic<pid_t> liveScriptGroups[kScriptGroupSlots];
 static_assert(std::atomic<pid_t>::is_always_lock_free, "read from a signal handler");
 
-struct sigaction previousInterrupt;
-struct sigaction previousTerminate;
+// The signals that end the caller: ctrl-C, SIGTERM, and the hangup of the
+// terminal or session the caller runs in. Each one's action from before
+// the handler was put in front of it.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kEndingSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
+struct sigaction previousActions[kEndingSignalCount];
+
+int endingSignalIndex(int signalNumber) {
+  for (int i = 0; i < kEndingSignalCount; ++i) {
+    if (kEndingSignals[i] == signalNumber) return i;
+  }
+  return -1;
+}
 
 // Ends every running script's group, then does what the process did before
 // for the signal (by default: ends the process). Only async-signal-safe
@@ -42,7 +53,9 @@ void endScriptsThenPassOn(int signalNumber, siginfo_t* info, void* context) {
     const pid_t id = group.load();
     if (id > 0) kill(-id, SIGKILL);
   }
-  const struct sigaction& previous = signalNumber == SIGINT ? previousInterrupt : previousTerminate;
+  const int index = endingSignalIndex(signalNumber);
+  if (index < 0) return;
+  const struct sigaction& previous = previousActions[index];
   if ((previous.sa_flags & SA_SIGINFO) != 0) {
     if (previous.sa_sigaction != nullptr) previous.sa_sigaction(signalNumber, info, context);
     return;
@@ -61,10 +74,14 @@ void endScriptsThenPassOn(int signalNumber, siginfo_t* info, void* context) {
 // Puts the handler in front of the signal's present one, unless it is there
 // already. Asked before each script starts, so that a host that installed
 // its own handler since the last run (replacing this one) is wrapped again.
+// A signal the process ignores stays ignored: it must not end the scripts
+// of a process that goes on running (one started in the background or
+// under nohup).
 void passThroughScriptEnding(int signalNumber, struct sigaction& previous) {
   struct sigaction present {};
   if (sigaction(signalNumber, nullptr, &present) != 0) return;
   if ((present.sa_flags & SA_SIGINFO) != 0 && present.sa_sigaction == endScriptsThenPassOn) return;
+  if ((present.sa_flags & SA_SIGINFO) == 0 && present.sa_handler == SIG_IGN) return;
   previous = present;
   struct sigaction action {};
   action.sa_sigaction = endScriptsThenPassOn;
@@ -73,13 +90,12 @@ void passThroughScriptEnding(int signalNumber, struct sigaction& previous) {
   sigaction(signalNumber, &action, nullptr);
 }
 
-// SIGINT and SIGTERM end the running scripts' groups first and then reach
+// The ending signals end the running scripts' groups first and then reach
 // the handler that was there before.
 void endScriptsOnInterrupt() {
   static std::mutex installing;
   const std::lock_guard<std::mutex> hold(installing);
-  passThroughScriptEnding(SIGINT, previousInterrupt);
-  passThroughScriptEnding(SIGTERM, previousTerminate);
+  for (int i = 0; i < kEndingSignalCount; ++i) passThroughScriptEnding(kEndingSignals[i], previousActions[i]);
 }
 
 // A running script's group in a free slot for as long as the object lives;
@@ -105,15 +121,14 @@ class LiveScriptGroup {
   std::atomic<pid_t>* slot_ = nullptr;
 };
 
-// SIGINT and SIGTERM held back in the calling thread from the script's start
+// The ending signals held back in the calling thread from the script's start
 // until its group is in a slot, so that a signal in between still ends it.
 class InterruptsHeld {
  public:
   InterruptsHeld() {
     sigset_t held;
     sigemptyset(&held);
-    sigaddset(&held, SIGINT);
-    sigaddset(&held, SIGTERM);
+    for (int signalNumber : kEndingSignals) sigaddset(&held, signalNumber);
     pthread_sigmask(SIG_BLOCK, &held, &before_);
   }
   ~InterruptsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }

@@ -144,6 +144,33 @@ TEST(TieringServiceStatus, ASignalEndsTheRunningScriptThenReachesTheHostsHandler
   removeScript();
 }
 
+// A host started in the background or under nohup ignores SIGINT or
+// SIGHUP: running a script must not make the signal end its scripts (a
+// script ended so would read as a stopped engine) nor the host.
+TEST(TieringServiceStatus, ASignalTheHostIgnoresStaysIgnored) {
+  writeScript(0);
+  const pid_t host = fork();
+  if (host == 0) {
+    signal(SIGINT, SIG_IGN);
+    signal(SIGHUP, SIG_IGN);
+    ZeltSystem system;
+    if (!system.isPolicyEngineRunning()) _exit(2);
+    struct sigaction interrupt {}, hangup {};
+    sigaction(SIGINT, nullptr, &interrupt);
+    sigaction(SIGHUP, nullptr, &hangup);
+    const bool ignored = (interrupt.sa_flags & SA_SIGINFO) == 0 && interrupt.sa_handler == SIG_IGN &&
+                         (hangup.sa_flags & SA_SIGINFO) == 0 && hangup.sa_handler == SIG_IGN;
+    _exit(ignored ? 0 : 1);
+  }
+  ASSERT_GT(host, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(host, &status, 0), host);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "2: the script did not answer; 1: a signal the host "
+                                                                "ignored was given a handler; status "
+                                                             << status;
+  removeScript();
+}
+
 TEST(TieringBuilderSleep, RoundsUpToWholeSecondsOnTheClock) {
   ManualClock clock;
   setSystemClock(&clock);

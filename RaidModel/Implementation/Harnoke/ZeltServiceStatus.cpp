@@ -32,17 +32,48 @@ std::atomic<pid_t> liveScriptGroups[kScriptGroupSlots];
 static_assert(std::atomic<pid_t>::is_always_lock_free, "read from a signal handler");
 
 // The signals that end the caller: ctrl-C, SIGTERM, and the hangup of the
-// terminal or session the caller runs in. Each one's action from before
-// the handler was put in front of it.
+// terminal or session the caller runs in.
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kEndingSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
-struct sigaction previousActions[kEndingSignalCount];
+
+// For one ending signal, the actions the handler found in place each time
+// it was put in front: [0] the process's own from before the first script,
+// then each handler a host installed over this one since. A host handler
+// that passes the signal on calls the one it found, this handler: each such
+// call back goes one action further down, so the chain the host built is
+// followed to its end instead of looping. The newest action replaces the
+// last one when the table is full.
+constexpr int kPassedOnDepth = 8;
+struct PassedOn {
+  struct sigaction actions[kPassedOnDepth];
+  std::atomic<int> count{0};
+  std::atomic<int> depth{0};  // the handler's calls now under way
+};
+PassedOn passedOn[kEndingSignalCount];
+static_assert(std::atomic<int>::is_always_lock_free, "read from a signal handler");
 
 int endingSignalIndex(int signalNumber) {
   for (int i = 0; i < kEndingSignalCount; ++i) {
     if (kEndingSignals[i] == signalNumber) return i;
   }
   return -1;
+}
+
+// Does what `action` says for the signal; the default action is raised
+// again and happens once the handler returns (for these signals: the end of
+// the process).
+void actAs(const struct sigaction& action, int signalNumber, siginfo_t* info, void* context) {
+  if ((action.sa_flags & SA_SIGINFO) != 0) {
+    if (action.sa_sigaction != nullptr) action.sa_sigaction(signalNumber, info, context);
+    return;
+  }
+  if (action.sa_handler == SIG_IGN) return;
+  if (action.sa_handler == SIG_DFL) {
+    signal(signalNumber, SIG_DFL);
+    raise(signalNumber);
+    return;
+  }
+  action.sa_handler(signalNumber);
 }
 
 // Ends every running script's group, then does what the process did before
@@ -55,20 +86,18 @@ void endScriptsThenPassOn(int signalNumber, siginfo_t* info, void* context) {
   }
   const int index = endingSignalIndex(signalNumber);
   if (index < 0) return;
-  const struct sigaction& previous = previousActions[index];
-  if ((previous.sa_flags & SA_SIGINFO) != 0) {
-    if (previous.sa_sigaction != nullptr) previous.sa_sigaction(signalNumber, info, context);
-    return;
+  PassedOn& chain = passedOn[index];
+  const int level = chain.depth.fetch_add(1);
+  const int at = chain.count.load() - 1 - level;
+  if (at >= 0) {
+    actAs(chain.actions[at], signalNumber, info, context);
+  } else {
+    // Called back more often than handlers were found: the default.
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    actAs(byDefault, signalNumber, info, context);
   }
-  if (previous.sa_handler == SIG_IGN) return;
-  if (previous.sa_handler == SIG_DFL) {
-    // Raised again with the default action: it is delivered once this
-    // handler returns and ends the process as the signal would have.
-    signal(signalNumber, SIG_DFL);
-    raise(signalNumber);
-    return;
-  }
-  previous.sa_handler(signalNumber);
+  chain.depth.fetch_sub(1);
 }
 
 // Puts the handler in front of the signal's present one, unless it is there
@@ -77,12 +106,14 @@ void endScriptsThenPassOn(int signalNumber, siginfo_t* info, void* context) {
 // A signal the process ignores stays ignored: it must not end the scripts
 // of a process that goes on running (one started in the background or
 // under nohup).
-void passThroughScriptEnding(int signalNumber, struct sigaction& previous) {
+void passThroughScriptEnding(int signalNumber, PassedOn& chain) {
   struct sigaction present {};
   if (sigaction(signalNumber, nullptr, &present) != 0) return;
   if ((present.sa_flags & SA_SIGINFO) != 0 && present.sa_sigaction == endScriptsThenPassOn) return;
   if ((present.sa_flags & SA_SIGINFO) == 0 && present.sa_handler == SIG_IGN) return;
-  previous = present;
+  const int count = chain.count.load();
+  chain.actions[count < kPassedOnDepth ? count : kPassedOnDepth - 1] = present;
+  if (count < kPassedOnDepth) chain.count.store(count + 1);
   struct sigaction action {};
   action.sa_sigaction = endScriptsThenPassOn;
   action.sa_flags = SA_SIGINFO | SA_RESTART;
@@ -95,7 +126,7 @@ void passThroughScriptEnding(int signalNumber, struct sigaction& previous) {
 void endScriptsOnInterrupt() {
   static std::mutex installing;
   const std::lock_guard<std::mutex> hold(installing);
-  for (int i = 0; i < kEndingSignalCount; ++i) passThroughScriptEnding(kEndingSignals[i], previousActions[i]);
+  for (int i = 0; i < kEndingSignalCount; ++i) passThroughScriptEnding(kEndingSignals[i], passedOn[i]);
 }
 
 // A running script's group in a free slot for as long as the object lives;

@@ -124,6 +124,14 @@ source scripts/quiet-build.sh
 
 echo "Building the demo (build log: $log) ..."
 current="the build"
+# Two demos started at once share the build folder: one builds while the
+# other waits, as two builds in one folder would spoil each other's files.
+mkdir -p -- "$build" 2>/dev/null && { exec 9>>"$build/.demo-build.lock"; } 2>/dev/null ||
+  say_stop "cannot make or write the build folder $build: check that you may write there, or name another with BUILD_DIR"
+if ! flock -n 9; then
+  echo "Another demo is building in $build; this one waits for it ..."
+  as_job flock 9
+fi
 # In the foreground: sudo may ask for a password on the terminal.
 quietly bash scripts/install-deps.sh
 quietly as_job cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTOR_TESTS=OFF -DSTOR_DEMO=ON
@@ -131,6 +139,8 @@ quietly as_job cmake --build "$build" -j "$jobs" --target storage_demo brannet o
   kalvorin_demo kalvorin_drives_demo kalvorin_demo_provider
 java_reader=1
 as_job cmake --build "$build" -j "$jobs" --target zelt_java_reader >>"$log" 2>&1 || java_reader=0
+flock -u 9
+exec 9>&-
 current=
 name_build_warnings
 

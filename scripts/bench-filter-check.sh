@@ -2,7 +2,8 @@
 # Checks how scripts/bench.sh judges a run (scripts/bench-run.sh) without
 # building the benchmarks: stand-in programs print what Google Benchmark
 # prints (a table line per benchmark that matches the filter, "Failed to
-# match any benchmarks" when none does, ending 0 as the library's own main
+# match any benchmarks" when none does, "Could not compile benchmark re"
+# for a filter that is not a regular expression, ending 0 as the library's own main
 # does or 1 as the programs with their own main do), and each case checks
 # the verdict.
 #   bash scripts/bench-filter-check.sh
@@ -23,6 +24,11 @@ filter=.
 for argument in "\$@"; do
   case \$argument in --benchmark_filter=*) filter=\${argument#--benchmark_filter=} ;; esac
 done
+[[ x =~ \$filter ]]
+if [ \$? = 2 ]; then
+  echo "Could not compile benchmark re: the pattern \$filter is not valid" >&2
+  exit 0
+fi
 matched=0
 for benchmark in $benchmarks; do
   if [[ \$benchmark =~ \$filter ]]; then
@@ -67,6 +73,8 @@ judged "one benchmark matched, its figure shown" "--benchmark_filter=^BM_TreeRea
 judged "no filter" "" 0 "^BM_CacheFill"
 judged "nothing matched" "--benchmark_filter=NOMATCH" 1 \
   "no benchmark of the 3 programs matched the arguments: --benchmark_filter=NOMATCH"
+judged "a filter that is not a regular expression" "--benchmark_filter=Tree(" 1 \
+  "the filter is not a regular expression the benchmarks can read"
 stand_in another "BM_CacheFill" 3 1
 judged "a matched program that fails" "--benchmark_filter=Cache|Tree" 1 "bench_another failed \(exit status 3\)"
 stand_in another "BM_CacheFill" 0 1

@@ -8,8 +8,9 @@
 # printed no figure. A program whose benchmarks the filter
 # (--benchmark_filter) left out entirely is not run for nothing: it is named
 # as matching none and not judged, so a filter can pick part of the suite.
-# When no program matched at all, that is the failure. Answers 0 when
-# nothing failed.
+# When no program matched at all, that is the failure, and so is a filter
+# that is not a regular expression (named once, the other programs not
+# run). Answers 0 when nothing failed.
 
 # Google Benchmark names how its own library was compiled; the system's
 # package says DEBUG, which concerns the harness, not the code measured.
@@ -20,6 +21,9 @@ figure_line='^[A-Za-z_][^ ]* +[0-9.]+ (ns|us|ms|s) '
 # What the library prints when the filter matches none of a program's
 # benchmarks (the program may then end 0, or 1 when its own main says so).
 no_match_line='Failed to match any benchmarks'
+# What it prints, and then ends 0 without measuring, when the filter is not
+# a regular expression it can read: every program would say the same.
+bad_filter_line='Could not compile benchmark re'
 
 run_benchmarks() {
   local folder=$1 program name status output matched=0 programs=0
@@ -36,6 +40,14 @@ run_benchmarks() {
     "$program" "$@" 2>&1 | grep -v -F "$debug_line" | tee "$output"
     status=${PIPESTATUS[0]}
     set -e
+    if grep -q "$bad_filter_line" "$output"; then
+      echo
+      echo "!! the filter is not a regular expression the benchmarks can read ($(grep -m 1 "$bad_filter_line" "$output" |
+        sed 's/^[^:]*: *//')); no program was judged: $*"
+      failed=("the filter (not a regular expression)")
+      rm -f "$output"
+      return 1
+    fi
     if grep -q "$no_match_line" "$output" && ! grep -Eq "$figure_line" "$output"; then
       echo "-- $name: the filter matched none of its benchmarks; not judged"
       continue

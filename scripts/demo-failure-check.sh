@@ -10,7 +10,9 @@
 #     driver refuses;
 #   - step 6: brannet fails (the seed's tiering product is not enabled);
 #   - steps 8 to 10: the monitor's message catalogue is missing;
-#   - the run folder cannot be made (its parent is a file);
+#   - the run folder cannot be made (its parent is a file), is a file named
+#     relative to the folder the demo is started from, or TMPDIR is missing
+#     (each stops before the build);
 #   - the run folder is full (a 100 KiB tmpfs, when this process may mount
 #     one) or read-only (when not run as root);
 #   - an interrupt (SIGINT to the demo's process group, as ctrl-C sends it)
@@ -92,16 +94,20 @@ run_case() {
 }
 
 # A run that stops before its steps: a name, the run folder, the line the
-# screen must show; the status must be nonzero and nothing may stay.
+# screen must show, and optionally the folder the demo is started from and
+# its TMPDIR; the status must be nonzero and nothing may stay. A run that
+# stops at once must not build first.
 stop_case() {
-  local name=$1 files=$2 shown=$3
+  local name=$1 files=$2 shown=$3 from=${4:-$PWD} temporary=${5:-$work/$1.tmp}
   wanted "$name" || return 0
-  local temporary="$work/$name.tmp" screen="$work/$name.screen" status=0
-  mkdir -p "$temporary"
-  DEMO_FILES="$files" TMPDIR="$temporary" bash scripts/demo.sh >"$screen" 2>&1 || status=$?
+  local screen="$work/$name.screen" status=0 demo=$PWD/scripts/demo.sh
+  mkdir -p "$work/$name.tmp"
+  (cd "$from" && DEMO_FILES="$files" TMPDIR="$temporary" bash "$demo") >"$screen" 2>&1 || status=$?
   local said=()
   [ "$status" != 0 ] || said+=("demo.sh ended with status 0")
   grep -Eq "$shown" "$screen" || said+=("the screen does not show \"$shown\"")
+  ! grep -q '^Building the demo' "$screen" || said+=("the demo built before it stopped")
+  temporary="$work/$name.tmp"
   local left
   left=$(left_behind "$temporary")
   [ -z "$left" ] || said+=("$left")
@@ -171,6 +177,11 @@ run_case missing-catalogue 'monitor_demo \(step 8\).*kalvorin_demo \(step 9\).*k
 
 : >"$work/a-file"
 stop_case unmakeable-folder "$work/a-file/run" "^demo: cannot make the run folder $work/a-file/run"
+# A folder named relative to where the demo is started from, not to the
+# source tree.
+stop_case folder-is-a-file a-file "^demo: the run folder $work/a-file \(DEMO_FILES\) is a file" "$work"
+stop_case missing-tmpdir "$work/missing-tmpdir" "^demo: cannot make a scratch folder under $work/no-such-folder" \
+  "$PWD" "$work/no-such-folder"
 
 full="$work/full"
 mkdir -p "$full"

@@ -17,12 +17,24 @@
 # started and removes every temporary folder of the run
 # (scripts/demo-failure-check.sh shows both).
 set -euo pipefail
+# The files the caller names are read from the caller's folder, before the
+# script moves to the source tree.
+caller=$PWD
+from_caller() {
+  case $1 in
+    "" | /*) echo "$1" ;;
+    *) echo "$caller/$1" ;;
+  esac
+}
+seed=$(from_caller "${DEMO_TIERING_SEED:-}")
+catalogue=$(from_caller "${DEMO_NLS_CATALOGUE:-}")
+base_tmp=$(from_caller "${TMPDIR:-/tmp}")
+named_files=$(from_caller "${DEMO_FILES:-}")
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build/demo}
 jobs=${JOBS:-$(nproc)}
-seed=${DEMO_TIERING_SEED:-scripts/brannet-demo.seed}
-catalogue=${DEMO_NLS_CATALOGUE:-CIM_Providers/monitor/RaidNLS.properties}
-base_tmp=${TMPDIR:-/tmp}
+seed=${seed:-scripts/brannet-demo.seed}
+catalogue=${catalogue:-CIM_Providers/monitor/RaidNLS.properties}
 
 say_stop() {
   echo "demo: $*"
@@ -57,18 +69,24 @@ cleanup() {
   [ -z "$run_tmp" ] || rm -rf "$run_tmp"
   [ -z "$interrupted" ] || [ -z "$own_files" ] || rm -rf "$own_files"
 }
+# The screen, for a word said while a build step's output goes to its log.
+exec 3>&1
 interrupt() {
   interrupted=1
-  echo
-  echo "demo: interrupted${current:+ in $current}; the step's processes and the run's temporary folders are removed"
+  {
+    echo
+    echo "demo: interrupted${current:+ in $current}; the step's processes and the run's temporary folders are removed"
+  } >&3
   exit "$1"
 }
 trap cleanup EXIT
 trap 'interrupt 130' INT
 trap 'interrupt 143' TERM
+trap 'interrupt 129' HUP
 
-if [ -n "${DEMO_FILES:-}" ]; then
-  files=$DEMO_FILES
+if [ -n "$named_files" ]; then
+  files=$named_files
+  [ ! -e "$files" ] || [ -d "$files" ] || say_stop "the run folder $files (DEMO_FILES) is a file: name a folder"
   mkdir -p -- "$files" 2>/dev/null ||
     say_stop "cannot make the run folder $files (DEMO_FILES): check that its parent folder exists and that you may write there"
 else
@@ -81,22 +99,57 @@ log="$files/build.log"
 { echo "The demo's build, $(date)" >"$log"; } 2>/dev/null ||
   say_stop "cannot write the build log $log: the run folder $files is read-only or its disk is full"
 
+# This run's scratch folder, made before the build so that a TMPDIR that
+# cannot take it stops the run at once: the steps and their programs make
+# their temporary folders under TMPDIR, which points here once the build
+# is done.
+run_tmp=$(mktemp -d "$base_tmp/storage_demo_run.XXXXXX" 2>/dev/null) ||
+  say_stop "cannot make a scratch folder under $base_tmp: check that it exists and that you may write there"
+
+# Each build command and each step runs as a job of its own (its own
+# process group), so that an interrupt or SIGTERM to this script ends it at
+# once with everything it started, instead of waiting for it to end.
+set -m
+as_job() {
+  "$@" </dev/null &
+  job=$!
+  local status=0
+  wait "$job" || status=$?
+  job=
+  return "$status"
+}
+# A step's job inherits errexit from this script, which would end it at the
+# first command whose failure it expects and checks itself.
+without_errexit() {
+  set +e
+  "$@"
+}
+
 built="The demo's build"
 source scripts/quiet-build.sh
 
 echo "Building the demo (build log: $log) ..."
+current="the build"
+# Two demos started at once share the build folder: one builds while the
+# other waits, as two builds in one folder would spoil each other's files.
+mkdir -p -- "$build" 2>/dev/null && { exec 9>>"$build/.demo-build.lock"; } 2>/dev/null ||
+  say_stop "cannot make or write the build folder $build: check that you may write there, or name another with BUILD_DIR"
+if ! flock -n 9; then
+  echo "Another demo is building in $build; this one waits for it ..."
+  as_job flock 9
+fi
+# In the foreground: sudo may ask for a password on the terminal.
 quietly bash scripts/install-deps.sh
-quietly cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTOR_TESTS=OFF -DSTOR_DEMO=ON
-quietly cmake --build "$build" -j "$jobs" --target storage_demo brannet ostrimar_demo Ostrimar monitor_demo \
+quietly as_job cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTOR_TESTS=OFF -DSTOR_DEMO=ON
+quietly as_job cmake --build "$build" -j "$jobs" --target storage_demo brannet ostrimar_demo Ostrimar monitor_demo \
   kalvorin_demo kalvorin_drives_demo kalvorin_demo_provider
 java_reader=1
-cmake --build "$build" -j "$jobs" --target zelt_java_reader >>"$log" 2>&1 || java_reader=0
+as_job cmake --build "$build" -j "$jobs" --target zelt_java_reader >>"$log" 2>&1 || java_reader=0
+flock -u 9
+exec 9>&-
+current=
 name_build_warnings
 
-# This run's scratch folder: the steps and their programs make their
-# temporary folders under TMPDIR, which points here from now on.
-run_tmp=$(mktemp -d "$base_tmp/storage_demo_run.XXXXXX" 2>/dev/null) ||
-  say_stop "cannot make a scratch folder under $base_tmp: check that it exists and that you may write there"
 export TMPDIR=$run_tmp
 
 # Every step runs; one that fails is named at the end, and the script then
@@ -105,21 +158,16 @@ export TMPDIR=$run_tmp
 # that a command whose failure the step expects (a grep that finds nothing
 # in a refused command's output) does not end it silently: each step checks
 # its commands itself and answers nonzero when one failed.
-set -m
 failed=()
+step_failed=
 step() {
   local name=$1 status=0
   shift
   current=$name
-  (
-    set +e
-    "$@"
-  ) </dev/null &
-  job=$!
-  wait "$job" || status=$?
-  job=
+  as_job without_errexit "$@" || status=$?
   current=
-  [ "$status" = 0 ] || failed+=("$name (exit status $status)")
+  step_failed=
+  [ "$status" = 0 ] || { failed+=("$name (exit status $status)"); step_failed=1; }
 }
 
 # Runs the rest of the line once the file it reads is there and holds
@@ -134,13 +182,13 @@ with_input() {
   "$@"
 }
 
-# The files a step that succeeded wrote: each must be there and hold
-# something (a full or read-only disk leaves them missing or empty). A step
-# that failed has said why already.
+# The files a step wrote: each must be there and hold something (a full or
+# read-only disk leaves them missing or empty). A step that failed has named
+# its own cause already.
 wrote() {
   local name=$1 file missing=()
   shift
-  [[ " ${failed[*]-} " != *" $name (exit status"* ]] || return 0
+  [ -z "$step_failed" ] || return 0
   for file in "$@"; do
     [ -s "$file" ] || missing+=("${file##*/}")
   done

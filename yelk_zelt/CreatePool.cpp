@@ -68,7 +68,7 @@ unsigned int Create::loadVirtualPoolArguments(char** argv, int argc) {
   if (index + 1 >= argc) return refuseArgument("CREATE VIRTUALPOOL: LEVEL has no value: expected 0 or 1.");
   tierLevel = ascii2int(argv[index + 1]);
   if (tierLevel == YELK_INVALID_NUMBER) {
-    return refuseArgument("CREATE VIRTUALPOOL: the level \"%s\" is not a number: expected 0 or 1.", argv[index + 1]);
+    return refuseArgument("CREATE VIRTUALPOOL: the level \"%s\" is not valid: expected 0 or 1.", argv[index + 1]);
   }
   index += 2;
   if (index >= argc) {

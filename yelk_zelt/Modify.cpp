@@ -106,7 +106,9 @@ unsigned int Modify::loadProperties(char** argv, int argc, const char* numberKey
       numberFlag = true;
       number = ascii2uint(value);
       if (!isModifyNumber(number)) {
-        return refuseArgument("MODIFY: the %s value \"%s\" is not a number.", numberKeyword, value);
+        return refuseArgument("MODIFY: the %s value \"%s\" is not valid: expected a whole number in digits, without a "
+                              "sign, below 4294967296.",
+                              numberKeyword, value);
       }
     } else {
       return refuseArgument("MODIFY: \"%s\" is not a property here: expected NAME, DESCRIPTION or %s.", keyword,
@@ -130,7 +132,9 @@ unsigned int Modify::loadSharedArguments(char** argv, int argc, unsigned int& ob
   }
   objectNumber = ascii2uint(argv[3]);
   if (!isModifyNumber(objectNumber)) {
-    return refuseArgument("MODIFY: \"%s\" is not a %s number.", argv[3], object);
+    return refuseArgument(
+        "MODIFY: \"%s\" is not a %s number: expected a whole number in digits, without a sign, below 4294967296.",
+        argv[3], object);
   }
   if (unsigned int result = loadProperties(argv, argc, numberKeyword, number, numberFlag)) return result;
   if (modifyNameFlag) {

@@ -69,7 +69,20 @@ TEST_F(CommandRefusalTest, EachMissingOrBadArgumentIsNamedWithWhatIsExpected) {
        "CREATE VIRTUALVOLUME: \"MIRROR\" is not a volume type: expected Tier, Cache or CachedLD."},
       {{"CREATE", "VIRTUALPOOL", "LEVEL", "x", "1"},
        3,
-       "CREATE VIRTUALPOOL: the level \"x\" is not a number: expected 0 or 1."},
+       "CREATE VIRTUALPOOL: the level \"x\" is not valid: expected 0 or 1."},
+      // A sign or a number too large for the field is not "not a number":
+      // the line says what is expected.
+      {{"CREATE", "VIRTUALPOOL", "LEVEL", "-1", "1"},
+       3,
+       "CREATE VIRTUALPOOL: the level \"-1\" is not valid: expected 0 or 1."},
+      {{"MODIFY", "VIRTUALPOOL", "1", "LEVEL", "-1"},
+       3,
+       "MODIFY: the LEVEL value \"-1\" is not valid: expected a whole number in digits, without a sign, below "
+       "4294967296."},
+      {{"MODIFY", "VIRTUALVOLUME", "99999999999", "FFMODE", "1"},
+       3,
+       "MODIFY: \"99999999999\" is not a volume number: expected a whole number in digits, without a sign, below "
+       "4294967296."},
   };
   for (const auto& row : rows) {
     const std::string line = row.words.size() > 1 ? row.words[0] + " " + row.words[1] : row.words[0];
@@ -110,11 +123,11 @@ TEST_F(CommandRefusalTest, AServiceScriptThatDoesNotAnswerFailsTheRun) {
 }
 
 // The script runs in a process group of its own, out of reach of the
-// terminal's ctrl-C: brannet ends it when it is itself interrupted or
-// terminated, then ends as the signal asks.
+// terminal's ctrl-C and hangup: brannet ends it when it is itself
+// interrupted, terminated or hung up on, then ends as the signal asks.
 TEST_F(CommandRefusalTest, ASignalToBrannetEndsTheScriptItWaitsFor) {
   seed(yelktest::kOneDeviceSeed);
-  for (int signalNumber : {SIGINT, SIGTERM}) {
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(signalNumber));
     const std::string pids = installHungScript();
     unlink(pids.c_str());

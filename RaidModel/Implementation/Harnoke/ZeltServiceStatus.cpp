@@ -31,8 +31,50 @@ constexpr int kScriptGroupSlots = 16;
 std::atomic<pid_t> liveScriptGroups[kScriptGroupSlots];
 static_assert(std::atomic<pid_t>::is_always_lock_free, "read from a signal handler");
 
-struct sigaction previousInterrupt;
-struct sigaction previousTerminate;
+// The signals that end the caller: ctrl-C, SIGTERM, and the hangup of the
+// terminal or session the caller runs in.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kEndingSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
+
+// For one ending signal, the actions the handler found in place each time
+// it was put in front: [0] the process's own from before the first script,
+// then each handler a host installed over this one since. A host handler
+// that passes the signal on calls the one it found, this handler: each such
+// call back goes one action further down, so the chain the host built is
+// followed to its end instead of looping. The newest action replaces the
+// last one when the table is full.
+constexpr int kPassedOnDepth = 8;
+struct PassedOn {
+  struct sigaction actions[kPassedOnDepth];
+  std::atomic<int> count{0};
+  std::atomic<int> depth{0};  // the handler's calls now under way
+};
+PassedOn passedOn[kEndingSignalCount];
+static_assert(std::atomic<int>::is_always_lock_free, "read from a signal handler");
+
+int endingSignalIndex(int signalNumber) {
+  for (int i = 0; i < kEndingSignalCount; ++i) {
+    if (kEndingSignals[i] == signalNumber) return i;
+  }
+  return -1;
+}
+
+// Does what `action` says for the signal; the default action is raised
+// again and happens once the handler returns (for these signals: the end of
+// the process).
+void actAs(const struct sigaction& action, int signalNumber, siginfo_t* info, void* context) {
+  if ((action.sa_flags & SA_SIGINFO) != 0) {
+    if (action.sa_sigaction != nullptr) action.sa_sigaction(signalNumber, info, context);
+    return;
+  }
+  if (action.sa_handler == SIG_IGN) return;
+  if (action.sa_handler == SIG_DFL) {
+    signal(signalNumber, SIG_DFL);
+    raise(signalNumber);
+    return;
+  }
+  action.sa_handler(signalNumber);
+}
 
 // Ends every running script's group, then does what the process did before
 // for the signal (by default: ends the process). Only async-signal-safe
@@ -42,30 +84,36 @@ void endScriptsThenPassOn(int signalNumber, siginfo_t* info, void* context) {
     const pid_t id = group.load();
     if (id > 0) kill(-id, SIGKILL);
   }
-  const struct sigaction& previous = signalNumber == SIGINT ? previousInterrupt : previousTerminate;
-  if ((previous.sa_flags & SA_SIGINFO) != 0) {
-    if (previous.sa_sigaction != nullptr) previous.sa_sigaction(signalNumber, info, context);
-    return;
+  const int index = endingSignalIndex(signalNumber);
+  if (index < 0) return;
+  PassedOn& chain = passedOn[index];
+  const int level = chain.depth.fetch_add(1);
+  const int at = chain.count.load() - 1 - level;
+  if (at >= 0) {
+    actAs(chain.actions[at], signalNumber, info, context);
+  } else {
+    // Called back more often than handlers were found: the default.
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    actAs(byDefault, signalNumber, info, context);
   }
-  if (previous.sa_handler == SIG_IGN) return;
-  if (previous.sa_handler == SIG_DFL) {
-    // Raised again with the default action: it is delivered once this
-    // handler returns and ends the process as the signal would have.
-    signal(signalNumber, SIG_DFL);
-    raise(signalNumber);
-    return;
-  }
-  previous.sa_handler(signalNumber);
+  chain.depth.fetch_sub(1);
 }
 
 // Puts the handler in front of the signal's present one, unless it is there
 // already. Asked before each script starts, so that a host that installed
 // its own handler since the last run (replacing this one) is wrapped again.
-void passThroughScriptEnding(int signalNumber, struct sigaction& previous) {
+// A signal the process ignores stays ignored: it must not end the scripts
+// of a process that goes on running (one started in the background or
+// under nohup).
+void passThroughScriptEnding(int signalNumber, PassedOn& chain) {
   struct sigaction present {};
   if (sigaction(signalNumber, nullptr, &present) != 0) return;
   if ((present.sa_flags & SA_SIGINFO) != 0 && present.sa_sigaction == endScriptsThenPassOn) return;
-  previous = present;
+  if ((present.sa_flags & SA_SIGINFO) == 0 && present.sa_handler == SIG_IGN) return;
+  const int count = chain.count.load();
+  chain.actions[count < kPassedOnDepth ? count : kPassedOnDepth - 1] = present;
+  if (count < kPassedOnDepth) chain.count.store(count + 1);
   struct sigaction action {};
   action.sa_sigaction = endScriptsThenPassOn;
   action.sa_flags = SA_SIGINFO | SA_RESTART;
@@ -73,13 +121,12 @@ void passThroughScriptEnding(int signalNumber, struct sigaction& previous) {
   sigaction(signalNumber, &action, nullptr);
 }
 
-// SIGINT and SIGTERM end the running scripts' groups first and then reach
+// The ending signals end the running scripts' groups first and then reach
 // the handler that was there before.
 void endScriptsOnInterrupt() {
   static std::mutex installing;
   const std::lock_guard<std::mutex> hold(installing);
-  passThroughScriptEnding(SIGINT, previousInterrupt);
-  passThroughScriptEnding(SIGTERM, previousTerminate);
+  for (int i = 0; i < kEndingSignalCount; ++i) passThroughScriptEnding(kEndingSignals[i], passedOn[i]);
 }
 
 // A running script's group in a free slot for as long as the object lives;
@@ -105,15 +152,14 @@ class LiveScriptGroup {
   std::atomic<pid_t>* slot_ = nullptr;
 };
 
-// SIGINT and SIGTERM held back in the calling thread from the script's start
+// The ending signals held back in the calling thread from the script's start
 // until its group is in a slot, so that a signal in between still ends it.
 class InterruptsHeld {
  public:
   InterruptsHeld() {
     sigset_t held;
     sigemptyset(&held);
-    sigaddset(&held, SIGINT);
-    sigaddset(&held, SIGTERM);
+    for (int signalNumber : kEndingSignals) sigaddset(&held, signalNumber);
     pthread_sigmask(SIG_BLOCK, &held, &before_);
   }
   ~InterruptsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }

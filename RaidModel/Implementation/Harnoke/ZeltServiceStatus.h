@@ -35,12 +35,13 @@ class ServiceScriptBound {
 // true, the script and whatever it started are killed and the answer is
 // false, so a caller that must stop never waits for a hung script.
 // The script runs in a process group of its own. From the first run on,
-// SIGINT and SIGTERM to the process first kill the groups of the scripts
-// that run at that moment, then act as they did before (the handler that
-// was installed, or the default that ends the process), so neither brannet
-// nor a provider's host leaves a hung script behind when it is stopped. A
-// handler the host installs later is wrapped in turn when the next script
-// starts.
+// SIGINT, SIGTERM and SIGHUP to the process first kill the groups of the
+// scripts that run at that moment, then act as they did before (the handler
+// that was installed, or the default that ends the process), so neither
+// brannet nor a provider's host leaves a hung script behind when it is
+// stopped or its terminal hangs up. A handler the host installs later is
+// wrapped in turn when the next script starts; a signal the process
+// ignores stays ignored.
 bool serviceScriptAnswersRunning(const std::function<bool()>& abandon = {});
 
 STOR_NAMESPACE_END

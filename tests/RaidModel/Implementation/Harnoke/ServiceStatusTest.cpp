@@ -106,10 +106,27 @@ TEST(TieringServiceStatus, AnAbandonedScriptIsKilledWithWhatItStarted) {
   removeScript();
 }
 
+// The handler a host found in place when it installed its own, for a host
+// that passes the signal on to it.
+struct sigaction handlerTheHostFound;
+constexpr int kHostHandlerStatus = 42;
+
+void hostHandlerThatEnds(int) { _exit(kHostHandlerStatus); }
+
+void hostHandlerThatPassesOn(int signalNumber, siginfo_t* info, void* context) {
+  if ((handlerTheHostFound.sa_flags & SA_SIGINFO) != 0) {
+    handlerTheHostFound.sa_sigaction(signalNumber, info, context);
+  } else if (handlerTheHostFound.sa_handler != SIG_DFL && handlerTheHostFound.sa_handler != SIG_IGN) {
+    handlerTheHostFound.sa_handler(signalNumber);
+  }
+  _exit(kHostHandlerStatus);
+}
+
 // A process that hosts the library (a CIM object manager with the tiering
-// provider) and has its own SIGTERM handler: the signal first ends the
-// script the library waits for, with what it started, then reaches the
-// host's handler.
+// provider) and installs its own SIGTERM handler once the library has run a
+// script: the signal first ends the script the library waits for, with what
+// it started, then reaches the host's handler, also when that handler
+// passes the signal on to the one it found (the library's).
 TEST(TieringServiceStatus, ASignalEndsTheRunningScriptThenReachesTheHostsHandler) {
   mkdir(rootedPath("/etc").c_str(), 0700);
   mkdir(rootedPath("/etc/init.d").c_str(), 0700);
@@ -117,30 +134,69 @@ TEST(TieringServiceStatus, ASignalEndsTheRunningScriptThenReachesTheHostsHandler
   const std::string script = rootedPath("/etc/init.d/kyv_wem_service");
   std::ofstream(script) << "#!/bin/sh\nsleep 600 &\necho $$ $! > \"" << pids << "\"\nwait\n";
   chmod(script.c_str(), 0700);
-  constexpr int kHostHandlerStatus = 42;
-  const pid_t host = fork();
-  if (host == 0) {
-    signal(SIGTERM, [](int) { _exit(kHostHandlerStatus); });
-    ZeltSystem system;
-    system.isPolicyEngineRunning([] { return false; });
-    _exit(0);
-  }
-  ASSERT_GT(host, 0);
-  pid_t scriptId = 0, sleepId = 0;
-  ASSERT_TRUE(testsupport::waitForProgress(
-      {"the script to start", "the host's state"},
-      [&] { return static_cast<bool>(std::ifstream(pids) >> scriptId >> sleepId); },
-      [&] { return processState(host); }));
-  ASSERT_EQ(kill(host, SIGTERM), 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(host, &status, 0), host);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kHostHandlerStatus) << status;
-  for (pid_t ended : {scriptId, sleepId}) {
-    EXPECT_TRUE(testsupport::waitForProgress(
-        {"process " + std::to_string(ended) + " to end", "the process's state"},
-        [&] { return processState(ended) == "gone"; }, [&] { return processState(ended); }));
+  for (bool passesOn : {false, true}) {
+    SCOPED_TRACE(passesOn ? "the host's handler passes the signal on" : "the host's handler ends the host");
+    unlink(pids.c_str());
+    const pid_t host = fork();
+    if (host == 0) {
+      ZeltSystem system;
+      system.isPolicyEngineRunning([] { return true; });  // the library's handler is in place
+      struct sigaction own {};
+      sigemptyset(&own.sa_mask);
+      if (passesOn) {
+        own.sa_sigaction = hostHandlerThatPassesOn;
+        own.sa_flags = SA_SIGINFO;
+      } else {
+        own.sa_handler = hostHandlerThatEnds;
+      }
+      sigaction(SIGTERM, &own, &handlerTheHostFound);
+      system.isPolicyEngineRunning([] { return false; });
+      _exit(0);
+    }
+    ASSERT_GT(host, 0);
+    pid_t scriptId = 0, sleepId = 0;
+    ASSERT_TRUE(testsupport::waitForProgress(
+        {"the script to start", "the host's state"},
+        [&] { return static_cast<bool>(std::ifstream(pids) >> scriptId >> sleepId); },
+        [&] { return processState(host); }));
+    ASSERT_EQ(kill(host, SIGTERM), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(host, &status, 0), host);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kHostHandlerStatus) << status;
+    for (pid_t ended : {scriptId, sleepId}) {
+      EXPECT_TRUE(testsupport::waitForProgress(
+          {"process " + std::to_string(ended) + " to end", "the process's state"},
+          [&] { return processState(ended) == "gone"; }, [&] { return processState(ended); }));
+    }
   }
   unlink(pids.c_str());
+  removeScript();
+}
+
+// A host started in the background or under nohup ignores SIGINT or
+// SIGHUP: running a script must not make the signal end its scripts (a
+// script ended so would read as a stopped engine) nor the host.
+TEST(TieringServiceStatus, ASignalTheHostIgnoresStaysIgnored) {
+  writeScript(0);
+  const pid_t host = fork();
+  if (host == 0) {
+    signal(SIGINT, SIG_IGN);
+    signal(SIGHUP, SIG_IGN);
+    ZeltSystem system;
+    if (!system.isPolicyEngineRunning()) _exit(2);
+    struct sigaction interrupt {}, hangup {};
+    sigaction(SIGINT, nullptr, &interrupt);
+    sigaction(SIGHUP, nullptr, &hangup);
+    const bool ignored = (interrupt.sa_flags & SA_SIGINFO) == 0 && interrupt.sa_handler == SIG_IGN &&
+                         (hangup.sa_flags & SA_SIGINFO) == 0 && hangup.sa_handler == SIG_IGN;
+    _exit(ignored ? 0 : 1);
+  }
+  ASSERT_GT(host, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(host, &status, 0), host);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "2: the script did not answer; 1: a signal the host "
+                                                                "ignored was given a handler; status "
+                                                             << status;
   removeScript();
 }
 

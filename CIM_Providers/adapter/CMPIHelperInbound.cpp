@@ -487,8 +487,12 @@ void CMPIHelper::CMPIArgsToFrameWorkMethodParam(const CMPIArgs* source, CIMMetho
   markArguments(target, added);
 }
 
-void CMPIHelper::nullAndArrayProperties(const CMPIInstance* source, std::vector<std::string>& nullNames,
-                                        std::vector<CIMProperty>& arrays, std::vector<CIMProperty>& references) {
+namespace {
+
+// Calls visit(name, data) for each property of an instance the object
+// manager gives; a property it cannot hand over fails the conversion.
+template <class Visit>
+void forEachProperty(const CMPIInstance* source, Visit visit) {
   if (source == nullptr || source->hdl == nullptr) throwOperationFailed();
   CMPIStatus status{CMPI_RC_OK, nullptr};
   const CMPICount count = CMGetPropertyCount(source, &status);
@@ -497,21 +501,30 @@ void CMPIHelper::nullAndArrayProperties(const CMPIInstance* source, std::vector<
     CMPIString* name = nullptr;
     const CMPIData data = CMGetPropertyAt(source, i, &name, &status);
     if (failedStatus(status)) throwOperationFailed();
+    visit(name, data);
+  }
+}
+
+}  // namespace
+
+void CMPIHelper::nullAndArrayProperties(const CMPIInstance* source, std::vector<std::string>& nullNames,
+                                        std::vector<CIMProperty>& arrays, std::vector<CIMProperty>& references) {
+  forEachProperty(source, [&](const CMPIString* name, const CMPIData& data) {
     if (data.state == CMPI_nullValue) {
       nullNames.push_back(textOf(name));
-      continue;
+      return;
     }
     if (data.state == CMPI_goodValue && data.type == CMPI_ref) {
       references.push_back(scalar<CIMObjectPath>(textOf(name), nestedPath(data.value.ref, true), false,
                                                  fwf::PDT_REFERENCE));
-      continue;
+      return;
     }
-    if (data.state != CMPI_goodValue || (data.type & CMPI_ARRAY) == 0) continue;
+    if (data.state != CMPI_goodValue || (data.type & CMPI_ARRAY) == 0) return;
     bool failed = false;
     CIMProperty array;
     if (arrayProperty(textOf(name), data, failed, array)) arrays.push_back(array);
     if (failed) throwOperationFailed();
-  }
+  });
 }
 
 namespace {
@@ -543,17 +556,9 @@ std::optional<Primitive_DataType> frameworkType(CMPIType type) {
 }  // namespace
 
 void CMPIHelper::givenValueTypes(const CMPIInstance* source, std::vector<GivenValue>& given) {
-  if (source == nullptr || source->hdl == nullptr) throwOperationFailed();
-  CMPIStatus status{CMPI_RC_OK, nullptr};
-  const CMPICount count = CMGetPropertyCount(source, &status);
-  if (failedStatus(status)) throwOperationFailed();
-  for (CMPICount i = 0; i < count; ++i) {
-    CMPIString* name = nullptr;
-    const CMPIData data = CMGetPropertyAt(source, i, &name, &status);
-    if (failedStatus(status)) throwOperationFailed();
-    if (data.state != CMPI_goodValue) continue;
-    given.push_back({textOf(name), frameworkType(data.type)});
-  }
+  forEachProperty(source, [&](const CMPIString* name, const CMPIData& data) {
+    if (data.state == CMPI_goodValue) given.push_back({textOf(name), frameworkType(data.type)});
+  });
 }
 
 bool CMPIHelper::ConvertChartoStringVector(const char** list, std::vector<std::string>& target) {

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "rezapi/vocabulary/ByteRecord.h"
@@ -40,6 +41,18 @@ struct RawContainerCommand {
     if (!payload.empty()) memcpy(fib.bytes + 64, payload.data(), std::min<size_t>(payload.size(), 1984));
     EXPECT_EQ(0, sim.ioctl(fd, REZCTL_SEND_LARGE_FIB, &fib));
     return recordU32(fib.bytes, 40);
+  }
+
+  // One command of up to three words and a payload, sent at once.
+  static uint32_t sendWords(STORLIB_NS::rezsim::ControllerSimulator& sim, int fd, uint32_t code, uint32_t w0,
+                            uint32_t w1 = 0, uint32_t w2 = 0, std::vector<uint8_t> payload = {}) {
+    RawContainerCommand command;
+    command.code = code;
+    command.words[0] = w0;
+    command.words[1] = w1;
+    command.words[2] = w2;
+    command.payload = std::move(payload);
+    return command.send(sim, fd);
   }
 };
 

@@ -38,13 +38,7 @@ class SimSpareRolesTest : public SimTest {
 
   SimControllerSpec& spec() { return sim_.controller(0).spec(); }
   uint32_t send(uint32_t code, uint32_t w0, uint32_t w1 = 0, uint32_t w2 = 0, std::vector<uint8_t> payload = {}) {
-    RawContainerCommand command;
-    command.code = code;
-    command.words[0] = w0;
-    command.words[1] = w1;
-    command.words[2] = w2;
-    command.payload = std::move(payload);
-    return command.send(sim_, ctx_.pCommContext->fd);
+    return RawContainerCommand::sendWords(sim_, ctx_.pCommContext->fd, code, w0, w1, w2, std::move(payload));
   }
   uint32_t dedicate(uint32_t container, uint32_t slice) { return send(kAssign, L::uidOf(container), slice, kDedicated); }
   uint32_t makeGlobal(uint32_t slice) { return send(kAssign, kGlobal, slice, 0); }

@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "CIM_Providers/framework/FrameworkFacade.h"
+#include "CIM_Providers/framework/os/KyvThreadDetach.h"
 #include "RaidLib/Util/SystemClock.h"
 
 CIM_FWF_NAMESPACE_BEGIN
@@ -17,12 +18,13 @@ namespace {
 constexpr uint64_t kLookMs = 10;
 
 // The handles of the threads left to the process's end: they stay, as the
-// threads do.
+// threads do, detached since nobody will join them.
 constexpr size_t kLeftThreads = 8;
 std::atomic<KyvThreadHandle> leftThreads[kLeftThreads];
 std::atomic<bool> threadsLeft{false};
 
 void keepLeft(KyvThreadHandle thread) {
+  KyvDetachThread(thread);
   for (std::atomic<KyvThreadHandle>& slot : leftThreads) {
     KyvThreadHandle empty = nullptr;
     if (slot.compare_exchange_strong(empty, thread)) return;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "CIM_Providers/framework/os/KyvOs.h"
+#include "CIM_Providers/framework/os/KyvThreadDetach.h"
 #include "RaidLib/Util/SystemClock.h"
 
 namespace {
@@ -53,6 +54,10 @@ KyvReturnCode KyvTryJoinThread(KyvThreadHandle thread) {
   if (pthread_tryjoin_np(*id, nullptr) != 0) return KYV_FAILURE;
   delete id;
   return KYV_SUCCESS;
+}
+
+void KyvDetachThread(KyvThreadHandle thread) {
+  if (thread != nullptr) pthread_detach(*static_cast<pthread_t*>(thread));
 }
 
 uint64_t KyvThreadIdOf(KyvThreadHandle thread) {

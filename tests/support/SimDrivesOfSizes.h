@@ -36,4 +36,21 @@ inline STORLIB_NS::rezsim::SimScenario drivesOfSizes(const std::vector<uint32_t>
   return scenario;
 }
 
+// The array scenario with its first controller grown to `count` empty
+// drives: each added one a copy of its first drive on the next target, its
+// own whole-drive slice.
+inline STORLIB_NS::rezsim::SimScenario arrayDrivesGrownTo(uint32_t count) {
+  using namespace STORLIB_NS::rezsim;
+  SimScenario scenario = SimScenario::arrayDrives();
+  SimControllerSpec& c = scenario.controllers.at(0);
+  for (uint32_t t = static_cast<uint32_t>(c.drives.size()); t < count; ++t) {
+    SimDrive d = c.drives.at(0);
+    d.target = t;
+    d.slice = t;
+    c.drives.push_back(d);
+    c.containers.slices.push_back(simWholeDriveSlice(d));
+  }
+  return scenario;
+}
+
 }  // namespace testsupport

@@ -7,6 +7,7 @@
 #include "sim/machine/SimFirmwareCodes.h"
 #include "tests/sim/containers/SimRawContainerCommand.h"
 #include "tests/sim/containers/SimRawCreation.h"
+#include "tests/support/SimDrivesOfSizes.h"
 #include "tests/support/SimFixture.h"
 
 namespace transporttest {
@@ -16,18 +17,7 @@ constexpr uint32_t kCreate = 237, kCreated = 112, kDestroy = 17, kDestroyed = 59
 constexpr uint32_t kAssign = 41, kSpareDone = 82;
 constexpr uint32_t kDrives = 6;
 
-SimScenario sixEmptyDrives() {
-  SimScenario s = SimScenario::arrayDrives();
-  SimControllerSpec& c = s.controllers.at(0);
-  for (uint32_t t = static_cast<uint32_t>(c.drives.size()); t < kDrives; ++t) {
-    SimDrive d = c.drives.at(0);
-    d.target = t;
-    d.slice = t;
-    c.drives.push_back(d);
-    c.containers.slices.push_back(simWholeDriveSlice(d));
-  }
-  return s;
-}
+SimScenario sixEmptyDrives() { return testsupport::arrayDrivesGrownTo(kDrives); }
 
 class SimTwoLevelDeletionTest : public SimTest {
  protected:

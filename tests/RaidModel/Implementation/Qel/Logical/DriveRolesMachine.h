@@ -30,6 +30,7 @@
 #include "sim/enclosures_sas/SimSasTopology.h"
 #include "tests/support/FileText.h"
 #include "tests/support/ScaledClock.h"
+#include "tests/support/SimDrivesOfSizes.h"
 #include "tests/support/StorTestRoot.h"
 #include "tests/support/TempDir.h"
 
@@ -87,15 +88,8 @@ class DriveRolesMachine {
   // Six empty drives on bus 0 of each of two full controllers.
   static SimScenario scenario() {
     constexpr uint32_t kJbodFeature = 1u << 27;
-    SimScenario s = SimScenario::arrayDrives();
+    SimScenario s = testsupport::arrayDrivesGrownTo(kDrives);
     SimControllerSpec& c = s.controllers.at(0);
-    for (uint32_t t = static_cast<uint32_t>(c.drives.size()); t < kDrives; ++t) {
-      SimDrive d = c.drives.at(0);
-      d.target = t;
-      d.slice = t;
-      c.drives.push_back(d);
-      c.containers.slices.push_back(simWholeDriveSlice(d));
-    }
     c.identity.supplementFeatures |= kJbodFeature;
     c.identity.adapterOptions |= kSimAdapterOptionRaid50;
     c.containers.autoFailover = 4;

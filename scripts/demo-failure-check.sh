@@ -66,6 +66,23 @@ left_behind() {
   [ ${#said[@]} = 0 ] || printf '%s; ' "${said[@]}"
 }
 
+# Reports a case: what it found wrong, with what the run left in its TMPDIR
+# added, or the line that shows it passed.
+#   report_case NAME SCREEN TEMPORARY PASSED-LINE [PROBLEM...]
+report_case() {
+  local name=$1 screen=$2 temporary=$3 success=$4 left text
+  shift 4
+  local said=("$@")
+  left=$(left_behind "$temporary")
+  [ -z "$left" ] || said+=("$left")
+  if [ ${#said[@]} != 0 ]; then
+    printf -v text '%s; ' "${said[@]}"
+    problem "$name: ${text%; } (screen: $screen)"
+  else
+    passed "$name: $success"
+  fi
+}
+
 # One run: a name, the closing line's failed steps (a pattern), what the
 # screen must also show (a pattern or empty), then the preparation of the
 # run folder, the seed and the catalogue.
@@ -82,15 +99,8 @@ run_case() {
   grep -Eq "^demo: failed: .*$closing" "$files.screen" || said+=("the closing line does not name $closing")
   [ -z "$shown" ] || grep -Eq "$shown" "$files.screen" || said+=("the screen does not show \"$shown\"")
   grep -q '^== 10\. ' "$files.screen" || said+=("the steps after the failed one did not run")
-  local left
-  left=$(left_behind "$temporary")
-  [ -z "$left" ] || said+=("$left")
-  if [ ${#said[@]} != 0 ]; then
-    printf -v text '%s; ' "${said[@]}"
-    problem "$name: ${text%; } (screen: $files.screen)"
-  else
-    passed "$name: demo.sh ended with status $status: $(grep '^demo: failed: ' "$files.screen")"
-  fi
+  report_case "$name" "$files.screen" "$temporary" \
+    "demo.sh ended with status $status: $(grep '^demo: failed: ' "$files.screen")" ${said[@]+"${said[@]}"}
 }
 
 # A run that stops before its steps: a name, the run folder, the line the
@@ -107,16 +117,8 @@ stop_case() {
   [ "$status" != 0 ] || said+=("demo.sh ended with status 0")
   grep -Eq "$shown" "$screen" || said+=("the screen does not show \"$shown\"")
   ! grep -q '^Building the demo' "$screen" || said+=("the demo built before it stopped")
-  temporary="$work/$name.tmp"
-  local left
-  left=$(left_behind "$temporary")
-  [ -z "$left" ] || said+=("$left")
-  if [ ${#said[@]} != 0 ]; then
-    printf -v text '%s; ' "${said[@]}"
-    problem "$name: ${text%; } (screen: $screen)"
-  else
-    passed "$name: demo.sh ended with status $status: $(grep -E "$shown" "$screen" | head -n 1)"
-  fi
+  report_case "$name" "$screen" "$work/$name.tmp" \
+    "demo.sh ended with status $status: $(grep -E "$shown" "$screen" | head -n 1)" ${said[@]+"${said[@]}"}
 }
 
 # An interrupt: the demo runs as a job of its own (as from a terminal) until
@@ -144,15 +146,8 @@ interrupt_case() {
   local said=()
   [ "$status" = 130 ] || said+=("demo.sh ended with status $status, not 130")
   grep -q '^demo: interrupted' "$files.screen" || said+=("the screen does not say it was interrupted")
-  local left
-  left=$(left_behind "$temporary")
-  [ -z "$left" ] || said+=("$left")
-  if [ ${#said[@]} != 0 ]; then
-    printf -v text '%s; ' "${said[@]}"
-    problem "$name: ${text%; } (screen: $files.screen)"
-  else
-    passed "$name: $(grep '^demo: interrupted' "$files.screen")"
-  fi
+  report_case "$name" "$files.screen" "$temporary" \
+    "$(grep '^demo: interrupted' "$files.screen")" ${said[@]+"${said[@]}"}
 }
 # When each step runs: steps 1 to 4 are one program, seen by the scratch
 # folders it makes (the lab machine's for steps 1 to 3, the server's for

@@ -17,6 +17,7 @@
 #include "rezapi/vocabulary/ByteRecord.h"
 #include "sim/enclosures_sas/SimEnclosures.h"
 #include "tests/RaidModel/Interface/Enclosures/TfiFiles.h"
+#include "tests/sim/enclosures_sas/WriteBufferCommand.h"
 #include "tests/support/ModelTestBudget.h"
 
 namespace expandermodeltest {
@@ -178,19 +179,9 @@ class DownloadModel {
 uint8_t send(SimEnclosure& enclosure, const Command& c, uint32_t offset, const Bytes& piece) {
   const uint8_t mode = c.activate ? 0x0F : c.mode;
   const uint32_t length = c.activate ? 0 : static_cast<uint32_t>(piece.size());
-  const std::vector<uint8_t> cdb = {0x3B,
-                                    mode,
-                                    c.buffer,
-                                    static_cast<uint8_t>(offset >> 16),
-                                    static_cast<uint8_t>(offset >> 8),
-                                    static_cast<uint8_t>(offset),
-                                    static_cast<uint8_t>(length >> 16),
-                                    static_cast<uint8_t>(length >> 8),
-                                    static_cast<uint8_t>(length),
-                                    0};
   unsigned char reply[52] = {};
-  simEnclosureTakesDownload(enclosure, cdb, piece.empty() ? nullptr : piece.data(), length, reply);
-  return STORLIB_NS::recordU32(reply, 8) == 2 ? reply[20 + 12] : kGood;
+  simEnclosureTakesDownload(enclosure, writebuffer::writeBufferCdb(mode, c.buffer, offset, length), piece.empty() ? nullptr : piece.data(), length, reply);
+  return writebuffer::senseCodeOf(reply);
 }
 
 TEST(SimExpanderDownloadModel, EverySequenceIsAnsweredAsAProcessorAnswersIt) {

@@ -16,6 +16,7 @@
 #include "rezapi/vocabulary/ByteRecord.h"
 #include "sim/enclosures_sas/SimEnclosures.h"
 #include "tests/RaidModel/Interface/Enclosures/TfiFiles.h"
+#include "tests/sim/enclosures_sas/WriteBufferCommand.h"
 
 namespace transporttest {
 namespace {
@@ -67,18 +68,10 @@ uint8_t statusOf(const SimEnclosure& enclosure, size_t subenclosure) {
 // code of its answer (0: good).
 uint8_t writeBuffer(SimEnclosure& enclosure, uint8_t mode, uint8_t buffer, size_t offset, const uint8_t* data,
                     size_t length) {
-  const std::vector<uint8_t> cdb = {0x3B,
-                                    mode,
-                                    buffer,
-                                    static_cast<uint8_t>(offset >> 16),
-                                    static_cast<uint8_t>(offset >> 8),
-                                    static_cast<uint8_t>(offset),
-                                    static_cast<uint8_t>(length >> 16),
-                                    static_cast<uint8_t>(length >> 8),
-                                    static_cast<uint8_t>(length),
-                                    0};
   unsigned char reply[52] = {};
-  EXPECT_TRUE(simEnclosureTakesDownload(enclosure, cdb, data, static_cast<uint32_t>(length), reply));
+  EXPECT_TRUE(simEnclosureTakesDownload(
+      enclosure, writebuffer::writeBufferCdb(mode, buffer, static_cast<uint32_t>(offset), static_cast<uint32_t>(length)),
+      data, static_cast<uint32_t>(length), reply));
   if (STORLIB_NS::recordU32(reply, 8) != 2) return 0;  // CHECK CONDITION
   EXPECT_EQ(reply[20 + 2], 5);                         // ILLEGAL REQUEST
   return reply[20 + 12];
@@ -175,11 +168,10 @@ TEST(SimExpanderDownload, PiecesFollowTheFirstInItsBufferAndMode) {
     SCOPED_TRACE(c.what);
     SimEnclosure enclosure = processorEnclosure();
     ASSERT_EQ(send(enclosure, 7, 1, Bytes(image.begin(), image.begin() + 4096), 4096), std::vector<uint8_t>{0});
-    const std::vector<uint8_t> cdb = {0x3B, c.mode, c.buffer, 0, static_cast<uint8_t>(c.offset >> 8),
-                                      static_cast<uint8_t>(c.offset), 0, 0x10, 0, 0};
     unsigned char reply[52] = {};
-    ASSERT_TRUE(simEnclosureTakesDownload(enclosure, cdb, second.data(), 4096, reply));
-    EXPECT_EQ(STORLIB_NS::recordU32(reply, 8) == 2 ? reply[20 + 12] : 0, c.answer);
+    ASSERT_TRUE(simEnclosureTakesDownload(enclosure, writebuffer::writeBufferCdb(c.mode, c.buffer, c.offset, 4096),
+                                          second.data(), 4096, reply));
+    EXPECT_EQ(writebuffer::senseCodeOf(reply), c.answer);
     EXPECT_EQ(enclosure.imageIn(1).whole(), c.answer == 0);
     EXPECT_EQ(enclosure.imageIn(1).bytes.size(), c.answer == 0 ? 8192u : 4096u);
   }
@@ -282,9 +274,9 @@ TEST(SimExpanderDownload, AResetLosesTheDownloadInProgress) {
   ASSERT_EQ(writeBuffer(enclosure, 7, kSecondBufferId, 0, image.data(), 8192), 0);
   ASSERT_EQ(writeBuffer(enclosure, 7, kExpectedBufferId, 0, image.data(), 4096), 0);
   enclosure.resetBeforeDownload = enclosure.downloads.size();
-  const std::vector<uint8_t> cdb = {0x3B, 7, kExpectedBufferId, 0, 0x10, 0, 0, 0x10, 0, 0};
   unsigned char reply[52] = {};
-  ASSERT_TRUE(simEnclosureTakesDownload(enclosure, cdb, image.data() + 4096, 4096, reply));
+  ASSERT_TRUE(simEnclosureTakesDownload(enclosure, writebuffer::writeBufferCdb(7, kExpectedBufferId, 4096, 4096),
+                                        image.data() + 4096, 4096, reply));
   EXPECT_EQ(STORLIB_NS::recordU32(reply, 8), 2u);  // CHECK CONDITION
   EXPECT_EQ(reply[20 + 2], 6);                     // UNIT ATTENTION
   EXPECT_EQ(reply[20 + 12], 0x29);                 // power on or reset occurred

@@ -36,6 +36,19 @@ void writeScript(int exitStatus) {
 
 using testsupport::processState;
 
+// Writes a service script that starts a long sleep in the background, writes
+// its own process ID and the sleep's into the file whose path it returns, and
+// waits for the sleep.
+std::string writeScriptThatStartsASleep() {
+  mkdir(rootedPath("/etc").c_str(), 0700);
+  mkdir(rootedPath("/etc/init.d").c_str(), 0700);
+  const std::string pids = rootedPath("/etc/pids");
+  const std::string script = rootedPath("/etc/init.d/kyv_wem_service");
+  std::ofstream(script) << "#!/bin/sh\nsleep 600 &\necho $$ $! > \"" << pids << "\"\nwait\n";
+  chmod(script.c_str(), 0700);
+  return pids;
+}
+
 void removeScript() {
   unlink(rootedPath("/etc/init.d/kyv_wem_service").c_str());
   unlink(rootedPath("/etc/arguments").c_str());
@@ -80,12 +93,7 @@ TEST(TieringServiceStatus, MissingOrUnrunnableScriptMeansStopped) {
 // is killed with what it started (its background sleep included) and means
 // stopped.
 TEST(TieringServiceStatus, AnAbandonedScriptIsKilledWithWhatItStarted) {
-  mkdir(rootedPath("/etc").c_str(), 0700);
-  mkdir(rootedPath("/etc/init.d").c_str(), 0700);
-  const std::string pids = rootedPath("/etc/pids");
-  const std::string script = rootedPath("/etc/init.d/kyv_wem_service");
-  std::ofstream(script) << "#!/bin/sh\nsleep 600 &\necho $$ $! > \"" << pids << "\"\nwait\n";
-  chmod(script.c_str(), 0700);
+  const std::string pids = writeScriptThatStartsASleep();
   ZeltSystem system;
   pid_t scriptId = 0, sleepId = 0;
   const auto bothStarted = [&] { return static_cast<bool>(std::ifstream(pids) >> scriptId >> sleepId); };
@@ -128,12 +136,7 @@ void hostHandlerThatPassesOn(int signalNumber, siginfo_t* info, void* context) {
 // it started, then reaches the host's handler, also when that handler
 // passes the signal on to the one it found (the library's).
 TEST(TieringServiceStatus, ASignalEndsTheRunningScriptThenReachesTheHostsHandler) {
-  mkdir(rootedPath("/etc").c_str(), 0700);
-  mkdir(rootedPath("/etc/init.d").c_str(), 0700);
-  const std::string pids = rootedPath("/etc/pids");
-  const std::string script = rootedPath("/etc/init.d/kyv_wem_service");
-  std::ofstream(script) << "#!/bin/sh\nsleep 600 &\necho $$ $! > \"" << pids << "\"\nwait\n";
-  chmod(script.c_str(), 0700);
+  const std::string pids = writeScriptThatStartsASleep();
   for (bool passesOn : {false, true}) {
     SCOPED_TRACE(passesOn ? "the host's handler passes the signal on" : "the host's handler ends the host");
     unlink(pids.c_str());

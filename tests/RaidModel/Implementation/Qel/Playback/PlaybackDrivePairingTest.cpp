@@ -47,23 +47,27 @@ class PlaybackDrivePairingTest : public PlaybackTest {
     }
     return nullptr;
   }
-};
 
-TEST_F(PlaybackDrivePairingTest, ASpareOnTheSecondChannelIsGivenBackThereAndNotToTheArrayMemberOfItsDeviceID) {
-  {
+  // A mirror on drives 0 and 1 of the first channel, with the drive at
+  // channel:device as its dedicated spare.
+  void mirrorWithDedicatedSpare(unsigned long channel, unsigned long device) {
+    {
+      QelLib lib;
+      QelAdapter* adapter = liveController(lib);
+      ASSERT_NE(nullptr, adapter);
+      createOn(adapter, 1, {0, 1}, 0x8000, "mirror");
+    }
     QelLib lib;
     QelAdapter* adapter = liveController(lib);
     ASSERT_NE(nullptr, adapter);
-    createOn(adapter, 1, {0, 1}, 0x8000, "mirror");
-  }
-  {
-    QelLib lib;
-    QelAdapter* adapter = liveController(lib);
-    ASSERT_NE(nullptr, adapter);
-    QelHardDrive* spare = driveAt(adapter, 1, 1);
+    QelHardDrive* spare = driveAt(adapter, channel, device);
     ASSERT_NE(nullptr, spare);
     ASSERT_EQ(0, spare->createAssignedHotSpare(adapter->getLogicalDrive(0)).getReturn()) << errorLog();
   }
+};
+
+TEST_F(PlaybackDrivePairingTest, ASpareOnTheSecondChannelIsGivenBackThereAndNotToTheArrayMemberOfItsDeviceID) {
+  ASSERT_NO_FATAL_FAILURE(mirrorWithDedicatedSpare(1, 1));
   const std::string saved = savedConfig();
   ASSERT_EQ("1", attribute(saved, "HardDrive", "channelID", 4)) << saved;
   ASSERT_EQ("2", attribute(saved, "HardDrive", "spareType", 4)) << saved;
@@ -85,18 +89,7 @@ TEST_F(PlaybackDrivePairingTest, ASpareOnTheSecondChannelIsGivenBackThereAndNotT
 // is a global spare: the role is not played, and the log says so with the
 // drive and the reason.
 TEST_F(PlaybackDrivePairingTest, ASavedSpareRoleNotPlayedIsLoggedWithTheDriveAndTheReason) {
-  {
-    QelLib lib;
-    QelAdapter* adapter = liveController(lib);
-    ASSERT_NE(nullptr, adapter);
-    createOn(adapter, 1, {0, 1}, 0x8000, "mirror");
-  }
-  {
-    QelLib lib;
-    QelAdapter* adapter = liveController(lib);
-    ASSERT_NE(nullptr, adapter);
-    ASSERT_EQ(0, driveAt(adapter, 0, 2)->createAssignedHotSpare(adapter->getLogicalDrive(0)).getReturn()) << errorLog();
-  }
+  ASSERT_NO_FATAL_FAILURE(mirrorWithDedicatedSpare(0, 2));
   const std::string saved = savedConfig();
 
   useFreshControllers(twoChannels());

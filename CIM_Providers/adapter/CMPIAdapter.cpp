@@ -8,6 +8,7 @@
 #include "CIM_Providers/framework/EventThreadStop.h"
 #include "CIM_Providers/framework/FrameworkFacade.h"
 #include "CIM_Providers/framework/ProviderStop.h"
+#include "CIM_Providers/framework/os/KyvStaticMutex.h"
 
 CIM_ADAPTER_NAMESPACE_BEGIN
 
@@ -19,7 +20,10 @@ std::atomic<bool> CMPIAdapter::m_tornDown{false};
 std::atomic<bool> CMPIAdapter::m_threadsStopped{false};
 // Made when the module is loaded and kept for its lifetime, so it is never
 // destroyed while held.
-KyvMutexHandle CMPIAdapter::m_mutexObject = KyvMutexInit();
+namespace {
+KyvStaticMutexStorage adapterMutexStorage;
+}  // namespace
+KyvMutexHandle CMPIAdapter::m_mutexObject = KyvMutexInitIn(&adapterMutexStorage);
 IndicationSubscriptions CMPIAdapter::m_subscriptions;
 
 namespace {

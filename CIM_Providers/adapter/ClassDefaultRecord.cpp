@@ -6,6 +6,7 @@
 #include "CIM_Providers/adapter/CMPIHelper.h"
 #include "CIM_Providers/adapter/RequestedInstance.h"
 #include "CIM_Providers/framework/CommonFunctions.h"
+#include "CIM_Providers/framework/ModuleOwned.h"
 #include "CIM_Providers/framework/values/CIMException.h"
 
 CIM_ADAPTER_NAMESPACE_BEGIN
@@ -21,10 +22,9 @@ struct Record {
   std::map<std::string, std::vector<fwf::CIMProperty>> classes;  // guarded by mutex
 };
 
-Record& record() {
-  static Record* kept = new Record;  // outlives every request thread
-  return *kept;
-}
+fwf::ModuleOwned<Record> kept;
+
+Record& record() { return kept.get(); }
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "CIM_Providers/adapter/CMPIAdapter.h"
 #include "CIM_Providers/adapter/RepeatedStop.h"
 #include "CIM_Providers/framework/TeardownGate.h"
+#include "CIM_Providers/framework/os/KyvStaticMutex.h"
 
 CIM_ADAPTER_NAMESPACE_BEGIN
 
@@ -22,7 +23,8 @@ std::atomic<const CMPIContext*> g_Context{nullptr};
 int32_t refCnt = 0;
 bool init = false;
 bool cleanup = false;
-KyvMutexHandle mutexObject = KyvMutexInit();
+KyvStaticMutexStorage mutexStorage;
+KyvMutexHandle mutexObject = KyvMutexInitIn(&mutexStorage);
 
 constexpr const char* kInvalid = "The input parameters are invalid";
 

@@ -10,11 +10,15 @@
 #include "CIM_Providers/framework/SingletonCreation.h"
 #include "CIM_Providers/framework/StorageSide.h"
 #include "CIM_Providers/framework/Subscription.h"
+#include "CIM_Providers/framework/os/KyvStaticMutex.h"
 
 CIM_FWF_NAMESPACE_BEGIN
 
 std::atomic<FrameworkFacade*> FrameworkFacade::m_ins{nullptr};
-KyvMutexHandle FrameworkFacade::m_mutexObject = KyvMutexInit();
+namespace {
+KyvStaticMutexStorage facadeMutexStorage;
+}  // namespace
+KyvMutexHandle FrameworkFacade::m_mutexObject = KyvMutexInitIn(&facadeMutexStorage);
 StorageGateway* FrameworkFacade::m_pREZInterface = nullptr;
 
 namespace {

@@ -9,11 +9,15 @@
 #include "CIM_Providers/framework/CommonFunctions.h"
 #include "CIM_Providers/framework/PluginRegistrationTable.h"
 #include "CIM_Providers/framework/SingletonCreation.h"
+#include "CIM_Providers/framework/os/KyvStaticMutex.h"
 
 CIM_FWF_NAMESPACE_BEGIN
 
 std::atomic<PluginsManager*> PluginsManager::m_PluginIns{nullptr};
-KyvMutexHandle PluginsManager::m_Mutex = KyvMutexInit();
+namespace {
+KyvStaticMutexStorage pluginsMutexStorage;
+}  // namespace
+KyvMutexHandle PluginsManager::m_Mutex = KyvMutexInitIn(&pluginsMutexStorage);
 
 PluginsManager::PluginsManager() {
   KyvTrace("Entering PluginsManager::PluginsManager()");

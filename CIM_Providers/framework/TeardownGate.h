@@ -44,7 +44,7 @@ class TeardownGate {
   // event thread held inside an indication delivery.
   static constexpr uint64_t kHeldUpCallWaitMs = 1000;
   // Releases a gate can hold back: one per static cleanup of a module.
-  static constexpr size_t kMaxHeldReleases = 8;
+  static constexpr size_t kMaxHeldReleases = 16;
 
   // The gate of this module.
   static TeardownGate& ofModule();

@@ -29,6 +29,11 @@ SimProviderHost::SimProviderHost(SimBroker& broker, std::string libraryPath, std
 // keeps for its lifetime stay reachable, and its threads never outlive code.
 SimProviderHost::~SimProviderHost() = default;
 
+void SimProviderHost::unload() {
+  if (library_ != nullptr) dlclose(library_);
+  library_ = nullptr;
+}
+
 void* SimProviderHost::symbol(const std::string& name) const {
   if (library_ == nullptr) return nullptr;
   return dlsym(library_, name.c_str());

@@ -19,6 +19,9 @@ class SimProviderHost {
   bool loaded() const { return library_ != nullptr; }
   SimBroker& broker() const { return broker_; }
   std::string error() const { return error_; }
+  // Unloads the library (dlclose), as an object manager unloads a provider
+  // it has stopped; its MIs must have had their terminating cleanups.
+  void unload();
   // A symbol of the library (null when absent).
   void* symbol(const std::string& name) const;
 

@@ -2,30 +2,30 @@
 
 #include <mutex>
 
+#include "CIM_Providers/framework/ModuleOwned.h"
+
 ACCESS_NAMESPACE_BEGIN
 
 namespace {
 
-std::mutex& factsMutex() {
-  static std::mutex* mutex = new std::mutex();
-  return *mutex;
-}
-
-ClientServiceHostFacts& currentFacts() {
-  static ClientServiceHostFacts* facts = new ClientServiceHostFacts();
-  return *facts;
-}
+struct HeldFacts {
+  std::mutex mutex;
+  ClientServiceHostFacts facts;  // guarded by mutex
+};
+fwf::ModuleOwned<HeldFacts> held;
 
 }  // namespace
 
 ClientServiceHostFacts clientServiceHostFacts() {
-  std::lock_guard<std::mutex> lock(factsMutex());
-  return currentFacts();
+  HeldFacts& current = held.get();
+  std::lock_guard<std::mutex> lock(current.mutex);
+  return current.facts;
 }
 
 void setClientServiceHostFacts(const ClientServiceHostFacts& facts) {
-  std::lock_guard<std::mutex> lock(factsMutex());
-  currentFacts() = facts;
+  HeldFacts& current = held.get();
+  std::lock_guard<std::mutex> lock(current.mutex);
+  current.facts = facts;
 }
 
 ACCESS_NAMESPACE_END

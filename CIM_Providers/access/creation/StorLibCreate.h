@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CIM_Providers/access/AccessNamespace.h"
+#include "CIM_Providers/framework/ModuleOwned.h"
 #include "CIM_Providers/framework/values/CIMInstance.h"
 #include "RaidLib/Util/EnumRaidLevel.h"
 #include "RaidLib/Util/LogicalDriveSpec.h"
@@ -53,6 +54,7 @@ class StorLibCreate {
   uint32_t spanCount() const { return spanCount_; }
 
  private:
+  friend class fwf::ModuleOwned<StorLibCreate>;
   StorLibCreate() = default;
 
   int loadArgumentsLD(STORLIB_NS::StorLibPlugin* lib, uint64_t sizeBytes, const std::string& levelName,

@@ -80,10 +80,11 @@ bool creationLevelOfName(const std::string& name, EnumRaidLevel& level) {
   return false;
 }
 
-StorLibCreate* StorLibCreate::getInstance() {
-  static StorLibCreate* engine = new StorLibCreate();
-  return engine;
-}
+namespace {
+fwf::ModuleOwned<StorLibCreate> createEngine;
+}  // namespace
+
+StorLibCreate* StorLibCreate::getInstance() { return &createEngine.get(); }
 
 int StorLibCreate::loadArguments(StorLibPlugin* lib, uint64_t sizeBytes, const std::string& name,
                                  uint32_t controllerId, const std::string& levelName,

@@ -47,10 +47,11 @@ std::vector<Chunk*> chunksOf(RaidObject* object) {
 
 }  // namespace
 
-StorLibModify* StorLibModify::getInstance() {
-  static StorLibModify* engine = new StorLibModify();
-  return engine;
-}
+namespace {
+fwf::ModuleOwned<StorLibModify> modifyEngine;
+}  // namespace
+
+StorLibModify* StorLibModify::getInstance() { return &modifyEngine.get(); }
 
 void StorLibModify::cleanUp() {
   spec_.reset();

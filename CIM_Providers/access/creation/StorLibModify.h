@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CIM_Providers/access/AccessNamespace.h"
+#include "CIM_Providers/framework/ModuleOwned.h"
 #include "CIM_Providers/framework/values/CIMInstance.h"
 #include "RaidLib/Util/EnumRaidLevel.h"
 #include "RaidLib/Util/LogicalDriveSpec.h"
@@ -59,6 +60,7 @@ class StorLibModify {
   const STORLIB_NS::LogicalDriveSpec* request() const { return spec_.get(); }
 
  private:
+  friend class fwf::ModuleOwned<StorLibModify>;
   StorLibModify() = default;
 
   uint32_t getAndAddSourceLogicalDriveCount();

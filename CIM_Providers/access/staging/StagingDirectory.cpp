@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "CIM_Providers/framework/ModuleOwned.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
 #include "RaidLib/Util/SystemPaths.h"
 
@@ -25,10 +26,9 @@ struct StagingState {
   uint64_t rootGeneration = 0;
 };
 
-StagingState& state() {
-  static StagingState* staging = new StagingState();
-  return *staging;
-}
+fwf::ModuleOwned<StagingState> staging;
+
+StagingState& state() { return staging.get(); }
 
 bool makeDirectory(std::string& fixedPath) {
   std::string pattern = systemPath(std::string(kStagingParent) + "KYVXXXXXX");

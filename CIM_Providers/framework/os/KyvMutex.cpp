@@ -5,6 +5,7 @@
 #include <new>
 
 #include "CIM_Providers/framework/os/KyvOs.h"
+#include "CIM_Providers/framework/os/KyvStaticMutex.h"
 
 namespace {
 
@@ -17,19 +18,32 @@ struct KyvMutex {
 
 KyvMutex* mutexFromHandle(KyvMutexHandle handle) { return static_cast<KyvMutex*>(handle); }
 
+static_assert(sizeof(KyvMutex) <= sizeof(KyvStaticMutexStorage) && alignof(KyvMutex) <= 16,
+              "a mutex fits its static storage");
+
+// A recursive mutex made in the block.
+bool initRecursive(KyvMutex* block) {
+  pthread_mutexattr_t attr;
+  bool ok = pthread_mutexattr_init(&attr) == 0;
+  ok = ok && pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE) == 0;
+  ok = ok && pthread_mutex_init(&block->mutex, &attr) == 0;
+  pthread_mutexattr_destroy(&attr);
+  return ok;
+}
+
 }  // namespace
+
+KyvMutexHandle KyvMutexInitIn(KyvStaticMutexStorage* storage) {
+  KyvMutex* block = new (storage->bytes) KyvMutex;
+  return initRecursive(block) ? block : nullptr;
+}
 
 extern "C" {
 
 KyvMutexHandle KyvMutexInit(void) {
   KyvMutex* block = new (std::nothrow) KyvMutex;
   if (block == nullptr) return nullptr;
-  pthread_mutexattr_t attr;
-  bool ok = pthread_mutexattr_init(&attr) == 0;
-  ok = ok && pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE) == 0;
-  ok = ok && pthread_mutex_init(&block->mutex, &attr) == 0;
-  pthread_mutexattr_destroy(&attr);
-  if (!ok) {
+  if (!initRecursive(block)) {
     delete block;
     return nullptr;
   }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "CIM_Providers/framework/TeardownGate.h"
 #include "CIM_Providers/monitor/RezRaidMonitor.h"
 #include "CIM_Providers/monitor/cycle/StorlibGuardLock.h"
 #include "RaidLib/Util/StorLibPlugin.h"
@@ -19,6 +20,21 @@ std::string& xmlBuffer = [] () -> std::string& {
   alignas(std::string) static unsigned char storage[sizeof(std::string)];
   return *new (storage) std::string();
 }();
+
+namespace {
+
+// The text itself goes when the module is unloaded or the process ends, once
+// no provider teardown uses it; a thread that a stop left running keeps it.
+struct XmlBufferRelease {
+  XmlBufferRelease() = default;
+  ~XmlBufferRelease() {
+    fwf::TeardownGate::ofModule().releaseWhenIdle([](void*) { std::string().swap(xmlBuffer); }, nullptr);
+  }
+  XmlBufferRelease(const XmlBufferRelease&) = delete;
+  XmlBufferRelease& operator=(const XmlBufferRelease&) = delete;
+} xmlBufferRelease;
+
+}  // namespace
 
 std::string copyXmlBuffer() {
   StorlibGuardLock guard;

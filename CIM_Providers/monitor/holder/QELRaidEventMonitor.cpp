@@ -9,9 +9,7 @@ std::atomic<bool> continueThread{false};
 
 namespace {
 
-QELRaidEventMonitor* staticInstance = nullptr;
-// Made when the library is loaded; guards only the creation of the holder.
-KyvMutexHandle instanceMutex = KyvMutexInit();
+fwf::ModuleOwned<QELRaidEventMonitor> holder;
 
 STORLIB_NS::QelLib* defaultLibrary() { return new STORLIB_NS::QelLib(); }
 std::atomic<QELRaidEventMonitor::LibraryFactory> libraryFactory{defaultLibrary};
@@ -19,11 +17,7 @@ std::atomic<QELRaidEventMonitor::LibraryFactory> libraryFactory{defaultLibrary};
 }  // namespace
 
 QELRaidEventMonitor* QELRaidEventMonitor::getInstance() {
-  if (instanceMutex == nullptr || KyvMutexLock(instanceMutex) != KYV_SUCCESS) return nullptr;
-  if (staticInstance == nullptr) staticInstance = new QELRaidEventMonitor();
-  QELRaidEventMonitor* instance = staticInstance;
-  KyvMutexUnlock(instanceMutex);
-  return instance;
+  return &holder.get();
 }
 
 void QELRaidEventMonitor::setLibraryFactory(LibraryFactory factory) {

@@ -9,6 +9,7 @@
 
 #include "CIM_Providers/framework/CimNamespace.h"
 #include "CIM_Providers/framework/EventThreadStop.h"
+#include "CIM_Providers/framework/ModuleOwned.h"
 #include "CIM_Providers/framework/RaidMonitorService.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
 #include "RaidModel/Implementation/Qel/System/QelLib.h"
@@ -23,7 +24,7 @@ extern std::atomic<bool> continueThread;
 // The monitor thread's entry: runs the holder's monitor until it stops.
 void* rezThreadFuntion(void* argument);
 
-class QELRaidEventMonitor : public fwf::RaidMonitorService {
+class QELRaidEventMonitor final : public fwf::RaidMonitorService {
  public:
   // Makes the storage-library object the monitor runs on.
   using LibraryFactory = STORLIB_NS::QelLib* (*)();
@@ -52,6 +53,7 @@ class QELRaidEventMonitor : public fwf::RaidMonitorService {
   RezRaidMonitor* getMonitor() { return m_pMonitor.load(); }
 
  private:
+  friend class fwf::ModuleOwned<QELRaidEventMonitor>;
   QELRaidEventMonitor() = default;
 
   std::atomic<STORLIB_NS::QelLib*> m_pQelLib{nullptr};

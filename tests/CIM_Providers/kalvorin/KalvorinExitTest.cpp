@@ -665,7 +665,7 @@ TEST(KalvorinExit, AStopWithADeliveryHeldRunsEveryStepAndLeavesNothingFreedUnder
 
 // --- a start after the stop ---------------------------------------------------
 
-enum SecondStartResult { kSecondStartPassed = 0, kFirstNotAnswered = 30, kSecondStartAnswered };
+enum SecondStartResult { kSecondStartPassed = 0, kFirstNotAnswered = 30, kSecondStartAnswered, kReloadNotAnswered };
 
 CMPIStatus enumerateControllers() {
   SimBroker& broker = running->broker;
@@ -700,6 +700,36 @@ TEST(KalvorinExit, AStartAfterTheStopIsRefusedWithItsReason) {
                      "afresh"),
             std::string::npos)
       << tail(log);
+}
+
+// In the child: the provider started, asked and stopped, then unloaded and
+// loaded again as an object manager reloads a provider it unloaded; the
+// fresh module answers, and what the first one owned was freed with it
+// (the leak check at the child's end).
+[[noreturn]] void reloadAfterTheUnload(const std::string& root) {
+  startProvider(root);
+  for (int round = 0; round < 2; ++round) {
+    if (enumerateControllers().rc != CMPI_RC_OK) std::exit(round == 0 ? kFirstNotAnswered : kReloadNotAnswered);
+    cleanUpEveryMI();
+    running->host->unload();
+    delete running->host;
+    running->host = new SimProviderHost(running->broker, KALVORIN_TEST_PROVIDER, "Kalvorin");
+    if (!running->host->loaded()) std::exit(kNotLoaded);
+    running->call<void (*)(const char*)>("cmpiTestSetRoot")(root.c_str());
+    running->call<void (*)()>("kalvorinTestUseManualClock")();
+    running->mis.createAll(*running->host);
+  }
+  cleanUpEveryMI();
+  running->host->unload();
+  std::exit(0);
+}
+
+// A provider unloaded after its stop and loaded again starts afresh and
+// answers; the unloads leave nothing the module made behind.
+TEST(KalvorinExit, AReloadAfterTheUnloadAnswersAndLeaksNothing) {
+  const auto [outcome, log] = runChild(reloadAfterTheUnload);
+  EXPECT_EQ(outcome, "") << tail(log);
+  EXPECT_EQ(log.find("A start after the provider's stop is refused"), std::string::npos) << tail(log);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "CIM_Providers/framework/EventThreadStop.h"
 #include "CIM_Providers/framework/TeardownGate.h"
+#include "CIM_Providers/framework/os/KyvStaticMutex.h"
 #include "CIM_Providers/tvx/events/TVX_CIMIndication.h"
 #include "CIM_Providers/tvx/interface/PolicyEngineState.h"
 #include "CIM_Providers/tvx/interface/TVXInterface.h"
@@ -28,7 +29,8 @@ std::atomic<QuvexEventManager*> pOwnInstance{nullptr};
 // process ends.
 std::atomic<QuvexEventManager*> leftToHeldDelivery{nullptr};
 // Made when the module is loaded and kept for its lifetime.
-KyvMutexHandle s_CreateMutex = KyvMutexInit();
+KyvStaticMutexStorage createMutexStorage;
+KyvMutexHandle s_CreateMutex = KyvMutexInitIn(&createMutexStorage);
 
 // Stops the thread and deletes the event manager when the module is unloaded
 // or the process ends, once no provider teardown uses it (TeardownGate).

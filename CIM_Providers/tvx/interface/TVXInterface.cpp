@@ -5,6 +5,7 @@
 
 #include "CIM_Providers/framework/ProviderStop.h"
 #include "CIM_Providers/framework/TeardownGate.h"
+#include "CIM_Providers/framework/os/KyvStaticMutex.h"
 #include "CIM_Providers/tvx/builders/tvxMethodTrace.h"
 #include "CIM_Providers/tvx/events/QuvexEventManager.h"
 #include "CIM_Providers/tvx/interface/TvxRoutineRows.h"
@@ -14,8 +15,12 @@
 
 TVX_NAMESPACE_BEGIN
 
-KyvMutexHandle TVXInterface::s_CreateMutex = KyvMutexInit();
-KyvMutexHandle TVXInterface::vandrellProlibGuard = KyvMutexInit();
+namespace {
+KyvStaticMutexStorage createMutexStorage;
+KyvStaticMutexStorage libraryGuardStorage;
+}  // namespace
+KyvMutexHandle TVXInterface::s_CreateMutex = KyvMutexInitIn(&createMutexStorage);
+KyvMutexHandle TVXInterface::vandrellProlibGuard = KyvMutexInitIn(&libraryGuardStorage);
 
 namespace {
 

@@ -2,9 +2,14 @@
 // object manager. Each case loads the library afresh, so each runs in a
 // process of its own (see CMakeLists.txt).
 #include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "CIM_Providers/framework/values/CIMObjectPath.h"
 #include "tests/CIM_Providers/tvx/library/OstrimarTestSupport.h"
+#include "tests/support/ChildOutcome.h"
 
 namespace ostrimartest {
 namespace {
@@ -153,6 +158,33 @@ TEST(OstrimarLifecycle, EventThreadCannotStart) {
   EXPECT_TRUE(result->ofKind("instance").empty());
   p.cleanUpEveryMI();
   EXPECT_TRUE(p.broker.faults().empty());
+}
+
+// The provider unloaded after its stop and loaded again, as an object
+// manager reloads a provider it unloaded: the fresh module answers, and the
+// leak check at the child's end finds nothing the unloaded modules made.
+TEST(OstrimarLifecycle, AReloadAfterTheUnloadAnswersAndLeaksNothing) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    static LoadedOstrimar* loads[2] = {};
+    for (LoadedOstrimar*& p : loads) {
+      p = new LoadedOstrimar();
+      if (!p->host.loaded()) _exit(10);
+      p->createAll();
+      SimResult* result = p->broker.newResult();
+      const CMPIStatus status = p->instance->ft->enumerateInstances(
+          p->instance, p->broker.newContext(), &result->face, p->broker.newPath(kNs, "TVX_LogicalDevice"), nullptr);
+      const bool answered = status.rc == CMPI_RC_OK && !result->ofKind("instance").empty();
+      p->broker.endCall();
+      if (!answered) _exit(11);
+      p->cleanUpEveryMI();
+      p->host.unload();
+    }
+    std::exit(0);
+  }
+  EXPECT_EQ(testsupport::childOutcome(child), "");
 }
 
 }  // namespace

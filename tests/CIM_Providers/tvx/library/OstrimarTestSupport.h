@@ -6,6 +6,9 @@
 // registered profiles.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 #include <sys/stat.h>
 
 #include <atomic>
@@ -144,6 +147,20 @@ template <typename Condition>
   return testsupport::waitUntil(done, kLookOften, file, line);
 }
 
+// Allocations made while it lives are not reported as leaks.
+class ScopedLeakCheckOff {
+ public:
+#if defined(__SANITIZE_ADDRESS__)
+  ScopedLeakCheckOff() { __lsan_disable(); }
+  ~ScopedLeakCheckOff() { __lsan_enable(); }
+#else
+  ScopedLeakCheckOff() {}
+  ~ScopedLeakCheckOff() {}
+#endif
+  ScopedLeakCheckOff(const ScopedLeakCheckOff&) = delete;
+  ScopedLeakCheckOff& operator=(const ScopedLeakCheckOff&) = delete;
+};
+
 // The loaded library (the provider, or a test build of it) with its seams
 // set; the factories and cleanups are the test's.
 class LoadedOstrimar : public cmpisim::ProviderMIs {
@@ -167,6 +184,9 @@ class LoadedOstrimar : public cmpisim::ProviderMIs {
     useSeams = reinterpret_cast<void (*)(const char*, const OstrimarClock*)>(host.symbol("ostrimarUseSeams"));
     if (useSeams != nullptr) {
       const OstrimarClock clock = FastClock::the().functions();
+      // The test's clock stays for the module's life (a thread may still be
+      // inside it): the test's own, not counted as the module's leak.
+      const ScopedLeakCheckOff ownClock;
       useSeams(root_.path().c_str(), &clock);
     }
   }

@@ -153,6 +153,35 @@ TEST_F(SimSpareRolesTest, ASpareThatFailsOrIsTakenDownLeavesEverySet) {
   }
 }
 
+// A member that dies after the container lost the copy it would be rebuilt
+// from (the mirror's other member, a second RAID 5 member) leaves nothing
+// to rebuild: the spare stands by and the container keeps its members.
+TEST_F(SimSpareRolesTest, NoRebuildOnceTheDataIsLost) {
+  struct Row {
+    const char* what;
+    uint32_t container, first, second;
+  };
+  const Row rows[] = {
+      {"mirror", L::kRaid1, 1, 2},
+      {"RAID 5", L::kRaid5, 0, 1},
+  };
+  const SimControllerSpec original = spec();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    spec() = original;
+    spec().failover.dedicated.clear();
+    const std::vector<uint32_t> members = membersOf(row.container);
+    ASSERT_EQ(failMember(row.container, row.first), kMarkedDead);
+    ASSERT_EQ(dedicate(row.container, kSpare), kSpareDone);
+    const std::string roles = rolesOf(kSpare);
+
+    ASSERT_EQ(failMember(row.container, row.second), kMarkedDead);
+    EXPECT_EQ(membersOf(row.container), members);
+    EXPECT_EQ(rolesOf(kSpare), roles);
+    EXPECT_TRUE(hasFailoverEntries(kSpare));
+  }
+}
+
 // A migration that would put a member on a spare, or on a drive that is
 // down, is refused and logged; the container and the spare sets stay.
 TEST_F(SimSpareRolesTest, AMigrationNamingASpareOrADownDriveIsRefused) {

@@ -24,6 +24,7 @@
 
 #include "rezapi/vocabulary/ByteRecord.h"
 #include "sim/containers/SimFreeSpace.h"
+#include "sim/containers/SimMorph.h"
 #include "sim/drives/SimDriveOperations.h"
 #include "sim/machine/SimController.h"
 #include "sim/machine/SimFirmwareCodes.h"
@@ -63,10 +64,12 @@ class Failover {
     const uint32_t slice = request.p[1];
     SimDrive* drive = driveOfSlice(slice);
     reply.r[0] = kSpareRefused;
-    // A drive that holds a logical drive's partition is in use, a JBOD is
+    // A drive that holds a logical drive's partition, or that a running
+    // migration lays a member on, is in use, a JBOD is
     // the host's, and a drive that is down or failed stands by for nothing:
     // the controller makes none of them a spare, global or dedicated.
-    if (drive == nullptr || holdsAnyPartition(slice) || drive->operations.jbod || !simDriveServes(controller_, slice)) {
+    if (drive == nullptr || holdsAnyPartition(slice) || simMorphTakes(controller_, slice) || drive->operations.jbod ||
+        !simDriveServes(controller_, slice)) {
       return;
     }
     uint32_t marker = 0;

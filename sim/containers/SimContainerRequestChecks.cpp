@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "rezapi/vocabulary/ByteRecord.h"
+#include "sim/containers/SimMorph.h"
 #include "sim/drives/SimDriveOperations.h"
 #include "sim/machine/SimController.h"
 #include "sim/machine/SimFirmwareCodes.h"
@@ -219,6 +220,9 @@ std::string simNewContainerFault(SimController& controller, const SimNewContaine
     }
     if (!simDriveServes(controller, member.slice)) {
       return "slice " + std::to_string(member.slice) + " has no drive that answers";
+    }
+    if (simMorphTakes(controller, member.slice)) {
+      return "slice " + std::to_string(member.slice) + " is taken by a running migration";
     }
   }
   return std::string();

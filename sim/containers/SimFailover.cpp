@@ -10,8 +10,12 @@
 // more containers), never both at once. A rebuild that takes a spare takes
 // it out of every set, and a spare that fails or is taken down leaves every
 // set: a drive is a member or a spare, never both. A spare whose drive is
-// gone stays listed (the drive may return) but is no rebuild target. The
-// global listing sets bit 31 of every slice it names; unused slots hold -1.
+// gone stays listed (the drive may return) but is no rebuild target. A
+// container that lost the data of a dead member (a mirror with no live
+// member, a parity container with more dead members than it has parity)
+// is rebuilt onto no spare. A leg of a two-level container takes a spare
+// dedicated to that container before a global one. The global listing sets
+// bit 31 of every slice it names; unused slots hold -1.
 
 #include "sim/containers/SimFailover.h"
 
@@ -20,6 +24,7 @@
 
 #include "rezapi/vocabulary/ByteRecord.h"
 #include "sim/containers/SimFreeSpace.h"
+#include "sim/containers/SimMorph.h"
 #include "sim/drives/SimDriveOperations.h"
 #include "sim/machine/SimController.h"
 #include "sim/machine/SimFirmwareCodes.h"
@@ -59,10 +64,12 @@ class Failover {
     const uint32_t slice = request.p[1];
     SimDrive* drive = driveOfSlice(slice);
     reply.r[0] = kSpareRefused;
-    // A drive that holds a logical drive's partition is in use, a JBOD is
+    // A drive that holds a logical drive's partition, or that a running
+    // migration lays a member on, is in use, a JBOD is
     // the host's, and a drive that is down or failed stands by for nothing:
     // the controller makes none of them a spare, global or dedicated.
-    if (drive == nullptr || holdsAnyPartition(slice) || drive->operations.jbod || !simDriveServes(controller_, slice)) {
+    if (drive == nullptr || holdsAnyPartition(slice) || simMorphTakes(controller_, slice) || drive->operations.jbod ||
+        !simDriveServes(controller_, slice)) {
       return;
     }
     uint32_t marker = 0;
@@ -116,6 +123,9 @@ class Failover {
           p.deadKey() != key) {
         continue;
       }
+      // With no copy of the member's data left, there is nothing to
+      // rebuild: the container stays as it is and the spares stand by.
+      if (!keepsDataOfDeadMember(*c)) return;
       uint32_t marker = 0;
       uint64_t start = 0;
       const int64_t spare = takeSpare(*c, p.quad(264), &marker, &start);
@@ -205,6 +215,31 @@ class Failover {
 
   static bool isRedundant(const SimContainer& c) { return c.type != 1 && c.type != 3; }
 
+  // Whether the container's live members still hold the data of its dead
+  // ones: a mirror while one member lives, dual parity with up to two
+  // members dead, any other redundant container with one.
+  bool keepsDataOfDeadMember(const SimContainer& c) {
+    constexpr uint32_t kMirrorType = 2, kDualParityType = 18;
+    size_t live = 0, dead = 0;
+    for (const SimPartition& p : controller_.spec().containers.table) {
+      if (p.ownerId() == 0 || p.primaryContainer() != c.number || p.quad(256) == 0 || p.quad(264) == 0) continue;
+      ((p.word(112) & 1u) != 0 ? live : dead) += 1;
+    }
+    if (c.type == kMirrorType) return live != 0;
+    return dead <= (c.type == kDualParityType ? 2u : 1u);
+  }
+
+  // The container that takes this one as a leg (a RAID 10, 50 or 60);
+  // null for a top-level container.
+  SimContainer* twoLevelOwner(const SimContainer& leg) {
+    for (const SimPartition& p : controller_.spec().containers.table) {
+      if (p.ownerId() != 0 && p.primaryContainer() == leg.number && p.word(68) != 0) {
+        return controller_.containers().container(p.secondaryContainer());
+      }
+    }
+    return nullptr;
+  }
+
   // A dedicated spare of the container first, else a global one, and where
   // on it the rebuilt member goes; -1 when there is none. A spare is failover
   // space: it may hold partitions of other containers, and the rebuilt member
@@ -224,8 +259,12 @@ class Failover {
       }
       return -1;
     };
-    auto dedicated = sets().dedicated.find(c.uid);
-    if (dedicated != sets().dedicated.end()) {
+    // A leg of a two-level container is rebuilt from the spares dedicated
+    // to that container: they are the ones the host named.
+    const SimContainer* owner = twoLevelOwner(c);
+    for (uint32_t uid : {c.uid, owner != nullptr ? owner->uid : 0u}) {
+      auto dedicated = sets().dedicated.find(uid);
+      if (uid == 0 || dedicated == sets().dedicated.end()) continue;
       const int64_t slice = take(dedicated->second, kDedicatedMarker);
       if (slice >= 0) return slice;
     }

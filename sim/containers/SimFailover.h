@@ -3,8 +3,10 @@
 // clears it, CT 43 lists a container's or the global spares; and the
 // failover itself: when a member of a redundant container is marked dead
 // (CT 72) while automatic failover is on, the controller rebuilds onto a
-// dedicated spare of the container, else onto a global one, never onto a
-// drive that is gone, down or failed.
+// dedicated spare of the container (or of the two-level container that
+// takes it as a leg), else onto a global one, never onto a drive that is
+// gone, down or failed, and only while the container still holds the dead
+// member's data.
 
 #include "RaidLib/Util/StorFlavour.h"
 

@@ -47,6 +47,8 @@ struct SimJob {
   // Runs once when the paced job reaches its total (the firmware applies
   // the job's result then).
   std::function<void()> onDone;
+  // The slices a migration lays its members on: in use while it runs.
+  std::vector<uint32_t> slices;
 };
 
 class SimJobs {

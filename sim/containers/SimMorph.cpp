@@ -1,6 +1,7 @@
 #include "sim/containers/SimMorph.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,8 @@ constexpr uint32_t kRaid4 = 9, kRaid10 = 10, kTwoLevel = 12,
                    kRaid3 = 13, kRaid1e = 17;
 constexpr uint32_t kMorphJob = 108;
 constexpr uint32_t kMorphSteps = 10, kMorphStepMs = 100;
+// The task state of a migration that ended without the container's new shape.
+constexpr uint32_t kDoneWithErrors = 2;
 
 struct MorphRequest {
   uint32_t number = 0;
@@ -139,6 +142,7 @@ class Morpher {
     if (simIsJbod(c_, slice)) return "is a JBOD";
     if (c_.spec().failover.isSpare(slice)) return "is a hot spare";
     if (!simDriveServes(c_, slice)) return "has no drive that answers";
+    if (simMorphTakes(c_, slice)) return "is taken by a running migration";
     return std::string();
   }
   bool morphRunning(uint32_t number) {
@@ -226,26 +230,33 @@ class Morpher {
     job.total = std::max<uint64_t>(size, kMorphSteps);
     job.stepMs = kMorphStepMs;
     job.stepDone = job.total / kMorphSteps;
+    job.slices = slices;
     SimController* controller = &c_;
-    job.onDone = [controller, m, slices, size, share] { Morpher(*controller).finish(m, slices, size, share); };
-    const uint32_t id = c_.jobs().add(job);
-    c_.jobs().reportProgress(c_.aif(), {id});
+    auto id = std::make_shared<uint32_t>(0);
+    job.onDone = [controller, m, slices, size, share, id] {
+      if (!Morpher(*controller).finish(m, slices, size, share)) {
+        // The job ends with errors: the container kept its shape.
+        if (SimJob* done = controller->jobs().find(*id)) done->status = kDoneWithErrors;
+      }
+    };
+    *id = c_.jobs().add(job);
+    c_.jobs().reportProgress(c_.aif(), {*id});
     return kMorphStarted;
   }
 
   // The end of the job: the container takes its new shape, unless the
-  // drives changed meanwhile so that it no longer fits.
-  void finish(const MorphRequest& m, const std::vector<uint32_t>& slices, uint64_t size, uint64_t share) {
+  // drives changed meanwhile so that it no longer fits; false then.
+  bool finish(const MorphRequest& m, const std::vector<uint32_t>& slices, uint64_t size, uint64_t share) {
     SimContainer* c = c_.containers().container(m.number);
     std::vector<std::pair<uint32_t, uint64_t>> places;
-    if (c == nullptr || !c->present || !plan(m.number, slices, share, &places)) return;
+    if (c == nullptr || !c->present || !plan(m.number, slices, share, &places)) return false;
     const std::vector<uint32_t> old = members(m.number);
-    if (old.empty()) return;
-    // A drive that became a spare, or went down, while the job ran takes
-    // no member: the container keeps its shape.
+    if (old.empty()) return false;
+    // A drive that went down or failed while the job ran takes no member:
+    // the container keeps its shape.
     for (uint32_t slice : slices) {
       const bool member = std::any_of(old.begin(), old.end(), [&](uint32_t i) { return s_.table[i].slice() == slice; });
-      if (!member && !memberFault(slice).empty()) return;
+      if (!member && !memberFault(slice).empty()) return false;
     }
     const SimPartition stamp = s_.table[old.front()];
     for (uint32_t i : old) s_.table[i] = SimPartition{};
@@ -263,6 +274,7 @@ class Morpher {
     // The container's new shape is announced as a controller announces
     // any change of a container's configuration.
     simAnnounceContainer(c_, SIM_EVENT_CONTAINER_CHANGED, m.number);
+    return true;
   }
 
   void place(const SimPartition& p) {
@@ -282,6 +294,14 @@ class Morpher {
 };
 
 }  // namespace
+
+bool simMorphTakes(SimController& controller, uint32_t slice) {
+  for (const SimJob& j : controller.jobs().all()) {
+    if (j.type != kMorphJob || (j.status != kRunning && j.status != kSuspended)) continue;
+    if (std::find(j.slices.begin(), j.slices.end(), slice) != j.slices.end()) return true;
+  }
+  return false;
+}
 
 void installMorphCommands(SimController& controller) {
   SimController* sim = &controller;

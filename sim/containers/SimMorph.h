@@ -5,6 +5,8 @@
 // volume set grown by an extent (CT 44); and a level added above a
 // container (CT 98).
 
+#include <stdint.h>
+
 #include "RaidLib/Util/StorFlavour.h"
 
 STOR_NAMESPACE_BEGIN
@@ -13,6 +15,9 @@ namespace rezsim {
 class SimController;
 
 void installMorphCommands(SimController& controller);
+// Whether a migration that runs (or waits suspended) lays a member on the
+// slice: the drive is in use, as the destination's member, until it ends.
+bool simMorphTakes(SimController& controller, uint32_t slice);
 
 }  // namespace rezsim
 STOR_NAMESPACE_END

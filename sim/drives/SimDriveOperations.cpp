@@ -17,6 +17,7 @@
 
 #include "rezapi/vocabulary/ByteRecord.h"
 #include "sim/containers/SimFailover.h"
+#include "sim/containers/SimMorph.h"
 #include "sim/machine/SimController.h"
 #include "sim/machine/SimFirmwareCodes.h"
 
@@ -213,7 +214,8 @@ void installDriveOperationCommands(SimController& controller) {
     SimDrive* drive = driveOfSlice(*c, request.p[0]);
     // A drive that is down or failed is passed to the host as nothing.
     if (drive == nullptr || drive->operations.jbod == make ||
-        (make && (holdsArrayData(*c, request.p[0]) || !simDriveServes(*c, request.p[0])))) {
+        (make && (holdsArrayData(*c, request.p[0]) || simMorphTakes(*c, request.p[0]) ||
+                  !simDriveServes(*c, request.p[0])))) {
       reply.r[0] = kFailed;
       return;
     }

@@ -202,18 +202,27 @@ _REZIF_Return RezifExUnassignSpare(const CIMObjectPath& path, const CIMMethodPar
     CIMObjectPath poolPath;
     const ArgumentRead read = firstReference(pool, "InPool", poolPath);
     if (read == ArgumentRead::Refused) return REZIF_INVALID_PARAM;
-    if (read == ArgumentRead::Found && !pool.objectPathValue().m_isNull) {
+    // A pool named but not readable (no path, no InstanceID) is refused:
+    // read as absent it would release the drives' global role instead.
+    if (read == ArgumentRead::Absent && !pool.objectPathValue().m_isNull) {
+      KyvLogMsg(KYV_LOG_ERROR, "%s :: Invalid Parameter, InPool holds no pool", kRoutine);
+      return REZIF_INVALID_PARAM;
+    }
+    if (read == ArgumentRead::Found) {
       std::string instanceId;
-      if (keyString(poolPath, "InstanceID", instanceId)) {
-        // The pool must be one of the service's controller.
-        std::string poolController;
-        if (!poolIdentifier(instanceId, poolController, logicalDrive) || poolController != controller) {
-          KyvLogMsg(KYV_LOG_ERROR, "%s :: Invalid Parameter, Pool : %s, Service Controller ID : %s does not match",
-                    kRoutine, instanceId.c_str(), controller.c_str());
-          return REZIF_INVALID_PARAM;
-        }
-        dedicated = true;
+      if (!keyString(poolPath, "InstanceID", instanceId)) {
+        KyvLogMsg(KYV_LOG_ERROR, "%s :: Invalid Parameter, InPool %s has no InstanceID", kRoutine,
+                  poolPath.toString().c_str());
+        return REZIF_INVALID_PARAM;
       }
+      // The pool must be one of the service's controller.
+      std::string poolController;
+      if (!poolIdentifier(instanceId, poolController, logicalDrive) || poolController != controller) {
+        KyvLogMsg(KYV_LOG_ERROR, "%s :: Invalid Parameter, Pool : %s, Service Controller ID : %s does not match",
+                  kRoutine, instanceId.c_str(), controller.c_str());
+        return REZIF_INVALID_PARAM;
+      }
+      dedicated = true;
     }
   }
   // Every extent, and every drive's role, is checked before any drive is

@@ -45,6 +45,14 @@ TEST_F(DriveRoles, ASpareListWithOneDriveThatMayNotChangeChangesNone) {
       {"the other controller's global set", [] { return assignSpares({5}, "GlobalRedundancySet_1"); }},
       {"the global set of no controller", [] { return assignSpares({5}, "GlobalRedundancySet_99"); }},
       {"the set of no logical drive", [] { return assignSpares({5}, "RedundancySet_0_5"); }},
+      {"release from a pool named without its InstanceID",
+       [&] {
+         return call(spareService(), "UnassignSpares",
+                     broker->newArgs({{"InExtents", extentList({4})},
+                                      {"InPool", SimBroker::reference(broker->newPath(
+                                                     kNs, "QEL_ConcreteStoragePool", {{"PoolID", broker->text(pool)}}))}}))
+             .value;
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -153,6 +153,69 @@ TEST_F(SimSpareRolesTest, ASpareThatFailsOrIsTakenDownLeavesEverySet) {
   }
 }
 
+// A member that dies after the container lost the copy it would be rebuilt
+// from (the mirror's other member, a second RAID 5 member) leaves nothing
+// to rebuild: the spare stands by and the container keeps its members.
+TEST_F(SimSpareRolesTest, NoRebuildOnceTheDataIsLost) {
+  struct Row {
+    const char* what;
+    uint32_t container, first, second;
+  };
+  const Row rows[] = {
+      {"mirror", L::kRaid1, 1, 2},
+      {"RAID 5", L::kRaid5, 0, 1},
+  };
+  const SimControllerSpec original = spec();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    spec() = original;
+    spec().failover.dedicated.clear();
+    const std::vector<uint32_t> members = membersOf(row.container);
+    ASSERT_EQ(failMember(row.container, row.first), kMarkedDead);
+    ASSERT_EQ(dedicate(row.container, kSpare), kSpareDone);
+    const std::string roles = rolesOf(kSpare);
+
+    ASSERT_EQ(failMember(row.container, row.second), kMarkedDead);
+    EXPECT_EQ(membersOf(row.container), members);
+    EXPECT_EQ(rolesOf(kSpare), roles);
+    EXPECT_TRUE(hasFailoverEntries(kSpare));
+  }
+}
+
+// A drive a running migration lays a member on is in use: no spare, no
+// member of a new container. Taken down meanwhile, the migration ends with
+// errors and the container keeps its shape; undisturbed, it ends done.
+TEST_F(SimSpareRolesTest, ADriveARunningMigrationTakesIsInUse) {
+  constexpr uint32_t kDone = 1, kDoneWithErrors = 2;
+  spec().failover.dedicated.clear();
+  const SimControllerSpec original = spec();
+  for (const bool takenDown : {true, false}) {
+    SCOPED_TRACE(takenDown ? "taken down while the migration runs" : "undisturbed");
+    spec() = original;
+    sim_.controller(0).jobs().setHeld(true);
+    ASSERT_EQ(send(kMorph, 0, 0, 0, morphAdding(L::kRaid1, kFirmwareRaid5, {kSpare})), kMorphStarted);
+    EXPECT_EQ(makeGlobal(kSpare), kSpareRefused);
+    EXPECT_EQ(dedicate(L::kRaid5, kSpare), kSpareRefused);
+    EXPECT_EQ(send(kCreate, 0, 0, 0, stripeWith(kSpare)), kCreationRefused);
+    EXPECT_EQ(sim_.controller(0).refusals().back(), "new container: slice 5 is taken by a running migration");
+    EXPECT_EQ(rolesOf(kSpare), "none");
+    if (takenDown) {
+      ASSERT_EQ(REZ_STS_SUCCESS, takeDown(kSpare));
+    }
+
+    sim_.locked([&] {
+      SimController& c = sim_.controller(0);
+      c.jobs().setHeld(false);
+      c.jobs().advance(0, c.aif());
+      c.jobs().advance(uint64_t{1} << 50, c.aif());
+    });
+    const SimJob& morph = sim_.controller(0).jobs().all().back();
+    EXPECT_EQ(morph.status, takenDown ? kDoneWithErrors : kDone);
+    const std::vector<uint32_t> members = takenDown ? std::vector<uint32_t>{1, 2} : std::vector<uint32_t>{1, 2, kSpare};
+    EXPECT_EQ(membersOf(L::kRaid1), members);
+  }
+}
+
 // A migration that would put a member on a spare, or on a drive that is
 // down, is refused and logged; the container and the spare sets stay.
 TEST_F(SimSpareRolesTest, AMigrationNamingASpareOrADownDriveIsRefused) {

@@ -3,7 +3,10 @@
 // runs the controller's failover-space call on a write handle held for the
 // one operation; the drive object keeps its old role until the next tree
 // build reads the controller's spare tables. A failing step ends an
-// operation, and what earlier steps did on the controller stays done.
+// operation, and what earlier steps did on the controller stays done; a
+// dedication checks every logical drive it names before the first command.
+
+#include <vector>
 
 #include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
 #include "RaidModel/Implementation/Qel/Logical/QelBasicLogicalDrive.h"
@@ -105,6 +108,13 @@ Ret QelHardDrive::createAssignedHotSpare(LogicalDrive* logicalDrive) {
       QEL_BAD_PARAMETER(ret, "pLogicalDriveIN parameter is not an QelBasicLogicalDrive", 0);
       return;
     }
+    // The container record names a container of the logical drive's own
+    // controller: sent to this drive's controller it would dedicate the
+    // drive to whatever container there has the same identity.
+    if (logical->getAddr2().getAdapterID() != getAddr2().getAdapterID()) {
+      QEL_BAD_PARAMETER(ret, "pLogicalDriveIN is a logical drive of another controller", 0);
+      return;
+    }
     withAttachmentAndHandle(*this, ret, [&](void* handle, QelPhysicalDeviceAttach& attach) {
       if (!prepareForSpare(handle, attach, ret)) return;
       failoverSpace(handle, attach, logical, REZ_FO_ASSIGN_DEDICATED, "RezFailoverSpace(x,x,REZ_FF_ADDFAILOVER,x,x)",
@@ -116,13 +126,19 @@ Ret QelHardDrive::createAssignedHotSpare(LogicalDrive* logicalDrive) {
 Ret QelHardDrive::createAssignedHotSpare(const AddrCollection& logicalDrives) {
   return qelRunOperation("QelHardDrive::createAssignedHotSpare(const AddrCollection &)", [&](Ret& ret) {
     withAttachmentAndHandle(*this, ret, [&](void* handle, QelPhysicalDeviceAttach& attach) {
-      if (!prepareForSpare(handle, attach, ret)) return;
+      // Every address is resolved before anything is sent: a list with one
+      // that names no logical drive changes no role.
+      std::vector<QelBasicLogicalDrive*> targets;
       for (unsigned long i = 0; i < logicalDrives.getAddrCount(); ++i) {
         QelBasicLogicalDrive* logical = logicalBelowController(logicalDrives.getAddr(i));
         if (logical == nullptr) {
           QEL_BAD_PARAMETER(ret, "pQelLogical==NULL", 0);
           return;
         }
+        targets.push_back(logical);
+      }
+      if (!prepareForSpare(handle, attach, ret)) return;
+      for (QelBasicLogicalDrive* logical : targets) {
         if (!failoverSpace(handle, attach, logical, REZ_FO_ASSIGN_DEDICATED,
                            "RezFailoverSpace(x,x,REZ_FF_ADDFAILOVER,x,x)", ret)) {
           return;

@@ -122,8 +122,8 @@ TEST_F(HotSpareTest, EachRoleSendsItsCommandsInOrder) {
       {"delete every dedication", [&] { spare_->assignedLogicalDrives = {mirror0_}; },
        [&] { return spare_->deleteHotSpare(); }, 0, {kSpareClear}, [&] { return !dedicatedTo(0); }},
       {"a list whose second address is a channel", [&] { spare_->assignedLogicalDrives.clear(); },
-       [&] { return spare_->createAssignedHotSpare(addressesOf({mirror0_, spare_->getChannel()})); }, -2,
-       {kSpareAssign, kSoftwareSectorWrite}, [&] { return dedicatedTo(0); }},
+       [&] { return spare_->createAssignedHotSpare(addressesOf({mirror0_, spare_->getChannel()})); }, -2, {},
+       [&] { return !dedicatedTo(0); }},
       {"an empty list still prepares the drive", [&] { withUsage(2); },
        [&] { return spare_->createAssignedHotSpare(AddrCollection()); }, 0, {kRecordWrite}, [] { return true; }},
   };

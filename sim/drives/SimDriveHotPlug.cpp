@@ -15,17 +15,17 @@
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
 
-namespace {
+namespace hotplug {
 
-constexpr uint32_t kSetDead = 72;
+constexpr uint32_t kSetDeadCommand = 72;
 constexpr uint32_t kConfigChangeNotification = 3;
-constexpr uint32_t kLiveFlag = 1;
+constexpr uint32_t kLivePartition = 1;
 
 bool isLiveMemberOn(const SimPartition& p, uint32_t slice) {
   // Leg entries of a two-level container name a container at sector 0; the
   // members on drives have a start and a length.
   return p.ownerId() != 0 && p.slice() == slice && p.quad(256) != 0 && p.quad(264) != 0 &&
-         (p.word(112) & kLiveFlag) != 0;
+         (p.word(112) & kLivePartition) != 0;
 }
 
 // Marks every live member partition on the slice dead through the
@@ -36,12 +36,12 @@ void markMembersDead(SimController& c, uint32_t slice) {
   for (const SimPartition& p : c.spec().containers.table) {
     if (isLiveMemberOn(p, slice)) dead.emplace_back(p.primaryContainer(), p.deadKey());
   }
-  const SimContainerEngine::Handler setDead = c.engine().handler(kContainerConfig, kSetDead);
+  const SimContainerEngine::Handler setDead = c.engine().handler(kContainerConfig, kSetDeadCommand);
   if (!setDead) return;
   for (const auto& member : dead) {
     SimCtRequest request;
     request.vmClass = kContainerConfig;
-    request.code = kSetDead;
+    request.code = kSetDeadCommand;
     request.p[0] = member.first;
     request.p[1] = member.second;
     SimCtReply reply;
@@ -56,7 +56,9 @@ SimSlice* sliceOf(SimController& c, uint32_t slice) {
   return nullptr;
 }
 
-}  // namespace
+}  // namespace hotplug
+
+using namespace hotplug;
 
 bool ControllerSimulator::removeDrive(int controllerIndex, uint32_t bus, uint32_t target) {
   std::lock_guard<std::recursive_mutex> guard(mutex_);

@@ -2,7 +2,8 @@
 // controller out of its instant mode, driven with raw requests below the
 // library: the member stands on the spare rebuilding until the job ends;
 // a rebuild whose target or whose last source goes while it runs ends with
-// errors and leaves its member dead.
+// errors and leaves its member dead; a container missing a member is not
+// reshaped.
 
 #include <functional>
 #include <string>
@@ -22,6 +23,8 @@ constexpr uint32_t kAssign = 41, kSetDead = 72;
 constexpr uint32_t kSpareDone = 82, kMarkedDead = 190;
 constexpr uint32_t kDedicated = 2;
 constexpr uint32_t kMirrorRebuildJob = 110;
+constexpr uint32_t kMorph = 252, kMorphStarted = 253, kMorphNotValid = 256;
+constexpr uint32_t kFirmwareRaid5 = 4, kMorphAddMembers = 2;
 constexpr uint32_t kRunning = 102, kDone = 1, kDoneWithErrors = 2;
 constexpr size_t kDeadKeyAt = 88;
 constexpr uint32_t kSpare = L::kSleepingDrive;
@@ -112,6 +115,48 @@ TEST_F(SimRebuildJobTest, ARebuildRunsUntilItsJobEndsAndEndsWithErrorsWhenItsTar
     EXPECT_EQ(membersOf(L::kRaid1), row.members);
     EXPECT_EQ(rebuildStatuses(), (std::vector<uint32_t>{row.status}));
     sim_.returnDrive(0, L::busOf(kSpare), L::targetOf(kSpare));
+  }
+}
+
+// The mirror is reshaped to a RAID 5 over slices 1, 2 and 0 only while it
+// holds both its members whole.
+TEST_F(SimRebuildJobTest, AContainerMissingAMemberIsNotReshaped) {
+  struct Row {
+    const char* what;
+    bool withSpare;
+    bool fail;
+    uint32_t answer;
+    const char* refusal;
+  };
+  const Row rows[] = {
+      {"whole", false, false, kMorphStarted, ""},
+      {"a member dead", false, true, kMorphNotValid, "morph of container 1: its member on slice 2 is dead"},
+      {"a member being rebuilt", true, true, kMorphNotValid,
+       "morph of container 1: its member on slice 5 is being rebuilt"},
+  };
+  const SimControllerSpec original = controller().spec();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    controller().spec() = original;
+    controller().jobs().all().clear();
+    if (row.withSpare) {
+      ASSERT_EQ(send(kAssign, L::uidOf(L::kRaid1), kSpare, kDedicated), kSpareDone);
+    }
+    if (row.fail) {
+      ASSERT_EQ(failMember(L::kRaid1, 2), kMarkedDead);
+    }
+    const std::vector<std::string> members = membersOf(L::kRaid1);
+    std::vector<uint8_t> morph(156, 0);
+    setRecordU32(morph.data(), 0, L::kRaid1);
+    setRecordU32(morph.data(), 4, kFirmwareRaid5);
+    setRecordU32(morph.data(), 8, 1);
+    setRecordU32(morph.data(), 24, kMorphAddMembers);
+    morph[28] = 0;
+    EXPECT_EQ(RawContainerCommand::sendWords(sim_, ctx_.pCommContext->fd, kMorph, 0, 0, 0, morph), row.answer);
+    if (row.answer != kMorphStarted) {
+      EXPECT_EQ(controller().refusals().back(), row.refusal);
+      EXPECT_EQ(membersOf(L::kRaid1), members);
+    }
   }
 }
 

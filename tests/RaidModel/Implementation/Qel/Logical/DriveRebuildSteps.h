@@ -37,11 +37,7 @@ struct RebuildStep : Command {
 
   void run(const Model&, DriveRolesMachine& m) const override {
     const RoleSnapshot before = m.snapshot(c);
-    m.sim().locked([&] {
-      SimController& controller = m.sim().controller(c);
-      controller.jobs().advance(0, controller.aif());
-      controller.jobs().advance(toTheEnd ? uint64_t{1} << 50 : kOneStepMs, controller.aif());
-    });
+    m.advanceJobs(c, toTheEnd ? uint64_t{1} << 50 : kOneStepMs);
     RC_ASSERT(before == m.snapshot(c));
     const std::set<uint32_t> rebuilding = rebuildingSlices(m, c);
     if (toTheEnd) RC_ASSERT(rebuilding.empty());

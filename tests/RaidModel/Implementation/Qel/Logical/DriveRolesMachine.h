@@ -74,6 +74,9 @@ class DriveRolesMachine {
     StorDebugResetRegistry();
     doStorDebugInitialization(STORLIB_QEL);
     sim_.install();
+    // The controllers' jobs (builds, migrations, rebuilds) move only when a
+    // step moves them, whatever the clock does meanwhile.
+    holdJobs(true);
     RezEnumAdaptersA(nullptr, nullptr, &records_, collect);
   }
   ~DriveRolesMachine() {
@@ -150,14 +153,23 @@ class DriveRolesMachine {
     return tree.logicalDriveList[k % tree.logicalDriveList.size()];
   }
 
-  // Runs the controllers' jobs (builds, migrations) to their end.
+  // Runs the controllers' jobs (builds, migrations, rebuilds) to their end.
   void finishJobs() {
+    for (int c = 0; c < kControllers; ++c) advanceJobs(c, uint64_t{1} << 50);
+  }
+  // Moves the controller's jobs on by this much of their clock.
+  void advanceJobs(int c, uint64_t ms) {
     sim_.locked([&] {
-      for (int c = 0; c < kControllers; ++c) {
-        SimController& controller = sim_.controller(c);
-        controller.jobs().advance(0, controller.aif());
-        controller.jobs().advance(uint64_t{1} << 50, controller.aif());
-      }
+      SimJobs& jobs = sim_.controller(c).jobs();
+      jobs.setHeld(false);
+      jobs.advance(0, sim_.controller(c).aif());
+      jobs.advance(ms, sim_.controller(c).aif());
+      jobs.setHeld(true);
+    });
+  }
+  void holdJobs(bool held) {
+    sim_.locked([&] {
+      for (int c = 0; c < kControllers; ++c) sim_.controller(c).jobs().setHeld(held);
     });
   }
 

@@ -83,6 +83,21 @@ class ControllerSimulator : public OsDriver {
   // The containers on it are left as they are; a spare leaves every set.
   void failDrive(int controller, int drive);
 
+  // A drive pulled from its bay and pushed back (SimDriveHotPlug.cpp), by
+  // its bus and target. Pulled, it is no device of the controller any more:
+  // its slice stays in the firmware's tables under the drive's last
+  // address, every live member partition on it is marked dead as the set-dead
+  // command marks it (a redundant container then rebuilds onto a spare),
+  // its spare roles stay listed but stand by for nothing, and the controller
+  // announces a configuration change. Pushed back, the same drive answers at
+  // the same address: the partitions it lost to a rebuild are gone from it,
+  // one that no rebuild took stays dead, and its spare roles serve again.
+  // Each answers false when there is no such drive to pull or push back.
+  bool removeDrive(int controller, uint32_t bus, uint32_t target);
+  bool returnDrive(int controller, uint32_t bus, uint32_t target);
+  // The drive as it was pulled; null while none is out of that bay.
+  const SimDrive* pulledDrive(int controller, uint32_t bus, uint32_t target);
+
   // Faults for the next requests.
   void failIoctl(unsigned long request, int error, int count = 1);
   void failContainerCommand(int ctCode, uint32_t transportStatus, int count = 1);
@@ -204,6 +219,14 @@ class ControllerSimulator : public OsDriver {
   std::unordered_map<int, OpenFile> files_;
   std::vector<SimOpenCounts> openCounts_;
   std::vector<bool> removed_;  // per controller: taken away (SimHotPlug.cpp)
+  // Drives out of their bays (SimDriveHotPlug.cpp), with the place each had
+  // in its controller's drive list.
+  struct PulledDrive {
+    int controller = 0;
+    size_t position = 0;
+    SimDrive drive;
+  };
+  std::vector<PulledDrive> pulled_;
   int nextFd_ = kFirstFd;
   bool installed_ = false;
   RealOsDriver real_;

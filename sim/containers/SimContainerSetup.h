@@ -156,6 +156,10 @@ struct SimContainerSetup {
   bool verifyOn = false;
   uint32_t verifyPriority = 2;
   uint32_t autoFailover = 4;  // the option word: bit 2 set while automatic failover is on
+  // Instant mode: a member rebuilt onto a spare is whole at once. Off, the
+  // rebuild is a job that runs with the clock (SimRebuild.cpp), as a
+  // controller rebuilds.
+  bool instantRebuild = true;
   std::vector<int32_t> cachePoolList;  // CT 254 op 13: numbers, 0-terminated by the model
   SimSsdPool ssdPool;                  // the rest of CT 254 (SimSsdCachePool.cpp)
   SimDriveOperations driveOperations;  // CT 6 and CT 251 (SimPhysicalDeviceOperation.cpp)

@@ -25,6 +25,7 @@
 #include "rezapi/vocabulary/ByteRecord.h"
 #include "sim/containers/SimFreeSpace.h"
 #include "sim/containers/SimMorph.h"
+#include "sim/containers/SimRebuild.h"
 #include "sim/drives/SimDriveOperations.h"
 #include "sim/machine/SimController.h"
 #include "sim/machine/SimFirmwareCodes.h"
@@ -135,6 +136,7 @@ class Failover {
       p.at(static_cast<uint32_t>(spare), start, p.quad(264));
       p.flags(p.word(112) | 1u);
       if (p.memberIndex() < 32) controller_.containers().setDeadMember(containerNumber, p.memberIndex(), false);
+      if (!setup.instantRebuild) simStartRebuild(controller_, *c, p);
       controller_.containers().changed();
     }
   }
@@ -323,9 +325,15 @@ void installFailoverCommands(SimController& controller) {
   e.addHandler(kContainerConfig, kList,
                [failover](const SimCtRequest& request, SimCtReply& reply) { failover->list(request, reply); });
   SimContainerEngine::Handler markDead = e.handler(kContainerConfig, kSetDead);
-  e.addHandler(kContainerConfig, kSetDead, [failover, markDead](const SimCtRequest& request, SimCtReply& reply) {
+  SimController* owner = &controller;
+  e.addHandler(kContainerConfig, kSetDead, [failover, markDead, owner](const SimCtRequest& request, SimCtReply& reply) {
     if (markDead) markDead(request, reply);
-    if (reply.r[0] == kSpareMarkedDead) failover->failOver(request.p[0], request.p[1]);
+    if (reply.r[0] != kSpareMarkedDead) return;
+    // In instant mode no rebuild is ever under way.
+    const bool instant = owner->spec().containers.instantRebuild;
+    if (instant || simMemberWentDead(*owner, request.p[0], static_cast<uint16_t>(request.p[1]))) {
+      failover->failOver(request.p[0], request.p[1]);
+    }
   });
 }
 

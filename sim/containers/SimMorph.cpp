@@ -9,6 +9,7 @@
 #include "rezapi/vocabulary/ByteRecord.h"
 #include "sim/containers/SimContainerBuilds.h"
 #include "sim/containers/SimFreeSpace.h"
+#include "sim/containers/SimRebuild.h"
 #include "sim/drives/SimDriveOperations.h"
 #include "sim/machine/SimController.h"
 #include "sim/machine/SimFirmwareCodes.h"
@@ -191,6 +192,16 @@ class Morpher {
       return kBadChunk;
     }
     const std::vector<uint32_t> present = members(m.number);
+    // A container that misses a member (dead, or still being rebuilt) has
+    // no whole copy of its data to reshape from: it is rebuilt first.
+    for (uint32_t i : present) {
+      const SimPartition& p = s_.table[i];
+      const bool rebuilding = simIsRebuilding(p);
+      if ((p.word(112) & 1u) != 0 && !rebuilding) continue;
+      c_.refuse("morph of container " + std::to_string(m.number) + ": its member on slice " +
+                std::to_string(p.slice()) + (rebuilding ? " is being rebuilt" : " is dead"));
+      return kMorphNotValid;
+    }
     std::vector<uint32_t> slices;
     for (uint32_t i : present) slices.push_back(s_.table[i].slice());
     if (m.mode == kModeKeep) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sim/cmpi/ExtentClassList.h"
+#include "sim/containers/SimRebuild.h"
 #include "sim/cmpi/SparingClassList.h"
 #include "tests/CIM_Providers/kalvorin/ClassWalk.h"
 #include "tests/CIM_Providers/kalvorin/CommandLog.h"
@@ -33,8 +34,12 @@ struct DriveFacts {
   std::set<uint32_t> dedicatedTo;  // container numbers
   std::set<uint32_t> memberOf;     // container numbers
   bool failed = false;
+  bool pulled = false;      // out of its bay
+  bool deadMember = false;  // carries a member partition that is dead
+  bool rebuilding = false;  // carries a member being rebuilt
   bool operator==(const DriveFacts& o) const {
-    return global == o.global && dedicatedTo == o.dedicatedTo && memberOf == o.memberOf && failed == o.failed;
+    return global == o.global && dedicatedTo == o.dedicatedTo && memberOf == o.memberOf && failed == o.failed &&
+           pulled == o.pulled && deadMember == o.deadMember && rebuilding == o.rebuilding;
   }
 };
 
@@ -48,7 +53,8 @@ struct ControllerFacts {
     out += " }";
     for (size_t i = 0; i < drives.size(); ++i) {
       const DriveFacts& d = drives[i];
-      out += "; 0_0_" + std::to_string(i) + (d.failed ? " failed" : "") + (d.global ? " global" : "");
+      out += "; 0_0_" + std::to_string(i) + (d.failed ? " failed" : "") + (d.pulled ? " pulled" : "") +
+             (d.global ? " global" : "") + (d.deadMember ? " dead-member" : "") + (d.rebuilding ? " rebuilding" : "");
       for (uint32_t c : d.dedicatedTo) out += " spare-of-" + std::to_string(c);
       for (uint32_t c : d.memberOf) out += " member-of-" + std::to_string(c);
     }
@@ -62,6 +68,7 @@ struct EmptyDrivesOfferedAsJbods : EmptyDrives {
     constexpr uint32_t kJbodSupport = 1u << 27;  // supplement feature bit
     SimScenario machine = EmptyDrives::scenario();
     machine.controllers.at(0).identity.supplementFeatures |= kJbodSupport;
+    machine.controllers.at(0).containers.instantRebuild = false;
     return machine;
   }
 };
@@ -161,10 +168,14 @@ class DriveRoleFixture : public DriveRoleHost {
         numberOfUid[c.uid] = c.number;
       }
       facts.drives.assign(kRoleDrives, DriveFacts{});
-      for (uint32_t i = 0; i < kRoleDrives && i < spec.drives.size(); ++i) {
-        const SimDrive& drive = spec.drives[i];
+      for (uint32_t i = 0; i < kRoleDrives; ++i) {
+        const SimDrive* inBay = driveAt(i);
+        const SimDrive* pulled = simulator->pulledDrive(0, 0, i);
+        if (inBay == nullptr && pulled == nullptr) continue;
+        const SimDrive& drive = inBay != nullptr ? *inBay : *pulled;
         DriveFacts& d = facts.drives[i];
         d.failed = drive.operations.failed;
+        d.pulled = inBay == nullptr;
         for (uint32_t slice : spec.failover.global) d.global = d.global || slice == drive.slice;
         for (const auto& set : spec.failover.dedicated) {
           for (uint32_t slice : set.second) {
@@ -174,14 +185,32 @@ class DriveRoleFixture : public DriveRoleHost {
           }
         }
         for (const SimPartition& p : spec.containers.table) {
-          if (p.ownerId() != 0 && p.slice() == drive.slice) d.memberOf.insert(p.primaryContainer());
+          if (p.ownerId() == 0 || p.slice() != drive.slice) continue;
+          d.memberOf.insert(p.primaryContainer());
+          d.rebuilding = d.rebuilding || simIsRebuilding(p);
+          d.deadMember = d.deadMember || (p.word(112) & 1u) == 0;
         }
       }
     });
     return facts;
   }
+  // The first controller's drive at target `target` of bus 0; null while
+  // it is out of its bay (read under the simulator's lock).
+  static const SimDrive* driveAt(uint32_t target) {
+    for (const SimDrive& d : simulator->controller(0).spec().drives) {
+      if (d.bus == 0 && d.target == target) return &d;
+    }
+    return nullptr;
+  }
   // A drive's failure on the first controller.
-  static void failDrive(uint32_t drive) { simulator->failDrive(0, static_cast<int>(drive)); }
+  static void failDrive(uint32_t drive) {
+    int index = -1;
+    simulator->locked([&] {
+      const auto& drives = simulator->controller(0).spec().drives;
+      if (const SimDrive* d = driveAt(drive)) index = static_cast<int>(d - drives.data());
+    });
+    if (index >= 0) simulator->failDrive(0, index);
+  }
   static ::testing::AssertionResult rescanned() {
     const uint32_t answer = call(controllerPath(), "Rescan", broker->newArgs()).value;
     if (answer == 0) return ::testing::AssertionSuccess();
@@ -191,6 +220,8 @@ class DriveRoleFixture : public DriveRoleHost {
   // and JBODs taken away, failed drives back (read again, as an
   // administrator asks after replacing drives).
   static ::testing::AssertionResult cleanController() {
+    for (uint32_t i = 0; i < kRoleDrives; ++i) simulator->returnDrive(0, 0, i);
+    finishJobs();
     simulator->locked([] {
       for (SimDrive& d : simulator->controller(0).spec().drives) d.operations.failed = false;
     });
@@ -202,7 +233,7 @@ class DriveRoleFixture : public DriveRoleHost {
     for (uint32_t i = 0; i < kRoleDrives; ++i) {
       if (facts.drives[i].global) unassignSpares({i}, "");
       bool jbod = false;
-      simulator->locked([&] { jbod = simulator->controller(0).spec().drives[i].operations.jbod; });
+      simulator->locked([&] { jbod = driveAt(i) != nullptr && driveAt(i)->operations.jbod; });
       if (jbod) call(drivePath(driveId(i)), "DeleteJBOD", broker->newArgs());
     }
     const std::string left = controllerFacts().text();

@@ -37,17 +37,23 @@ class RoleDriver : public DriveRoleFixture {
   using DriveRoleFixture::createLogicalDrive;
   using DriveRoleFixture::deleteLogicalDrive;
   using DriveRoleFixture::failDrive;
+  using DriveRoleFixture::finishJobs;
+  using DriveRoleFixture::holdJobs;
   using DriveRoleFixture::modifyLogicalDrive;
   using DriveRoleFixture::unassignSpares;
+  static bool pull(uint32_t drive) { return simulator->removeDrive(0, 0, drive); }
+  static bool pushBack(uint32_t drive) { return simulator->returnDrive(0, 0, drive); }
 
   // Each drive's DDSpareType and state (failed, spare or in use otherwise),
   // and each logical drive's dedicated set (spare or none), as the views
   // show them.
-  static std::string viewsText() {
+  // Drives named in `unsettled` are left out: what the views show of them
+  // is not checked.
+  static std::string viewsText(const std::set<std::string>& unsettled = {}) {
     std::map<std::string, std::string> drives;
     for (const std::string& view : instances("QEL_DiskDriveView")) {
       const std::string id = field(view, "DDDeviceID");
-      if (id.rfind("0_0_", 0) != 0) continue;
+      if (id.rfind("0_0_", 0) != 0 || unsettled.count(id) != 0) continue;
       const std::string state = field(view, "DDConfigurationStatus");
       drives[id] = "type " + field(view, "DDSpareType") +
                    (state == "2" ? " failed" : state == "4" ? " spare" : "");
@@ -67,6 +73,12 @@ class RoleDriver : public DriveRoleFixture {
     for (uint32_t c : facts.containers) sets["0_" + std::to_string(c)] = "none";
     for (uint32_t i = 0; i < kRoleDrives; ++i) {
       const DriveFacts& d = facts.drives[i];
+      // A pulled drive is no device of the controller: its spare roles,
+      // which the controller keeps listing, show nowhere. Its own view is
+      // not checked: the provider shows the placeholder of a member left on
+      // it as failed when the drive had failed before it was pulled, and
+      // not at all otherwise (noted, not settled here).
+      if (d.pulled) continue;
       const bool spare = d.global || !d.dedicatedTo.empty();
       drives[driveId(i)] = std::string("type ") + (d.global ? "1" : !d.dedicatedTo.empty() ? "2" : "0") +
                            (d.failed ? " failed" : spare ? " spare" : "");
@@ -79,8 +91,13 @@ class RoleDriver : public DriveRoleFixture {
     return eventually(
         "the views to show the controller",
         [&] {
-          expected = expectedViews(controllerFacts());
-          return viewsText();
+          const ControllerFacts facts = controllerFacts();
+          expected = expectedViews(facts);
+          std::set<std::string> pulled;
+          for (uint32_t i = 0; i < kRoleDrives; ++i) {
+            if (facts.drives[i].pulled) pulled.insert(driveId(i));
+          }
+          return viewsText(pulled);
         },
         [&](const std::string& seen) { return seen == expected; });
   }
@@ -122,6 +139,13 @@ struct ModelDrive {
   std::set<std::string> dedicatedTo;
   std::string memberOf;
   bool failed = false;
+  // Out of its bay; its member dead; its member being rebuilt. When each
+  // spare role was given: the controller takes the earliest of a set.
+  bool pulled = false;
+  bool deadMember = false;
+  bool rebuilding = false;
+  long globalSince = 0;
+  std::map<std::string, long> dedicatedSince;
 };
 struct ModelLogicalDrive {
   uint16_t level = 0;
@@ -131,6 +155,11 @@ struct RoleModel {
   std::vector<ModelDrive> drives = std::vector<ModelDrive>(kRoleDrives);
   std::map<std::string, ModelLogicalDrive> logicalDrives;
   int made = 0;
+  long given = 0;  // spare roles given so far
+  // The controller's jobs run to their end: no member is rebuilding.
+  void rebuildsEnd() {
+    for (ModelDrive& d : drives) d.rebuilding = false;
+  }
   std::vector<std::string> names() const {
     std::vector<std::string> out;
     for (const auto& l : logicalDrives) out.push_back(l.first);
@@ -169,7 +198,10 @@ void expectControllerAsModelled(const RoleModel& model, const RoleSystem& system
     std::set<uint32_t> members;
     if (!m.memberOf.empty()) members.insert(static_cast<uint32_t>(system.numbers.at(m.memberOf)));
     RC_ASSERT(d.failed == m.failed);
+    RC_ASSERT(d.pulled == m.pulled);
     RC_ASSERT(d.memberOf == members);
+    RC_ASSERT(d.deadMember == m.deadMember);
+    RC_ASSERT(d.rebuilding == m.rebuilding);
     if (m.failed) continue;
     std::set<uint32_t> dedicated;
     for (const std::string& name : m.dedicatedTo) dedicated.insert(static_cast<uint32_t>(system.numbers.at(name)));
@@ -216,6 +248,7 @@ struct AssignSpares : RoleCommand {
   }
   void checkPreconditions(const RoleModel& model) const override {
     if (kind == SetKind::Dedicated) RC_PRE(model.logicalDrives.count(target) == 1);
+    for (uint32_t d : drives) RC_PRE(!model.drives[d].pulled);  // a client names what the views show
   }
   bool accepted(const RoleModel& model) const {
     if (kind != SetKind::OwnGlobal && kind != SetKind::Dedicated) return false;
@@ -231,8 +264,12 @@ struct AssignSpares : RoleCommand {
   void apply(RoleModel& model) const override {
     if (!accepted(model)) return;
     for (uint32_t d : drives) {
-      if (kind == SetKind::OwnGlobal) model.drives[d].global = true;
-      if (kind == SetKind::Dedicated) model.drives[d].dedicatedTo.insert(target);
+      ModelDrive& m = model.drives[d];
+      if (kind == SetKind::OwnGlobal && !m.global) {
+        m.global = true;
+        m.globalSince = ++model.given;
+      }
+      if (kind == SetKind::Dedicated && m.dedicatedTo.insert(target).second) m.dedicatedSince[target] = ++model.given;
     }
   }
   void run(const RoleModel& model, RoleSystem& system) const override {
@@ -274,7 +311,7 @@ struct UnassignSpares : RoleCommand {
   }
   void checkPreconditions(const RoleModel& model) const override {
     // A failed drive's roles are the controller's business: not named here.
-    for (uint32_t d : drives) RC_PRE(!model.drives[d].failed);
+    for (uint32_t d : drives) RC_PRE(!model.drives[d].failed && !model.drives[d].pulled);
     if (!pool.empty()) RC_PRE(model.logicalDrives.count(pool) == 1);
   }
   bool accepted(const RoleModel& model) const {
@@ -288,8 +325,12 @@ struct UnassignSpares : RoleCommand {
   void apply(RoleModel& model) const override {
     if (!accepted(model)) return;
     for (uint32_t d : drives) {
-      if (fromPool) model.drives[d].dedicatedTo.erase(pool);
-      else model.drives[d].global = false;
+      if (fromPool) {
+        model.drives[d].dedicatedTo.erase(pool);
+        model.drives[d].dedicatedSince.erase(pool);
+      } else {
+        model.drives[d].global = false;
+      }
     }
   }
   void run(const RoleModel& model, RoleSystem& system) const override {
@@ -330,6 +371,9 @@ struct CreateLogicalDrive : RoleCommand {
                  : *rc::gen::unique<std::vector<uint32_t>>(count, rc::gen::inRange<uint32_t>(0, kRoleDrives));
     name = "ld" + std::to_string(model.made);
   }
+  void checkPreconditions(const RoleModel& model) const override {
+    for (uint32_t d : drives) RC_PRE(!model.drives[d].pulled);
+  }
   bool accepted(const RoleModel& model) const {
     for (uint32_t d : drives) {
       if (!mayTakeMember(model.drives[d])) return false;
@@ -338,6 +382,7 @@ struct CreateLogicalDrive : RoleCommand {
   }
   void apply(RoleModel& model) const override {
     ++model.made;
+    model.rebuildsEnd();  // the call waits for the controller's jobs
     if (!accepted(model)) return;
     model.logicalDrives[name] = {level, drives};
     for (uint32_t d : drives) model.drives[d].memberOf = name;
@@ -385,15 +430,19 @@ struct AddMember : RoleCommand {
   void checkPreconditions(const RoleModel& model) const override {
     RC_PRE(model.logicalDrives.count(target) == 1);
     RC_PRE(model.drives[drive].memberOf != target);
+    RC_PRE(!model.drives[drive].pulled);
   }
   bool accepted(const RoleModel& model) const {
     for (uint32_t d : model.logicalDrives.at(target).members) {
-      if (model.drives[d].failed) return false;
+      const ModelDrive& m = model.drives[d];
+      if (m.failed || m.pulled || m.deadMember) return false;
     }
     return mayTakeMember(model.drives[drive]);
   }
   void apply(RoleModel& model) const override {
-    if (!accepted(model)) return;
+    const bool taken = accepted(model);
+    model.rebuildsEnd();  // the call waits for the controller's jobs
+    if (!taken) return;
     ModelLogicalDrive& l = model.logicalDrives[target];
     l.level = kRaid5;
     l.members.push_back(drive);
@@ -419,9 +468,16 @@ struct DeleteLogicalDrive : RoleCommand {
   }
   void checkPreconditions(const RoleModel& model) const override { RC_PRE(model.logicalDrives.count(target) == 1); }
   void apply(RoleModel& model) const override {
-    for (uint32_t d : model.logicalDrives.at(target).members) model.drives[d].memberOf.clear();
+    for (uint32_t d : model.logicalDrives.at(target).members) {
+      model.drives[d].memberOf.clear();
+      model.drives[d].deadMember = false;
+      model.drives[d].rebuilding = false;
+    }
     // A deleted logical drive's dedicated spares go with it.
-    for (ModelDrive& m : model.drives) m.dedicatedTo.erase(target);
+    for (ModelDrive& m : model.drives) {
+      m.dedicatedTo.erase(target);
+      m.dedicatedSince.erase(target);
+    }
     model.logicalDrives.erase(target);
   }
   void run(const RoleModel& model, RoleSystem& system) const override {
@@ -439,7 +495,9 @@ struct DriveFails : RoleCommand {
   uint32_t drive = *rc::gen::inRange<uint32_t>(0, kRoleDrives);
   explicit DriveFails(const RoleModel&) {}
   explicit DriveFails(uint32_t failing) : drive(failing) {}
-  void checkPreconditions(const RoleModel& model) const override { RC_PRE(!model.drives[drive].failed); }
+  void checkPreconditions(const RoleModel& model) const override {
+    RC_PRE(!model.drives[drive].failed && !model.drives[drive].pulled);
+  }
   void apply(RoleModel& model) const override { model.drives[drive].failed = true; }
   void run(const RoleModel& model, RoleSystem& system) const override {
     RoleDriver::failDrive(drive);
@@ -455,6 +513,14 @@ struct DriveFails : RoleCommand {
   }
   void show(std::ostream& os) const override { os << "drive " << drive << " fails"; }
 };
+
+}  // namespace
+}  // namespace kalvorintest
+
+#include "tests/CIM_Providers/kalvorin/DriveRoleBaySteps.h"
+
+namespace kalvorintest {
+namespace {
 
 using Sequence = std::vector<std::shared_ptr<const RoleCommand>>;
 // One sequence from the clean controller, its failure a test failure.
@@ -479,6 +545,10 @@ TEST_F(DriveRoles, FoundModelSequences) {
   // had failed migrated, and the call answered 0.
   replay({std::make_shared<CreateLogicalDrive>(kRaid5, std::vector<uint32_t>{1, 0, 2}, "ld0"),
           std::make_shared<DriveFails>(0u), std::make_shared<AddMember>("ld0", 5u)});
+  // A member pulled and pushed back stays dead: the RAID 5 misses it, and
+  // the controller reshaped it all the same, the call answering 0.
+  replay({std::make_shared<CreateLogicalDrive>(kRaid5, std::vector<uint32_t>{0, 1, 2}, "ld0"),
+          std::make_shared<PullDrive>(1u), std::make_shared<PushBackDrive>(1u), std::make_shared<AddMember>("ld0", 3u)});
 }
 
 TEST_F(DriveRoles, ModelEveryAnswerIsTrueAndTheViewsShowTheController) {
@@ -492,7 +562,8 @@ TEST_F(DriveRoles, ModelEveryAnswerIsTrueAndTheViewsShowTheController) {
         kMostSteps,
         rc::state::gen::commands(
             initial, rc::state::gen::execOneOfWithArgs<AssignSpares, AssignSpares, UnassignSpares, CreateLogicalDrive,
-                                                       CreateLogicalDrive, AddMember, DeleteLogicalDrive, DriveFails>()));
+                                                       CreateLogicalDrive, AddMember, DeleteLogicalDrive, DriveFails,
+                                                       PullDrive, PushBackDrive, RebuildsRun>()));
     rc::state::runAll(commands, initial, system);
   });
   EXPECT_TRUE(passed);

@@ -1,10 +1,10 @@
 #pragma once
 // Two simulated controllers with six empty drives each (JBODs offered,
-// automatic failover on), the library's controller objects over them, and
-// the controller's own record of every drive's roles: what a drive-role
-// test asks the library to do and then compares with what the controller
-// holds. Each machine has its own temporary root, so sequences run one
-// after another in one process.
+// automatic failover on, rebuilds that take time), the library's
+// controller objects over them, and the controller's own record of every
+// drive's roles: what a drive-role test asks the library to do and then
+// compares with what the controller holds. Each machine has its own
+// temporary root, so sequences run one after another in one process.
 
 #include <sys/stat.h>
 
@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -50,7 +51,7 @@ struct RoleSnapshot {
   std::set<std::tuple<uint32_t, uint32_t, uint64_t, uint64_t, bool>> partitions;
   std::vector<uint32_t> global;
   std::map<uint32_t, std::vector<uint32_t>> dedicated;  // container number -> slices
-  std::vector<std::tuple<bool, bool, bool>> drives;     // jbod, down, failed
+  std::vector<std::tuple<bool, bool, bool, bool>> drives;  // jbod, down, failed, pulled (by target)
 
   bool operator==(const RoleSnapshot& o) const {
     return partitions == o.partitions && global == o.global && dedicated == o.dedicated && drives == o.drives;
@@ -73,6 +74,9 @@ class DriveRolesMachine {
     StorDebugResetRegistry();
     doStorDebugInitialization(STORLIB_QEL);
     sim_.install();
+    // The controllers' jobs (builds, migrations, rebuilds) move only when a
+    // step moves them, whatever the clock does meanwhile.
+    holdJobs(true);
     RezEnumAdaptersA(nullptr, nullptr, &records_, collect);
   }
   ~DriveRolesMachine() {
@@ -93,6 +97,7 @@ class DriveRolesMachine {
     c.identity.supplementFeatures |= kJbodFeature;
     c.identity.adapterOptions |= kSimAdapterOptionRaid50;
     c.containers.autoFailover = 4;
+    c.containers.instantRebuild = false;
     simWireSasDrives(c, kSimFullControllerAddress, 0);
     SimControllerSpec second = c;
     second.identity.serial[0] ^= 0x10000u;
@@ -104,7 +109,25 @@ class DriveRolesMachine {
 
   ControllerSimulator& sim() { return sim_; }
   SimControllerSpec& spec(int c) { return sim_.controller(c).spec(); }
-  SimDrive& simDrive(int c, int d) { return spec(c).drives.at(static_cast<size_t>(d)); }
+  // The drive at bus 0, target d: in its bay, or as it was pulled.
+  const SimDrive& simDrive(int c, int d) {
+    for (const SimDrive& drive : spec(c).drives) {
+      if (drive.bus == 0 && drive.target == static_cast<uint32_t>(d)) return drive;
+    }
+    const SimDrive* pulled = sim_.pulledDrive(c, 0, static_cast<uint32_t>(d));
+    if (pulled == nullptr) throw std::out_of_range("no drive at target " + std::to_string(d));
+    return *pulled;
+  }
+  bool isPulled(int c, int d) { return sim_.pulledDrive(c, 0, static_cast<uint32_t>(d)) != nullptr; }
+  // The drive's place in its controller's drive list (what failDrive
+  // takes); -1 while it is pulled.
+  int indexOf(int c, int d) {
+    const std::vector<SimDrive>& drives = spec(c).drives;
+    for (size_t i = 0; i < drives.size(); ++i) {
+      if (drives[i].bus == 0 && drives[i].target == static_cast<uint32_t>(d)) return static_cast<int>(i);
+    }
+    return -1;
+  }
 
   // A fresh controller object with the tree of what the controller holds now.
   QelAdapter& tree(int c) {
@@ -130,14 +153,23 @@ class DriveRolesMachine {
     return tree.logicalDriveList[k % tree.logicalDriveList.size()];
   }
 
-  // Runs the controllers' jobs (builds, migrations) to their end.
+  // Runs the controllers' jobs (builds, migrations, rebuilds) to their end.
   void finishJobs() {
+    for (int c = 0; c < kControllers; ++c) advanceJobs(c, uint64_t{1} << 50);
+  }
+  // Moves the controller's jobs on by this much of their clock.
+  void advanceJobs(int c, uint64_t ms) {
     sim_.locked([&] {
-      for (int c = 0; c < kControllers; ++c) {
-        SimController& controller = sim_.controller(c);
-        controller.jobs().advance(0, controller.aif());
-        controller.jobs().advance(uint64_t{1} << 50, controller.aif());
-      }
+      SimJobs& jobs = sim_.controller(c).jobs();
+      jobs.setHeld(false);
+      jobs.advance(0, sim_.controller(c).aif());
+      jobs.advance(ms, sim_.controller(c).aif());
+      jobs.setHeld(true);
+    });
+  }
+  void holdJobs(bool held) {
+    sim_.locked([&] {
+      for (int c = 0; c < kControllers; ++c) sim_.controller(c).jobs().setHeld(held);
     });
   }
 
@@ -152,7 +184,10 @@ class DriveRolesMachine {
     for (const auto& set : sp.failover.dedicated) {
       if (const SimContainer* owner = containerOfUid(c, set.first)) s.dedicated[owner->number] = set.second;
     }
-    for (const SimDrive& d : sp.drives) s.drives.push_back({d.operations.jbod, d.operations.down, d.operations.failed});
+    for (int d = 0; d < kDrives; ++d) {
+      const SimDrive& drive = simDrive(c, d);
+      s.drives.push_back({drive.operations.jbod, drive.operations.down, drive.operations.failed, isPulled(c, d)});
+    }
     return s;
   }
 

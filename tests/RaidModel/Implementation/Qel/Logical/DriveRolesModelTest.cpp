@@ -74,7 +74,6 @@ void checkTreeMatches(DriveRolesMachine& m, int c) {
   SimControllerSpec& spec = m.spec(c);
   for (int d = 0; d < kDrives; ++d) {
     HardDrive* drive = m.hardDrive(tree, d);
-    RC_ASSERT(drive != nullptr);
     const SimDrive& s = m.simDrive(c, d);
     std::set<unsigned long> dedicatedTo;
     for (const auto& set : spec.failover.dedicated) {
@@ -84,6 +83,12 @@ void checkTreeMatches(DriveRolesMachine& m, int c) {
       }
     }
     const int spareType = spec.failover.isGlobal(s.slice) ? 1 : dedicatedTo.empty() ? 0 : 2;
+    // A pulled drive is in the tree at most as a dead placeholder: the
+    // controller keeps listing its spare roles, but these controllers name
+    // the drive nowhere else.
+    const bool pulled = m.isPulled(c, d);
+    RC_ASSERT(drive != nullptr || pulled);
+    if (drive == nullptr) continue;
     RC_ASSERT(static_cast<int>(drive->getSpareType()) == spareType);
     std::set<unsigned long> treeDedicated;
     for (unsigned long i = 0; i < drive->getAssignedLogicalDriveCount(); ++i) {
@@ -92,7 +97,7 @@ void checkTreeMatches(DriveRolesMachine& m, int c) {
     RC_ASSERT(treeDedicated == dedicatedTo);
     // A drive that is down or failed shows as failed, a JBOD among them
     // (the tree reads no JBOD mark off an unusable drive).
-    const bool answers = !s.operations.down && !s.operations.failed;
+    const bool answers = !pulled && !s.operations.down && !s.operations.failed;
     RC_ASSERT(drive->jbod == (s.operations.jbod && answers));
     RC_ASSERT((drive->getState() == 2) == !answers);
   }
@@ -156,7 +161,8 @@ struct Create : Command {
     std::vector<uint64_t> starts;
     for (int d : drives) {
       HardDrive* drive = m.hardDrive(tree, d);
-      RC_ASSERT(drive != nullptr);
+      RC_ASSERT(drive != nullptr || m.isPulled(c, d));
+      if (drive == nullptr) return;  // a pulled drive the tree does not show cannot be named
       drive->InitFreeSpace(0);
       const FreeSpace& largest = drive->getFreeSpace().getLargest();
       starts.push_back(largest.startSector);
@@ -233,7 +239,8 @@ struct Migrate : Command {
       spec.addChunk(0, chunk->getAddr2().deviceID, chunk->getStartSector(), count, 0, EnumChunkType(0));
     }
     HardDrive* drive = m.hardDrive(tree, added);
-    RC_ASSERT(drive != nullptr);
+    RC_ASSERT(drive != nullptr || m.isPulled(c, added));
+    if (drive == nullptr) return;
     drive->InitFreeSpace(0);
     spec.addChunk(0, static_cast<unsigned long>(added), drive->getFreeSpace().getLargest().startSector, count, 0,
                   EnumChunkType(0));
@@ -267,7 +274,8 @@ struct Spare : Command {
   void run(const Model&, DriveRolesMachine& m) const override {
     QelAdapter& tree = m.tree(c);
     HardDrive* drive = m.hardDrive(tree, d);
-    RC_ASSERT(drive != nullptr);
+    RC_ASSERT(drive != nullptr || m.isPulled(c, d));
+    if (drive == nullptr) return;
     const uint32_t slice = m.simDrive(c, d).slice;
     const RoleSnapshot before = m.snapshot(c);
     int answer = 0;
@@ -296,6 +304,7 @@ struct Spare : Command {
         changed = !m.spec(c).failover.isSpare(slice);
         break;
     }
+    if (m.isPulled(c, d)) changed = false;  // nothing is done to a drive that is not there
     checkAnswer(answer, changed, before, m.snapshot(c), m);
     checkAll(m, c);
   }
@@ -322,7 +331,8 @@ struct DriveEvent : Command {
   void run(const Model&, DriveRolesMachine& m) const override {
     QelAdapter& tree = m.tree(c);
     HardDrive* drive = m.hardDrive(tree, d);
-    RC_ASSERT(drive != nullptr);
+    RC_ASSERT(drive != nullptr || m.isPulled(c, d));
+    if (drive == nullptr) return;
     const uint32_t slice = m.simDrive(c, d).slice;
     const RoleSnapshot before = m.snapshot(c);
     auto liveOnDrive = [&] {
@@ -341,7 +351,8 @@ struct DriveEvent : Command {
         changed = heldBefore != 0 && liveOnDrive() == 0;
         break;
       case DriveStep::FailsOnItsOwn:
-        m.sim().failDrive(c, d);
+        if (m.indexOf(c, d) < 0) return;  // a pulled drive fails nowhere
+        m.sim().failDrive(c, m.indexOf(c, d));
         checkAll(m, c);
         return;
       case DriveStep::ForceOffline:
@@ -357,6 +368,9 @@ struct DriveEvent : Command {
         changed = m.simDrive(c, d).operations.jbod && !std::get<0>(before.drives.at(static_cast<size_t>(d)));
         break;
     }
+    // A pulled drive's placeholder stands for a device that is not there:
+    // nothing done to it is a change made.
+    if (m.isPulled(c, d)) changed = false;
     checkAnswer(answer, changed, before, m.snapshot(c), m);
     checkAll(m, c);
   }
@@ -367,6 +381,15 @@ struct DriveEvent : Command {
   }
 };
 
+}  // namespace
+}  // namespace drivemodel
+
+#include "tests/RaidModel/Implementation/Qel/Logical/DriveBaySteps.h"
+#include "tests/RaidModel/Implementation/Qel/Logical/DriveRebuildSteps.h"
+
+namespace drivemodel {
+namespace {
+
 // Sequences of at most this many steps: long enough for every kind of step
 // to meet the others, short enough for a budget on a busy machine.
 constexpr int kMostSteps = 24;
@@ -374,7 +397,7 @@ constexpr int kMostSteps = 24;
 auto anyStep() {
   // Spares and drive events weigh more: the roles meet in their orders.
   return rc::state::gen::execOneOfWithArgs<Create, Create, Delete, Migrate, Spare, Spare, Spare, DriveEvent,
-                                           DriveEvent>();
+                                           DriveEvent, BayStep, RebuildStep>();
 }
 
 // The shrunk sequences the generated runs found, kept as they were found.

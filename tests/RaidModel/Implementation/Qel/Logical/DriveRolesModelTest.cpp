@@ -291,10 +291,13 @@ struct Spare : Command {
                   std::count(set->second.begin(), set->second.end(), slice) != 0;
         break;
       }
-      case SpareStep::Release:
+      case SpareStep::Release: {
+        // Releasing a drive that stands by for nothing changes nothing.
+        const bool wasSpare = m.spec(c).failover.isSpare(slice);
         answer = drive->deleteHotSpare().getReturn();
-        changed = !m.spec(c).failover.isSpare(slice);
+        changed = wasSpare && !m.spec(c).failover.isSpare(slice);
         break;
+      }
     }
     checkAnswer(answer, changed, before, m.snapshot(c), m);
     checkAll(m, c);
@@ -413,6 +416,7 @@ TEST(DriveRolesModelTest, TheSequencesFoundKeepTheRules) {
        {std::make_shared<DriveEvent>(0, 1, DriveStep::MakeJbod),
         std::make_shared<Create>(0, kSimpleVolume, std::vector<int>{1}, false),
         std::make_shared<Create>(0, kSimpleVolume, std::vector<int>{1}, true)}},
+      {"a drive with no role released", {std::make_shared<Spare>(1, 3, SpareStep::Release, 0)}},
   };
   for (const Sequence& sequence : sequences) {
     SCOPED_TRACE(sequence.what);

@@ -2,7 +2,8 @@
 // two simulated controllers: logical drives created (members may be spares,
 // JBODs, down or failed drives), deleted and migrated; global and dedicated
 // spares assigned and released; drives failed through the library and on
-// their own, forced offline and back; JBODs made. After every step the
+// their own, forced offline and back; JBODs made; the configuration saved
+// and played back (DriveRolesPlaybackSteps.h). After every step the
 // controller keeps its own rules (no drive a member and a spare, no down or
 // failed drive in a spare set, no JBOD in use, no container twice on a
 // drive), a freshly read tree shows what the controller holds, and the
@@ -370,6 +371,14 @@ struct DriveEvent : Command {
   }
 };
 
+}  // namespace
+}  // namespace drivemodel
+
+#include "tests/RaidModel/Implementation/Qel/Logical/DriveRolesPlaybackSteps.h"
+
+namespace drivemodel {
+namespace {
+
 // Sequences of at most this many steps: long enough for every kind of step
 // to meet the others, short enough for a budget on a busy machine.
 constexpr int kMostSteps = 24;
@@ -377,7 +386,7 @@ constexpr int kMostSteps = 24;
 auto anyStep() {
   // Spares and drive events weigh more: the roles meet in their orders.
   return rc::state::gen::execOneOfWithArgs<Create, Create, Delete, Migrate, Spare, Spare, Spare, DriveEvent,
-                                           DriveEvent>();
+                                           DriveEvent, SaveConfiguration, PlayBack>();
 }
 
 // The shrunk sequences the generated runs found, kept as they were found.
@@ -416,6 +425,13 @@ TEST(DriveRolesModelTest, TheSequencesFoundKeepTheRules) {
        {std::make_shared<DriveEvent>(0, 1, DriveStep::MakeJbod),
         std::make_shared<Create>(0, kSimpleVolume, std::vector<int>{1}, false),
         std::make_shared<Create>(0, kSimpleVolume, std::vector<int>{1}, true)}},
+      {"a spare saved with two dedications, dedicated to one of them when played back",
+       {std::make_shared<Create>(0, kRaid1, std::vector<int>{0, 1}, false),
+        std::make_shared<Create>(0, kRaid1, std::vector<int>{2, 3}, false),
+        std::make_shared<Spare>(0, 4, SpareStep::Dedicated, 0), std::make_shared<Spare>(0, 4, SpareStep::Dedicated, 1),
+        std::make_shared<SaveConfiguration>(), std::make_shared<Spare>(0, 4, SpareStep::Release, 0),
+        std::make_shared<Spare>(0, 4, SpareStep::Dedicated, 0),
+        std::make_shared<PlayBack>(0, 0, FORCE_ALL)}},
       {"a drive with no role released", {std::make_shared<Spare>(1, 3, SpareStep::Release, 0)}},
   };
   for (const Sequence& sequence : sequences) {

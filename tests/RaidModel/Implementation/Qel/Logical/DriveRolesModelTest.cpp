@@ -433,6 +433,20 @@ TEST(DriveRolesModelTest, TheSequencesFoundKeepTheRules) {
         std::make_shared<Spare>(0, 4, SpareStep::Dedicated, 0),
         std::make_shared<PlayBack>(0, 0, FORCE_ALL)}},
       {"a drive with no role released", {std::make_shared<Spare>(1, 3, SpareStep::Release, 0)}},
+      {"a drive forced offline, dedicated",
+       {std::make_shared<DriveEvent>(0, 1, DriveStep::ForceOffline),
+        std::make_shared<Create>(0, kSimpleVolume, std::vector<int>{0}, false),
+        std::make_shared<Spare>(0, 1, SpareStep::Dedicated, 0)}},
+      {"a dedicated spare saved, a global spare when played back",
+       {std::make_shared<Create>(0, kRaid1, std::vector<int>{0, 1}, false),
+        std::make_shared<Spare>(0, 2, SpareStep::Dedicated, 0), std::make_shared<SaveConfiguration>(),
+        std::make_shared<Spare>(0, 2, SpareStep::Release, 0), std::make_shared<Spare>(0, 2, SpareStep::Global, 0),
+        std::make_shared<PlayBack>(0, 0, FORCE_ALL)}},
+      {"a dedication saved whose logical drive is gone when played back",
+       {std::make_shared<Create>(1, kRaid1, std::vector<int>{0, 1}, false),
+        std::make_shared<Create>(1, kRaid1, std::vector<int>{2, 3}, false),
+        std::make_shared<Spare>(1, 4, SpareStep::Dedicated, 1), std::make_shared<SaveConfiguration>(),
+        std::make_shared<Delete>(1, 1), std::make_shared<PlayBack>(1, 1, FORCE_LOGICAL_DRIVES)}},
   };
   for (const Sequence& sequence : sequences) {
     SCOPED_TRACE(sequence.what);

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include <algorithm>
+
 #include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
 #include "RaidModel/Implementation/Qel/Logical/QelBasicLogicalDrive.h"
 #include "RaidModel/Implementation/Qel/Common/QelErrorLines.h"
@@ -151,7 +153,16 @@ Ret QelHardDrive::createAssignedHotSpare(const AddrCollection& logicalDrives) {
 Ret QelHardDrive::deleteHotSpare() {
   return qelRunOperation("QelHardDrive::deleteHotSpare()", [&](Ret& ret) {
     withAttachmentAndHandle(*this, ret, [&](void* handle, QelPhysicalDeviceAttach& attach) {
-      if (attach.recordWord(PDA_CANDIDATE_SPARE) != 0 &&
+      // A release of a drive that stands by for nothing releases nothing:
+      // answered as a bad request, so that 0 always means a role went.
+      const bool candidate = attach.recordWord(PDA_CANDIDATE_SPARE) != 0;
+      const bool dedicated = std::any_of(assignedLogicalDrives.begin(), assignedLogicalDrives.end(),
+                                         [](LogicalDrive* d) { return asQelLogical(d) != nullptr; });
+      if (!candidate && spareType != kSpareGlobal && !dedicated) {
+        QEL_BAD_PARAMETER(ret, "HardDrive holds no hot spare role", static_cast<int>(spareType));
+        return;
+      }
+      if (candidate &&
           !failoverSpace(handle, attach, nullptr, REZ_FO_CLEAR_CANDIDATE,
                          "RezFailoverSpace(x,x,REZ_FF_REMOVE_CANDIDATE_SPARE,x,x)", ret)) {
         return;

@@ -80,8 +80,13 @@ bool morphDevices(QelAdapter& adapter, const std::vector<ChunkSpec>& chunks, std
 
 void treeMismatch(Ret& ret, const char* text) { QEL_API_ERROR(ret, text, kTreeMismatch); }
 
+// The chunks that stand for the logical drive's dedicated spares carry no
+// member: a drive the logical drive keeps as its spare is no member of it.
+constexpr int kSpareChunk = 3;
+
 bool isOwnMember(const ChunkSpec& spec, const std::vector<RaidObject*>& ownChunks) {
   for (RaidObject* node : ownChunks) {
+    if (static_cast<const Chunk*>(node)->getChunkType() == kSpareChunk) continue;
     const Addr2& at = node->getAddr2();
     if (at.deviceID != kUnsetId && at.channelID == spec.channelID && at.deviceID == spec.deviceID) return true;
   }

@@ -3,8 +3,9 @@
 // The physical-drive phase of a playback: every input drive paired with the
 // live drives of its channel and device ID, which take over its write-cache setting,
 // JBOD, hot-spare role and SSD-cache pool membership, in that order. A role
-// is only ever added: a live drive that already has one is left alone, and a
-// saved spare role left out is logged with the drive and the reason.
+// is only ever added: a live drive that already has one is left alone, and
+// every saved spare role left out (each dedication on its own) is logged
+// with the drive and the reason.
 
 #include "RaidLib/Util/Addr.h"
 #include "RaidLib/Util/DebugLog/StorDebug.h"
@@ -29,6 +30,14 @@ bool sameDrive(const HardDrive* a, const HardDrive* b) {
 }
 
 bool forcedForDrives() { return qelPlaybackState().force == FORCE_ALL; }
+
+bool protects(const HardDrive* spare, const LogicalDrive* target) {
+  for (unsigned long i = 0; i < spare->getAssignedLogicalDriveCount(); ++i) {
+    const LogicalDrive* held = spare->getAssignedLogicalDrive(i);
+    if (held != nullptr && held->getAddr2().getLogicalDriveID() == target->getAddr2().getLogicalDriveID()) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -101,6 +110,18 @@ bool QelSystem::playDriveSettings(HardDrive* input, HardDrive* live, Adapter* li
   if (live->getSpareType() != SPARE_TYPE_NONE && input->getSpareType() != live->getSpareType()) {
     notPlayed(static_cast<int>(live->getSpareType()) == kSpareGlobal ? "the drive is a global hot spare here"
                                                                     : "the drive is a dedicated hot spare here");
+  }
+  if (live->getSpareType() == SPARE_TYPE_DEDICATED && input->getSpareType() == SPARE_TYPE_DEDICATED) {
+    // The live dedications stay as they are; a saved one the drive does not
+    // hold here is said like any other role left out.
+    for (unsigned long i = 0; i < input->getAssignedLogicalDriveCount(); ++i) {
+      const LogicalDrive* target = liveTargetOf(input->getAssignedLogicalDrive(i), liveController);
+      if (target == nullptr || !target->isInstanceOf("QelBasicLogicalDrive")) {
+        notPlayed("its logical drive has no counterpart here");
+      } else if (!protects(live, target)) {
+        notPlayed("the drive is a dedicated hot spare of other logical drives here");
+      }
+    }
   }
   if (live->getSpareType() == SPARE_TYPE_NONE) {
     live->setSpareTypeProperty(input->getSpareType());

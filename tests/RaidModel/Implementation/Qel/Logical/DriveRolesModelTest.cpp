@@ -2,7 +2,8 @@
 // two simulated controllers: logical drives created (members may be spares,
 // JBODs, down or failed drives), deleted and migrated; global and dedicated
 // spares assigned and released; drives failed through the library and on
-// their own, forced offline and back; JBODs made. After every step the
+// their own, forced offline and back; JBODs made; the configuration saved
+// and played back (DriveRolesPlaybackSteps.h). After every step the
 // controller keeps its own rules (no drive a member and a spare, no down or
 // failed drive in a spare set, no JBOD in use, no container twice on a
 // drive), a freshly read tree shows what the controller holds, and the
@@ -299,10 +300,13 @@ struct Spare : Command {
                   std::count(set->second.begin(), set->second.end(), slice) != 0;
         break;
       }
-      case SpareStep::Release:
+      case SpareStep::Release: {
+        // Releasing a drive that stands by for nothing changes nothing.
+        const bool wasSpare = m.spec(c).failover.isSpare(slice);
         answer = drive->deleteHotSpare().getReturn();
-        changed = !m.spec(c).failover.isSpare(slice);
+        changed = wasSpare && !m.spec(c).failover.isSpare(slice);
         break;
+      }
     }
     if (m.isPulled(c, d)) changed = false;  // nothing is done to a drive that is not there
     checkAnswer(answer, changed, before, m.snapshot(c), m);
@@ -386,6 +390,7 @@ struct DriveEvent : Command {
 
 #include "tests/RaidModel/Implementation/Qel/Logical/DriveBaySteps.h"
 #include "tests/RaidModel/Implementation/Qel/Logical/DriveRebuildSteps.h"
+#include "tests/RaidModel/Implementation/Qel/Logical/DriveRolesPlaybackSteps.h"
 
 namespace drivemodel {
 namespace {
@@ -397,7 +402,7 @@ constexpr int kMostSteps = 24;
 auto anyStep() {
   // Spares and drive events weigh more: the roles meet in their orders.
   return rc::state::gen::execOneOfWithArgs<Create, Create, Delete, Migrate, Spare, Spare, Spare, DriveEvent,
-                                           DriveEvent, BayStep, RebuildStep>();
+                                           DriveEvent, BayStep, RebuildStep, SaveConfiguration, PlayBack>();
 }
 
 // The shrunk sequences the generated runs found, kept as they were found.
@@ -436,6 +441,28 @@ TEST(DriveRolesModelTest, TheSequencesFoundKeepTheRules) {
        {std::make_shared<DriveEvent>(0, 1, DriveStep::MakeJbod),
         std::make_shared<Create>(0, kSimpleVolume, std::vector<int>{1}, false),
         std::make_shared<Create>(0, kSimpleVolume, std::vector<int>{1}, true)}},
+      {"a spare saved with two dedications, dedicated to one of them when played back",
+       {std::make_shared<Create>(0, kRaid1, std::vector<int>{0, 1}, false),
+        std::make_shared<Create>(0, kRaid1, std::vector<int>{2, 3}, false),
+        std::make_shared<Spare>(0, 4, SpareStep::Dedicated, 0), std::make_shared<Spare>(0, 4, SpareStep::Dedicated, 1),
+        std::make_shared<SaveConfiguration>(), std::make_shared<Spare>(0, 4, SpareStep::Release, 0),
+        std::make_shared<Spare>(0, 4, SpareStep::Dedicated, 0),
+        std::make_shared<PlayBack>(0, 0, FORCE_ALL)}},
+      {"a drive with no role released", {std::make_shared<Spare>(1, 3, SpareStep::Release, 0)}},
+      {"a drive forced offline, dedicated",
+       {std::make_shared<DriveEvent>(0, 1, DriveStep::ForceOffline),
+        std::make_shared<Create>(0, kSimpleVolume, std::vector<int>{0}, false),
+        std::make_shared<Spare>(0, 1, SpareStep::Dedicated, 0)}},
+      {"a dedicated spare saved, a global spare when played back",
+       {std::make_shared<Create>(0, kRaid1, std::vector<int>{0, 1}, false),
+        std::make_shared<Spare>(0, 2, SpareStep::Dedicated, 0), std::make_shared<SaveConfiguration>(),
+        std::make_shared<Spare>(0, 2, SpareStep::Release, 0), std::make_shared<Spare>(0, 2, SpareStep::Global, 0),
+        std::make_shared<PlayBack>(0, 0, FORCE_ALL)}},
+      {"a dedication saved whose logical drive is gone when played back",
+       {std::make_shared<Create>(1, kRaid1, std::vector<int>{0, 1}, false),
+        std::make_shared<Create>(1, kRaid1, std::vector<int>{2, 3}, false),
+        std::make_shared<Spare>(1, 4, SpareStep::Dedicated, 1), std::make_shared<SaveConfiguration>(),
+        std::make_shared<Delete>(1, 1), std::make_shared<PlayBack>(1, 1, FORCE_LOGICAL_DRIVES)}},
   };
   for (const Sequence& sequence : sequences) {
     SCOPED_TRACE(sequence.what);

@@ -272,11 +272,13 @@ TEST_F(HotSpareTest, AttachmentAndHandleChecksComeInEachOperationsOrder) {
   EXPECT_EQ(candidate.getReturn(), -2);
   EXPECT_NE(errorLog().find("HardDrive had no REZ attachment"), std::string::npos);
   EXPECT_NE(errorLog().find("Hard drive object had no attachment"), std::string::npos);
-  // A drive without any role succeeds without a controller call.
+  // A drive without any role has nothing to release: refused without a
+  // controller call.
   spare_->spareType = EnumSpareType(0);
   sim_.clearFibLog();
-  EXPECT_EQ(spare_->deleteHotSpare().getReturn(), 0);
+  EXPECT_EQ(spare_->deleteHotSpare().getReturn(), -2);
   EXPECT_TRUE(sentCommands().empty());
+  EXPECT_NE(errorLog().find("HardDrive holds no hot spare role, paramValue=0"), std::string::npos);
 }
 
 }  // namespace

@@ -109,5 +109,49 @@ TEST_F(PlaybackDrivePairingTest, ASavedSpareRoleNotPlayedIsLoggedWithTheDriveAnd
   EXPECT_EQ(EnumSpareType(1), driveAt(adapter, 0, 2)->getSpareType()) << "the live role stays";
 }
 
+// A spare saved with two dedications, dedicated to one of them when the
+// configuration is played back: the live dedication stays and the one the
+// drive does not hold is logged with the drive.
+TEST_F(PlaybackDrivePairingTest, ASavedDedicationTheLiveSpareDoesNotHoldIsLogged) {
+  {
+    QelLib lib;
+    QelAdapter* adapter = liveController(lib);
+    ASSERT_NE(nullptr, adapter);
+    createOn(adapter, 1, {0, 1}, 0x8000, "first");
+    LogicalDriveSpec second(EnumRaidLevel(1), EnumStripeSize(0), "second");
+    second.blockSize = 512;
+    for (unsigned long device : {0ul, 1ul}) second.addChunk(1, device, 128, 0x8000, 0, EnumChunkType(0));
+    ASSERT_EQ(0, adapter->createLogicalDrive(second, false).getReturn()) << errorLog();
+  }
+  {
+    QelLib lib;
+    QelAdapter* adapter = liveController(lib);
+    ASSERT_NE(nullptr, adapter);
+    for (unsigned long k : {0ul, 1ul}) {
+      ASSERT_EQ(0, driveAt(adapter, 0, 2)->createAssignedHotSpare(adapter->getLogicalDrive(k)).getReturn())
+          << errorLog();
+    }
+  }
+  const std::string saved = savedConfig();
+  {
+    QelLib lib;
+    QelAdapter* adapter = liveController(lib);
+    ASSERT_NE(nullptr, adapter);
+    ASSERT_EQ(0, driveAt(adapter, 0, 2)->deleteHotSpare().getReturn()) << errorLog();
+    ASSERT_EQ(0, driveAt(adapter, 0, 2)->createAssignedHotSpare(adapter->getLogicalDrive(0)).getReturn())
+        << errorLog();
+  }
+  play(saved, FORCE_ALL);
+  EXPECT_EQ(1, countOf(logText(), "Physical Drive 2   Hot spare role not played: the drive is a dedicated hot spare of "
+                                  "other logical drives here.\n"))
+      << logText();
+  QelLib lib;
+  QelAdapter* adapter = liveController(lib);
+  ASSERT_NE(nullptr, adapter);
+  QelHardDrive* spare = driveAt(adapter, 0, 2);
+  ASSERT_EQ(1u, spare->getAssignedLogicalDriveCount()) << "the live role stays";
+  EXPECT_EQ(0u, spare->getAssignedLogicalDrive(0)->getAddr2().getLogicalDriveID());
+}
+
 }  // namespace
 }  // namespace qeltest

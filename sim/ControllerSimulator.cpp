@@ -328,16 +328,19 @@ int ControllerSimulator::close(int fd) {
 int ControllerSimulator::ioctl(int fd, unsigned long request, void* arg) {
   int rc = 0;
   unsigned latency = 0;
+  bool fib = false;
   {
     std::lock_guard<std::recursive_mutex> guard(mutex_);
     rc = ioctlLocked(fd, request, arg);
-    if (request == REZCTL_SENDFIB || request == REZCTL_SEND_LARGE_FIB) latency = fibLatencyUs_;
+    fib = request == REZCTL_SENDFIB || request == REZCTL_SEND_LARGE_FIB;
+    if (fib) latency = fibLatencyUs_;
   }
-  if (latency != 0) {
-    int error = errno;
-    usleep(latency);
-    errno = error;
-  }
+  // The caller reads errno after rc: the wait leaves it as the answer set it.
+  const int error = errno;
+  unsigned (*source)() = fibLatencySource_.load();
+  if (fib && source != nullptr) latency = source();
+  if (latency != 0) usleep(latency);
+  errno = error;
   return rc;
 }
 

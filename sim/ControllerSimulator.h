@@ -108,6 +108,10 @@ class ControllerSimulator : public OsDriver {
   // without holding the simulator, as a slow controller would: other
   // requests go on meanwhile.
   void setFibLatency(unsigned microseconds) { fibLatencyUs_ = microseconds; }
+  // Where each FIB's latency comes from instead, asked once per FIB outside
+  // the simulator's lock: for a simulator preloaded into a program that a
+  // test cannot reach from inside (null: the value set above).
+  void setFibLatencySource(unsigned (*source)()) { fibLatencySource_ = source; }
   SimFaults& faults() { return faults_; }
   void addFault(const SimFault& fault);
   // Runs a change of the model under the simulator's lock, for tests whose
@@ -216,6 +220,7 @@ class ControllerSimulator : public OsDriver {
   bool logging_ = true;
   std::atomic<uint64_t> fibCount_{0};
   std::atomic<unsigned> fibLatencyUs_{0};
+  std::atomic<unsigned (*)()> fibLatencySource_{nullptr};
   std::unordered_map<int, OpenFile> files_;
   std::vector<SimOpenCounts> openCounts_;
   std::vector<bool> removed_;  // per controller: taken away (SimHotPlug.cpp)

@@ -1,7 +1,8 @@
 // Loaded with LD_PRELOAD into a program that uses libKELVANE, this library
 // installs the controller simulator before the program's main runs. The
 // scenario is read from "/etc/rezsim.scenario" (under the path seam's root)
-// when that file exists, else one controller with the defaults is simulated.
+// when that file exists, else one controller with the defaults is simulated;
+// each FIB waits as long as "/etc/rezsim.latency" says (SimLatencyFile.h).
 // The simulator is never destroyed: the library may reach the OS driver from
 // its own exit handlers. A test running an unchanged program points the path
 // seam at its own directory with REZSIM_ROOT.
@@ -15,6 +16,7 @@
 
 #include "RaidLib/Util/SystemPaths.h"
 #include "sim/ControllerSimulator.h"
+#include "sim/SimLatencyFile.h"
 
 namespace {
 
@@ -36,6 +38,7 @@ STORLIB_NS::rezsim::SimScenario preloadScenario() {
 __attribute__((constructor)) void installSimulator() {
   if (const char* root = getenv("REZSIM_ROOT")) STORLIB_NS::setSystemRoot(root);
   auto* simulator = new STORLIB_NS::rezsim::ControllerSimulator(preloadScenario());
+  simulator->setFibLatencySource(STORLIB_NS::rezsim::latencyFromFile);
   simulator->install();
 }
 

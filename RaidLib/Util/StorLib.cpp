@@ -3,6 +3,7 @@
 #include <new>
 
 #include "RaidLib/Util/DebugLog/StorDebug.h"
+#include "RaidLib/Util/DebugLog/StorDebugUse.h"
 #include "RaidLib/Util/StorLibGlobals.h"
 #include "RaidLib/Util/osThreadLocker.h"
 #include "RaidModel/Interface/Tree/System.h"
@@ -56,5 +57,7 @@ void StorLib::Finish() {
   delete pStorLibGlobalThreadLocker;
   pStorLibGlobalThreadLocker = nullptr;
 }
+
+bool StorLib::FinishWhenUnused() { return StorDebugReleaseIfUnused(Finish); }
 
 STOR_NAMESPACE_END

@@ -79,6 +79,11 @@ class StorLib {
   // lock of the debug-log registry and the controller family's log set.
   static void Init();
   static void Finish();
+  // Finish for the library's unload or the process's end, when threads the
+  // program did not wait for may still be inside a traced call: runs only
+  // while none is, and otherwise frees nothing (the state goes with the
+  // process). True when it finished.
+  static bool FinishWhenUnused();
 
  protected:
   // The fresh tree build: a new system from newSystem(), filled from the

@@ -14,7 +14,7 @@ StorLibInit::StorLibInit() : owner(false) {
 }
 
 StorLibInit::~StorLibInit() {
-  if (owner) StorLib::Finish();
+  if (owner) StorLib::FinishWhenUnused();
 }
 
 STOR_NAMESPACE_END

@@ -1,7 +1,9 @@
 #pragma once
 // Runs StorLib::Init once per process: the first instance initialises and its
-// destruction finishes; every later instance, also one made after the first
-// was destroyed, does nothing. Each deliverable holds one static instance.
+// destruction finishes, unless a thread is still inside a traced call then
+// (StorLib::FinishWhenUnused); every later instance, also one made after the
+// first was destroyed, does nothing. Each deliverable holds one static
+// instance.
 
 #include "RaidLib/Util/StorFlavour.h"
 

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "RaidLib/Util/DebugLog/StorDebugInfo.h"
+#include "RaidLib/Util/DebugLog/StorDebugUse.h"
 #include "RaidLib/Util/osThreadLockerGrabber.h"
 
 STOR_NAMESPACE_BEGIN
@@ -95,7 +96,11 @@ StorDebugInfo* StorDebugFindInfo(EnumStorLibType type) {
 
 namespace {
 
-void traceLine(StorDebugInfo* info, STORDBG_FLAG_T mask, const char* format, va_list args) {
+// Each printer finds its set and writes while inside the sets.
+void traceLine(EnumStorLibType type, STORDBG_FLAG_T mask, const char* format, va_list args) {
+  StorDebugUse use;
+  if (!use.entered()) return;
+  StorDebugInfo* info = StorDebugFindInfo(type);
   if (info == nullptr) return;
   try {
     info->TraceVPrintf(mask, format, args, false);
@@ -103,7 +108,10 @@ void traceLine(StorDebugInfo* info, STORDBG_FLAG_T mask, const char* format, va_
   }
 }
 
-void errorEntry(StorDebugInfo* info, const char* file, int line, const char* format, va_list args) {
+void errorEntry(EnumStorLibType type, const char* file, int line, const char* format, va_list args) {
+  StorDebugUse use;
+  if (!use.entered()) return;
+  StorDebugInfo* info = StorDebugFindInfo(type);
   if (info == nullptr) return;
   try {
     info->ErrorVPrintf(file, line, format, args);
@@ -116,28 +124,28 @@ void errorEntry(StorDebugInfo* info, const char* file, int line, const char* for
 void StorErrorPrintf(EnumStorLibType type, const char* file, int line, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  errorEntry(StorDebugFindInfo(type), file, line, format, args);
+  errorEntry(type, file, line, format, args);
   va_end(args);
 }
 
 void StorTracePrintf(EnumStorLibType type, STORDBG_FLAG_T mask, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  traceLine(StorDebugFindInfo(type), mask, format, args);
+  traceLine(type, mask, format, args);
   va_end(args);
 }
 
 void STORDBG(EnumStorLibType type, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  traceLine(StorDebugFindInfo(type), STOR_DEBUG_TRACE, format, args);
+  traceLine(type, STOR_DEBUG_TRACE, format, args);
   va_end(args);
 }
 
 void STORDBGL2(EnumStorLibType type, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  traceLine(StorDebugFindInfo(type), STOR_DEBUG_TRACE_LEVEL2, format, args);
+  traceLine(type, STOR_DEBUG_TRACE_LEVEL2, format, args);
   va_end(args);
 }
 
@@ -146,6 +154,8 @@ void StorConfigPrintf(EnumStorLibType type, const char* xmlText) {
 }
 
 void StorConfigPrintf(EnumStorLibType type, const char* xmlText, size_t length) {
+  StorDebugUse use;
+  if (!use.entered()) return;
   try {
     StorDebugInfo* info = StorDebugFindInfo(type);
     if (info != nullptr) info->ConfigPrintf(xmlText, length);
@@ -154,6 +164,8 @@ void StorConfigPrintf(EnumStorLibType type, const char* xmlText, size_t length) 
 }
 
 void StorEventPrintf(EnumStorLibType type, const char* text) {
+  StorDebugUse use;
+  if (!use.entered()) return;
   try {
     StorDebugInfo* info = StorDebugFindInfo(type);
     if (info != nullptr) info->EventPrintf(text);
@@ -164,14 +176,14 @@ void StorEventPrintf(EnumStorLibType type, const char* text) {
 void QelTracePrintf(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  traceLine(storDebugInfo[STORLIB_QEL], STOR_DEBUG_TRACE, format, args);
+  traceLine(STORLIB_QEL, STOR_DEBUG_TRACE, format, args);
   va_end(args);
 }
 
 void QelTracePrintfL2(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  traceLine(storDebugInfo[STORLIB_QEL], STOR_DEBUG_TRACE_LEVEL2, format, args);
+  traceLine(STORLIB_QEL, STOR_DEBUG_TRACE_LEVEL2, format, args);
   va_end(args);
 }
 
@@ -179,12 +191,14 @@ void QelErrorPrintf(const char* file, int line, const char* format, ...) {
   if (disableDebugLog) return;
   va_list args;
   va_start(args, format);
-  errorEntry(storDebugInfo[STORLIB_QEL], file, line, format, args);
+  errorEntry(STORLIB_QEL, file, line, format, args);
   va_end(args);
 }
 
 void QelExtraErrorPrintf(const char* format, ...) {
   if (disableDebugLog) return;
+  StorDebugUse use;
+  if (!use.entered()) return;
   StorDebugInfo* info = storDebugInfo[STORLIB_QEL];
   if (info == nullptr) return;
   va_list args;
@@ -201,21 +215,21 @@ void QelExtraErrorPrintf(const char* format, ...) {
 void ZeltTracePrintf(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  traceLine(storDebugInfo[STORLIB_ZELT], STOR_DEBUG_TRACE, format, args);
+  traceLine(STORLIB_ZELT, STOR_DEBUG_TRACE, format, args);
   va_end(args);
 }
 
 void ZeltTracePrintfL2(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  traceLine(storDebugInfo[STORLIB_ZELT], STOR_DEBUG_TRACE_LEVEL2, format, args);
+  traceLine(STORLIB_ZELT, STOR_DEBUG_TRACE_LEVEL2, format, args);
   va_end(args);
 }
 
 void ZeltErrorPrintf(const char* file, int line, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  errorEntry(storDebugInfo[STORLIB_ZELT], file, line, format, args);
+  errorEntry(STORLIB_ZELT, file, line, format, args);
   va_end(args);
 }
 

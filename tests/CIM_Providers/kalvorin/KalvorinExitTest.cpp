@@ -30,6 +30,9 @@
 #include "rezapi/exports/events_tasks/RezEvent.h"
 #include "sim/scenarios/SimDemoScenario.h"
 #include "sim/scenarios/SimRichScenario.h"
+#include "tests/CIM_Providers/kalvorin/MethodAnswers.h"
+#include "tests/CIM_Providers/kalvorin/TieringBeside.h"
+#include "tests/rezapi/exports/flash/UfiBuilder.h"
 #include "tests/support/ChildOutcome.h"
 #include "tests/support/ProcessState.h"
 #include "tests/support/ProgressWait.h"
@@ -57,6 +60,9 @@ enum ChildResult {
   kNoDeliveryHeld,
   kNoSlowCommand,
   kHeldThreadNotBack,
+  kNotStaged,
+  kTieringNotStarted,
+  kFlashNotLeft,
 };
 
 // Never destroyed: the library's threads still sleep on it while the child's
@@ -238,7 +244,7 @@ constexpr const char* kNs = "root/kyv/qel/smi_15";
 
 // How a client asks: each way reaches its own up-calls into the object
 // manager.
-enum class Ask { Instances, Names, Associators, Method };
+enum class Ask { Instances, Names, Associators, Method, Flash };
 
 // The up-call the object manager holds the clients in from just before the
 // stop (none: nothing held), and the way of asking that reaches it.
@@ -264,6 +270,17 @@ CMPIObjectPath* controllerPath(SimBroker& broker) {
                          {"Name", broker.text("qelController_0")}});
 }
 
+// The controller image the flashing client sends, as a client names it
+// (staged in the child before the client starts).
+std::string* stagedImage = nullptr;
+
+// Controller 0's view, which takes the firmware methods.
+CMPIObjectPath* controllerViewPath(SimBroker& broker) {
+  return broker.newPath(kNs, "QEL_ControllerView",
+                        {{"CSCreationClassName", broker.text("QEL_ControllerComputerSystem")},
+                         {"CSName", broker.text("qelController_0")}});
+}
+
 // One request of a client, its objects freed at its end.
 void ask(Ask how, const char* className) {
   SimBroker& broker = running->broker;
@@ -287,8 +304,51 @@ void ask(Ask how, const char* className) {
       mis.method->ft->invokeMethod(mis.method, broker.newContext("root"), &result->face, controllerPath(broker),
                                    "Rescan", broker.newArgs(), broker.newArgs());
       break;
+    case Ask::Flash:
+      mis.method->ft->invokeMethod(mis.method, broker.newContext("root"), &result->face, controllerViewPath(broker),
+                                   "InstallOrUpgradeFirmware",
+                                   broker.newArgs({{"fwImagesAbsPath", broker.text(*stagedImage)}}), broker.newArgs());
+      break;
   }
   broker.endCall();
+}
+
+// One method on controller 0's view as the administrator; the rendered
+// value of its out-argument `outName` (read before the request's objects go).
+std::string callOnTheController(const char* method, const std::vector<std::pair<std::string, CMPIData>>& in,
+                                const std::string& outName = "") {
+  SimBroker& broker = running->broker;
+  SimResult* result = broker.newResult();
+  CMPIArgs* out = broker.newArgs();
+  running->mis.method->ft->invokeMethod(running->mis.method, broker.newContext("root"), &result->face,
+                                        controllerViewPath(broker), method, broker.newArgs(in), out);
+  const std::string value = valueOf(static_cast<SimArgs*>(static_cast<SimObject*>(out->hdl))->args, outName);
+  broker.endCall();
+  return value;
+}
+
+// Stages a controller image of 64 KB, as a client stages it: each flash of
+// it takes hundreds of controller commands.
+bool stageAControllerImage() {
+  SimBroker& broker = running->broker;
+  const std::vector<CMPIData> names{broker.text("fw01.ufi")};
+  const std::vector<std::string> staged = quoted(callOnTheController(
+      "createSequencedFiles", {{"fwFileNames", SimBroker::array(CMPI_stringA, broker.newArray(CMPI_string, names))}},
+      "fileNames"));
+  if (staged.size() != 1) return false;
+  stagedImage = new std::string(staged[0]);
+  flashtest::UfiSet set;
+  set.images = {{1, flashtest::pattern(64000, 5)}};
+  const std::vector<uint8_t> image = set.assemble();
+  constexpr size_t kPiece = 3000;
+  for (size_t at = 0; at < image.size(); at += kPiece) {
+    const std::vector<uint8_t> piece(image.begin() + static_cast<long>(at),
+                                     image.begin() + static_cast<long>(std::min(image.size(), at + kPiece)));
+    callOnTheController("appendFile", {{"fileName", broker.text(*stagedImage)},
+                                       {"dataStream", broker.text(base64(piece))},
+                                       {"dataSize", SimBroker::number(CMPI_uint32, piece.size())}});
+  }
+  return true;
 }
 
 // Clients asking in a loop until the stop has returned; made in the child
@@ -440,12 +500,20 @@ TEST(KalvorinExit, AStopWithClientsAskingLeavesNoThreadOfTheProviderRunning) {
 // stop.
 enum class HeldDelivery { Nothing, Kept, LetGoAfterTheCleanup, LetGoDuringExit };
 // What clients do meanwhile.
-enum class ClientLoad { Idle, Enumerating, RescanOnASlowController };
+enum class ClientLoad { Idle, Enumerating, RescanOnASlowController, FlashOnASlowController };
+
+bool onASlowController(ClientLoad load) {
+  return load == ClientLoad::RescanOnASlowController || load == ClientLoad::FlashOnASlowController;
+}
+
+// The providers in the process, and which the object manager stops first.
+enum class Providers { Raid, BothRaidStoppedFirst, BothTieringStoppedFirst };
 
 struct DeliveryStopRow {
   HeldDelivery held;
   ClientLoad load;
   ObjectManagerKind objectManager;
+  Providers providers;
 };
 
 const char* nameOf(HeldDelivery held) {
@@ -469,10 +537,23 @@ const char* nameOf(ClientLoad load) {
       return "clients enumerating";
     case ClientLoad::RescanOnASlowController:
       return "a client's Rescan on a slow controller";
+    case ClientLoad::FlashOnASlowController:
+      return "a client's firmware flash on a slow controller";
   }
   return "?";
 }
 const char* nameOf(ObjectManagerKind kind) { return kind == ObjectManagerKind::Sfcb ? "sfcb" : "OpenPegasus"; }
+const char* nameOf(Providers providers) {
+  switch (providers) {
+    case Providers::Raid:
+      return "RAID";
+    case Providers::BothRaidStoppedFirst:
+      return "RAID and tiering, RAID stopped first";
+    case Providers::BothTieringStoppedFirst:
+      return "RAID and tiering, tiering stopped first";
+  }
+  return "?";
+}
 
 // Each controller command of the slow controller keeps its caller waiting
 // this long.
@@ -534,6 +615,14 @@ bool aDeliveryHeld(bool holding) {
   startProvider(root);
   auto* subscriptions = new SimIndicationRequests(running->broker, running->mis.indication, row.objectManager, kNs);
   if (subscriptions->subscribe("A", {"QEL_EventIndication"}) != CMPI_RC_OK) std::exit(kNotSubscribed);
+  TieringBeside* tiering = nullptr;
+  if (row.providers != Providers::Raid) {
+    tiering = new TieringBeside();
+    if (!tiering->start(root)) std::exit(kTieringNotStarted);
+    auto* tieringSubscriptions =
+        new SimIndicationRequests(tiering->broker, tiering->mis.indication, row.objectManager, "root/PG_InterOp");
+    if (tieringSubscriptions->subscribe("A", {"TVX_CIMIndication"}) != CMPI_RC_OK) std::exit(kNotSubscribed);
+  }
   const bool holding = row.held != HeldDelivery::Nothing;
   if (holding) running->broker.holdDeliveries();
   if (!aDeliveryHeld(holding)) std::exit(kNoDeliveryHeld);
@@ -546,6 +635,10 @@ bool aDeliveryHeld(bool holding) {
       break;
     case ClientLoad::RescanOnASlowController:
       clients->start(Ask::Method, 1);
+      break;
+    case ClientLoad::FlashOnASlowController:
+      if (!stageAControllerImage()) std::exit(kNotStaged);
+      clients->start(Ask::Flash, 1);
       break;
   }
   if (row.load != ClientLoad::Idle &&
@@ -563,30 +656,67 @@ bool aDeliveryHeld(bool holding) {
             [&] { return running->simulator.fibCount(); })))
       std::exit(kNoSlowCommand);
   }
+  if (row.load == ClientLoad::FlashOnASlowController) {
+    // The controller turns slow in the middle of a flash (between its
+    // prepare and its finish): the flash then holds the storage library
+    // for minutes.
+    const auto flashCommands = [] {
+      size_t count = 0;
+      running->simulator.locked([&] { count = running->simulator.controller(0).spec().firmware.flash.commands.size(); });
+      return count;
+    };
+    const auto writing = [] {
+      bool pending = false;
+      running->simulator.locked([&] { pending = running->simulator.controller(0).spec().firmware.flash.pendingArea != 0; });
+      return pending;
+    };
+    if (!testsupport::reportedByChild(testsupport::waitForProgress(
+            {"a flash writing", "flash commands"}, writing, flashCommands,
+            testsupport::ProgressBound{testsupport::kStallBound, std::chrono::milliseconds(1)})))
+      std::exit(kNoSlowCommand);
+    running->simulator.setFibLatency(kSlowCommandUs);
+    const size_t sent = flashCommands();
+    if (!testsupport::reportedByChild(testsupport::waitForProgress(
+            "three slow flash commands sent", [&] { return flashCommands() >= sent + 3; }, flashCommands)))
+      std::exit(kNoSlowCommand);
+  }
   std::set<pid_t> ours;
   const std::set<pid_t> clientIds = clients->threadIds();
   for (pid_t thread : testsupport::processThreads()) {
     if (before.count(thread) == 0 && clientIds.count(thread) == 0) ours.insert(thread);
   }
   providerThreads = new std::set<pid_t>(ours);
+  const auto stopRaid = [&] {
+    if (row.objectManager == ObjectManagerKind::Sfcb)
+      running->mis.indication->ft->disableIndications(running->mis.indication, running->broker.newContext());
+    cleanUpEveryMI();
+  };
+  const auto stopTiering = [&] {
+    if (tiering == nullptr) return;
+    if (row.objectManager == ObjectManagerKind::Sfcb)
+      tiering->mis.indication->ft->disableIndications(tiering->mis.indication, tiering->broker.newContext());
+    tiering->mis.cleanUpEveryMI(tiering->broker);
+  };
   const auto stopBegan = std::chrono::steady_clock::now();
-  if (row.objectManager == ObjectManagerKind::Sfcb) {
-    running->mis.indication->ft->disableIndications(running->mis.indication, running->broker.newContext());
-  }
-  cleanUpEveryMI();
+  if (row.providers == Providers::BothTieringStoppedFirst) stopTiering();
+  stopRaid();
+  if (row.providers == Providers::BothRaidStoppedFirst) stopTiering();
   const long long stopMs = msSince(stopBegan);
   clients->stopReturned = true;
-  std::fprintf(stderr, "  %s, %s, %s: the cleanup returned after %lld ms; %zu of the provider's %zu threads alive\n",
-               nameOf(row.held), nameOf(row.load), nameOf(row.objectManager), stopMs, testsupport::threadsAlive(ours),
-               ours.size());
-  if (row.load == ClientLoad::RescanOnASlowController) {
+  std::fprintf(stderr, "  %s, %s, %s, %s: the cleanup returned after %lld ms; %zu of the providers' %zu threads alive\n",
+               nameOf(row.held), nameOf(row.load), nameOf(row.objectManager), nameOf(row.providers), stopMs,
+               testsupport::threadsAlive(ours), ours.size());
+  if (onASlowController(row.load)) {
     // The cleanup did not wait for the slow operations: one still at work
     // (the client's rescan, the monitor's or the processor's re-read) was
-    // left to its own thread, and the log says so. (They may also end
-    // within the bounds; then nothing is left.)
+    // left to its own thread, and the log says so. (A rescan may also end
+    // within the bounds; then nothing is left. A flash of the staged image
+    // takes longer than the stop's bound: it is always left.)
     const std::string log = moduleLog(root);
-    const bool leftToItself = log.find("ends on its own thread") != std::string::npos ||
+    const bool flashLeft = log.find("The storage library's guard is still held") != std::string::npos;
+    const bool leftToItself = flashLeft || log.find("ends on its own thread") != std::string::npos ||
                               log.find("left to end on its own") != std::string::npos;
+    if (row.load == ClientLoad::FlashOnASlowController && !flashLeft) std::exit(kFlashNotLeft);
     if (leftToItself) {
       for (std::thread& client : clients->threads) client.detach();
       std::exit(0);
@@ -621,43 +751,67 @@ int deliveryStopRounds() {
   return rounds != nullptr && std::atoi(rounds) > 0 ? std::atoi(rounds) : 1;
 }
 
+// Whether a row of the table runs: KALVORIN_DELIVERY_STOP_ALL=1 runs every
+// row; otherwise the rows that cost a process 20 s or more (a slow
+// controller) and the two providers run once for each object manager, each
+// way of holding or stopping in turn, so that the table's time stays short.
+bool deliveryStopRowRuns(const DeliveryStopRow& row, bool everyRow) {
+  const bool slow = onASlowController(row.load);
+  if (slow && row.held != HeldDelivery::Nothing && row.held != HeldDelivery::Kept) return false;
+  if (row.load == ClientLoad::Enumerating && row.held == HeldDelivery::Nothing) return false;
+  if (row.providers != Providers::Raid && (row.load != ClientLoad::Idle || row.held == HeldDelivery::Nothing))
+    return false;
+  if (everyRow) return true;
+  const bool sfcb = row.objectManager == ObjectManagerKind::Sfcb;
+  if (slow) {
+    const bool rescan = row.load == ClientLoad::RescanOnASlowController;
+    return (row.held == HeldDelivery::Kept) == (sfcb == rescan);
+  }
+  if (row.providers != Providers::Raid) {
+    const bool raidFirst = row.providers == Providers::BothRaidStoppedFirst;
+    if (row.held == HeldDelivery::Kept) return raidFirst == sfcb;
+    if (row.held == HeldDelivery::LetGoDuringExit) return raidFirst != sfcb;
+    return false;
+  }
+  return true;
+}
+
 // The provider stops with the object manager holding a delivery of the
 // event listener (kept, let go after the cleanup, let go while the process
 // ends) or holding nothing, beside clients that are idle, enumerate, or
-// rescan a controller whose every command takes 200 ms, under either
-// object manager's subscriptions and shutdown: the cleanup runs every step
-// and returns without waiting for the held delivery or the slow operation,
-// and the process ends clean (under the sanitizers: nothing of ours reached
-// after it was freed, nothing leaked). The slow rows run with the delivery
-// held and kept, and with nothing held, by hand (see below).
+// rescan or flash a controller whose every command takes 200 ms, under
+// either object manager's subscriptions and shutdown, alone or with the
+// tiering provider in the same process (stopped before or after it): the
+// cleanup runs every step and returns without waiting for the held delivery
+// or the slow operation, and the process ends clean (under the sanitizers:
+// nothing of ours reached after it was freed, nothing leaked, also by a
+// storage-library call left running into exit()).
 TEST(KalvorinExit, AStopWithADeliveryHeldRunsEveryStepAndLeavesNothingFreedUnderAThreadOfOurs) {
   const int rounds = deliveryStopRounds();
   const char* only = std::getenv("KALVORIN_DELIVERY_STOP_ROW");
-  // The slow-controller rows leave operations of the storage library
-  // running into exit(), where the library's own statics go: about one
-  // round in twelve ends in a report inside the library. Until that is
-  // mended they run by hand only (KALVORIN_DELIVERY_STOP_SLOW=1).
-  const char* slow = std::getenv("KALVORIN_DELIVERY_STOP_SLOW");
-  const bool slowRows = slow != nullptr && std::string(slow) == "1";
+  const char* all = std::getenv("KALVORIN_DELIVERY_STOP_ALL");
+  const bool everyRow = all != nullptr && std::string(all) == "1";
   for (const ObjectManagerKind objectManager : {ObjectManagerKind::Sfcb, ObjectManagerKind::Pegasus}) {
-    for (const ClientLoad load : {ClientLoad::Idle, ClientLoad::Enumerating, ClientLoad::RescanOnASlowController}) {
-      for (const HeldDelivery held : {HeldDelivery::Nothing, HeldDelivery::Kept, HeldDelivery::LetGoAfterTheCleanup,
-                                      HeldDelivery::LetGoDuringExit}) {
-        if (load == ClientLoad::RescanOnASlowController &&
-            (!slowRows || (held != HeldDelivery::Nothing && held != HeldDelivery::Kept)))
-          continue;
-        if (load != ClientLoad::Idle && held == HeldDelivery::Nothing && load != ClientLoad::RescanOnASlowController)
-          continue;
-        const DeliveryStopRow row{held, load, objectManager};
-        const std::string name = std::string(nameOf(held)) + ", " + nameOf(load) + ", " + nameOf(objectManager);
-        if (only != nullptr && name.find(only) == std::string::npos) continue;
-        int failed = 0;
-        for (int round = 0; round < rounds; ++round) {
-          const auto [outcome, log] = runChild([&](const std::string& root) { stopWithADeliveryHeld(root, row); });
-          EXPECT_EQ(outcome, "") << name << ", round " << round << "\n" << tail(log);
-          failed += outcome.empty() ? 0 : 1;
+    for (const Providers providers :
+         {Providers::Raid, Providers::BothRaidStoppedFirst, Providers::BothTieringStoppedFirst}) {
+      for (const ClientLoad load : {ClientLoad::Idle, ClientLoad::Enumerating, ClientLoad::RescanOnASlowController,
+                                    ClientLoad::FlashOnASlowController}) {
+        for (const HeldDelivery held : {HeldDelivery::Nothing, HeldDelivery::Kept,
+                                        HeldDelivery::LetGoAfterTheCleanup, HeldDelivery::LetGoDuringExit}) {
+          const DeliveryStopRow row{held, load, objectManager, providers};
+          if (!deliveryStopRowRuns(row, everyRow)) continue;
+          const std::string name = std::string(nameOf(held)) + ", " + nameOf(load) + ", " + nameOf(objectManager) +
+                                   ", " + nameOf(providers);
+          if (only != nullptr && name.find(only) == std::string::npos) continue;
+          int failed = 0;
+          for (int round = 0; round < rounds; ++round) {
+            const auto [outcome, log] =
+                runChild([&](const std::string& root) { stopWithADeliveryHeld(root, row); });
+            EXPECT_EQ(outcome, "") << name << ", round " << round << "\n" << tail(log);
+            failed += outcome.empty() ? 0 : 1;
+          }
+          std::printf("  %s: %d of %d rounds clean\n", name.c_str(), rounds - failed, rounds);
         }
-        std::printf("  %s: %d of %d rounds clean\n", name.c_str(), rounds - failed, rounds);
       }
     }
   }

@@ -198,11 +198,15 @@ def _indication(body):
 
 class Listener:
     """A CIM-XML listener on loopback: keeps the indications that
-    ExportIndication requests carry, per path and indication class."""
+    ExportIndication requests carry, per path and indication class. A path
+    can be held: its requests are read and kept, then left unanswered until
+    it is let go, as a stuck listener leaves them."""
 
     def __init__(self):
         self._lock = threading.Lock()
         self._received = {}
+        self._holds = {}
+        self._held = {}
         listener = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
@@ -212,15 +216,19 @@ class Listener:
                 found = _indication(body)
                 if found:
                     listener._keep(self.path, *found)
+                listener._wait_if_held(self.path)
                 reply = (b'<?xml version="1.0" encoding="utf-8"?><CIM CIMVERSION="2.0" DTDVERSION="2.0">'
                          b'<MESSAGE ID="1" PROTOCOLVERSION="1.0"><SIMPLEEXPRSP>'
                          b'<EXPMETHODRESPONSE NAME="ExportIndication"/></SIMPLEEXPRSP></MESSAGE></CIM>')
-                self.send_response(200)
-                self.send_header("Content-Type", 'application/xml; charset="utf-8"')
-                self.send_header("CIMExport", "MethodResponse")
-                self.send_header("Content-Length", str(len(reply)))
-                self.end_headers()
-                self.wfile.write(reply)
+                try:
+                    self.send_response(200)
+                    self.send_header("Content-Type", 'application/xml; charset="utf-8"')
+                    self.send_header("CIMExport", "MethodResponse")
+                    self.send_header("Content-Length", str(len(reply)))
+                    self.end_headers()
+                    self.wfile.write(reply)
+                except (BrokenPipeError, ConnectionResetError):
+                    pass  # a held request's sender went away (sfcb stopped meanwhile)
 
             def log_message(self, *args):
                 pass
@@ -230,6 +238,31 @@ class Listener:
         self.port = self._server.server_address[1]
         self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
         self._thread.start()
+
+    def _wait_if_held(self, path):
+        with self._lock:
+            gate = self._holds.get(path)
+            if gate is None:
+                return
+            self._held[path] = self._held.get(path, 0) + 1
+        gate.wait()
+
+    def hold(self, path):
+        """Leaves the requests to `path` unanswered from now on."""
+        with self._lock:
+            self._holds[path] = threading.Event()
+
+    def let_go(self, path):
+        """Answers the held requests to `path` and every later one."""
+        with self._lock:
+            gate = self._holds.pop(path, None)
+        if gate is not None:
+            gate.set()
+
+    def held(self, path):
+        """The requests to `path` left unanswered so far."""
+        with self._lock:
+            return self._held.get(path, 0)
 
     def _keep(self, path, class_name, properties):
         with self._lock:
@@ -248,5 +281,9 @@ class Listener:
         return f"http://127.0.0.1:{self.port}{path}"
 
     def close(self):
+        with self._lock:
+            gates, self._holds = list(self._holds.values()), {}
+        for gate in gates:
+            gate.set()
         self._server.shutdown()
         self._server.server_close()

@@ -20,7 +20,7 @@ import time
 
 sys.dont_write_bytecode = True  # no cache files in the source tree
 import cimxml  # noqa: E402
-from sfcb_run import (SfcbRun, TIERING_PROVIDER_LIBRARY, TIERING_INDICATION_NAMESPACE,  # noqa: E402
+from sfcb_run import (SfcbRun, RAID_PROVIDER_LIBRARY, TIERING_PROVIDER_LIBRARY, TIERING_INDICATION_NAMESPACE,  # noqa: E402
                       TEST_NAMESPACE, PROVIDER_LIBRARIES)
 from tiering_driver import TieringDriver  # noqa: E402
 from block_services_checks import block_services_checks  # noqa: E402
@@ -30,7 +30,8 @@ from association_source_checks import association_source_checks  # noqa: E402
 from class_walk import walk_checks  # noqa: E402
 from discovery_checks import discovery_checks  # noqa: E402
 from stop_under_load import keep_logs, stop_under_load_check  # noqa: E402
-from stop_rows import identity_request_on_hung_script_check, stop_while_tiering_events_check  # noqa: E402
+from stop_rows import (identity_request_on_hung_script_check, stop_while_tiering_events_check,  # noqa: E402
+                       stop_with_a_held_delivery_and_a_slow_method_check)
 from pool_round_trip import pool_round_trip_check  # noqa: E402
 from progress_wait import wait_for_progress  # noqa: E402
 
@@ -1142,6 +1143,31 @@ def push_stop_event(c):
     c.push_tiering_event(VOLUME_CREATED[0])
 
 
+def start_verify(c):
+    """A verify through the pool view, which the RAID monitor turns into an
+    event; asked again while none is delivered yet (the monitor may not
+    have been watching), a verify under way refuses it, which is no
+    failure."""
+    pool = cimxml.instance_name("QEL_ConcreteStoragePoolView", {"SPInstanceID": VERIFIED_POOL})
+    try:
+        c.client.invoke_method(NAMESPACE, pool, "VerifyVD", cimxml.param_value("bFix", "boolean", "false"))
+    except cimxml.CimError:
+        pass
+
+
+def slow_rescan(c):
+    """A Rescan of the rich controller with a connection of its own, waiting
+    as long as the slow controller keeps it."""
+    client = cimxml.Client(c.run.port, "root", c.run.password, timeout=600)
+    try:
+        path = cimxml.instance_name(COMPUTER_SYSTEM, {"CreationClassName": COMPUTER_SYSTEM,
+                                                      "Name": CONTROLLER_NAMES[0]})
+        returned, _ = client.invoke_method(NAMESPACE, path, "Rescan")
+        return returned
+    finally:
+        client.close()
+
+
 # Each starts sfcb anew and stops it. REALOM_STOP_ROUNDS repeats them (the
 # stops in a row for a report); REALOM_ONLY_STOPS=1 runs them alone, without
 # the rest of the table.
@@ -1154,6 +1180,12 @@ STOP_ROWS = [
      "signal", stop_while_tiering_events_check(STOP_TARGETS, len(PROVIDER_LIBRARIES), ALERT_INTERVAL_MS,
                                                lambda c, *args: c.subscribe(*args), push_stop_event,
                                                TIERING_INDICATION, TIERING_INDICATION_NAMESPACE, eventually, expect)),
+    ("stop with a RAID event's delivery held and a Rescan on slow controllers: the RAID provider process ends "
+     "within its stop's bound of its own signal, the others within 10 s, no crash",
+     stop_with_a_held_delivery_and_a_slow_method_check(STOP_TARGETS, len(PROVIDER_LIBRARIES), ALERT_INTERVAL_MS,
+                                                       RAID_PROVIDER_LIBRARY, start_verify,
+                                                       lambda c, *args: c.subscribe(*args), EVENT_INDICATION,
+                                                       NAMESPACE, slow_rescan, eventually, expect)),
 ]
 
 

@@ -63,25 +63,29 @@ def own_signal_times(ends):
     return own
 
 
-def stop_and_time(c, expect, providers, label):
+def stop_and_time(c, expect, providers, label, grace=None):
     """TERM to sfcbd; checks every provider process ends within its grace
-    time of its own signal and that no process crashed."""
+    time of its own signal (PROVIDER_GRACE_SECONDS, or `grace` by process id)
+    and that no process crashed."""
+    grace = grace or {}
     logged = log_sizes(c)
     c.run.send_stop()
     started = time.monotonic()
     # The last process may wait behind all the others.
-    ends = provider_end_times(providers, started, PROVIDER_GRACE_SECONDS * (len(providers) + 1))
+    ends = provider_end_times(providers, started,
+                              sum(grace.get(pid, PROVIDER_GRACE_SECONDS) for pid in providers) +
+                              PROVIDER_GRACE_SECONDS)
     own = own_signal_times(ends)
     report = ", ".join(f"{pid}: {'running' if own[pid] is None else f'{own[pid]:.1f} s'}" for pid in providers)
     print(f"  {label}: each provider process's end after its own stop signal: {report} "
           f"(all gone {max((e for e in ends.values() if e is not None), default=0):.1f} s after TERM)", flush=True)
     for line in teardown_wait_lines(c, logged):
         print(f"  {label}: {line}", flush=True)
-    late = [pid for pid in providers if own[pid] is None or own[pid] > PROVIDER_GRACE_SECONDS]
+    late = [pid for pid in providers if own[pid] is None or own[pid] > grace.get(pid, PROVIDER_GRACE_SECONDS)]
     problems = []
     if late:
-        problems.append(f"provider processes {late} did not end within {PROVIDER_GRACE_SECONDS} s of their own stop "
-                        f"signal")
+        problems.append(f"provider processes {late} did not end within their grace of their own stop signal "
+                        f"({', '.join(f'{pid}: {grace.get(pid, PROVIDER_GRACE_SECONDS)} s' for pid in late)})")
     # sfcbd itself ends after its providers; a crash at its end shows in its
     # status and log only then.
     status = c.run.end_status(PROVIDER_GRACE_SECONDS)
@@ -193,4 +197,73 @@ def stop_while_tiering_events_check(targets, providers_expected, alert_interval_
             stopping.set()
             load.stop()
             driver.join(5)
+    return check
+
+
+# The RAID provider's stop with a controller operation in flight returns
+# within its stated bound: the deliveries' drain (2 s), the request gate
+# (10 s) and the storage side (10 s), on the provider's clock.
+RAID_STOP_BOUND_SECONDS = 22
+# Each controller command of the slow controllers, in microseconds.
+SLOW_COMMAND_US = 200000
+METHOD_ENTER_SECONDS = 120
+EVENT_ASKED_AGAIN_SECONDS = 10
+# The RAID provider's line for a Rescan that holds the storage library.
+RESCAN_INSIDE_LINE = "RezifExRescan Enter"
+
+
+def stop_with_a_held_delivery_and_a_slow_method_check(targets, providers_expected, alert_interval_ms, raid_library,
+                                                      start_raid_event, subscribe, indication, indication_namespace,
+                                                      rescan, eventually, expect):
+    """A RAID alert's delivery left unanswered by its listener, the
+    controllers turned slow, a client's Rescan inside the RAID provider,
+    TERM: the RAID provider process ends within its stop's stated bound of
+    its own signal, the others within theirs, and nothing crashes."""
+    def check(c):
+        providers = fresh_sfcb(c, alert_interval_ms, eventually, expect, targets, providers_expected)
+        raid = c.run.provider_pids(raid_library)
+        expect(len(raid) == 1, f"{len(raid)} RAID provider processes")
+        label = f"held-delivery-{time.monotonic_ns()}"
+        path = f"/{label}"
+        latency = os.path.join(c.run.test_root, "etc/rezsim.latency")
+        answer = {}
+        c.listener.hold(path)
+        try:
+            subscribe(c, label, indication, indication_namespace)
+            asked = [0.0]
+
+            # The event asked for again every few seconds until one is
+            # delivered: the monitor may not have been watching yet.
+            def delivery_held():
+                if c.listener.held(path) >= 1:
+                    return True
+                if time.monotonic() - asked[0] >= EVENT_ASKED_AGAIN_SECONDS:
+                    start_raid_event(c)
+                    asked[0] = time.monotonic()
+                return False
+            expect(eventually(delivery_held, LOAD_START_SECONDS),
+                   f"no {indication} delivery reached the listener that holds it")
+            with open(latency, "w") as out:
+                out.write(str(SLOW_COMMAND_US))
+            logged = log_sizes(c)
+
+            def method():
+                started = time.monotonic()
+                try:
+                    answer["returned"] = rescan(c)
+                except Exception as failure:  # cut off by the stop: said in the line below
+                    answer["failure"] = str(failure)[:160]
+                answer["seconds"] = round(time.monotonic() - started, 1)
+            request = threading.Thread(target=method, daemon=True)
+            request.start()
+            expect(eventually(lambda: logged_since(c, logged, RESCAN_INSIDE_LINE), METHOD_ENTER_SECONDS),
+                   "the client's Rescan never got inside the RAID provider on the slow controllers")
+            stop_and_time(c, expect, providers, "held delivery, slow method", {raid[0]: RAID_STOP_BOUND_SECONDS})
+            request.join(PROVIDER_GRACE_SECONDS)
+            print(f"  the Rescan ended: {answer or 'not yet'}; deliveries the listener held: {c.listener.held(path)}",
+                  flush=True)
+        finally:
+            c.listener.let_go(path)
+            if os.path.exists(latency):
+                os.unlink(latency)
     return check

@@ -117,7 +117,7 @@ bool QuvexEventManager::initEventListener() {
     // A listener started again after a stop runs.
     flagTermThread.store(false);
     m_threadLeft = false;
-    m_thread = KyvThreadCreate(&QuvexEventListenerThread, this);
+    m_thread = startOwnThread(&QuvexEventListenerThread, this, "tiering event listener");
     if (m_thread == nullptr) {
       KyvLogMsg(KYV_LOG_ERROR, "[QUVEX]Failed to create the Event listener thread!");
       KyvTrace("Exiting QuvexEventManager::initEventListener()");

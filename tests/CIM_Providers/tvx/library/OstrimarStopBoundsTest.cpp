@@ -416,6 +416,59 @@ TEST(OstrimarStopBounds, AStopWithADeliveryHeldLeavesNothingFreedUnderTheListene
   }
 }
 
+// --- the process ends while the provider starts --------------------------
+
+enum StartResult { kStartPassed = 0, kStartNotLoaded = 10, kStartNotHeld, kStartNotBack };
+
+std::atomic<bool> tieringFactoriesReturned{false};
+
+// After the module's static destructors: the start goes on into a module
+// whose process is ending, and the process waits for the factories.
+void letTheTieringStartGoDuringExit() {
+  heldProvider->broker.releaseHeld();
+  if (!testsupport::reportedByChild(eventually(
+          {"the factories returned", "lines of the provider log"}, [] { return tieringFactoriesReturned.load(); },
+          [] { return fileLines(heldProvider->log()).size(); })))
+    _exit(kStartNotBack);
+}
+
+// In a child: the first factory call starts the provider, which asks the
+// object manager for its registered profiles; the object manager holds
+// that up-call and ends the process (no MI was handed out yet, so no
+// cleanup comes). The process ends clean whether the start stays held or
+// goes on while the process ends.
+[[noreturn]] void exitWhileTheTieringProviderStarts(bool letGoDuringExit) {
+  if (letGoDuringExit) std::atexit(letTheTieringStartGoDuringExit);
+  heldProvider = new LoadedOstrimar();  // the process ends with it
+  LoadedOstrimar& p = *heldProvider;
+  if (!p.host.loaded() || p.useSeams == nullptr) std::exit(kStartNotLoaded);
+  p.broker.hold("enumerateInstanceNames");
+  std::thread([] {
+    heldProvider->createAll();
+    tieringFactoriesReturned = true;
+  }).detach();
+  if (!p.broker.awaitHeld("enumerateInstanceNames", 1, std::chrono::seconds(60))) std::exit(kStartNotHeld);
+  std::exit(kStartPassed);
+}
+
+TEST(OstrimarStopBounds, TheProcessEndsCleanWhileTheProviderStarts) {
+  for (const bool letGoDuringExit : {false, true}) {
+    const testsupport::TempDir stderrDir;
+    const testsupport::ChildSanitizerReports reports(stderrDir.path() + "/child-stderr");
+    std::fflush(nullptr);  // nothing buffered is written twice
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      reports.redirect();
+      exitWhileTheTieringProviderStarts(letGoDuringExit);
+    }
+    std::string outcome = testsupport::childOutcome(child);
+    const std::string report = reports.firstReport();
+    if (!report.empty()) outcome += (outcome.empty() ? "" : "; ") + report;
+    EXPECT_EQ(outcome, "") << (letGoDuringExit ? "the start let go during exit()" : "the start kept held");
+  }
+}
+
 // --- a driver call that does not return ------------------------------------
 
 enum DriverResult { kDriverPassed = 0, kDriverNotLoaded = 10, kListenerNotInTheDriver, kRequestNotBegun,

@@ -8,6 +8,7 @@
 #include "CIM_Providers/framework/EventThreadStop.h"
 #include "CIM_Providers/framework/FrameworkFacade.h"
 #include "CIM_Providers/framework/ProviderStop.h"
+#include "CIM_Providers/framework/TeardownGate.h"
 #include "CIM_Providers/framework/os/KyvStaticMutex.h"
 
 CIM_ADAPTER_NAMESPACE_BEGIN
@@ -73,6 +74,12 @@ bool CMPIAdapter::startFacade(FrameworkFacade& facade) {
     return false;
   }
   KyvLogMsg(KYV_LOG_INFO, "Successfully initialized FrameworkFacade");
+  return true;
+}
+
+bool CMPIAdapter::startOverTakenByTheEnd() {
+  if (!fwf::TeardownGate::processEnding()) return false;
+  KyvLogMsg(KYV_LOG_ERROR, "The provider's start is given up: the process is ending");
   return true;
 }
 

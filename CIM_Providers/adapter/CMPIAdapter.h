@@ -182,6 +182,10 @@ class CMPIAdapter {
   // Registers the indication callback with the facade and starts it; false
   // when either fails.
   static bool startFacade(fwf::FrameworkFacade& facade);
+  // True, and logged, when the process's end has reached the module while
+  // the start waited for the object manager: the start then goes no
+  // further, since what it would make or start uses objects the end frees.
+  static bool startOverTakenByTheEnd();
   // Forgets the indication callback and deletes the facade, when one exists.
   static void tearDownFacade();
 

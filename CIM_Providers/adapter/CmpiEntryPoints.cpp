@@ -388,8 +388,9 @@ bool countedStart(const char* startName, const char* firstStartLine, const CMPIB
       KyvLogMsg(KYV_LOG_ERROR, "Failed to initialize CMPIAdapter");
     }
     // After the start, whose objects are then destroyed after the provider's
-    // teardown at the process's end.
-    fwf::TeardownGate::armForExit(&tearDownAtExit);
+    // teardown at the process's end; not once that end has begun (a start
+    // held in an up-call until then), when no teardown may follow.
+    if (!fwf::TeardownGate::processEnding()) fwf::TeardownGate::armForExit(&tearDownAtExit);
     init = true;
   } else {
     KyvLogMsg(KYV_LOG_INFO, "Provider Initialization already done");

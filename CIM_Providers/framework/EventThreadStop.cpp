@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "CIM_Providers/framework/FrameworkFacade.h"
+#include "CIM_Providers/framework/TeardownGate.h"
 #include "CIM_Providers/framework/os/KyvThreadDetach.h"
 #include "RaidLib/Util/SystemClock.h"
 
@@ -60,6 +61,14 @@ bool StopDeadline::passed() const {
 }
 
 uint64_t StopDeadline::elapsedMs() const { return msElapsed(m_startMs, clockMonotonicMs()); }
+
+KyvThreadHandle startOwnThread(KyvThreadStart entry, void* argument, const char* name) {
+  if (TeardownGate::processEnding()) {
+    KyvLogMsg(KYV_LOG_ERROR, "The %s thread is not started: the process is ending", name);
+    return nullptr;
+  }
+  return KyvThreadCreate(entry, argument);
+}
 
 void noteOwnThreadLeft(const char* what) {
   if (!threadsLeft.exchange(true)) keepModuleLoaded();

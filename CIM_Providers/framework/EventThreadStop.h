@@ -46,6 +46,12 @@ class StopDeadline {
 bool joinEventThread(KyvThreadHandle thread, const char* name, const StopDeadline& deadline);
 bool joinEventThread(KyvThreadHandle thread, const char* name);
 
+// Starts a thread of the provider (`name` for the log), unless the
+// process's end has reached the module: a thread started then would run
+// into objects the end has freed. Null when refused or when it could not
+// start.
+KyvThreadHandle startOwnThread(KyvThreadStart entry, void* argument, const char* name);
+
 // Records that a stop left a thread of the provider running (a held
 // delivery, an operation that did not end in its bound): from then on the
 // module stays loaded, and its static releases keep what they would free.

@@ -30,6 +30,16 @@ TeardownGate moduleGate;
 // Set, never cleared, when the process's end reaches this module.
 std::atomic<bool> ending{false};
 
+// Made when the module is loaded, before any start. Its destructor marks
+// the end also when no start armed the exit's teardown (a start still
+// under way, held in an up-call): what the module's statics and the
+// libraries' statics held is going, and no thread of the provider may
+// start into it.
+struct StaticsGoing {
+  ~StaticsGoing() { ending.store(true); }
+};
+StaticsGoing staticsGoing;
+
 // Made at the provider's start, after every other static of the module, so
 // its destructor runs before theirs.
 struct ExitCloser {

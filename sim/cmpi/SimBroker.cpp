@@ -130,6 +130,7 @@ CMPIBoolean classPathIsA(const CMPIBroker* mb, const CMPIObjectPath* op, const c
 CMPIEnumeration* enumerateInstanceNames(const CMPIBroker* mb, const CMPIContext* ctx, const CMPIObjectPath* op,
                                         CMPIStatus* rc) {
   SimBroker* broker = SimBroker::of(mb);
+  broker->passHold("enumerateInstanceNames");
   if (broker->injected("enumerateInstanceNames", rc)) return nullptr;
   auto* path = objectOf<SimObjectPath>(op);
   if (path == nullptr || objectOf<SimContext>(ctx) == nullptr) {

@@ -35,8 +35,6 @@ constexpr uint32_t kRaid4 = 9, kRaid10 = 10, kTwoLevel = 12,
                    kRaid3 = 13, kRaid1e = 17;
 constexpr uint32_t kMorphJob = 108;
 constexpr uint32_t kMorphSteps = 10, kMorphStepMs = 100;
-// The task state of a migration that ended without the container's new shape.
-constexpr uint32_t kDoneWithErrors = 2;
 
 struct MorphRequest {
   uint32_t number = 0;

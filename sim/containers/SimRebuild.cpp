@@ -9,6 +9,7 @@
 #include "sim/containers/SimJobs.h"
 #include "sim/machine/SimController.h"
 #include "sim/machine/SimEventRecord.h"
+#include "sim/machine/SimFirmwareCodes.h"
 
 STOR_NAMESPACE_BEGIN
 namespace rezsim {
@@ -18,7 +19,6 @@ namespace rebuildjob {
 constexpr uint32_t kPartitionLive = 1;
 constexpr uint32_t kMirrorType = 2, kRaid6Type = 18;
 constexpr uint32_t kMirrorRebuildJob = 110, kRaid5RebuildJob = 106, kRaid6RebuildJob = 115;
-constexpr uint32_t kRunning = 102, kDoneWithErrors = 2;
 constexpr uint32_t kRebuildSteps = 4, kRebuildStepMs = 100;
 constexpr uint32_t kContainerChanged = 4;  // notification: a container's configuration changed
 

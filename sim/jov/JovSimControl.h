@@ -42,6 +42,12 @@ int jovsim_push_event(uint64_t time, uint16_t code, const char* text, uint32_t e
                       uint8_t value);
 /* A fault for the next request of the code, or for every one (always != 0). */
 int jovsim_fault(uint32_t code, int kind, uint32_t value, int always);
+/* While holding is non-zero every request waits inside jov_ioctl, before it
+   reaches the driver's state, as a driver busy with a long operation keeps
+   its caller; 0 lets the waiting ones go. Within this process only. */
+int jovsim_hold_requests(int holding);
+/* Requests waiting in the hold now. */
+long jovsim_held_requests(void);
 /* Requests journalled since the last reset, -1 on failure. The journal keeps
    the latest ones within a bounded space; older rows are gone. */
 long jovsim_journal_count(void);

@@ -23,6 +23,7 @@
 #include "RaidLib/Util/ByteRecord.h"
 #include "sim/jov/JovSimControl.h"
 #include "sim/jov/JovSimDriver.h"
+#include "sim/jov/JovSimHold.h"
 #include "sim/jov/JovSimJournal.h"
 #include "sim/jov/JovSimRequestChecks.h"
 #include "sim/jov/JovSimState.h"
@@ -197,6 +198,7 @@ extern "C" __attribute__((visibility("default"))) short jov_ioctl(void* request)
   uint8_t* b = static_cast<uint8_t*>(request);
   std::string directory = currentDirectory();
   if (directory.empty()) return -1;  // no driver
+  waitWhileHeld();
   DriverLock lock(directory);
   if (!lock.held()) return -1;
   std::vector<uint8_t> journalBytes(b, b + kHeaderSize);

@@ -32,8 +32,9 @@ constexpr uint32_t kLocked = 3;
 constexpr uint32_t kOk = 0, kIo = 5, kInvalid = 22;
 constexpr uint32_t kUnknownStatus = 1;
 
-// Task states of a running, suspended and aborted job.
-constexpr uint32_t kRunning = 102, kSuspended = 101, kAborted = 4;
+// Task states of a running, suspended and aborted job, and of one that
+// ended without doing its work.
+constexpr uint32_t kRunning = 102, kSuspended = 101, kAborted = 4, kDoneWithErrors = 2;
 
 // Firmware container types.
 constexpr uint32_t kVolume = 1, kMirror = 2, kStripe = 3, kRaid5 = 4, kRaid5ee = 15, kRaid6 = 18;

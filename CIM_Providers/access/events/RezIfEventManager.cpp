@@ -163,7 +163,7 @@ RezIfEventManager* RezIfEventManager::ofThreadArgument(void* argument) {
 }
 
 bool RezIfEventManager::startThread(KyvThreadHandle& handle, KyvThreadStart entry, const char* failure) {
-  handle = KyvThreadCreate(entry, this);
+  handle = fwf::startOwnThread(entry, this, "RAID event manager's");
   if (handle != nullptr) return true;
   KyvLogMsg(KYV_LOG_ERROR, "%s", failure);
   return false;

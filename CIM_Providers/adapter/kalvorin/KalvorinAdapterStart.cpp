@@ -19,6 +19,7 @@ bool CMPIAdapter::initialize() {
   KyvTrace("Entering CMPIAdapter initialize()");
   // Settled first: every profile reference names it.
   settleInteropNamespace(getBroker(), getContext());
+  if (startOverTakenByTheEnd()) return false;
   bool result = false;
   FrameworkFacade* facade = FrameworkFacade::getInstance();
   if (facade == nullptr) {

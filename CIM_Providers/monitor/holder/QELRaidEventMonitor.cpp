@@ -37,7 +37,7 @@ void QELRaidEventMonitor::start() {
   createMonitor();
   if (!m_monitorCreated) return;
   continueThread = true;
-  m_thread = KyvThreadCreate(rezThreadFuntion, nullptr);
+  m_thread = fwf::startOwnThread(rezThreadFuntion, nullptr, "RAID monitor");
 }
 
 void QELRaidEventMonitor::stop() {

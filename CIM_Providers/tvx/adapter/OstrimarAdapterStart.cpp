@@ -52,6 +52,11 @@ void noteProfilePath(const CIMObjectPath& path) {
 bool CMPIAdapter::initialize() {
   KyvTrace("Entering CMPIAdapter initialize()");
   bool result = false;
+  // The object manager is asked first, while no thread of the provider
+  // runs: an up-call it holds while it ends the process then leaves no
+  // thread of ours running into the process's end.
+  getPegasusSMISProfRegObjPaths();
+  if (startOverTakenByTheEnd()) return false;
   TVXInterface* tvx = TVXInterface::getInstance();
   FrameworkFacade* facade = nullptr;
   if (tvx == nullptr || tvx->initialize(true, false) != fwf::TVXIF_SUCCESS) {
@@ -59,7 +64,6 @@ bool CMPIAdapter::initialize() {
   } else if ((facade = FrameworkFacade::getInstance()) == nullptr) {
     KyvLogMsg(KYV_LOG_ERROR, "Failed to create FrameworkFacade instance");
   } else {
-    getPegasusSMISProfRegObjPaths();
     fwf::installTieringClasses();
     result = startFacade(*facade);
   }

@@ -119,7 +119,7 @@ bool QuvexEventManager::initEventListener() {
     // A listener started again after a stop runs.
     flagTermThread.store(false);
     m_threadLeft = false;
-    m_thread = KyvThreadCreate(&QuvexEventListenerThread, this);
+    m_thread = startOwnThread(&QuvexEventListenerThread, this, "tiering event listener");
     if (m_thread == nullptr) {
       KyvLogMsg(KYV_LOG_ERROR, "[QUVEX]Failed to create the Event listener thread!");
       KyvTrace("Exiting QuvexEventManager::initEventListener()");
@@ -130,14 +130,16 @@ bool QuvexEventManager::initEventListener() {
   return true;
 }
 
-bool QuvexEventManager::terminateEventListener() {
+bool QuvexEventManager::terminateEventListener() { return terminateEventListener(StopDeadline()); }
+
+bool QuvexEventManager::terminateEventListener(const StopDeadline& deadline) {
   KyvTrace("Entering QuvexEventManager::terminateEventListener()");
   flagTermThread.store(true);
   if (KyvCancelThreadSyncIO(m_thread) == 0) {
     KyvLogMsg(KYV_LOG_ERROR, "CancelSynchronousIo Failed for listner thread");
   }
   // A thread left running before stays counted as left.
-  if (m_thread != nullptr) m_threadLeft = !joinEventThread(m_thread, "tiering event listener");
+  if (m_thread != nullptr) m_threadLeft = !joinEventThread(m_thread, "tiering event listener", deadline);
   m_thread = nullptr;
   KyvTrace("Exiting QuvexEventManager::terminateEventListener()");
   return true;

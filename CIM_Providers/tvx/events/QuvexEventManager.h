@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CIM_Providers/framework/EventThreadStop.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/tvx/TvxNamespace.h"
 
@@ -38,6 +39,8 @@ class QuvexEventManager {
   // waited for a bounded time only, then left running (joinEventThread).
   // Always true.
   bool terminateEventListener();
+  // The same within the stop's deadline, shared with the rest of the stop.
+  bool terminateEventListener(const StopDeadline& deadline);
   // True when the last stop left the thread running: the event manager must
   // then stay for the process's end, since the thread returns into it.
   bool listenerLeftRunning() const;

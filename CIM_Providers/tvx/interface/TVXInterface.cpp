@@ -9,6 +9,7 @@
 #include "CIM_Providers/tvx/builders/tvxMethodTrace.h"
 #include "CIM_Providers/tvx/events/QuvexEventManager.h"
 #include "CIM_Providers/tvx/interface/TvxRoutineRows.h"
+#include "RaidLib/Util/SystemClock.h"
 #include "RaidModel/Implementation/Harnoke/ZeltAdapter.h"
 #include "RaidModel/Implementation/Harnoke/ZeltLib.h"
 #include "RaidModel/Implementation/Harnoke/ZeltSystem.h"
@@ -25,6 +26,9 @@ KyvMutexHandle TVXInterface::vandrellProlibGuard = KyvMutexInitIn(&libraryGuardS
 namespace {
 
 std::atomic<TVXInterface*> pTVXInterface{nullptr};
+
+// How often the stop looks at the library's lock again.
+constexpr uint64_t kLockLookMs = 10;
 
 // Deletes the interface object when the module is unloaded or the process
 // ends, once no provider teardown uses it (TeardownGate). An interface still
@@ -49,6 +53,17 @@ TVXInterfaceCleanUp _cleanup;
 }  // namespace
 
 TvxLibraryLock::TvxLibraryLock() : m_locked(KyvMutexLock(TVXInterface::vandrellProlibGuard) == KYV_SUCCESS) {}
+
+TvxLibraryLock::TvxLibraryLock(const StopDeadline& deadline) : m_locked(false) {
+  for (;;) {
+    if (KyvMutexTryLock(TVXInterface::vandrellProlibGuard) == KYV_SUCCESS) {
+      m_locked = true;
+      return;
+    }
+    if (deadline.passed()) return;
+    clockSleepMs(kLockLookMs);
+  }
+}
 
 TvxLibraryLock::~TvxLibraryLock() {
   if (m_locked) KyvMutexUnlock(TVXInterface::vandrellProlibGuard);
@@ -100,8 +115,10 @@ uint32_t TVXInterface::initialize(bool startListener, bool) {
 zelt::ZeltLib* TVXInterface::getVandrellProLib() {
   TvxLibraryLock lock;
   // A request that was waiting for the lock while terminate ran must not
-  // make a library nobody frees.
-  if (m_library == nullptr && !m_stopped) m_library = new zelt::ZeltLib();
+  // make a library nobody frees, nor use one the stop left to a driver call
+  // that outlived it.
+  if (m_stopped.load()) return nullptr;
+  if (m_library == nullptr) m_library = new zelt::ZeltLib();
   return m_library;
 }
 
@@ -118,10 +135,24 @@ uint32_t TVXInterface::GetConfig() {
 uint32_t TVXInterface::terminate() {
   // A service script under way for a request or the poller ends now.
   raiseProviderStop();
+  // One deadline for the listener's join and the library's lock: a driver
+  // call that does not return holds neither wait past it.
+  const StopDeadline deadline;
   QuvexEventManager* events = QuvexEventManager::existingInstance();
-  if (events != nullptr) events->terminateEventListener();
+  if (events != nullptr) events->terminateEventListener(deadline);
   // Taken after any request inside: it completes with the library first.
-  TvxLibraryLock lock;
+  TvxLibraryLock lock(deadline);
+  if (!lock.held()) {
+    KyvLogMsg(KYV_LOG_ERROR,
+              "The tiering library's lock is still held %llu ms into the stop: the driver call under way ends on its "
+              "own thread, and the library stays for it",
+              static_cast<unsigned long long>(deadline.elapsedMs()));
+    noteOwnThreadLeft("a driver call holding the tiering library's lock");
+    // Whoever takes the lock after that call finds the interface stopped,
+    // and reaches neither the library nor the driver.
+    m_stopped.store(true);
+    return TVXIF_FAILURE;
+  }
   m_stopped = true;
   delete m_library;
   m_library = nullptr;

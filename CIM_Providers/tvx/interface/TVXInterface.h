@@ -11,12 +11,17 @@
 // completes with the library it started with, and the library is freed
 // after it. From then until the next initialize no request makes a library
 // again or reaches the driver: GetConfig and execute refuse (3) with a log
-// line, and getVandrellProLib answers null.
+// line, and getVandrellProLib answers null. The lock is waited for within
+// the stop's deadline only: a driver call that does not return in it keeps
+// the lock, and then the library stays for it, as does everything else the
+// stop leaves to a thread still running.
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "CIM_Providers/framework/EventThreadStop.h"
 #include "CIM_Providers/framework/values/CIMMethodParam.h"
 #include "CIM_Providers/framework/values/CIMObjectPath.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
@@ -94,8 +99,9 @@ class TVXInterface {
   TVXInterface();
 
   zelt::ZeltLib* m_library = nullptr;  // guarded by vandrellProlibGuard
-  // Guarded by vandrellProlibGuard: true from terminate to the next initialize.
-  bool m_stopped = false;
+  // True from terminate to the next initialize; written under
+  // vandrellProlibGuard, but for a stop that could not take it.
+  std::atomic<bool> m_stopped{false};
   TvxRoutineMap m_routines;            // filled by the constructor, then only read
 };
 
@@ -103,9 +109,13 @@ class TVXInterface {
 class TvxLibraryLock {
  public:
   TvxLibraryLock();
+  // Waits for the lock only until the deadline has passed (the provider's
+  // stop); held() tells whether it was taken.
+  explicit TvxLibraryLock(const StopDeadline& deadline);
   ~TvxLibraryLock();
   TvxLibraryLock(const TvxLibraryLock&) = delete;
   TvxLibraryLock& operator=(const TvxLibraryLock&) = delete;
+  bool held() const { return m_locked; }
 
  private:
   bool m_locked;

@@ -191,6 +191,14 @@ TEST(TestObjectManager, HoldsCallsUntilReleased) {
          return status.rc;
        },
        [&](SimBroker&) { return made.load(); }},
+      {"enumerateInstanceNames",
+       [&](SimBroker& b) {
+         CMPIStatus status{CMPI_RC_ERR_FAILED, nullptr};
+         made += face->bft->enumerateInstanceNames(face, b.newContext(), b.newPath(b.interopNamespace(), "CIM_Namespace"),
+                                                   &status) != nullptr;
+         return status.rc;
+       },
+       [&](SimBroker&) { return made.load(); }},
       {"returnInstance", [&](SimBroker&) { return CMReturnInstance(&result->face, indication).rc; },
        [&](SimBroker&) { return result->ofKind("instance").size(); }},
       {"returnDone", [&](SimBroker&) { return CMReturnDone(&result->face).rc; },

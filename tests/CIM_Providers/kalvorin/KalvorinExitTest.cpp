@@ -34,6 +34,7 @@
 #include "tests/CIM_Providers/kalvorin/TieringBeside.h"
 #include "tests/rezapi/exports/flash/UfiBuilder.h"
 #include "tests/support/ChildOutcome.h"
+#include "tests/support/ChildSanitizerReports.h"
 #include "tests/support/ProcessState.h"
 #include "tests/support/ProgressWait.h"
 #include "sim/cmpi/SimProviderMIs.h"
@@ -86,7 +87,7 @@ RunningProvider* running = nullptr;
 
 // Loads and starts the provider under the root (its monitor, event listener
 // and processor then run); the child's exit code when that fails.
-void startProvider(const std::string& root) {
+void loadProvider(const std::string& root) {
   for (const char* dir : {"var", "var/log", "var/lock", "tmp", "etc", "usr", "usr/Brevlan"})
     mkdir((root + "/" + dir).c_str(), 0755);
   std::ifstream catalogue(RAID_NLS_CATALOGUE);
@@ -101,6 +102,10 @@ void startProvider(const std::string& root) {
   if (!running->host->loaded()) std::exit(kNotLoaded);
   running->call<void (*)(const char*)>("cmpiTestSetRoot")(root.c_str());
   running->call<void (*)()>("kalvorinTestUseManualClock")();
+}
+
+void startProvider(const std::string& root) {
+  loadProvider(root);
   running->mis.createAll(*running->host);
 }
 
@@ -195,11 +200,17 @@ constexpr const char* kStopLine = "CleanUp routein called due to cimserver shutd
 template <typename Round>
 std::pair<std::string, std::string> runChild(Round round) {
   testsupport::TempDir root;
+  const testsupport::ChildSanitizerReports reports(root.path() + "/child-stderr");
   std::fflush(nullptr);  // nothing buffered is written twice
   const pid_t child = fork();
-  if (child == 0) round(root.path());
+  if (child == 0) {
+    reports.redirect();
+    round(root.path());
+  }
   if (child < 0) return {"fork failed", ""};
-  const std::string outcome = testsupport::childOutcome(child);
+  std::string outcome = testsupport::childOutcome(child);
+  const std::string report = reports.firstReport();
+  if (!report.empty()) outcome += (outcome.empty() ? "" : "; ") + report;
   return {outcome, moduleLog(root.path())};
 }
 
@@ -500,10 +511,11 @@ TEST(KalvorinExit, AStopWithClientsAskingLeavesNoThreadOfTheProviderRunning) {
 // stop.
 enum class HeldDelivery { Nothing, Kept, LetGoAfterTheCleanup, LetGoDuringExit };
 // What clients do meanwhile.
-enum class ClientLoad { Idle, Enumerating, RescanOnASlowController, FlashOnASlowController };
+enum class ClientLoad { Idle, Enumerating, RescanOnASlowController, FlashOnASlowController, SlowControllerAlone };
 
 bool onASlowController(ClientLoad load) {
-  return load == ClientLoad::RescanOnASlowController || load == ClientLoad::FlashOnASlowController;
+  return load == ClientLoad::RescanOnASlowController || load == ClientLoad::FlashOnASlowController ||
+         load == ClientLoad::SlowControllerAlone;
 }
 
 // The providers in the process, and which the object manager stops first.
@@ -514,6 +526,9 @@ struct DeliveryStopRow {
   ClientLoad load;
   ObjectManagerKind objectManager;
   Providers providers;
+  // The up-call of the delivery the object manager holds: the delivery
+  // itself, or the new instance the listener asks for before it.
+  const char* heldCall = "deliverIndication";
 };
 
 const char* nameOf(HeldDelivery held) {
@@ -539,6 +554,8 @@ const char* nameOf(ClientLoad load) {
       return "a client's Rescan on a slow controller";
     case ClientLoad::FlashOnASlowController:
       return "a client's firmware flash on a slow controller";
+    case ClientLoad::SlowControllerAlone:
+      return "a slow controller, no client";
   }
   return "?";
 }
@@ -587,12 +604,12 @@ void queueAControllerEvent(int sequence) {
 }
 
 // Queues controller events until the object manager holds a delivery of
-// one (or, holding nothing, until one has been delivered).
-bool aDeliveryHeld(bool holding) {
+// one in `heldCall` (or, holding nothing, until one has been delivered).
+bool aDeliveryHeld(bool holding, const char* heldCall) {
   int sequence = 0;
   const auto met = [&] {
     queueAControllerEvent(sequence++);
-    if (holding) return running->broker.awaitHeldDeliveries(1, std::chrono::milliseconds(50));
+    if (holding) return running->broker.awaitHeld(heldCall, 1, std::chrono::milliseconds(50));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return !running->broker.indications().empty();
   };
@@ -624,8 +641,8 @@ bool aDeliveryHeld(bool holding) {
     if (tieringSubscriptions->subscribe("A", {"TVX_CIMIndication"}) != CMPI_RC_OK) std::exit(kNotSubscribed);
   }
   const bool holding = row.held != HeldDelivery::Nothing;
-  if (holding) running->broker.holdDeliveries();
-  if (!aDeliveryHeld(holding)) std::exit(kNoDeliveryHeld);
+  if (holding) running->broker.hold(row.heldCall);
+  if (!aDeliveryHeld(holding, row.heldCall)) std::exit(kNoDeliveryHeld);
   auto* clients = new Clients();
   switch (row.load) {
     case ClientLoad::Idle:
@@ -640,15 +657,20 @@ bool aDeliveryHeld(bool holding) {
       if (!stageAControllerImage()) std::exit(kNotStaged);
       clients->start(Ask::Flash, 1);
       break;
+    case ClientLoad::SlowControllerAlone:
+      break;
   }
-  if (row.load != ClientLoad::Idle &&
+  const bool slowController =
+      row.load == ClientLoad::RescanOnASlowController || row.load == ClientLoad::SlowControllerAlone;
+  if (!clients->threads.empty() &&
       !testsupport::reportedByChild(testsupport::waitForProgress(
           "every client answered", [&] { return clients->answered.load() >= 2 * static_cast<int>(clients->threads.size()); },
           [&] { return clients->answered.load(); })))
     std::exit(kClientsNotAnswered);
-  if (row.load == ClientLoad::RescanOnASlowController) {
-    // The controller turns slow with the client's Rescan going on: its
-    // commands keep the Rescan (and its re-read) inside for minutes.
+  if (slowController) {
+    // The controller turns slow with the client's Rescan (or only the
+    // provider's own re-reads) going on: its commands keep them inside for
+    // minutes.
     running->simulator.setFibLatency(kSlowCommandUs);
     const uint64_t fibs = running->simulator.fibCount();
     if (!testsupport::reportedByChild(testsupport::waitForProgress(
@@ -703,9 +725,10 @@ bool aDeliveryHeld(bool holding) {
   if (row.providers == Providers::BothRaidStoppedFirst) stopTiering();
   const long long stopMs = msSince(stopBegan);
   clients->stopReturned = true;
-  std::fprintf(stderr, "  %s, %s, %s, %s: the cleanup returned after %lld ms; %zu of the providers' %zu threads alive\n",
-               nameOf(row.held), nameOf(row.load), nameOf(row.objectManager), nameOf(row.providers), stopMs,
-               testsupport::threadsAlive(ours), ours.size());
+  std::fprintf(stderr,
+               "  %s in %s, %s, %s, %s: the cleanup returned after %lld ms; %zu of the providers' %zu threads alive\n",
+               nameOf(row.held), holding ? row.heldCall : "nothing", nameOf(row.load), nameOf(row.objectManager),
+               nameOf(row.providers), stopMs, testsupport::threadsAlive(ours), ours.size());
   if (onASlowController(row.load)) {
     // The cleanup did not wait for the slow operations: one still at work
     // (the client's rescan, the monitor's or the processor's re-read) was
@@ -728,7 +751,7 @@ bool aDeliveryHeld(bool holding) {
           "the provider's threads gone but the held one", [&] { return testsupport::threadsAlive(ours) <= heldThreads; },
           [&] { return testsupport::threadsAlive(ours); })))
     std::exit(kThreadOfOursAlive);
-  if (row.load != ClientLoad::Idle) {
+  if (!clients->threads.empty()) {
     if (!testsupport::reportedByChild(testsupport::waitForProgress(
             "the clients back", [&] { return clients->ended.load() == static_cast<int>(clients->threads.size()); },
             [&] { return clients->ended.load(); })))
@@ -760,6 +783,11 @@ bool deliveryStopRowRuns(const DeliveryStopRow& row, bool everyRow) {
   if (slow && row.held != HeldDelivery::Nothing && row.held != HeldDelivery::Kept) return false;
   if (row.load == ClientLoad::Enumerating && row.held == HeldDelivery::Nothing) return false;
   if (row.providers != Providers::Raid && (row.load != ClientLoad::Idle || row.held == HeldDelivery::Nothing))
+    return false;
+  // The listener held in the new instance it asks for: idle, the RAID
+  // provider alone, something held.
+  if (std::string(row.heldCall) == "newInstance" &&
+      (row.held == HeldDelivery::Nothing || row.load != ClientLoad::Idle || row.providers != Providers::Raid))
     return false;
   if (everyRow) return true;
   const bool sfcb = row.objectManager == ObjectManagerKind::Sfcb;
@@ -795,25 +823,157 @@ TEST(KalvorinExit, AStopWithADeliveryHeldRunsEveryStepAndLeavesNothingFreedUnder
     for (const Providers providers :
          {Providers::Raid, Providers::BothRaidStoppedFirst, Providers::BothTieringStoppedFirst}) {
       for (const ClientLoad load : {ClientLoad::Idle, ClientLoad::Enumerating, ClientLoad::RescanOnASlowController,
-                                    ClientLoad::FlashOnASlowController}) {
+                                    ClientLoad::FlashOnASlowController, ClientLoad::SlowControllerAlone}) {
         for (const HeldDelivery held : {HeldDelivery::Nothing, HeldDelivery::Kept,
                                         HeldDelivery::LetGoAfterTheCleanup, HeldDelivery::LetGoDuringExit}) {
-          const DeliveryStopRow row{held, load, objectManager, providers};
-          if (!deliveryStopRowRuns(row, everyRow)) continue;
-          const std::string name = std::string(nameOf(held)) + ", " + nameOf(load) + ", " + nameOf(objectManager) +
-                                   ", " + nameOf(providers);
-          if (only != nullptr && name.find(only) == std::string::npos) continue;
-          int failed = 0;
-          for (int round = 0; round < rounds; ++round) {
-            const auto [outcome, log] =
-                runChild([&](const std::string& root) { stopWithADeliveryHeld(root, row); });
-            EXPECT_EQ(outcome, "") << name << ", round " << round << "\n" << tail(log);
-            failed += outcome.empty() ? 0 : 1;
+          for (const char* heldCall : {"deliverIndication", "newInstance"}) {
+            const DeliveryStopRow row{held, load, objectManager, providers, heldCall};
+            if (!deliveryStopRowRuns(row, everyRow)) continue;
+            const std::string name = std::string(nameOf(held)) + ", " + nameOf(load) + ", " +
+                                     nameOf(objectManager) + ", " + nameOf(providers) +
+                                     (std::string(heldCall) == "newInstance" ? ", held in newInstance" : "");
+            if (only != nullptr && name.find(only) == std::string::npos) continue;
+            int failed = 0;
+            for (int round = 0; round < rounds; ++round) {
+              const auto [outcome, log] =
+                  runChild([&](const std::string& root) { stopWithADeliveryHeld(root, row); });
+              EXPECT_EQ(outcome, "") << name << ", round " << round << "\n" << tail(log);
+              failed += outcome.empty() ? 0 : 1;
+            }
+            std::printf("  %s: %d of %d rounds clean\n", name.c_str(), rounds - failed, rounds);
           }
-          std::printf("  %s: %d of %d rounds clean\n", name.c_str(), rounds - failed, rounds);
         }
       }
     }
+  }
+}
+
+// --- an unload refused, then the shutdown ----------------------------------------
+
+enum RefusedUnloadResult { kRefusedUnloadPassed = 0, kUnloadNotRefused = 40, kNotAnsweredAfterTheRefusal,
+                           kCleanupAgainFailed };
+
+CMPIStatus enumerateControllers();
+
+// The cleanups of every MI with terminating false, each one's status.
+bool everyUnloadRefused() {
+  SimBroker& broker = running->broker;
+  ProviderMIs& mis = running->mis;
+  const CMPIStatus statuses[] = {mis.instance->ft->cleanup(mis.instance, broker.newContext(), 0),
+                                 mis.association->ft->cleanup(mis.association, broker.newContext(), 0),
+                                 mis.method->ft->cleanup(mis.method, broker.newContext(), 0),
+                                 mis.indication->ft->cleanup(mis.indication, broker.newContext(), 0)};
+  for (const CMPIStatus& status : statuses) {
+    if (status.rc != CMPI_RC_NEVER_UNLOAD) return false;
+  }
+  return true;
+}
+
+// In the child: the object manager asks to unload the idle provider (the
+// cleanups with terminating false), which refuses; the provider answers
+// on; then the object manager shuts down (sfcb first disables the
+// indications) and calls every cleanup, then calls them once more, then
+// ends the process.
+[[noreturn]] void shutdownAfterARefusedUnload(const std::string& root, ObjectManagerKind objectManager) {
+  startProvider(root);
+  if (!everyUnloadRefused()) std::exit(kUnloadNotRefused);
+  if (enumerateControllers().rc != CMPI_RC_OK) std::exit(kNotAnsweredAfterTheRefusal);
+  if (objectManager == ObjectManagerKind::Sfcb) {
+    running->mis.indication->ft->disableIndications(running->mis.indication, running->broker.newContext());
+  }
+  cleanUpEveryMI();
+  SimBroker& broker = running->broker;
+  ProviderMIs& mis = running->mis;
+  if (mis.instance->ft->cleanup(mis.instance, broker.newContext(), 1).rc != CMPI_RC_OK ||
+      mis.indication->ft->cleanup(mis.indication, broker.newContext(), 1).rc != CMPI_RC_OK)
+    std::exit(kCleanupAgainFailed);
+  std::exit(kRefusedUnloadPassed);
+}
+
+// An unload the provider refused leaves it up and answering; the shutdown
+// after it tears it down once, a cleanup called again finds it done, and
+// the process ends clean, under either object manager's order.
+TEST(KalvorinExit, TheShutdownAfterARefusedUnloadTearsTheProviderDownOnce) {
+  for (const ObjectManagerKind objectManager : {ObjectManagerKind::Sfcb, ObjectManagerKind::Pegasus}) {
+    const auto [outcome, log] =
+        runChild([&](const std::string& root) { shutdownAfterARefusedUnload(root, objectManager); });
+    EXPECT_EQ(outcome, "") << nameOf(objectManager) << "\n" << tail(log);
+    EXPECT_EQ(occurrences(log, "Preventing provider from unloading this time"), 4u) << tail(log);
+    EXPECT_EQ(occurrences(log, "EXIT  : terminate"), 1u) << tail(log);
+    EXPECT_EQ(log.find("The process ends with the provider up"), std::string::npos) << tail(log);
+  }
+}
+
+// --- the process ends while the provider starts ---------------------------------
+
+// Where the provider's start is when the object manager ends the process:
+// held in its up-call asking for the interop namespace (kept there, or let
+// go while the process ends), or reading a slow controller for the first
+// time.
+enum class StartAtTheEnd { UpCallHeldAndKept, UpCallLetGoDuringExit, FirstScanOnASlowController };
+
+const char* nameOf(StartAtTheEnd where) {
+  switch (where) {
+    case StartAtTheEnd::UpCallHeldAndKept:
+      return "the start held in an up-call and kept";
+    case StartAtTheEnd::UpCallLetGoDuringExit:
+      return "the start held in an up-call, let go during exit()";
+    case StartAtTheEnd::FirstScanOnASlowController:
+      return "the start's first scan on a slow controller";
+  }
+  return "?";
+}
+
+std::atomic<bool> factoriesReturned{false};
+
+// Runs after the module's static destructors: the start goes on into a
+// module whose process is ending, and the process waits for it to return.
+void letTheStartGoDuringExit() {
+  running->broker.releaseHeld();
+  if (!testsupport::reportedByChild(testsupport::waitForProgress(
+          "the factories returned", [] { return factoriesReturned.load(); },
+          [] { return running->simulator.fibCount(); })))
+    _exit(kHeldThreadNotBack);
+}
+
+// In the child: the first factory call starts the provider on a thread of
+// the object manager, which ends the process (exit()) before the start has
+// returned; no cleanup comes, since no MI was handed out yet. The process
+// ends clean whether the start stays where it is or goes on during the
+// process's end.
+[[noreturn]] void exitWhileTheProviderStarts(const std::string& root, StartAtTheEnd where) {
+  if (where == StartAtTheEnd::UpCallLetGoDuringExit) std::atexit(letTheStartGoDuringExit);
+  loadProvider(root);
+  if (where == StartAtTheEnd::FirstScanOnASlowController) {
+    running->simulator.setFibLatency(kSlowCommandUs);
+  } else {
+    running->broker.hold("classPathIsA");
+  }
+  const uint64_t fibs = running->simulator.fibCount();
+  std::thread([] {
+    running->mis.createAll(*running->host);
+    factoriesReturned = true;
+  }).detach();
+  if (where == StartAtTheEnd::FirstScanOnASlowController) {
+    if (!testsupport::reportedByChild(testsupport::waitForProgress(
+            "three slow commands sent", [&] { return running->simulator.fibCount() >= fibs + 3; },
+            [&] { return running->simulator.fibCount(); })))
+      std::exit(kNoSlowCommand);
+  } else if (!running->broker.awaitHeld("classPathIsA", 1, testsupport::kStallBound)) {
+    std::exit(kNoRequestHeld);
+  }
+  std::exit(0);
+}
+
+// The process ends while the provider's start is held in an up-call or
+// inside the storage library on a slow controller: the process ends clean.
+TEST(KalvorinExit, TheProcessEndsCleanWhileTheProviderStarts) {
+  for (const StartAtTheEnd where : {StartAtTheEnd::UpCallHeldAndKept, StartAtTheEnd::UpCallLetGoDuringExit,
+                                    StartAtTheEnd::FirstScanOnASlowController}) {
+    const auto began = std::chrono::steady_clock::now();
+    const auto [outcome, log] = runChild([&](const std::string& root) { exitWhileTheProviderStarts(root, where); });
+    EXPECT_EQ(outcome, "") << nameOf(where) << "\n" << tail(log);
+    std::printf("  %s: the process ended after %lld ms\n", nameOf(where), msSince(began));
   }
 }
 

@@ -19,6 +19,8 @@
 #include "tests/CIM_Providers/tvx/library/OstrimarTestSupport.h"
 #include "sim/cmpi/SimIndicationRequests.h"
 #include "tests/support/ChildOutcome.h"
+#include "tests/support/ChildSanitizerReports.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/ProcessState.h"
 
 namespace ostrimartest {
@@ -392,11 +394,18 @@ TEST(OstrimarStopBounds, AStopWithADeliveryHeldLeavesNothingFreedUnderTheListene
          {HeldDelivery::Kept, HeldDelivery::LetGoAfterTheCleanup, HeldDelivery::LetGoDuringExit}) {
       int failed = 0;
       for (int round = 0; round < rounds; ++round) {
+        const testsupport::TempDir stderrDir;
+        const testsupport::ChildSanitizerReports reports(stderrDir.path() + "/child-stderr");
         std::fflush(nullptr);  // nothing buffered is written twice
         const pid_t child = fork();
         ASSERT_GE(child, 0);
-        if (child == 0) stopWithATieringDeliveryHeld(held, objectManager);
-        const std::string outcome = testsupport::childOutcome(child);
+        if (child == 0) {
+          reports.redirect();
+          stopWithATieringDeliveryHeld(held, objectManager);
+        }
+        std::string outcome = testsupport::childOutcome(child);
+        const std::string report = reports.firstReport();
+        if (!report.empty()) outcome += (outcome.empty() ? "" : "; ") + report;
         EXPECT_EQ(outcome, "") << nameOf(held) << (objectManager == ObjectManagerKind::Sfcb ? ", sfcb" : ", OpenPegasus")
                                << ", round " << round;
         failed += outcome.empty() ? 0 : 1;
@@ -404,6 +413,156 @@ TEST(OstrimarStopBounds, AStopWithADeliveryHeldLeavesNothingFreedUnderTheListene
       std::printf("  a delivery held, %s, %s: %d of %d rounds clean\n", nameOf(held),
                   objectManager == ObjectManagerKind::Sfcb ? "sfcb" : "OpenPegasus", rounds - failed, rounds);
     }
+  }
+}
+
+// --- the process ends while the provider starts --------------------------
+
+enum StartResult { kStartPassed = 0, kStartNotLoaded = 10, kStartNotHeld, kStartNotBack };
+
+std::atomic<bool> tieringFactoriesReturned{false};
+
+// After the module's static destructors: the start goes on into a module
+// whose process is ending, and the process waits for the factories.
+void letTheTieringStartGoDuringExit() {
+  heldProvider->broker.releaseHeld();
+  if (!testsupport::reportedByChild(eventually(
+          {"the factories returned", "lines of the provider log"}, [] { return tieringFactoriesReturned.load(); },
+          [] { return fileLines(heldProvider->log()).size(); })))
+    _exit(kStartNotBack);
+}
+
+// In a child: the first factory call starts the provider, which asks the
+// object manager for its registered profiles; the object manager holds
+// that up-call and ends the process (no MI was handed out yet, so no
+// cleanup comes). The process ends clean whether the start stays held or
+// goes on while the process ends.
+[[noreturn]] void exitWhileTheTieringProviderStarts(bool letGoDuringExit) {
+  if (letGoDuringExit) std::atexit(letTheTieringStartGoDuringExit);
+  heldProvider = new LoadedOstrimar();  // the process ends with it
+  LoadedOstrimar& p = *heldProvider;
+  if (!p.host.loaded() || p.useSeams == nullptr) std::exit(kStartNotLoaded);
+  p.broker.hold("enumerateInstanceNames");
+  std::thread([] {
+    heldProvider->createAll();
+    tieringFactoriesReturned = true;
+  }).detach();
+  if (!p.broker.awaitHeld("enumerateInstanceNames", 1, std::chrono::seconds(60))) std::exit(kStartNotHeld);
+  std::exit(kStartPassed);
+}
+
+TEST(OstrimarStopBounds, TheProcessEndsCleanWhileTheProviderStarts) {
+  for (const bool letGoDuringExit : {false, true}) {
+    const testsupport::TempDir stderrDir;
+    const testsupport::ChildSanitizerReports reports(stderrDir.path() + "/child-stderr");
+    std::fflush(nullptr);  // nothing buffered is written twice
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      reports.redirect();
+      exitWhileTheTieringProviderStarts(letGoDuringExit);
+    }
+    std::string outcome = testsupport::childOutcome(child);
+    const std::string report = reports.firstReport();
+    if (!report.empty()) outcome += (outcome.empty() ? "" : "; ") + report;
+    EXPECT_EQ(outcome, "") << (letGoDuringExit ? "the start let go during exit()" : "the start kept held");
+  }
+}
+
+// --- a driver call that does not return ------------------------------------
+
+enum DriverResult { kDriverPassed = 0, kDriverNotLoaded = 10, kListenerNotInTheDriver, kRequestNotBegun,
+                    kDriverThreadAlive, kDriverNotBack };
+
+std::atomic<bool>* poolsAnswered = nullptr;
+
+// After the module's static destructors: the driver answers the held calls
+// while the process ends.
+void letTheDriverGoDuringExit() {
+  jovsim_hold_requests(0);
+  if (!testsupport::reportedByChild(eventually(
+          {"the held request answered and the listener ended", "the provider's threads alive"},
+          [&] { return poolsAnswered->load() && testsupport::threadsAlive(*tieringThreads) == 0; },
+          [&] { return testsupport::threadsAlive(*tieringThreads); })))
+    _exit(kDriverNotBack);
+}
+
+// In a child: the driver stops answering (a long operation of its own)
+// with the event listener's poll and a client's pool enumeration inside
+// it, then the object manager's shutdown: the cleanup returns all the same,
+// every thread of the provider but the held listener has ended, and the
+// process ends clean whether the driver keeps the calls, answers them
+// after the cleanup, or while the process ends.
+[[noreturn]] void stopWithADriverCallHeld(HeldDelivery held) {
+  std::thread([] {}).join();
+  const std::set<pid_t> before = testsupport::processThreads();
+  if (held == HeldDelivery::LetGoDuringExit) std::atexit(letTheDriverGoDuringExit);
+  heldProvider = new LoadedOstrimar();  // the process ends with it
+  LoadedOstrimar& p = *heldProvider;
+  if (!p.host.loaded() || p.useSeams == nullptr) std::exit(kDriverNotLoaded);
+  p.createAll();
+  tieringThreads = new std::set<pid_t>();
+  for (pid_t thread : testsupport::processThreads()) {
+    if (before.count(thread) == 0) tieringThreads->insert(thread);
+  }
+  // The listener's poll is held in the driver with the library's lock; the
+  // client's request then waits for that lock.
+  jovsim_hold_requests(1);
+  if (!testsupport::reportedByChild(eventually(
+          {"the listener's poll inside the driver", "driver calls held"}, [] { return jovsim_held_requests() >= 1; },
+          [] { return jovsim_held_requests(); })))
+    std::exit(kListenerNotInTheDriver);
+  poolsAnswered = new std::atomic<bool>(false);
+  std::thread([&p] {
+    SimResult* pools = nullptr;
+    enumerate(p, "TVX_VirtualPool", pools);
+    p.broker.endCall();
+    *poolsAnswered = true;
+  }).detach();
+  if (!testsupport::reportedByChild(eventually(
+          {"the client's enumeration begun", "lines of the provider log"},
+          [&p] { return p.logLines("Entering CMPIMI tvxCmpiMIEnumInstances()") >= 1; },
+          [&p] { return fileLines(p.log()).size(); })))
+    std::exit(kRequestNotBegun);
+  const Clock::time_point cleanupBegan = Clock::now();
+  p.cleanUpEveryMI();
+  std::fprintf(stderr, "  the driver's calls held, %s: the cleanup returned after %lld ms\n", nameOf(held),
+               msSince(cleanupBegan));
+  if (!testsupport::reportedByChild(eventually(
+          {"the provider's threads gone but the held listener", "the provider's threads alive"},
+          [&] { return testsupport::threadsAlive(*tieringThreads) <= 1; },
+          [&] { return testsupport::threadsAlive(*tieringThreads); })))
+    std::exit(kDriverThreadAlive);
+  if (held == HeldDelivery::LetGoAfterTheCleanup) {
+    jovsim_hold_requests(0);
+    if (!testsupport::reportedByChild(eventually(
+            {"the held request answered and the listener ended", "the provider's threads alive"},
+            [&] { return poolsAnswered->load() && testsupport::threadsAlive(*tieringThreads) == 0; },
+            [&] { return testsupport::threadsAlive(*tieringThreads); })))
+      std::exit(kDriverNotBack);
+  }
+  std::exit(kDriverPassed);
+}
+
+// The tiering provider's stop with the driver not answering the listener's
+// poll and a client's request: the cleanup waits for neither beyond its
+// bound, and the process ends clean however the driver's calls come back.
+TEST(OstrimarStopBounds, AStopWithTheDriverNotAnsweringReturnsAndLeavesNothingFreedUnderItsCallers) {
+  for (const HeldDelivery held :
+       {HeldDelivery::Kept, HeldDelivery::LetGoAfterTheCleanup, HeldDelivery::LetGoDuringExit}) {
+    const testsupport::TempDir stderrDir;
+    const testsupport::ChildSanitizerReports reports(stderrDir.path() + "/child-stderr");
+    std::fflush(nullptr);  // nothing buffered is written twice
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      reports.redirect();
+      stopWithADriverCallHeld(held);
+    }
+    std::string outcome = testsupport::childOutcome(child);
+    const std::string report = reports.firstReport();
+    if (!report.empty()) outcome += (outcome.empty() ? "" : "; ") + report;
+    EXPECT_EQ(outcome, "") << "the driver's calls held, " << nameOf(held);
   }
 }
 

@@ -96,6 +96,24 @@ class KalvorinSettingReadBack : public KalvorinHost<EverySettingPowerManaged> {
                          std::move(shownValues));
   }
 
+  // The rounds of the row whose GetInstance, sent right after the call
+  // answered 0, showed the value; each other round fails the test.
+  static int shownRightAfter(const Row& row) {
+    int shown = 0;
+    for (size_t round = 0; round < kRounds; ++round) {
+      CMPIObjectPath* path = row.path();
+      const CMPIrc rc = row.set(path, round);
+      if (rc != CMPI_RC_OK) {
+        ADD_FAILURE() << "round " << round << " answered " << rc;
+        break;
+      }
+      const std::string instance = cachedInstance(path);
+      if (instance.find(row.shown(round)) != std::string::npos) ++shown;
+      else ADD_FAILURE() << "round " << round << ": " << row.shown(round) << " not in " << instance;
+    }
+    return shown;
+  }
+
   static std::vector<Row> rows() {
     std::vector<Row> all = {
         {"SetDefLDTaskPriority", [] { return controllerAt(0); },
@@ -191,19 +209,7 @@ TEST_F(KalvorinSettingReadBack, TheGetInstanceRightAfterA0ShowsTheNewValueTenOfT
   holdClock();
   for (const Row& row : rows()) {
     SCOPED_TRACE(row.name);
-    int shown = 0;
-    for (size_t round = 0; round < kRounds; ++round) {
-      CMPIObjectPath* path = row.path();
-      const CMPIrc rc = row.set(path, round);
-      if (rc != CMPI_RC_OK) {
-        ADD_FAILURE() << "round " << round << " answered " << rc;
-        break;
-      }
-      const std::string instance = cachedInstance(path);
-      if (instance.find(row.shown(round)) != std::string::npos) ++shown;
-      else ADD_FAILURE() << "round " << round << ": " << row.shown(round) << " not in " << instance;
-    }
-    std::printf("%-50s %d of %d\n", row.name.c_str(), shown, kRounds);
+    std::printf("%-50s %d of %d\n", row.name.c_str(), shownRightAfter(row), kRounds);
   }
 }
 

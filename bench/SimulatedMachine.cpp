@@ -39,6 +39,7 @@ SimulatedMachine::~SimulatedMachine() {
 
 STORLIB_NS::StorLibPlugin& SimulatedMachine::library() { return *parts_->library; }
 void SimulatedMachine::rebuildTree() { parts_->library->getSystemConfig(); }
+uint64_t SimulatedMachine::commandsSent() const { return parts_->simulator.fibCount(); }
 const std::string& SimulatedMachine::root() const { return parts_->root.path(); }
 
 }  // namespace benchsupport

@@ -27,6 +27,8 @@ class SimulatedMachine {
   STORLIB_NS::StorLibPlugin& library();
   // The library's rebuild of its configuration tree from the controllers.
   void rebuildTree();
+  // The commands (FIBs) the controllers received so far.
+  uint64_t commandsSent() const;
   // The scratch root, for the paths of other modules.
   const std::string& root() const;
 

@@ -11,6 +11,7 @@
 
 #include "CIM_Providers/access/AccessNamespace.h"
 #include "CIM_Providers/access/instances/RezCIMInstanceWrapper.h"
+#include "CIM_Providers/framework/QelObjectType.h"
 #include "RaidLib/Util/StorFlavour.h"
 
 STOR_NAMESPACE_BEGIN
@@ -26,10 +27,21 @@ ACCESS_NAMESPACE_BEGIN
 // properties first. Throws REZIF_NO_LIBRARY (21) without a library.
 void updateAdapterinfo(unsigned long index, rezCIMInstanceWrapper& instance, bool update, bool jobsOnly,
                        bool refreshDeviceProperties);
+// The controller's own instance alone, as a load fills it, from the
+// library's current tree: no walk, nothing stored. False (the instance
+// empty) when the tree has no such controller or it does not answer.
+// Throws REZIF_NO_LIBRARY (21) without a library.
+bool buildControllerInstance(unsigned long index, rezCIMInstanceWrapper& instance);
 // The device walk (types 0 and 7); diskCount: the disk drives built. 1.
 int updatePhysicalDevice(STORLIB_NS::Adapter* controller, int& diskCount);
 // The logical-drive walk (types 4 and 5). 1.
 int updateVirtualDisk(STORLIB_NS::Adapter* controller);
+// One logical drive's pool instance (poolType: concrete pool or upper
+// logical drive, as the walk files it) and the volume made from it, from
+// the library's current tree; nothing stored. False when the tree has no
+// such controller or logical drive.
+bool buildLogicalDriveInstances(unsigned long index, uint64_t logicalDriveId, _eQELObjectType& poolType,
+                                rezCIMInstanceWrapper& pool, rezCIMInstanceWrapper& volume);
 // Whether the controller of that index reports Pallex support (306); false
 // when the tree has no such controller. Throws 21 without a library.
 bool getFeatPallex(unsigned long index);

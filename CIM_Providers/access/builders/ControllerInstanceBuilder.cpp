@@ -60,7 +60,29 @@ void noteIndexMismatch(Adapter* controller, unsigned long index) {
   KyvLogMsg(KYV_LOG_ERROR, "[ORUIF] Controller index %lu differs from its adapter ID %lu", index, adapterId);
 }
 
+// The controller's own properties after its identity, in build order.
+void addControllerOwnProperties(Adapter* controller, rezCIMInstanceWrapper& instance) {
+  updatePortControllerDetails(controller, instance);
+  readRezGeneralInfo(controller, instance);
+  updateAlarmDetails(controller, instance);
+  readAdapterOptions(controller, instance);
+  updateVersionInfo(controller, instance);
+  updateBatteryProperties(controller, instance);
+  readHostBusInfo(controller, instance);
+  instance.rezAddProp<unsigned short>("CSNoOfReadyDrives", countHardDrives(controller), false, false);
+}
+
 }  // namespace
+
+bool buildControllerInstance(unsigned long index, rezCIMInstanceWrapper& instance) {
+  instance.removeAllProperties();
+  Adapter* controller = controllerOnTree(gatewayLibrary(), index);
+  if (controller == nullptr || controller->getAdapterStatus() != 0) return false;
+  setInfoFromRezEnum(index, instance);
+  g_AdapterIndex = static_cast<int32_t>(index);
+  addControllerOwnProperties(controller, instance);
+  return true;
+}
 
 void updateAdapterinfo(unsigned long index, rezCIMInstanceWrapper& instance, bool update, bool jobsOnly,
                        bool refreshDeviceProperties) {
@@ -82,14 +104,7 @@ void updateAdapterinfo(unsigned long index, rezCIMInstanceWrapper& instance, boo
   if (controller->getAdapterStatus() != 0) return;
 
   if (!jobsOnly) {
-    updatePortControllerDetails(controller, instance);
-    readRezGeneralInfo(controller, instance);
-    updateAlarmDetails(controller, instance);
-    readAdapterOptions(controller, instance);
-    updateVersionInfo(controller, instance);
-    updateBatteryProperties(controller, instance);
-    readHostBusInfo(controller, instance);
-    instance.rezAddProp<unsigned short>("CSNoOfReadyDrives", countHardDrives(controller), false, false);
+    addControllerOwnProperties(controller, instance);
     if (!update) updateAssociatedStorageSettings(controller, static_cast<int>(index));
     int diskCount = 0;
     updatePhysicalDevice(controller, diskCount);
@@ -132,11 +147,22 @@ int updatePhysicalDevice(Adapter* controller, int& diskCount) {
   return 1;
 }
 
-int updateVirtualDisk(Adapter* controller) {
+namespace {
+
+// Logical drives numbered past the controller's top-level limit are the
+// upper levels of multi-level drives (SSD-cache drives excepted).
+_eQELObjectType poolTypeOf(Adapter* controller, STORLIB_NS::LogicalDrive* logicalDrive) {
   const bool simpleVolumeMode = controller->getFeature(STORLIB_NS::featSimpleVolumeMode) != 0 &&
                                 (controller->functionalMode == 1 || controller->functionalMode == 4);
   const uint64_t limit = simpleVolumeMode ? controller->maxSimpleVolumes : controller->maxTopLevelLogicalDrives;
+  const uint64_t id = logicalDrive->getAddr2().getLogicalDriveID();
+  const bool upper = id > limit && !logicalDrive->isVandrell;
+  return upper ? QEL_OBJ_UPPER_LOGICAL_DRIVE : QEL_OBJ_CONCRETE_POOL;
+}
 
+}  // namespace
+
+int updateVirtualDisk(Adapter* controller) {
   rezCIMInstanceWrapper instance;
   FilterCollection logicalDrives(controller);
   logicalDrives.apply("LogicalDrive", false);
@@ -144,11 +170,28 @@ int updateVirtualDisk(Adapter* controller) {
     auto* logicalDrive = static_cast<STORLIB_NS::LogicalDrive*>(logicalDrives.elementAt(static_cast<int>(i)));
     instance.removeAllProperties();
     insertPoolDetails(logicalDrive, instance);
-    const uint64_t id = logicalDrive->getAddr2().getLogicalDriveID();
-    const bool upper = id > limit && !logicalDrive->isVandrell;
-    storeWhenFilled(upper ? QEL_OBJ_UPPER_LOGICAL_DRIVE : QEL_OBJ_CONCRETE_POOL, instance);
+    storeWhenFilled(poolTypeOf(controller, logicalDrive), instance);
   }
   return 1;
+}
+
+bool buildLogicalDriveInstances(unsigned long index, uint64_t logicalDriveId, _eQELObjectType& poolType,
+                                rezCIMInstanceWrapper& pool, rezCIMInstanceWrapper& volume) {
+  pool.removeAllProperties();
+  volume.removeAllProperties();
+  Adapter* controller = controllerOnTree(gatewayLibrary(), index);
+  if (controller == nullptr || controller->getAdapterStatus() != 0) return false;
+  FilterCollection logicalDrives(controller);
+  logicalDrives.apply("LogicalDrive", false);
+  for (unsigned long i = 0; i < logicalDrives.size(); ++i) {
+    auto* logicalDrive = static_cast<STORLIB_NS::LogicalDrive*>(logicalDrives.elementAt(static_cast<int>(i)));
+    if (logicalDrive->getAddr2().getLogicalDriveID() != logicalDriveId) continue;
+    fillPoolInstance(logicalDrive, pool);
+    fillVolumeInstance(logicalDrive, pool, volume);
+    poolType = poolTypeOf(controller, logicalDrive);
+    return pool.getPropertyCount() != 0;
+  }
+  return false;
 }
 
 bool getFeatPallex(unsigned long index) {

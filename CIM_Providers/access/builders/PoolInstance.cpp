@@ -113,7 +113,7 @@ std::vector<unsigned short> shortsOf(const CIMInstance& instance, const char* na
 
 }  // namespace
 
-void insertPoolDetails(LogicalDrive* drive, rezCIMInstanceWrapper& pool) {
+void fillPoolInstance(LogicalDrive* drive, rezCIMInstanceWrapper& pool) {
   g_AdapterIndex = static_cast<int32_t>(drive->getAddr2().getAdapterID());
   const std::string id = poolIdentifier(drive);
   const LogicalDriveDateTime& created = drive->creationDateTime;
@@ -198,12 +198,22 @@ void insertPoolDetails(LogicalDrive* drive, rezCIMInstanceWrapper& pool) {
   add(pool, "SPState", low16(drive->getState()));
   add(pool, "SPSubstate", low16(drive->getSubState()));
   add(pool, "SPRaid5EEState", raid5EEStateOf(drive));
+}
 
+void insertPoolDetails(LogicalDrive* drive, rezCIMInstanceWrapper& pool) {
+  fillPoolInstance(drive, pool);
   insertVolumeDetails(drive, pool);
 }
 
 void insertVolumeDetails(LogicalDrive* drive, const rezCIMInstanceWrapper& pool) {
   rezCIMInstanceWrapper volume;
+  fillVolumeInstance(drive, pool, volume);
+  QelCacheManager* cache = QelCacheManager::getInstance(true);
+  if (cache == nullptr) return;
+  cache->addObjInstance(QEL_OBJ_STORAGE_VOLUME, std::move(volume));
+}
+
+void fillVolumeInstance(LogicalDrive* drive, const rezCIMInstanceWrapper& pool, rezCIMInstanceWrapper& volume) {
   volume.rezAddProp("SVSystemCreationClassName", std::string("QEL_ControllerComputerSystem"), true, true);
   volume.rezAddProp("SVSystemName", formatName("qelController_%d", g_AdapterIndex), true, true);
   volume.rezAddProp("SVCreationClassName", std::string("QEL_StorageVolume"), true, true);
@@ -225,10 +235,6 @@ void insertVolumeDetails(LogicalDrive* drive, const rezCIMInstanceWrapper& pool)
       std::vector<unsigned short>{operational.empty() ? static_cast<unsigned short>(0) : operational.front()});
   add(volume, "SVHealthState", health.empty() ? static_cast<unsigned short>(0) : health.front());
   add(volume, "SVStatusDescriptions", stringsOf(pool, "SPStatusDescriptions"));
-
-  QelCacheManager* cache = QelCacheManager::getInstance(true);
-  if (cache == nullptr) return;
-  cache->addObjInstance(QEL_OBJ_STORAGE_VOLUME, std::move(volume));
 }
 
 ACCESS_NAMESPACE_END

@@ -40,6 +40,11 @@ void addphyInfo(rezCIMInstanceWrapper& instance, STORLIB_NS::SASPhy* phy);
 // (type 2). Throws REZIF_NO_LIBRARY (21) when the gateway holds no library.
 void insertPoolDetails(STORLIB_NS::LogicalDrive* logicalDrive, rezCIMInstanceWrapper& instance);
 void insertVolumeDetails(STORLIB_NS::LogicalDrive* logicalDrive, const rezCIMInstanceWrapper& pool);
+// The same two instances, filled and stored by none: the pool's, then the
+// volume made from it.
+void fillPoolInstance(STORLIB_NS::LogicalDrive* logicalDrive, rezCIMInstanceWrapper& pool);
+void fillVolumeInstance(STORLIB_NS::LogicalDrive* logicalDrive, const rezCIMInstanceWrapper& pool,
+                        rezCIMInstanceWrapper& volume);
 // The fixed settings (type 15), one per RAID type the controller supports.
 // Returns 1.
 int updateAssociatedStorageSettings(STORLIB_NS::Adapter* controller, int controllerIndex);

@@ -389,6 +389,29 @@ uint32_t QelCacheManager::modifyObjectInstance(_eQELObjectType type, std::vector
   return lock.release() ? result : QEL_CM_SYSTEM_ERROR;
 }
 
+uint32_t QelCacheManager::replaceObjectInstance(_eQELObjectType type, const std::vector<CIMProperty>& keys,
+                                                const CIMInstance& instance) {
+  RepositoryLock lock(m_lock, RepositoryLock::Mode::Write);
+  if (!lock.held()) return QEL_CM_SYSTEM_ERROR;
+  Repository& repository = instancesToChange(type);
+  ++m_generation;
+  uint32_t result = QEL_CM_ENTRY_NOT_EXISTS;
+  auto found = repository.find(type);
+  if (found == repository.end()) {
+    logTypeMissing(type);
+    result = QEL_CM_DEVTYPE_NOT_EXIST;
+  } else {
+    const std::vector<CIMInstance>& instances = found->second.read();
+    for (size_t position = 0; position < instances.size(); ++position) {
+      if (!matchesKeys(instances[position], keys)) continue;
+      found->second.write()[position] = instance;
+      result = QEL_CM_SUCCESS;
+      break;
+    }
+  }
+  return lock.release() ? result : QEL_CM_SYSTEM_ERROR;
+}
+
 uint32_t QelCacheManager::deleteObjectInstance(_eQELObjectType type, std::vector<CIMProperty>& keys) {
   RepositoryLock lock(m_lock, RepositoryLock::Mode::Write);
   if (!lock.held()) return QEL_CM_SYSTEM_ERROR;

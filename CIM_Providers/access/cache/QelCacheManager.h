@@ -81,6 +81,11 @@ class QelCacheManager : public InstanceCacheService {
   // keys. 0, 1 (no match, or a property missing: earlier changes stay), 3, 8.
   uint32_t modifyObjectInstance(_eQELObjectType type, std::vector<CIMProperty>& keys,
                                 std::vector<CIMProperty>& values);
+  // Puts the instance in place of the first one matching the keys, so a
+  // reader finds the old instance or the new one, never neither. 0, 1 (no
+  // match: nothing stored), 3, 8.
+  uint32_t replaceObjectInstance(_eQELObjectType type, const std::vector<CIMProperty>& keys,
+                                 const CIMInstance& instance);
   // Removes the first instance matching the keys, or the whole type for an
   // empty key list. 0, 1, 3, 8.
   uint32_t deleteObjectInstance(_eQELObjectType type, std::vector<CIMProperty>& keys);

@@ -27,6 +27,10 @@ struct ControllerSetting {
   const char* succeeded;  // null: success is not logged
   const char* failed;     // null: failure is not logged
   bool (*accepts)(uint32_t) = nullptr;  // null: any value of the type
+  // The controller's light refresh leaves it as it was: the DDR cache
+  // preservation is read with the whole controller, and a background check
+  // switched off is never read back as off.
+  bool needsWholeRead = false;
 };
 
 // In the order in which names are compared.
@@ -47,10 +51,10 @@ const ControllerSetting kSettings[] = {
      "rezifSetSataNCQ succeeded", "rezifSetSataNCQ failed"},
     {"CSDDRPreservedCacheStatus", PDT_BOOLEAN, Kind::Immediate, 0,
      [](unsigned short c, const ModifiedValue& v, Ret& r) { return rezifSetDDRPreservedCache(c, v.flag, r); },
-     "rezifSetPreservedCache succeeded", "rezifSetPreservedCache failed"},
+     "rezifSetPreservedCache succeeded", "rezifSetPreservedCache failed", nullptr, true},
     {"CSBackgroundConsistencyCheck", PDT_BOOLEAN, Kind::Immediate, 0,
      [](unsigned short c, const ModifiedValue& v, Ret& r) { return rezifBgConsistencyCheck(c, v.flag, r); }, nullptr,
-     nullptr},
+     nullptr, nullptr, true},
     {"CSBackgroundConsistencyCheckPeriod", PDT_UINT16, Kind::Immediate, 0,
      [](unsigned short c, const ModifiedValue& v, Ret& r) { return rezifBgConsistencyCheckRate(c, v.number, r); },
      nullptr, nullptr},
@@ -165,6 +169,15 @@ uint32_t readRequest(const std::vector<CIMProperty>& keys, const std::vector<CIM
 
 bool sendsAnything(const Plan& plan) { return !plan.immediates.empty() || plan.stayAwake.given || plan.spinUp.given; }
 
+// The light refresh never reads the stay-awake switches back as off.
+ControllerRead readShowingPlan(const Plan& plan) {
+  if (plan.stayAwake.given) return ControllerRead::WholeTree;
+  for (const auto& immediate : plan.immediates) {
+    if (immediate.first->needsWholeRead) return ControllerRead::WholeTree;
+  }
+  return ControllerRead::Settings;
+}
+
 uint32_t applyPlan(unsigned short controller, const Plan& plan) {
   Ret ret;
   for (const auto& [setting, value] : plan.immediates) {
@@ -196,7 +209,8 @@ uint32_t applyPlan(unsigned short controller, const Plan& plan) {
 
 }  // namespace
 
-uint32_t setAdapterProperties(const std::vector<CIMProperty>& keys, const std::vector<CIMProperty>& changes) {
+uint32_t setAdapterProperties(const std::vector<CIMProperty>& keys, const std::vector<CIMProperty>& changes,
+                              ReadBack& readBack) {
   uint16_t controller = 0;
   const _REZIF_Return keyRead = readControllerKey(CIMObjectPath("", "", "", keys), controller);
   if (keyRead != REZIF_SUCCESS) return keyRead;
@@ -209,10 +223,9 @@ uint32_t setAdapterProperties(const std::vector<CIMProperty>& keys, const std::v
   if (result == REZIF_SUCCESS) result = fillFromCache(plan.spinUp, cached);
   if (result != REZIF_SUCCESS) return result;
   result = applyPlan(controller, plan);
-  // Whatever the controller took (a later change may have failed) shows in
-  // the cache refresh that follows only once the tree has been read again.
-  if (sendsAnything(plan) && rezifRereadConfiguration() != REZIF_SUCCESS)
-    KyvLogMsg(KYV_LOG_ERROR, "Reading the configuration after the change failed");
+  // Whatever the controller took (a later change may have failed) is read
+  // back into the cache.
+  if (sendsAnything(plan)) readBack = readBackController(controller, readShowingPlan(plan), "the controller's change");
   return result;
 }
 

@@ -23,12 +23,18 @@ uint32_t runModification(_eQELObjectType type, RezIfEventManager* manager, const
   EventProcessorLock processing(manager);
   StorlibGuardLock guard;
   uint32_t result = REZIF_UNKNOWN_ERROR;
+  ReadBack readBack;
   try {
-    result = kind == QEL_OBJ_CONTROLLER ? setAdapterProperties(keys, changes) : setLogicalDiskProperties(keys, changes);
+    result = kind == QEL_OBJ_CONTROLLER ? setAdapterProperties(keys, changes, readBack)
+                                        : setLogicalDiskProperties(keys, changes, readBack);
   } catch (...) {
     KyvLogMsg(KYV_LOG_ERROR, "[ORUIF] Exception in modifyInstance");
   }
-  if (manager != nullptr) {
+  // A change read back alone is shown already. After a whole read of the
+  // tree the rest of the cache is older than the tree (a logical drive's
+  // SSD-cache preference may reach every logical drive of its controller),
+  // and a change that could not be read back shows only with the refresh.
+  if (manager != nullptr && (!readBack.shown || readBack.wholeTreeRead)) {
     uPollEvent refresh;
     refresh.flags = kRefreshWholeCache;
     manager->invokeCallBack(refresh);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CIM_Providers/access/AccessNamespace.h"
+#include "CIM_Providers/access/gateway/ChangeReadBack.h"
 #include "CIM_Providers/framework/QelObjectType.h"
 #include "CIM_Providers/framework/values/CIMProperty.h"
 
@@ -21,19 +22,24 @@ class RezIfEventManager;
 
 // The dispatch by object type: types 0 and 2 answer 0 at once, others but
 // 1 and 4 answer 4, both with no refresh. The handlers of 1 and 4 run
-// under the event-processor mutex and storlibGuard, and a whole-cache
-// refresh is queued under them whatever the handler answered.
+// under the event-processor mutex and storlibGuard; whatever a handler sent
+// is in the cache when it returns, and a whole-cache refresh is queued under
+// the locks unless the changed object alone was read back and shown (a
+// request that sent nothing queues one too, as it always has).
 uint32_t runModification(_eQELObjectType type, RezIfEventManager* manager, const std::vector<CIMProperty>& keys,
                          const std::vector<CIMProperty>& changes);
 
 // The controller handler: immediate properties in the request's order, then
 // at most one stay-awake and one spin-up call with the members not given
 // taken from the cached controller instance. 13 without a "CSName" key or
-// a cached instance, 4 for a malformed key.
-uint32_t setAdapterProperties(const std::vector<CIMProperty>& keys, const std::vector<CIMProperty>& changes);
+// a cached instance, 4 for a malformed key. When anything was sent, the
+// controller is read back (readBack tells how).
+uint32_t setAdapterProperties(const std::vector<CIMProperty>& keys, const std::vector<CIMProperty>& changes,
+                              ReadBack& readBack);
 // The logical-drive handler: 10 when the keys name no single cached pool
 // instance; the power-management timers last, a timer of 0 taken from the
-// cache.
-uint32_t setLogicalDiskProperties(const std::vector<CIMProperty>& keys, const std::vector<CIMProperty>& changes);
+// cache. When anything was sent, the logical drive is read back.
+uint32_t setLogicalDiskProperties(const std::vector<CIMProperty>& keys, const std::vector<CIMProperty>& changes,
+                                  ReadBack& readBack);
 
 ACCESS_NAMESPACE_END

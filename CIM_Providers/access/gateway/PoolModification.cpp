@@ -189,7 +189,8 @@ uint32_t findPool(const std::vector<CIMProperty>& keys, Request& request) {
 
 }  // namespace
 
-uint32_t setLogicalDiskProperties(const std::vector<CIMProperty>& keys, const std::vector<CIMProperty>& changes) {
+uint32_t setLogicalDiskProperties(const std::vector<CIMProperty>& keys, const std::vector<CIMProperty>& changes,
+                                  ReadBack& readBack) {
   rezMethodTrace trace("setLogicalDiskProperties");
   Request request;
   uint32_t result = findPool(keys, request);
@@ -197,11 +198,13 @@ uint32_t setLogicalDiskProperties(const std::vector<CIMProperty>& keys, const st
   if (result == REZIF_SUCCESS) result = planTimers(request);
   if (result != REZIF_SUCCESS) return result;
   Ret ret;
-  for (const Call& call : request.calls) {
-    const unsigned int called = call(ret);
-    if (called != REZIF_SUCCESS) return called;
-  }
-  return REZIF_SUCCESS;
+  result = REZIF_SUCCESS;
+  size_t sent = 0;
+  for (; sent < request.calls.size() && result == REZIF_SUCCESS; ++sent) result = request.calls[sent](ret);
+  // Whatever the logical drive took (a later change may have failed) is
+  // read back into the cache.
+  if (sent != 0) readBack = readBackLogicalDrive(request.drive, "the logical drive's change");
+  return result;
 }
 
 ACCESS_NAMESPACE_END

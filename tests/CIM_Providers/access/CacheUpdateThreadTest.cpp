@@ -120,6 +120,49 @@ TEST_F(CacheTest, AReaderOfASharedListSeesWholeRoundsWhileTheOtherSideChangesIt)
   EXPECT_EQ(last.size(), kControllers);
 }
 
+// A setting read back replaces one controller's instance on both sides
+// (which share their lists after a copy) while a client reads it by its key
+// on another thread: every read finds the instance, old or new, and the
+// other controllers stay as they were.
+TEST_F(CacheTest, AReaderOfOneControllerFindsItWhileItsInstanceIsReplacedOnBothSides) {
+  QelCacheManager& reading = readingSide();
+  QelCacheManager& building = buildingSide();  // marked latest
+  fill(building, 0);
+  QelCacheManager::copyNewCachetoOldCache();
+  const std::vector<CIMProperty> third{keyOf("CSName", "qelController_3")};
+  std::atomic<unsigned short> lastReplaced{0};
+  std::atomic<bool> wentBack{false};
+  ControllerReader reader([&reading] { return &reading; }, [&](uint32_t, const std::vector<CIMInstance>&) {
+    std::vector<CIMInstance> out;
+    const unsigned short before = lastReplaced.load();
+    if (reading.getRepositoryObject(QEL_OBJ_CONTROLLER, "", third, false, out) != 0 || out.size() != 1) return true;
+    // A read never shows a value older than one replaced before it began.
+    if (readyDrives(out.front()) < before) wentBack.store(true);
+    return false;
+  });
+  for (int round = 1; round <= kRounds; ++round) {
+    rezCIMInstanceWrapper replacement = controllerInstance(3);
+    replacement.getPropertyByName("CSNoOfReadyDrives")->mutableUint16Value().m_data[0] =
+        static_cast<unsigned short>(round);
+    EXPECT_EQ(reading.replaceObjectInstance(QEL_OBJ_CONTROLLER, third, replacement), 0u);
+    EXPECT_EQ(building.replaceObjectInstance(QEL_OBJ_CONTROLLER, third, replacement), 0u);
+    lastReplaced.store(static_cast<unsigned short>(round));
+  }
+  EXPECT_EQ(reader.refusedReads(), 0);
+  EXPECT_FALSE(wentBack.load());
+  for (QelCacheManager* side : {&reading, &building}) {
+    std::vector<CIMInstance> all;
+    ASSERT_EQ(side->getRepositoryObject(QEL_OBJ_CONTROLLER, "", {}, false, all), 0u);
+    ASSERT_EQ(all.size(), kControllers);
+    for (const CIMInstance& controller : all) {
+      const bool replaced = controller.findPropertyByName("CSName")->stringValue().m_data.at(0) == "qelController_3";
+      EXPECT_EQ(readyDrives(controller), replaced ? kRounds : 0);
+    }
+  }
+  std::vector<CIMProperty> ninth{keyOf("CSName", "qelController_9")};
+  EXPECT_EQ(reading.replaceObjectInstance(QEL_OBJ_CONTROLLER, ninth, controllerInstance(9)), 1u);
+}
+
 // The controllers' ready-drive counts that another thread (not the updating
 // one) reads from the side.
 std::vector<unsigned short> readyDrivesSeenElsewhere(QelCacheManager& side) {

@@ -1,9 +1,10 @@
 // The controller setting methods as a CIM client calls them, through the
 // strict test object manager, over a controller that offers every setting
 // beside one that offers none: each answers 0 where offered, the simulated
-// controller holds the new value, and the controller view shows it, after
-// the call's own refresh where the method queues one, else after the next
-// refresh of the cache. Where not offered, each is refused with the
+// controller holds the new value, and the controller view shows it (a
+// setting with no read-back of its own after the next refresh of the
+// cache; KalvorinSettingReadBackTest shows each right after its call).
+// Where not offered, each is refused with the
 // controller unchanged. A drive's own write cache likewise, through the
 // drive view.
 #include <array>
@@ -14,45 +15,10 @@
 #include "sim/cmpi/SimModifyRequest.h"
 #include "sim/machine/SimController.h"
 #include "sim/scenarios/SimControllerReports.h"
-#include "tests/CIM_Providers/kalvorin/KalvorinFixture.h"
+#include "tests/CIM_Providers/kalvorin/EverySettingScenario.h"
 
 namespace kalvorintest {
 namespace {
-
-// Adapter option bits: connector functional modes, statistics.
-constexpr uint32_t kConnectorModes = 1u << 25, kStatistics = 1u << 26;
-// Supplement feature bits: each drive's own write-cache policy, device
-// cache policy, property block.
-constexpr uint32_t kDriveWriteCache = 1u << 2, kDeviceCachePolicy = 1u << 15, kPropertyBlock = 1u << 16;
-// Second supported-options word: SSD cache (first generation), its fetch
-// rate, its balance factors, its write cache and dirty-page threshold, HBA
-// mode, the controller-wide drive write-cache policy, the link rate.
-constexpr uint32_t kSsdCache = 1u << 6, kFetchRate = 1u << 7, kBalanceFactors = 1u << 9, kSsdWrite = 1u << 15,
-                   kHbaMode = 1u << 16, kDriveWriteCachePolicy = 1u << 26, kLinkRate = 1u << 27;
-
-// The rich pair, the first controller offering every controller setting with
-// its values in the property block; the second offers none.
-SimScenario everySettingOnTheFirstController() {
-  SimScenario scenario = simTwoRichControllers();
-  SimControllerSpec& first = scenario.controllers.front();
-  first.identity.adapterOptions |= kConnectorModes | kStatistics;
-  first.identity.supplementFeatures |= kDriveWriteCache | kDeviceCachePolicy | kPropertyBlock;
-  SimCapabilityBits bits;
-  bits.options3 = kSsdCache | kFetchRate | kBalanceFactors | kSsdWrite | kHbaMode | kDriveWriteCachePolicy | kLinkRate;
-  simReportCapabilities(first, bits);
-  SimRunSettings run;
-  run.taskPriorityCode = 1;        // read as priority 1
-  run.functionalModeCode = 2;      // read as mode 0
-  run.ssdCacheFetchRate = 10;
-  run.driveWriteCachePolicy = 0;
-  run.maxPhyLinkRateCode = 0x0B;   // 12 Gbit/s
-  simReportRunSettings(first, run);
-  return scenario;
-}
-
-struct EverySetting : RichControllers {
-  static SimScenario scenario() { return everySettingOnTheFirstController(); }
-};
 
 class KalvorinSettingMethods : public KalvorinHost<EverySetting> {
  protected:

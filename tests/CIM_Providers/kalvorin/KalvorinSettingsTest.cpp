@@ -146,11 +146,12 @@ std::vector<std::string> refreshesQueuedBy(const std::string& log, const std::st
   return queued;
 }
 
-// A method whose routine succeeds queues exactly one refresh of the whole
-// cache (flag 16); one that fails, in the storage library, in the routine
-// or before the class runs it (a path that names no controller), queues
-// none.
-TEST_F(KalvorinProvider, SetAlarmStateQueuesOneRefreshWhenItSucceeds) {
+// The alarm state queues no refresh of the whole cache: when it succeeds its
+// controller is read back into the cache within the call (the read-back
+// test shows the state right after); when it fails, in the storage
+// library, in the routine or before the class runs it (a path that names no
+// controller), nothing changed.
+TEST_F(KalvorinProvider, SetAlarmStateQueuesNoWholeRefresh) {
   ASSERT_TRUE(storageSideIsUp());
   const std::vector<std::string> failed{"data uint32=1", "done"};
   const struct {
@@ -162,7 +163,7 @@ TEST_F(KalvorinProvider, SetAlarmStateQueuesOneRefreshWhenItSucceeds) {
     std::vector<std::string> queued;
   } cases[] = {
       {"alarm off", controllerPath(), broker->newArgs({{"AlarmState", SimBroker::number(CMPI_uint16, 2)}}),
-       CMPI_RC_OK, {"data uint32=0", "done"}, {"[EventManager]Event AdapterID:0-EventType:10"}},
+       CMPI_RC_OK, {"data uint32=0", "done"}, {}},
       {"a state the library refuses", controllerPath(),
        broker->newArgs({{"AlarmState", SimBroker::number(CMPI_uint16, 9)}}), CMPI_RC_ERR_FAILED, failed, {}},
       {"a controller the machine does not have",

@@ -1,7 +1,7 @@
 // ModifyInstance of the controller and pool views over a recording library
 // on the simulated controller: the calls each request sends in their order,
 // the group members taken from the cache, the requests refused whole with
-// nothing sent, and the one whole-cache refresh queued after a handler.
+// nothing sent, and what is read back and queued after a handler.
 #include "CIM_Providers/access/cache/QelCacheManager.h"
 #include "CIM_Providers/access/events/RezIfEventManager.h"
 #include "CIM_Providers/access/gateway/ModifyInstance.h"
@@ -188,6 +188,35 @@ TEST_F(ModifyInstanceTest, TheRefreshAfterAControllerChangeShowsWhatTheControlle
   bool after = before;
   EXPECT_EQ(getCacheProperty("CSCopyBack", 0, after), 0u);
   EXPECT_EQ(after, !before);
+}
+
+// What a change sent is read back before the answer: a change that its
+// controller's light read shows reads no tree and queues no refresh; one it
+// does not show, and any change of a logical drive, read the whole tree and
+// queue the whole refresh, the rest of the cache being older than the tree.
+TEST_F(ModifyInstanceTest, AChangeIsReadBackAloneWhereTheControllersLightReadShowsIt) {
+  const struct {
+    const char* what;
+    _eQELObjectType type;
+    std::vector<CIMProperty> keys;
+    std::vector<CIMProperty> changes;
+    bool wholeTree;
+  } cases[] = {
+      {"copy-back", QEL_OBJ_CONTROLLER, controllerKeys(), {boolean("CSCopyBack", true)}, false},
+      {"spin-up limits", QEL_OBJ_CONTROLLER, controllerKeys(), {uint16("CSExtSpinUpLimit", 4)}, false},
+      {"DDR cache preservation", QEL_OBJ_CONTROLLER, controllerKeys(),
+       {boolean("CSNCQStatus", true), boolean("CSDDRPreservedCacheStatus", true)}, true},
+      {"stay-awake window", QEL_OBJ_CONTROLLER, controllerKeys(), {uint16("CSStayAwakeStart", 60)}, true},
+      {"logical drive name", QEL_OBJ_CONCRETE_POOL, poolKeys(), {text("SPElementName", "renamed")}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(modify(c.type, c.keys, c.changes), 0u);
+    const std::vector<std::string> operations = library_.operations();
+    ASSERT_FALSE(operations.empty());
+    EXPECT_EQ(operations.back() == "getSystemConfig", c.wholeTree);
+    EXPECT_EQ(refreshes, c.wholeTree ? std::vector<uint32_t>{kRefreshWholeCache} : std::vector<uint32_t>{});
+  }
 }
 
 TEST_F(ModifyInstanceTest, ARefusedRequestSendsNothing) {

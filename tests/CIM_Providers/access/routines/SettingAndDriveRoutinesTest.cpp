@@ -1,9 +1,12 @@
 // The controller-setting, drive, enclosure, SSD-cache and job methods
 // through the gateway's dispatch over a recording library on the simulated
 // controller: the operation each reaches with its address and arguments,
-// and the requests refused with nothing sent; a method that queues a
-// refresh reads the library's tree again after its operation.
+// and the requests refused with nothing sent; a method that changes one
+// controller's settings reads that controller back, and another that
+// queues a refresh reads the library's tree again after its operation.
 #include <functional>
+#include <set>
+#include <string>
 
 #include "CIM_Providers/access/routines/RoutineArguments.h"
 #include "CIM_Providers/access/routines/RoutineTable.h"
@@ -30,8 +33,26 @@ struct Case {
   std::vector<long> sent = {};
 };
 
+// The settings of one controller that a light read of that controller
+// shows: read back alone, with no read of the whole tree.
+const std::set<std::string> kReadBackAlone{
+    "SetDefLDTaskPriority", "SetAdvStat", "ResetAdvStat", "SetAlarmState", "SetVandrellFetchRate",
+    "SetVandrellDirtyPageThreshold", "setVandrellRWFactor", "setGlobalPhysicalDevicesWriteCachePolicy",
+    "setGlobalMaxSASPhyLinkRate"};
+
 class SettingRoutineTest : public RecordingGatewayTest {
  protected:
+  // After an answer of 0: a setting read back alone reads the whole tree
+  // only when the tree lacks its controller (the scenario has controller 0
+  // alone); the functional mode decides which drives are exposed and reads
+  // the whole tree; other rows do as their refresh flag says.
+  static bool readsTheWholeTree(const Case& c) {
+    if (kReadBackAlone.count(c.method) != 0) return c.controller != 0;
+    if (std::string(c.method) == "SetFunctionalMode") return true;
+    RoutineTable table;
+    initializeRoutineList(table);
+    return table.at(c.method).refreshAfter;
+  }
   void run(const Case& c, CIMMethodParam& out) {
     std::string where;
     for (const CIMProperty& k : c.keys) where += " " + k.getName() + "=" + firstString(k);
@@ -46,11 +67,9 @@ class SettingRoutineTest : public RecordingGatewayTest {
       EXPECT_TRUE(library_.calls.empty()) << library_.calls.front().operation;
       return;
     }
-    RoutineTable table;
-    initializeRoutineList(table);
-    const bool refreshes = c.result == 0 && table.at(c.method).refreshAfter;
-    ASSERT_EQ(library_.calls.size(), refreshes ? 2u : 1u);
-    if (refreshes) { EXPECT_EQ(library_.calls.back().operation, "getSystemConfig"); }
+    const bool rereads = c.result == 0 && readsTheWholeTree(c);
+    ASSERT_EQ(library_.calls.size(), rereads ? 2u : 1u);
+    if (rereads) { EXPECT_EQ(library_.calls.back().operation, "getSystemConfig"); }
     const RecordingLibrary::Call& sent = library_.calls.front();
     EXPECT_EQ(sent.operation, c.operation);
     EXPECT_EQ(sent.controller, c.controller);

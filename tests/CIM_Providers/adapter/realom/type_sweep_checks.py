@@ -117,8 +117,9 @@ def type_sweep_checks(raid_namespace, raid_mofs, tiering_namespace, tiering_mofs
     def method_row(namespace, cls, method, arguments):
         def check(c):
             names = c.client.enumerate_instance_names(namespace, cls)
-            expect(names, f"no {cls} to call {method} on")
-            name_xml = names[0]
+            # A class without an instance at this point of the run (no job
+            # runs): a path naming none, which every call must leave alive.
+            name_xml = names[0] if names else cimxml.instance_name(cls, {"InstanceID": "0_0"})
             pids = c.run.all_provider_pids()
             faults = []
             declared = answer(c, namespace, name_xml, method, [_param(*argument) for argument in arguments])
@@ -177,7 +178,8 @@ def type_sweep_checks(raid_namespace, raid_mofs, tiering_namespace, tiering_mofs
                                                   "QEL_ConcreteStoragePoolView")]
     modified += [(tiering_namespace, cls) for cls in ("TVX_VirtualPool", "TVX_VirtualVolume", "TVX_LogicalDevice")]
     return [
-        *[(f"{cls}.{method}: each in-argument of another type is refused naming it, the provider lives on",
+        *[(f"{cls}.{method}: each in-argument of another type is refused naming it (or as the call of declared "
+           "types is, e.g. not found where the class has no instance), the provider lives on",
            method_row(namespace, cls, method, arguments))
           for namespace, cls, method, arguments in targets if arguments],
         *[(f"{cls} modified with each property as a plain value of another type: refused or no change, the "

@@ -16,9 +16,11 @@ the answer is a refusal or 0, and the instance reads back as before. In no
 row does a provider process end.
 
 A text for a number or a boolean and an array for a single value are left
-out of the ModifyInstance rows: sfcb stores such a value so that any read of
-that property faults inside sfcb's own accessor before the provider sees it
-(see the notes of the issue).
+out of the ModifyInstance rows: sfcb 1.3.18 stores such a value as the
+client's raw pointer where its string or array index belongs
+(objectImpl.c, addObjectPropertyH), so any read of that property faults
+inside sfcb's own accessor (ClInstanceGetPropertyAt) before the provider
+can see its type, and ends the provider's process.
 """
 import re
 from xml.sax.saxutils import escape

@@ -1,6 +1,7 @@
 // Extrinsic methods and modifications, admitted for administrators only.
 #include <exception>
 #include <fstream>
+#include <optional>
 
 #include "CIM_Providers/adapter/CMPIAdapter.h"
 #include "CIM_Providers/adapter/ClassDefaultRecord.h"
@@ -8,6 +9,7 @@
 #include "CIM_Providers/adapter/ObjectManagerUpCalls.h"
 #include "CIM_Providers/adapter/RequestFacade.h"
 #include "CIM_Providers/adapter/RequestedInstance.h"
+#include "CIM_Providers/framework/values/ArgumentTypeRefusal.h"
 #include "CIM_Providers/framework/values/CIMException.h"
 #include "CIM_Providers/framework/CommonFunctions.h"
 #include "CIM_Providers/framework/FrameworkFacade.h"
@@ -26,6 +28,17 @@ std::string hostText() {
   KyvGetHostName(host, sizeof(host));
   host[sizeof(host) - 1] = '\0';
   return std::string("\\\\") + host;
+}
+
+// A routine that refused an argument of another type than it reads sent
+// nothing: the client hears "type mismatch" naming the argument, with no
+// return value, as from an object manager that checks the declaration.
+void refuseArgumentOfAnotherType(const char* methodName) {
+  const std::optional<fwf::ArgumentTypeRefusal> refused = fwf::argumentTypeRefusal();
+  if (!refused) return;
+  throw CIMException(fwf::CIM_ERR_TYPE_MISMATCH, "The argument %s of %s is %s; the call gives %s",
+                     refused->name.c_str(), methodName, fwf::cimTypeWord(refused->expected).c_str(),
+                     fwf::cimTypeWord(refused->given).c_str());
 }
 
 bool acceptedReturnValue(uint32_t value) {
@@ -122,6 +135,7 @@ void CMPIAdapter::InvokeMethod(CMPIMethodMI*, const CMPIContext* context, const 
   KyvLogMsg(KYV_LOG_INFO, "CMPIAdapter::InvokeMethod:%s", methodName == nullptr ? "" : methodName);
   try {
     if (!admitted("Exiting CMPIAdapter::InvokeMethod", context, broker, status, true)) return;
+    fwf::clearArgumentTypeRefusal();
     CIMObjectPath request;
     CMPIHelper::CMPIObjectPathToFrameworkObjectPath(path, true, request);
     CIMMethodParam inParams;
@@ -132,6 +146,7 @@ void CMPIAdapter::InvokeMethod(CMPIMethodMI*, const CMPIContext* context, const 
     if (!targetOf(facade, request, broker, status, target)) return;
     const uint32_t returned =
         facade.invokeMethod(target, methodName == nullptr ? "" : methodName, inParams, outParams);
+    if (returned != 0) refuseArgumentOfAnotherType(methodName == nullptr ? "" : methodName);
     if (!acceptedReturnValue(returned)) {
       KyvLogMsg(KYV_LOG_ERROR, "InvokeMethod returns error = %d", static_cast<int>(returned));
       throw CIMException(fwf::CIM_ERR_FAILED, std::string(" :: Operation Failed"));
@@ -146,8 +161,9 @@ void CMPIAdapter::InvokeMethod(CMPIMethodMI*, const CMPIContext* context, const 
     // The object manager is no longer answered: no return value.
     setRequestStatus(status, broker, CMPI_RC_ERR_FAILED, e.getErrMessage());
   } catch (const CIMException& e) {
-    // A method the class does not have ran nothing and has no return value.
-    if (e.getErrCode() == fwf::CIM_ERR_METHOD_NOT_FOUND) {
+    // A method the class does not have, or an argument of another type, ran
+    // nothing and has no return value.
+    if (e.getErrCode() == fwf::CIM_ERR_METHOD_NOT_FOUND || e.getErrCode() == fwf::CIM_ERR_TYPE_MISMATCH) {
       setRequestStatus(status, broker, e);
       KyvTrace("Exiting CMPIAdapter::InvokeMethod");
       return;

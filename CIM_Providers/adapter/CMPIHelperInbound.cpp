@@ -363,6 +363,39 @@ void setArgumentFlags(CIMProperty& argument, CMPIType type, bool isArray, bool i
   }
 }
 
+// The CIM type word of a CMPI type, for a refusal's text.
+std::string cmpiTypeWord(CMPIType type) {
+  const char* word = "another type";
+  switch (static_cast<CMPIType>(type & ~CMPI_ARRAY)) {
+    case CMPI_boolean: word = "boolean"; break;
+    case CMPI_char16: word = "char16"; break;
+    case CMPI_real32: word = "real32"; break;
+    case CMPI_real64: word = "real64"; break;
+    case CMPI_uint8: word = "uint8"; break;
+    case CMPI_uint16: word = "uint16"; break;
+    case CMPI_uint32: word = "uint32"; break;
+    case CMPI_uint64: word = "uint64"; break;
+    case CMPI_sint8: word = "sint8"; break;
+    case CMPI_sint16: word = "sint16"; break;
+    case CMPI_sint32: word = "sint32"; break;
+    case CMPI_sint64: word = "sint64"; break;
+    case CMPI_instance: word = "instance"; break;
+    case CMPI_ref: word = "reference"; break;
+    case CMPI_string: word = "string"; break;
+    case CMPI_dateTime: word = "datetime"; break;
+    default: break;
+  }
+  return std::string(word) + ((type & CMPI_ARRAY) != 0 ? "[]" : "");
+}
+
+// An argument of a type no method of the provider takes is of another type
+// than its method's: refused as an object manager that checks the
+// declaration refuses it, naming the argument.
+[[noreturn]] void refuseUnreadArgumentType(const CMPIString* name, CMPIType type) {
+  throw CIMException(fwf::CIM_ERR_TYPE_MISMATCH, "The argument %s is %s, a type no method takes",
+                     textOf(name).c_str(), cmpiTypeWord(type).c_str());
+}
+
 // What the flags of an appended argument must say.
 struct ArgumentFlags {
   std::string name;
@@ -409,9 +442,9 @@ void appendArguments(const CMPIArgs* source, CIMMethodParam& target, std::vector
         break;
       case CMPI_uint64A:
         if (kTieringArgumentTypes) break;
-        throw CIMException(fwf::CIM_ERR_NOT_SUPPORTED, std::string(" :: Not supported"));
+        refuseUnreadArgumentType(nameString, data.type);
       default:
-        throw CIMException(fwf::CIM_ERR_NOT_SUPPORTED, std::string(" :: Not supported"));
+        refuseUnreadArgumentType(nameString, data.type);
     }
     const bool isNull = data.state == CMPI_nullValue;
     bool failed = false;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "CIM_Providers/framework/CommonFunctions.h"
+#include "CIM_Providers/framework/values/ArgumentTypeRefusal.h"
 #include "CIM_Providers/framework/values/CIMException.h"
 #include "CIM_Providers/framework/values/KeyComparison.h"
 
@@ -88,13 +89,7 @@ const GivenValue* givenValue(const HandedBack& extras, const std::string& name) 
 
 // The CIM type word of a framework type, for the refusal's text.
 std::string typeWord(std::optional<fwf::Primitive_DataType> type) {
-  static const char* const kWords[] = {"boolean", "boolean[]", "", "", "datetime", "", "", "", "", "",
-                                       "sint16",  "sint16[]",  "sint32", "sint32[]", "sint64", "sint64[]",
-                                       "sint8",   "sint8[]",   "string", "string[]", "uint16", "uint16[]",
-                                       "uint32",  "uint32[]",  "uint64", "uint64[]", "uint8",  "uint8[]",
-                                       "reference", "reference[]", "instance", "instance[]"};
-  if (!type || *type >= sizeof(kWords) / sizeof(kWords[0]) || kWords[*type][0] == '\0') return "another type";
-  return kWords[*type];
+  return type ? fwf::cimTypeWord(*type) : "another type";
 }
 
 // A value given for a property the instance has must be of the property's

@@ -83,14 +83,16 @@ SimClassStore::Answer SimClassStore::loadSuperclass(const std::string& nameSpace
 
 SimClassStore::Answer SimClassStore::load(const std::string& nameSpace, const MofClass& declared, int depth) {
   if (find(nameSpace, declared.name) != nullptr) return {CMPI_RC_ERR_ALREADY_EXISTS, declared.name};
-  HeldClass held{declared.name, declared.superClass, {}};
+  HeldClass held{declared.name, declared.superClass, {}, {}};
   if (!declared.superClass.empty()) {
     if (find(nameSpace, declared.superClass) == nullptr) {
       const Answer answer = loadSuperclass(nameSpace, declared.superClass, depth);
       if (answer.rc != CMPI_RC_OK) return answer;
     }
     held.properties = find(nameSpace, declared.superClass)->properties;
+    held.methods = find(nameSpace, declared.superClass)->methods;
   }
+  for (const MofMethod& method : declared.methods) held.methods[lowerCimName(method.name)] = {method, declared.name};
   for (const MofProperty& property : declared.properties) {
     const std::string key = lowerCimName(property.name);
     const auto inherited = held.properties.find(key);

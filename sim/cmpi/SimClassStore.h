@@ -3,7 +3,7 @@
 // its MOF compiler loads them: a class's superclass must be held first, so a
 // superclass not yet held is loaded from the schema folder (the file named
 // after the class, as the CIM schema names its files). A class is held with
-// its own and its inherited properties. As OpenPegasus does, a class whose
+// its own and its inherited properties and methods. As OpenPegasus does, a class whose
 // property has a superclass property's name (without case) with another type
 // is refused, and so is every class after it in the same text.
 #include <map>
@@ -26,6 +26,12 @@ class SimClassStore {
     std::string superClass;
     // lower-case property name -> its declaration (own and inherited)
     std::map<std::string, MofProperty> properties;
+    struct Method {
+      MofMethod declaration;
+      std::string declaredBy;  // the class whose MOF declares it
+    };
+    // lower-case method name -> its declaration (own and inherited)
+    std::map<std::string, Method> methods;
   };
 
   // The folder whose "<Class>.mof" files (in any subfolder) declare the

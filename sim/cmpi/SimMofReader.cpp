@@ -176,7 +176,7 @@ class MofParser {
     if (reference) name = tokens_.next();
     if (!isName(name)) return fail("expected a member name");
     std::string token = tokens_.next();
-    if (token == "(") return skipPast(")") && expect(";");  // a method
+    if (token == "(") return readMethod(type, name, declared);
     MofProperty property{name, reference ? "ref" : lowerCimName(type), {}};
     if (token == "[") {
       if (!skipPast("]")) return false;
@@ -189,6 +189,64 @@ class MofParser {
     }
     if (token != ";") return fail("expected \";\"");
     declared.properties.push_back(std::move(property));
+    return true;
+  }
+
+  // A method's parameters after its "(", up to the ";" after ")".
+  bool readMethod(const std::string& returnType, const std::string& name, MofClass& declared) {
+    MofMethod method{name, lowerCimName(returnType), {}};
+    std::string token = tokens_.next();
+    while (token != ")") {
+      MofParameter parameter;
+      if (token == "[") {
+        if (!readDirections(parameter)) return false;
+        token = tokens_.next();
+      }
+      if (!isName(token)) return fail("expected a parameter type");
+      std::string parameterName = tokens_.next();
+      const bool reference = lowerCimName(parameterName) == "ref";
+      if (reference) parameterName = tokens_.next();
+      if (!isName(parameterName)) return fail("expected a parameter name");
+      parameter.name = parameterName;
+      parameter.type = reference ? "ref" : lowerCimName(token);
+      token = tokens_.next();
+      if (token == "[") {
+        if (!skipPast("]")) return false;
+        parameter.type += "[]";
+        token = tokens_.next();
+      }
+      method.parameters.push_back(std::move(parameter));
+      if (token == ",") {
+        token = tokens_.next();
+      } else if (token != ")") {
+        return fail("expected \",\" or \")\"");
+      }
+    }
+    declared.methods.push_back(std::move(method));
+    return expect(";");
+  }
+
+  // A parameter's qualifiers after its "[": IN, IN (false) and OUT count,
+  // the others are read past.
+  bool readDirections(MofParameter& parameter) {
+    bool namedIn = false;
+    bool namedOut = false;
+    bool inFalse = false;
+    int depth = 0;
+    std::string previous;
+    while (true) {
+      const std::string token = tokens_.next();
+      if (token.empty()) return fail("expected \"]\"");
+      if (depth == 0 && token == "]") break;
+      if (token == "(" || token == "{") ++depth;
+      if (token == ")" || token == "}") --depth;
+      if (depth == 0 && lowerCimName(token) == "in") namedIn = true;
+      if (depth == 0 && lowerCimName(token) == "out") namedOut = true;
+      if (depth == 1 && lowerCimName(token) == "false" && lowerCimName(previous) == "(") inFalse = namedIn;
+      previous = token;
+    }
+    parameter.in = !inFalse && (namedIn || !namedOut);
+    parameter.out = namedOut;
     return true;
   }
 

@@ -1,9 +1,9 @@
 #pragma once
 // Reads the class declarations of MOF text as an object manager's MOF
 // compiler sees them for its class store: each class's name, superclass and
-// own properties with their CIM types and default values. Qualifiers,
-// methods, instance and qualifier declarations and #pragma lines are read
-// past.
+// own properties with their CIM types and default values, and its own
+// methods with their parameters. Qualifiers (but a parameter's IN and OUT),
+// instance and qualifier declarations and #pragma lines are read past.
 #include <string>
 #include <vector>
 
@@ -19,10 +19,27 @@ struct MofProperty {
   std::string defaultValue;
 };
 
+struct MofParameter {
+  std::string name;
+  // As a property's type ("uint16", "ref", "sint8[]").
+  std::string type;
+  // A parameter is an input unless its qualifiers say IN (false); OUT makes
+  // it an output too.
+  bool in = true;
+  bool out = false;
+};
+
+struct MofMethod {
+  std::string name;
+  std::string returnType;
+  std::vector<MofParameter> parameters;
+};
+
 struct MofClass {
   std::string name;
   std::string superClass;  // empty for a root class
   std::vector<MofProperty> properties;
+  std::vector<MofMethod> methods;
 };
 
 struct MofText {

@@ -2,6 +2,7 @@
 
 #include "CIM_Providers/framework/CommonFunctions.h"
 #include "CIM_Providers/framework/FrameworkFacade.h"
+#include "CIM_Providers/framework/values/ArgumentTypeRefusal.h"
 
 ACCESS_NAMESPACE_BEGIN
 
@@ -21,7 +22,10 @@ ArgumentRead readArray(const CIMMethodParam& in, const std::string& name, Primit
                        const CIMValue<T>& (CIMProperty::*member)() const, std::vector<T>& values) {
   CIMProperty argument;
   if (!findArgument(in, name, argument)) return ArgumentRead::Absent;
-  if (argument.getType() != type) return ArgumentRead::Refused;
+  if (argument.getType() != type) {
+    noteArgumentTypeRefusal(argument.getName(), type, argument.getType());
+    return ArgumentRead::Refused;
+  }
   values = (argument.*member)().m_data;
   return ArgumentRead::Found;
 }
@@ -39,7 +43,10 @@ ArgumentRead readReferenceArgument(const CIMMethodParam& in, const std::string& 
                                    std::vector<CIMObjectPath>& paths) {
   CIMProperty argument;
   if (!findArgument(in, name, argument)) return ArgumentRead::Absent;
-  if (argument.getType() != PDT_REFERENCE && argument.getType() != PDT_REFERENCE_ARRAY) return ArgumentRead::Refused;
+  if (argument.getType() != PDT_REFERENCE && argument.getType() != PDT_REFERENCE_ARRAY) {
+    noteArgumentTypeRefusal(argument.getName(), PDT_REFERENCE_ARRAY, argument.getType());
+    return ArgumentRead::Refused;
+  }
   paths = argument.objectPathValue().m_data;
   return ArgumentRead::Found;
 }

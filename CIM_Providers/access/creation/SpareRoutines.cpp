@@ -7,6 +7,7 @@
 #include "CIM_Providers/access/trace/RezMethodTrace.h"
 #include "CIM_Providers/access/wrappers/SpareWrappers.h"
 #include "CIM_Providers/framework/CommonFunctions.h"
+#include "CIM_Providers/framework/values/ArgumentTypeRefusal.h"
 
 ACCESS_NAMESPACE_BEGIN
 
@@ -40,6 +41,7 @@ ArgumentRead extentList(const CIMMethodParam& in, std::vector<CIMObjectPath>& ex
     const CIMProperty candidate = in.getArgument(i);
     if (!CommonFunctions::sameName(candidate.getName(), "InExtents")) continue;
     if (candidate.getType() != PDT_REFERENCE_ARRAY) {
+      noteArgumentTypeRefusal("InExtents", PDT_REFERENCE_ARRAY, candidate.getType());
       KyvLogMsg(KYV_LOG_ERROR, "User passed %s is Invalid data type.String array is expected", "InExtents");
       return ArgumentRead::Refused;
     }
@@ -96,6 +98,7 @@ bool drivesOf(const std::vector<CIMObjectPath>& extents, const std::string& cont
 // or no path.
 ArgumentRead firstReference(const CIMProperty& argument, const char* name, CIMObjectPath& path) {
   if (argument.getType() != PDT_REFERENCE) {
+    noteArgumentTypeRefusal(argument.getName(), PDT_REFERENCE, argument.getType());
     KyvLogMsg(KYV_LOG_ERROR, "User passed \"%s\" is Invalid data type.Reference is expected", name);
     return ArgumentRead::Refused;
   }

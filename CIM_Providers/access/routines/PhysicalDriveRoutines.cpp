@@ -10,6 +10,7 @@
 #include "CIM_Providers/access/routines/RoutineSteps.h"
 #include "CIM_Providers/access/trace/RezMethodTrace.h"
 #include "CIM_Providers/access/wrappers/DriveWrappers.h"
+#include "CIM_Providers/framework/values/ArgumentTypeRefusal.h"
 
 ACCESS_NAMESPACE_BEGIN
 
@@ -78,9 +79,14 @@ _REZIF_Return RezifExSecureErase(const CIMObjectPath& path, const CIMMethodParam
   // Read in place: no copy of the secret but the wiped one is made.
   const CIMProperty* given = const_cast<CIMMethodParam&>(in).getArgumentByName("SecureErasePassword");
   std::unique_ptr<WipedText> password;
-  if (given == nullptr) {
+  if (given != nullptr && given->getType() != PDT_STRING) {
+    noteArgumentTypeRefusal("SecureErasePassword", PDT_STRING, given->getType());
+    return REZIF_INVALID_PARAM;
+  }
+  // A null password is no password, as a missing one.
+  if (given == nullptr || given->stringValue().m_isNull) {
     KyvLogMsg(KYV_LOG_DEBUG, "No valid data for secure erase password");
-  } else if (given->getType() != PDT_STRING || given->stringValue().m_data.empty()) {
+  } else if (given->stringValue().m_data.empty()) {
     return REZIF_INVALID_PARAM;
   } else {
     password = std::make_unique<WipedText>(given->stringValue().m_data.front());

@@ -3,6 +3,8 @@
 #include <limits>
 #include <vector>
 
+#include "CIM_Providers/framework/values/ArgumentTypeRefusal.h"
+
 ACCESS_NAMESPACE_BEGIN
 
 namespace {
@@ -46,6 +48,7 @@ ArgumentRead readArgument(const CIMMethodParam& in, const std::string& name, Pri
   for (uint32_t i = 0; i < in.getArgumentCount(); ++i) {
     const CIMProperty argument = in.getArgument(i);
     if (argument.getName() != name) continue;
+    if (argument.getType() != type) noteArgumentTypeRefusal(name, type, argument.getType());
     return firstValueOf(argument, type, member, value) ? ArgumentRead::Found : ArgumentRead::Refused;
   }
   return ArgumentRead::Absent;
@@ -160,7 +163,11 @@ ArgumentRead readStringListArgument(const CIMMethodParam& in, const std::string&
   for (uint32_t i = 0; i < in.getArgumentCount(); ++i) {
     const CIMProperty argument = in.getArgument(i);
     if (argument.getName() != name) continue;
-    if (argument.getType() != PDT_STRING_ARRAY) return ArgumentRead::Refused;
+    if (argument.getType() != PDT_STRING_ARRAY) {
+      noteArgumentTypeRefusal(name, PDT_STRING_ARRAY, argument.getType());
+      return ArgumentRead::Refused;
+    }
+    if (argument.stringValue().m_isNull) return ArgumentRead::Refused;
     values = argument.stringValue().m_data;
     return ArgumentRead::Found;
   }

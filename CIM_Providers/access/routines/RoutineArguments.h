@@ -48,11 +48,12 @@ bool parseLogicalDriveId(const std::string& text, _vdiskIdf& drive);
 bool parseDeviceId(const std::string& text, _pdiskIdf& device);
 
 // The first value of a property of the expected CIM type; false, with value
-// untouched, when the type differs or the value list is empty.
+// untouched, when the type differs or it holds no value (null, or an empty
+// value list): a null value's stored zero is no value the client gave.
 template <typename T>
 bool firstValueOf(const CIMProperty& property, Primitive_DataType type, const CIMValue<T>& (CIMProperty::*member)() const, T& value) {
   const CIMValue<T>& values = (property.*member)();
-  if (property.getType() != type || values.m_data.empty()) return false;
+  if (property.getType() != type || values.m_isNull || values.m_data.empty()) return false;
   value = values.m_data.front();
   return true;
 }
@@ -66,7 +67,8 @@ ArgumentRead readUint32Argument(const CIMMethodParam& in, const std::string& nam
 ArgumentRead readStringArgument(const CIMMethodParam& in, const std::string& name, std::string& value);
 ArgumentRead readUint8Argument(const CIMMethodParam& in, const std::string& name, uint8_t& value);
 ArgumentRead readUint64Argument(const CIMMethodParam& in, const std::string& name, uint64_t& value);
-// Every value of a string-array argument (the list may be empty).
+// Every value of a string-array argument (the list may be empty; a null
+// array is refused).
 ArgumentRead readStringListArgument(const CIMMethodParam& in, const std::string& name, std::vector<std::string>& values);
 
 // A mandatory argument: 0 when found; otherwise logs "No valid data for "

@@ -8,6 +8,7 @@
 #include "CIM_Providers/access/accounts/PasswordCheck.h"
 #include "CIM_Providers/access/accounts/SecretText.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
+#include "CIM_Providers/framework/values/ArgumentTypeRefusal.h"
 
 ACCESS_NAMESPACE_BEGIN
 
@@ -23,6 +24,7 @@ std::unique_ptr<SecretText> readCharacters(const CIMMethodParam& in, const char*
     CIMProperty argument = in.getArgument(i);
     if (argument.getName() != name) continue;
     std::vector<signed char>& values = argument.mutableSint8Value().m_data;
+    if (argument.getType() != PDT_SINT8_ARRAY) noteArgumentTypeRefusal(name, PDT_SINT8_ARRAY, argument.getType());
     std::unique_ptr<SecretText> text;
     if (argument.getType() == PDT_SINT8_ARRAY && !values.empty()) {
       text.reset(new SecretText(values.size()));

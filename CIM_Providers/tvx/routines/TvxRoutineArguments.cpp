@@ -1,6 +1,7 @@
 #include "CIM_Providers/tvx/routines/TvxRoutineArguments.h"
 
 #include "CIM_Providers/framework/os/KyvOs.h"
+#include "CIM_Providers/framework/values/ArgumentTypeRefusal.h"
 
 TVX_NAMESPACE_BEGIN
 
@@ -24,10 +25,11 @@ void logRead(const char* routine, const char* name, const T& value) {
   KyvLogMsg(KYV_LOG_DEBUG, "%s : %s = %s", routine, name, shown(value).c_str());
 }
 
-// The first value of a scalar; false when it holds none.
+// The first value of a scalar; false when it holds none (null: the stored
+// zero is no value the client gave).
 template <typename T>
 bool firstValue(const CIMValue<T>& value, T& out) {
-  if (value.m_data.empty()) return false;
+  if (value.m_isNull || value.m_data.empty()) return false;
   out = value.m_data.front();
   return true;
 }
@@ -49,6 +51,7 @@ bool TvxArguments::missing(const char* name) {
 
 CIMProperty* TvxArguments::find(const char* name, Primitive_DataType type) {
   CIMProperty* argument = m_in.getArgumentByName(name);
+  if (argument != nullptr && argument->getType() != type) noteArgumentTypeRefusal(name, type, argument->getType());
   if (argument == nullptr || argument->getType() != type) {
     missing(name);
     return nullptr;
@@ -71,6 +74,8 @@ bool TvxArguments::readArray(const char* name, Primitive_DataType type, const CI
                              std::vector<T>& out) {
   CIMProperty* argument = find(name, type);
   if (argument == nullptr) return false;
+  // A null array is no argument either.
+  if ((argument->*member)().m_isNull) return missing(name);
   out = (argument->*member)().m_data;
   logRead(m_routine, name, out);
   return true;

@@ -1,7 +1,8 @@
 #pragma once
 // Reading a routine's in-arguments: the count check, and each argument
 // found by name and read as its CIM type. A missing argument, one of another
-// CIM type and a scalar without a value all count as missing; each failure
+// CIM type, a null one and a scalar without a value all count as missing
+// (another type is also noted for the adapter's refusal); each failure
 // writes the routine's log line, so a routine only returns its failure.
 #include <cstdint>
 #include <string>

@@ -238,15 +238,19 @@ TEST_F(Inbound, ArgumentColumnAndNullRules) {
   }
 }
 
+// No method takes these types: the conversion stops with "type mismatch"
+// naming the argument.
 TEST_F(Inbound, UnsupportedArgumentsStopTheConversion) {
-  const CMPIType unsupported[] = {CMPI_sint8, CMPI_sint64, CMPI_real64, CMPI_uint16A, CMPI_instance};
-  for (CMPIType type : unsupported) {
+  const std::pair<CMPIType, const char*> unsupported[] = {{CMPI_sint8, "sint8"},     {CMPI_sint64, "sint64"},
+                                                          {CMPI_real64, "real64"},   {CMPI_uint16A, "uint16[]"},
+                                                          {CMPI_instance, "instance"}};
+  for (const auto& [type, word] : unsupported) {
     CIMMethodParam target;
     std::string message;
     CMPIArgs* args =
         broker.newArgs({{"First", SimBroker::number(CMPI_uint32, 1)}, {"Bad", SimBroker::number(type, 1)}});
-    EXPECT_EQ(thrownCode([&] { CMPIHelper::CMPIArgsToFrameWorkMethodParam(args, target); }, &message), 7) << type;
-    EXPECT_EQ(message, " :: Not supported");
+    EXPECT_EQ(thrownCode([&] { CMPIHelper::CMPIArgsToFrameWorkMethodParam(args, target); }, &message), 13) << type;
+    EXPECT_EQ(message, std::string("The argument Bad is ") + word + ", a type no method takes");
     EXPECT_EQ(describe(target), "First:22=1");
   }
 }

@@ -354,11 +354,15 @@ TEST_F(Provider, InvokeMethodConvertsTheInArguments) {
             "in=RequestedState:20=3,Names:19=n1[A],Sizes:23=0[A][N],Timeout:22=0[N]");
   EXPECT_NE(journal[0].find(",Job:28=//"), std::string::npos);
   EXPECT_NE(journal[0].find(":QEL_Job.InstanceID=\"j9\""), std::string::npos);
-  // An argument type the conversion does not take: return value 7, status 1.
+  // An argument type no method takes: "type mismatch" naming it, no return
+  // value, and the class is not called.
   CMPIArgs* bad = broker().newArgs({{"X", SimBroker::number(CMPI_real32, 1)}});
   result = broker().newResult();
-  EXPECT_EQ(invoke("root", result, broker().newArgs(), bad).rc, CMPI_RC_ERR_FAILED);
-  EXPECT_EQ(result->events, (std::vector<std::string>{"data uint32=7", "done"}));
+  const CMPIStatus refused = invoke("root", result, broker().newArgs(), bad);
+  EXPECT_EQ(refused.rc, CMPI_RC_ERR_TYPE_MISMATCH);
+  EXPECT_EQ(messageOf(refused), "The argument X is real32, a type no method takes");
+  EXPECT_EQ(result->events, std::vector<std::string>{});
+  EXPECT_EQ(p->script->takeJournal(), std::vector<std::string>{});
 }
 
 // The two ways real object managers hand keys over: as good values, or every

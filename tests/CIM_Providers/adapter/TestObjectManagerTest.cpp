@@ -496,6 +496,38 @@ TEST(TestObjectManager, LoadsSuperclassesFromTheSchemaFolder) {
             CMPI_RC_ERR_FAILED);
 }
 
+// A class's methods are held with their parameters as the MOF declares
+// them, inherited ones too; a parameter is an input unless IN (false) says
+// otherwise.
+TEST(TestObjectManager, HoldsMethodsWithTheirParameters) {
+  SimClassStore store;
+  ASSERT_EQ(store.loadMof("root/a", R"MOF(
+class QEL_Base { uint32 Rescan(); };
+class QEL_Service : QEL_Base {
+  [Description ("Takes (IN) spares")]
+  uint32 AssignSpares([IN, Description ("a (list)")] CIM_StorageExtent REF InExtents[],
+                      [IN (false), OUT] CIM_ConcreteJob REF Job, uint16 Mode);
+  string Name;
+  uint32 GetMembers([OUT, EmbeddedInstance ("QEL_Member")] string Members[], [IN] sint8 User[]);
+};
+)MOF").rc, CMPI_RC_OK);
+  const SimClassStore::HeldClass* held = store.find("root/a", "qel_service");
+  ASSERT_NE(held, nullptr);
+  std::vector<std::string> methods;
+  for (const auto& [key, method] : held->methods) {
+    std::string text = method.declaredBy + "." + method.declaration.name + ":" + method.declaration.returnType + "(";
+    for (const MofParameter& parameter : method.declaration.parameters) {
+      text += parameter.name + " " + parameter.type + (parameter.in ? " in" : "") + (parameter.out ? " out" : "") + ";";
+    }
+    methods.push_back(text + ")");
+  }
+  EXPECT_EQ(methods, (std::vector<std::string>{
+                         "QEL_Service.AssignSpares:uint32(InExtents ref[] in;Job ref out;Mode uint16 in;)",
+                         "QEL_Service.GetMembers:uint32(Members string[] out;User sint8[] in;)",
+                         "QEL_Base.Rescan:uint32()"}));
+  EXPECT_EQ(held->properties.count("name"), 1u);
+}
+
 // A provider's instance as each object manager hands it on: sfcb as the
 // provider made it; OpenPegasus keeps only the properties its class declares
 // (own and inherited, names without case) and notes what it dropped. An

@@ -45,8 +45,9 @@ TEST_F(KalvorinProvider, TheDriveViewRefusesNamesOutsideItsMethods) {
   broker->handKeysOver(SimBroker::KeyHandover::GoodValues);
 }
 
-// The object manager sees every refusal of the routine as return value 1;
-// the routine's own code shows in the module log as the reason it gave. A
+// The object manager sees a refusal of the routine as return value 1, one
+// of an argument of another type as "type mismatch"; the routine's own code
+// shows in the module log as the reason it gave. A
 // path that names no pool (no key, or an id no pool has) is not found before
 // the routine runs (its own key refusals are the routine tests').
 TEST_F(KalvorinProvider, BadCallsAreRefusedWithTheirReasons) {
@@ -57,11 +58,12 @@ TEST_F(KalvorinProvider, BadCallsAreRefusedWithTheirReasons) {
     std::vector<std::string> events;
     const char* logged;  // null: the routine is never entered
   };
-  const std::vector<std::string> failed{"data uint32=1", "done"};
   const Case cases[] = {
       {nullptr, SimBroker::number(CMPI_uint16, 1), CMPI_RC_ERR_NOT_FOUND, {}, nullptr},
       {"0_x", SimBroker::number(CMPI_uint16, 1), CMPI_RC_ERR_NOT_FOUND, {}, nullptr},
-      {"0_1", broker->text("1"), CMPI_RC_ERR_FAILED, failed, "No valid data for Task Priority"},
+      // Another type than the argument's: "type mismatch" naming it, with no
+      // return value.
+      {"0_1", broker->text("1"), CMPI_RC_ERR_TYPE_MISMATCH, {}, "No valid data for Task Priority"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id != nullptr ? c.id : "(no key)");

@@ -7,9 +7,9 @@
 // more, it answers "not found" and the controllers receive no command.
 #include <functional>
 #include <set>
-#include <tuple>
 
 #include "tests/CIM_Providers/kalvorin/ClassWalk.h"
+#include "tests/CIM_Providers/kalvorin/CommandLog.h"
 #include "tests/support/InstanceNamingWalk.h"
 
 namespace kalvorintest {
@@ -71,38 +71,16 @@ RequestKeys withNames(RequestKeys keys, std::string (*cased)(std::string)) {
 
 class MethodTargetWalk : public ClassWalk<KalvorinProvider> {
  protected:
-  using CommandKind = std::tuple<uint16_t, uint8_t, uint32_t, uint32_t>;
-  static CommandKind kindOf(const SimFibRecord& record) {
-    return {record.command, record.structType, record.vmClass, record.ctCode};
-  }
   // The kinds of command the provider sent while it loaded the controllers,
   // before any method ran: the reads of a cache refresh. Refreshes a method
   // queued earlier go on in real time beside the calls counted here, so a
   // call is judged by the commands of other kinds it sent.
   static const std::set<CommandKind>& refreshReads() {
-    static const std::set<CommandKind> kinds = [] {
-      std::set<CommandKind> seen;
-      simulator->locked([&] {
-        for (const auto& record : simulator->fibLog()) seen.insert(kindOf(record));
-      });
-      return seen;
-    }();
+    static const std::set<CommandKind> kinds = kindsReceived(*simulator);
     return kinds;
   }
   // The commands sent from record `since` on that no cache refresh sends.
-  static std::string commandsBeyondRefreshes(size_t since) {
-    const std::set<CommandKind>& reads = refreshReads();
-    std::string out;
-    simulator->locked([&] {
-      const auto& log = simulator->fibLog();
-      for (size_t i = since; i < log.size(); ++i) {
-        if (reads.count(kindOf(log[i])) != 0) continue;
-        out += " command " + std::to_string(log[i].command) + " ct " + std::to_string(log[i].ctCode) + " on " +
-               std::to_string(log[i].controller);
-      }
-    });
-    return out;
-  }
+  static std::string commandsBeyondRefreshes(size_t since) { return commandsBeyond(*simulator, since, refreshReads()); }
   // What the client gets: status, result events and out-argument names.
   static std::string answered(CMPIObjectPath* path, const std::string& method, const Row& row) {
     const Answer answer = invoke(path, method.c_str(), row.in(*broker));

@@ -244,13 +244,18 @@ TEST_F(PoolWalk, SettingsAreMadeFromCapabilitiesOnce) {
     EXPECT_NE(returned(second), 0u);
     EXPECT_TRUE(second.out.empty());
   }
-  // Setting types other than 2 and 3, or none, make nothing.
-  for (CMPIArgs* bad : {broker->newArgs(), broker->newArgs({{"SettingType", SimBroker::number(CMPI_uint16, 7)}}),
-                        broker->newArgs({{"SettingType", SimBroker::number(CMPI_uint32, 3)}})}) {
+  // Setting types other than 2 and 3, or none, make nothing; a type given
+  // in another CIM type is refused as a type mismatch naming it.
+  for (CMPIArgs* bad : {broker->newArgs(), broker->newArgs({{"SettingType", SimBroker::number(CMPI_uint16, 7)}})}) {
     EXPECT_EQ(classResult([&] { return invoke(byInstanceId("QEL_ConcreteStoragePoolCapabilities", "0_2"),
                                               "CreateSetting", bad); }),
               4u);
   }
+  const Answer mistyped = invoke(byInstanceId("QEL_ConcreteStoragePoolCapabilities", "0_2"), "CreateSetting",
+                                 broker->newArgs({{"SettingType", SimBroker::number(CMPI_uint32, 3)}}));
+  EXPECT_EQ(mistyped.rc, CMPI_RC_ERR_TYPE_MISMATCH);
+  EXPECT_TRUE(mistyped.events.empty());
+  EXPECT_TRUE(mistyped.out.empty());
   EXPECT_EQ(names("QEL_ConcreteGeneratedStorageSettings").size(), 1u);
   EXPECT_EQ(names("QEL_PrimordialGeneratedStorageSettings").size(), 1u);
   EXPECT_NE(instanceOf("QEL_ConcreteGeneratedStorageSettings", "ConcretePool_GeneratedSetting_0_1"), "");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CIM_Providers/access/routines/RoutineArguments.h"
+#include "CIM_Providers/framework/values/ArgumentTypeRefusal.h"
 
 namespace accesstest {
 namespace {
@@ -133,6 +134,38 @@ TEST(RoutineArgumentsTest, ArgumentsAreReadOnlyWithTheirTypeAndAValue) {
   EXPECT_EQ(requireArgument(readUint16Argument, in, "TaskPriority", "Task Priority", priority), 0u);
   EXPECT_EQ(requireArgument(readUint16Argument, in, "Missing", "Task Priority", priority), 4u);
   EXPECT_EQ(requireArgument(readUint16Argument, in, "AsText", "Task Priority", priority), 4u);
+}
+
+// A null argument holds a zero that no client gave (read as it stands, a
+// null PoolID would name logical drive 0): it is no value. Only a type refusal is noted for
+// the adapter's "type mismatch", the first of a call.
+TEST(RoutineArgumentsTest, NullArgumentsAreRefusedAndOnlyAnotherTypeIsNoted) {
+  CIMMethodParam in;
+  in.addArgument(CIMProperty("PoolID", CIMValue<unsigned int>(0u, false, true), false, PDT_UINT32, false));
+  in.addArgument(CIMProperty("bFix", CIMValue<bool>(false, false, true), false, PDT_BOOLEAN, false));
+  in.addArgument(
+      CIMProperty("Names", CIMValue<std::string>(std::vector<std::string>{""}, true, true), false, PDT_STRING_ARRAY, false));
+  in.addArgument(CIMProperty("AsText", CIMValue<std::string>("2", false, false), false, PDT_STRING, false));
+  in.addArgument(CIMProperty("Level", CIMValue<unsigned int>(1u, false, false), false, PDT_UINT32, false));
+  clearArgumentTypeRefusal();
+  uint32_t pool = 7;
+  EXPECT_EQ(readUint32Argument(in, "PoolID", pool), ArgumentRead::Refused);
+  EXPECT_EQ(pool, 7u);
+  bool fix = true;
+  EXPECT_EQ(readBoolArgument(in, "bFix", fix), ArgumentRead::Refused);
+  std::vector<std::string> names;
+  EXPECT_EQ(readStringListArgument(in, "Names", names), ArgumentRead::Refused);
+  EXPECT_FALSE(argumentTypeRefusal().has_value());
+
+  uint16_t value = 0;
+  EXPECT_EQ(readUint16Argument(in, "AsText", value), ArgumentRead::Refused);
+  EXPECT_EQ(readUint16Argument(in, "Level", value), ArgumentRead::Refused);
+  const std::optional<ArgumentTypeRefusal> noted = argumentTypeRefusal();
+  ASSERT_TRUE(noted.has_value());
+  EXPECT_EQ(noted->name, "AsText");
+  EXPECT_EQ(cimTypeWord(noted->expected) + " " + cimTypeWord(noted->given), "uint16 string");
+  clearArgumentTypeRefusal();
+  EXPECT_FALSE(argumentTypeRefusal().has_value());
 }
 
 }  // namespace

@@ -21,12 +21,13 @@ import time
 sys.dont_write_bytecode = True  # no cache files in the source tree
 import cimxml  # noqa: E402
 from sfcb_run import (SfcbRun, RAID_PROVIDER_LIBRARY, TIERING_PROVIDER_LIBRARY, TIERING_INDICATION_NAMESPACE,  # noqa: E402
-                      TEST_NAMESPACE, PROVIDER_LIBRARIES)
+                      TEST_NAMESPACE, PROVIDER_LIBRARIES, FIXTURES)
 from tiering_driver import TieringDriver  # noqa: E402
 from block_services_checks import block_services_checks  # noqa: E402
 from sparing_checks import sparing_checks  # noqa: E402
 from method_target_checks import method_target_checks  # noqa: E402
 from association_source_checks import association_source_checks  # noqa: E402
+from type_sweep_checks import type_sweep_checks  # noqa: E402
 from class_walk import walk_checks  # noqa: E402
 from discovery_checks import discovery_checks  # noqa: E402
 from stop_under_load import keep_logs, stop_under_load_check  # noqa: E402
@@ -1039,6 +1040,10 @@ def beside_other_daemon(c):
                                            f"without the one started ({run.other_daemon.pid})")
 
 
+# The staged class declarations, beside this file and the tiering provider's.
+HERE = os.path.dirname(os.path.abspath(__file__))
+TIERING_HERE = os.path.join(os.path.dirname(os.path.dirname(HERE)), "tvx", "library", "realom")
+
 CHECKS = [
     ("the run's sfcbd runs beside another process whose executable path contains sfcbd", beside_other_daemon),
     *[(f"enumerate names and instances of {cls}", enumerate_class(cls, n)) for cls, n in SERVED_CLASSES],
@@ -1127,6 +1132,10 @@ CHECKS = [
     ("a RAID 5 pool built from GetAvailableExtents' references and a goal named by level is got and counted in "
      "every class that follows pools, and deleted again", pool_round_trip_check(NAMESPACE, expect, CheckFailed)),
     (f"{CONTROLLER_VIEW}'s DeleteVD deletes a logical drive once", delete_logical_drive),
+    # Near the end: a declared call that a provider takes may change what
+    # the rows above read.
+    *type_sweep_checks(NAMESPACE, [os.path.join(HERE, file) for _, file in FIXTURES],
+                       TIERING_NAMESPACE, [os.path.join(TIERING_HERE, "OstrimarRealomProvider.mof")], expect),
     ("the same provider process throughout", same_provider_process),
     ("stop while delivering and 8 clients send requests: every provider process ends within 10 s, no crash",
      stop_under_load_check([(TEST_NAMESPACE, HOST_SYSTEM), (NAMESPACE, CONTROLLER_VIEW),

@@ -3,6 +3,8 @@
 #include <limits>
 #include <vector>
 
+#include "CIM_Providers/framework/CommonFunctions.h"
+
 ACCESS_NAMESPACE_BEGIN
 
 namespace {
@@ -45,7 +47,7 @@ ArgumentRead readArgument(const CIMMethodParam& in, const std::string& name, Pri
                           const CIMValue<T>& (CIMProperty::*member)() const, T& value) {
   for (uint32_t i = 0; i < in.getArgumentCount(); ++i) {
     const CIMProperty argument = in.getArgument(i);
-    if (argument.getName() != name) continue;
+    if (!CommonFunctions::sameName(argument.getName(), name)) continue;
     return firstValueOf(argument, type, member, value) ? ArgumentRead::Found : ArgumentRead::Refused;
   }
   return ArgumentRead::Absent;
@@ -159,7 +161,7 @@ ArgumentRead readStringListArgument(const CIMMethodParam& in, const std::string&
                                     std::vector<std::string>& values) {
   for (uint32_t i = 0; i < in.getArgumentCount(); ++i) {
     const CIMProperty argument = in.getArgument(i);
-    if (argument.getName() != name) continue;
+    if (!CommonFunctions::sameName(argument.getName(), name)) continue;
     if (argument.getType() != PDT_STRING_ARRAY) return ArgumentRead::Refused;
     values = argument.stringValue().m_data;
     return ArgumentRead::Found;

@@ -7,6 +7,7 @@
 // controller unchanged. A drive's own write cache likewise, through the
 // drive view.
 #include <array>
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -197,6 +198,38 @@ TEST_F(KalvorinSettingMethods, EachSettingIsRefusedWhereNotOfferedWithTheControl
     EXPECT_EQ(invoke(controllerAt(1), row.method, row.in()).events, kRefused);
     EXPECT_EQ(propertyBlock(1), before);
   }
+}
+
+// Object managers match argument names to the method's declaration without
+// regard to case and hand them on as the client wrote them: every setting
+// sent with its argument names in lower case answers 0 and the controller
+// holds the value (where it takes the value in its present state). An
+// argument given twice, in two cases, leaves its value open: refused, the
+// controller unchanged.
+TEST_F(KalvorinSettingMethods, ArgumentNamesInAnotherCaseNameTheSameArgument) {
+  ASSERT_TRUE(storageSideIsUp());
+  for (const Row& row : rows()) {
+    SCOPED_TRACE(row.method);
+    CMPIArgs* in = row.in();
+    for (SimNamedData& argument : static_cast<SimArgs*>(static_cast<SimObject*>(in->hdl))->args) {
+      for (char& c : argument.name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    // A controller may refuse a setting in its present state (a functional
+    // mode it already has): the names are at fault only where the same
+    // call with the declared names then answers 0.
+    if (invoke(controllerAt(0), row.method, in).events == kAnswered0) {
+      EXPECT_TRUE(row.held(propertyBlock(0)));
+    } else {
+      EXPECT_NE(invoke(controllerAt(0), row.method, row.in()).events, kAnswered0);
+    }
+  }
+  const std::array<uint8_t, 480> before = propertyBlock(0);
+  const auto rate = [](uint64_t value) { return SimBroker::number(CMPI_uint8, value); };
+  EXPECT_NE(invoke(controllerAt(0), "setGlobalMaxSASPhyLinkRate",
+                   broker->newArgs({{"GlobalMaxSASPhyLinkRate", rate(12)}, {"globalmaxsasphylinkrate", rate(13)}}))
+                .events,
+            kAnswered0);
+  EXPECT_EQ(propertyBlock(0), before);
 }
 
 // Values outside those a setting takes (the drives' write-cache policy 0 to

@@ -232,6 +232,60 @@ TEST_F(KalvorinSettingMethods, ArgumentNamesInAnotherCaseNameTheSameArgument) {
   EXPECT_EQ(propertyBlock(0), before);
 }
 
+// A change sent to a path whose key names are in another case than the
+// class declares them is made as with the declared names: each setting
+// switched on with the declared names, off with the other case and on
+// again, the controller read back holds each value in turn.
+TEST_F(KalvorinSettingMethods, AChangeToAPathWithItsKeyNamesInAnotherCaseIsMade) {
+  ASSERT_TRUE(storageSideIsUp());
+  const auto flag = [](bool on) { return SimBroker::number(CMPI_boolean, on ? 1 : 0); };
+  const struct {
+    const char* className;
+    std::vector<std::pair<std::string, std::string>> keys;
+    const char* property;
+  } rows[] = {
+      {"QEL_ControllerView",
+       {{"CSCreationClassName", "QEL_ControllerComputerSystem"}, {"CSName", "qelController_0"}},
+       "CSNCQStatus"},
+      {"QEL_ControllerComputerSystem",
+       {{"CreationClassName", "QEL_ControllerComputerSystem"}, {"Name", "qelController_0"}},
+       "CopyBack"},
+  };
+  for (const auto& row : rows) {
+    for (const auto cased : {::tolower, ::toupper}) {
+      const auto pathOf = [&](bool declared) {
+        std::vector<std::pair<std::string, CMPIData>> keys;
+        for (auto [name, value] : row.keys) {
+          if (!declared) {
+            for (char& c : name) c = static_cast<char>(cased(static_cast<unsigned char>(c)));
+          }
+          keys.emplace_back(name, broker->text(value));
+        }
+        return broker->newPath(kNs, row.className, keys);
+      };
+      const auto modify = [&](bool declared, bool on) {
+        CMPIObjectPath* path = pathOf(declared);
+        const std::vector<std::string> listed{row.property};
+        return modifyAsObjectManager(*broker, mis.instance, broker->newContext("root"), &broker->newResult()->face,
+                                     path, broker->newInstance(path, {{row.property, flag(on)}}), &listed)
+            .rc;
+      };
+      // A change compares with the cached instance: each is seen there
+      // before the next is sent.
+      const auto shown = [&](bool on) {
+        return cacheShows(pathOf(true), std::string(row.property) + (on ? ":boolean=true" : ":boolean=false"));
+      };
+      SCOPED_TRACE(std::string(row.className) + (cased == ::tolower ? " lower" : " upper"));
+      ASSERT_EQ(modify(true, true), CMPI_RC_OK);
+      ASSERT_TRUE(shown(true));
+      EXPECT_EQ(modify(false, false), CMPI_RC_OK);
+      EXPECT_TRUE(shown(false));
+      ASSERT_EQ(modify(true, true), CMPI_RC_OK);
+      ASSERT_TRUE(shown(true));
+    }
+  }
+}
+
 // Values outside those a setting takes (the drives' write-cache policy 0 to
 // 2, the link rate 6 or 12 Gbit/s) are refused before any command, as the
 // method and as ModifyInstance, where a valid change given beside them is

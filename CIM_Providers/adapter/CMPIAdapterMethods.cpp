@@ -227,6 +227,9 @@ void CMPIAdapter::ModifyInstance(CMPIInstanceMI*, const CMPIContext* context, co
     // value.
     extras.classDefaults = recordedClassDefaults(request.getNameSpace(), request.getClassName());
     std::vector<std::string> changes = changedProperties(current, modified, extras, names);
+    // The classes read the keys by their declared names, which the client
+    // may have written in another case.
+    if (std::optional<CIMObjectPath> own = namedInstancePath(facade, request)) request = std::move(*own);
     facade.modifyInstance(request, modified, changes);
   } catch (const CIMException& e) {
     setRequestStatus(status, broker, e);

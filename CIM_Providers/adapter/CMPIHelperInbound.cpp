@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "CIM_Providers/adapter/CMPIHelper.h"
+#include "CIM_Providers/framework/CommonFunctions.h"
 #include "CIM_Providers/framework/values/CIMException.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
 
@@ -449,6 +450,13 @@ void appendArguments(const CMPIArgs* source, CIMMethodParam& target, std::vector
     const bool isNull = data.state == CMPI_nullValue;
     bool failed = false;
     const std::string name = textOf(nameString);
+    // Names compare without regard to case: one given twice leaves its
+    // value open.
+    for (const ArgumentFlags& earlier : added) {
+      if (fwf::CommonFunctions::sameName(earlier.name, name)) {
+        throw CIMException(fwf::CIM_ERR_INVALID_PARAMETER, "The argument %s is given twice", name.c_str());
+      }
+    }
     const CMPIValue& v = data.value;
     auto build = [&]() -> CIMProperty {
       switch (data.type) {

@@ -9,6 +9,7 @@
 #include "CIM_Providers/access/gateway/QelREZInterface.h"
 #include "CIM_Providers/access/wrappers/ControllerWrappers.h"
 #include "CIM_Providers/access/wrappers/LogicalDriveWrappers.h"
+#include "CIM_Providers/framework/CommonFunctions.h"
 #include "RaidLib/Util/LogicalDriveSpec.h"
 #include "RaidModel/Interface/Logical/LogicalDriveEnums.h"
 #include "rezapi/exports/events_tasks/RezEvent.h"
@@ -216,13 +217,13 @@ _REZIF_Return RezifExDeleteMultipleVD(const CIMObjectPath& path, const CIMMethod
   for (uint32_t i = 0; i < in.getArgumentCount(); ++i) {
     const CIMProperty argument = in.getArgument(i);
     const std::string& name = argument.getName();
-    if (name == "PoolIDList") {
+    if (CommonFunctions::sameName(name, "PoolIDList")) {
       if (argument.getType() != PDT_UINT32_ARRAY) return REZIF_INVALID_PARAM;
       ids = argument.uint32Value().m_data;
-    } else if (name == "bAllFlag") {
+    } else if (CommonFunctions::sameName(name, "bAllFlag")) {
       if (argument.getType() != PDT_BOOLEAN && argument.getType() != PDT_BOOLEAN_ARRAY) return REZIF_INVALID_PARAM;
       all.assign(argument.boolValue().m_data.begin(), argument.boolValue().m_data.end());
-    } else if (name == "forceFlag") {
+    } else if (CommonFunctions::sameName(name, "forceFlag")) {
       if (argument.getType() != PDT_UINT32 && argument.getType() != PDT_UINT32_ARRAY) return REZIF_INVALID_PARAM;
       force = argument.uint32Value().m_data;
     }

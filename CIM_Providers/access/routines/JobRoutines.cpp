@@ -2,6 +2,7 @@
 
 #include "CIM_Providers/access/routines/RoutineArguments.h"
 #include "CIM_Providers/access/wrappers/ControllerWrappers.h"
+#include "CIM_Providers/framework/CommonFunctions.h"
 
 ACCESS_NAMESPACE_BEGIN
 
@@ -26,7 +27,7 @@ _REZIF_Return readJobRequest(const CIMObjectPath& path, const CIMMethodParam& in
     return REZIF_INVALID_PARAM;
   }
   for (uint32_t i = 0; i < in.getArgumentCount(); ++i) {
-    if (in.getArgument(i).getName() != "TimeoutPeriod") continue;
+    if (!CommonFunctions::sameName(in.getArgument(i).getName(), "TimeoutPeriod")) continue;
     KyvLogMsg(KYV_LOG_ERROR, "Use Of Timeout Parameter Not Supported");
     KyvTrace(exitLine);
     return REZIF_INVALID_PARAM;

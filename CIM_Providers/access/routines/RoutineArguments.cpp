@@ -3,6 +3,7 @@
 #include <limits>
 #include <vector>
 
+#include "CIM_Providers/framework/CommonFunctions.h"
 #include "CIM_Providers/framework/values/ArgumentTypeRefusal.h"
 
 ACCESS_NAMESPACE_BEGIN
@@ -47,7 +48,7 @@ ArgumentRead readArgument(const CIMMethodParam& in, const std::string& name, Pri
                           const CIMValue<T>& (CIMProperty::*member)() const, T& value) {
   for (uint32_t i = 0; i < in.getArgumentCount(); ++i) {
     const CIMProperty argument = in.getArgument(i);
-    if (argument.getName() != name) continue;
+    if (!CommonFunctions::sameName(argument.getName(), name)) continue;
     if (argument.getType() != type) noteArgumentTypeRefusal(name, type, argument.getType());
     return firstValueOf(argument, type, member, value) ? ArgumentRead::Found : ArgumentRead::Refused;
   }
@@ -162,7 +163,7 @@ ArgumentRead readStringListArgument(const CIMMethodParam& in, const std::string&
                                     std::vector<std::string>& values) {
   for (uint32_t i = 0; i < in.getArgumentCount(); ++i) {
     const CIMProperty argument = in.getArgument(i);
-    if (argument.getName() != name) continue;
+    if (!CommonFunctions::sameName(argument.getName(), name)) continue;
     if (argument.getType() != PDT_STRING_ARRAY) {
       noteArgumentTypeRefusal(name, PDT_STRING_ARRAY, argument.getType());
       return ArgumentRead::Refused;

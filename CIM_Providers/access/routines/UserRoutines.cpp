@@ -7,6 +7,7 @@
 
 #include "CIM_Providers/access/accounts/PasswordCheck.h"
 #include "CIM_Providers/access/accounts/SecretText.h"
+#include "CIM_Providers/framework/CommonFunctions.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
 #include "CIM_Providers/framework/values/ArgumentTypeRefusal.h"
 
@@ -22,7 +23,7 @@ namespace {
 std::unique_ptr<SecretText> readCharacters(const CIMMethodParam& in, const char* name) {
   for (uint32_t i = 0; i < in.getArgumentCount(); ++i) {
     CIMProperty argument = in.getArgument(i);
-    if (argument.getName() != name) continue;
+    if (!CommonFunctions::sameName(argument.getName(), name)) continue;
     std::vector<signed char>& values = argument.mutableSint8Value().m_data;
     if (argument.getType() != PDT_SINT8_ARRAY) noteArgumentTypeRefusal(name, PDT_SINT8_ARRAY, argument.getType());
     std::unique_ptr<SecretText> text;

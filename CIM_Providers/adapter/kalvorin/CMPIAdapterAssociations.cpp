@@ -11,6 +11,7 @@
 #include "CIM_Providers/framework/CommonFunctions.h"
 #include "CIM_Providers/framework/ElementNamespace.h"
 #include "CIM_Providers/framework/FrameworkFacade.h"
+#include "CIM_Providers/framework/InteropNamespace.h"
 #include "CIM_Providers/framework/PluginsManager.h"
 
 CIM_ADAPTER_NAMESPACE_BEGIN
@@ -114,10 +115,13 @@ bool CMPIAdapter::FindResultClass(const CMPIBroker* broker, CIMObjectPath source
   CIMObjectPath test = classOnlyPath(source.getHostName(), source.getNameSpace(), farEnd);
   bool related = isCIMClassesRelated(broker, test, target);
   // An association that joins the interop namespace to the provider's has
-  // its far ends in the provider's namespace, where the object manager holds
-  // their classes.
-  if (!related && !fwf::sameNamespace(source.getNameSpace(), fwf::elementNamespace())) {
-    test.setNameSpace(fwf::elementNamespace());
+  // its far ends in the other one of the two, where the object manager holds
+  // their classes: the elements in the provider's namespace, the profiles in
+  // the interop one.
+  for (const std::string& other : {fwf::elementNamespace(), fwf::interopNamespace()}) {
+    if (related) break;
+    if (fwf::sameNamespace(source.getNameSpace(), other)) continue;
+    test.setNameSpace(other);
     related = isCIMClassesRelated(broker, test, target);
   }
   if (!related) return false;

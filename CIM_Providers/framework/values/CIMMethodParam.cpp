@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "CIM_Providers/framework/CommonFunctions.h"
+
 CIM_FWF_NAMESPACE_BEGIN
 
 CIMMethodParam::CIMMethodParam() = default;
@@ -25,7 +27,7 @@ CIMProperty CIMMethodParam::getArgument(uint32_t index) const { return m_argumen
 
 CIMProperty* CIMMethodParam::getArgumentByName(std::string name) {
   for (CIMProperty& argument : m_arguments)
-    if (argument.m_name == name) return &argument;
+    if (CommonFunctions::sameName(argument.m_name, name)) return &argument;
   return nullptr;
 }
 

@@ -24,8 +24,9 @@ class CIMMethodParam {
   uint32_t getArgumentCount() const { return static_cast<uint32_t>(m_arguments.size()); }
   // std::out_of_range for an index at or past the count.
   CIMProperty getArgument(uint32_t index) const;
-  // The first argument of exactly this name, inside the list (valid until the
-  // list next changes); null when there is none.
+  // The first argument of this name, compared without regard to case as CIM
+  // names are, inside the list (valid until the list next changes); null
+  // when there is none.
   CIMProperty* getArgumentByName(std::string name);
   void clearArgument();
   // The argument names run together, without separators or values.

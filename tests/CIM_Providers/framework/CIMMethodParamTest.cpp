@@ -33,7 +33,7 @@ TEST(CIMMethodParam, Arguments) {
   const struct {
     const char* name;
     int value;  // -1: not found
-  } lookups[] = {{"Size", 1}, {"Mode", 2}, {"size", -1}, {"Siz", -1}, {"", -1}};
+  } lookups[] = {{"Size", 1}, {"Mode", 2}, {"size", 1}, {"MODE", 2}, {"Siz", -1}, {"", -1}};
   for (const auto& l : lookups) {
     CIMProperty* found = params.getArgumentByName(l.name);
     ASSERT_EQ(found != nullptr, l.value >= 0) << l.name;

@@ -8,6 +8,7 @@
 // controller unchanged. A drive's own write cache likewise, through the
 // drive view.
 #include <array>
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -162,6 +163,92 @@ TEST_F(KalvorinSettingMethods, EachSettingIsRefusedWhereNotOfferedWithTheControl
     const std::array<uint8_t, 480> before = propertyBlock(1);
     EXPECT_EQ(invoke(controllerAt(1), row.method, row.in()).events, kRefused);
     EXPECT_EQ(propertyBlock(1), before);
+  }
+}
+
+// Object managers match argument names to the method's declaration without
+// regard to case and hand them on as the client wrote them: every setting
+// sent with its argument names in lower case answers 0 and the controller
+// holds the value (where it takes the value in its present state). An
+// argument given twice, in two cases, leaves its value open: refused, the
+// controller unchanged.
+TEST_F(KalvorinSettingMethods, ArgumentNamesInAnotherCaseNameTheSameArgument) {
+  ASSERT_TRUE(storageSideIsUp());
+  for (const Row& row : rows()) {
+    SCOPED_TRACE(row.method);
+    CMPIArgs* in = row.in();
+    for (SimNamedData& argument : static_cast<SimArgs*>(static_cast<SimObject*>(in->hdl))->args) {
+      for (char& c : argument.name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    // A controller may refuse a setting in its present state (a functional
+    // mode it already has): the names are at fault only where the same
+    // call with the declared names then answers 0.
+    if (invoke(controllerAt(0), row.method, in).events == kAnswered0) {
+      EXPECT_TRUE(row.held(propertyBlock(0)));
+    } else {
+      EXPECT_NE(invoke(controllerAt(0), row.method, row.in()).events, kAnswered0);
+    }
+  }
+  const std::array<uint8_t, 480> before = propertyBlock(0);
+  const auto rate = [](uint64_t value) { return SimBroker::number(CMPI_uint8, value); };
+  EXPECT_NE(invoke(controllerAt(0), "setGlobalMaxSASPhyLinkRate",
+                   broker->newArgs({{"GlobalMaxSASPhyLinkRate", rate(12)}, {"globalmaxsasphylinkrate", rate(13)}}))
+                .events,
+            kAnswered0);
+  EXPECT_EQ(propertyBlock(0), before);
+}
+
+// A change sent to a path whose key names are in another case than the
+// class declares them is made as with the declared names: each setting
+// switched on with the declared names, off with the other case and on
+// again, the controller read back holds each value in turn.
+TEST_F(KalvorinSettingMethods, AChangeToAPathWithItsKeyNamesInAnotherCaseIsMade) {
+  ASSERT_TRUE(storageSideIsUp());
+  const auto flag = [](bool on) { return SimBroker::number(CMPI_boolean, on ? 1 : 0); };
+  const struct {
+    const char* className;
+    std::vector<std::pair<std::string, std::string>> keys;
+    const char* property;
+  } rows[] = {
+      {"QEL_ControllerView",
+       {{"CSCreationClassName", "QEL_ControllerComputerSystem"}, {"CSName", "qelController_0"}},
+       "CSNCQStatus"},
+      {"QEL_ControllerComputerSystem",
+       {{"CreationClassName", "QEL_ControllerComputerSystem"}, {"Name", "qelController_0"}},
+       "CopyBack"},
+  };
+  for (const auto& row : rows) {
+    for (const auto cased : {::tolower, ::toupper}) {
+      const auto pathOf = [&](bool declared) {
+        std::vector<std::pair<std::string, CMPIData>> keys;
+        for (auto [name, value] : row.keys) {
+          if (!declared) {
+            for (char& c : name) c = static_cast<char>(cased(static_cast<unsigned char>(c)));
+          }
+          keys.emplace_back(name, broker->text(value));
+        }
+        return broker->newPath(kNs, row.className, keys);
+      };
+      const auto modify = [&](bool declared, bool on) {
+        CMPIObjectPath* path = pathOf(declared);
+        const std::vector<std::string> listed{row.property};
+        return modifyAsObjectManager(*broker, mis.instance, broker->newContext("root"), &broker->newResult()->face,
+                                     path, broker->newInstance(path, {{row.property, flag(on)}}), &listed)
+            .rc;
+      };
+      // A change compares with the cached instance: each is seen there
+      // before the next is sent.
+      const auto shown = [&](bool on) {
+        return cacheShows(pathOf(true), std::string(row.property) + (on ? ":boolean=true" : ":boolean=false"));
+      };
+      SCOPED_TRACE(std::string(row.className) + (cased == ::tolower ? " lower" : " upper"));
+      ASSERT_EQ(modify(true, true), CMPI_RC_OK);
+      ASSERT_TRUE(shown(true));
+      EXPECT_EQ(modify(false, false), CMPI_RC_OK);
+      EXPECT_TRUE(shown(false));
+      ASSERT_EQ(modify(true, true), CMPI_RC_OK);
+      ASSERT_TRUE(shown(true));
+    }
   }
 }
 

@@ -354,16 +354,29 @@ struct ReferencedPair {
   const SimObjectPath* farEnd;
 };
 
+// Whether the object manager holds the class as that class or one below it.
+bool isKindOf(SimBroker& broker, const std::string& nameSpace, std::string className, const std::string& ancestor) {
+  for (size_t depth = 0; depth < 32 && !className.empty(); ++depth) {
+    if (lowerCimName(className) == lowerCimName(ancestor)) return true;
+    const SimClassStore::HeldClass* held = broker.classes().find(nameSpace, className);
+    if (held == nullptr) return false;
+    className = held->superClass;
+  }
+  return false;
+}
+
 // The far ends an Associators request with these filters finds, by the
 // references of the source: those whose roles and class the filters allow.
-std::vector<std::string> farEndsAllowed(const std::vector<ReferencedPair>& pairs, const Filters& f) {
+std::vector<std::string> farEndsAllowed(SimBroker& broker, const std::vector<ReferencedPair>& pairs,
+                                        const Filters& f) {
   const auto allows = [](const char* filter, const std::string& name) {
     return filter == nullptr || lowerCimName(filter) == lowerCimName(name);
   };
   std::vector<std::string> kept;
   for (const ReferencedPair& pair : pairs) {
-    if (allows(f.role, pair.sourceRole) && allows(f.resultRole, pair.farRole) &&
-        allows(f.resultClass, pair.farEnd->className)) {
+    const bool classAllowed = f.resultClass == nullptr ||
+                              isKindOf(broker, pair.farEnd->nameSpace, pair.farEnd->className, f.resultClass);
+    if (allows(f.role, pair.sourceRole) && allows(f.resultRole, pair.farRole) && classAllowed) {
       kept.push_back(comparable(pair.farEnd));
     }
   }
@@ -374,7 +387,10 @@ std::vector<std::string> farEndsAllowed(const std::vector<ReferencedPair>& pairs
 // Every association class, asked from each end of one of its pairs with
 // the role, result role and result class filters, each alone and together
 // (all three naming the far end, and each in turn naming the source's own
-// end instead): AssociatorNames finds exactly the far ends of the
+// end instead), and with a result class that the far end's class derives
+// from, wherever the object manager holds the far end's class (a profile in
+// the interop namespace from an element in the provider's namespace among
+// them): AssociatorNames finds exactly the far ends of the
 // references the filters allow, Associators (with no filter, a result role
 // alone, and all three) the same objects, and ReferenceNames and References
 // with the role keep the references where the source plays it.
@@ -421,6 +437,10 @@ void associationFilterWalk(SimBroker& broker, const ProviderMIs& mis, size_t sli
       const std::string farRole = pairs.front().farRole;
       const std::string farClass = pairs.front().farEnd->className;
       const char* const ownClass = endPath->className.c_str();
+      // The standard class the far end's class derives from, where the
+      // object manager holds the far end's class (in its own namespace).
+      const SimClassStore::HeldClass* farHeld = broker.classes().find(pairs.front().farEnd->nameSpace, farClass);
+      const std::string farSuperClass = farHeld != nullptr ? farHeld->superClass : std::string();
       const Filters cases[] = {
           {nullptr, nullptr, nullptr, true},
           {ownRole.c_str(), nullptr, nullptr, false},
@@ -434,6 +454,7 @@ void associationFilterWalk(SimBroker& broker, const ProviderMIs& mis, size_t sli
           {ownRole.c_str(), ownRole.c_str(), farClass.c_str(), false},
           {ownRole.c_str(), farRole.c_str(), ownClass, false},
           {nullptr, "NoSuchRole", nullptr, false},
+          {nullptr, nullptr, farSuperClass.empty() ? nullptr : farSuperClass.c_str(), false},
       };
       // The object managers differ in their class questions only: the
       // imitation of OpenPegasus is asked the result class cases.
@@ -442,7 +463,9 @@ void associationFilterWalk(SimBroker& broker, const ProviderMIs& mis, size_t sli
         // A result class that is a kind of the far end's class finds it too.
         if (f.resultClass == ownClass && lowerCimName(ownClass) == lowerCimName(farClass)) continue;
         if (classCasesOnly && f.resultClass == nullptr && (f.role != nullptr || f.resultRole != nullptr)) continue;
-        const std::vector<std::string> expected = farEndsAllowed(pairs, f);
+        // The far end's class is not held: no superclass to name.
+        if (&f == &cases[std::size(cases) - 1] && farSuperClass.empty()) continue;
+        const std::vector<std::string> expected = farEndsAllowed(broker, pairs, f);
         SimResult* names = broker.newResult();
         const CMPIStatus namesStatus = mis.association->ft->associatorNames(
             mis.association, broker.newContext(), &names->face, source(), className.c_str(), f.resultClass, f.role,

@@ -197,7 +197,7 @@ TEST_F(FileRoutineTest, BadNamesChunksAndMissingArgumentsAreRefusedWithNothingMa
        "Failed to open file : "},
       {"appendFile", {textIn("fileName", file), textIn("dataStream", "YWJj")}, "dataSize is empty, it is a mandatory field"},
       {"appendFile", {textIn("fileName", file), uint32In("dataSize", 1)}, "dataStream is empty, it is a mandatory field"},
-      {"readFile", {textIn("FileName", file)}, "FileName is empty, it is a mandatory field"},
+      {"readFile", {textIn("Path", file)}, "FileName is empty, it is a mandatory field"},
       {"deleteFile", {textIn("fileName", file)}, "FileType is Empty, it is a mandatory field"},
       {"deleteFile", {boolIn("isDirectory", false)}, "FileName is Empty, it is a mandatory field"},
   };
@@ -215,7 +215,7 @@ TEST_F(FileRoutineTest, BadNamesChunksAndMissingArgumentsAreRefusedWithNothingMa
   }
   EXPECT_EQ(contentOf(host(file)), "");
   EXPECT_FALSE(exists(host(staging + "/KYVnew")));
-  EXPECT_EQ(call("GetFile", {textIn("fileName", file)}), 4u);
+  EXPECT_EQ(call("GetFile", {textIn("Path", file)}), 4u);
 }
 
 // A staged file never outgrows what readFile and GetFile return: the append

@@ -116,7 +116,9 @@ TEST(RoutineArgumentsTest, ArgumentsAreReadOnlyWithTheirTypeAndAValue) {
   uint16_t priority = 0;
   EXPECT_EQ(readUint16Argument(in, "TaskPriority", priority), ArgumentRead::Found);
   EXPECT_EQ(priority, 2) << "the first argument of a name counts";
-  EXPECT_EQ(readUint16Argument(in, "taskpriority", priority), ArgumentRead::Absent);
+  priority = 0;
+  EXPECT_EQ(readUint16Argument(in, "taskpriority", priority), ArgumentRead::Found) << "names compare without case";
+  EXPECT_EQ(priority, 2);
   EXPECT_EQ(readUint16Argument(in, "AsText", priority), ArgumentRead::Refused);
   EXPECT_EQ(readUint16Argument(in, "Empty", priority), ArgumentRead::Refused);
   EXPECT_EQ(readUint16Argument(in, "Count", priority), ArgumentRead::Refused);

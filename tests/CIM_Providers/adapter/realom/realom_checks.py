@@ -652,9 +652,10 @@ def alarm_device_of_controller_0(c):
 def alarm_state_set(c):
     """Each alarm state the controller view's method sets shows on the alarm
     device once the refresh the method queued has run; the wait lasts while
-    the alarm device's instance keeps changing."""
-    for state in (2, 1):
-        rc, out, err = call_controller(c, f"SetAlarmState.AlarmState={state}")
+    the alarm device's instance keeps changing. sfcb hands the argument on
+    under the name the client wrote, in either case."""
+    for state, argument in ((2, "AlarmState"), (1, "alarmstate")):
+        rc, out, err = call_controller(c, f"SetAlarmState.{argument}={state}")
         expect(rc == 0, f"failed: {err or rc}")
         expect(re.search(r"SetAlarmState:\s*0\b", out) is not None, f"answered {out[:200]!r}")
         seen = [""]
@@ -1089,7 +1090,8 @@ CHECKS = [
     (f"{CONTROLLER_VIEW}'s createFile makes an empty staged file, GetFile reads it and refuses /etc/passwd",
      staged_file_read_back),
     ("QEL_ClientService answers IsUserRoleAdmin itself", client_service_role),
-    (f"{CONTROLLER_VIEW}'s SetAlarmState sets the alarm, and the alarm device follows it", alarm_state_set),
+    (f"{CONTROLLER_VIEW}'s SetAlarmState sets the alarm with its argument named in either case, and the alarm "
+     "device follows it", alarm_state_set),
     (f"{CONTROLLER_VIEW}'s SetAlarmState without its argument is refused", alarm_state_refused),
     ("QEL_EnclosureChassis's LocateEnclosure and locateenclosure reach the routine", chassis_methods),
     *method_target_checks(NAMESPACE, expect, raid_log),

@@ -97,6 +97,10 @@ TEST_F(TvxRoutines, RoutinesAndTheirArguments) {
        "TvxIfDeleteDataCacheVolume : No VirtualPoolId parameter passed in"},
       {"DeleteDataCacheVolume", service, args({u32("VirtualVolumeId", 20), u32("VirtualPoolId", 10)}), none, 0,
        "RetStat:22=0\n", "100B{id=20}", ""},
+      // Argument names compare without regard to case, as the object
+      // managers match them to the declaration and hand them on as sent.
+      {"DeleteDataCacheVolume", service, args({u32("virtualvolumeid", 20), u32("VIRTUALPOOLID", 10)}), none, 0,
+       "RetStat:22=0\n", "100B{id=20}", ""},
       {"DeleteVirtualVolume", service, args({u32("VirtualVolumeId", 77)}), none, 3, "RetStat:22=5\n", noSend, ""},
       {"CreateVirtualVolume", service, args(volume(2, {10, 12}, {1000, 3000})), none, 0, "RetStat:22=0\n",
        "1009{pools=12:3000,10:1000 capacity=4000 kind=tier knob=2}", "The pool sequence order as: HDD 12  and SSD 10"},

@@ -27,6 +27,7 @@
 #include "RaidLib/Util/StorLibPlugin.h"
 #include "RaidLib/Util/SystemPaths.h"
 #include "bench/Figures.h"
+#include "bench/ProviderOverMachine.h"
 #include "bench/SimulatedMachine.h"
 #include "bench/TimedRuns.h"
 
@@ -40,45 +41,18 @@ using Shape = std::pair<uint32_t, uint32_t>;  // controllers, drives per control
 
 constexpr int kRepetitions = 15;
 
-class MonitorStandIn : public RaidMonitorService {
- public:
-  void start() override {}
-  STORLIB_NS::StorLibPlugin* getQelLib() override { return library; }
-  STORLIB_NS::StorLibPlugin* library = nullptr;
-};
-MonitorStandIn* monitor = nullptr;
-
 // A simulated machine with its library's tree built and the instance cache
 // filled over it, as at the provider's start.
 class Machine {
  public:
-  explicit Machine(const Shape& shape) : machine_(shape.first, shape.second) {
-    qel::cim::setSystemRoot(machine_.root());
-    monitor_.library = &machine_.library();
-    monitor = &monitor_;
-    StorageSide::Accessors accessors;
-    accessors.gateway = [] { return static_cast<StorageGateway*>(QelREZInterface::getInstance()); };
-    accessors.raidMonitor = [] { return static_cast<RaidMonitorService*>(monitor); };
-    accessors.cacheManager = QelCacheManager::cacheService;
-    StorageSide::install(accessors);
+  explicit Machine(const Shape& shape) : provider_(shape.first, shape.second) {
     QelREZInterface::getInstance()->initialize(true, true, false, false);
   }
-  ~Machine() {
-    QelREZInterface::getInstance()->terminate();
-    StorageSide::install(StorageSide::Accessors());
-    monitor = nullptr;
-    QelCacheManager::getInstance(true)->flushCache();
-    QelCacheManager::getInstance(false)->flushCache();
-    qel::cim::setSystemRoot("");
-  }
-  Machine(const Machine&) = delete;
-  Machine& operator=(const Machine&) = delete;
 
-  uint64_t commandsSent() const { return machine_.commandsSent(); }
+  uint64_t commandsSent() { return provider_.machine().commandsSent(); }
 
  private:
-  benchsupport::SimulatedMachine machine_;
-  MonitorStandIn monitor_;
+  benchsupport::ProviderOverMachine provider_;
 };
 
 struct ShapeFigures {

@@ -8,9 +8,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "tests/support/ChildOutcome.h"
 
 namespace testsupport {
 
@@ -48,5 +51,25 @@ class ChildSanitizerReports {
  private:
   std::string file_;
 };
+
+// Runs `round` in a forked child whose error stream is kept in `folder`:
+// the child's outcome (empty when it exited 0), with the first sanitizer
+// report it wrote.
+template <typename Round>
+std::string childOutcomeWithReports(const std::string& folder, Round&& round) {
+  const ChildSanitizerReports reports(folder + "/child-stderr");
+  std::fflush(nullptr);  // nothing buffered is written twice
+  const pid_t child = fork();
+  if (child == 0) {
+    reports.redirect();
+    round();
+    std::exit(0);
+  }
+  if (child < 0) return "fork failed";
+  std::string outcome = childOutcome(child);
+  const std::string report = reports.firstReport();
+  if (!report.empty()) outcome += (outcome.empty() ? "" : "; ") + report;
+  return outcome;
+}
 
 }  // namespace testsupport

@@ -200,17 +200,7 @@ constexpr const char* kStopLine = "CleanUp routein called due to cimserver shutd
 template <typename Round>
 std::pair<std::string, std::string> runChild(Round round) {
   testsupport::TempDir root;
-  const testsupport::ChildSanitizerReports reports(root.path() + "/child-stderr");
-  std::fflush(nullptr);  // nothing buffered is written twice
-  const pid_t child = fork();
-  if (child == 0) {
-    reports.redirect();
-    round(root.path());
-  }
-  if (child < 0) return {"fork failed", ""};
-  std::string outcome = testsupport::childOutcome(child);
-  const std::string report = reports.firstReport();
-  if (!report.empty()) outcome += (outcome.empty() ? "" : "; ") + report;
+  const std::string outcome = testsupport::childOutcomeWithReports(root.path(), [&] { round(root.path()); });
   return {outcome, moduleLog(root.path())};
 }
 

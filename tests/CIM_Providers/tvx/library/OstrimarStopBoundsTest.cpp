@@ -395,17 +395,8 @@ TEST(OstrimarStopBounds, AStopWithADeliveryHeldLeavesNothingFreedUnderTheListene
       int failed = 0;
       for (int round = 0; round < rounds; ++round) {
         const testsupport::TempDir stderrDir;
-        const testsupport::ChildSanitizerReports reports(stderrDir.path() + "/child-stderr");
-        std::fflush(nullptr);  // nothing buffered is written twice
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-          reports.redirect();
-          stopWithATieringDeliveryHeld(held, objectManager);
-        }
-        std::string outcome = testsupport::childOutcome(child);
-        const std::string report = reports.firstReport();
-        if (!report.empty()) outcome += (outcome.empty() ? "" : "; ") + report;
+        const std::string outcome = testsupport::childOutcomeWithReports(
+            stderrDir.path(), [&] { stopWithATieringDeliveryHeld(held, objectManager); });
         EXPECT_EQ(outcome, "") << nameOf(held) << (objectManager == ObjectManagerKind::Sfcb ? ", sfcb" : ", OpenPegasus")
                                << ", round " << round;
         failed += outcome.empty() ? 0 : 1;
@@ -454,17 +445,8 @@ void letTheTieringStartGoDuringExit() {
 TEST(OstrimarStopBounds, TheProcessEndsCleanWhileTheProviderStarts) {
   for (const bool letGoDuringExit : {false, true}) {
     const testsupport::TempDir stderrDir;
-    const testsupport::ChildSanitizerReports reports(stderrDir.path() + "/child-stderr");
-    std::fflush(nullptr);  // nothing buffered is written twice
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      reports.redirect();
-      exitWhileTheTieringProviderStarts(letGoDuringExit);
-    }
-    std::string outcome = testsupport::childOutcome(child);
-    const std::string report = reports.firstReport();
-    if (!report.empty()) outcome += (outcome.empty() ? "" : "; ") + report;
+    const std::string outcome = testsupport::childOutcomeWithReports(
+        stderrDir.path(), [&] { exitWhileTheTieringProviderStarts(letGoDuringExit); });
     EXPECT_EQ(outcome, "") << (letGoDuringExit ? "the start let go during exit()" : "the start kept held");
   }
 }
@@ -551,17 +533,8 @@ TEST(OstrimarStopBounds, AStopWithTheDriverNotAnsweringReturnsAndLeavesNothingFr
   for (const HeldDelivery held :
        {HeldDelivery::Kept, HeldDelivery::LetGoAfterTheCleanup, HeldDelivery::LetGoDuringExit}) {
     const testsupport::TempDir stderrDir;
-    const testsupport::ChildSanitizerReports reports(stderrDir.path() + "/child-stderr");
-    std::fflush(nullptr);  // nothing buffered is written twice
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      reports.redirect();
-      stopWithADriverCallHeld(held);
-    }
-    std::string outcome = testsupport::childOutcome(child);
-    const std::string report = reports.firstReport();
-    if (!report.empty()) outcome += (outcome.empty() ? "" : "; ") + report;
+    const std::string outcome =
+        testsupport::childOutcomeWithReports(stderrDir.path(), [&] { stopWithADriverCallHeld(held); });
     EXPECT_EQ(outcome, "") << "the driver's calls held, " << nameOf(held);
   }
 }

@@ -18,6 +18,7 @@
 #include "rezapi/vocabulary/ByteRecord.h"
 #include "sim/containers/SimFailover.h"
 #include "sim/containers/SimMorph.h"
+#include "sim/containers/SimRebuild.h"
 #include "sim/machine/SimController.h"
 #include "sim/machine/SimFirmwareCodes.h"
 
@@ -121,12 +122,14 @@ uint32_t ataSecurity(SimController& c, SimDrive& drive, uint32_t handle, const u
   }
 }
 
-// A drive taken down stands by for nothing: it leaves every spare set.
+// A drive taken down stands by for nothing: it leaves every spare set, and
+// a rebuild onto it ends with errors.
 uint32_t targetControl(SimController& c, SimDrive& drive, const unsigned char* payload) {
   switch (recordU32(payload, 0)) {
     case kTakeDown:
       drive.operations.down = true;
       simDropSpareRoles(c, drive.slice);
+      simRebuildTargetLost(c, drive.slice);
       return kOk;
     case kBringBack:
       drive.operations.down = false;

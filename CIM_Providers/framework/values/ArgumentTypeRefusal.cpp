@@ -1,20 +1,41 @@
 #include "CIM_Providers/framework/values/ArgumentTypeRefusal.h"
 
+#include <algorithm>
+#include <cstring>
+
 CIM_FWF_NAMESPACE_BEGIN
 
 namespace {
 
-thread_local std::optional<ArgumentTypeRefusal> noted;
+// Plain data: a thread-local with a destructor would run it at every
+// thread's end, also on the object manager's threads, after the thread's
+// last call into the module. The names are the routines' own argument names.
+struct NotedRefusal {
+  bool noted;
+  char name[128];
+  Primitive_DataType expected;
+  Primitive_DataType given;
+};
+thread_local NotedRefusal noted{};
 
 }  // namespace
 
-void clearArgumentTypeRefusal() { noted.reset(); }
+void clearArgumentTypeRefusal() { noted.noted = false; }
 
 void noteArgumentTypeRefusal(const std::string& name, Primitive_DataType expected, Primitive_DataType given) {
-  if (!noted) noted = ArgumentTypeRefusal{name, expected, given};
+  if (noted.noted) return;
+  noted.noted = true;
+  const size_t length = std::min(name.size(), sizeof(noted.name) - 1);
+  std::memcpy(noted.name, name.data(), length);
+  noted.name[length] = '\0';
+  noted.expected = expected;
+  noted.given = given;
 }
 
-std::optional<ArgumentTypeRefusal> argumentTypeRefusal() { return noted; }
+std::optional<ArgumentTypeRefusal> argumentTypeRefusal() {
+  if (!noted.noted) return std::nullopt;
+  return ArgumentTypeRefusal{noted.name, noted.expected, noted.given};
+}
 
 std::string cimTypeWord(Primitive_DataType type) {
   static const char* const kWords[] = {"boolean",   "boolean[]",   "",       "",         "datetime", "",

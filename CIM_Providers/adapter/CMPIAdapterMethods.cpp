@@ -229,10 +229,7 @@ void CMPIAdapter::ModifyInstance(CMPIInstanceMI*, const CMPIContext* context, co
     std::vector<std::string> changes = changedProperties(current, modified, extras, names);
     // The classes read the keys by their declared names, which the client
     // may have written in another case: they get the instance's own path.
-    CIMObjectPath own = current.getPath();
-    own.setHost(request.getHostName());
-    own.setNameSpace(request.getNameSpace());
-    request = std::move(own);
+    request = asRequested(current.getPath(), request);
     facade.modifyInstance(request, modified, changes);
   } catch (const CIMException& e) {
     setRequestStatus(status, broker, e);

@@ -19,12 +19,6 @@ fwf::CIMObjectPath classPathOf(const fwf::CIMObjectPath& request) {
   return fwf::CIMObjectPath(request.getHostName(), request.getNameSpace(), request.getClassName(), {});
 }
 
-fwf::CIMObjectPath asRequested(fwf::CIMObjectPath own, const fwf::CIMObjectPath& request) {
-  own.setHost(request.getHostName());
-  own.setNameSpace(request.getNameSpace());
-  return own;
-}
-
 // Whether every key the request gives besides the id is one of the
 // instance's own keys with an equal value.
 bool otherKeysAgree(const std::vector<fwf::CIMProperty>& asked, const fwf::CIMProperty& id,
@@ -64,6 +58,12 @@ std::optional<fwf::CIMObjectPath> instanceNamedById(fwf::FrameworkFacade& facade
 }
 
 }  // namespace
+
+fwf::CIMObjectPath asRequested(fwf::CIMObjectPath own, const fwf::CIMObjectPath& request) {
+  own.setHost(request.getHostName());
+  own.setNameSpace(request.getNameSpace());
+  return own;
+}
 
 std::optional<fwf::CIMObjectPath> namedInstancePath(fwf::FrameworkFacade& facade, const fwf::CIMObjectPath& request) {
   if (request.keys().empty()) return std::nullopt;

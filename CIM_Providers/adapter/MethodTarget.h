@@ -13,6 +13,9 @@
 
 CIM_ADAPTER_NAMESPACE_BEGIN
 
+// An instance's own path with the request's host and namespace.
+fwf::CIMObjectPath asRequested(fwf::CIMObjectPath own, const fwf::CIMObjectPath& request);
+
 // The own path of the one instance of the request's class whose keys are
 // exactly the request's, with the request's host and namespace; none when
 // no instance, or more than one, has them. The class's own names are read,

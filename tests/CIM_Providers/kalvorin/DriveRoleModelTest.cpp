@@ -21,6 +21,7 @@
 
 #include "tests/CIM_Providers/kalvorin/DriveRoleFixture.h"
 #include "tests/support/ModelTestBudget.h"
+#include "tests/support/ModelTestFailures.h"
 
 namespace kalvorintest {
 namespace {
@@ -554,6 +555,8 @@ TEST_F(DriveRoles, FoundModelSequences) {
 TEST_F(DriveRoles, ModelEveryAnswerIsTrueAndTheViewsShowTheController) {
   ASSERT_TRUE(storageSideIsUp());
   stor_test::fixModelTestBudget(20);
+  stor_test::reportExpectFailuresToRapidCheck();
+  stor_test::reportExpectFailuresToRapidCheck();
   const bool passed = rc::check("drive roles through the provider", [] {
     RoleDriver::reset();
     const RoleModel initial;

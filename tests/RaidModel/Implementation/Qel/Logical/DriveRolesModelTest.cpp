@@ -25,6 +25,7 @@
 #include "RaidLib/Util/LogicalDriveSpec.h"
 #include "tests/RaidModel/Implementation/Qel/Logical/DriveRolesMachine.h"
 #include "tests/support/ModelTestBudget.h"
+#include "tests/support/ModelTestFailures.h"
 
 namespace drivemodel {
 namespace {
@@ -490,6 +491,8 @@ TEST(DriveRolesModelTest, TheSequencesFoundKeepTheRules) {
 
 TEST(DriveRolesModelTest, EveryStepKeepsTheControllersRulesAndAnswersWhatHappened) {
   stor_test::fixModelTestBudget(20);
+  stor_test::reportExpectFailuresToRapidCheck();
+  stor_test::reportExpectFailuresToRapidCheck();
   const bool held = rc::check("drive roles hold under any sequence of steps", [] {
     const auto steps = *rc::gen::resize(kMostSteps, rc::state::gen::commands(Model{}, anyStep()));
     DriveRolesMachine machine;

@@ -317,6 +317,7 @@ struct Spare : Command {
     const char* what = step == SpareStep::Global ? "make drive " : step == SpareStep::Dedicated ? "dedicate drive "
                                                                                                : "release drive ";
     os << what << d << " of controller " << c;
+    if (step == SpareStep::Global) os << " a global spare";
     if (step == SpareStep::Dedicated) os << " to logical drive #" << k;
   }
 };
@@ -470,6 +471,10 @@ TEST(DriveRolesModelTest, TheSequencesFoundKeepTheRules) {
         std::make_shared<Create>(1, kRaid1, std::vector<int>{2, 3}, false),
         std::make_shared<Spare>(1, 4, SpareStep::Dedicated, 1), std::make_shared<SaveConfiguration>(),
         std::make_shared<Delete>(1, 1), std::make_shared<PlayBack>(1, 1, FORCE_LOGICAL_DRIVES)}},
+      {"a global spare saved, played back after a drive was pulled",
+       {std::make_shared<Spare>(0, 0, SpareStep::Global, 0), std::make_shared<SaveConfiguration>(),
+        std::make_shared<DriveEvent>(0, 0, DriveStep::FailsOnItsOwn), std::make_shared<BayStep>(0, 0, true),
+        std::make_shared<PlayBack>(0, 0, FORCE_ALL)}},
   };
   for (const Sequence& sequence : sequences) {
     SCOPED_TRACE(sequence.what);

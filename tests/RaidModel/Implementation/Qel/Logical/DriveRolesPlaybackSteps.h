@@ -126,7 +126,7 @@ size_t roleLinesFor(const std::string& log, int onto, int d) {
 // other one) with one of the force options. The other controller stays as
 // it was; every saved spare role is held afterwards or the log names the
 // drive with it, unless the playback stopped on a failure as its force
-// option asks; 0 means every saved logical drive was made and no role was
+// option asks or the saved drives did not match the live ones; 0 means every saved logical drive was made and no role was
 // refused.
 struct PlayBack : Command {
   int from = genController();
@@ -155,7 +155,13 @@ struct PlayBack : Command {
 
     RC_ASSERT(m.snapshot(1 - onto) == untouched);
     checkAll(m, onto);
-    const bool ranToTheEnd = answer == 0 || answer == -9 || answer == -200 || force == FORCE_ALL;
+    // A saved drive list that does not match the live one ends the drive
+    // phase for the controller with one line naming the controller: no
+    // drive's role is played, and that line gives the reason for all of them.
+    const bool drivePhaseEnded =
+        logText.find("Unequal physical drives in Controller " + std::to_string(onto)) != std::string::npos;
+    const bool ranToTheEnd =
+        !drivePhaseEnded && (answer == 0 || answer == -9 || answer == -200 || force == FORCE_ALL);
     SimControllerSpec& spec = m.spec(onto);
     for (const auto& entry : savedRoles(saved, from)) {
       const int d = entry.first;

@@ -484,6 +484,10 @@ struct DeleteLogicalDrive : RoleCommand {
   void show(std::ostream& os) const override { os << "DeleteVD " << target; }
 };
 
+// A drive the controller lost (failed or pulled): its live member goes dead
+// and may be rebuilt onto a spare (DriveRoleBaySteps.h).
+void loseMember(RoleModel& model, uint32_t drive);
+
 struct DriveFails : RoleCommand {
   uint32_t drive = *rc::gen::inRange<uint32_t>(0, kRoleDrives);
   explicit DriveFails(const RoleModel&) {}
@@ -491,8 +495,13 @@ struct DriveFails : RoleCommand {
   void checkPreconditions(const RoleModel& model) const override {
     RC_PRE(!model.drives[drive].failed && !model.drives[drive].pulled);
   }
-  void apply(RoleModel& model) const override { model.drives[drive].failed = true; }
+  void apply(RoleModel& model) const override {
+    model.drives[drive].failed = true;
+    loseMember(model, drive);
+  }
   void run(const RoleModel& model, RoleSystem& system) const override {
+    // The rebuild the failure starts stands still until a step runs it.
+    RoleDriver::holdJobs();
     RoleDriver::failDrive(drive);
     // A drive's first failure reaches the views through the controller's
     // event. One that failed before, in an earlier sequence, came back only

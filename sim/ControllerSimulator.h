@@ -80,7 +80,9 @@ class ControllerSimulator : public OsDriver {
   // A drive failing (SimDriveFailure.cpp): the controller reports it
   // unusable from now on and sends its disk-failure event (notification 5
   // with the drive's handle, grouped under the drive) to every receiver.
-  // The containers on it are left as they are; a spare leaves every set.
+  // A spare leaves every set; each live member on it is marked dead as the
+  // set-dead command does, and a redundant container with automatic
+  // failover on rebuilds it onto a spare.
   void failDrive(int controller, int drive);
 
   // A drive pulled from its bay and pushed back (SimDriveHotPlug.cpp), by

@@ -39,6 +39,9 @@ struct DriveComparison {
 
 int stateOf(const STORLIB_NS::HardDrive* drive);
 std::string fruText(const STORLIB_NS::HardDrive* drive);
+// The placeholder the tree holds where the controller still names a drive
+// that is not there (its vendor text "*MISSING*", in any case).
+bool isMissingDrive(const STORLIB_NS::HardDrive* drive);
 
 // A drive of the previous tree without a counterpart.
 void reportDriveGone(const DriveComparison& comparison, STORLIB_NS::HardDrive* previous);

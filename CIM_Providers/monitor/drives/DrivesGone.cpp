@@ -13,11 +13,6 @@ CIM_NAMESPACE_BEGIN
 
 namespace {
 
-// The vendor text of a slot the controller reports without a drive.
-bool isMissingDrive(const STORLIB_NS::HardDrive* drive) {
-  return strcasecmp(fieldText(drive->vendor).c_str(), "*MISSING*") == 0;
-}
-
 // A pool drive removed: under the third SSD-cache generation the plain form;
 // otherwise by the previous controller's pool size, the last drive of the
 // pool or one of several.
@@ -34,6 +29,10 @@ void reportLeftPool(const DriveComparison& comparison, STORLIB_NS::HardDrive* pr
 }
 
 }  // namespace
+
+bool isMissingDrive(const STORLIB_NS::HardDrive* drive) {
+  return strcasecmp(fieldText(drive->vendor).c_str(), "*MISSING*") == 0;
+}
 
 void reportDriveGone(const DriveComparison& comparison, STORLIB_NS::HardDrive* previous) {
   if (previous->VandrellAssigned) {

@@ -40,6 +40,9 @@ void BaseRaidMonitor::comparePhysicalDrives(NRMEventCollection& ecIN, Adapter* n
     }
     if (!isValidPhysicalDrive(oldAdapter, previous)) continue;
     HardDrive* live = asHardDrive(findPD(previous, newAdapter));
+    // A placeholder at the drive's address stands for what the controller
+    // still names there: the drive itself is gone.
+    if (live != nullptr && isMissingDrive(live) && !isMissingDrive(previous)) live = nullptr;
     if (live == nullptr)
       reportDriveGone(comparison, previous);
     else if (stateOf(live) != stateOf(previous))
@@ -55,6 +58,8 @@ void BaseRaidMonitor::comparePhysicalDrives(NRMEventCollection& ecIN, Adapter* n
     }
     if (!isValidPhysicalDrive(newAdapter, live)) continue;
     HardDrive* previous = asHardDrive(findPD(live, oldAdapter));
+    // A drive back where the previous tree held only a placeholder arrived.
+    if (previous != nullptr && isMissingDrive(previous) && !isMissingDrive(live)) previous = nullptr;
     if (previous == nullptr)
       reportDriveAdded(comparison, live);
     else

@@ -9,8 +9,9 @@
 // the loss rebuilds it onto the spare given earliest among its dedicated
 // spares that answer, else among the global ones, and that drive is a member
 // being rebuilt and no spare any more; one that cannot bear it stops the
-// rebuilds it runs, whose members are dead too. A pulled drive keeps its
-// spare roles on the controller; a drive pushed back changes no role.
+// rebuilds it runs, whose members are dead too (loseMember: a drive that
+// fails loses its member the same way). A pulled drive keeps its spare
+// roles on the controller; a drive pushed back changes no role.
 
 #include <algorithm>
 #include <ostream>
@@ -41,6 +42,37 @@ int spareFor(const RoleModel& model, const std::string& logicalDrive) {
   return dedicated >= 0 ? dedicated : earliest(false);
 }
 
+void loseMember(RoleModel& model, uint32_t drive) {
+  ModelDrive& gone = model.drives[drive];
+  if (gone.memberOf.empty() || gone.deadMember) return;
+  const std::string target = gone.memberOf;
+  ModelLogicalDrive& l = model.logicalDrives.at(target);
+  gone.rebuilding = false;
+  gone.deadMember = true;
+  if (l.level == kRaid0) return;
+  size_t lost = 0;
+  for (uint32_t d : l.members) lost += model.drives[d].deadMember || model.drives[d].rebuilding;
+  if (lost > 1) {
+    for (uint32_t d : l.members) {
+      ModelDrive& m = model.drives[d];
+      if (m.rebuilding) m.deadMember = true;
+      m.rebuilding = false;
+    }
+    return;
+  }
+  const int spare = spareFor(model, target);
+  if (spare < 0) return;
+  ModelDrive& taken = model.drives[static_cast<size_t>(spare)];
+  taken.memberOf = target;
+  taken.rebuilding = true;
+  taken.global = false;
+  taken.dedicatedTo.clear();
+  taken.dedicatedSince.clear();
+  gone.memberOf.clear();
+  gone.deadMember = false;
+  std::replace(l.members.begin(), l.members.end(), drive, static_cast<uint32_t>(spare));
+}
+
 struct PullDrive : RoleCommand {
   uint32_t drive = *rc::gen::inRange<uint32_t>(0, kRoleDrives);
   explicit PullDrive(const RoleModel&) {}
@@ -48,35 +80,8 @@ struct PullDrive : RoleCommand {
   void checkPreconditions(const RoleModel& model) const override { RC_PRE(!model.drives[drive].pulled); }
 
   void apply(RoleModel& model) const override {
-    ModelDrive& gone = model.drives[drive];
-    gone.pulled = true;
-    if (gone.memberOf.empty() || gone.deadMember) return;
-    const std::string target = gone.memberOf;
-    ModelLogicalDrive& l = model.logicalDrives.at(target);
-    gone.rebuilding = false;
-    gone.deadMember = true;
-    if (l.level == kRaid0) return;
-    size_t lost = 0;
-    for (uint32_t d : l.members) lost += model.drives[d].deadMember || model.drives[d].rebuilding;
-    if (lost > 1) {
-      for (uint32_t d : l.members) {
-        ModelDrive& m = model.drives[d];
-        if (m.rebuilding) m.deadMember = true;
-        m.rebuilding = false;
-      }
-      return;
-    }
-    const int spare = spareFor(model, target);
-    if (spare < 0) return;
-    ModelDrive& taken = model.drives[static_cast<size_t>(spare)];
-    taken.memberOf = target;
-    taken.rebuilding = true;
-    taken.global = false;
-    taken.dedicatedTo.clear();
-    taken.dedicatedSince.clear();
-    gone.memberOf.clear();
-    gone.deadMember = false;
-    std::replace(l.members.begin(), l.members.end(), drive, static_cast<uint32_t>(spare));
+    model.drives[drive].pulled = true;
+    loseMember(model, drive);
   }
   void run(const RoleModel& model, RoleSystem& system) const override {
     // The rebuild the pull starts stands still until a step runs it.

@@ -48,13 +48,11 @@ class RoleDriver : public DriveRoleFixture {
   // Each drive's DDSpareType and state (failed, spare or in use otherwise),
   // and each logical drive's dedicated set (spare or none), as the views
   // show them.
-  // Drives named in `unsettled` are left out: what the views show of them
-  // is not checked.
-  static std::string viewsText(const std::set<std::string>& unsettled = {}) {
+  static std::string viewsText() {
     std::map<std::string, std::string> drives;
     for (const std::string& view : instances("QEL_DiskDriveView")) {
       const std::string id = field(view, "DDDeviceID");
-      if (id.rfind("0_0_", 0) != 0 || unsettled.count(id) != 0) continue;
+      if (id.rfind("0_0_", 0) != 0) continue;
       const std::string state = field(view, "DDConfigurationStatus");
       drives[id] = "type " + field(view, "DDSpareType") +
                    (state == "2" ? " failed" : state == "4" ? " spare" : "");
@@ -74,11 +72,9 @@ class RoleDriver : public DriveRoleFixture {
     for (uint32_t c : facts.containers) sets["0_" + std::to_string(c)] = "none";
     for (uint32_t i = 0; i < kRoleDrives; ++i) {
       const DriveFacts& d = facts.drives[i];
-      // A pulled drive is no device of the controller: its spare roles,
-      // which the controller keeps listing, show nowhere. Its own view is
-      // not checked: the provider shows the placeholder of a member left on
-      // it as failed when the drive had failed before it was pulled, and
-      // not at all otherwise (noted, not settled here).
+      // A pulled drive is no device of the controller: the tree holds at
+      // most a placeholder for a member or spare left on it, which no view
+      // shows, whatever the drive went through before.
       if (d.pulled) continue;
       const bool spare = d.global || !d.dedicatedTo.empty();
       drives[driveId(i)] = std::string("type ") + (d.global ? "1" : !d.dedicatedTo.empty() ? "2" : "0") +
@@ -94,11 +90,7 @@ class RoleDriver : public DriveRoleFixture {
         [&] {
           const ControllerFacts facts = controllerFacts();
           expected = expectedViews(facts);
-          std::set<std::string> pulled;
-          for (uint32_t i = 0; i < kRoleDrives; ++i) {
-            if (facts.drives[i].pulled) pulled.insert(driveId(i));
-          }
-          return viewsText(pulled);
+          return viewsText();
         },
         [&](const std::string& seen) { return seen == expected; });
   }
@@ -492,6 +484,10 @@ struct DeleteLogicalDrive : RoleCommand {
   void show(std::ostream& os) const override { os << "DeleteVD " << target; }
 };
 
+// A drive the controller lost (failed or pulled): its live member goes dead
+// and may be rebuilt onto a spare (DriveRoleBaySteps.h).
+void loseMember(RoleModel& model, uint32_t drive);
+
 struct DriveFails : RoleCommand {
   uint32_t drive = *rc::gen::inRange<uint32_t>(0, kRoleDrives);
   explicit DriveFails(const RoleModel&) {}
@@ -499,8 +495,13 @@ struct DriveFails : RoleCommand {
   void checkPreconditions(const RoleModel& model) const override {
     RC_PRE(!model.drives[drive].failed && !model.drives[drive].pulled);
   }
-  void apply(RoleModel& model) const override { model.drives[drive].failed = true; }
+  void apply(RoleModel& model) const override {
+    model.drives[drive].failed = true;
+    loseMember(model, drive);
+  }
   void run(const RoleModel& model, RoleSystem& system) const override {
+    // The rebuild the failure starts stands still until a step runs it.
+    RoleDriver::holdJobs();
     RoleDriver::failDrive(drive);
     // A drive's first failure reaches the views through the controller's
     // event. One that failed before, in an earlier sequence, came back only
@@ -550,6 +551,12 @@ TEST_F(DriveRoles, FoundModelSequences) {
   // the controller reshaped it all the same, the call answering 0.
   replay({std::make_shared<CreateLogicalDrive>(kRaid5, std::vector<uint32_t>{0, 1, 2}, "ld0"),
           std::make_shared<PullDrive>(1u), std::make_shared<PushBackDrive>(1u), std::make_shared<AddMember>("ld0", 3u)});
+  // A failed member pulled: its view stayed, showing a failed drive that is
+  // no longer there (the monitor took the placeholder left at its address,
+  // failed as well, for the drive and raised nothing); pushed back, it is
+  // shown again.
+  replay({std::make_shared<CreateLogicalDrive>(kRaid5, std::vector<uint32_t>{0, 1, 2}, "ld0"),
+          std::make_shared<DriveFails>(0u), std::make_shared<PullDrive>(0u), std::make_shared<PushBackDrive>(0u)});
 }
 
 TEST_F(DriveRoles, ModelEveryAnswerIsTrueAndTheViewsShowTheController) {

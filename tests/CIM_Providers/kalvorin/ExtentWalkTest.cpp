@@ -203,7 +203,9 @@ TEST_F(ExtentWalk, EachAssociationPairsTheEndsItNames) {
 
 // Last in the program: it leaves a drive failed. The controller answers the
 // failed drive's requests with errors; its chunk listing fails, and only
-// its chunks go, with the listing's line in the module log.
+// its chunks go, with the listing's line in the module log. The controller
+// rebuilds the RAID 5's member onto the RAID 5's dedicated spare, which
+// carries a chunk of it from then on.
 TEST_F(ExtentWalk, AFailedDriveLeavesOnlyItsOwnChunksOut) {
   constexpr int kFailing = 2;  // 0_0_2, a member of the RAID 5 and the mirror
   const std::string failing = "0_0_" + std::to_string(kFailing);
@@ -227,7 +229,9 @@ TEST_F(ExtentWalk, AFailedDriveLeavesOnlyItsOwnChunksOut) {
     }
     return !failingListed;
   }));
-  EXPECT_EQ(left, others);
+  std::set<std::string> expected = others;
+  expected.insert("0_1_2_65536 0_0 65536");  // the RAID 5's member rebuilt on its spare
+  EXPECT_EQ(left, expected);
   EXPECT_NE(moduleLog().find("GetPartition failed to get Concrete Extent"), std::string::npos);
   // The drive is still known: its listing failed, it did not vanish.
   EXPECT_EQ(byKey("QEL_PrimordialStorageExtent", "DeviceID", "DeviceID").count(failing), 1u);

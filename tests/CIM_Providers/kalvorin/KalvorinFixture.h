@@ -163,10 +163,14 @@ class KalvorinHost : public ::testing::Test {
     constexpr uint32_t kContainerClass = 2;
     constexpr uint32_t kClearCode = 59;
     size_t count = 0;
-    for (const SimFibRecord& record : simulator->fibLog()) {
-      if (record.command == kContainerCommand && record.vmClass == kContainerClass && record.ctCode == kClearCode)
-        ++count;
-    }
+    // The provider's threads send commands meanwhile: the log is read under
+    // the simulator's lock.
+    simulator->locked([&] {
+      for (const SimFibRecord& record : simulator->fibLog()) {
+        if (record.command == kContainerCommand && record.vmClass == kContainerClass && record.ctCode == kClearCode)
+          ++count;
+      }
+    });
     return count;
   }
   // The job view's instances, as a client enumerates them.

@@ -450,3 +450,38 @@ TEST(DriveEventRows, ShippedCatalogueHoldsEveryKey) {
 
 }  // namespace
 }  // namespace monitortest
+
+namespace monitortest {
+namespace {
+
+// A drive pulled from its bay leaves at its address the placeholder the tree
+// keeps for what the controller still names there: the drive is reported
+// gone, whatever its state was (a failed drive and its placeholder are both
+// in state 2). A drive pushed back where the placeholder stood is reported
+// added, failed or not.
+TEST_F(DriveDetectionTest, APlaceholderAtADrivesAddressIsNoCounterpart) {
+  struct Case {
+    const char* what;
+    int before;
+    bool pulled;  // else pushed back
+    std::vector<std::string> keys;
+  } cases[] = {
+      {"a failed drive pulled", 2, true, {"agentEventInfDeleteDiskDrive"}},
+      {"a working drive pulled", 1, true, {"agentEventInfDeleteDiskDrive", "agentEventErrDefunctDriveRepl"}},
+      {"a failed drive pushed back", 2, false, {"agentEventInfAddDiskDrive", "agentEventErrDefunctDriveRepl"}},
+      {"a ready drive pushed back", 0, false, {"agentEventInfAddDiskDrive"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clearTrees();
+    auto [before, after] = addPair(3);
+    HardDrive* placeholder = c.pulled ? after : before;
+    placeholder->setVendor("*MISSING*");
+    setState(placeholder, 2);
+    setState(c.pulled ? before : after, c.before);
+    EXPECT_EQ(keysOf(compare()), c.keys);
+  }
+}
+
+}  // namespace
+}  // namespace monitortest

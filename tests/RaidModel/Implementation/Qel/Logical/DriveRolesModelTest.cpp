@@ -109,6 +109,16 @@ void checkTreeMatches(DriveRolesMachine& m, int c) {
     shown[static_cast<uint32_t>(ld->getAddr2().logicalDriveID)] = DriveRolesMachine::treeMembers(*ld);
   }
   RC_ASSERT(shown == members);
+  // A logical drive none of whose members lives reads offline (failed).
+  constexpr int kOffline = 1;
+  std::map<uint32_t, size_t> live;  // top-level container -> live members, legs' included
+  for (const SimPartition& p : spec.containers.table) {
+    if (isOnDrive(p)) live[isTwoLevelMember(p) ? p.secondaryContainer() : p.primaryContainer()] += isLive(p);
+  }
+  for (LogicalDrive* ld : tree.logicalDriveList) {
+    const auto count = live.find(static_cast<uint32_t>(ld->getAddr2().logicalDriveID));
+    if (count != live.end() && count->second == 0) RC_ASSERT(static_cast<int>(ld->getState()) == kOffline);
+  }
 }
 
 // Both controllers keep their rules; the tree of the one a step asked is
@@ -359,6 +369,8 @@ struct DriveEvent : Command {
       case DriveStep::FailsOnItsOwn:
         if (m.indexOf(c, d) < 0) return;  // a pulled drive fails nowhere
         m.sim().failDrive(c, m.indexOf(c, d));
+        // The controller marks a failed drive's members dead at once.
+        RC_ASSERT(liveOnDrive() == 0);
         checkAll(m, c);
         return;
       case DriveStep::ForceOffline:
@@ -475,6 +487,10 @@ TEST(DriveRolesModelTest, TheSequencesFoundKeepTheRules) {
        {std::make_shared<Spare>(0, 0, SpareStep::Global, 0), std::make_shared<SaveConfiguration>(),
         std::make_shared<DriveEvent>(0, 0, DriveStep::FailsOnItsOwn), std::make_shared<BayStep>(0, 0, true),
         std::make_shared<PlayBack>(0, 0, FORCE_ALL)}},
+      {"a mirror whose members fail on their own",
+       {std::make_shared<Create>(0, kRaid1, std::vector<int>{0, 1}, false),
+        std::make_shared<DriveEvent>(0, 0, DriveStep::FailsOnItsOwn),
+        std::make_shared<DriveEvent>(0, 1, DriveStep::FailsOnItsOwn)}},
   };
   for (const Sequence& sequence : sequences) {
     SCOPED_TRACE(sequence.what);

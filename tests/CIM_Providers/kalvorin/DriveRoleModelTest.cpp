@@ -519,6 +519,7 @@ struct DriveFails : RoleCommand {
 }  // namespace kalvorintest
 
 #include "tests/CIM_Providers/kalvorin/DriveRoleBaySteps.h"
+#include "tests/CIM_Providers/kalvorin/DriveRoleConfigurationSteps.h"
 
 namespace kalvorintest {
 namespace {
@@ -550,6 +551,11 @@ TEST_F(DriveRoles, FoundModelSequences) {
   // the controller reshaped it all the same, the call answering 0.
   replay({std::make_shared<CreateLogicalDrive>(kRaid5, std::vector<uint32_t>{0, 1, 2}, "ld0"),
           std::make_shared<PullDrive>(1u), std::make_shared<PushBackDrive>(1u), std::make_shared<AddMember>("ld0", 3u)});
+  // A global spare saved and given back by a restore: the controller held it
+  // again, and the views showed the drive with no role, the restore
+  // queueing no refresh.
+  replay({std::make_shared<AssignSpares>(std::vector<uint32_t>{0}, SetKind::OwnGlobal),
+          std::make_shared<SaveAndRestore>(1u)});
 }
 
 TEST_F(DriveRoles, ModelEveryAnswerIsTrueAndTheViewsShowTheController) {
@@ -566,7 +572,7 @@ TEST_F(DriveRoles, ModelEveryAnswerIsTrueAndTheViewsShowTheController) {
         rc::state::gen::commands(
             initial, rc::state::gen::execOneOfWithArgs<AssignSpares, AssignSpares, UnassignSpares, CreateLogicalDrive,
                                                        CreateLogicalDrive, AddMember, DeleteLogicalDrive, DriveFails,
-                                                       PullDrive, PushBackDrive, RebuildsRun>()));
+                                                       PullDrive, PushBackDrive, RebuildsRun, SaveAndRestore>()));
     rc::state::runAll(commands, initial, system);
   });
   EXPECT_TRUE(passed);

@@ -520,6 +520,7 @@ struct DriveFails : RoleCommand {
 
 #include "tests/CIM_Providers/kalvorin/DriveRoleBaySteps.h"
 #include "tests/CIM_Providers/kalvorin/DriveRoleConfigurationSteps.h"
+#include "tests/CIM_Providers/kalvorin/DriveRoleMigrationSteps.h"
 
 namespace kalvorintest {
 namespace {
@@ -572,7 +573,8 @@ TEST_F(DriveRoles, ModelEveryAnswerIsTrueAndTheViewsShowTheController) {
         rc::state::gen::commands(
             initial, rc::state::gen::execOneOfWithArgs<AssignSpares, AssignSpares, UnassignSpares, CreateLogicalDrive,
                                                        CreateLogicalDrive, AddMember, DeleteLogicalDrive, DriveFails,
-                                                       PullDrive, PushBackDrive, RebuildsRun, SaveAndRestore>()));
+                                                       PullDrive, PushBackDrive, RebuildsRun, SaveAndRestore,
+                                                       SparesWhileMigrating>()));
     rc::state::runAll(commands, initial, system);
   });
   EXPECT_TRUE(passed);

@@ -113,7 +113,10 @@ struct MemberFails : Command {
       const int answer = drive->setState(EnumPhysicalDeviceState(2)).getReturn();
       size_t liveNow = 0;
       for (const SimPartition& p : m.spec(c).containers.table) liveNow += isOnDrive(p) && isLive(p) && p.slice() == slice;
-      checkAnswer(answer, !lost.empty() && liveNow == 0, before, m.snapshot(c), m);
+      // Failing members already dead is the same change made again.
+      size_t held = 0;
+      for (const auto& p : before.partitions) held += std::get<1>(p) == slice;
+      checkAnswer(answer, held != 0 && liveNow == 0, before, m.snapshot(c), m);
       if (answer != 0) return checkAll(m, c);
     } else {
       m.sim().failDrive(c, m.indexOf(c, d));

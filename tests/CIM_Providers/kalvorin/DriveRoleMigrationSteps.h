@@ -13,6 +13,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kalvorintest {
@@ -49,6 +50,7 @@ struct SparesWhileMigrating : RoleCommand {
   AddMember migration{"", 0};
   std::vector<SpareCall> calls;
 
+  SparesWhileMigrating(AddMember added, std::vector<SpareCall> made) : migration(std::move(added)), calls(std::move(made)) {}
   explicit SparesWhileMigrating(const RoleModel& model) : migration(model) {
     const size_t n = *rc::gen::inRange<size_t>(1, 4);
     for (size_t i = 0; i < n; ++i) {

@@ -83,7 +83,7 @@ const RoutineRow kMethodRows[] = {
     {"forceOnline", RezifExForceOnlineLogicalDrive, false},
     {"SaveConfig", RezifExSaveConfig, false},
     {"ClearConfig", RezifExClearConfig, false},
-    {"RestoreConfig", RezifExRestoreConfig, false},
+    {"RestoreConfig", RezifExRestoreConfig, true},
     {"SetFunctionalMode", RezifExSetFunctionalMode, false},
     {"UninitializeHardDriveSet", RezifExUninitializeHardDriveSet, false},
     {"createFile", RezifExCreateFile, false},

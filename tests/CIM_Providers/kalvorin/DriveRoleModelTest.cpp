@@ -520,6 +520,8 @@ struct DriveFails : RoleCommand {
 }  // namespace kalvorintest
 
 #include "tests/CIM_Providers/kalvorin/DriveRoleBaySteps.h"
+#include "tests/CIM_Providers/kalvorin/DriveRoleConfigurationSteps.h"
+#include "tests/CIM_Providers/kalvorin/DriveRoleMigrationSteps.h"
 
 namespace kalvorintest {
 namespace {
@@ -557,6 +559,11 @@ TEST_F(DriveRoles, FoundModelSequences) {
   // shown again.
   replay({std::make_shared<CreateLogicalDrive>(kRaid5, std::vector<uint32_t>{0, 1, 2}, "ld0"),
           std::make_shared<DriveFails>(0u), std::make_shared<PullDrive>(0u), std::make_shared<PushBackDrive>(0u)});
+  // A global spare saved and given back by a restore: the controller held it
+  // again, and the views showed the drive with no role, the restore
+  // queueing no refresh.
+  replay({std::make_shared<AssignSpares>(std::vector<uint32_t>{0}, SetKind::OwnGlobal),
+          std::make_shared<SaveAndRestore>(1u)});
 }
 
 TEST_F(DriveRoles, ModelEveryAnswerIsTrueAndTheViewsShowTheController) {
@@ -573,7 +580,8 @@ TEST_F(DriveRoles, ModelEveryAnswerIsTrueAndTheViewsShowTheController) {
         rc::state::gen::commands(
             initial, rc::state::gen::execOneOfWithArgs<AssignSpares, AssignSpares, UnassignSpares, CreateLogicalDrive,
                                                        CreateLogicalDrive, AddMember, DeleteLogicalDrive, DriveFails,
-                                                       PullDrive, PushBackDrive, RebuildsRun>()));
+                                                       PullDrive, PushBackDrive, RebuildsRun, SaveAndRestore,
+                                                       SparesWhileMigrating>()));
     rc::state::runAll(commands, initial, system);
   });
   EXPECT_TRUE(passed);

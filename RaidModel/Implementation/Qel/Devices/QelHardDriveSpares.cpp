@@ -17,6 +17,7 @@
 #include "RaidModel/Implementation/Qel/Logical/QelLogicalDriveInfo.h"
 #include "RaidModel/Implementation/Qel/Common/QelOperationFrame.h"
 #include "RaidModel/Implementation/Qel/Devices/QelPhysicalDeviceAttach.h"
+#include "RaidModel/Interface/Logical/Chunk.h"
 #include "RaidModel/Implementation/Qel/Common/QelRecordValues.h"
 #include "rezapi/exports/devices/RezFailoverSpace.h"
 #include "rezapi/exports/devices/RezInitStorageDevice.h"
@@ -30,6 +31,21 @@ constexpr int kSpareDedicated = 2;
 QelBasicLogicalDrive* asQelLogical(RaidObject* object) {
   return object != nullptr && object->isInstanceOf("QelBasicLogicalDrive") ? static_cast<QelBasicLogicalDrive*>(object)
                                                                             : nullptr;
+}
+
+// Why the drive may not carry the candidate-spare mark; null when it may.
+// The mark sets the drive aside as a spare, so it goes only where the
+// controller would take a spare: a drive that answers, is no JBOD and
+// carries no member of a logical drive.
+const char* refusedCandidate(const HardDrive& drive) {
+  constexpr int kDriveDead = 2;
+  constexpr int kMemberChunk = 0;
+  if (drive.getState() == kDriveDead) return "HardDrive is dead";
+  if (drive.jbod) return "HardDrive is a JBOD";
+  for (const Chunk* chunk : drive.getChunkVector()) {
+    if (chunk != nullptr && chunk->getChunkType() == kMemberChunk) return "HardDrive carries a logical drive's member";
+  }
+  return nullptr;
 }
 
 uint32_t containerNumberOf(const QelBasicLogicalDrive& drive) {
@@ -90,6 +106,10 @@ Ret QelHardDrive::createCandidateHotSpare() {
       QelPhysicalDeviceAttach* attach = attachment();
       if (attach == nullptr) {
         QEL_BAD_PARAMETER(ret, "HardDrive had no REZ attachment", 0);
+        return;
+      }
+      if (const char* refused = refusedCandidate(*this)) {
+        QEL_BAD_PARAMETER(ret, refused, 0);
         return;
       }
       if (!prepareForSpare(handle, *attach, ret)) return;

@@ -89,7 +89,7 @@ TEST(RoutineDispatchTest, TableHoldsEveryRowOnceWithEightRefreshRows) {
   EXPECT_EQ(names, kMethodNames);
   EXPECT_EQ(refreshing, (std::set<std::string>{"AssignSpares", "UnassignSpares", "Rescan", "SetAdvStat", "ResetAdvStat", "SetPDWriteCacheMode",
                                                "SetDefLDTaskPriority", "SetAlarmState", "upgradeSATADriveMicrocode",
-                                               "upgradeSASDriveMicrocode"}));
+                                               "upgradeSASDriveMicrocode", "RestoreConfig"}));
 
   // A second insertion under a name leaves the first entry.
   const RezifRoutine first = table.at("InitVD").routine;

@@ -1,5 +1,5 @@
 #pragma once
-// Two simulated controllers with six empty drives each (JBODs offered,
+// Two simulated controllers with eight empty drives each (JBODs offered,
 // automatic failover on, rebuilds that take time), the library's
 // controller objects over them, and the controller's own record of every
 // drive's roles: what a drive-role test asks the library to do and then
@@ -41,7 +41,7 @@ using namespace STORLIB_NS;
 using namespace STORLIB_NS::rezsim;
 
 constexpr int kControllers = 2;
-constexpr int kDrives = 6;
+constexpr int kDrives = 8;
 
 // What a controller holds, as far as drive roles go: every member
 // partition (container, slice, start, blocks, live), the spare sets, and
@@ -89,12 +89,13 @@ class DriveRolesMachine {
   DriveRolesMachine(const DriveRolesMachine&) = delete;
   DriveRolesMachine& operator=(const DriveRolesMachine&) = delete;
 
-  // Six empty drives on bus 0 of each of two full controllers.
+  // Eight empty drives on bus 0 of each of two full controllers.
   static SimScenario scenario() {
     constexpr uint32_t kJbodFeature = 1u << 27;
+    constexpr uint32_t kCandidateMarkFeature = 1u << 3;
     SimScenario s = testsupport::arrayDrivesGrownTo(kDrives);
     SimControllerSpec& c = s.controllers.at(0);
-    c.identity.supplementFeatures |= kJbodFeature;
+    c.identity.supplementFeatures |= kJbodFeature | kCandidateMarkFeature;
     c.identity.adapterOptions |= kSimAdapterOptionRaid50;
     c.containers.autoFailover = 4;
     c.containers.instantRebuild = false;

@@ -405,6 +405,9 @@ struct DriveEvent : Command {
 #include "tests/RaidModel/Implementation/Qel/Logical/DriveBaySteps.h"
 #include "tests/RaidModel/Implementation/Qel/Logical/DriveRebuildSteps.h"
 #include "tests/RaidModel/Implementation/Qel/Logical/DriveRolesPlaybackSteps.h"
+#include "tests/RaidModel/Implementation/Qel/Logical/DriveMemberFailureSteps.h"
+#include "tests/RaidModel/Implementation/Qel/Logical/DriveMigrationSteps.h"
+#include "tests/RaidModel/Implementation/Qel/Logical/DriveCandidateSteps.h"
 
 namespace drivemodel {
 namespace {
@@ -416,7 +419,9 @@ constexpr int kMostSteps = 24;
 auto anyStep() {
   // Spares and drive events weigh more: the roles meet in their orders.
   return rc::state::gen::execOneOfWithArgs<Create, Create, Delete, Migrate, Spare, Spare, Spare, DriveEvent,
-                                           DriveEvent, BayStep, RebuildStep, SaveConfiguration, PlayBack>();
+                                           DriveEvent, BayStep, RebuildStep, SaveConfiguration, PlayBack,
+                                           MemberFails, SpareWhileDegraded, CreateTwoLevel, StartMigration,
+                                           EndMigrations, CandidateSpare>();
 }
 
 // The shrunk sequences the generated runs found, kept as they were found.
@@ -491,6 +496,9 @@ TEST(DriveRolesModelTest, TheSequencesFoundKeepTheRules) {
        {std::make_shared<Create>(0, kRaid1, std::vector<int>{0, 1}, false),
         std::make_shared<DriveEvent>(0, 0, DriveStep::FailsOnItsOwn),
         std::make_shared<DriveEvent>(0, 1, DriveStep::FailsOnItsOwn)}},
+      {"a member of a RAID 50 marked a candidate spare",
+       {std::make_shared<Create>(0, kRaid50, std::vector<int>{0, 1, 2, 3, 4, 5}, false),
+        std::make_shared<CandidateSpare>(0, 0)}},
   };
   for (const Sequence& sequence : sequences) {
     SCOPED_TRACE(sequence.what);

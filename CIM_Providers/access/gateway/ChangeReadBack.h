@@ -34,6 +34,7 @@ struct ReadBack {
 
 // The controller of that number; `change` names the change in the log.
 ReadBack readBackController(unsigned short controller, ControllerRead read, const char* change);
+
 enum class LogicalDriveRead {
   Record,     // the library's refresh of its container record and cache modes
   WholeTree,  // a change addressed to every logical drive of the controller

@@ -17,8 +17,8 @@ namespace benchsupport {
 
 class ProviderOverMachine {
  public:
-  ProviderOverMachine(uint32_t controllers, uint32_t drivesPerController)
-      : machine_(controllers, drivesPerController) {
+  ProviderOverMachine(uint32_t controllers, uint32_t drivesPerController, uint32_t extraFeatures = 0)
+      : machine_(controllers, drivesPerController, extraFeatures) {
     using namespace qel::cim::access;
     qel::cim::setSystemRoot(machine_.root());
     monitor_.library = &machine_.library();

@@ -8,24 +8,26 @@
 namespace benchsupport {
 
 namespace {
-STORLIB_NS::rezsim::SimScenario benchScenario(uint32_t controllers, uint32_t drives) {
+STORLIB_NS::rezsim::SimScenario benchScenario(uint32_t controllers, uint32_t drives, uint32_t extraFeatures) {
   STORLIB_NS::rezsim::SimBenchShape shape;
   shape.controllers = controllers;
   shape.drives = drives;
-  return STORLIB_NS::rezsim::simBenchMachine(shape);
+  STORLIB_NS::rezsim::SimScenario scenario = STORLIB_NS::rezsim::simBenchMachine(shape);
+  for (auto& controller : scenario.controllers) controller.identity.supplementFeatures |= extraFeatures;
+  return scenario;
 }
 }  // namespace
 
 struct SimulatedMachine::Parts {
-  Parts(uint32_t controllers, uint32_t drives)
-      : root("/tmp/benchcachefill.XXXXXX"), simulator(benchScenario(controllers, drives)) {}
+  Parts(uint32_t controllers, uint32_t drives, uint32_t extraFeatures)
+      : root("/tmp/benchcachefill.XXXXXX"), simulator(benchScenario(controllers, drives, extraFeatures)) {}
   ScratchRoot root;
   STORLIB_NS::rezsim::ControllerSimulator simulator;
   std::unique_ptr<STORLIB_NS::QelLib> library;
 };
 
-SimulatedMachine::SimulatedMachine(uint32_t controllers, uint32_t drivesPerController)
-    : parts_(std::make_unique<Parts>(controllers, drivesPerController)) {
+SimulatedMachine::SimulatedMachine(uint32_t controllers, uint32_t drivesPerController, uint32_t extraFeatures)
+    : parts_(std::make_unique<Parts>(controllers, drivesPerController, extraFeatures)) {
   parts_->simulator.install();
   parts_->simulator.setFibLogging(false);
   parts_->library = std::make_unique<STORLIB_NS::QelLib>();

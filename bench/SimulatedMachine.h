@@ -19,7 +19,9 @@ namespace benchsupport {
 
 class SimulatedMachine {
  public:
-  SimulatedMachine(uint32_t controllers, uint32_t drivesPerController);
+  // extraFeatures: supplement feature bits every controller reports besides
+  // those of the machine's kind.
+  SimulatedMachine(uint32_t controllers, uint32_t drivesPerController, uint32_t extraFeatures = 0);
   ~SimulatedMachine();
   SimulatedMachine(const SimulatedMachine&) = delete;
   SimulatedMachine& operator=(const SimulatedMachine&) = delete;

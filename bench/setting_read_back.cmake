@@ -1,6 +1,6 @@
-# A controller setting method as the gateway dispatches it: the controller
-# read back alone into the instance cache, beside the whole configuration
-# read again as the dispatch did before.
+# Settings as the gateway dispatches them (a controller's, a drive's, a
+# pool's): what each changed read back alone into the instance cache, beside
+# the whole configuration read again as the dispatch did before.
 if(TARGET qel_provider_access AND TARGET rezsim_static)
   add_executable(bench_setting_read_back ${CMAKE_CURRENT_LIST_DIR}/setting_read_back.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SimulatedMachine.cpp)

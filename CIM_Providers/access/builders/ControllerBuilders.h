@@ -42,6 +42,10 @@ int updateVirtualDisk(STORLIB_NS::Adapter* controller);
 // such controller or logical drive.
 bool buildLogicalDriveInstances(unsigned long index, uint64_t logicalDriveId, _eQELObjectType& poolType,
                                 rezCIMInstanceWrapper& pool, rezCIMInstanceWrapper& volume);
+// One disk's (or tape's) instance at that channel and device id, from the
+// library's current tree; nothing stored. False when the tree has no such
+// controller or device, or the device is neither.
+bool buildDeviceInstance(unsigned long index, uint64_t channelId, uint64_t deviceId, rezCIMInstanceWrapper& instance);
 // Whether the controller of that index reports Pallex support (306); false
 // when the tree has no such controller. Throws 21 without a library.
 bool getFeatPallex(unsigned long index);

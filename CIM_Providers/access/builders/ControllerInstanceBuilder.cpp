@@ -45,6 +45,24 @@ bool isBuildableDisk(STORLIB_NS::PhysicalDevice* device) {
   return std::strcmp(device->getVendor(), "*MISSING*") != 0;
 }
 
+// A disk's or a tape's instance, emptied first; any other device's stays
+// empty. True for a disk.
+bool fillDeviceInstance(STORLIB_NS::PhysicalDevice* device, rezCIMInstanceWrapper& instance) {
+  instance.removeAllProperties();
+  const int type = static_cast<int>(device->getDeviceType());
+  if (type == kDirectAccessDevice && isBuildableDisk(device)) {
+    insertPhyInfo(device, instance);
+    if (device->isInstanceOf("HardDrive")) insertDiskSmartDetails(static_cast<STORLIB_NS::HardDrive*>(device), instance);
+    insertStorageDevInfoDetails(device, instance);
+    return true;
+  }
+  if (type == kTapeDevice) {
+    insertPhyInfo(device, instance);
+    insertStorageDevInfoDetails(device, instance);
+  }
+  return false;
+}
+
 uint16_t countHardDrives(Adapter* controller) {
   FilterCollection drives(controller);
   drives.apply("HardDrive", false);
@@ -120,19 +138,7 @@ int updatePhysicalDevice(Adapter* controller, int& diskCount) {
   devices.apply("PhysicalDevice", true);
   for (unsigned long i = 0; i < devices.size(); ++i) {
     auto* device = static_cast<STORLIB_NS::PhysicalDevice*>(devices.elementAt(static_cast<int>(i)));
-    instance.removeAllProperties();
-    const int type = static_cast<int>(device->getDeviceType());
-    if (type == kDirectAccessDevice && isBuildableDisk(device)) {
-      insertPhyInfo(device, instance);
-      if (device->isInstanceOf("HardDrive")) {
-        insertDiskSmartDetails(static_cast<STORLIB_NS::HardDrive*>(device), instance);
-      }
-      insertStorageDevInfoDetails(device, instance);
-      ++diskCount;
-    } else if (type == kTapeDevice) {
-      insertPhyInfo(device, instance);
-      insertStorageDevInfoDetails(device, instance);
-    }
+    if (fillDeviceInstance(device, instance)) ++diskCount;
     storeWhenFilled(QEL_OBJ_PHYSICAL_DEVICE, instance);
   }
 
@@ -190,6 +196,21 @@ bool buildLogicalDriveInstances(unsigned long index, uint64_t logicalDriveId, _e
     fillVolumeInstance(logicalDrive, pool, volume);
     poolType = poolTypeOf(controller, logicalDrive);
     return pool.getPropertyCount() != 0;
+  }
+  return false;
+}
+
+bool buildDeviceInstance(unsigned long index, uint64_t channelId, uint64_t deviceId, rezCIMInstanceWrapper& instance) {
+  instance.removeAllProperties();
+  Adapter* controller = controllerOnTree(gatewayLibrary(), index);
+  if (controller == nullptr || controller->getAdapterStatus() != 0) return false;
+  FilterCollection devices(controller);
+  devices.apply("PhysicalDevice", true);
+  for (unsigned long i = 0; i < devices.size(); ++i) {
+    auto* device = static_cast<STORLIB_NS::PhysicalDevice*>(devices.elementAt(static_cast<int>(i)));
+    if (device->getAddr2().getChannelID() != channelId || device->getAddr2().getDeviceID() != deviceId) continue;
+    fillDeviceInstance(device, instance);
+    return instance.getPropertyCount() != 0;
   }
   return false;
 }

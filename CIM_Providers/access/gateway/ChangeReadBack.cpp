@@ -9,9 +9,14 @@
 #include "CIM_Providers/access/cache/QelCacheManager.h"
 #include "CIM_Providers/access/results/RezifReturn.h"
 #include "CIM_Providers/access/wrappers/ControllerWrappers.h"
+#include "CIM_Providers/access/wrappers/WrapperShape.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
+#include "RaidLib/Util/Addr.h"
 #include "RaidLib/Util/StorLibPlugin.h"
 #include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
+#include "rezapi/exports/devices/RezPhyDevLocation.h"
+#include "rezapi/vocabulary/RezOptionBits.h"
+#include "rezapi/vocabulary/RezStatus.h"
 
 ACCESS_NAMESPACE_BEGIN
 
@@ -56,6 +61,35 @@ bool rereadWholeTree(const char* change) {
   return false;
 }
 
+// The controller of that index with the device configuration its
+// controller API keeps read again first, where it keeps one: the library's
+// refreshes of one drive or one logical drive read from that copy, which
+// only a configuration read renews. Null when the tree has no such
+// controller or the configuration could not be read.
+STORLIB_NS::QelAdapter* controllerWithFreshConfiguration(int index) {
+  STORLIB_NS::QelAdapter* adapter = asQelAdapter(controllerOnTree(gatewayLibrary(), static_cast<unsigned long>(index)));
+  if (adapter == nullptr) return nullptr;
+  if ((adapter->getRezGeneralInfo().supportedOptions3() & OPTIONS3_DEVICE_COMMANDS) == 0) return adapter;
+  return RezStartGetConfig(adapter->getHandle()) == REZ_STS_SUCCESS ? adapter : nullptr;
+}
+
+// The library's own refresh of one logical drive's container record, or of
+// one drive's properties and spare marks. False when the tree has no such
+// controller or the read failed.
+bool readLogicalDrive(const _vdiskIdf& drive) {
+  STORLIB_NS::QelAdapter* adapter = controllerWithFreshConfiguration(drive.adapterId);
+  if (adapter == nullptr) return false;
+  STORLIB_NS::Addr address = logicalDriveAddress(drive);
+  return adapter->updateLogicalDeviceProperties(address).getReturn() == 0;
+}
+
+bool readDrive(const _pdiskIdf& drive) {
+  STORLIB_NS::QelAdapter* adapter = controllerWithFreshConfiguration(drive.adapterId);
+  if (adapter == nullptr) return false;
+  STORLIB_NS::Addr address = driveAddress(drive);
+  return adapter->updatePhysicalDeviceProperties(address).getReturn() == 0;
+}
+
 bool showController(unsigned short controller) {
   rezCIMInstanceWrapper instance;
   if (!buildControllerInstance(controller, instance)) return false;
@@ -86,21 +120,61 @@ ReadBack readBackController(unsigned short controller, ControllerRead read, cons
   return result;
 }
 
-ReadBack readBackLogicalDrive(const _vdiskIdf& drive, const char* change) {
+ReadBack readBackLogicalDrive(const _vdiskIdf& drive, LogicalDriveRead read, const char* change) {
   ReadBack result;
-  result.wholeTreeRead = true;
-  try {
-    if (!rereadWholeTree(change)) return result;
+  const auto show = [&] {
     _eQELObjectType poolType = QEL_OBJ_CONCRETE_POOL;
     rezCIMInstanceWrapper pool;
     rezCIMInstanceWrapper volume;
-    if (buildLogicalDriveInstances(static_cast<unsigned long>(drive.adapterId),
-                                   static_cast<uint64_t>(drive.logicalDriveId), poolType, pool, volume)) {
-      result.shown = replaceOnBothSides(poolType, pool, {"SPInstanceID"}) &&
-                     replaceOnBothSides(QEL_OBJ_STORAGE_VOLUME, volume, {"SVSystemName", "SVDeviceID"});
+    if (!buildLogicalDriveInstances(static_cast<unsigned long>(drive.adapterId),
+                                    static_cast<uint64_t>(drive.logicalDriveId), poolType, pool, volume)) {
+      return false;
+    }
+    return replaceOnBothSides(poolType, pool, {"SPInstanceID"}) &&
+           replaceOnBothSides(QEL_OBJ_STORAGE_VOLUME, volume, {"SVSystemName", "SVDeviceID"});
+  };
+  try {
+    const bool narrow = read == LogicalDriveRead::Record;
+    if (narrow && readLogicalDrive(drive) && show()) {
+      result.shown = true;
+    } else {
+      if (narrow) {
+        KyvLogMsg(KYV_LOG_ERROR, "[ORUIF] Reading logical drive %d_%d after %s failed: reading the configuration",
+                  drive.adapterId, drive.logicalDriveId, change);
+      }
+      result.wholeTreeRead = true;
+      result.shown = rereadWholeTree(change) && show();
     }
   } catch (...) {
     KyvLogMsg(KYV_LOG_ERROR, "[ORUIF] Exception reading a logical drive back after %s", change);
+    result.shown = false;
+  }
+  if (!result.shown) KyvLogMsg(KYV_LOG_ERROR, "[ORUIF] The cache shows %s only after the next refresh", change);
+  return result;
+}
+
+ReadBack readBackDrive(const _pdiskIdf& drive, const char* change) {
+  ReadBack result;
+  const auto show = [&] {
+    rezCIMInstanceWrapper instance;
+    return buildDeviceInstance(static_cast<unsigned long>(drive.adapterId), static_cast<uint64_t>(drive.channelId),
+                               static_cast<uint64_t>(drive.deviceId), instance) &&
+           replaceOnBothSides(QEL_OBJ_PHYSICAL_DEVICE, instance, {"DDSystemName", "DDDeviceID"});
+  };
+  try {
+    // The library's refresh of one drive answers 0 also for a drive its tree
+    // does not hold: the entry that cannot be built then is read from the
+    // whole tree.
+    if (readDrive(drive) && show()) {
+      result.shown = true;
+    } else {
+      KyvLogMsg(KYV_LOG_ERROR, "[ORUIF] Reading drive %d_%d_%d after %s failed: reading the configuration",
+                drive.adapterId, drive.channelId, drive.deviceId, change);
+      result.wholeTreeRead = true;
+      result.shown = rereadWholeTree(change) && show();
+    }
+  } catch (...) {
+    KyvLogMsg(KYV_LOG_ERROR, "[ORUIF] Exception reading a drive back after %s", change);
     result.shown = false;
   }
   if (!result.shown) KyvLogMsg(KYV_LOG_ERROR, "[ORUIF] The cache shows %s only after the next refresh", change);

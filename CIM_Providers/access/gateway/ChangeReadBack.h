@@ -34,9 +34,16 @@ struct ReadBack {
 
 // The controller of that number; `change` names the change in the log.
 ReadBack readBackController(unsigned short controller, ControllerRead read, const char* change);
-// One logical drive: the library offers no narrower read of one logical
-// drive than the whole tree, which is read again; its pool (or upper
-// logical drive) and volume entries are then replaced.
-ReadBack readBackLogicalDrive(const _vdiskIdf& drive, const char* change);
+
+enum class LogicalDriveRead {
+  Record,     // the library's refresh of its container record and cache modes
+  WholeTree,  // a change addressed to every logical drive of the controller
+};
+
+// One logical drive's pool (or upper logical drive) and volume entries.
+ReadBack readBackLogicalDrive(const _vdiskIdf& drive, LogicalDriveRead read, const char* change);
+// One drive's entry, after the library refreshed that drive's properties
+// and spare marks.
+ReadBack readBackDrive(const _pdiskIdf& drive, const char* change);
 
 ACCESS_NAMESPACE_END

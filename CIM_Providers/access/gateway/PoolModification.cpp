@@ -67,6 +67,8 @@ struct Request {
   std::vector<Call> calls;
   bool timersGiven = false;
   uint32_t timers[3] = {0, 0, 0};
+  // A change addressed to the controller reaches every logical drive.
+  bool controllerWide = false;
 };
 
 // The SSD-cache write preference, addressed to the controller itself (every
@@ -96,7 +98,10 @@ uint32_t planWritePreference(Request& request, uint32_t preference, const std::v
     KyvLogMsg(KYV_LOG_DEBUG, "No valid data for isvandrell3");
     controllerWide = false;
   }
-  if (controllerWide) target.logicalDriveId = static_cast<int>(kUnsetId);
+  if (controllerWide) {
+    target.logicalDriveId = static_cast<int>(kUnsetId);
+    request.controllerWide = true;
+  }
   request.calls.push_back([=](Ret& ret) {
     return rezifSetPreferredVandrellWriteCache(target, STORLIB_NS::EnumVandrellWriteCachePreferredSetting(setting),
                                                STORLIB_NS::EnumVandrellWriteCachePolicySetting(policy), ret);
@@ -203,7 +208,11 @@ uint32_t setLogicalDiskProperties(const std::vector<CIMProperty>& keys, const st
   for (; sent < request.calls.size() && result == REZIF_SUCCESS; ++sent) result = request.calls[sent](ret);
   // Whatever the logical drive took (a later change may have failed) is
   // read back into the cache.
-  if (sent != 0) readBack = readBackLogicalDrive(request.drive, "the logical drive's change");
+  if (sent != 0) {
+    readBack = readBackLogicalDrive(request.drive,
+                                    request.controllerWide ? LogicalDriveRead::WholeTree : LogicalDriveRead::Record,
+                                    "the logical drive's change");
+  }
   return result;
 }
 

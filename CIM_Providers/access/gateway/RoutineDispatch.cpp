@@ -37,6 +37,17 @@ bool readBackSetting(const routineInfo& entry, RezIfEventManager* manager, const
   return true;
 }
 
+// A drive's own write cache: that drive is read back. False for any other
+// method, or when the drive cannot be told from the path.
+bool readBackDriveSetting(const routineInfo& entry, RezIfEventManager* manager, const CIMObjectPath& path) {
+  if (entry.name != "SetPDWriteCacheMode") return false;
+  _pdiskIdf drive;
+  if (readDeviceKey(path, drive) != REZIF_SUCCESS) return false;
+  const ReadBack readBack = readBackDrive(drive, entry.name.c_str());
+  if (!readBack.shown || readBack.wholeTreeRead) queueWholeRefresh(manager);
+  return true;
+}
+
 }  // namespace
 
 _REZIF_Return runRoutine(const routineInfo& entry, RezIfEventManager* manager, const CIMObjectPath& path,
@@ -51,10 +62,9 @@ _REZIF_Return runRoutine(const routineInfo& entry, RezIfEventManager* manager, c
     return REZIF_UNKNOWN_ERROR;
   }
   if (result != REZIF_SUCCESS) return result;
-  if (readBackSetting(entry, manager, path)) return result;
+  if (readBackSetting(entry, manager, path) || readBackDriveSetting(entry, manager, path)) return result;
   if (!entry.refreshAfter || manager == nullptr) return result;
-  // The other refreshing rows (a rescan, spares, drive microcode, a drive's
-  // write cache) change objects beyond one controller's settings: the tree
+  // The other refreshing rows (a rescan, spares, drive microcode) change objects beyond one controller's settings: the tree
   // is read again first, as the library's objects keep what they read, and
   // the whole cache is rebuilt from it.
   if (rezifRereadConfiguration() != REZIF_SUCCESS)

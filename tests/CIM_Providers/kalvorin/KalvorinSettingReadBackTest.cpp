@@ -150,6 +150,17 @@ class KalvorinSettingReadBack : public KalvorinHost<EverySettingPowerManaged> {
         onPool("SPWriteCacheMode", CMPI_uint16, "uint16", {0, 2}, {0, 1}),
         onPool("SPReadCacheMode", CMPI_uint16, "uint16", {0, 1}),
     };
+    // The drive's own write cache: shown 0 while on, 1 while off.
+    all.push_back({"SetPDWriteCacheMode", [] { return drivePath("0_0_0"); },
+                   [](CMPIObjectPath* path, size_t round) {
+                     return invoke(path, "SetPDWriteCacheMode", broker->newArgs({{"bWBEnable", u(CMPI_boolean, round % 2)}}))
+                         .rc;
+                   },
+                   [](size_t round) { return "DDWriteCacheMode:uint16=" + std::to_string(round % 2 ? 0 : 1); }});
+    all.push_back(onPool("SPPowerEnabled", CMPI_boolean, "", {1, 0}));
+    all.push_back(onPool("SPReduceRPMtimer", CMPI_uint32, "uint32", {30, 45}));
+    all.push_back(onPool("SPPowerOfftimer", CMPI_uint32, "uint32", {60, 90}));
+    all.push_back(onPool("SPVerifytimer", CMPI_uint32, "uint32", {24, 48}));
     all.push_back({"ModifyInstance SPElementName", [] { return poolPath("0_1"); },
                    [](CMPIObjectPath* path, size_t round) {
                      return modify(path, {{"SPElementName", broker->text("pool" + std::to_string(round % 2))}});
@@ -160,26 +171,58 @@ class KalvorinSettingReadBack : public KalvorinHost<EverySettingPowerManaged> {
 };
 
 // First, before any call has queued a rebuild of the cache that could run
-// beside the counts: a setting that its controller's light read shows sends
-// a small part of the commands of one that reads the whole configuration
-// back (the functional mode).
-TEST_F(KalvorinSettingReadBack, ASettingReadsItsControllerBackNotTheWholeConfiguration) {
+// beside the counts (the whole read last): a setting read back alone (its controller's light read,
+// one drive's or one logical drive's refresh) sends a small part of the
+// commands of one that reads the whole configuration back (the functional
+// mode).
+TEST_F(KalvorinSettingReadBack, ASettingReadsWhatItChangedBackNotTheWholeConfiguration) {
   ASSERT_TRUE(storageSideIsUp());
   holdClock();
-  const auto commandsOf = [](const char* method, CMPIArgs* in) {
+  const auto commandsOf = [](const std::function<CMPIrc()>& call, const char* what) {
     const size_t before = commandsSent();
-    EXPECT_EQ(invoke(controllerAt(0), method, in).rc, CMPI_RC_OK) << method;
+    EXPECT_EQ(call(), CMPI_RC_OK) << what;
     return commandsSent() - before;
   };
-  const size_t setting = commandsOf("SetDefLDTaskPriority", broker->newArgs({{"priority", u(CMPI_uint16, 0)},
-                                                                             {"bApplyToRunningTasks", u(CMPI_boolean, 0)}}));
-  const size_t whole = commandsOf("SetFunctionalMode", broker->newArgs({{"FunctionalModeType", u(CMPI_uint32, 3)}}));
-  std::printf("controller commands: a setting read back alone %zu, one read back whole %zu\n", setting, whole);
-  EXPECT_GT(setting, 0u);
-  EXPECT_LT(setting * 10, whole);
+  // Each counted setting changes its value: a property sent with the value
+  // the instance shows already is passed over and sends nothing.
+  ASSERT_EQ(invoke(drivePath("0_0_0"), "SetPDWriteCacheMode", broker->newArgs({{"bWBEnable", u(CMPI_boolean, 1)}})).rc,
+            CMPI_RC_OK);
+  ASSERT_EQ(modify(poolPath("0_1"), {{"SPReadCacheMode", u(CMPI_uint16, 0)}}), CMPI_RC_OK);
+  ASSERT_EQ(modify(poolPath("0_1"), {{"SPPowerEnabled", u(CMPI_boolean, 0)}}), CMPI_RC_OK);
+  // How many of each would still send fewer commands than one whole read:
+  // a change of a drive or a logical drive opens the controller for
+  // changing first, whose commands vary with what the library holds open.
+  const struct {
+    const char* what;
+    size_t timesUnderWhole;
+    std::function<CMPIrc()> call;
+  } settings[] = {
+      {"SetDefLDTaskPriority", 10,
+       [] {
+         return invoke(controllerAt(0), "SetDefLDTaskPriority",
+                       broker->newArgs({{"priority", u(CMPI_uint16, 0)}, {"bApplyToRunningTasks", u(CMPI_boolean, 0)}}))
+             .rc;
+       }},
+      {"SetPDWriteCacheMode", 2,
+       [] { return invoke(drivePath("0_0_0"), "SetPDWriteCacheMode", broker->newArgs({{"bWBEnable", u(CMPI_boolean, 0)}})).rc; }},
+      {"ModifyInstance SPReadCacheMode", 2, [] { return modify(poolPath("0_1"), {{"SPReadCacheMode", u(CMPI_uint16, 1)}}); }},
+      {"ModifyInstance SPPowerEnabled", 2, [] { return modify(poolPath("0_1"), {{"SPPowerEnabled", u(CMPI_boolean, 1)}}); }},
+  };
+  std::vector<size_t> sent;
+  for (const auto& setting : settings) sent.push_back(commandsOf(setting.call, setting.what));
+  // Last, as it queues a whole refresh.
+  const size_t whole = commandsOf(
+      [] { return invoke(controllerAt(0), "SetFunctionalMode", broker->newArgs({{"FunctionalModeType", u(CMPI_uint32, 3)}})).rc; },
+      "SetFunctionalMode");
   // Back to the mode the scenario starts in, which the ten rounds leave.
   EXPECT_EQ(invoke(controllerAt(0), "SetFunctionalMode", broker->newArgs({{"FunctionalModeType", u(CMPI_uint32, 0)}})).rc,
             CMPI_RC_OK);
+  for (size_t i = 0; i < sent.size(); ++i) {
+    const auto& setting = settings[i];
+    std::printf("controller commands: %s read back alone %zu, one read back whole %zu\n", setting.what, sent[i], whole);
+    EXPECT_GT(sent[i], 0u) << setting.what;
+    EXPECT_LT(sent[i] * setting.timesUnderWhole, whole) << setting.what;
+  }
 }
 
 // A setting refused (by the controller that offers none of them but the

@@ -1,7 +1,8 @@
 // What the simulated firmware's logical-device record (CT 234) tells about a
 // container beyond its layout: the creation stamp as a real date, the
 // quick-initialisation bit and the power-management words as last set with
-// CT 246. Asked with raw container commands, below the library.
+// CT 246, which the container's partition entries (CT 213) carry as well.
+// Asked with raw container commands, below the library.
 
 #include <vector>
 
@@ -36,6 +37,25 @@ class SimLogicalDeviceRecordTest : public SimTest {
     }
     ADD_FAILURE() << "no online device of container " << container;
     return std::vector<uint8_t>(432, 0);
+  }
+
+  // The 420-byte entry of that partition-table index (CT 213).
+  std::vector<uint8_t> partitionEntry(uint32_t index) {
+    std::vector<uint8_t> entry(420, 0);
+    uint32_t w0 = 0, w1 = index;
+    EXPECT_EQ(1u, CT_SendReceiveFIB(&ctx_, 213, &w0, &w1, nullptr, nullptr, 0, entry.data(), 420, 0));
+    return entry;
+  }
+  // The table indexes of the partitions that make up the container.
+  std::vector<uint32_t> partitionsOf(uint32_t container) {
+    std::vector<uint32_t> indexes;
+    sim_.locked([&] {
+      const std::vector<SimPartition>& table = sim_.controller(0).spec().containers.table;
+      for (uint32_t i = 1; i < table.size(); ++i)
+        if (table[i].ownerId() != 0 && table[i].primaryContainer() == container) indexes.push_back(i);
+    });
+    EXPECT_FALSE(indexes.empty()) << "no partition of container " << container;
+    return indexes;
   }
 
   // CT 246 with the 448-byte power-management record (version 1).
@@ -92,6 +112,33 @@ TEST_F(SimLogicalDeviceRecordTest, PowerManagementAsLastSetFillsTheExtensionWord
   }
   // Another container keeps its own words.
   EXPECT_EQ(0u, recordU32(recordOf(Rich::kRaid1).data(), 332));
+}
+
+// The older container information reads a container's power management
+// from its first member's partition entry: the switch in word 240, the
+// standby, off and verify times in seconds in words 244, 248 and 252.
+TEST_F(SimLogicalDeviceRecordTest, PowerManagementAsLastSetIsInEachPartitionOfTheContainerInSeconds) {
+  const std::vector<uint32_t> raid5 = partitionsOf(Rich::kRaid5);
+  const std::vector<uint32_t> raid1 = partitionsOf(Rich::kRaid1);
+  struct Setting {
+    uint32_t enabled, standby, off, verify;
+  } settings[] = {{1, 30, 120, 720}, {0, 5, 10, 15}};
+  for (const Setting& s : settings) {
+    ASSERT_EQ(kLogDevAnswered, setPowerManagement(Rich::kRaid5, s.enabled, s.standby, s.off, s.verify));
+    for (uint32_t index : raid5) {
+      SCOPED_TRACE(index);
+      const std::vector<uint8_t> entry = partitionEntry(index);
+      EXPECT_EQ(s.enabled, recordU32(entry.data(), 240));
+      EXPECT_EQ(s.standby * 60, recordU32(entry.data(), 244));
+      EXPECT_EQ(s.off * 60, recordU32(entry.data(), 248));
+      EXPECT_EQ(s.verify * 60, recordU32(entry.data(), 252));
+    }
+  }
+  for (uint32_t index : raid1) EXPECT_EQ(0u, recordU32(partitionEntry(index).data(), 244)) << index;
+  // A time the entry cannot hold in seconds is refused, and nothing changes.
+  EXPECT_EQ(219u, setPowerManagement(Rich::kRaid5, 1, 0xFFFFFFFFu / 60 + 1, 10, 15));
+  EXPECT_EQ(5u * 60, recordU32(partitionEntry(raid5.front()).data(), 244));
+  EXPECT_EQ(5u, recordU32(recordOf(Rich::kRaid5).data(), 332));
 }
 
 }  // namespace

@@ -191,9 +191,10 @@ TEST_F(ModifyInstanceTest, TheRefreshAfterAControllerChangeShowsWhatTheControlle
 }
 
 // What a change sent is read back before the answer: a change that its
-// controller's light read shows reads no tree and queues no refresh; one it
-// does not show, and any change of a logical drive, read the whole tree and
-// queue the whole refresh, the rest of the cache being older than the tree.
+// controller's light read shows, and a change of one logical drive (its
+// container record read again), read no tree and queue no refresh; a
+// controller change the light read does not show reads the whole tree and
+// queues the whole refresh, the rest of the cache being older than the tree.
 TEST_F(ModifyInstanceTest, AChangeIsReadBackAloneWhereTheControllersLightReadShowsIt) {
   const struct {
     const char* what;
@@ -207,7 +208,8 @@ TEST_F(ModifyInstanceTest, AChangeIsReadBackAloneWhereTheControllersLightReadSho
       {"DDR cache preservation", QEL_OBJ_CONTROLLER, controllerKeys(),
        {boolean("CSNCQStatus", true), boolean("CSDDRPreservedCacheStatus", true)}, true},
       {"stay-awake window", QEL_OBJ_CONTROLLER, controllerKeys(), {uint16("CSStayAwakeStart", 60)}, true},
-      {"logical drive name", QEL_OBJ_CONCRETE_POOL, poolKeys(), {text("SPElementName", "renamed")}, true},
+      {"logical drive name", QEL_OBJ_CONCRETE_POOL, poolKeys(), {text("SPElementName", "renamed")}, false},
+      {"logical drive timers", QEL_OBJ_CONCRETE_POOL, poolKeys(), {uint32("SPPowerOfftimer", 30)}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -296,7 +298,9 @@ TEST_F(ModifyInstanceTest, PoolPropertiesReachTheLogicalDriveWithTheirValuesMapp
   for (const Case& c : cases) {
     EXPECT_EQ(modify(QEL_OBJ_CONCRETE_POOL, poolKeys(), c.changes), 0u) << c.sent.size();
     EXPECT_EQ(library_.sent, c.sent);
-    EXPECT_EQ(refreshes, std::vector<uint32_t>{kRefreshWholeCache});
+    // The logical drive is read back alone; a request that sent nothing
+    // queues the refresh.
+    EXPECT_EQ(refreshes, c.sent.empty() ? std::vector<uint32_t>{kRefreshWholeCache} : std::vector<uint32_t>{});
   }
 }
 
@@ -308,6 +312,10 @@ TEST_F(ModifyInstanceTest, OnAThirdGenerationSsdCacheOnlyTheWritePreferenceAddre
                    {uint16("SPPreferredVandrellWriteCacheSetting", 1), text("SPElementName", "after")}),
             0u);
   EXPECT_EQ(library_.sent, (std::vector<Sent>{{"ssdWrite", kUnset, {1, 0}}, {"name after", 1, {}}}));
+  // Every logical drive of the controller may have changed: the whole tree
+  // is read and the whole refresh queued.
+  EXPECT_EQ(library_.operations().back(), "getSystemConfig");
+  EXPECT_EQ(refreshes, std::vector<uint32_t>{kRefreshWholeCache});
 }
 
 // One modification inside the library while another thread gives the

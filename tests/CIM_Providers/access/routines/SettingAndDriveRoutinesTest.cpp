@@ -2,8 +2,9 @@
 // through the gateway's dispatch over a recording library on the simulated
 // controller: the operation each reaches with its address and arguments,
 // and the requests refused with nothing sent; a method that changes one
-// controller's settings reads that controller back, and another that
-// queues a refresh reads the library's tree again after its operation.
+// controller's settings reads that controller back, one that changes a
+// drive's write cache that drive, and another that queues a refresh reads
+// the library's tree again after its operation.
 #include <functional>
 #include <set>
 #include <string>
@@ -49,6 +50,10 @@ class SettingRoutineTest : public RecordingGatewayTest {
   static bool readsTheWholeTree(const Case& c) {
     if (kReadBackAlone.count(c.method) != 0) return c.controller != 0;
     if (std::string(c.method) == "SetFunctionalMode") return true;
+    // A drive's write cache reads that drive back, or the whole tree when
+    // the tree does not hold it (on bus 1: drives at targets 0 to 2, the
+    // placeholder of the vanished global spare at 3).
+    if (std::string(c.method) == "SetPDWriteCacheMode") return c.device > 3;
     RoutineTable table;
     initializeRoutineList(table);
     return table.at(c.method).refreshAfter;
@@ -164,6 +169,9 @@ TEST_F(SettingRoutineTest, DriveAndEnclosureMethodsReachTheirOperation) {
       {"UninitializeHardDriveSet", {}, {}, 13, nullptr},
       {"SetPDWriteCacheMode", {kDrive}, {boolean("bWBEnable", true)}, 0, "setPhysicalDriveCache", 0, 1, 2, {0}},
       {"SetPDWriteCacheMode", {kDrive}, {boolean("bWBEnable", false)}, 0, "setPhysicalDriveCache", 0, 1, 2, {1}},
+      // A drive the library's tree does not hold is read from the whole tree.
+      {"SetPDWriteCacheMode", {key("DDDeviceID", "0_1_9")}, {boolean("bWBEnable", false)}, 0, "setPhysicalDriveCache",
+       0, 1, 9, {1}},
       {"SetPDWriteCacheMode", {}, {}, 4, nullptr},
       {"SetPDWriteCacheMode", {}, {boolean("bWBEnable", true)}, 13, nullptr},
       {"LocatePhysicalDisk", {kDrive}, {boolean("locateIN", true)}, 0, "identifyDevice", 0, 1, 2, {0}},

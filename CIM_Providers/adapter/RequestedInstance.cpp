@@ -117,8 +117,12 @@ std::vector<std::string> changedProperties(const CIMInstance& current, CIMInstan
     const CIMProperty* value = handedBackValue(modified, extras, name);
     const GivenValue* givenType = givenValue(extras, name);
     if (own == nullptr) {
-      // A value of a type the conversions do not read is a value all the same.
-      if (givenType == nullptr || (value != nullptr && isNoValueOrTheDefault(value, extras, name))) continue;
+      // A listed name the client's instance does not hold at all, not even
+      // without a value, asks for a property the instance has none of; where
+      // the object manager builds the client's instance from the class (sfcb
+      // puts every declared property in it), the class has none either. A
+      // value of a type the conversions do not read is a value all the same.
+      if (givenType != nullptr && value != nullptr && isNoValueOrTheDefault(value, extras, name)) continue;
       throw CIMException(fwf::CIM_ERR_INVALID_PARAMETER, "%s has no property %s", current.getClassName().c_str(),
                          name.c_str());
     }

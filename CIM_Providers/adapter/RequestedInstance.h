@@ -44,8 +44,9 @@ struct HandedBack {
 // every property; so is a property the instance does not have, handed back
 // with the class's default or without a value, as the object manager fills
 // the defaults into the instances it returns. A change of a property the
-// instance does not have, or of a key, is refused (CIMException 4, "invalid
-// parameter"), and so is a value of another type than the instance's own
+// instance does not have, a listed name the modification does not hold at
+// all while the instance lacks it (no property of the class), or a change
+// of a key, is refused (CIMException 4, "invalid parameter"), and so is a value of another type than the instance's own
 // property (scalar or array, width and sign included), and a modification
 // that names one property twice (in two cases); what the class does not let
 // change is its own refusal.

@@ -16,29 +16,6 @@ bool findArgument(const CIMMethodParam& in, const std::string& name, CIMProperty
   return false;
 }
 
-namespace {
-template <typename T>
-ArgumentRead readArray(const CIMMethodParam& in, const std::string& name, Primitive_DataType type,
-                       const CIMValue<T>& (CIMProperty::*member)() const, std::vector<T>& values) {
-  CIMProperty argument;
-  if (!findArgument(in, name, argument)) return ArgumentRead::Absent;
-  if (argument.getType() != type) {
-    noteArgumentTypeRefusal(argument.getName(), type, argument.getType());
-    return ArgumentRead::Refused;
-  }
-  values = (argument.*member)().m_data;
-  return ArgumentRead::Found;
-}
-}  // namespace
-
-ArgumentRead readUint32ArrayArgument(const CIMMethodParam& in, const std::string& name,
-                                     std::vector<uint32_t>& values) {
-  std::vector<unsigned int> read;
-  const ArgumentRead result = readArray(in, name, PDT_UINT32_ARRAY, &CIMProperty::uint32Value, read);
-  if (result == ArgumentRead::Found) values.assign(read.begin(), read.end());
-  return result;
-}
-
 ArgumentRead readReferenceArgument(const CIMMethodParam& in, const std::string& name,
                                    std::vector<CIMObjectPath>& paths) {
   CIMProperty argument;

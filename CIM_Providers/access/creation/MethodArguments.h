@@ -1,6 +1,6 @@
 #pragma once
-// Readers of the array and reference arguments of the pool, volume,
-// spare and parity methods, beside the scalar readers of RoutineArguments.h:
+// Readers of the reference arguments of the pool, volume, spare and parity
+// methods, beside the scalar and array readers of RoutineArguments.h:
 // the first argument of the name, of the expected type, else Refused.
 
 #include <cstdint>
@@ -15,9 +15,6 @@ ACCESS_NAMESPACE_BEGIN
 // client writes them); false when there is none.
 bool findArgument(const CIMMethodParam& in, const std::string& name, CIMProperty& argument);
 
-// Arrays may be empty.
-ArgumentRead readUint32ArrayArgument(const CIMMethodParam& in, const std::string& name,
-                                     std::vector<uint32_t>& values);
 // A reference or a reference array; its paths (none for a null value).
 ArgumentRead readReferenceArgument(const CIMMethodParam& in, const std::string& name,
                                    std::vector<CIMObjectPath>& paths);

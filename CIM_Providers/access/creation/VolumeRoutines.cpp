@@ -9,7 +9,6 @@
 #include "CIM_Providers/access/gateway/QelREZInterface.h"
 #include "CIM_Providers/access/wrappers/ControllerWrappers.h"
 #include "CIM_Providers/access/wrappers/LogicalDriveWrappers.h"
-#include "CIM_Providers/framework/CommonFunctions.h"
 #include "RaidLib/Util/LogicalDriveSpec.h"
 #include "RaidModel/Interface/Logical/LogicalDriveEnums.h"
 #include "rezapi/exports/events_tasks/RezEvent.h"
@@ -211,27 +210,20 @@ _REZIF_Return RezifExDeleteMultipleVD(const CIMObjectPath& path, const CIMMethod
   uint16_t controller = 0;
   const _REZIF_Return key = readControllerKey(path, controller);
   if (key != REZIF_SUCCESS) return key;
+  // Each argument is optional; one given is read with its type and a value,
+  // as every routine reads its arguments: a null list is no list of drives.
   std::vector<unsigned int> ids;
-  std::vector<bool> all;
-  std::vector<unsigned int> force;
-  for (uint32_t i = 0; i < in.getArgumentCount(); ++i) {
-    const CIMProperty argument = in.getArgument(i);
-    const std::string& name = argument.getName();
-    if (CommonFunctions::sameName(name, "PoolIDList")) {
-      if (argument.getType() != PDT_UINT32_ARRAY) return REZIF_INVALID_PARAM;
-      ids = argument.uint32Value().m_data;
-    } else if (CommonFunctions::sameName(name, "bAllFlag")) {
-      if (argument.getType() != PDT_BOOLEAN && argument.getType() != PDT_BOOLEAN_ARRAY) return REZIF_INVALID_PARAM;
-      all.assign(argument.boolValue().m_data.begin(), argument.boolValue().m_data.end());
-    } else if (CommonFunctions::sameName(name, "forceFlag")) {
-      if (argument.getType() != PDT_UINT32 && argument.getType() != PDT_UINT32_ARRAY) return REZIF_INVALID_PARAM;
-      force = argument.uint32Value().m_data;
-    }
+  bool all = false;
+  uint32_t force = 0;
+  if (readUint32ListArgument(in, "PoolIDList", ids) == ArgumentRead::Refused ||
+      readBoolArgument(in, "bAllFlag", all) == ArgumentRead::Refused ||
+      readUint32Argument(in, "forceFlag", force) == ArgumentRead::Refused) {
+    KyvLogMsg(KYV_LOG_DEBUG, "No valid data for DeleteMultipleVD");
+    return REZIF_INVALID_PARAM;
   }
   Ret ret;
   const unsigned int deleted =
-      rezifDeleteMultipleVD(controller, ids, static_cast<EnumDeleteAllLDForceOption>(force.empty() ? 0 : force.front()),
-                            !all.empty() && all.front(), ret);
+      rezifDeleteMultipleVD(controller, ids, static_cast<EnumDeleteAllLDForceOption>(force), all, ret);
   out.addArgument(uint32ArrayOut("PoolIDList", ids));
   out.addArgument(uint32ArrayOut("APIReturnCode", {static_cast<unsigned int>(ret.getAPIReturn())}));
   return static_cast<_REZIF_Return>(deleted);

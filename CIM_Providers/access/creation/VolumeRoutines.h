@@ -16,8 +16,9 @@ _REZIF_Return RezifExModifyVD(const CIMObjectPath& path, const CIMMethodParam& i
 // Controller path; "PoolID" (uint32) names the logical drive.
 _REZIF_Return RezifExDeleteVD(const CIMObjectPath& path, const CIMMethodParam& in, CIMMethodParam& out);
 // Controller path; "PoolIDList" (uint32[]), "bAllFlag" (boolean) and
-// "forceFlag" (uint32), all optional, the last of a repeated name winning.
-// Out: "PoolIDList" as the library leaves it and "APIReturnCode".
+// "forceFlag" (uint32), all optional; one given without a value or of
+// another type is refused (4). Out: "PoolIDList" as the library leaves it
+// and "APIReturnCode".
 _REZIF_Return RezifExDeleteMultipleVD(const CIMObjectPath& path, const CIMMethodParam& in, CIMMethodParam& out);
 
 ACCESS_NAMESPACE_END

@@ -154,18 +154,10 @@ void appendPerfModeArguments(const PERF_MODE_PARAMS& params, CIMMethodParam& out
 _REZIF_Return RezifExGetPerfModeParams(const CIMObjectPath& path, const CIMMethodParam&, CIMMethodParam& out) {
   uint16_t controller = 0;
   uint8_t mode = 0;
-  bool found = false;
-  for (const CIMProperty& key : path.getKeyBindings()) {
-    if (key.getName() != "PerfMode") continue;
-    std::string text;
-    if (!firstValueOf(key, PDT_STRING, &CIMProperty::stringValue, text) ||
-        !parsePerfModeKey(text, controller, mode)) {
-      return REZIF_INVALID_PARAM;
-    }
-    found = true;
-    break;
-  }
-  if (!found) return REZIF_CACHE_OBJECT_NOT_FOUND;
+  std::string key;
+  const _REZIF_Return read = readKeyText(path, "PerfMode", key);
+  if (read != REZIF_SUCCESS) return read;
+  if (!parsePerfModeKey(key, controller, mode)) return REZIF_INVALID_PARAM;
   PERF_MODE_PARAMS params{};
   STORLIB_NS::Ret ret;
   const unsigned int result = rezifGetPerfModeParams(controller, STORLIB_NS::EnumPerformanceMode(mode), params, ret);

@@ -2,7 +2,6 @@
 
 #include "CIM_Providers/access/routines/RoutineArguments.h"
 #include "CIM_Providers/access/wrappers/ControllerWrappers.h"
-#include "CIM_Providers/framework/CommonFunctions.h"
 
 ACCESS_NAMESPACE_BEGIN
 
@@ -26,8 +25,10 @@ _REZIF_Return readJobRequest(const CIMObjectPath& path, const CIMMethodParam& in
     KyvTrace(exitLine);
     return REZIF_INVALID_PARAM;
   }
-  for (uint32_t i = 0; i < in.getArgumentCount(); ++i) {
-    if (!CommonFunctions::sameName(in.getArgument(i).getName(), "TimeoutPeriod")) continue;
+  // A time-out is not supported, whatever its value (null too); one of
+  // another type than datetime is noted as such by the reader.
+  std::string timeout;
+  if (readDateTimeArgument(in, "TimeoutPeriod", timeout) != ArgumentRead::Absent) {
     KyvLogMsg(KYV_LOG_ERROR, "Use Of Timeout Parameter Not Supported");
     KyvTrace(exitLine);
     return REZIF_INVALID_PARAM;

@@ -1,7 +1,8 @@
 #pragma once
 // The job methods: stop a controller's background task or change its
 // priority. The job's "InstanceID" ("<controller>_<task>") is required (13
-// without it, 4 when malformed); a "TimeoutPeriod" is refused with 4.
+// without it, 4 when malformed); a "TimeoutPeriod" (datetime) is refused
+// with 4.
 
 #include "CIM_Providers/access/routines/RoutineTable.h"
 

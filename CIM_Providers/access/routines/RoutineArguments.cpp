@@ -55,6 +55,25 @@ ArgumentRead readArgument(const CIMMethodParam& in, const std::string& name, Pri
   return ArgumentRead::Absent;
 }
 
+// Every value of the first array argument of that name and type.
+template <typename T>
+ArgumentRead readListArgument(const CIMMethodParam& in, const std::string& name, Primitive_DataType type,
+                              const CIMValue<T>& (CIMProperty::*member)() const, std::vector<T>& values) {
+  for (uint32_t i = 0; i < in.getArgumentCount(); ++i) {
+    const CIMProperty argument = in.getArgument(i);
+    if (!CommonFunctions::sameName(argument.getName(), name)) continue;
+    if (argument.getType() != type) {
+      noteArgumentTypeRefusal(name, type, argument.getType());
+      return ArgumentRead::Refused;
+    }
+    // A null array holds one zero element that no client gave.
+    if ((argument.*member)().m_isNull) return ArgumentRead::Refused;
+    values = (argument.*member)().m_data;
+    return ArgumentRead::Found;
+  }
+  return ArgumentRead::Absent;
+}
+
 }  // namespace
 
 bool parseControllerName(const std::string& text, uint16_t& controller) {
@@ -132,6 +151,13 @@ _REZIF_Return readEnclosureKey(const CIMObjectPath& path, _pdiskIdf& enclosure) 
   return readKey(path, "Tag", [&](const std::string& text) { return parseDeviceId(text, enclosure); });
 }
 
+_REZIF_Return readKeyText(const CIMObjectPath& path, const char* name, std::string& text) {
+  return readKey(path, name, [&](const std::string& read) {
+    text = read;
+    return true;
+  });
+}
+
 ArgumentRead readBoolArgument(const CIMMethodParam& in, const std::string& name, bool& value) {
   return readArgument(in, name, PDT_BOOLEAN, &CIMProperty::boolValue, value);
 }
@@ -159,20 +185,17 @@ ArgumentRead readUint64Argument(const CIMMethodParam& in, const std::string& nam
   return result;
 }
 
+ArgumentRead readDateTimeArgument(const CIMMethodParam& in, const std::string& name, std::string& value) {
+  return readArgument(in, name, PDT_DATETIME, &CIMProperty::stringValue, value);
+}
+
 ArgumentRead readStringListArgument(const CIMMethodParam& in, const std::string& name,
                                     std::vector<std::string>& values) {
-  for (uint32_t i = 0; i < in.getArgumentCount(); ++i) {
-    const CIMProperty argument = in.getArgument(i);
-    if (!CommonFunctions::sameName(argument.getName(), name)) continue;
-    if (argument.getType() != PDT_STRING_ARRAY) {
-      noteArgumentTypeRefusal(name, PDT_STRING_ARRAY, argument.getType());
-      return ArgumentRead::Refused;
-    }
-    if (argument.stringValue().m_isNull) return ArgumentRead::Refused;
-    values = argument.stringValue().m_data;
-    return ArgumentRead::Found;
-  }
-  return ArgumentRead::Absent;
+  return readListArgument(in, name, PDT_STRING_ARRAY, &CIMProperty::stringValue, values);
+}
+
+ArgumentRead readUint32ListArgument(const CIMMethodParam& in, const std::string& name, std::vector<uint32_t>& values) {
+  return readListArgument(in, name, PDT_UINT32_ARRAY, &CIMProperty::uint32Value, values);
 }
 
 bool acceptedTaskPriority(uint16_t priority) {

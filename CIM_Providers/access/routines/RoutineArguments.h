@@ -40,6 +40,9 @@ _REZIF_Return readJobKey(const CIMObjectPath& path, uint16_t& controller, uint32
 _REZIF_Return readDeviceKeys(const CIMObjectPath& path, std::vector<_pdiskIdf>& devices);
 // An enclosure's "Tag" = "<controller>_<channel>_<device>".
 _REZIF_Return readEnclosureKey(const CIMObjectPath& path, _pdiskIdf& enclosure);
+// The text of the string key of that name, for keys whose form the routine
+// itself reads.
+_REZIF_Return readKeyText(const CIMObjectPath& path, const char* name, std::string& text);
 
 // Identifier texts alone (the same rules, for fuzzing and for routines that
 // read identifiers from arguments): true and the output written, or false.
@@ -58,7 +61,9 @@ bool firstValueOf(const CIMProperty& property, Primitive_DataType type, const CI
   return true;
 }
 
-// In-arguments, looked up by exact name (the first of that name).
+// In-arguments, looked up by name without regard to case (the first of that
+// name). An argument of another type than the reader's is noted for the
+// adapter's "type mismatch" (ArgumentTypeRefusal.h) and refused.
 enum class ArgumentRead { Found, Absent, Refused };
 
 ArgumentRead readBoolArgument(const CIMMethodParam& in, const std::string& name, bool& value);
@@ -67,9 +72,12 @@ ArgumentRead readUint32Argument(const CIMMethodParam& in, const std::string& nam
 ArgumentRead readStringArgument(const CIMMethodParam& in, const std::string& name, std::string& value);
 ArgumentRead readUint8Argument(const CIMMethodParam& in, const std::string& name, uint8_t& value);
 ArgumentRead readUint64Argument(const CIMMethodParam& in, const std::string& name, uint64_t& value);
-// Every value of a string-array argument (the list may be empty; a null
-// array is refused).
+// The CIM datetime text of a datetime argument.
+ArgumentRead readDateTimeArgument(const CIMMethodParam& in, const std::string& name, std::string& value);
+// Every value of an array argument (the list may be empty; a null array is
+// refused).
 ArgumentRead readStringListArgument(const CIMMethodParam& in, const std::string& name, std::vector<std::string>& values);
+ArgumentRead readUint32ListArgument(const CIMMethodParam& in, const std::string& name, std::vector<uint32_t>& values);
 
 // A mandatory argument: 0 when found; otherwise logs "No valid data for "
 // and the description at debug level and answers 4.

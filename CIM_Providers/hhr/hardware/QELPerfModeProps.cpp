@@ -40,9 +40,13 @@ void readMode(CIMObjectPath& path, std::vector<CIMInstance>& out) {
     KyvLogMsg(KYV_LOG_DEBUG, "rezintPtr Failure");
     return;
   }
+  // The routine reads the key by its declared name; the client may have
+  // written it in another case.
+  CIMObjectPath asked(path.getHostName(), path.getNameSpace(), path.getClassName(),
+                      {stringProperty("PerfMode", *key, true)});
   CIMMethodParam in;
   CIMMethodParam parameters;
-  if (gateway->execute(path, "GetPerformanceModeParams", in, parameters) != 0) {
+  if (gateway->execute(asked, "GetPerformanceModeParams", in, parameters) != 0) {
     KyvLogMsg(KYV_LOG_DEBUG, "rezifExecute Failure");
     return;
   }

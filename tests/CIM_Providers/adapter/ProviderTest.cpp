@@ -579,6 +579,20 @@ class QEL_HostComputerSystem {
     }
     for (const std::string& line : p->script->takeJournal()) EXPECT_EQ(line.rfind("modify", 0), std::string::npos);
   }
+  // A listed name that neither the instance nor the client's instance holds
+  // (not even without a value) is refused by its name, under either object
+  // manager.
+  for (const ObjectManagerKind kind : {ObjectManagerKind::Sfcb, ObjectManagerKind::Pegasus}) {
+    broker().imitate(kind);
+    const std::vector<std::string> listed{"Label", "NoSuchProperty"};
+    const CMPIStatus status = modifyAsObjectManager(
+        broker(), p->instance, broker().newContext("root"), &broker().newResult()->face, system("host1"),
+        broker().newInstance(system("host1"), {{"Label", broker().text("new")}}), &listed);
+    EXPECT_EQ(status.rc, CMPI_RC_ERR_INVALID_PARAMETER);
+    EXPECT_EQ(messageOf(status), "QEL_HostComputerSystem has no property NoSuchProperty");
+    for (const std::string& line : p->script->takeJournal()) EXPECT_EQ(line.rfind("modify", 0), std::string::npos);
+  }
+  broker().imitate(ObjectManagerKind::Sfcb);
   // A plug-in failure keeps its code when it is a CMPI status number.
   p->script->throwCode = 12;
   p->script->throwMessage = "no such property";

@@ -148,13 +148,15 @@ class KalvorinHost : public ::testing::Test {
     CMPIrc rc;
     std::vector<std::string> events;
     std::vector<SimNamedData> out;
+    std::string message;  // the status's
   };
   static Answer invoke(CMPIObjectPath* path, const char* method, CMPIArgs* in, const std::string& principal = "root") {
     SimResult* result = broker->newResult();
     CMPIArgs* out = broker->newArgs();
     const CMPIStatus status =
         mis.method->ft->invokeMethod(mis.method, broker->newContext(principal), &result->face, path, method, in, out);
-    return {status.rc, result->events, static_cast<SimArgs*>(static_cast<SimObject*>(out->hdl))->args};
+    return {status.rc, result->events, static_cast<SimArgs*>(static_cast<SimObject*>(out->hdl))->args,
+            status.msg != nullptr ? status.msg->ft->getCharPtr(status.msg, nullptr) : ""};
   }
   // Container commands that clear a logical drive, sent so far (the
   // monitor's reads go on beside a call and are not counted).

@@ -117,6 +117,14 @@ TEST_F(KalvorinHardware, EachControllersModeHasAPathOfItsOwn) {
   }
   EXPECT_NE(paths[0], paths[1]);
   EXPECT_NE(paths[1], paths[2]);
+  // The key named in another case names the same mode of the same
+  // controller (the controller is asked under the key's declared name).
+  for (const char* keyName : {"perfmode", "PERFMODE"}) {
+    const std::string instance =
+        cachedInstance(broker->newPath(kNs, "QEL_PerfModeProps", {{keyName, broker->text("1_MAX")}}));
+    ASSERT_NE(instance, "") << keyName;
+    EXPECT_EQ(instance.substr(instance.find('{')), answers[1]) << keyName;
+  }
   // Controller 1's mode, not controller 0's.
   EXPECT_NE(answers[1].find("IOCoal:boolean=true"), std::string::npos) << answers[1];
   EXPECT_EQ(answers[0].find("IOCoal"), std::string::npos) << answers[0];

@@ -1,9 +1,11 @@
 // Every method the staged classes declare for the RAID provider, called
 // through the strict test object manager with each of its in-arguments in
-// each shape a client can send: of the declared type, of another type, an
-// array for a single value or the reverse, without a value, left out, and
-// outside the values the method takes where those are known. The other
-// arguments keep values of their declared types. The declarations come from
+// each shape a client can send: of the declared type (also named in another
+// case), of another type, an array for a single value or the reverse,
+// without a value, left out, and outside the values the method takes where
+// those are known; and once with an argument it does not declare beside
+// the declared ones. The other arguments keep values of their declared
+// types. The declarations come from
 // the object manager's class store, loaded from the staged MOF as the
 // object manager's compiler loads it.
 //
@@ -11,13 +13,16 @@
 // strict object manager, the test process goes on); an argument of another
 // type is refused with "type mismatch" naming it, unless the call with the
 // declared type is refused the same way for another reason first; a call
-// without a value, left out or out of range is refused; a refused call sends
+// without a value, left out or out of range is refused; an argument named
+// in another case, or one more that the method does not declare, changes
+// nothing in the answer of the declared call; a refused call sends
 // the controllers nothing beyond the reads of a cache refresh; a call that
 // answers 0 from a method that changes something sent its command.
 //
 // Built twice: with WALK_IMITATES_PEGASUS the object manager imitates
 // OpenPegasus, else sfcb.
 #include <algorithm>
+#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
@@ -104,32 +109,47 @@ class MethodArgumentWalk : public ClassWalk<KalvorinHost<RichControllersWithStag
     bool leftOut = false;
     CMPIData value{};
     // What the answer must be: "type" (13 naming the argument, or the
-    // declared call's refusal), "refused", or "any".
+    // declared call's refusal), "refused", "declared" (the declared call's
+    // very answer), or "any".
     std::string rule;
+    // The name the argument is sent under; empty: its declared name.
+    std::string sentAs;
   };
+  // The name with the case of every letter turned: CIM names compare
+  // without regard to case.
+  static std::string otherCase(const std::string& name) {
+    std::string turned = name;
+    for (char& c : turned) {
+      const unsigned char u = static_cast<unsigned char>(c);
+      c = static_cast<char>(std::isupper(u) ? std::tolower(u) : std::toupper(u));
+    }
+    return turned;
+  }
   static std::vector<Shape> shapes(const MofMethod& method, const MofParameter& argument) {
     const std::string& word = argument.type;
     const bool isArray = word.size() > 2 && word.compare(word.size() - 2, 2, "[]") == 0;
     const std::string scalarWord = isArray ? word.substr(0, word.size() - 2) : word;
     const CMPIType type = scalarType(scalarWord);
     std::vector<Shape> out;
-    out.push_back({"of the declared type", false, declared(word, baseNumber(word)), "any"});
+    out.push_back({"of the declared type", false, declared(word, baseNumber(word)), "any", ""});
+    out.push_back({"of the declared type, named " + otherCase(argument.name), false, declared(word, baseNumber(word)),
+                   "declared", otherCase(argument.name)});
     const CMPIData other = type == CMPI_string ? SimBroker::number(CMPI_uint16, 1) : broker->text("1");
-    out.push_back({"of another type", false, other, "type"});
+    out.push_back({"of another type", false, other, "type", ""});
     if (isArray) {
-      out.push_back({"a single value for the array", false, element(type, baseNumber(scalarWord)), "type"});
+      out.push_back({"a single value for the array", false, element(type, baseNumber(scalarWord)), "type", ""});
     } else {
-      out.push_back({"an array for the single value", false, declared(word + "[]", baseNumber(word)), "type"});
+      out.push_back({"an array for the single value", false, declared(word + "[]", baseNumber(word)), "type", ""});
     }
     CMPIData none = declared(word, 0);
     none.state = CMPI_nullValue;
-    out.push_back({"without a value", false, none, "refused"});
-    out.push_back({"left out", true, {}, "refused"});
+    out.push_back({"without a value", false, none, "refused", ""});
+    out.push_back({"left out", true, {}, "refused", ""});
     for (const OutOfRange& range : kOutOfRange) {
       if (lowerCimName(range.method) == lowerCimName(method.name) &&
           lowerCimName(range.argument) == lowerCimName(argument.name)) {
         out.push_back({"out of range (" + std::to_string(range.value) + ")", false, declared(word, range.value),
-                       "refused"});
+                       "refused", ""});
       }
     }
     return out;
@@ -195,11 +215,13 @@ TEST_F(MethodArgumentWalk, EveryShapeOfEveryArgumentOfEveryMethodGetsTheRefusalO
           if (&argument != changed) {
             in.emplace_back(argument.name, declared(argument.type, baseNumber(argument.type)));
           } else if (!shape->leftOut) {
-            in.emplace_back(argument.name, shape->value);
+            in.emplace_back(shape->sentAs.empty() ? argument.name : shape->sentAs, shape->value);
           }
         }
-        return broker->newArgs(in);
+        return in;
       };
+      // The answer of the call with every argument as declared.
+      std::string everyDeclared;
       for (const MofParameter& argument : declaration.parameters) {
         if (!argument.in) continue;
         std::string declaredAnswer;
@@ -208,9 +230,14 @@ TEST_F(MethodArgumentWalk, EveryShapeOfEveryArgumentOfEveryMethodGetsTheRefusalO
           const std::string named =
               className + "." + declaration.name + " with " + argument.name + " " + shape.what + ": ";
           const size_t sent = commandsSent();
-          const Answer answer = call(path, declaration.name, arguments(&argument, &shape));
+          const Answer answer = call(path, declaration.name, broker->newArgs(arguments(&argument, &shape)));
           const std::string beyond = commandsBeyond(*simulator, sent, refreshReads);
           if (shape.rule == "any") declaredAnswer = answer.text;
+          if (shape.rule == "any" && everyDeclared.empty()) everyDeclared = answer.text;
+          if (shape.rule == "declared" && answer.text != declaredAnswer) {
+            faults.push_back(named + "not read as its declared name: " + answer.text + " " + answer.message +
+                             " (declared: " + declaredAnswer + ")");
+          }
           const bool mismatchNamed =
               answer.rc == CMPI_RC_ERR_TYPE_MISMATCH && answer.message.find(argument.name) != std::string::npos;
           if (shape.rule == "type" && !mismatchNamed && !(answer.refused && answer.text == declaredAnswer)) {
@@ -229,6 +256,25 @@ TEST_F(MethodArgumentWalk, EveryShapeOfEveryArgumentOfEveryMethodGetsTheRefusalO
           if (!answer.refused && beyond.empty() && kReadingMethods.count(key) == 0 && !nothingToDo) {
             faults.push_back(named + "answered 0 with no command sent");
           }
+        }
+      }
+      // An argument the method does not declare, beside the declared ones:
+      // both object managers hand a typed argument on as the client sent it
+      // (sfcb checks names against the declaration only for untyped ones or
+      // when configured to), and the routines read only their own names, so
+      // the call is answered as the declared one.
+      if (!everyDeclared.empty()) {
+        ++calls;
+        std::vector<std::pair<std::string, CMPIData>> in = arguments(nullptr, nullptr);
+        in.emplace_back("NoSuchArgument", SimBroker::number(CMPI_uint16, 1));
+        const size_t sent = commandsSent();
+        const Answer answer = call(path, declaration.name, broker->newArgs(in));
+        if (answer.text != everyDeclared) {
+          faults.push_back(className + "." + declaration.name + " with an undeclared argument: " + answer.text + " " +
+                           answer.message + " (declared: " + everyDeclared + ")");
+        }
+        if (answer.refused && !commandsBeyond(*simulator, sent, refreshReads).empty()) {
+          faults.push_back(className + "." + declaration.name + " with an undeclared argument: refused after sending");
         }
       }
       broker->endCall();

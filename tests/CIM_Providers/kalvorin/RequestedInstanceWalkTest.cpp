@@ -744,7 +744,8 @@ TEST_F(RequestedInstanceWalk, AnInstanceSentBackUnchangedIsTakenOrNotSupportedIn
 // non-key property of every other class, each sent alone as the client's
 // list names it. Another type and an array for a scalar are refused naming
 // the property (4); no value and the instance's own value are no change (0,
-// or "not supported" from a class that takes none). The provider stays up
+// or "not supported" from a class that takes none). A name no class has,
+// listed with or without a value, is refused naming it (4). The provider stays up
 // and sound (no fault of its own in the strict object manager) and the
 // controllers hold what they held.
 TEST_F(RequestedInstanceWalk, EveryShapeOfValueForEveryPropertyGetsTheRefusalOrTheTrueAnswer) {
@@ -789,6 +790,23 @@ TEST_F(RequestedInstanceWalk, EveryShapeOfValueForEveryPropertyGetsTheRefusalOrT
         if (!had && declared.second.type == "uint16") {
           properties.push_back({declared.second.name, SimBroker::number(CMPI_uint16, 0)});
         }
+      }
+    }
+    // A name the class does not have, listed alone, left out of the
+    // instance or given a value: refused naming it.
+    for (const bool valued : {false, true}) {
+      ++sent;
+      const char* undeclared = "NoSuchProperty";
+      const std::vector<std::string> listed{undeclared};
+      std::vector<std::pair<std::string, CMPIData>> given;
+      if (valued) given.emplace_back(undeclared, broker->text("1"));
+      const CMPIStatus status =
+          modifyAsObjectManager(*broker, mis.instance, broker->newContext("root"), &broker->newResult()->face, path,
+                                broker->newInstance(path, given), &listed);
+      const std::string message = status.msg != nullptr ? status.msg->ft->getCharPtr(status.msg, nullptr) : "";
+      if (status.rc != CMPI_RC_ERR_INVALID_PARAMETER || message.find(undeclared) == std::string::npos) {
+        faults.push_back(className + "." + undeclared + (valued ? " with a value" : " left out") + ": rc " +
+                         std::to_string(status.rc) + " " + message);
       }
     }
     for (const SimNamedData& property : properties) {

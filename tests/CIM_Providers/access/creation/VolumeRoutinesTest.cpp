@@ -245,6 +245,20 @@ TEST_F(VolumeRoutines, ModifyAndDeleteAddressTheNamedDrive) {
   EXPECT_EQ(library_.lastArguments, (std::vector<long>{2, 1, 1}));
   EXPECT_EQ(outNames(several), (std::vector<std::string>{"PoolIDList", "APIReturnCode"}));
   EXPECT_EQ(several.getArgument(0).uint32Value().m_data, (std::vector<unsigned int>{1, 2}));
+  // A list without a value holds a zero no client gave, and an option of
+  // another type no value of its own: refused before the library, which
+  // would delete logical drive 0 for the one and take no force for the other.
+  library_.calls.clear();
+  const CIMProperty nullList("PoolIDList", CIMValue<unsigned int>(0u, true, true), false, PDT_UINT32_ARRAY, false);
+  const CIMProperty forceList("forceFlag", CIMValue<unsigned int>(std::vector<unsigned int>{1}, true, false), false,
+                              PDT_UINT32_ARRAY, false);
+  for (const std::vector<CIMProperty>& refused :
+       {std::vector<CIMProperty>{nullList}, std::vector<CIMProperty>{uint32sArg("PoolIDList", {1}), forceList}}) {
+    CIMMethodParam untouched;
+    EXPECT_EQ(call(controllerPath("qelController_0"), "DeleteMultipleVD", refused, untouched), 4u);
+    EXPECT_EQ(untouched.getArgumentCount(), 0u);
+  }
+  EXPECT_TRUE(library_.operations().empty());
   library_.answer = RecordingLibrary::Answer::Failure;
   CIMMethodParam none;
   EXPECT_EQ(call(controllerPath("qelController_0"), "DeleteMultipleVD", {}, none), 6u);

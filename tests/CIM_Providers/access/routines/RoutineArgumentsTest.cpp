@@ -147,6 +147,8 @@ TEST(RoutineArgumentsTest, NullArgumentsAreRefusedAndOnlyAnotherTypeIsNoted) {
   in.addArgument(CIMProperty("bFix", CIMValue<bool>(false, false, true), false, PDT_BOOLEAN, false));
   in.addArgument(
       CIMProperty("Names", CIMValue<std::string>(std::vector<std::string>{""}, true, true), false, PDT_STRING_ARRAY, false));
+  in.addArgument(CIMProperty("PoolIDList", CIMValue<unsigned int>(0u, true, true), false, PDT_UINT32_ARRAY, false));
+  in.addArgument(CIMProperty("TimeoutPeriod", CIMValue<std::string>("", false, true), false, PDT_DATETIME, false));
   in.addArgument(CIMProperty("AsText", CIMValue<std::string>("2", false, false), false, PDT_STRING, false));
   in.addArgument(CIMProperty("Level", CIMValue<unsigned int>(1u, false, false), false, PDT_UINT32, false));
   clearArgumentTypeRefusal();
@@ -157,6 +159,11 @@ TEST(RoutineArgumentsTest, NullArgumentsAreRefusedAndOnlyAnotherTypeIsNoted) {
   EXPECT_EQ(readBoolArgument(in, "bFix", fix), ArgumentRead::Refused);
   std::vector<std::string> names;
   EXPECT_EQ(readStringListArgument(in, "Names", names), ArgumentRead::Refused);
+  std::vector<uint32_t> ids;
+  EXPECT_EQ(readUint32ListArgument(in, "PoolIDList", ids), ArgumentRead::Refused);
+  EXPECT_TRUE(ids.empty());
+  std::string timeout;
+  EXPECT_EQ(readDateTimeArgument(in, "TimeoutPeriod", timeout), ArgumentRead::Refused);
   EXPECT_FALSE(argumentTypeRefusal().has_value());
 
   uint16_t value = 0;

@@ -28,6 +28,7 @@ from sparing_checks import sparing_checks  # noqa: E402
 from method_target_checks import method_target_checks  # noqa: E402
 from association_source_checks import association_source_checks  # noqa: E402
 from type_sweep_checks import type_sweep_checks  # noqa: E402
+from undeclared_name_checks import undeclared_name_checks  # noqa: E402
 from class_walk import walk_checks  # noqa: E402
 from discovery_checks import discovery_checks  # noqa: E402
 from stop_under_load import keep_logs, stop_under_load_check  # noqa: E402
@@ -1138,6 +1139,12 @@ CHECKS = [
     # the rows above read.
     *type_sweep_checks(NAMESPACE, [os.path.join(HERE, file) for _, file in FIXTURES],
                        TIERING_NAMESPACE, [os.path.join(TIERING_HERE, "OstrimarRealomProvider.mof")], expect),
+    *undeclared_name_checks(NAMESPACE, [os.path.join(HERE, file) for _, file in FIXTURES],
+                            TIERING_NAMESPACE, [os.path.join(TIERING_HERE, "OstrimarRealomProvider.mof")],
+                            [(NAMESPACE, cls) for cls in ("QEL_ControllerView", "QEL_ControllerComputerSystem",
+                                                          "QEL_ConcreteStoragePoolView")]
+                            + [(TIERING_NAMESPACE, cls) for cls in ("TVX_VirtualPool", "TVX_VirtualVolume",
+                                                                    "TVX_LogicalDevice")], expect),
     ("the same provider process throughout", same_provider_process),
     ("stop while delivering and 8 clients send requests: every provider process ends within 10 s, no crash",
      stop_under_load_check([(TEST_NAMESPACE, HOST_SYSTEM), (NAMESPACE, CONTROLLER_VIEW),

@@ -70,6 +70,22 @@ TEST_F(PerfModeProps, TheValidityBitsChooseTheProperties) {
   }
 }
 
+// Key names compare without case as the client writes them; the routine is
+// asked under the key's declared name, which is the one it reads.
+TEST_F(PerfModeProps, AKeyNameInAnotherCaseReachesTheRoutineUnderItsDeclaredName) {
+  perfModeReply(0, 31, 0);
+  for (const char* name : {"perfmode", "PERFMODE"}) {
+    const Answer answer = p->get(p->path(kNs, "QEL_PerfModeProps", {{name, "0_MAX"}}));
+    EXPECT_EQ(answer.rc, CMPI_RC_OK) << name;
+    ASSERT_EQ(answer.instances.size(), 1u) << name;
+    EXPECT_EQ(propertiesOf(answer.instances[0]), std::vector<std::string>{"PerfMode:string=\"0_MAX\""});
+    const std::vector<std::string> calls = p->calls();
+    ASSERT_EQ(calls.size(), 1u) << name;
+    EXPECT_NE(calls[0].find("PerfMode=\"0_MAX\""), std::string::npos) << calls[0];
+    EXPECT_EQ(calls[0].find(name), std::string::npos) << calls[0];
+  }
+}
+
 // Keys that name no controller and mode never reach the routine; a
 // controller the library refuses, or no storage gateway, gives no instance:
 // each is not found.

@@ -1,18 +1,23 @@
 // Every method the staged tiering classes declare, called through the test
 // object manager (imitating sfcb, then OpenPegasus) with each in-argument in
-// each shape a client can send: of the declared type, of another type, an
-// array for a single value or the reverse, without a value and left out;
-// the other arguments keep values of their declared types. The declarations
+// each shape a client can send: of the declared type (also named in another
+// case), of another type, an array for a single value or the reverse,
+// without a value and left out, and once with an argument it does not
+// declare beside the declared ones; the other arguments keep values of
+// their declared types. The declarations
 // come from the object manager's class store, loaded from the staged MOF.
 //
 // Rules: the provider lives on; an argument of another type is refused with
 // "type mismatch" naming it, unless the call with the declared type is
 // refused the same way for another reason first; a call without a value or
 // with the argument left out is refused, and sends the driver nothing but
-// reads (a call of declared types may be refused by the driver itself); a
+// reads (a call of declared types may be refused by the driver itself); an
+// argument named in another case, or one more that the method does not
+// declare, changes nothing in the answer of the declared call; a
 // call that answers 0 from a method that changes something reached the
 // driver with more than reads.
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 #include "tests/CIM_Providers/tvx/library/OstrimarTestSupport.h"
@@ -117,6 +122,8 @@ TEST_F(OstrimarMethodArguments, EveryShapeOfEveryArgumentOfEveryMethodGetsTheRef
       for (const auto& [key, method] : held->methods) {
         if (method.declaredBy.rfind("TVX_", 0) != 0) continue;
         const MofMethod& declaration = method.declaration;
+        // The answer of the call with every argument as declared.
+        std::string everyDeclared;
         for (const MofParameter& argument : declaration.parameters) {
           if (!argument.in) continue;
           const std::string& word = argument.type;
@@ -126,18 +133,25 @@ TEST_F(OstrimarMethodArguments, EveryShapeOfEveryArgumentOfEveryMethodGetsTheRef
             std::string what;
             bool leftOut;
             CMPIData value;
-            const char* rule;  // "any", "type" or "refused"
+            const char* rule;  // "any", "declared" (its very answer), "type" or "refused"
+            std::string sentAs;  // empty: the declared name
           };
+          std::string otherCase = argument.name;
+          for (char& c : otherCase) {
+            const unsigned char u = static_cast<unsigned char>(c);
+            c = static_cast<char>(std::isupper(u) ? std::tolower(u) : std::toupper(u));
+          }
           CMPIData none = declared(word);
           none.state = CMPI_nullValue;
           const std::vector<Shape> shapes = {
-              {"of the declared type", false, declared(word), "any"},
+              {"of the declared type", false, declared(word), "any", ""},
+              {"of the declared type, named " + otherCase, false, declared(word), "declared", otherCase},
               {"of another type", false, scalarWord == "string" ? SimBroker::number(CMPI_uint32, 1) : b.text("1"),
-               "type"},
+               "type", ""},
               {isArray ? "a single value for the array" : "an array for the single value", false,
-               declared(isArray ? scalarWord : word + "[]"), "type"},
-              {"without a value", false, none, "refused"},
-              {"left out", true, {}, "refused"}};
+               declared(isArray ? scalarWord : word + "[]"), "type", ""},
+              {"without a value", false, none, "refused", ""},
+              {"left out", true, {}, "refused", ""}};
           std::string declaredAnswer;
           for (const Shape& shape : shapes) {
             ++calls;
@@ -147,7 +161,7 @@ TEST_F(OstrimarMethodArguments, EveryShapeOfEveryArgumentOfEveryMethodGetsTheRef
               if (&other != &argument) {
                 in.emplace_back(other.name, declared(other.type));
               } else if (!shape.leftOut) {
-                in.emplace_back(other.name, shape.value);
+                in.emplace_back(shape.sentAs.empty() ? other.name : shape.sentAs, shape.value);
               }
             }
             const std::string named = om + className + "." + declaration.name + " with " + argument.name + " " +
@@ -159,6 +173,11 @@ TEST_F(OstrimarMethodArguments, EveryShapeOfEveryArgumentOfEveryMethodGetsTheRef
               if (reads.count(code) == 0) beyondReads += " request " + std::to_string(code);
             }
             if (std::string(shape.rule) == "any") declaredAnswer = answer.text;
+            if (std::string(shape.rule) == "any" && everyDeclared.empty()) everyDeclared = answer.text;
+            if (std::string(shape.rule) == "declared" && answer.text != declaredAnswer) {
+              faults.push_back(named + "not read as its declared name: " + answer.text + " " + answer.message +
+                               " (declared: " + declaredAnswer + ")");
+            }
             const bool mismatchNamed =
                 answer.rc == CMPI_RC_ERR_TYPE_MISMATCH && answer.message.find(argument.name) != std::string::npos;
             if (std::string(shape.rule) == "type" && !mismatchNamed &&
@@ -171,12 +190,30 @@ TEST_F(OstrimarMethodArguments, EveryShapeOfEveryArgumentOfEveryMethodGetsTheRef
             }
             // The driver may refuse a call of declared types itself; every
             // other shape is the provider's to refuse before the driver.
-            if (answer.refused && !beyondReads.empty() && std::string(shape.rule) != "any") {
+            if (answer.refused && !beyondReads.empty() && std::string(shape.rule) != "any" &&
+                std::string(shape.rule) != "declared") {
               faults.push_back(named + "refused after" + beyondReads);
             }
             if (!answer.refused && beyondReads.empty() && kReadingMethods.count(key) == 0) {
               faults.push_back(named + "answered 0 with nothing but reads sent");
             }
+          }
+          b.endCall();
+        }
+        // An argument the method does not declare, beside the declared
+        // ones: handed on by both object managers as sent, read by no
+        // routine, so answered as the declared call.
+        if (!everyDeclared.empty()) {
+          ++calls;
+          std::vector<std::pair<std::string, CMPIData>> in;
+          for (const MofParameter& argument : declaration.parameters) {
+            if (argument.in) in.emplace_back(argument.name, declared(argument.type));
+          }
+          in.emplace_back("NoSuchArgument", SimBroker::number(CMPI_uint16, 1));
+          const Answer answer = call(b.newPath(kNs, className), declaration.name, in);
+          if (answer.text != everyDeclared) {
+            faults.push_back(om + className + "." + declaration.name + " with an undeclared argument: " + answer.text +
+                             " " + answer.message + " (declared: " + everyDeclared + ")");
           }
           b.endCall();
         }

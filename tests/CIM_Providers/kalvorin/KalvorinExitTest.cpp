@@ -809,6 +809,7 @@ TEST(KalvorinExit, AStopWithADeliveryHeldRunsEveryStepAndLeavesNothingFreedUnder
   const char* only = std::getenv("KALVORIN_DELIVERY_STOP_ROW");
   const char* all = std::getenv("KALVORIN_DELIVERY_STOP_ALL");
   const bool everyRow = all != nullptr && std::string(all) == "1";
+  int rowsRun = 0;
   for (const ObjectManagerKind objectManager : {ObjectManagerKind::Sfcb, ObjectManagerKind::Pegasus}) {
     for (const Providers providers :
          {Providers::Raid, Providers::BothRaidStoppedFirst, Providers::BothTieringStoppedFirst}) {
@@ -823,6 +824,7 @@ TEST(KalvorinExit, AStopWithADeliveryHeldRunsEveryStepAndLeavesNothingFreedUnder
                                      nameOf(objectManager) + ", " + nameOf(providers) +
                                      (std::string(heldCall) == "newInstance" ? ", held in newInstance" : "");
             if (only != nullptr && name.find(only) == std::string::npos) continue;
+            ++rowsRun;
             int failed = 0;
             for (int round = 0; round < rounds; ++round) {
               const auto [outcome, log] =
@@ -836,6 +838,8 @@ TEST(KalvorinExit, AStopWithADeliveryHeldRunsEveryStepAndLeavesNothingFreedUnder
       }
     }
   }
+  // A row filter that names no row of the table would pass with nothing run.
+  EXPECT_GT(rowsRun, 0) << "no row's name contains \"" << (only != nullptr ? only : "") << "\"";
 }
 
 // --- an unload refused, then the shutdown ----------------------------------------

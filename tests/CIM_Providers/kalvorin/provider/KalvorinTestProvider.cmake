@@ -11,9 +11,10 @@ endif()
 # The same objects as a real object manager loads them (scripts/realom.sh):
 # on the real clock, the paths rooted from
 # CMPI_TEST_ROOT, and the factories also under the provider name
-# "KalvorinSim", so that it runs beside the storage test provider.
+# "KalvorinSim", so that it runs beside the storage test provider. No test of
+# the sanitizer builds loads it: the script builds it by name.
 if(NOT TARGET kalvorin_realom_provider)
-  add_library(kalvorin_realom_provider SHARED ${CMAKE_CURRENT_LIST_DIR}/TestRoot.cpp
+  add_library(kalvorin_realom_provider SHARED EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/TestRoot.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KalvorinSimEntryPoints.cpp
     ${PROJECT_SOURCE_DIR}/tests/CIM_Providers/adapter/provider/RootFromEnvironment.cpp)
   link_kalvorin_library(kalvorin_realom_provider)

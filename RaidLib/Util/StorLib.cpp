@@ -5,6 +5,7 @@
 #include "RaidLib/Util/DebugLog/StorDebug.h"
 #include "RaidLib/Util/DebugLog/StorDebugUse.h"
 #include "RaidLib/Util/StorLibGlobals.h"
+#include "RaidLib/Util/StorLibKept.h"
 #include "RaidLib/Util/osThreadLocker.h"
 #include "RaidModel/Interface/Tree/System.h"
 
@@ -58,6 +59,11 @@ void StorLib::Finish() {
   pStorLibGlobalThreadLocker = nullptr;
 }
 
-bool StorLib::FinishWhenUnused() { return StorDebugReleaseIfUnused(Finish); }
+bool StorLib::FinishWhenUnused() {
+  return StorDebugReleaseIfUnused([] {
+    Finish();
+    storLibReleaseKept();
+  });
+}
 
 STOR_NAMESPACE_END

@@ -80,8 +80,9 @@ class StorLib {
   static void Init();
   static void Finish();
   // Finish for the library's unload or the process's end, when threads the
-  // program did not wait for may still be inside a traced call: runs only
-  // while none is, and otherwise frees nothing (the state goes with the
+  // program did not wait for may still be inside a traced call or a kept
+  // table (StorLibKept): runs only while none is, and then also frees the
+  // kept tables; otherwise it frees nothing (the state goes with the
   // process). True when it finished.
   static bool FinishWhenUnused();
 

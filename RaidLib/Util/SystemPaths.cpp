@@ -13,10 +13,15 @@ std::mutex& rootMutex() {
   static std::mutex m;
   return m;
 }
-std::string& rootStorage() {
-  static std::string root;
-  return root;
-}
+// The root, in static storage with nothing to destroy: paths are still built
+// by threads that the process's end leaves running (a monitor in a slow
+// controller command when the object manager ends the process), after every
+// destructor has run. Guarded by rootMutex().
+struct StoredRoot {
+  size_t length;
+  char text[4096];
+};
+StoredRoot storedRoot{};
 // Counts the changes of the root (changed under the mutex); 0 is never
 // current, so a thread's copy starts out stale.
 std::atomic<uint64_t> rootGeneration{1};
@@ -37,21 +42,23 @@ const ThreadRoot& currentRoot() {
   ThreadRoot& copy = threadRoot;
   if (copy.generation == rootGeneration.load(std::memory_order_acquire)) return copy;
   std::lock_guard<std::mutex> lock(rootMutex());
-  const std::string& root = rootStorage();
-  copy.fits = root.size() < sizeof copy.text;
-  copy.length = copy.fits ? root.size() : 0;
-  if (copy.fits) std::memcpy(copy.text, root.data(), root.size());
+  copy.fits = storedRoot.length < sizeof copy.text;
+  copy.length = copy.fits ? storedRoot.length : 0;
+  if (copy.fits) std::memcpy(copy.text, storedRoot.text, storedRoot.length);
   copy.generation = rootGeneration.load(std::memory_order_relaxed);
   return copy;
 }
 }  // namespace
 
 void setSystemRoot(const std::string& root) {
+  std::string trimmed = root;
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  if (trimmed == "/") trimmed.clear();
+  // No path under a longer root could be opened: the root stays as it was.
+  if (trimmed.size() >= sizeof storedRoot.text) return;
   std::lock_guard<std::mutex> lock(rootMutex());
-  std::string& stored = rootStorage();
-  stored = root;
-  while (stored.size() > 1 && stored.back() == '/') stored.pop_back();
-  if (stored == "/") stored.clear();
+  std::memcpy(storedRoot.text, trimmed.data(), trimmed.size());
+  storedRoot.length = trimmed.size();
   rootGeneration.fetch_add(1, std::memory_order_release);
 }
 
@@ -59,7 +66,7 @@ std::string systemRoot() {
   const ThreadRoot& copy = currentRoot();
   if (copy.fits) return std::string(copy.text, copy.length);
   std::lock_guard<std::mutex> lock(rootMutex());
-  return rootStorage();
+  return std::string(storedRoot.text, storedRoot.length);
 }
 
 uint64_t systemRootGeneration() { return rootGeneration.load(std::memory_order_acquire); }

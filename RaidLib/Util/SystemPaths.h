@@ -14,6 +14,8 @@
 SEAM_NAMESPACE_BEGIN
 
 // Sets the directory that prefixes every fixed path ("" restores the default).
+// A root of 4096 characters or more, under which no path could be opened,
+// leaves the root as it was.
 void setSystemRoot(const std::string& root);
 std::string systemRoot();
 // Changes whenever the root is set: a cache of something under the root

@@ -31,7 +31,7 @@ void requireTerminated(const char* text, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   setSystemRoot("/nonexistent-qel-fuzz-root");
-  QelAdapter::inquiryVPDFailures.clear();
+  StorLibKept<QelAdapter::InquiryFailures>::Use(QelAdapter::inquiryVPDFailures).get()->clear();
   if (size < 2) return 0;
   const int channelSpeed = data[0] * 2;
   const bool withSmart = (data[1] & 1) != 0;

@@ -179,7 +179,12 @@ void RezRaidMonitor::rebuildAdapterLists() {
 
 void RezRaidMonitor::writeSnapshot() {
   if (isDebugEnabled(kDebugMonitorSteps)) logDebugMsg("Dumping the new system config...\n");
-  configBuilder->build(newSystem.GetSystem(), progressCollection.get());
+  {
+    // The build reads the live tree, which routines on other threads
+    // rewrite under the guard (a firmware flash's read-back).
+    StorlibGuardLock guard;
+    configBuilder->build(newSystem.GetSystem(), progressCollection.get());
+  }
   configBuilder->writeXML();
 }
 

@@ -132,21 +132,23 @@ RezEventCollection RezRaidMonitor::readEventList(STORLIB_NS::QelAdapter* adapter
   const uint32_t number = adapter->getAddr2().adapterID;
   if (isDebugEnabled(kDebugPollDetails)) logDebugMsg("Calling RezLib::getEvents(xml) for adapter %u.\n", number);
   char* text = nullptr;
+  RezEventCollection collection;
   {
     // The library finds the controller in its current tree, which a method
-    // routine's reload on another thread replaces under the same guard.
+    // routine's reload on another thread replaces under the same guard; the
+    // collection reads the controller's serial number, which a routine's
+    // read-back rewrites under it.
     StorlibGuardLock guard;
     storLibPlugin->getEvents(STORLIB_NS::Addr(number), 0, &text);
-  }
-  RezEventCollection collection;
-  try {
-    collection = RezEventCollection(text, adapter);
-  } catch (const STORLIB_NS::SimpleXmlException& error) {
-    // A malformed list costs this controller its events of this fetch only.
-    if (isDebugEnabled(kDebugErrorLines))
-      logDebugMsg("ERROR: RezRaidMonitor::poll() event list of adapter %u unreadable at byte %llu\n", number,
-                  static_cast<unsigned long long>(error.offset));
-    collection = RezEventCollection(nullptr, adapter);
+    try {
+      collection = RezEventCollection(text, adapter);
+    } catch (const STORLIB_NS::SimpleXmlException& error) {
+      // A malformed list costs this controller its events of this fetch only.
+      if (isDebugEnabled(kDebugErrorLines))
+        logDebugMsg("ERROR: RezRaidMonitor::poll() event list of adapter %u unreadable at byte %llu\n", number,
+                    static_cast<unsigned long long>(error.offset));
+      collection = RezEventCollection(nullptr, adapter);
+    }
   }
   if (text != nullptr) storLibPlugin->freeBuffer(text);
   return collection;
@@ -168,7 +170,15 @@ void RezRaidMonitor::fetchEvents(const std::vector<STORLIB_NS::QelAdapter*>& con
     if (!joinToFirst) {
       eventCollections.push_back(fetched);
       std::vector<RezEventNRM> firstFetch = fetched.getAllEvents();
-      if (passThrough.PassThroughEvents(events, adapter, firstFetch)) refreshRequested = true;
+      // The pass-through reads the live controller (its slot, its
+      // containers), which a method routine on another thread rewrites
+      // under the guard (a firmware flash reads its general information
+      // back).
+      bool wanted = false;
+      underGuard(events, [&](NRMEventCollection& found) {
+        wanted = passThrough.PassThroughEvents(found, adapter, firstFetch);
+      });
+      if (wanted) refreshRequested = true;
       continue;
     }
     RezEventCollection* first = collectionOf(adapter);
@@ -274,21 +284,27 @@ void RezRaidMonitor::compareWithPrevious(NRMEventCollection& events) {
   // to its own list.
   adapterMatched.assign(oldAdapterList.size(), 0);
   std::vector<STORLIB_NS::QelAdapter*> previousOf(newAdapterList.size(), nullptr);
-  for (size_t i = 0; i < newAdapterList.size(); ++i) {
-    if (newAdapterList[i] == nullptr) continue;
-    previousOf[i] = findOldAdapter(newAdapterList[i]);
-    handOverEvents(previousOf[i], newAdapterList[i]);
-  }
+  // Pairing reads the controllers' slots, which a routine's read-back
+  // rewrites under the guard.
+  underGuard(events, [&](NRMEventCollection&) {
+    for (size_t i = 0; i < newAdapterList.size(); ++i) {
+      if (newAdapterList[i] == nullptr) continue;
+      previousOf[i] = findOldAdapter(newAdapterList[i]);
+      handOverEvents(previousOf[i], newAdapterList[i]);
+    }
+  });
   bool ignored = false;
   fetchEvents(newAdapterList, true, ignored, events);
   // Each live controller's list, then what a gone one sent before it went.
-  for (STORLIB_NS::QelAdapter* live : newAdapterList) {
-    if (live != nullptr) passThrough.PassThroughEventsNeedRefresh(events, live, eventsOf(live));
-  }
-  for (size_t i = 0; i < oldAdapterList.size(); ++i) {
-    if (oldAdapterList[i] != nullptr && adapterMatched[i] == 0)
-      passThrough.PassThroughEventsNeedRefresh(events, oldAdapterList[i], eventsOf(oldAdapterList[i]));
-  }
+  underGuard(events, [&](NRMEventCollection& found) {
+    for (STORLIB_NS::QelAdapter* live : newAdapterList) {
+      if (live != nullptr) passThrough.PassThroughEventsNeedRefresh(found, live, eventsOf(live));
+    }
+    for (size_t i = 0; i < oldAdapterList.size(); ++i) {
+      if (oldAdapterList[i] != nullptr && adapterMatched[i] == 0)
+        passThrough.PassThroughEventsNeedRefresh(found, oldAdapterList[i], eventsOf(oldAdapterList[i]));
+    }
+  });
   for (size_t i = 0; i < newAdapterList.size(); ++i) {
     STORLIB_NS::QelAdapter* live = newAdapterList[i];
     if (live == nullptr) {

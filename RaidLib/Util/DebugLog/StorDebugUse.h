@@ -1,9 +1,10 @@
 #pragma once
-// Counts the threads inside the debug-log sets: a tracer from its push to its
-// pop, a printer while it writes. The sets are freed only while no thread is
+// Counts the threads inside the debug-log sets (a tracer from its push to its
+// pop, a printer while it writes) and inside the library's kept tables
+// (StorLibKept). The sets and tables are freed only while no thread is
 // inside one, so a thread that the process did not wait for (a request still
 // in a controller command when the library is finished at the process's end)
-// pops its trace into a set that is still there.
+// pops its trace into a set, or reads a table, that is still there.
 
 #include <functional>
 

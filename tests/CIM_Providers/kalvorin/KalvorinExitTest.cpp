@@ -23,6 +23,7 @@
 #include "RaidLib/Util/SystemClock.h"
 #include "RaidLib/Util/SystemPaths.h"
 #include "sim/ControllerSimulator.h"
+#include "sim/cmpi/SfcbProviderProcess.h"
 #include "sim/cmpi/SimBroker.h"
 #include "sim/cmpi/SimIndicationRequests.h"
 #include "sim/cmpi/SimProviderHost.h"
@@ -64,6 +65,7 @@ enum ChildResult {
   kNotStaged,
   kTieringNotStarted,
   kFlashNotLeft,
+  kCleanupRefused,
 };
 
 // Never destroyed: the library's threads still sleep on it while the child's
@@ -385,6 +387,9 @@ struct Clients {
     return ids;
   }
 };
+
+// The Rescan client of sfcb's stop, for the exit handler that lets it go.
+Clients* clientsOfTheStop = nullptr;
 
 long long msSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
@@ -840,6 +845,83 @@ TEST(KalvorinExit, AStopWithADeliveryHeldRunsEveryStepAndLeavesNothingFreedUnder
   }
   // A row filter that names no row of the table would pass with nothing run.
   EXPECT_GT(rowsRun, 0) << "no row's name contains \"" << (only != nullptr ? only : "") << "\"";
+}
+
+// --- sfcb's stop with a method left on a slow controller ---------------------------
+
+// Runs after the module's static destructors (registered before the module
+// was loaded): the controller answers at its own pace again, and the Rescan
+// the stop left comes back into a module whose process is ending.
+void letTheRescanGoDuringExit() {
+  running->simulator.setFibLatency(0);
+  if (!testsupport::reportedByChild(testsupport::waitForProgress(
+          "the Rescan back", [] { return clientsOfTheStop->ended.load() == 1; },
+          [] { return clientsOfTheStop->ended.load(); })))
+    _exit(kLeftRequestsNotBack);
+}
+
+// In the child: the provider loaded as sfcb loads it (an MI of each kind a
+// class's requests asked for, per class), a client's Rescan inside the
+// provider on a controller whose every command takes 200 ms, then sfcb's
+// stop: its cleanups on a thread of their own, then exit(), and the stop
+// asked again on another thread while the process ends. The cleanups leave
+// the provider up (more MIs were made than cleaned); the process's end tears
+// it down, leaves the Rescan to its thread with what it uses, and the
+// Rescan comes back (or stays) while the process ends.
+[[noreturn]] void sfcbStopWithARescanLeft(const std::string& root, bool letGo) {
+  clientsOfTheStop = new Clients();
+  if (letGo) std::atexit(letTheRescanGoDuringExit);
+  loadProvider(root);
+  auto* process = new SfcbProviderProcess(*running->host, running->broker);
+  process->load("QEL_ControllerView", SfcbProviderProcess::kInstance | SfcbProviderProcess::kMethod);
+  process->load("QEL_DiskDriveView", SfcbProviderProcess::kInstance);
+  process->load("QEL_HostedStoragePool", SfcbProviderProcess::kAssociation);
+  process->load("QEL_EventIndication", SfcbProviderProcess::kIndication);
+  const SfcbProviderProcess::ClassRecord& system =
+      process->load("QEL_ControllerComputerSystem", SfcbProviderProcess::kInstance | SfcbProviderProcess::kMethod);
+  running->mis.method = system.method;
+  clientsOfTheStop->start(Ask::Method, 1);
+  if (!testsupport::reportedByChild(testsupport::waitForProgress(
+          "the client answered twice", [] { return clientsOfTheStop->answered.load() >= 2; },
+          [] { return clientsOfTheStop->answered.load(); })))
+    std::exit(kClientsNotAnswered);
+  running->simulator.setFibLatency(kSlowCommandUs);
+  const uint64_t fibs = running->simulator.fibCount();
+  if (!testsupport::reportedByChild(testsupport::waitForProgress(
+          "three slow commands sent", [&] { return running->simulator.fibCount() >= fibs + 3; },
+          [&] { return running->simulator.fibCount(); })))
+    std::exit(kNoSlowCommand);
+  clientsOfTheStop->stopReturned = true;
+  std::thread([process] {
+    for (const CMPIStatus& status : process->cleanUp()) {
+      if (status.rc != CMPI_RC_OK) _exit(kCleanupRefused);
+    }
+    std::exit(0);
+  }).detach();
+  awaitLogLine(root, "The process ends with the provider up: tearing it down");
+  std::thread([process] {
+    process->cleanUp();
+    _exit(kStopReturnedWhileEnding);
+  }).detach();
+  for (;;) pause();
+}
+
+// sfcb's stop with a client's Rescan on a slow controller: every cleanup
+// answers 0 and leaves the provider up; the process's end tears it down
+// once, leaves the Rescan its objects, and a stop asked again never tears
+// anything down a second time. The process ends clean whether the Rescan
+// comes back during the process's end or stays.
+TEST(KalvorinExit, SfcbsStopWithARescanLeftTearsDownOnceAtTheEndAndFreesNothingUnderTheRescan) {
+  for (const bool letGo : {true, false}) {
+    SCOPED_TRACE(letGo ? "the Rescan comes back during exit()" : "the Rescan stays");
+    const auto [outcome, log] = runChild([&](const std::string& root) { sfcbStopWithARescanLeft(root, letGo); });
+    EXPECT_EQ(outcome, "") << tail(log);
+    EXPECT_EQ(occurrences(log, "The process ends with the provider up: tearing it down"), 1u) << tail(log);
+    EXPECT_EQ(occurrences(log, "EXIT  : terminate"), 1u) << tail(log);
+    EXPECT_EQ(occurrences(log, "Provider CleanUp already done"), 4u) << tail(log);
+    EXPECT_EQ(log.find("Entering CMPIAdapter::~CMPIAdapter()"), std::string::npos) << tail(log);
+    EXPECT_EQ(log.find("Entering FrameworkFacade::~FrameworkFacade()"), std::string::npos) << tail(log);
+  }
 }
 
 // --- an unload refused, then the shutdown ----------------------------------------

@@ -16,7 +16,7 @@
 
 STOR_NAMESPACE_BEGIN
 
-std::vector<REZ_PERSISTENT_PHYSICAL_DEVICE_ENTRY> QelAdapter::inquiryVPDFailures;
+StorLibKept<QelAdapter::InquiryFailures> QelAdapter::inquiryVPDFailures;
 
 namespace {
 
@@ -221,7 +221,9 @@ bool sameDevice(const REZ_PERSISTENT_PHYSICAL_DEVICE_ENTRY& entry, const Physica
 
 bool QelAdapter::hadInquiryFailure(PhysicalDevice* device) {
   if (device == nullptr) return false;
-  for (const auto& entry : inquiryVPDFailures) {
+  const StorLibKept<InquiryFailures>::Use failures(inquiryVPDFailures);
+  if (failures.get() == nullptr) return false;
+  for (const auto& entry : *failures.get()) {
     if (sameDevice(entry, device)) return true;
   }
   return false;
@@ -229,14 +231,18 @@ bool QelAdapter::hadInquiryFailure(PhysicalDevice* device) {
 
 void QelAdapter::addInquiryFailure(PhysicalDevice* device) {
   if (device == nullptr) return;
-  inquiryVPDFailures.push_back({device->getWwn0(), device->getWwn1()});
+  const StorLibKept<InquiryFailures>::Use failures(inquiryVPDFailures);
+  if (failures.get() != nullptr) failures.get()->push_back({device->getWwn0(), device->getWwn1()});
 }
 
 bool QelAdapter::delInquiryFailure(PhysicalDevice* device) {
   if (device == nullptr) return false;
-  for (auto it = inquiryVPDFailures.begin(); it != inquiryVPDFailures.end(); ++it) {
+  const StorLibKept<InquiryFailures>::Use failures(inquiryVPDFailures);
+  if (failures.get() == nullptr) return false;
+  InquiryFailures& list = *failures.get();
+  for (auto it = list.begin(); it != list.end(); ++it) {
     if (!sameDevice(*it, device)) continue;
-    inquiryVPDFailures.erase(it);
+    list.erase(it);
     return true;
   }
   return false;

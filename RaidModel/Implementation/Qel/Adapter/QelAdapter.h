@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "RaidLib/Util/Ret.h"
+#include "RaidLib/Util/StorLibKept.h"
 #include "RaidModel/Interface/Adapter/Adapter.h"
 #include "RaidModel/Interface/Channels/EnumChannelType.h"
 #include "rezapi/vocabulary/RezAdapterEnumInfo.h"
@@ -381,12 +382,15 @@ class QelAdapter : public Adapter {
   static unsigned long GetLDIdFromHandle(unsigned long handle) { return handle; }
   static void GetChanAndIdFromHandle(unsigned long handle, unsigned int* channel, unsigned int* id);
 
-  // The process-wide list of devices whose serial-number page failed once.
-  // No lock: one user at a time per process.
+  // The process-wide list of devices whose serial-number page failed once,
+  // kept for the process (StorLibKept): a device attachment left running
+  // while the process ends still reads it. No lock: one user at a time per
+  // process.
   static bool hadInquiryFailure(PhysicalDevice* device);
   static void addInquiryFailure(PhysicalDevice* device);
   static bool delInquiryFailure(PhysicalDevice* device);
-  static std::vector<REZ_PERSISTENT_PHYSICAL_DEVICE_ENTRY> inquiryVPDFailures;
+  using InquiryFailures = std::vector<REZ_PERSISTENT_PHYSICAL_DEVICE_ENTRY>;
+  static StorLibKept<InquiryFailures> inquiryVPDFailures;
 
   // Drive health as XML: the SMART attribute tables of the SATA drives
   // (QelAdapterSmartStats.cpp) and the log pages and defect list of the SAS

@@ -6,7 +6,7 @@
 
 STOR_NAMESPACE_BEGIN
 
-QelHistoryDictionary qelDictionary;
+StorLibKept<QelHistoryDictionary> qelDictionary;
 uint32_t systemClockFrequency = 0;
 std::mutex qelHistoryLogMutex;
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "RaidLib/Util/StorFlavour.h"
+#include "RaidLib/Util/StorLibKept.h"
 
 STOR_NAMESPACE_BEGIN
 
@@ -38,9 +39,10 @@ struct QelHistoryDictionary {
   void clear();
 };
 
-// The dictionary, the clock frequency of the last status read and the lock
-// that keeps one history request at a time.
-extern QelHistoryDictionary qelDictionary;
+// The dictionary (kept for the process, StorLibKept: a history request left
+// running while the process ends still finds it), the clock frequency of the
+// last status read and the lock that keeps one history request at a time.
+extern StorLibKept<QelHistoryDictionary> qelDictionary;
 extern uint32_t systemClockFrequency;
 extern std::mutex qelHistoryLogMutex;
 

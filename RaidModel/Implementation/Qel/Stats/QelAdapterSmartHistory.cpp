@@ -35,7 +35,10 @@ constexpr const char* kNoDataText = "Could not retrieve smart history log data f
 
 // Empties the process-wide dictionary when the request ends, on every path.
 struct DictionaryRelease {
-  ~DictionaryRelease() { qelDictionary.clear(); }
+  ~DictionaryRelease() {
+    const StorLibKept<QelHistoryDictionary>::Use dictionary(qelDictionary);
+    if (dictionary.get() != nullptr) dictionary.get()->clear();
+  }
 };
 
 // Gives bytes zeroed bytes; false when that is beyond the largest buffer or
@@ -119,26 +122,32 @@ Ret QelAdapter::getQELHistoryLogDictionary(unsigned int version) {
   }
   if (version != 1) return ret;
 
-  qelDictionary.clear();
+  const StorLibKept<QelHistoryDictionary>::Use use(qelDictionary);
+  if (use.get() == nullptr) {
+    QEL_BUSY(ret, "the library is ending");
+    return ret;
+  }
+  QelHistoryDictionary& dictionary = *use.get();
+  dictionary.clear();
   const uint64_t descriptorSize = uint64_t(count) * kQelDescriptorEntrySize;
-  if (!assigned(qelDictionary.descriptor, descriptorSize)) {
+  if (!assigned(dictionary.descriptor, descriptorSize)) {
     QEL_RESOURCE_ERROR(ret, "Could not allocate memory to qelDictionaryDescriptor");
     return ret;
   }
   const unsigned int described = RezGetSmartHistoryDescriptor(hAdapter, 0, static_cast<unsigned int>(descriptorSize),
-                                                              qelDictionary.descriptor.data());
+                                                              dictionary.descriptor.data());
   if (!QEL_CALL_SUCCEEDED(ret, "RezGetSmartHistoryDescriptor() for QEL", described)) return ret;
 
   uint64_t messages = 0;
-  for (uint32_t i = 0; i < count; ++i) messages += qelDictionary.descriptorMessages(i);
-  if (!assigned(qelDictionary.entries, messages * kQelDictionaryEntrySize)) {
+  for (uint32_t i = 0; i < count; ++i) messages += dictionary.descriptorMessages(i);
+  if (!assigned(dictionary.entries, messages * kQelDictionaryEntrySize)) {
     QEL_RESOURCE_ERROR(ret, "Could not allocate memory to qelDictionary");
     return ret;
   }
   size_t offset = 0;
   for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t id = qelDictionary.descriptorModuleID(i);
-    const size_t moduleSize = size_t(qelDictionary.descriptorMessages(i)) * kQelDictionaryEntrySize;
+    const uint32_t id = dictionary.descriptorModuleID(i);
+    const size_t moduleSize = size_t(dictionary.descriptorMessages(i)) * kQelDictionaryEntrySize;
     std::unique_ptr<unsigned char[]> module(new (std::nothrow) unsigned char[moduleSize == 0 ? 1 : moduleSize]());
     if (module == nullptr) {
       QelTracePrintf("Could not allocate memory to qelModuleData for qelModuleID: %d", id);
@@ -150,7 +159,7 @@ Ret QelAdapter::getQELHistoryLogDictionary(unsigned int version) {
       QelTracePrintf("RezGetSmartHistoryDictionary Failed: %d for QEL Module ID: %d", read, id);
       continue;
     }
-    if (!qelDictionary.addModule(id, offset, module.get(), qelDictionary.descriptorMessages(i))) {
+    if (!dictionary.addModule(id, offset, module.get(), dictionary.descriptorMessages(i))) {
       QelTracePrintf("QEL module ID: %d already exists in the map", id);
     }
     offset += moduleSize;
@@ -159,15 +168,19 @@ Ret QelAdapter::getQELHistoryLogDictionary(unsigned int version) {
 }
 
 void QelAdapter::printSmartHistoryDataCSV(VStream*, unsigned int version, char* data, unsigned int length) {
+  const StorLibKept<QelHistoryDictionary>::Use dictionary(qelDictionary);
+  if (dictionary.get() == nullptr) return;
   writeMonitorFile(getAddr2().getAdapterID(), "Monitor_log.csv",
-                   qelHistoryCsv(qelDictionary, version, reinterpret_cast<const unsigned char*>(data), length,
+                   qelHistoryCsv(*dictionary.get(), version, reinterpret_cast<const unsigned char*>(data), length,
                                  systemClockFrequency),
                    "Could not open the file handle to the monitor log csv file to write the header");
 }
 
 void QelAdapter::printSmartHistoryDataText(VStream*, unsigned int version, char* data, unsigned int length) {
+  const StorLibKept<QelHistoryDictionary>::Use dictionary(qelDictionary);
+  if (dictionary.get() == nullptr) return;
   writeMonitorFile(getAddr2().getAdapterID(), "Monitor_log.txt",
-                   qelHistoryText(qelDictionary, version, reinterpret_cast<const unsigned char*>(data), length,
+                   qelHistoryText(*dictionary.get(), version, reinterpret_cast<const unsigned char*>(data), length,
                                   systemClockFrequency),
                    "Could not open the file handle to the monitor log text file");
 }

@@ -23,72 +23,76 @@ constexpr size_t count(const char* const (&)[N]) {
   return N;
 }
 
-const std::vector<QelStatsCacheGroup> kCacheV3 = {
-    {"<UncachedIOs ", {{"uncachedReads", 976, true, nullptr}, {"uncachedWrites", 984, true, nullptr}}},
-    {"<DRAMCacheStats ",
-     {{"dramFullHitReads", 992, true, nullptr},
-      {"dramWaitHitReads", 1000, true, nullptr},
-      {"dramHybridHitReads", 1008, true, nullptr},
-      {"dramCacheWrites", 1016, true, nullptr},
-      {"dramFlushWaitWrites", 1024, true, nullptr},
-      {"dramCacheFlushes", 1032, true, nullptr}}},
-    {"<SSDCacheStats ",
-     {{"ssdHitReads", 1040, true, nullptr},
-      {"ssdHitWrites", 1048, true, nullptr},
-      {"ssdPageUpdates", 1056, true, nullptr},
-      {"ssdPageDirectAllocations", 1064, true, nullptr},
-      {"ssdInvalidationsReplace", 1072, true, nullptr},
-      {"ssdInvalidationsRWBalance", 1080, true, nullptr},
-      {"ssdInvalidationsFSW", 1088, true, nullptr},
-      {"ssdInvalidationsOther", 1096, true, nullptr},
-      {"ssdFetches", 1104, true, nullptr},
-      {"ssdFlushes", 1112, true, nullptr},
-      {"ssdCacheValidPages", 1120, false, "CacheValidPages"},
-      {"ssdCacheDirtyPages", 1124, false, nullptr}}},
-    {"<ssdHitHistogram ",
-     {{"ssdpageshit0", 1128, false, nullptr},
-      {"ssdpageshit1", 1132, false, nullptr},
-      {"ssdpageshit2to3", 1136, false, nullptr},
-      {"ssdpageshit4to7", 1140, false, nullptr},
-      {"ssdpageshit8to15", 1144, false, nullptr},
-      {"ssdpageshit16to31", 1148, false, nullptr},
-      {"ssdpageshit32to63", 1152, false, nullptr},
-      {"ssdpageshit64to127", 1156, false, nullptr},
-      {"ssdpageshit128to255", 1160, false, nullptr},
-      {"ssdpageshit256plus", 1164, false, nullptr}}}};
+// The cache counters, constant tables (see QelStatsTable).
+constexpr QelStatsField kUncachedFields[] = {{"uncachedReads", 976, true, nullptr},
+                                             {"uncachedWrites", 984, true, nullptr}};
+constexpr QelStatsField kDramFields[] = {{"dramFullHitReads", 992, true, nullptr},
+                                         {"dramWaitHitReads", 1000, true, nullptr},
+                                         {"dramHybridHitReads", 1008, true, nullptr},
+                                         {"dramCacheWrites", 1016, true, nullptr},
+                                         {"dramFlushWaitWrites", 1024, true, nullptr},
+                                         {"dramCacheFlushes", 1032, true, nullptr}};
+constexpr QelStatsField kSsdFieldsV3[] = {{"ssdHitReads", 1040, true, nullptr},
+                                          {"ssdHitWrites", 1048, true, nullptr},
+                                          {"ssdPageUpdates", 1056, true, nullptr},
+                                          {"ssdPageDirectAllocations", 1064, true, nullptr},
+                                          {"ssdInvalidationsReplace", 1072, true, nullptr},
+                                          {"ssdInvalidationsRWBalance", 1080, true, nullptr},
+                                          {"ssdInvalidationsFSW", 1088, true, nullptr},
+                                          {"ssdInvalidationsOther", 1096, true, nullptr},
+                                          {"ssdFetches", 1104, true, nullptr},
+                                          {"ssdFlushes", 1112, true, nullptr},
+                                          {"ssdCacheValidPages", 1120, false, "CacheValidPages"},
+                                          {"ssdCacheDirtyPages", 1124, false, nullptr}};
+constexpr QelStatsField kSsdHitsV3[] = {{"ssdpageshit0", 1128, false, nullptr},
+                                        {"ssdpageshit1", 1132, false, nullptr},
+                                        {"ssdpageshit2to3", 1136, false, nullptr},
+                                        {"ssdpageshit4to7", 1140, false, nullptr},
+                                        {"ssdpageshit8to15", 1144, false, nullptr},
+                                        {"ssdpageshit16to31", 1148, false, nullptr},
+                                        {"ssdpageshit32to63", 1152, false, nullptr},
+                                        {"ssdpageshit64to127", 1156, false, nullptr},
+                                        {"ssdpageshit128to255", 1160, false, nullptr},
+                                        {"ssdpageshit256plus", 1164, false, nullptr}};
+constexpr QelStatsField kSsdFieldsV2[] = {{"ssdHitReads", 1040, true, nullptr},
+                                          {"ssdPageUpdates", 1056, true, nullptr},
+                                          {"ssdInvalidationsReplace", 1064, true, nullptr},
+                                          {"ssdInvalidationsRWBalance", 1072, true, nullptr},
+                                          {"ssdInvalidationsLargeWrite", 1080, true, nullptr},
+                                          {"ssdInvalidationsOther", 1088, true, nullptr},
+                                          {"ssdFetches", 1096, true, nullptr},
+                                          {"ssdCacheValidPages", 1104, false, "CacheValidPages"}};
+constexpr QelStatsField kSsdHitsV2[] = {{"ssdpageshit0", 1108, false, nullptr},
+                                        {"ssdpageshit1", 1112, false, nullptr},
+                                        {"ssdpageshit2to3", 1116, false, nullptr},
+                                        {"ssdpageshit4to7", 1120, false, nullptr},
+                                        {"ssdpageshit8to15", 1124, false, nullptr},
+                                        {"ssdpageshit16to31", 1128, false, nullptr},
+                                        {"ssdpageshit32to63", 1132, false, nullptr},
+                                        {"ssdpageshit64to127", 1136, false, nullptr},
+                                        {"ssdpageshit128to255", 1140, false, nullptr},
+                                        {"ssdpageshit256to511", 1144, false, nullptr},
+                                        {"ssdpageshit512to1023", 1148, false, nullptr},
+                                        {"ssdpageshit1Kto2047", 1152, false, nullptr},
+                                        {"ssdpageshit2Kto4095", 1156, false, nullptr},
+                                        {"ssdpageshit4Kto9191", 1160, false, nullptr},
+                                        {"ssdpageshit8Kto16383", 1164, false, nullptr},
+                                        {"ssdpageshit16Kto32767", 1168, false, nullptr},
+                                        {"ssdpageshit32Kplus", 1172, false, nullptr}};
 
-const std::vector<QelStatsCacheGroup> kCacheV2 = {
-    kCacheV3[0],
-    kCacheV3[1],
-    {"<SSDCacheStats ",
-     {{"ssdHitReads", 1040, true, nullptr},
-      {"ssdPageUpdates", 1056, true, nullptr},
-      {"ssdInvalidationsReplace", 1064, true, nullptr},
-      {"ssdInvalidationsRWBalance", 1072, true, nullptr},
-      {"ssdInvalidationsLargeWrite", 1080, true, nullptr},
-      {"ssdInvalidationsOther", 1088, true, nullptr},
-      {"ssdFetches", 1096, true, nullptr},
-      {"ssdCacheValidPages", 1104, false, "CacheValidPages"}}},
-    {"<ssdHitHistogram ",
-     {{"ssdpageshit0", 1108, false, nullptr},
-      {"ssdpageshit1", 1112, false, nullptr},
-      {"ssdpageshit2to3", 1116, false, nullptr},
-      {"ssdpageshit4to7", 1120, false, nullptr},
-      {"ssdpageshit8to15", 1124, false, nullptr},
-      {"ssdpageshit16to31", 1128, false, nullptr},
-      {"ssdpageshit32to63", 1132, false, nullptr},
-      {"ssdpageshit64to127", 1136, false, nullptr},
-      {"ssdpageshit128to255", 1140, false, nullptr},
-      {"ssdpageshit256to511", 1144, false, nullptr},
-      {"ssdpageshit512to1023", 1148, false, nullptr},
-      {"ssdpageshit1Kto2047", 1152, false, nullptr},
-      {"ssdpageshit2Kto4095", 1156, false, nullptr},
-      {"ssdpageshit4Kto9191", 1160, false, nullptr},
-      {"ssdpageshit8Kto16383", 1164, false, nullptr},
-      {"ssdpageshit16Kto32767", 1168, false, nullptr},
-      {"ssdpageshit32Kplus", 1172, false, nullptr}}}};
+template <typename T, size_t N>
+constexpr QelStatsTable<T> table(const T (&entries)[N]) {
+  return {entries, N};
+}
 
-const std::vector<QelStatsCacheGroup> kNoCache;
+constexpr QelStatsCacheGroup kCacheV3[] = {{"<UncachedIOs ", table(kUncachedFields)},
+                                           {"<DRAMCacheStats ", table(kDramFields)},
+                                           {"<SSDCacheStats ", table(kSsdFieldsV3)},
+                                           {"<ssdHitHistogram ", table(kSsdHitsV3)}};
+constexpr QelStatsCacheGroup kCacheV2[] = {{"<UncachedIOs ", table(kUncachedFields)},
+                                           {"<DRAMCacheStats ", table(kDramFields)},
+                                           {"<SSDCacheStats ", table(kSsdFieldsV2)},
+                                           {"<ssdHitHistogram ", table(kSsdHitsV2)}};
 
 }  // namespace
 
@@ -121,10 +125,10 @@ const QelStatsHistogram kQelPhysicalWriteCompletionTime = {"<writeCmdCompletionT
                                                            kCompletionXmlBuckets, kCompletionCsvBuckets,
                                                            count(kCompletionXmlBuckets), 152};
 
-const std::vector<QelStatsCacheGroup>& qelStatsCacheGroups(const QelStatsBlock& block) {
-  if (block.isV3()) return kCacheV3;
-  if (block.isV2()) return kCacheV2;
-  return kNoCache;
+QelStatsTable<QelStatsCacheGroup> qelStatsCacheGroups(const QelStatsBlock& block) {
+  if (block.isV3()) return table(kCacheV3);
+  if (block.isV2()) return table(kCacheV2);
+  return {kCacheV3, 0};
 }
 
 std::vector<uint64_t> qelStatsCacheValues(const QelStatsBlock& block, uint64_t entry) {

@@ -44,15 +44,27 @@ struct QelStatsField {
   const char* csvName;
 };
 
+// The entries of a constant table, for range-for. The tables are constant
+// static storage with nothing to destroy: a thread that the process's end
+// leaves inside a statistics call still finds them.
+template <typename T>
+struct QelStatsTable {
+  const T* first;
+  size_t count;
+  constexpr const T* begin() const { return first; }
+  constexpr const T* end() const { return first + count; }
+  constexpr size_t size() const { return count; }
+};
+
 // One element of the cache statistics: its opening text and its counters.
 struct QelStatsCacheGroup {
   const char* opening;
-  std::vector<QelStatsField> fields;
+  QelStatsTable<QelStatsField> fields;
 };
 
 // The cache counters of a logical-drive entry in the block's layout (3.0 or
 // 2.0; none for other versions).
-const std::vector<QelStatsCacheGroup>& qelStatsCacheGroups(const QelStatsBlock& block);
+QelStatsTable<QelStatsCacheGroup> qelStatsCacheGroups(const QelStatsBlock& block);
 
 // The counters of one entry, in group order; sums of several entries wrap
 // as their fields do.

@@ -128,15 +128,15 @@ TEST(QelAdapterParts, TheInquiryFailureListKeepsDevicesByWorldWideName) {
   first.wwn1 = 0x1;
   second.wwn0 = 0x5000C500;
   second.wwn1 = 0x2;
-  QelAdapter::inquiryVPDFailures.clear();
+  StorLibKept<QelAdapter::InquiryFailures>::Use(QelAdapter::inquiryVPDFailures).get()->clear();
   EXPECT_FALSE(QelAdapter::hadInquiryFailure(&first));
   QelAdapter::addInquiryFailure(&first);
   QelAdapter::addInquiryFailure(&first);
-  EXPECT_EQ(QelAdapter::inquiryVPDFailures.size(), 2u);
+  EXPECT_EQ(StorLibKept<QelAdapter::InquiryFailures>::Use(QelAdapter::inquiryVPDFailures).get()->size(), 2u);
   EXPECT_TRUE(QelAdapter::hadInquiryFailure(&first));
   EXPECT_FALSE(QelAdapter::hadInquiryFailure(&second));
   EXPECT_FALSE(QelAdapter::delInquiryFailure(&second));
-  EXPECT_EQ(QelAdapter::inquiryVPDFailures.size(), 2u);
+  EXPECT_EQ(StorLibKept<QelAdapter::InquiryFailures>::Use(QelAdapter::inquiryVPDFailures).get()->size(), 2u);
   EXPECT_TRUE(QelAdapter::delInquiryFailure(&first));
   EXPECT_TRUE(QelAdapter::hadInquiryFailure(&first));
   EXPECT_TRUE(QelAdapter::delInquiryFailure(&first));

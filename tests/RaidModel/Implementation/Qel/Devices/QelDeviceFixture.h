@@ -105,7 +105,7 @@ class QelDeviceTest : public QelTest {
     sas_ = new SASChannel(adapter_.get(), 1, EnumSpeed(400));
     adapter_->addChild(sas_);
     sim_.controller(0).spec().drives.at(0).model.enabled = true;
-    QelAdapter::inquiryVPDFailures.clear();
+    StorLibKept<QelAdapter::InquiryFailures>::Use(QelAdapter::inquiryVPDFailures).get()->clear();
     // Serial numbers come from the drives unless a test says otherwise.
     setCapability(kCapSerialInRecord, false);
   }
@@ -120,7 +120,7 @@ class QelDeviceTest : public QelTest {
     // A tree's owner deletes the nodes below the root.
     adapter_->deleteAllChildren();
     adapter_.reset();
-    QelAdapter::inquiryVPDFailures.clear();
+    StorLibKept<QelAdapter::InquiryFailures>::Use(QelAdapter::inquiryVPDFailures).get()->clear();
   }
 
   SimTargetModel& model(size_t drive = 0) { return sim_.controller(0).spec().drives.at(drive).model; }

@@ -24,14 +24,14 @@ using Rich = SimRichLayout;
 class LiveUpdatesTest : public QelTest {
  protected:
   LiveUpdatesTest() : QelTest(simRichScenario(SimRichProfile::Classic)) {
-    QelAdapter::inquiryVPDFailures.clear();
+    StorLibKept<QelAdapter::InquiryFailures>::Use(QelAdapter::inquiryVPDFailures).get()->clear();
     adapter_ = make(0);
     buildTree();
   }
   ~LiveUpdatesTest() override {
     adapter_->deleteAllChildren();
     adapter_.reset();
-    QelAdapter::inquiryVPDFailures.clear();
+    StorLibKept<QelAdapter::InquiryFailures>::Use(QelAdapter::inquiryVPDFailures).get()->clear();
   }
 
   // The tree a build makes of the controller, put together from its pieces:

@@ -137,7 +137,7 @@ TEST_F(SmartHistoryLogTest, FailuresLeaveTheFilesAlone) {
     EXPECT_EQ(ret.getAPIReturn(), c.apiCode);
     EXPECT_FALSE(exists("Monitor_log.csv"));
     EXPECT_FALSE(exists("Monitor_log.txt"));
-    EXPECT_TRUE(qelDictionary.modules.empty()) << "the dictionary lives for the request only";
+    EXPECT_TRUE(StorLibKept<QelHistoryDictionary>::Use(qelDictionary).get()->modules.empty()) << "the dictionary lives for the request only";
   }
   EXPECT_NE(errorLog().find("Could not retrieve any dictionary from firmware rezStatus=681"), std::string::npos);
 }

@@ -47,6 +47,7 @@ Ret StorLib::disableDebugLogs() {
 }
 
 void StorLib::Init() {
+  StorDebugReopen();
   pStorLibGlobalThreadLocker = new (std::nothrow) osThreadLocker();
   doStorDebugInitialization(STORLIB_QEL);
 }
@@ -58,6 +59,6 @@ void StorLib::Finish() {
   pStorLibGlobalThreadLocker = nullptr;
 }
 
-bool StorLib::FinishWhenUnused() { return StorDebugReleaseIfUnused(Finish); }
+bool StorLib::FinishWhenUnused() { return StorDebugEndIfUnused(Finish); }
 
 STOR_NAMESPACE_END

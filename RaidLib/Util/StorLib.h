@@ -80,9 +80,10 @@ class StorLib {
   static void Init();
   static void Finish();
   // Finish for the library's unload or the process's end, when threads the
-  // program did not wait for may still be inside a traced call: runs only
-  // while none is, and otherwise frees nothing (the state goes with the
-  // process). True when it finished.
+  // program did not wait for may still be inside a traced call or making or
+  // ending a library object: runs only while none is, and otherwise frees
+  // nothing (the state goes with the process). True when it finished; the
+  // debug log is then closed until the next Init.
   static bool FinishWhenUnused();
 
  protected:

@@ -122,6 +122,9 @@ void CMPIAdapter::deleteInstance() {
   // past the bound) or a delivery is still held. Left running they would
   // reach the module's objects while the process's end destroys them.
   requests().close();
+  // A request the object manager still holds in an up-call comes back
+  // through the module's code: an unload after this stop must not unmap it.
+  if (requests().leftInside()) fwf::keepModuleLoaded();
   stopThreads();
   if (fwf::ownThreadsLeft()) {
     // A thread the stop left (the listener inside the held delivery, an

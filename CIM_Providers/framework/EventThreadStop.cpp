@@ -23,6 +23,7 @@ constexpr uint64_t kLookMs = 10;
 constexpr size_t kLeftThreads = 8;
 std::atomic<KyvThreadHandle> leftThreads[kLeftThreads];
 std::atomic<bool> threadsLeft{false};
+std::atomic<bool> moduleKept{false};
 
 void keepLeft(KyvThreadHandle thread) {
   KyvDetachThread(thread);
@@ -39,17 +40,6 @@ uint64_t realMs() {
   return static_cast<uint64_t>(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
           .count());
-}
-
-// A left thread returns into this module's code: an unload by the object
-// manager must not unmap it. Opened again with RTLD_NODELETE, the module
-// stays mapped until the process ends.
-void keepModuleLoaded() {
-  Dl_info self{};
-  if (dladdr(reinterpret_cast<void*>(&keepModuleLoaded), &self) == 0 || self.dli_fname == nullptr) return;
-  if (dlopen(self.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) == nullptr) {
-    KyvLogMsg(KYV_LOG_ERROR, "The provider's module could not be kept loaded for a thread left running");
-  }
 }
 
 }  // namespace
@@ -77,6 +67,17 @@ void noteOwnThreadLeft(const char* what) {
 }
 
 bool ownThreadsLeft() { return threadsLeft.load(); }
+
+// Opened again with RTLD_NODELETE, the module stays mapped (its statics
+// undestroyed) until the process ends.
+void keepModuleLoaded() {
+  if (moduleKept.exchange(true)) return;
+  Dl_info self{};
+  if (dladdr(reinterpret_cast<void*>(&keepModuleLoaded), &self) == 0 || self.dli_fname == nullptr) return;
+  if (dlopen(self.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) == nullptr) {
+    KyvLogMsg(KYV_LOG_ERROR, "The provider's module could not be kept loaded for a thread left inside it");
+  }
+}
 
 bool joinEventThread(KyvThreadHandle thread, const char* name) { return joinEventThread(thread, name, StopDeadline()); }
 

@@ -59,5 +59,10 @@ KyvThreadHandle startOwnThread(KyvThreadStart entry, void* argument, const char*
 void noteOwnThreadLeft(const char* what);
 // Whether a stop of this process left a thread of the provider running.
 bool ownThreadsLeft();
+// Keeps the module mapped until the process ends, whatever the object
+// manager unloads: a thread that a stop left inside the module's code (one
+// of ours, or a request of the object manager held in an up-call) returns
+// into it. Once per process; later calls do nothing.
+void keepModuleLoaded();
 
 CIM_FWF_NAMESPACE_END

@@ -111,6 +111,14 @@ bool TeardownGate::isClosed() {
   return m_closed;
 }
 
+bool TeardownGate::leftInside() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  for (const Pass* pass = m_first; pass != nullptr; pass = pass->m_next) {
+    if (pass->m_left) return true;
+  }
+  return false;
+}
+
 void TeardownGate::describeInside(char* out, size_t size) {
   const uint64_t now = clockMonotonicMs();
   size_t used = 0;

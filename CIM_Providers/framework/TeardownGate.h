@@ -130,6 +130,9 @@ class TeardownGate {
   // process ends.
   void releaseWhenIdle(Release release, void* object);
   bool isClosed();
+  // Whether closing left passes inside to the process's end that have not
+  // come out yet.
+  bool leftInside();
   // releaseWhenIdle for a singleton's slot: the object it holds is taken
   // out of the slot and deleted. The slot must have static storage.
   template <typename T>

@@ -48,6 +48,7 @@ Ret StorLib::disableDebugLogs() {
 }
 
 void StorLib::Init() {
+  StorDebugReopen();
   pStorLibGlobalThreadLocker = new (std::nothrow) osThreadLocker();
   doStorDebugInitialization(STORLIB_QEL);
 }
@@ -60,7 +61,7 @@ void StorLib::Finish() {
 }
 
 bool StorLib::FinishWhenUnused() {
-  return StorDebugReleaseIfUnused([] {
+  return StorDebugEndIfUnused([] {
     Finish();
     storLibReleaseKept();
   });

@@ -80,10 +80,11 @@ class StorLib {
   static void Init();
   static void Finish();
   // Finish for the library's unload or the process's end, when threads the
-  // program did not wait for may still be inside a traced call or a kept
-  // table (StorLibKept): runs only while none is, and then also frees the
-  // kept tables; otherwise it frees nothing (the state goes with the
-  // process). True when it finished.
+  // program did not wait for may still be inside a traced call, a kept table
+  // (StorLibKept), or making or ending a library object: runs only while none
+  // is, and then also frees the kept tables; otherwise it frees nothing (the
+  // state goes with the process). True when it finished; the debug log and
+  // the kept tables are then closed until the next Init.
   static bool FinishWhenUnused();
 
  protected:

@@ -6,8 +6,9 @@
 // command, or one begun while the process ends): such a thread finds the
 // object in place. The library's end at unload or exit frees the objects
 // only while no thread is inside the library's shared state
-// (StorLib::FinishWhenUnused); otherwise they go with the process. A use
-// after that makes the object again.
+// (StorLib::FinishWhenUnused); otherwise they go with the process. After
+// that end a use finds nothing (get() is null) until the library starts
+// again.
 //
 //   StorLibKept<std::vector<Entry>> entries;       // static storage
 //   StorLibKept<std::vector<Entry>>::Use use(entries);
@@ -40,8 +41,8 @@ class StorLibKept {
     explicit Use(StorLibKept& kept) : object_(inside_.entered() ? &kept.made() : nullptr) {}
     Use(const Use&) = delete;
     Use& operator=(const Use&) = delete;
-    // Null only while the library's end frees its state: the caller then
-    // touches nothing of it.
+    // Null while the library's end frees its state and after it: the caller
+    // then touches nothing of it.
     T* get() const { return object_; }
 
    private:

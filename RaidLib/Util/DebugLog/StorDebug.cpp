@@ -46,6 +46,9 @@ void InitDebugAlignChars() {
 }
 
 void doStorDebugInitialization(EnumStorLibType type) {
+  // Not after the library's end: its lock and sets are gone.
+  StorDebugUse use;
+  if (!use.entered()) return;
   try {
     if (!isRegistryType(type)) return;
     osThreadLockerGrabber guard(pStorLibGlobalThreadLocker);
@@ -63,6 +66,8 @@ void doStorDebugInitialization(EnumStorLibType type) {
 }
 
 void doStorDebugCleanup(EnumStorLibType type) {
+  StorDebugUse use;
+  if (!use.entered()) return;
   try {
     if (!isRegistryType(type)) return;
     osThreadLockerGrabber guard(pStorLibGlobalThreadLocker);
@@ -82,6 +87,7 @@ void StorDebugDeleteAll() {
 }
 
 void StorDebugResetRegistry() {
+  StorDebugReopen();
   osThreadLockerGrabber guard(pStorLibGlobalThreadLocker);
   StorDebugDeleteAll();
   for (int i = 0; i < STORDBG_TYPE_SLOTS; ++i) storDebugInstanceCounter[i] = i == STORLIB_QEL ? 1 : 0;

@@ -1,10 +1,13 @@
 #pragma once
-// Counts the threads inside the debug-log sets (a tracer from its push to its
-// pop, a printer while it writes) and inside the library's kept tables
-// (StorLibKept). The sets and tables are freed only while no thread is
-// inside one, so a thread that the process did not wait for (a request still
-// in a controller command when the library is finished at the process's end)
-// pops its trace into a set, or reads a table, that is still there.
+// Counts the threads inside the debug-log sets and the library's kept tables
+// (StorLibKept): a tracer from its push to its pop, a printer while it writes,
+// a library object while it registers with the sets or drops its registration
+// (under the sets' global lock), a reader of a kept table. The sets and tables
+// are freed only while no thread is inside one, so a thread that the process
+// did not wait for (a request still in a controller command when the library
+// is finished at the process's end) pops its trace into a set, or reads a
+// table, that is still there, and one ending a library object never waits on
+// a freed lock.
 
 #include <functional>
 
@@ -12,8 +15,8 @@
 
 STOR_NAMESPACE_BEGIN
 
-// Enters the sets; false (not entered) while they are being freed, when the
-// caller must reach none of them.
+// Enters the sets; false (not entered) while they are being freed and once
+// the library's end has freed them, when the caller must reach none of them.
 bool StorDebugEnter();
 // Leaves after a StorDebugEnter that answered true.
 void StorDebugLeave();
@@ -34,9 +37,13 @@ class StorDebugUse {
   bool inside;
 };
 
-// Runs release with the sets closed to new users, only when no thread is
-// inside one; false, with nothing run, when one is (or another release is
-// under way).
-bool StorDebugReleaseIfUnused(const std::function<void()>& release);
+// The library's end: runs release with the sets closed to new users, only
+// when no thread is inside one, and leaves them closed (true). A thread that
+// comes after it, making or ending a library object or tracing, reaches no
+// set and no lock of them. False, with nothing run and the sets open, when a
+// thread is inside (or another end is under way or done).
+bool StorDebugEndIfUnused(const std::function<void()>& release);
+// Opens the sets again, for a start of the library after its end.
+void StorDebugReopen();
 
 STOR_NAMESPACE_END

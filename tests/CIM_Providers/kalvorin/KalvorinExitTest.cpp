@@ -1122,5 +1122,95 @@ TEST(KalvorinExit, AReloadAfterTheUnloadAnswersAndLeaksNothing) {
   EXPECT_EQ(log.find("A start after the provider's stop is refused"), std::string::npos) << tail(log);
 }
 
+// --- an unload after a stop that left a thread inside --------------------------
+
+// What the stop leaves inside the module when the object manager unloads it
+// and loads it again: a delivery of the listener held (under either object
+// manager's subscriptions), or a client's request held in an up-call.
+struct LeftAtTheUnload {
+  const char* name;
+  const char* heldCall;
+  ObjectManagerKind objectManager;
+};
+const LeftAtTheUnload kLeftAtTheUnload[] = {
+    {"a delivery held, sfcb", "deliverIndication", ObjectManagerKind::Sfcb},
+    {"a delivery held, OpenPegasus", "deliverIndication", ObjectManagerKind::Pegasus},
+    {"a request held in returnInstance", "returnInstance", ObjectManagerKind::Sfcb},
+    {"a request held in newInstance", "newInstance", ObjectManagerKind::Pegasus},
+};
+
+enum UnloadWithAThreadInsideResult { kReloadNeitherAnsweredNorRefused = 50 };
+
+// In the child: the provider stopped while the object manager holds a
+// thread inside it, then unloaded and loaded again, asked, and only then
+// the held thread let go: it comes back through the module's code and
+// ends; the reload answers or is refused with its reason, and the process
+// ends clean.
+[[noreturn]] void unloadWithAThreadInside(const std::string& root, const LeftAtTheUnload& left) {
+  std::thread([] {}).join();
+  const std::set<pid_t> before = testsupport::processThreads();
+  startProvider(root);
+  const bool delivery = std::string(left.heldCall) == "deliverIndication";
+  auto* clients = new Clients();
+  if (delivery) {
+    auto* subscriptions = new SimIndicationRequests(running->broker, running->mis.indication, left.objectManager, kNs);
+    if (subscriptions->subscribe("A", {"QEL_EventIndication"}) != CMPI_RC_OK) std::exit(kNotSubscribed);
+    running->broker.hold(left.heldCall);
+    if (!aDeliveryHeld(true, left.heldCall)) std::exit(kNoDeliveryHeld);
+  } else {
+    clients->start(Ask::Instances, 2);
+    if (!testsupport::reportedByChild(testsupport::waitForProgress(
+            "every client answered", [&] { return clients->answered.load() >= 4; },
+            [&] { return clients->answered.load(); })))
+      std::exit(kClientsNotAnswered);
+    running->broker.hold(left.heldCall);
+    if (!running->broker.awaitHeld(left.heldCall, 1, testsupport::kStallBound)) std::exit(kNoRequestHeld);
+  }
+  std::set<pid_t> ours;
+  const std::set<pid_t> clientIds = clients->threadIds();
+  for (pid_t thread : testsupport::processThreads()) {
+    if (before.count(thread) == 0 && clientIds.count(thread) == 0) ours.insert(thread);
+  }
+  if (delivery && left.objectManager == ObjectManagerKind::Sfcb)
+    running->mis.indication->ft->disableIndications(running->mis.indication, running->broker.newContext());
+  cleanUpEveryMI();
+  clients->stopReturned = true;
+  running->host->unload();
+  delete running->host;
+  running->host = new SimProviderHost(running->broker, KALVORIN_TEST_PROVIDER, "Kalvorin");
+  if (!running->host->loaded()) std::exit(kNotLoaded);
+  running->call<void (*)(const char*)>("cmpiTestSetRoot")(root.c_str());
+  running->call<void (*)()>("kalvorinTestUseManualClock")();
+  running->mis.createAll(*running->host);
+  const CMPIrc reloaded = enumerateControllers().rc;
+  const bool refused = moduleLog(root).find("A start after the provider's stop is refused") != std::string::npos;
+  if (reloaded != CMPI_RC_OK && !refused) std::exit(kReloadNeitherAnsweredNorRefused);
+  running->broker.releaseHeld();
+  if (!testsupport::reportedByChild(testsupport::waitForProgress(
+          "the first load's threads gone", [&] { return testsupport::threadsAlive(ours) == 0; },
+          [&] { return testsupport::threadsAlive(ours); })))
+    std::exit(kHeldThreadNotBack);
+  if (!testsupport::reportedByChild(testsupport::waitForProgress(
+          "the clients back", [&] { return clients->ended.load() == static_cast<int>(clients->threads.size()); },
+          [&] { return clients->ended.load(); })))
+    std::exit(kLeftRequestsNotBack);
+  for (std::thread& client : clients->threads) client.join();
+  cleanUpEveryMI();
+  running->host->unload();
+  std::exit(0);
+}
+
+// The object manager unloads the provider after a stop that left a thread
+// inside it (a held delivery of the listener, a client's request held in an
+// up-call) and loads it again: the thread comes back through code that is
+// still there, the reload answers or is refused with its reason, and the
+// process ends clean.
+TEST(KalvorinExit, AnUnloadAfterAStopThatLeftAThreadInsideLeavesItsCodeInPlace) {
+  for (const LeftAtTheUnload& left : kLeftAtTheUnload) {
+    const auto [outcome, log] = runChild([&](const std::string& root) { unloadWithAThreadInside(root, left); });
+    EXPECT_EQ(outcome, "") << left.name << "\n" << tail(log);
+  }
+}
+
 }  // namespace
 }  // namespace kalvorintest

@@ -11,6 +11,7 @@
 
 #include "RaidLib/Util/DebugLog/StorDebug.h"
 #include "RaidLib/Util/DebugLog/StorDebugTracer.h"
+#include "RaidLib/Util/StorLib.h"
 #include "RaidLib/Util/StorLibInit.h"
 #include "support/ChildOutcome.h"
 #include "support/ProgressWait.h"
@@ -78,6 +79,80 @@ TEST(StorLibEnd, AThreadInATracedCallWhileTheProcessEndsFindsItsStateInPlace) {
     ASSERT_GT(child, 0);
     EXPECT_EQ(testsupport::childOutcome(child), "");
   }
+}
+
+// --- library objects made and ended across the library's end ---------------
+
+// A library object of the program's own, as an application makes one for
+// each session with its controllers: its making and its end register with
+// the debug-log sets under the library's lock.
+class SessionLibrary : public StorLib {
+ public:
+  SessionLibrary() : StorLib(STORLIB_ZELT) {}
+  System* newSystem() override { return nullptr; }
+};
+
+constexpr int kSessionThreads = 4;
+constexpr long kSessionsEachSide = 200;
+
+std::atomic<long> sessions{0};
+std::atomic<bool> stopSessions{false};
+std::atomic<int> sessionThreadsDone{0};
+
+// Runs in exit() after the library's end: the threads go on making and
+// ending sessions a while, then stop; none may be stuck on what the end
+// freed.
+void letTheSessionsGoOn() {
+  const long atTheEnd = sessions.load();
+  if (!testsupport::reportedByChild(testsupport::waitForProgress(
+          "sessions after the library's end", [&] { return sessions.load() >= atTheEnd + kSessionsEachSide; },
+          [] { return sessions.load(); })))
+    _exit(kNeverDone);
+  stopSessions = true;
+  if (!testsupport::reportedByChild(testsupport::waitForProgress(
+          "the session threads ended", [] { return sessionThreadsDone.load() == kSessionThreads; },
+          [] { return sessions.load(); })))
+    _exit(kNeverDone);
+}
+
+[[noreturn]] void exitWhileThreadsOpenSessions() {
+  StorDebugResetRegistry();
+  StorLibInit::isInstance = false;  // this child's own start-up
+  std::atexit(letTheSessionsGoOn);
+  static StorLibInit startUp;
+  for (int i = 0; i < kSessionThreads; ++i) {
+    std::thread([] {
+      while (!stopSessions.load()) {
+        SessionLibrary session;
+        ++sessions;
+      }
+      ++sessionThreadsDone;
+    }).detach();
+  }
+  if (!testsupport::reportedByChild(testsupport::waitForProgress(
+          "sessions made", [] { return sessions.load() >= kSessionsEachSide; }, [] { return sessions.load(); })))
+    std::exit(kNeverInside);
+  std::exit(kClean);
+}
+
+// Threads the program did not wait for keep making and ending library
+// objects while the process ends: the library's end frees nothing they are
+// registering with (its lock above all), however their calls fall beside
+// it; each child's threads go on after the end and stop. The calls meet the
+// end's narrow window in some of the children only, so there are several.
+TEST(StorLibEnd, LibraryObjectsMadeAndEndedWhileTheProcessEndsFindTheirStateInPlace) {
+  constexpr int kChildren = 20;
+  int clean = 0;
+  for (int child = 0; child < kChildren; ++child) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) exitWhileThreadsOpenSessions();
+    ASSERT_GT(pid, 0);
+    const std::string outcome = testsupport::childOutcome(pid);
+    EXPECT_EQ(outcome, "") << "child " << child;
+    clean += outcome.empty() ? 1 : 0;
+  }
+  std::printf("  %d of %d children clean\n", clean, kChildren);
 }
 
 }  // namespace

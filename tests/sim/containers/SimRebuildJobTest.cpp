@@ -12,6 +12,7 @@
 #include "sim/containers/SimRebuild.h"
 #include "sim/scenarios/SimRichScenario.h"
 #include "tests/sim/containers/SimRawContainerCommand.h"
+#include "tests/sim/containers/SimMemberStates.h"
 #include "tests/support/SimFixture.h"
 
 namespace transporttest {
@@ -55,15 +56,7 @@ class SimRebuildJobTest : public SimTest {
     return 0;
   }
   // "slice", with " rebuilding" or " dead", in table order.
-  std::vector<std::string> membersOf(uint32_t container) {
-    std::vector<std::string> members;
-    for (const SimPartition& p : controller().spec().containers.table) {
-      if (p.ownerId() == 0 || p.primaryContainer() != container || p.quad(264) == 0) continue;
-      const bool live = (p.word(112) & 1u) != 0;
-      members.push_back(std::to_string(p.slice()) + (simIsRebuilding(p) ? " rebuilding" : live ? "" : " dead"));
-    }
-    return members;
-  }
+  std::vector<std::string> membersOf(uint32_t container) { return simMemberStates(controller().spec(), container); }
   // The statuses of the mirror's rebuild jobs, oldest first.
   std::vector<uint32_t> rebuildStatuses() {
     std::vector<uint32_t> statuses;

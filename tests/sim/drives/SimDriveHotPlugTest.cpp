@@ -20,6 +20,7 @@
 #include "rezapi/vocabulary/RezStatus.h"
 #include "sim/scenarios/SimRichScenario.h"
 #include "tests/sim/containers/SimRawContainerCommand.h"
+#include "tests/sim/containers/SimMemberStates.h"
 #include "tests/support/SimFixture.h"
 
 namespace transporttest {
@@ -58,15 +59,7 @@ class SimDriveHotPlugTest : public SimTest {
     ADD_FAILURE() << "no member of container " << container << " on slice " << slice;
     return 0;
   }
-  // "slice" for a live member, "slice dead" for a dead one, in table order.
-  std::vector<std::string> membersOf(uint32_t container) {
-    std::vector<std::string> members;
-    for (const SimPartition& p : spec().containers.table) {
-      if (p.ownerId() == 0 || p.primaryContainer() != container || p.quad(264) == 0) continue;
-      members.push_back(std::to_string(p.slice()) + ((p.word(112) & 1u) != 0 ? "" : " dead"));
-    }
-    return members;
-  }
+  std::vector<std::string> membersOf(uint32_t container) { return simMemberStates(spec(), container); }
   bool isDedicatedToRaid5(uint32_t slice) {
     const std::vector<uint32_t>& set = spec().failover.dedicated[L::uidOf(L::kRaid5)];
     return std::find(set.begin(), set.end(), slice) != set.end();

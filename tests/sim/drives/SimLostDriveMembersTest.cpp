@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sim/scenarios/SimRichScenario.h"
+#include "tests/sim/containers/SimMemberStates.h"
 #include "tests/support/SimFixture.h"
 
 namespace transporttest {
@@ -32,15 +33,7 @@ class SimLostDriveMembersTest : public SimTest {
     ADD_FAILURE() << "no drive " << drive;
     return 0;
   }
-  // "slice" for a live member, "slice dead" for a dead one, in table order.
-  std::vector<std::string> membersOf(uint32_t container) {
-    std::vector<std::string> members;
-    for (const SimPartition& p : spec().containers.table) {
-      if (p.ownerId() == 0 || p.primaryContainer() != container || p.quad(264) == 0) continue;
-      members.push_back(std::to_string(p.slice()) + ((p.word(112) & 1u) != 0 ? "" : " dead"));
-    }
-    return members;
-  }
+  std::vector<std::string> membersOf(uint32_t container) { return simMemberStates(spec(), container); }
 };
 
 TEST_F(SimLostDriveMembersTest, AFailedDrivesMembersAreDeadAndRebuiltOntoASpareWhereThereIsOne) {

@@ -45,8 +45,7 @@ struct CandidateSpare : Command {
 
   void run(const Model&, DriveRolesMachine& m) const override {
     QelAdapter& tree = m.tree(c);
-    HardDrive* drive = m.hardDrive(tree, d);
-    RC_ASSERT(drive != nullptr || m.isPulled(c, d));
+    HardDrive* drive = driveInTree(m, tree, c, d);
     if (drive == nullptr) return;
     const uint32_t slice = m.simDrive(c, d).slice;
     SimController& controller = m.sim().controller(c);

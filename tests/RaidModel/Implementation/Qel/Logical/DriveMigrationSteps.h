@@ -46,33 +46,16 @@ inline void paceMigrations(DriveRolesMachine& m, int c, uint32_t paceMs) {
 }
 
 // A migration of logical drive #k adding one drive, started and held.
-struct StartMigration : Command {
-  int c = genController();
-  size_t k = *rc::gen::inRange<size_t>(0, 8);
-  int added = genDrive();
-  int level = *rc::gen::element(-1, kRaid0, kRaid5);
-
+struct StartMigration : MigrationStep {
+  using MigrationStep::MigrationStep;
   StartMigration() = default;
-  StartMigration(int controller, size_t which, int drive, int raidLevel)
-      : c(controller), k(which), added(drive), level(raidLevel) {}
 
   void run(const Model&, DriveRolesMachine& m) const override {
     QelAdapter& tree = m.tree(c);
     LogicalDrive* ld = DriveRolesMachine::logicalDrive(tree, k);
     if (ld == nullptr) return;
-    const int target = level < 0 ? static_cast<int>(ld->getRaidLevel()) : level;
-    LogicalDriveSpec spec(EnumRaidLevel(target), EnumStripeSize(64), "model");
-    uint64_t count = kMemberBlocks;
-    for (const Chunk* chunk : DriveRolesMachine::memberChunks(*ld)) {
-      count = chunk->getNumSector();
-      spec.addChunk(0, chunk->getAddr2().deviceID, chunk->getStartSector(), count, 0, EnumChunkType(0));
-    }
-    HardDrive* drive = m.hardDrive(tree, added);
-    RC_ASSERT(drive != nullptr || m.isPulled(c, added));
-    if (drive == nullptr) return;
-    drive->InitFreeSpace(0);
-    spec.addChunk(0, static_cast<unsigned long>(added), drive->getFreeSpace().getLargest().startSector, count, 0,
-                  EnumChunkType(0));
+    LogicalDriveSpec spec;
+    if (!migrationSpec(m, tree, *ld, spec)) return;
     const size_t running = runningMigrations(m, c).size();
     const RoleSnapshot before = m.snapshot(c);
     const int answer = ld->modify(spec).getReturn();

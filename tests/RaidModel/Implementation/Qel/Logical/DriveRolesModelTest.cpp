@@ -140,6 +140,14 @@ void checkAnswer(int answer, bool changed, const RoleSnapshot& before, const Rol
 int genController() { return *rc::gen::inRange(0, kControllers); }
 int genDrive() { return *rc::gen::inRange(0, kDrives); }
 
+// Drive d of controller c in a fresh tree; null only for a drive pulled from
+// its bay, which a step then leaves alone.
+HardDrive* driveInTree(DriveRolesMachine& m, QelAdapter& tree, int c, int d) {
+  HardDrive* drive = m.hardDrive(tree, d);
+  RC_ASSERT(drive != nullptr || m.isPulled(c, d));
+  return drive;
+}
+
 // ---- The steps.
 
 struct Create : Command {
@@ -172,8 +180,7 @@ struct Create : Command {
     uint64_t count = kMemberBlocks;
     std::vector<uint64_t> starts;
     for (int d : drives) {
-      HardDrive* drive = m.hardDrive(tree, d);
-      RC_ASSERT(drive != nullptr || m.isPulled(c, d));
+      HardDrive* drive = driveInTree(m, tree, c, d);
       if (drive == nullptr) return;  // a pulled drive the tree does not show cannot be named
       drive->InitFreeSpace(0);
       const FreeSpace& largest = drive->getFreeSpace().getLargest();
@@ -226,36 +233,51 @@ struct Delete : Command {
   void show(std::ostream& os) const override { os << "delete logical drive #" << k << " of controller " << c; }
 };
 
-// A migration adding one drive to a logical drive's members, to RAID 0 or
-// RAID 5 or at its own level.
-struct Migrate : Command {
+// What a migration step names: logical drive #k of controller c, the drive
+// it adds, and the level it goes to (-1: its own).
+struct MigrationStep : Command {
   int c = genController();
   size_t k = *rc::gen::inRange<size_t>(0, 8);
   int added = genDrive();
   int level = *rc::gen::element(-1, kRaid0, kRaid5);
 
-  Migrate() = default;
-  Migrate(int controller, size_t which, int drive, int raidLevel)
+  MigrationStep() = default;
+  MigrationStep(int controller, size_t which, int drive, int raidLevel)
       : c(controller), k(which), added(drive), level(raidLevel) {}
+
+  // The new shape of ld: its members as they are and the added drive's
+  // largest free area, each as long as a member. False (nothing to send)
+  // when the added drive is not in the tree, which only a pulled drive may be.
+  bool migrationSpec(DriveRolesMachine& m, QelAdapter& tree, LogicalDrive& ld, LogicalDriveSpec& spec) const {
+    const int target = level < 0 ? static_cast<int>(ld.getRaidLevel()) : level;
+    spec.reset(EnumRaidLevel(target), EnumStripeSize(64), "model");
+    uint64_t count = kMemberBlocks;
+    for (const Chunk* chunk : DriveRolesMachine::memberChunks(ld)) {
+      count = chunk->getNumSector();
+      spec.addChunk(0, chunk->getAddr2().deviceID, chunk->getStartSector(), count, 0, EnumChunkType(0));
+    }
+    HardDrive* drive = driveInTree(m, tree, c, added);
+    if (drive == nullptr) return false;
+    drive->InitFreeSpace(0);
+    spec.addChunk(0, static_cast<unsigned long>(added), drive->getFreeSpace().getLargest().startSector, count, 0,
+                  EnumChunkType(0));
+    return true;
+  }
+};
+
+// A migration adding one drive to a logical drive's members, to RAID 0 or
+// RAID 5 or at its own level.
+struct Migrate : MigrationStep {
+  using MigrationStep::MigrationStep;
+  Migrate() = default;
 
   void run(const Model&, DriveRolesMachine& m) const override {
     QelAdapter& tree = m.tree(c);
     LogicalDrive* ld = DriveRolesMachine::logicalDrive(tree, k);
     if (ld == nullptr) return;
     const uint32_t number = static_cast<uint32_t>(ld->getAddr2().logicalDriveID);
-    const int target = level < 0 ? static_cast<int>(ld->getRaidLevel()) : level;
-    LogicalDriveSpec spec(EnumRaidLevel(target), EnumStripeSize(64), "model");
-    uint64_t count = kMemberBlocks;
-    for (const Chunk* chunk : DriveRolesMachine::memberChunks(*ld)) {
-      count = chunk->getNumSector();
-      spec.addChunk(0, chunk->getAddr2().deviceID, chunk->getStartSector(), count, 0, EnumChunkType(0));
-    }
-    HardDrive* drive = m.hardDrive(tree, added);
-    RC_ASSERT(drive != nullptr || m.isPulled(c, added));
-    if (drive == nullptr) return;
-    drive->InitFreeSpace(0);
-    spec.addChunk(0, static_cast<unsigned long>(added), drive->getFreeSpace().getLargest().startSector, count, 0,
-                  EnumChunkType(0));
+    LogicalDriveSpec spec;
+    if (!migrationSpec(m, tree, *ld, spec)) return;
     const RoleSnapshot before = m.snapshot(c);
     const int answer = ld->modify(spec).getReturn();
     m.finishJobs();
@@ -285,8 +307,7 @@ struct Spare : Command {
 
   void run(const Model&, DriveRolesMachine& m) const override {
     QelAdapter& tree = m.tree(c);
-    HardDrive* drive = m.hardDrive(tree, d);
-    RC_ASSERT(drive != nullptr || m.isPulled(c, d));
+    HardDrive* drive = driveInTree(m, tree, c, d);
     if (drive == nullptr) return;
     const uint32_t slice = m.simDrive(c, d).slice;
     const RoleSnapshot before = m.snapshot(c);
@@ -346,8 +367,7 @@ struct DriveEvent : Command {
 
   void run(const Model&, DriveRolesMachine& m) const override {
     QelAdapter& tree = m.tree(c);
-    HardDrive* drive = m.hardDrive(tree, d);
-    RC_ASSERT(drive != nullptr || m.isPulled(c, d));
+    HardDrive* drive = driveInTree(m, tree, c, d);
     if (drive == nullptr) return;
     const uint32_t slice = m.simDrive(c, d).slice;
     const RoleSnapshot before = m.snapshot(c);

@@ -112,7 +112,13 @@ void simFillPhyDevIdentity(SimController& controller, const SimDrive& d, unsigne
   setRecordU32(r, 32, id.speed);
   r[36] = static_cast<uint8_t>(id.busType >= 1 && id.busType <= 13 ? id.busType : 0);
   r[37] = static_cast<uint8_t>(id.firmwareDeviceType);
-  r[38] = (controller.spec().identity.supplementFeatures & kDriveCachePolicies) != 0 ? 3 : 1;
+  // The write cache: 1 not changeable; where the controller sets each
+  // drive's policy (CT 203), 2 while on and 3 while off.
+  if ((controller.spec().identity.supplementFeatures & kDriveCachePolicies) == 0) {
+    r[38] = 1;
+  } else {
+    r[38] = d.metadata.writeCachePolicy != 0 ? 2 : 3;
+  }
   r[39] = id.slot;
   setRecordU64(r, 40, d.capacity);
   setRecordU32(r, 64, id.blockSize);

@@ -14,6 +14,9 @@
 #include "RaidLib/Util/Addr.h"
 #include "RaidLib/Util/StorLibPlugin.h"
 #include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
+#include "rezapi/exports/devices/RezPhyDevLocation.h"
+#include "rezapi/vocabulary/RezOptionBits.h"
+#include "rezapi/vocabulary/RezStatus.h"
 
 ACCESS_NAMESPACE_BEGIN
 
@@ -58,22 +61,30 @@ bool rereadWholeTree(const char* change) {
   return false;
 }
 
+// The controller of that index with the device configuration its
+// controller API keeps read again first, where it keeps one: the library's
+// refreshes of one drive or one logical drive read from that copy, which
+// only a configuration read renews. Null when the tree has no such
+// controller or the configuration could not be read.
+STORLIB_NS::QelAdapter* controllerWithFreshConfiguration(int index) {
+  STORLIB_NS::QelAdapter* adapter = asQelAdapter(controllerOnTree(gatewayLibrary(), static_cast<unsigned long>(index)));
+  if (adapter == nullptr) return nullptr;
+  if ((adapter->getRezGeneralInfo().supportedOptions3() & OPTIONS3_DEVICE_COMMANDS) == 0) return adapter;
+  return RezStartGetConfig(adapter->getHandle()) == REZ_STS_SUCCESS ? adapter : nullptr;
+}
+
 // The library's own refresh of one logical drive's container record, or of
 // one drive's properties and spare marks. False when the tree has no such
 // controller or the read failed.
 bool readLogicalDrive(const _vdiskIdf& drive) {
-  STORLIB_NS::StorLibPlugin* library = gatewayLibrary();
-  STORLIB_NS::QelAdapter* adapter =
-      asQelAdapter(controllerOnTree(library, static_cast<unsigned long>(drive.adapterId)));
+  STORLIB_NS::QelAdapter* adapter = controllerWithFreshConfiguration(drive.adapterId);
   if (adapter == nullptr) return false;
   STORLIB_NS::Addr address = logicalDriveAddress(drive);
   return adapter->updateLogicalDeviceProperties(address).getReturn() == 0;
 }
 
 bool readDrive(const _pdiskIdf& drive) {
-  STORLIB_NS::StorLibPlugin* library = gatewayLibrary();
-  STORLIB_NS::QelAdapter* adapter =
-      asQelAdapter(controllerOnTree(library, static_cast<unsigned long>(drive.adapterId)));
+  STORLIB_NS::QelAdapter* adapter = controllerWithFreshConfiguration(drive.adapterId);
   if (adapter == nullptr) return false;
   STORLIB_NS::Addr address = driveAddress(drive);
   return adapter->updatePhysicalDeviceProperties(address).getReturn() == 0;

@@ -86,7 +86,7 @@ class PlaybackRoundTripTest : public PlaybackTest {
 
   // The saved text as played: with the RAID 1's power management, which the
   // tree does not read back from the controller, and drive 5's write cache
-  // in the other mode (0, on) than the controller's.
+  // in the other mode than the one saved, so that the playback changes it.
   static std::string playedText(const std::string& saved) {
     std::string played = withAttribute(saved, "LogicalDrive", "pmEnabled", "true", 1);
     played = withAttribute(played, "LogicalDrive", "pmStandbyTimer", "600", 1);
@@ -115,8 +115,9 @@ TEST_F(PlaybackRoundTripTest, APlayedConfigurationIsSavedAgainAsItWasPlayed) {
     EXPECT_EQ(drive == 8 ? "true" : "false", attribute(saved, "HardDrive", "jbod", drive)) << drive;
   }
   useFreshController(9);
-  EXPECT_EQ(0, play(playedText(saved), FORCE_NONE).getReturn()) << logText() << errorLog();
-  EXPECT_EQ(withoutSerials(withPlaybackMargin(saved)), withoutSerials(savedConfig())) << logText();
+  const std::string played = playedText(saved);
+  EXPECT_EQ(0, play(played, FORCE_NONE).getReturn()) << logText() << errorLog();
+  EXPECT_EQ(withoutSerials(withPlaybackMargin(played)), withoutSerials(savedConfig())) << logText();
   const std::string log = maskedLogText();
   EXPECT_EQ(goldenText(PLAYBACK_GOLDEN_DIR "/roundtrip.log", log), log);
   expectMirrorPowerManagement();
@@ -145,10 +146,11 @@ TEST_F(PlaybackSlotRoundTripTest, APlayedConfigurationFollowsItsSlotsToTheDrives
   }
   const std::vector<uint32_t> moved = drivesFromSlot(5);
   useFreshController(9, moved);
-  EXPECT_EQ(0, play(playedText(saved), FORCE_NONE, true).getReturn()) << logText() << errorLog();
-  // Saved drive t was in slot t: what was saved of it now belongs to the
+  const std::string played = playedText(saved);
+  EXPECT_EQ(0, play(played, FORCE_NONE, true).getReturn()) << logText() << errorLog();
+  // Saved drive t was in slot t: what was played of it now belongs to the
   // drive in slot t.
-  EXPECT_EQ(withoutSerials(withPlaybackMargin(withDrivesMoved(saved, moved))), withoutSerials(savedConfig()))
+  EXPECT_EQ(withoutSerials(withPlaybackMargin(withDrivesMoved(played, moved))), withoutSerials(savedConfig()))
       << logText();
   const std::string log = maskedLogText();
   EXPECT_EQ(goldenText(PLAYBACK_GOLDEN_DIR "/roundtrip-slots.log", log), log);

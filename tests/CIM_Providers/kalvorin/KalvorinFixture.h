@@ -186,6 +186,32 @@ class KalvorinHost : public ::testing::Test {
     broker->endCall();
     return found;
   }
+  // The job view of `id` on controller 0, or "" when no view holds it.
+  static std::string jobView(uint32_t id) {
+    const std::string key = "InstanceID:string=\"0_" + std::to_string(id) + "\"";
+    for (const std::string& job : jobs()) {
+      if (job.find(key) != std::string::npos) return job;
+    }
+    return "";
+  }
+  // Controller 0 runs a task on its RAID 5, a quarter done and held there;
+  // true once a client's Rescan has brought the task's job view.
+  static bool heldTaskShownAsJob(uint32_t id, uint32_t type, uint32_t status) {
+    simulator->locked([&] {
+      SimController& controller = simulator->controller(0);
+      controller.jobs().setHeld(true);
+      SimJob task;
+      task.id = id;
+      task.type = type;
+      task.target = SimRichLayout::kRaid5;
+      task.total = 1000;
+      task.done = 250;
+      task.status = status;
+      controller.jobs().add(task);
+    });
+    if (invoke(controllerPath(), "Rescan", broker->newArgs()).rc != CMPI_RC_OK) return false;
+    return eventually([&] { return !jobView(id).empty(); });
+  }
   static std::string describeJobs() {
     std::string text;
     for (const std::string& job : jobs()) text += job.substr(0, 600) + "\n";

@@ -19,29 +19,9 @@ constexpr uint32_t kAborted = 4;
 
 TEST_F(KalvorinProvider, ARunningTaskIsAJobThatClientsReprioritiseAndAbort) {
   ASSERT_TRUE(storageSideIsUp());
-  using L = SimRichLayout;
-  const auto jobHolding = [](const std::string& text) {
-    for (const std::string& job : jobs()) {
-      if (job.find(text) != std::string::npos) return job;
-    }
-    return std::string();
-  };
-  simulator->locked([&] {
-    SimController& controller = simulator->controller(0);
-    controller.jobs().setHeld(true);
-    SimJob task;
-    task.id = kTaskId;
-    task.type = kContainerTask;
-    task.target = L::kRaid5;
-    task.total = 1000;
-    task.done = 250;
-    task.status = kRunning;
-    controller.jobs().add(task);
-  });
-  ASSERT_EQ(invoke(controllerPath(), "Rescan", broker->newArgs()).rc, CMPI_RC_OK);
+  ASSERT_TRUE(heldTaskShownAsJob(kTaskId, kContainerTask, kRunning)) << describeJobs();
   const std::string id = "0_" + std::to_string(kTaskId);
-  ASSERT_TRUE(eventually([&] { return !jobHolding("InstanceID:string=\"" + id + "\"").empty(); })) << describeJobs();
-  const std::string job = jobHolding("InstanceID:string=\"" + id + "\"");
+  const std::string job = jobView(kTaskId);
   EXPECT_NE(job.find("Name:string=\"" + id + "\""), std::string::npos) << job;
   EXPECT_NE(job.find("PercentComplete:uint16=25"), std::string::npos) << job;
   EXPECT_NE(job.find("JobStatus:string=\"Running\""), std::string::npos) << job;

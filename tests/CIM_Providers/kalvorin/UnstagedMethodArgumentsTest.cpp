@@ -19,26 +19,8 @@ constexpr uint32_t kHeldTaskAborted = 4;
 
 TEST_F(KalvorinProvider, ArgumentsOfMethodsNoStagedClassDeclaresAreReadWithTheirTypes) {
   ASSERT_TRUE(storageSideIsUp());
-  simulator->locked([&] {
-    SimController& controller = simulator->controller(0);
-    controller.jobs().setHeld(true);
-    SimJob task;
-    task.id = kHeldTask;
-    task.type = kHeldTaskType;
-    task.target = SimRichLayout::kRaid5;
-    task.total = 1000;
-    task.done = 250;
-    task.status = kHeldTaskRunning;
-    controller.jobs().add(task);
-  });
-  ASSERT_EQ(invoke(controllerPath(), "Rescan", broker->newArgs()).rc, CMPI_RC_OK);
+  ASSERT_TRUE(heldTaskShownAsJob(kHeldTask, kHeldTaskType, kHeldTaskRunning)) << describeJobs();
   const std::string id = "0_" + std::to_string(kHeldTask);
-  ASSERT_TRUE(eventually([&] {
-    for (const std::string& job : jobs()) {
-      if (job.find("InstanceID:string=\"" + id + "\"") != std::string::npos) return true;
-    }
-    return false;
-  })) << describeJobs();
   // Every object of the calls lives until the last call ends.
   CMPIObjectPath* job =
       broker->newPath(kNs, "QEL_ConcreteJob", {{"InstanceID", broker->text(id)}, {"Name", broker->text(id)}});

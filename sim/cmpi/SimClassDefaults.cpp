@@ -71,4 +71,31 @@ std::vector<SimNamedData> classDefaults(SimBroker& broker, const SimClassStore::
   return defaults;
 }
 
+std::vector<SimNamedData> everyClassProperty(SimBroker& broker, const SimClassStore::HeldClass& held) {
+  std::vector<SimNamedData> every;
+  for (const auto& [key, property] : held.properties) {
+    const std::optional<CMPIData> data = defaultData(broker, property);
+    every.push_back({property.name, data ? *data : CMPIData{declaredCmpiType(property), CMPI_nullValue, {}}});
+  }
+  return every;
+}
+
+CMPIType declaredCmpiType(const MofProperty& property) {
+  const bool array = property.type.size() > 2 && property.type.compare(property.type.size() - 2, 2, "[]") == 0;
+  const std::string element = array ? property.type.substr(0, property.type.size() - 2) : property.type;
+  CMPIType type = CMPI_null;
+  if (element == "ref") {
+    type = CMPI_ref;
+  } else if (element == "real32") {
+    type = CMPI_real32;
+  } else if (element == "real64") {
+    type = CMPI_real64;
+  } else if (element == "char16") {
+    type = CMPI_char16;
+  } else if (const std::optional<CMPIType> scalar = scalarType(element)) {
+    type = *scalar;
+  }
+  return array ? static_cast<CMPIType>(type | CMPI_ARRAY) : type;
+}
+
 }  // namespace cmpisim

@@ -13,4 +13,13 @@ namespace cmpisim {
 
 std::vector<SimNamedData> classDefaults(SimBroker& broker, const SimClassStore::HeldClass& held);
 
+// Every property the class declares (own and inherited), under its declared
+// name and of its declared CMPI type: the scalar default where the class
+// gives one as above, else no value. This is how sfcb (built with its
+// default properties) starts an instance it makes from a class.
+std::vector<SimNamedData> everyClassProperty(SimBroker& broker, const SimClassStore::HeldClass& held);
+
+// The CMPI type of a declared property ("uint16", "string[]", "ref").
+CMPIType declaredCmpiType(const MofProperty& property);
+
 }  // namespace cmpisim

@@ -1,5 +1,6 @@
 #include "sim/cmpi/SimModifyRequest.h"
 
+#include "sim/cmpi/SfcbClientInstance.h"
 #include "sim/cmpi/SimCmpiObjects.h"
 
 namespace cmpisim {
@@ -24,8 +25,14 @@ CMPIStatus modifyAsObjectManager(SimBroker& broker, CMPIInstanceMI* mi, const CM
     for (const std::string& name : *names) list.push_back(name.c_str());
     list.push_back(nullptr);
   }
-  broker.beginModification(sent);
-  const CMPIStatus status = mi->ft->modifyInstance(mi, context, result, path, sent, names ? list.data() : nullptr);
+  const CMPIInstance* handed = sent;
+  const SimObjectPath* requested = objectOf<SimObjectPath>(path);
+  if (broker.imitated() == ObjectManagerKind::Sfcb && requested != nullptr &&
+      broker.classes().find(requested->nameSpace, requested->className) != nullptr) {
+    handed = sfcbClientInstance(broker, requested->nameSpace, requested->className, requested->keys, sent);
+  }
+  broker.beginModification(handed);
+  const CMPIStatus status = mi->ft->modifyInstance(mi, context, result, path, handed, names ? list.data() : nullptr);
   broker.endModification();
   return status;
 }

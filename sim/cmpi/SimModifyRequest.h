@@ -2,7 +2,10 @@
 // ModifyInstance as the imitated object manager hands a client's request to
 // a provider. A client that names no properties leaves the property list
 // null under sfcb; OpenPegasus instead names every property of the instance
-// it received, those without a value among them.
+// it received, those without a value among them. sfcb hands the provider
+// not the client's instance but one it makes from the class
+// (SfcbClientInstance.h), where the test holds the class; OpenPegasus the
+// client's.
 #include <optional>
 #include <string>
 #include <vector>

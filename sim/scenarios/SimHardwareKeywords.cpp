@@ -49,6 +49,39 @@ void makeSataDrive(const std::vector<std::string>& args, SimControllerSpec& c) {
   throw std::invalid_argument("no drive at " + args[0] + " " + args[1]);
 }
 
+SimSuperCapacitor readySuperCapacitor() {
+  SimSuperCapacitor unit;
+  unit.status = 2;
+  unit.storageStatus = 2;
+  unit.fuelStatus = 2;
+  unit.currentTemperature = 30;
+  unit.temperatureThreshold = 55;
+  unit.temperatureThresholdReported = true;
+  unit.lifeTimeMaxTemperature = 48;
+  unit.lifeTimeMinTemperature = 19;
+  unit.voltage = 4800;
+  unit.maxVoltage = 5000;
+  unit.lifeTimeMaxVoltage = 5100;
+  unit.currentDraw = -12;
+  unit.maxCurrentDraw = 40;
+  unit.health = 90;
+  unit.lifeEstimation = true;
+  unit.chargeLevel = 80;
+  unit.lifeTimeEstimate = 1460;
+  return unit;
+}
+
+// Switches 0 and 7 on, parameter k 10 + k, the wide one 112.
+SimSpmMode everyParameterValid() {
+  SimSpmMode mode;
+  mode.values[4] = 0x81;
+  for (size_t k = 0; k < 12; ++k) mode.values[8 + k] = static_cast<uint8_t>(10 + k);
+  mode.values[20] = 112;
+  return mode;
+}
+
+constexpr uint32_t kPerformanceModeSets = 1u << 29;  // supplement feature bit
+
 }  // namespace
 
 bool simParseHardwareLine(const std::string& key, const std::vector<std::string>& args, SimControllerSpec& c) {
@@ -59,6 +92,14 @@ bool simParseHardwareLine(const std::string& key, const std::vector<std::string>
     addSesParts(args, c);
   } else if (key == "sata-drive") {
     makeSataDrive(args, c);
+  } else if (key == "supercap") {
+    if (!args.empty()) throw std::invalid_argument("supercap takes no value");
+    simReportSuperCapacitor(c, readySuperCapacitor());
+  } else if (key == "perf-mode") {
+    if (args.size() != 1) throw std::invalid_argument("perf-mode wants a mode number");
+    if (!c.identity.supplement) throw std::invalid_argument("perf-mode needs a controller with the supplement");
+    c.identity.supplementFeatures |= kPerformanceModeSets;
+    c.firmware.settings.spmModes[static_cast<uint8_t>(wholeNumber(args[0], 0xFF))] = everyParameterValid();
   } else {
     return false;
   }

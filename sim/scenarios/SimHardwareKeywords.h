@@ -7,6 +7,11 @@
 //                                     the slots of each of its SES-2 enclosures
 //   sata-drive <bus> <target>         its drive at that address is a serial ATA
 //                                     drive on the serial SCSI channel
+//   supercap                          a supercapacitor backup unit, ready, that
+//                                     reports its temperature threshold and its
+//                                     life estimate
+//   perf-mode <number>                it reports performance-mode sets and keeps
+//                                     that mode, every switch and parameter valid
 
 #include <string>
 #include <vector>

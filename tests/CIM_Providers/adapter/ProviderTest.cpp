@@ -497,6 +497,28 @@ class QEL_HostComputerSystem {
     const std::string& last = journal.back();
     EXPECT_EQ(last.substr(last.rfind(" names=")), " names=Label;") << last;
   }
+  // A listed property the client did not send: sfcb, which makes the
+  // instance it hands over from the class, gives it its class default, so
+  // it is no change; OpenPegasus hands the client's instance, without it, so
+  // it is a change of a property the instance lacks, refused.
+  for (const ObjectManagerKind kind : {ObjectManagerKind::Sfcb, ObjectManagerKind::Pegasus}) {
+    broker().imitate(kind);
+    const std::vector<std::string> listed{"Label", "EnabledState"};
+    const CMPIStatus status = modifyAsObjectManager(
+        broker(), p->instance, broker().newContext("root"), &broker().newResult()->face, system("host1"),
+        broker().newInstance(system("host1"), {{"Label", broker().text("new")}}), &listed);
+    const std::vector<std::string> journal = p->script->takeJournal();
+    if (kind == ObjectManagerKind::Sfcb) {
+      EXPECT_EQ(status.rc, CMPI_RC_OK) << messageOf(status);
+      ASSERT_FALSE(journal.empty());
+      EXPECT_EQ(journal.back().substr(journal.back().rfind(" names=")), " names=Label;") << journal.back();
+    } else {
+      EXPECT_EQ(status.rc, CMPI_RC_ERR_INVALID_PARAMETER);
+      EXPECT_EQ(messageOf(status), "QEL_HostComputerSystem has no property EnabledState");
+      for (const std::string& line : journal) EXPECT_EQ(line.rfind("modify", 0), std::string::npos);
+    }
+  }
+  broker().imitate(ObjectManagerKind::Sfcb);
   // Under OpenPegasus, which lists every property of an instance sent back
   // whole and starts the instances it makes with the class's defaults, a
   // property the instance lacks is no change with its default or without a

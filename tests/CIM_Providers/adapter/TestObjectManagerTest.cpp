@@ -392,6 +392,71 @@ TEST(TestObjectManager, HandsModifyInstanceOverAsEachObjectManagerDoes) {
   b.endCall();
 }
 
+// A provider that keeps what a ModifyInstance hands it.
+struct ModifyRecorder {
+  static std::string& seen() {
+    static std::string rendered;
+    return rendered;
+  }
+  static CMPIStatus modify(CMPIInstanceMI*, const CMPIContext*, const CMPIResult*, const CMPIObjectPath*,
+                           const CMPIInstance* handed, const char**) {
+    seen() = renderNamed(objectOf<SimInstance>(handed)->properties);
+    return CMPIStatus{CMPI_RC_OK, nullptr};
+  }
+};
+
+// sfcb hands the provider an instance it makes from the class: every
+// declared property under the class's spelling with its default or no
+// value, the path's keys, then each client's property with a value by its
+// rules (a string, datetime or array property refuses a value of another
+// kind and keeps its default; another number or a boolean replaces a
+// number; an undeclared name is added as sent). OpenPegasus hands the
+// client's instance, and so does the sfcb imitation for a class it does not
+// hold (sfcb itself serves none).
+TEST(TestObjectManager, HandsModifyInstanceTheInstanceEachObjectManagerMakes) {
+  SimBroker b;
+  ASSERT_EQ(b.classes().loadMof("root/a", R"MOF(
+class QEL_Held {
+  [Key] string Id;
+  string Label = "none";
+  uint16 Level;
+  uint16 Codes[];
+  datetime Since;
+  boolean Ready = TRUE;
+  uint8 Kept = 4;
+};
+)MOF").rc,
+            CMPI_RC_OK);
+  CMPIInstanceMIFT table{};
+  table.modifyInstance = &ModifyRecorder::modify;
+  CMPIInstanceMI mi{nullptr, &table};
+  const CMPIData none{CMPI_uint8, CMPI_nullValue, {}};
+  const auto handed = [&](const char* className, ObjectManagerKind kind) {
+    b.imitate(kind);
+    CMPIObjectPath* path = b.newPath("root/a", className, {{"Id", b.text("1")}});
+    CMPIInstance* sent = b.newInstance(path, {{"label", b.text("new")},
+                                              {"Level", SimBroker::number(CMPI_uint32, 7)},
+                                              {"Codes", SimBroker::number(CMPI_uint16, 3)},
+                                              {"Since", b.text("yesterday")},
+                                              {"Ready", SimBroker::number(CMPI_boolean, 0)},
+                                              {"Kept", none},
+                                              {"Extra", SimBroker::number(CMPI_uint8, 1)}});
+    EXPECT_EQ(modifyAsObjectManager(b, &mi, b.newContext("root"), &b.newResult()->face, path, sent).rc, CMPI_RC_OK);
+    b.endCall();
+    return ModifyRecorder::seen();
+  };
+  EXPECT_EQ(handed("QEL_Held", ObjectManagerKind::Sfcb),
+            "Codes:uint16A=null,Id:string=\"1\",Kept:uint8=4,Label:string=\"new\",Level:uint32=7,"
+            "Ready:boolean=false,Since:dateTime=null,Extra:uint8=1");
+  const std::string asSent =
+      "label:string=\"new\",Level:uint32=7,Codes:uint16=3,Since:string=\"yesterday\",Ready:boolean=false,"
+      "Kept:uint8=null,Extra:uint8=1";
+  EXPECT_EQ(handed("QEL_Unheld", ObjectManagerKind::Sfcb), asSent);
+  EXPECT_EQ(handed("QEL_Held", ObjectManagerKind::Pegasus), asSent);
+  EXPECT_EQ(handed("QEL_Unheld", ObjectManagerKind::Pegasus), asSent);
+  EXPECT_TRUE(b.faults().empty());
+}
+
 // Schema classes as the CIM schema writes them: qualifiers whose texts hold
 // brackets, semicolons and quotes, methods with qualified parameters,
 // defaults, arrays and references.

@@ -16,10 +16,12 @@
 
 #include "tests/CIM_Providers/kalvorin/ClassWalk.h"
 #include "tests/CIM_Providers/kalvorin/RegisteredClasses.h"
+#include "sim/cmpi/SfcbClientInstance.h"
+#include "sim/cmpi/SimClassDefaults.h"
 #include "sim/cmpi/SimModifyRequest.h"
 #include "sim/machine/SimController.h"
 #include "tests/support/InstanceNamingWalk.h"
-#ifdef WALK_IMITATES_PEGASUS
+#ifdef STAGED_CLASS_DIR
 #include "tests/CIM_Providers/kalvorin/StagedClasses.h"
 #endif
 
@@ -45,6 +47,15 @@ void RichControllersUnderPegasus::prepare(SimProviderHost& host) {
   loadStagedClasses(broker, STAGED_CLASS_DIR, CIM_SCHEMA_DIR, kNs, kPegasusInterop);
   broker.imitate(ObjectManagerKind::Pegasus);
 }
+#elif defined(STAGED_CLASS_DIR)
+// The rich controllers under sfcb, which holds the staged classes too, its
+// interop namespace its own.
+struct RichControllersUnderSfcb : RichControllers {
+  static void prepare(SimProviderHost& host) {
+    loadStagedClasses(host.broker(), STAGED_CLASS_DIR, CIM_SCHEMA_DIR, kNs, host.broker().interopNamespace());
+  }
+};
+using RequestedInstanceWalk = ClassWalk<KalvorinHost<RichControllersUnderSfcb>>;
 #else
 using RequestedInstanceWalk = ClassWalk<KalvorinProvider>;
 #endif
@@ -144,6 +155,20 @@ void getInstanceWalk(SimBroker& broker, const ProviderMIs& mis, size_t slice) {
 
 SLICED_WALK(GetInstanceAnswersOnlyTheInstanceAPathNamesInEveryClassWhateverTheCase, getInstanceWalk);
 
+// Whether the object manager hands the provider a client's value of type
+// `sent` for the property: sfcb, which makes the instance from the class it
+// holds, does not set a value of another kind on a declared text, date,
+// reference or array (a number or an array for a text, a single value for
+// an array), so the property arrives without a value and the provider sees
+// no change.
+bool handedOver(SimBroker& broker, const std::string& className, const std::string& property, CMPIType sent) {
+  if (broker.imitated() != ObjectManagerKind::Sfcb) return true;
+  const SimClassStore::HeldClass* staged = broker.classes().find(kNs, className);
+  if (staged == nullptr) return true;
+  const auto declared = staged->properties.find(lowerCimName(property));
+  return declared == staged->properties.end() || sfcbSetsValueOf(declaredCmpiType(declared->second), sent);
+}
+
 TEST_F(RequestedInstanceWalk, ModificationsOfKeysReadOnlyOrUnknownPropertiesAreRefusedAndChangeNothing) {
   ASSERT_TRUE(storageSideIsUp());
   struct Row {
@@ -198,9 +223,14 @@ TEST_F(RequestedInstanceWalk, ModificationsOfKeysReadOnlyOrUnknownPropertiesAreR
         modifyAsObjectManager(*broker, mis.instance, broker->newContext("root"), &broker->newResult()->face, path,
                               broker->newInstance(path, {row.change}), &named);
     const CMPIrc rc = status.rc;
-    EXPECT_TRUE(rc == CMPI_RC_ERR_INVALID_PARAMETER || rc == CMPI_RC_ERR_NOT_SUPPORTED)
-        << row.className << " " << row.change.first << " rc " << rc;
-    if (row.named) {
+    const bool reaches = handedOver(*broker, row.className, row.change.first, row.change.second.type);
+    if (!reaches) {
+      EXPECT_EQ(rc, CMPI_RC_OK) << row.className << " " << row.change.first;
+    } else {
+      EXPECT_TRUE(rc == CMPI_RC_ERR_INVALID_PARAMETER || rc == CMPI_RC_ERR_NOT_SUPPORTED)
+          << row.className << " " << row.change.first << " rc " << rc;
+    }
+    if (row.named && reaches) {
       const std::string message = status.msg != nullptr ? status.msg->ft->getCharPtr(status.msg, nullptr) : "";
       EXPECT_EQ(rc, CMPI_RC_ERR_INVALID_PARAMETER) << row.className << " " << row.change.first;
       EXPECT_NE(message.find(row.change.first), std::string::npos) << message;
@@ -739,12 +769,13 @@ TEST_F(RequestedInstanceWalk, AnInstanceSentBackUnchangedIsTakenOrNotSupportedIn
 }
 
 // A value of each shape for each property a client can name: every property
-// of the instance of each class that takes changes (under OpenPegasus also
-// those its staged class declares that the instance lacks), and the first
-// non-key property of every other class, each sent alone as the client's
-// list names it. Another type and an array for a scalar are refused naming
-// the property (4); no value and the instance's own value are no change (0,
-// or "not supported" from a class that takes none). A name no class has,
+// of the instance of each class that takes changes (with the staged classes
+// held also those its class declares that the instance lacks), and the
+// first non-key property of every other class, each sent alone as the
+// client's list names it. Another type and an array for a scalar are
+// refused naming the property (4), unless sfcb keeps the value out of what
+// it hands over (handedOver); no value and the instance's own value are no
+// change (0, or "not supported" from a class that takes none). A name no class has,
 // listed with or without a value, is refused naming it (4). The provider stays up
 // and sound (no fault of its own in the strict object manager) and the
 // controllers hold what they held.
@@ -827,7 +858,8 @@ TEST_F(RequestedInstanceWalk, EveryShapeOfValueForEveryPropertyGetsTheRefusalOrT
                           true});
       }
       if (!had) shapes.back() = {"a value the instance lacks", property.data, true};
-      for (const Shape& shape : shapes) {
+      for (Shape shape : shapes) {
+        if (!handedOver(*broker, className, property.name, shape.value.type)) shape.refused = false;
         ++sent;
         const std::vector<std::string> listed{property.name};
         const CMPIStatus status =

@@ -1,16 +1,55 @@
 // The controller classes as staged for the object managers, under an
 // object manager that keeps to them (the test object manager imitating
 // OpenPegasus, which drops what a class does not declare): a controller that
-// offers every setting shows each property its view and its computer system
-// carry, the SSD-cache counts and the two controller-wide drive settings
-// among them.
+// offers every setting, with a supercapacitor unit and a performance mode
+// whose every parameter is valid, shows each property its view, computer
+// system, backup unit and performance mode carry.
 #include "tests/CIM_Providers/kalvorin/EverySettingScenario.h"
 #include "tests/CIM_Providers/kalvorin/StagedClasses.h"
 
 namespace kalvorintest {
 namespace {
 
+constexpr uint32_t kPerformanceModeSets = 1u << 29;  // supplement feature bit
+constexpr uint8_t kMinimumMode = 30;
+
+// Every switch and parameter valid, switches 0 and 7 on.
+SimSpmMode everyParameter() {
+  SimSpmMode mode;
+  mode.values[4] = 0x81;
+  for (size_t k = 0; k < 12; ++k) mode.values[8 + k] = static_cast<uint8_t>(10 + k);
+  mode.values[20] = 0x70;
+  return mode;
+}
+
+// Temperature threshold and life estimate reported, so every row of the
+// unit is there.
+SimSuperCapacitor everyReading() {
+  SimSuperCapacitor unit;
+  unit.status = 2;
+  unit.storageStatus = 2;
+  unit.fuelStatus = 2;
+  unit.currentTemperature = 30;
+  unit.temperatureThreshold = 55;
+  unit.temperatureThresholdReported = true;
+  unit.voltage = 4800;
+  unit.currentDraw = -12;
+  unit.health = 90;
+  unit.lifeEstimation = true;
+  unit.chargeLevel = 80;
+  unit.lifeTimeEstimate = 1460;
+  return unit;
+}
+
 struct EverySettingUnderPegasus : EverySetting {
+  static SimScenario scenario() {
+    SimScenario scenario = everySettingOnTheFirstController();
+    SimControllerSpec& first = scenario.controllers.front();
+    simReportSuperCapacitor(first, everyReading());
+    first.identity.supplementFeatures |= kPerformanceModeSets;
+    first.firmware.settings.spmModes = {{kMinimumMode, everyParameter()}};
+    return scenario;
+  }
   static void prepare(SimProviderHost& host) {
     loadStagedClasses(host.broker(), STAGED_CLASS_DIR, CIM_SCHEMA_DIR, kNs, "root/PG_InterOp");
     host.broker().imitate(ObjectManagerKind::Pegasus);
@@ -21,21 +60,51 @@ using StagedControllerClasses = KalvorinHost<EverySettingUnderPegasus>;
 
 TEST_F(StagedControllerClasses, EveryPropertyOfTheControllerShowsWhereItsClassesAreStaged) {
   ASSERT_TRUE(storageSideIsUp());
-  const struct {
+  struct Row {
     const char* className;
-    const char* prefix;
-  } classes[] = {{"QEL_ControllerView", "CS"}, {"QEL_ControllerComputerSystem", ""}};
-  for (const auto& staged : classes) {
-    SCOPED_TRACE(staged.className);
-    const std::vector<std::string> instances = enumerated(kNs, staged.className);
-    ASSERT_EQ(instances.size(), 2u);
-    // The first controller offers every setting.
-    const std::string& first =
-        instances[0].find("qelController_0") != std::string::npos ? instances[0] : instances[1];
-    for (const char* name : {"GlobalMaxSASPhyLinkRate:uint8", "GlobalPhysicalDevicesWriteCachePolicy:uint8",
-                             "OrvelCacheFetchRate:uint16", "NoOfORVDrives:uint16", "NoOfMaxORVDrives:uint16",
-                             "OrvelReadCachePoolSize:string"}) {
-      EXPECT_NE(first.find(std::string(staged.prefix) + name + "="), std::string::npos) << name;
+    // The key of the instance to get; none: the first controller's of an
+    // enumeration.
+    const char* perfModeKey;
+    std::vector<const char*> shown;
+  };
+  const Row rows[] = {
+      {"QEL_ControllerView",
+       nullptr,
+       {"CSGlobalMaxSASPhyLinkRate:uint8", "CSGlobalPhysicalDevicesWriteCachePolicy:uint8",
+        "CSOrvelCacheFetchRate:uint16", "CSNoOfORVDrives:uint16", "CSNoOfMaxORVDrives:uint16",
+        "CSOrvelReadCachePoolSize:string", "BisSuperCapTempThreshold:boolean", "BsuperCapBUFuelCurrentDraw:sint16",
+        "BsuperCapBUHealth:uint8", "BsuperCapBUFuelLifeTimeEstimate:uint16"}},
+      {"QEL_ControllerComputerSystem",
+       nullptr,
+       {"GlobalMaxSASPhyLinkRate:uint8", "GlobalPhysicalDevicesWriteCachePolicy:uint8", "OrvelCacheFetchRate:uint16",
+        "NoOfORVDrives:uint16", "NoOfMaxORVDrives:uint16", "OrvelReadCachePoolSize:string"}},
+      {"QEL_Battery",
+       nullptr,
+       {"isSuperCap:boolean=true", "superCapBUStatus:uint16", "isSuperCapTempThreshold:boolean=true",
+        "superCapBUFuelTempThreshold:uint16=55", "superCapBUFuelVoltage:uint16=4800",
+        "superCapBUFuelCurrentDraw:sint16=-12", "superCapBUHealth:uint8=90", "superCapBUErrorCode:uint16",
+        "superCapBUFuelChargeLevel:uint16=80", "superCapBUFuelLifeTimeEstimate:uint16=1460"}},
+      {"QEL_PerfModeProps",
+       "0_MIN",
+       {"PerfMode:string=\"0_MIN\"", "RepPreFetchFlag:boolean=true", "InsertLRU:boolean=false",
+        "IOCoal:boolean=true", "CacheMaxDirty:uint8=10", "CacheBypassWriteIOSize:uint8=16",
+        "IOLimitSasSsd:uint8=20", "R1SeqReadLowQDThreshold:uint8=21", "R1SeqDetectionThreshold:uint32=112"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.className);
+    std::string shown;
+    if (row.perfModeKey != nullptr) {
+      shown = cachedInstance(broker->newPath(kNs, row.className, {{"PerfMode", broker->text(row.perfModeKey)}}));
+    } else {
+      for (const std::string& instance : enumerated(kNs, row.className)) {
+        if (instance.find("\"qelController_0\"") != std::string::npos) shown = instance;
+      }
+    }
+    ASSERT_NE(shown, "") << "no instance of the first controller";
+    for (const char* name : row.shown) {
+      const std::string text(name);
+      const std::string wanted = text.find('=') == std::string::npos ? text + "=" : text;
+      EXPECT_NE(shown.find(wanted), std::string::npos) << wanted << " in " << shown;
     }
     EXPECT_EQ(broker->dropped(), std::vector<std::string>{});
   }

@@ -2,7 +2,8 @@
 // text and then asked with raw requests below the library: the backup unit
 // answers the battery questions, the SES-2 enclosure lists its cooling,
 // power and sensor elements after its slots, and the serial ATA drive is
-// probed as one and has no SAS phy page.
+// probed as one and has no SAS phy page; the supercapacitor and the kept
+// performance mode answer in the controller's settings blocks.
 
 #include <string.h>
 
@@ -27,6 +28,8 @@ constexpr const char* kHardwareLines =
     "backup-unit\n"
     "ses-parts 3 2 2 1 4 1   # two fans, a power supply, a temperature sensor\n"
     "sata-drive 1 2\n"
+    "supercap\n"
+    "perf-mode 30\n"
     "profile older\n";
 
 SimScenario parsed(const char* text) {
@@ -41,7 +44,9 @@ TEST(SimHardwareKeywords, LinesThatCannotBeAppliedAreRefusedWithTheirLine) {
                           "profile rich\nses-parts 3\n", "profile rich\nses-parts 3 0\n",
                           "profile rich\nses-parts 256 1\n", "profile rich\nses-parts 3 x\n",
                           "profile older\nses-parts 3 1\n", "profile rich\nsata-drive 1\n",
-                          "profile rich\nsata-drive 7 7\n", "profile rich\nsata-drive 1 2x\n"}) {
+                          "profile rich\nsata-drive 7 7\n", "profile rich\nsata-drive 1 2x\n",
+                          "profile rich\nsupercap 1\n", "profile rich\nperf-mode\n", "profile rich\nperf-mode 256\n",
+                          "profile rich\nperf-mode 30 31\n", "controller\nperf-mode 30\n"}) {
     SimScenario scenario;
     std::string error;
     EXPECT_FALSE(SimScenario::parse(bad, scenario, error)) << bad;
@@ -99,6 +104,27 @@ TEST_F(HardwareKeywordMachine, TheBackupUnitAnswersTheBatteryQuestionsAsAnInstal
   EXPECT_EQ(extendedAnswer, 0u);
   EXPECT_EQ(extended[0] & 1, 1);                            // the record is valid
   EXPECT_EQ(recordU32(extended.data(), 28), 0x4000000Bu);  // BLBU: installed, ready, healthy, not charging
+}
+
+// The property block (VM 25) holds the supercapacitor with its threshold
+// and life estimate; the performance-mode question (VM 28) answers the kept
+// mode with every switch and parameter valid, and refuses another.
+TEST_F(HardwareKeywordMachine, TheSupercapAndThePerformanceModeAnswerInTheirBlocks) {
+  const std::vector<uint8_t> block = fib500({{0, 25}});
+  EXPECT_EQ(recordU32(block.data(), 0), 0u);
+  for (int bit : {27, 28, 29, 33}) EXPECT_NE(block[4 + bit / 8] >> (bit % 8) & 1, 0) << bit;
+  EXPECT_EQ(block[0x84], 0x22);                 // ready, storage ready
+  EXPECT_EQ(recordU16(block.data(), 0x88), 30u);  // current temperature
+  EXPECT_EQ(recordU16(block.data(), 0xA0), 80u);  // charge level
+
+  const std::vector<uint8_t> kept = fib500({{0, 28}, {4, 30u << 8}});
+  EXPECT_EQ(recordU32(kept.data(), 0), 0u);
+  EXPECT_EQ(kept[5], 30);
+  EXPECT_EQ(recordU64(kept.data(), 8), 0x00001FFF000000FFull);
+  EXPECT_EQ(kept[28 + 4], 0x81);    // switches 0 and 7 on
+  EXPECT_EQ(kept[28 + 8], 10);      // the first parameter
+  EXPECT_EQ(kept[28 + 20], 112);    // the wide one
+  EXPECT_NE(recordU32(fib500({{0, 28}, {4, 31u << 8}}).data(), 0), 0u);
 }
 
 TEST_F(HardwareKeywordMachine, TheEnclosureListsItsPartsAfterItsSlotsInBothPages) {

@@ -29,7 +29,8 @@ from method_target_checks import method_target_checks  # noqa: E402
 from association_source_checks import association_source_checks  # noqa: E402
 from type_sweep_checks import type_sweep_checks  # noqa: E402
 from undeclared_name_checks import undeclared_name_checks  # noqa: E402
-from class_walk import walk_checks  # noqa: E402
+from class_walk import Walker, walk_checks  # noqa: E402
+import cim_paths  # noqa: E402
 from discovery_checks import discovery_checks  # noqa: E402
 from stop_under_load import keep_logs, stop_under_load_check  # noqa: E402
 from stop_rows import (identity_request_on_hung_script_check, stop_while_tiering_events_check,  # noqa: E402
@@ -446,6 +447,45 @@ def hhr_class(namespace, cls, count, get_each):
     return check
 
 
+# Instances whose properties the staged classes must all declare: the rich
+# controller's supercapacitor unit and its performance mode 30, kept with
+# every parameter valid (sfcb_run.py's scenario). A performance mode is
+# only ever got, never enumerated.
+CARRIED_PROPERTIES = [
+    ("QEL_Battery", {"SystemCreationClassName": COMPUTER_SYSTEM, "SystemName": "qelController_0",
+                     "CreationClassName": "QEL_Battery", "DeviceID": "0_0"},
+     ("isSuperCap", "superCapBUStatus", "superCapBUStorageStatus", "superCapBUFuelStatus",
+      "superCapBUFuelCurrentTemp", "isSuperCapTempThreshold", "superCapBUFuelTempThreshold",
+      "superCapBUFuelVoltage", "superCapBUFuelLifeTimeMaxTemperature", "superCapBUFuelLifeTimeMinTemperature",
+      "superCapBUFuelMaxVoltage", "superCapBUFuelLifeTimeMaxVoltage", "superCapBUFuelMaxCurrentDraw",
+      "superCapBUFuelCurrentDraw", "superCapBUHealth", "superCapBUErrorCode", "superCapBUFuelChargeLevel",
+      "superCapBUFuelLifeTimeEstimate")),
+    ("QEL_PerfModeProps", {"PerfMode": "0_MIN"},
+     ("PerfMode", "RepPreFetchFlag", "IOSortFlag", "InsertLRU", "DynamicShare", "ReadLoadByPass",
+      "WriteLoadByPass", "LargeWriteByPass", "IOCoal", "CacheMaxDirty", "CacheDemandFlushThr", "CachePageSize",
+      "CacheReservedForInactive", "CacheAdditionalWrites", "CacheMinFlushStripe", "CacheBypassWriteIOSize",
+      "IOLimitSataHdd", "IOLimitSataSsd", "IOLimitSasHdd", "IOLimitSasSsd", "R1SeqReadLowQDThreshold",
+      "R1SeqDetectionThreshold")),
+]
+
+
+def carried_properties(cls, keys, wanted):
+    """GetInstance answers each wanted property, and the class as sfcb keeps
+    it declares every property answered with the type it comes with."""
+    def check(c):
+        walker = Walker(c.client)
+        path = cim_paths.Path(NAMESPACE, cls, keys, cimxml.instance_name(cls, keys))
+        got = walker.get(NAMESPACE, path)
+        expect(got is not None, f"no instance {path!r}")
+        missing = [name for name in wanted if name.lower() not in got]
+        expect(not missing, f"not answered: {', '.join(missing)}")
+        types = walker.get_class(NAMESPACE, cls).types
+        misfits = [f"{kind} {name} (declared {types.get(lower, 'not at all')})"
+                   for lower, (name, kind, _) in got.items() if types.get(lower) != kind]
+        expect(not misfits, f"answered otherwise than declared: {', '.join(misfits)}")
+    return check
+
+
 def setting_made_from_capabilities(c):
     # CreateSetting on a concrete pool's capabilities stores one setting,
     # got back by its key; a second call stores nothing.
@@ -697,6 +737,24 @@ def delete_logical_drive(c):
 
 def modify_without_property_list(c):
     c.wbemcli_ok("mi", c.full_instance_path(HOST_SYSTEM, "host1"), 'Label="changed"')
+
+
+def listed_but_not_sent(c):
+    """sfcb makes the instance it hands the provider from the class: a
+    declared property the client lists but does not send arrives with its
+    class default, or none, so listing the controller system's ElementName
+    (which its instances lack) changes nothing and is answered 0."""
+    name = cimxml.instance_name(COMPUTER_SYSTEM, {"CreationClassName": COMPUTER_SYSTEM, "Name": CONTROLLER_NAMES[0]})
+    before = cim_paths.single_instance(c.client.get_instance(NAMESPACE, name))
+    body = (f'<IPARAMVALUE NAME="ModifiedInstance"><VALUE.NAMEDINSTANCE>{name}'
+            f'<INSTANCE CLASSNAME="{COMPUTER_SYSTEM}"></INSTANCE></VALUE.NAMEDINSTANCE></IPARAMVALUE>'
+            '<IPARAMVALUE NAME="PropertyList"><VALUE.ARRAY><VALUE>ElementName</VALUE></VALUE.ARRAY></IPARAMVALUE>')
+    try:
+        c.client.call(NAMESPACE, "ModifyInstance", body)
+    except cimxml.CimError as error:
+        raise CheckFailed(f"answered {error.code}: {error}")
+    after = cim_paths.single_instance(c.client.get_instance(NAMESPACE, name))
+    expect(after == before, "the instance read back differs")
 
 
 # The far ends (ain) or the association paths (rin) of the source, each once
@@ -1058,6 +1116,8 @@ CHECKS = [
        hhr_class(namespace, cls, n, get)) for namespace, cls, n, get in HHR_CLASSES],
     *[(f"enumerate names and instances of {cls} ({n}) and get each by its path", hhr_class(NAMESPACE, cls, n, True))
       for cls, n in POOL_CLASSES],
+    *[(f"get {cls} of the rich controller: its {len(wanted)} properties come back, each declared with its type",
+       carried_properties(cls, keys, wanted)) for cls, keys, wanted in CARRIED_PROPERTIES],
     ("QEL_ConcreteStoragePoolCapabilities' CreateSetting stores one setting", setting_made_from_capabilities),
     ("QEL_StorageConfigurationService's DeleteStoragePool refuses another controller's pool", foreign_pool_not_deleted),
     *block_services_checks(NAMESPACE, enumerated, expect, raid_log, cimxml),
@@ -1086,6 +1146,8 @@ CHECKS = [
     ("method as root answers 0", method_as("root", 0, "")),
     ("method as a plain user is refused", method_as(PLAIN_USER, 2, "is not a member of Administrator/root")),
     ("modify without a property list", modify_without_property_list),
+    (f"{COMPUTER_SYSTEM} modified with a property list naming ElementName, which it lacks, not sent: 0, "
+     "nothing changed", listed_but_not_sent),
     (f"{CONTROLLER_VIEW} does not offer the routine table's getRoutineList", routine_list_not_offered),
     (f"{CONTROLLER_VIEW}'s InitVD without a logical drive's key is refused", routine_refused),
     (f"{CONTROLLER_VIEW}'s createFile makes an empty staged file, GetFile reads it and refuses /etc/passwd",

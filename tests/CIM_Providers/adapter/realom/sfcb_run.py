@@ -54,11 +54,12 @@ TIERING_FIXTURES = [(TIERING_NAMESPACE, "OstrimarRealomProvider.reg", "OstrimarR
 # the run's root.
 TIERING_EVENT_DESCRIPTIONS = "401=Virtual volume {0} ({1}, {2}) created\n20A=Pool {0} level changed to {1}\n"
 # The simulated controllers (read by the simulator's preload library): the
-# rich one (logical drives, spares, an SES enclosure), given a backup unit,
-# two fans, a power supply and a temperature sensor in its SES-2 enclosure
-# and its drive at bus 1 target 2 as a serial ATA drive; and an older one.
-SIMULATED_CONTROLLERS = ("profile rich\nbackup-unit\nses-parts 3 2 2 1 4 1\nsata-drive 1 2\n"
-                         "profile older\n")
+# rich one (logical drives, spares, an SES enclosure), given a backup unit
+# and a supercapacitor, performance mode 30 with every parameter, two fans,
+# a power supply and a temperature sensor in its SES-2 enclosure and its
+# drive at bus 1 target 2 as a serial ATA drive; and an older one.
+SIMULATED_CONTROLLERS = ("profile rich\nbackup-unit\nsupercap\nperf-mode 30\nses-parts 3 2 2 1 4 1\n"
+                         "sata-drive 1 2\nprofile older\n")
 # The simulated tiering driver behind the tiering provider: four logical
 # devices, a pool over two of them and a tiered volume over the pool (its
 # state file, in the driver's seed text).

@@ -3,7 +3,9 @@
 // OpenPegasus, which drops what a class does not declare): a controller that
 // offers every setting shows each property its view and its computer system
 // carry, the SSD-cache counts and the two controller-wide drive settings
-// among them.
+// among them; a task it runs shows as a job with every property the job
+// builder gives it.
+#include "sim/machine/SimController.h"
 #include "tests/CIM_Providers/kalvorin/EverySettingScenario.h"
 #include "tests/CIM_Providers/kalvorin/StagedClasses.h"
 
@@ -39,6 +41,39 @@ TEST_F(StagedControllerClasses, EveryPropertyOfTheControllerShowsWhereItsClasses
     }
     EXPECT_EQ(broker->dropped(), std::vector<std::string>{});
   }
+}
+
+TEST_F(StagedControllerClasses, ARunningTaskShowsAsAJobWithEveryPropertyItsBuilderGives) {
+  ASSERT_TRUE(storageSideIsUp());
+  constexpr uint32_t kTaskId = 11, kContainerTask = 101, kRunning = 102;
+  simulator->locked([&] {
+    SimController& controller = simulator->controller(0);
+    controller.jobs().setHeld(true);
+    SimJob task;
+    task.id = kTaskId;
+    task.type = kContainerTask;
+    task.target = SimRichLayout::kRaid5;
+    task.total = 1000;
+    task.done = 500;
+    task.status = kRunning;
+    controller.jobs().add(task);
+  });
+  ASSERT_EQ(invoke(controllerPath(), "Rescan", broker->newArgs()).rc, CMPI_RC_OK);
+  const std::string id = "InstanceID:string=\"0_" + std::to_string(kTaskId) + "\"";
+  std::string job;
+  ASSERT_TRUE(eventually([&] {
+    for (const std::string& each : jobs()) {
+      if (each.find(id) != std::string::npos) job = each;
+    }
+    return !job.empty();
+  })) << describeJobs();
+  for (const char* name : {"TypeAndSubTypeOfOperation:string", "Priority:uint32", "DeviceTypeAndID:string",
+                           "JobStatus:string", "PercentComplete:uint16", "LastTimeOfModification:uint64",
+                           "JobStartTime:string"}) {
+    EXPECT_NE(job.find(std::string(name) + "="), std::string::npos) << name << " not in " << job;
+  }
+  EXPECT_EQ(broker->dropped(), std::vector<std::string>{});
+  simulator->locked([&] { simulator->controller(0).jobs().setHeld(false); });
 }
 
 }  // namespace

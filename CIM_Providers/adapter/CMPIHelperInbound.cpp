@@ -397,6 +397,26 @@ std::string cmpiTypeWord(CMPIType type) {
                      textOf(name).c_str(), cmpiTypeWord(type).c_str());
 }
 
+// A number array argument with an element without a value: that element
+// would read as 0, a value the caller never gave (a list of logical drives to
+// delete would name drive 0), so the argument is refused. A failing read
+// fails the conversion, as it does when the elements are read.
+void refuseElementsWithoutValue(const std::string& name, const CMPIData& data, bool isNull) {
+  if (isNull) return;
+  const CMPIArray* array = arrayOf(data);
+  CMPIStatus status{CMPI_RC_OK, nullptr};
+  const CMPICount count = CMGetArrayCount(array, &status);
+  if (failedStatus(status)) throwOperationFailed();
+  for (CMPICount j = 0; j < count; ++j) {
+    const CMPIData element = CMGetArrayElementAt(array, j, &status);
+    if (failedStatus(status)) throwOperationFailed();
+    if ((element.state & CMPI_nullValue) != 0) {
+      throw CIMException(fwf::CIM_ERR_INVALID_PARAMETER, "The argument %s has an element without a value",
+                         name.c_str());
+    }
+  }
+}
+
 // What the flags of an appended argument must say.
 struct ArgumentFlags {
   std::string name;
@@ -483,12 +503,16 @@ void appendArguments(const CMPIArgs* source, CIMMethodParam& target, std::vector
           if (v.ref != nullptr) scratch = nestedPath(v.ref, true);
           return scalar<CIMObjectPath>(name, scratch, false, fwf::PDT_REFERENCE, isNull);
         case CMPI_uint8A:
+          refuseElementsWithoutValue(name, data, isNull);
           return arrayArgument<unsigned char>(name, data, isNull, fwf::PDT_UINT8_ARRAY, failed, readUint8);
         case CMPI_uint32A:
+          refuseElementsWithoutValue(name, data, isNull);
           return arrayArgument<unsigned int>(name, data, isNull, fwf::PDT_UINT32_ARRAY, failed, readUint32);
         case CMPI_uint64A:
+          refuseElementsWithoutValue(name, data, isNull);
           return arrayArgument<unsigned long long>(name, data, isNull, fwf::PDT_UINT64_ARRAY, failed, readUint64);
         case CMPI_sint8A:
+          refuseElementsWithoutValue(name, data, isNull);
           return arrayArgument<signed char>(name, data, isNull, fwf::PDT_SINT8_ARRAY, failed, readSint8);
         case CMPI_stringA:
           return arrayArgument<std::string>(name, data, isNull, fwf::PDT_STRING_ARRAY, failed, readString);

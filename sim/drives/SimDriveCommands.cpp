@@ -40,6 +40,9 @@ void SimController::installDriveCommands() {
       return;
     }
     drive->metadata.writeCachePolicy = request.p[1];
+    // The controller applies the policy to the drive: its caching page's WCE
+    // follows.
+    drive->model.writeCacheEnabled = request.p[1] != 0;
     reply.r[0] = kSuccess;
   });
   auto sectorDrive = [this](const SimCtRequest& request, SimCtReply& reply) -> SimDrive* {

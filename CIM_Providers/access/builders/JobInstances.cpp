@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -109,8 +110,8 @@ void formatTimeStamp(unsigned char* buffer, long seconds) {
   buffer[kept] = '\0';
 }
 
-void addJobDetails(Progress& task, rezCIMInstanceWrapper& instance) {
-  if (static_cast<int>(task.getType()) == 0) return;
+bool buildJobInstance(Progress& task, rezCIMInstanceWrapper& instance) {
+  if (static_cast<int>(task.getType()) == 0) return false;
   instance.removeAllProperties();
   const Addr& address = *task.getDeviceAddr();
   const std::string identity = std::to_string(static_cast<unsigned long long>(address.getAdapterID())) + "_" +
@@ -135,41 +136,48 @@ void addJobDetails(Progress& task, rezCIMInstanceWrapper& instance) {
   instance.rezAddProp("PercentComplete", static_cast<unsigned short>(task.getPercent()), false, false);
   instance.rezAddProp("LastTimeOfModification", static_cast<unsigned long long>(now), false, false);
   instance.rezAddProp("JobStartTime", std::string(reinterpret_cast<char*>(stamp)), false, false);
+  return true;
+}
 
+void addJobDetails(Progress& task, rezCIMInstanceWrapper& instance) {
+  if (!buildJobInstance(task, instance)) return;
   QelCacheManager* cache = QelCacheManager::getInstance(true);
   if (cache == nullptr) return;
   CIMInstance copy = instance;
   cache->addObjInstance(QEL_OBJ_JOB, std::move(copy));
 }
 
-void updateLrcInformation(Adapter* controller) {
-  rezCIMInstanceWrapper instance;
-  StorLibPlugin* library = gatewayLibrary();
+void forEachJobHolder(Adapter* controller, const std::function<bool(const Addr&, bool)>& visit) {
   const STORID_T controllerId = controller->getAddr2().getAdapterID();
   const uint64_t limit = logicalDriveLimit(controller);
-
   for (LogicalDrive* drive : objectsOfKind<LogicalDrive>(controller, "LogicalDrive")) {
     Addr address = unsetAddress();
     address.setAdapterID(controllerId);
     address.setLogicalDriveID(drive->getAddr2().getLogicalDriveID());
-    ProgressCollection tasks;
-    if (library->getTasks(address, tasks).getReturn() != 0) continue;
-    for (Progress& task : tasks.getCollection()) {
-      const bool served = static_cast<uint64_t>(drive->getAddr2().getLogicalDriveID()) < limit || drive->isVandrell;
-      if (served) addJobDetails(task, instance);
-    }
+    const bool served = static_cast<uint64_t>(drive->getAddr2().getLogicalDriveID()) < limit || drive->isVandrell;
+    if (!visit(address, served)) return;
   }
-
   for (PhysicalDevice* device : objectsOfKind<PhysicalDevice>(controller, "PhysicalDevice")) {
     if (!device->isInstanceOf("HardDrive")) continue;
     Addr address = unsetAddress();
     address.setAdapterID(controllerId);
     address.setChannelID(device->getAddr2().getChannelID());
     address.setDeviceID(device->getAddr2().getDeviceID());
-    ProgressCollection tasks;
-    if (library->getTasks(address, tasks).getReturn() != 0) continue;
-    for (Progress& task : tasks.getCollection()) addJobDetails(task, instance);
+    if (!visit(address, true)) return;
   }
+}
+
+void updateLrcInformation(Adapter* controller) {
+  rezCIMInstanceWrapper instance;
+  StorLibPlugin* library = gatewayLibrary();
+  forEachJobHolder(controller, [&](const Addr& address, bool served) {
+    ProgressCollection tasks;
+    if (library->getTasks(address, tasks).getReturn() != 0) return true;
+    for (Progress& task : tasks.getCollection()) {
+      if (served) addJobDetails(task, instance);
+    }
+    return true;
+  });
 }
 
 ACCESS_NAMESPACE_END

@@ -4,6 +4,8 @@
 // drives as pools (and their volumes), storage settings and jobs. Each fills
 // the instance it is given, or stores instances of its own.
 
+#include <functional>
+
 #include "CIM_Providers/access/AccessNamespace.h"
 #include "CIM_Providers/access/builders/CimStatusCodes.h"
 #include "CIM_Providers/access/instances/RezCIMInstanceWrapper.h"
@@ -14,6 +16,7 @@
 
 STOR_NAMESPACE_BEGIN
 class Adapter;
+class Addr;
 class HardDrive;
 class LogicalDrive;
 class PhysicalDevice;
@@ -58,6 +61,15 @@ uint32_t addAStorageSettingInstance(unsigned short settingType, CIMInstance capa
 void updateLrcInformation(STORLIB_NS::Adapter* controller);
 // Builds and stores one job from a task record (nothing for task type 0).
 void addJobDetails(STORLIB_NS::Progress& task, rezCIMInstanceWrapper& instance);
+// Builds one job from a task record; false, with nothing built, for task
+// type 0.
+bool buildJobInstance(STORLIB_NS::Progress& task, rezCIMInstanceWrapper& instance);
+// The address of each object of the controller whose tasks the library
+// reports, logical drives first, then hard drives, and whether its tasks are
+// jobs (an upper logical drive's are not, unless it is an SSD cache); visit
+// answers false to end the walk.
+void forEachJobHolder(STORLIB_NS::Adapter* controller,
+                      const std::function<bool(const STORLIB_NS::Addr& address, bool served)>& visit);
 // "%.2d/%.2d/%d %.2d:%.2d:%.2d" of the local time; buffer holds 20 bytes.
 void formatTimeStamp(unsigned char* buffer, long seconds);
 

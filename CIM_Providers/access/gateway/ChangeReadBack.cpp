@@ -6,12 +6,15 @@
 #include "CIM_Providers/access/builders/BuilderSupport.h"
 #include "CIM_Providers/access/builders/ControllerBuilders.h"
 #include "CIM_Providers/access/builders/ControllerFamilyFacts.h"
+#include "CIM_Providers/access/builders/StorageObjectBuilders.h"
 #include "CIM_Providers/access/cache/QelCacheManager.h"
 #include "CIM_Providers/access/results/RezifReturn.h"
 #include "CIM_Providers/access/wrappers/ControllerWrappers.h"
 #include "CIM_Providers/access/wrappers/WrapperShape.h"
 #include "CIM_Providers/framework/os/KyvOs.h"
 #include "RaidLib/Util/Addr.h"
+#include "RaidLib/Util/Progress.h"
+#include "RaidLib/Util/ProgressCollection.h"
 #include "RaidLib/Util/StorLibPlugin.h"
 #include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
 #include "rezapi/exports/devices/RezPhyDevLocation.h"
@@ -88,6 +91,73 @@ bool readDrive(const _pdiskIdf& drive) {
   if (adapter == nullptr) return false;
   STORLIB_NS::Addr address = driveAddress(drive);
   return adapter->updatePhysicalDeviceProperties(address).getReturn() == 0;
+}
+
+// The object of the controller whose tasks include that one, as the jobs'
+// walk finds it; `unread` when some object's tasks could not be read.
+struct TaskHolder {
+  bool found = false;
+  bool served = false;
+  bool unread = false;
+  STORLIB_NS::Addr address;
+};
+
+TaskHolder holderOfTask(unsigned short controller, uint32_t task) {
+  TaskHolder holder;
+  STORLIB_NS::Adapter* adapter = controllerOnTree(gatewayLibrary(), controller);
+  if (adapter == nullptr) {
+    holder.unread = true;
+    return holder;
+  }
+  forEachJobHolder(adapter, [&](const STORLIB_NS::Addr& address, bool served) {
+    STORLIB_NS::ProgressCollection tasks;
+    if (gatewayLibrary()->getTasks(address, tasks).getReturn() != 0) {
+      holder.unread = true;
+      return true;
+    }
+    for (STORLIB_NS::Progress& running : tasks.getCollection()) {
+      if (running.getTaskID() != task) continue;
+      holder.found = true;
+      holder.served = served;
+      holder.address = address;
+      return false;
+    }
+    return true;
+  });
+  return holder;
+}
+
+std::vector<CIMProperty> jobKeys(const std::string& identity) {
+  std::vector<CIMProperty> keys;
+  for (const char* name : {"InstanceID", "Name"}) {
+    keys.emplace_back(name, CIMValue<std::string>(identity, false, false), true, PDT_STRING, false);
+  }
+  return keys;
+}
+
+// The job's entry off both sides; true when neither holds it any more.
+bool forgetJob(const std::string& identity) {
+  std::vector<CIMProperty> keys = jobKeys(identity);
+  QelCacheManager* reading = QelCacheManager::getInstance(true);
+  if (reading == nullptr) return false;
+  const uint32_t removed = reading->deleteObjectInstance(QEL_OBJ_JOB, keys);
+  QelCacheManager* building = QelCacheManager::buildingSideUnmarked();
+  if (building != nullptr && building != reading) building->deleteObjectInstance(QEL_OBJ_JOB, keys);
+  return removed == QEL_CM_SUCCESS || removed == QEL_CM_ENTRY_NOT_EXISTS;
+}
+
+// The job built again from the holder's tasks as the library reads them
+// now; gone from the cache when the task is.
+bool showJob(const STORLIB_NS::Addr& holder, uint32_t task, const std::string& identity) {
+  STORLIB_NS::ProgressCollection tasks;
+  if (gatewayLibrary()->getTasks(holder, tasks).getReturn() != 0) return false;
+  for (STORLIB_NS::Progress& running : tasks.getCollection()) {
+    if (running.getTaskID() != task) continue;
+    rezCIMInstanceWrapper instance;
+    if (!buildJobInstance(running, instance)) break;
+    return replaceOnBothSides(QEL_OBJ_JOB, instance, {"InstanceID", "Name"});
+  }
+  return forgetJob(identity);
 }
 
 bool showController(unsigned short controller) {
@@ -175,6 +245,39 @@ ReadBack readBackDrive(const _pdiskIdf& drive, const char* change) {
     }
   } catch (...) {
     KyvLogMsg(KYV_LOG_ERROR, "[ORUIF] Exception reading a drive back after %s", change);
+    result.shown = false;
+  }
+  if (!result.shown) KyvLogMsg(KYV_LOG_ERROR, "[ORUIF] The cache shows %s only after the next refresh", change);
+  return result;
+}
+
+ReadBack readBackJob(unsigned short controller, uint32_t task, const char* change) {
+  ReadBack result;
+  const std::string identity = std::to_string(controller) + "_" + std::to_string(task);
+  try {
+    const TaskHolder holder = holderOfTask(controller, task);
+    if (!holder.found) {
+      // Gone only when every object's tasks were read.
+      result.shown = !holder.unread && forgetJob(identity);
+    } else if (!holder.served) {
+      // Its tasks are no jobs: the cache holds none to show.
+      result.shown = true;
+    } else {
+      if (holder.address.getType() == ADDR_TYPE_LOGICAL) {
+        _vdiskIdf drive;
+        drive.adapterId = controller;
+        drive.logicalDriveId = static_cast<int>(holder.address.getLogicalDriveID());
+        if (!readLogicalDrive(drive)) {
+          KyvLogMsg(KYV_LOG_ERROR, "[ORUIF] Reading logical drive %d_%d after %s failed: reading the configuration",
+                    drive.adapterId, drive.logicalDriveId, change);
+          result.wholeTreeRead = true;
+          if (!rereadWholeTree(change)) return result;
+        }
+      }
+      result.shown = showJob(holder.address, task, identity);
+    }
+  } catch (...) {
+    KyvLogMsg(KYV_LOG_ERROR, "[ORUIF] Exception reading job %s back after %s", identity.c_str(), change);
     result.shown = false;
   }
   if (!result.shown) KyvLogMsg(KYV_LOG_ERROR, "[ORUIF] The cache shows %s only after the next refresh", change);

@@ -45,5 +45,10 @@ ReadBack readBackLogicalDrive(const _vdiskIdf& drive, LogicalDriveRead read, con
 // One drive's entry, after the library refreshed that drive's properties
 // and spare marks.
 ReadBack readBackDrive(const _pdiskIdf& drive, const char* change);
+// The job of one task of the controller (its priority, its state). The
+// task's priority is read from the container record of the logical drive it
+// runs on, which is read again first; a task the controller no longer
+// reports leaves the cache.
+ReadBack readBackJob(unsigned short controller, uint32_t task, const char* change);
 
 ACCESS_NAMESPACE_END

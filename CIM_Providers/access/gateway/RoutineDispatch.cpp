@@ -48,6 +48,18 @@ bool readBackDriveSetting(const routineInfo& entry, RezIfEventManager* manager, 
   return true;
 }
 
+// A job's priority or state: that job is read back. False for any other
+// method, or when the job cannot be told from the path.
+bool readBackJobChange(const routineInfo& entry, RezIfEventManager* manager, const CIMObjectPath& path) {
+  if (entry.name != "ChangeTaskPriority" && entry.name != "RequestStateChange") return false;
+  uint16_t controller = 0;
+  uint32_t task = 0;
+  if (readJobKey(path, controller, task) != REZIF_SUCCESS) return false;
+  const ReadBack readBack = readBackJob(controller, task, entry.name.c_str());
+  if (!readBack.shown || readBack.wholeTreeRead) queueWholeRefresh(manager);
+  return true;
+}
+
 }  // namespace
 
 _REZIF_Return runRoutine(const routineInfo& entry, RezIfEventManager* manager, const CIMObjectPath& path,
@@ -62,7 +74,10 @@ _REZIF_Return runRoutine(const routineInfo& entry, RezIfEventManager* manager, c
     return REZIF_UNKNOWN_ERROR;
   }
   if (result != REZIF_SUCCESS) return result;
-  if (readBackSetting(entry, manager, path) || readBackDriveSetting(entry, manager, path)) return result;
+  if (readBackSetting(entry, manager, path) || readBackDriveSetting(entry, manager, path) ||
+      readBackJobChange(entry, manager, path)) {
+    return result;
+  }
   if (!entry.refreshAfter || manager == nullptr) return result;
   // The other refreshing rows (a rescan, spares, drive microcode) change objects beyond one controller's settings: the tree
   // is read again first, as the library's objects keep what they read, and

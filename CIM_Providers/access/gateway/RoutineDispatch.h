@@ -4,8 +4,8 @@
 // (when the manager and the mutex exist), then storlibGuard, the routine,
 // and, when it answered 0, while both locks are held: for a method that
 // changes one controller's settings, that controller read back into the
-// cache (SettingMethodReads.h); for a drive's write cache, that drive; for
-// any other row that asks for it, the library's tree read again and one
+// cache (SettingMethodReads.h); for a drive's write cache, that drive; for a
+// job's priority or state, that job; for any other row that asks for it, the library's tree read again and one
 // whole-cache refresh request handed to the manager. An exception escaping
 // the routine releases both locks and answers 8.
 

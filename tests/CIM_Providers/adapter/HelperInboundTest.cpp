@@ -268,6 +268,34 @@ TEST_F(Inbound, ArgumentReadFailuresBecomeOperationFailed) {
   }
 }
 
+// A number array with an element without a value is refused (4) naming the
+// argument: the element would read as 0, which no caller gave. A string
+// array's such element stays the empty string.
+TEST_F(Inbound, ANumberArrayWithAnElementWithoutAValueIsRefused) {
+  const std::pair<CMPIType, CMPIType> arrays[] = {
+      {CMPI_uint8A, CMPI_uint8}, {CMPI_uint32A, CMPI_uint32}, {CMPI_sint8A, CMPI_sint8}};
+  for (const auto& [arrayType, elementType] : arrays) {
+    for (size_t at : {0, 1}) {
+      std::vector<CMPIData> elements{SimBroker::number(elementType, 5), SimBroker::number(elementType, 7)};
+      elements[at] = SimBroker::number(elementType, 0, CMPI_nullValue);
+      CMPIArgs* args = broker.newArgs(
+          {{"First", SimBroker::number(CMPI_uint32, 1)},
+           {"PoolIDList", SimBroker::array(arrayType, broker.newArray(elementType, elements))}});
+      CIMMethodParam target;
+      std::string message;
+      EXPECT_EQ(thrownCode([&] { CMPIHelper::CMPIArgsToFrameWorkMethodParam(args, target); }, &message), 4)
+          << arrayType << " " << at;
+      EXPECT_EQ(message, "The argument PoolIDList has an element without a value");
+    }
+  }
+  CIMMethodParam target;
+  CMPIHelper::CMPIArgsToFrameWorkMethodParam(
+      broker.newArgs({{"S", SimBroker::array(CMPI_stringA, broker.newArray(CMPI_string, {broker.text("x"),
+                                                                                       broker.text("", CMPI_nullValue)}))}}),
+      target);
+  EXPECT_EQ(describe(target), "S:19=x|[A]");
+}
+
 // A string array whose element is a number holds no string object there:
 // the conversion fails (1) without reading the number as one.
 TEST_F(Inbound, AStringArrayWithAnElementOfAnotherTypeFails) {

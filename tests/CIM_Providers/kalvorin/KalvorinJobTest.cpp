@@ -1,7 +1,8 @@
 // The controllers' background tasks as CIM jobs, through the strict test
 // object manager over the simulated controllers: a running task shows with
 // its id, status and progress as the controller reports them, takes a new
-// priority and is aborted on the controller, a call the routine refuses
+// priority (shown by the GetInstance right after, through either method)
+// and is aborted on the controller, a call the routine refuses
 // answers 3, and the completed-job list and the job associations answer
 // nothing while no job comparison runs.
 #include <functional>
@@ -37,9 +38,22 @@ TEST_F(KalvorinProvider, ARunningTaskIsAJobThatClientsReprioritiseAndAbort) {
     return invoke(path, "ChangeTaskPriority", broker->newArgs({{"PriorityLevel", SimBroker::number(CMPI_uint16, level)}}))
         .events;
   };
+  // The GetInstance right after each new priority shows it.
+  const auto shows = [&](const std::string& text) {
+    const std::string instance = cachedInstance(path);
+    return instance.find(text) != std::string::npos ? testing::AssertionSuccess()
+                                                    : testing::AssertionFailure() << text << " not in " << instance;
+  };
   EXPECT_EQ(prioritise(0), success);
+  EXPECT_TRUE(shows("Priority:uint32=0"));
   const uint32_t highDelay = delay();
+  EXPECT_EQ(invoke(path, "RequestStateChange", broker->newArgs({{"RequestedState", SimBroker::number(CMPI_uint16, 32769)}}))
+                .events,
+            success);
+  EXPECT_TRUE(shows("Priority:uint32=1"));
+  // Back to the priority the task started with, which later tests count on.
   EXPECT_EQ(prioritise(2), success);
+  EXPECT_TRUE(shows("Priority:uint32=2"));
   EXPECT_NE(delay(), highDelay) << "the new priority reached the controller";
 
   // A state the routine refuses: the job class answers 3, which the object

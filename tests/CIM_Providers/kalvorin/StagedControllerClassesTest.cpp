@@ -3,7 +3,8 @@
 // OpenPegasus, which drops what a class does not declare): a controller that
 // offers every setting, with a supercapacitor unit and a performance mode
 // whose every parameter is valid, shows each property its view, computer
-// system, backup unit and performance mode carry.
+// system, backup unit and performance mode carry; a task it runs shows as a
+// job with every property the job builder gives it.
 #include "tests/CIM_Providers/kalvorin/EverySettingScenario.h"
 #include "tests/CIM_Providers/kalvorin/StagedClasses.h"
 
@@ -108,6 +109,20 @@ TEST_F(StagedControllerClasses, EveryPropertyOfTheControllerShowsWhereItsClasses
     }
     EXPECT_EQ(broker->dropped(), std::vector<std::string>{});
   }
+}
+
+TEST_F(StagedControllerClasses, ARunningTaskShowsAsAJobWithEveryPropertyItsBuilderGives) {
+  ASSERT_TRUE(storageSideIsUp());
+  constexpr uint32_t kTaskId = 11, kContainerTask = 101, kRunning = 102;
+  ASSERT_TRUE(heldTaskShownAsJob(kTaskId, kContainerTask, kRunning)) << describeJobs();
+  const std::string job = jobView(kTaskId);
+  for (const char* name : {"TypeAndSubTypeOfOperation:string", "Priority:uint32", "DeviceTypeAndID:string",
+                           "JobStatus:string", "PercentComplete:uint16", "LastTimeOfModification:uint64",
+                           "JobStartTime:string"}) {
+    EXPECT_NE(job.find(std::string(name) + "="), std::string::npos) << name << " not in " << job;
+  }
+  EXPECT_EQ(broker->dropped(), std::vector<std::string>{});
+  simulator->locked([&] { simulator->controller(0).jobs().setHeld(false); });
 }
 
 }  // namespace

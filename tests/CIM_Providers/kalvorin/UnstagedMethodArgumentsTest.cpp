@@ -2,9 +2,10 @@
 // as the class's own (the job's state change, several logical drives
 // deleted at once), called through the provider's method entry with their
 // arguments in other types, in other cases of their names and without a
-// value: each is refused before the controllers are asked, an argument of
-// another type with "type mismatch" naming it, and a time-out with the job
-// routines' own refusal whatever its type.
+// value (a list also with an element without one): each is refused before
+// the controllers are asked, an argument of another type with "type
+// mismatch" naming it, and a time-out with the job routines' own refusal
+// whatever its type.
 #include "sim/machine/SimController.h"
 #include "tests/CIM_Providers/kalvorin/CommandLog.h"
 #include "tests/CIM_Providers/kalvorin/KalvorinFixture.h"
@@ -79,6 +80,20 @@ TEST_F(KalvorinProvider, ArgumentsOfMethodsNoStagedClassDeclaresAreReadWithTheir
       EXPECT_EQ(answer.rc, CMPI_RC_ERR_FAILED);
       EXPECT_EQ(answer.events, (std::vector<std::string>{"data uint32=1", "done"}));
     }
+    EXPECT_EQ(commandsBeyond(*simulator, sent, refreshReads), "");
+  }
+  // A list with an element without a value, which would read as logical
+  // drive 0: refused before any routine runs, with return value 4 and the
+  // argument named (as an argument given twice is).
+  {
+    const CMPIData withoutValue = SimBroker::array(
+        CMPI_uint32A, broker->newArray(CMPI_uint32, {SimBroker::number(CMPI_uint32, 999),
+                                                     SimBroker::number(CMPI_uint32, 0, CMPI_nullValue)}));
+    const size_t sent = commandsSent();
+    const Answer answer = invoke(controllerPath(), "DeleteMultipleVD", broker->newArgs({{"PoolIDList", withoutValue}}));
+    EXPECT_EQ(answer.rc, CMPI_RC_ERR_FAILED);
+    EXPECT_EQ(answer.events, (std::vector<std::string>{"data uint32=4", "done"}));
+    EXPECT_NE(answer.message.find("PoolIDList"), std::string::npos) << answer.message;
     EXPECT_EQ(commandsBeyond(*simulator, sent, refreshReads), "");
   }
   simulator->locked([&] { EXPECT_EQ(simulator->controller(0).jobs().find(kHeldTask)->status, kHeldTaskRunning); });

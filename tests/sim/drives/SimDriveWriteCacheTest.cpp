@@ -1,6 +1,8 @@
-// A drive's write cache on the simulated controller, seen with raw container
-// commands below the library: the policy CT 203 sets is the one CT 204
-// reports and the one the drive's cached device record (CT 248) carries.
+// A drive's write cache on the simulated controller, seen with raw requests
+// below the library: the policy CT 203 sets is the one CT 204 reports, the
+// one the drive's cached device record (CT 248) carries and the one the
+// drive itself shows in its caching mode page (the controller applies the
+// policy to the drive).
 
 #include <cstdint>
 #include <vector>
@@ -8,7 +10,7 @@
 #include "rezapi/commands/containers/CtSendReceiveFib.h"
 #include "rezapi/vocabulary/ByteRecord.h"
 #include "sim/scenarios/SimRichScenario.h"
-#include "tests/support/SimFixture.h"
+#include "tests/sim/scenarios/SimRawDeviceRequests.h"
 
 namespace transporttest {
 namespace {
@@ -19,6 +21,10 @@ constexpr uint32_t kPolicyDrive = 0;
 // The cached record's write-cache byte: on, off.
 constexpr size_t kCachedWriteCacheByte = 38;
 constexpr uint8_t kCachedCacheOn = 2, kCachedCacheOff = 3;
+// MODE SENSE(6) of the caching page without block descriptors: WCE is bit 2
+// of the page's byte 2, after the 4-byte header.
+constexpr size_t kCachingFlagsByte = 4 + 2;
+constexpr uint8_t kWriteCacheEnabled = 0x04;
 
 // The rich controller with its device configuration cached, setting each
 // drive's write-cache policy (supplement feature bit 2).
@@ -28,10 +34,9 @@ SimScenario drivePoliciesCached() {
   return scenario;
 }
 
-class SimDriveWriteCacheTest : public SimTest {
+class SimDriveWriteCacheTest : public SimRawDeviceRequests {
  protected:
-  SimDriveWriteCacheTest() : SimTest(drivePoliciesCached()) {}
-  void SetUp() override { openChannel(true); }
+  SimDriveWriteCacheTest() : SimRawDeviceRequests(drivePoliciesCached()) {}
 
   // CT 203: the reply's status word.
   uint32_t setPolicy(uint32_t on) {
@@ -52,6 +57,12 @@ class SimDriveWriteCacheTest : public SimTest {
     EXPECT_EQ(1u, CT_SendReceiveFIB(&ctx_, 248, &w0, &w1, &w2, nullptr, 0, record.data(), 440, 0));
     return record[kCachedWriteCacheByte];
   }
+  // The drive's own WCE bit, through the driver's raw SCSI request.
+  bool driveCachesWrites() {
+    const Answer page = scsi(0, kPolicyDrive, {0x1A, 0x08, 0x08, 0x00, 0xFC, 0x00}, 252);
+    EXPECT_EQ(0u, page.scsiStatus);
+    return page.data.size() > kCachingFlagsByte && (page.data[kCachingFlagsByte] & kWriteCacheEnabled) != 0;
+  }
 };
 
 TEST_F(SimDriveWriteCacheTest, ThePolicySetIsReportedByBothReads) {
@@ -60,10 +71,12 @@ TEST_F(SimDriveWriteCacheTest, ThePolicySetIsReportedByBothReads) {
     ASSERT_EQ(kPolicyAnswered, setPolicy(on));
     EXPECT_EQ(on, reportedPolicy());
     EXPECT_EQ(on != 0 ? kCachedCacheOn : kCachedCacheOff, cachedWriteCache());
+    EXPECT_EQ(on != 0, driveCachesWrites());
   }
   // A policy other than on or off is refused and changes nothing.
   EXPECT_NE(kPolicyAnswered, setPolicy(2));
   EXPECT_EQ(kCachedCacheOff, cachedWriteCache());
+  EXPECT_FALSE(driveCachesWrites());
 }
 
 }  // namespace

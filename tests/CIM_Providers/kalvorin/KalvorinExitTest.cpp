@@ -122,19 +122,27 @@ void cleanUpEveryMI() { running->mis.cleanUpEveryMI(running->broker); }
   std::exit(0);
 }
 
+void awaitLogLine(const std::string& root, const std::string& text, size_t count = 1);
+// The child's root, for its threads that watch the module log while the
+// process ends (kept reachable: the process ends with it).
+std::string* rootOfTheChild = nullptr;
+// Logged by the last cleanup once it has taken the teardown on.
+constexpr const char* kTeardownBegunLine = "Entering FrameworkFacade deRegisterForEvent()";
+
 // The cleanup runs on a worker thread and is held inside the teardown (it
 // joins the event listener, asleep on the provider's held clock) while the
-// main thread calls exit(); the clock runs again a little later, in due
-// order: the process's end then waits its seconds of the provider's time
-// for the cleanup however slowly the cleanup's own work runs, as with a real
-// clock.
+// main thread calls exit(); once the process's end waits for it, the clock
+// runs again, in due order: the process's end then waits its seconds of the
+// provider's time for the cleanup however slowly the cleanup's own work
+// runs, as with a real clock.
 [[noreturn]] void exitWhileTheCleanupRuns(const std::string& root) {
   startProvider(root);
   if (!running->call<bool (*)(int)>("kalvorinTestHoldClock")(2)) std::exit(kClockNotHeld);
   std::thread(cleanUpEveryMI).detach();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  awaitLogLine(root, kTeardownBegunLine);
+  rootOfTheChild = new std::string(root);
   std::thread([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    awaitLogLine(*rootOfTheChild, "The process ends while a provider teardown runs");
     running->call<void (*)()>("kalvorinTestReleaseClockInDueOrder")();
   }).detach();
   std::exit(0);
@@ -158,7 +166,7 @@ std::string moduleLog(const std::string& root) {
 
 // Waits while the module log keeps growing; the child fails when it stops
 // short of the text.
-void awaitLogLine(const std::string& root, const std::string& text, size_t count = 1) {
+void awaitLogLine(const std::string& root, const std::string& text, size_t count) {
   testsupport::StallWatch watch("the module log's length in bytes");
   for (std::string log = moduleLog(root); occurrences(log, text) < count; log = moduleLog(root)) {
     if (watch.stalled(log.size())) {

@@ -866,6 +866,8 @@ void letTheRescanGoDuringExit() {
           "the Rescan back", [] { return clientsOfTheStop->ended.load() == 1; },
           [] { return clientsOfTheStop->ended.load(); })))
     _exit(kLeftRequestsNotBack);
+  // Ended, so joined: a thread that ends unjoined counts as leaked.
+  for (std::thread& client : clientsOfTheStop->threads) client.join();
 }
 
 // In the child: the provider loaded as sfcb loads it (an MI of each kind a

@@ -122,19 +122,27 @@ void cleanUpEveryMI() { running->mis.cleanUpEveryMI(running->broker); }
   std::exit(0);
 }
 
+void awaitLogLine(const std::string& root, const std::string& text, size_t count = 1);
+// The child's root, for its threads that watch the module log while the
+// process ends (kept reachable: the process ends with it).
+std::string* rootOfTheChild = nullptr;
+// Logged by the last cleanup once it has taken the teardown on.
+constexpr const char* kTeardownBegunLine = "Entering FrameworkFacade deRegisterForEvent()";
+
 // The cleanup runs on a worker thread and is held inside the teardown (it
 // joins the event listener, asleep on the provider's held clock) while the
-// main thread calls exit(); the clock runs again a little later, in due
-// order: the process's end then waits its seconds of the provider's time
-// for the cleanup however slowly the cleanup's own work runs, as with a real
-// clock.
+// main thread calls exit(); once the process's end waits for it, the clock
+// runs again, in due order: the process's end then waits its seconds of the
+// provider's time for the cleanup however slowly the cleanup's own work
+// runs, as with a real clock.
 [[noreturn]] void exitWhileTheCleanupRuns(const std::string& root) {
   startProvider(root);
   if (!running->call<bool (*)(int)>("kalvorinTestHoldClock")(2)) std::exit(kClockNotHeld);
   std::thread(cleanUpEveryMI).detach();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  awaitLogLine(root, kTeardownBegunLine);
+  rootOfTheChild = new std::string(root);
   std::thread([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    awaitLogLine(*rootOfTheChild, "The process ends while a provider teardown runs");
     running->call<void (*)()>("kalvorinTestReleaseClockInDueOrder")();
   }).detach();
   std::exit(0);
@@ -158,7 +166,7 @@ std::string moduleLog(const std::string& root) {
 
 // Waits while the module log keeps growing; the child fails when it stops
 // short of the text.
-void awaitLogLine(const std::string& root, const std::string& text, size_t count = 1) {
+void awaitLogLine(const std::string& root, const std::string& text, size_t count) {
   testsupport::StallWatch watch("the module log's length in bytes");
   for (std::string log = moduleLog(root); occurrences(log, text) < count; log = moduleLog(root)) {
     if (watch.stalled(log.size())) {
@@ -858,6 +866,8 @@ void letTheRescanGoDuringExit() {
           "the Rescan back", [] { return clientsOfTheStop->ended.load() == 1; },
           [] { return clientsOfTheStop->ended.load(); })))
     _exit(kLeftRequestsNotBack);
+  // Ended, so joined: a thread that ends unjoined counts as leaked.
+  for (std::thread& client : clientsOfTheStop->threads) client.join();
 }
 
 // In the child: the provider loaded as sfcb loads it (an MI of each kind a
@@ -921,6 +931,82 @@ TEST(KalvorinExit, SfcbsStopWithARescanLeftTearsDownOnceAtTheEndAndFreesNothingU
     EXPECT_EQ(occurrences(log, "Provider CleanUp already done"), 4u) << tail(log);
     EXPECT_EQ(log.find("Entering CMPIAdapter::~CMPIAdapter()"), std::string::npos) << tail(log);
     EXPECT_EQ(log.find("Entering FrameworkFacade::~FrameworkFacade()"), std::string::npos) << tail(log);
+  }
+}
+
+// --- sfcb's stop with a delivery held -------------------------------------------
+
+// When the object manager lets the held delivery go while sfcb's stop ends
+// the process: the exit teardown then runs with the listener inside it.
+enum class SfcbRelease { Kept, WhileTheTeardownDrains, WhileTheTeardownStopsThreads, AfterTheModuleWent };
+
+struct SfcbDeliveryRow {
+  const char* name;
+  SfcbRelease release;
+};
+const SfcbDeliveryRow kSfcbDeliveryRows[] = {
+    {"kept", SfcbRelease::Kept},
+    {"let go while the exit teardown drains the deliveries", SfcbRelease::WhileTheTeardownDrains},
+    {"let go while the exit teardown stops the threads", SfcbRelease::WhileTheTeardownStopsThreads},
+    {"let go after the module's objects went", SfcbRelease::AfterTheModuleWent},
+};
+
+// Watches the module log from a thread of the object manager's and lets the
+// held delivery go once the line is there.
+void letTheDeliveryGoAt(const std::string& root, const char* line) {
+  rootOfTheChild = new std::string(root);
+  std::thread([line] {
+    awaitLogLine(*rootOfTheChild, line);
+    running->broker.releaseDeliveries();
+  }).detach();
+}
+
+// In the child: the provider loaded as sfcb loads it (one class's requests
+// subscribed to its indications), a delivery of the listener held by the
+// object manager, then sfcb's stop: the cleanups leave the provider up and
+// exit() tears it down with the listener inside the delivery, which is kept
+// or let go at a moment of the process's end.
+[[noreturn]] void sfcbStopWithADeliveryHeld(const std::string& root, SfcbRelease release) {
+  std::thread([] {}).join();
+  const std::set<pid_t> before = testsupport::processThreads();
+  if (release == SfcbRelease::AfterTheModuleWent) std::atexit(letTheDeliveryGoDuringExit);
+  loadProvider(root);
+  auto* process = new SfcbProviderProcess(*running->host, running->broker);
+  process->load("QEL_ControllerView", SfcbProviderProcess::kInstance);
+  process->load("QEL_DiskDriveView", SfcbProviderProcess::kInstance);
+  const SfcbProviderProcess::ClassRecord& alerts =
+      process->load("QEL_EventIndication", SfcbProviderProcess::kIndication);
+  running->mis.indication = alerts.indication;
+  auto* subscriptions = new SimIndicationRequests(running->broker, alerts.indication, ObjectManagerKind::Sfcb, kNs);
+  if (subscriptions->subscribe("A", {"QEL_EventIndication"}) != CMPI_RC_OK) std::exit(kNotSubscribed);
+  running->broker.hold("deliverIndication");
+  if (!aDeliveryHeld(true, "deliverIndication")) std::exit(kNoDeliveryHeld);
+  providerThreads = new std::set<pid_t>();
+  for (pid_t thread : testsupport::processThreads()) {
+    if (before.count(thread) == 0) providerThreads->insert(thread);
+  }
+  if (release == SfcbRelease::WhileTheTeardownDrains) letTheDeliveryGoAt(root, kTeardownBegunLine);
+  if (release == SfcbRelease::WhileTheTeardownStopsThreads)
+    letTheDeliveryGoAt(root, "Indication deliveries still held by the CIM server");
+  std::thread([process] {
+    for (const CMPIStatus& status : process->cleanUp()) {
+      if (status.rc != CMPI_RC_OK) _exit(kCleanupRefused);
+    }
+    std::exit(0);
+  }).detach();
+  for (;;) pause();
+}
+
+// sfcb's stop with a delivery of the listener held: the cleanups leave the
+// provider up, the process's end tears it down once without waiting for the
+// delivery, and the process ends clean whenever the delivery comes back.
+TEST(KalvorinExit, SfcbsStopWithADeliveryHeldEndsCleanWheneverTheDeliveryComesBack) {
+  for (const SfcbDeliveryRow& row : kSfcbDeliveryRows) {
+    SCOPED_TRACE(row.name);
+    const auto [outcome, log] = runChild([&](const std::string& root) { sfcbStopWithADeliveryHeld(root, row.release); });
+    EXPECT_EQ(outcome, "") << tail(log);
+    EXPECT_EQ(occurrences(log, "The process ends with the provider up: tearing it down"), 1u) << tail(log);
+    EXPECT_EQ(occurrences(log, "EXIT  : terminate"), 1u) << tail(log);
   }
 }
 

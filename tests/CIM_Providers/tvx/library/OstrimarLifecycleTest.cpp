@@ -4,8 +4,10 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "CIM_Providers/framework/values/CIMObjectPath.h"
 #include "tests/CIM_Providers/tvx/library/OstrimarTestSupport.h"
@@ -182,6 +184,44 @@ TEST(OstrimarLifecycle, AReloadAfterTheUnloadAnswersAndLeaksNothing) {
       p->cleanUpEveryMI();
       p->host.unload();
     }
+    std::exit(0);
+  }
+  EXPECT_EQ(testsupport::childOutcome(child), "");
+}
+
+// The object manager unloads the provider after a stop that left a client's
+// request held in an up-call into the object manager, then lets it go: the
+// request comes back through the module's code, which is still there, and
+// the process ends clean.
+TEST(OstrimarLifecycle, AnUnloadAfterAStopThatLeftARequestInsideLeavesItsCodeInPlace) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    static auto* p = new LoadedOstrimar();
+    if (!p->host.loaded()) _exit(10);
+    p->createAll();
+    static std::atomic<int> answered{0};
+    static std::atomic<bool> stopped{false};
+    static std::thread client([] {
+      while (!stopped.load()) {
+        SimResult* result = p->broker.newResult();
+        p->instance->ft->enumerateInstances(p->instance, p->broker.newContext(), &result->face,
+                                            p->broker.newPath(kNs, "TVX_LogicalDevice"), nullptr);
+        p->broker.endCall();
+        ++answered;
+      }
+    });
+    if (!testsupport::reportedByChild(testsupport::waitForProgress(
+            "the client answered", [] { return answered.load() >= 2; }, [] { return answered.load(); })))
+      _exit(11);
+    p->broker.hold("returnInstance");
+    if (!p->broker.awaitHeld("returnInstance", 1, testsupport::kStallBound)) _exit(12);
+    p->cleanUpEveryMI();
+    stopped = true;
+    p->host.unload();
+    p->broker.releaseHeld();
+    client.join();
     std::exit(0);
   }
   EXPECT_EQ(testsupport::childOutcome(child), "");

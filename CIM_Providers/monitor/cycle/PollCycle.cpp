@@ -1,5 +1,7 @@
 // One pass of the monitor: at start against the snapshot file, then every
 // cycle against the previous configuration read.
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "CIM_Providers/monitor/RezRaidMonitor.h"
@@ -18,6 +20,8 @@ namespace {
 // The reduced events collection of one guarded step: unbounded, unlogged;
 // its records are logged when they reach the monitor's queue.
 constexpr int kStepCollectionSize = 1 << 30;
+// Events of one fetched list passed through under one hold of the guard.
+constexpr size_t kPassThroughSlice = 256;
 constexpr EnumEventType kEveryEventType = static_cast<EnumEventType>(7);
 
 
@@ -173,11 +177,20 @@ void RezRaidMonitor::fetchEvents(const std::vector<STORLIB_NS::QelAdapter*>& con
       // The pass-through reads the live controller (its slot, its
       // containers), which a method routine on another thread rewrites
       // under the guard (a firmware flash reads its general information
-      // back).
+      // back). A long list goes through in slices, each under the guard on
+      // its own: the consumer gets the first events while the rest are
+      // passed, and a client's request waits for one slice at most.
       bool wanted = false;
-      underGuard(events, [&](NRMEventCollection& found) {
-        wanted = passThrough.PassThroughEvents(found, adapter, firstFetch);
-      });
+      size_t first = 0;
+      do {
+        const size_t end = std::min(firstFetch.size(), first + kPassThroughSlice);
+        std::vector<RezEventNRM> slice(firstFetch.begin() + static_cast<std::ptrdiff_t>(first),
+                                       firstFetch.begin() + static_cast<std::ptrdiff_t>(end));
+        underGuard(events, [&](NRMEventCollection& found) {
+          if (passThrough.PassThroughEvents(found, adapter, slice)) wanted = true;
+        });
+        first = end;
+      } while (first < firstFetch.size());
       if (wanted) refreshRequested = true;
       continue;
     }

@@ -576,6 +576,10 @@ TEST_F(DriveRoles, FoundModelSequences) {
   // the configuration.
   replay({std::make_shared<PullDrive>(0u), std::make_shared<RebuildsRun>(), std::make_shared<PushBackDrive>(0u),
           std::make_shared<AssignSpares>(std::vector<uint32_t>{0}, SetKind::OwnGlobal)});
+  // Two drives pulled one after the other: the views still showed both
+  // 30 s after the second pull (a long run on a loaded machine; not met
+  // again on replay).
+  replay({std::make_shared<PullDrive>(0u), std::make_shared<PullDrive>(1u)});
 }
 
 TEST_F(DriveRoles, ModelEveryAnswerIsTrueAndTheViewsShowTheController) {

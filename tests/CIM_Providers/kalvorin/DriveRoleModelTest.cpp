@@ -577,9 +577,12 @@ TEST_F(DriveRoles, FoundModelSequences) {
   replay({std::make_shared<PullDrive>(0u), std::make_shared<RebuildsRun>(), std::make_shared<PushBackDrive>(0u),
           std::make_shared<AssignSpares>(std::vector<uint32_t>{0}, SetKind::OwnGlobal)});
   // Two drives pulled one after the other: the views still showed both
-  // 30 s after the second pull (a long run on a loaded machine; not met
-  // again on replay).
+  // 30 s after the second pull (long runs on a loaded machine, in either
+  // order; not met again on replay); another run shrank to a pull followed
+  // by spare requests on another drive.
   replay({std::make_shared<PullDrive>(0u), std::make_shared<PullDrive>(1u)});
+  replay({std::make_shared<PullDrive>(1u), std::make_shared<AssignSpares>(std::vector<uint32_t>{0}, SetKind::NoControllersGlobal),
+          std::make_shared<AssignSpares>(std::vector<uint32_t>{0}, SetKind::OwnGlobal)});
 }
 
 TEST_F(DriveRoles, ModelEveryAnswerIsTrueAndTheViewsShowTheController) {

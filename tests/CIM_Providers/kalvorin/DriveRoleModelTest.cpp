@@ -578,10 +578,12 @@ TEST_F(DriveRoles, FoundModelSequences) {
           std::make_shared<AssignSpares>(std::vector<uint32_t>{0}, SetKind::OwnGlobal)});
   // Two drives pulled one after the other: the views still showed both
   // 30 s after the second pull (long runs on a loaded machine, in either
-  // order; not met again on replay); another run shrank to a pull followed
+  // order; not met again on replay); other runs shrank to a pull followed
   // by spare requests on another drive.
   replay({std::make_shared<PullDrive>(0u), std::make_shared<PullDrive>(1u)});
   replay({std::make_shared<PullDrive>(1u), std::make_shared<AssignSpares>(std::vector<uint32_t>{0}, SetKind::NoControllersGlobal),
+          std::make_shared<AssignSpares>(std::vector<uint32_t>{0}, SetKind::OwnGlobal)});
+  replay({std::make_shared<PullDrive>(1u), std::make_shared<UnassignSpares>(std::vector<uint32_t>{0}, false),
           std::make_shared<AssignSpares>(std::vector<uint32_t>{0}, SetKind::OwnGlobal)});
 }
 

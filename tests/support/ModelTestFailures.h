@@ -3,14 +3,29 @@
 // helpers do) would otherwise fail the whole test with RapidCheck knowing
 // nothing: no shrinking, and the failing sequence is never printed. Routing
 // gtest's results through RapidCheck's listener makes such a failure the
-// property's own, with its message, seed and shrunk sequence.
+// property's own, with its seed and shrunk sequence. RapidCheck prints the
+// shrunk case's own description, which is no failure's when the check
+// failed only on a timing the replay did not meet, so each failed check's
+// message is also written to the error stream as it happens.
 #include <rapidcheck/gmock.h>
 
+#include <iostream>
+
 namespace stor_test {
+
+class FailedCheckEcho : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestPartResult(const ::testing::TestPartResult& result) override {
+    if (!result.failed()) return;
+    std::cerr << "failed check: " << (result.file_name() != nullptr ? result.file_name() : "") << ":"
+              << result.line_number() << ": " << result.message() << std::endl;
+  }
+};
 
 inline void reportExpectFailuresToRapidCheck() {
   static const bool installed = [] {
     rc::gmock::RapidCheckListener::install();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FailedCheckEcho);
     return true;
   }();
   (void)installed;

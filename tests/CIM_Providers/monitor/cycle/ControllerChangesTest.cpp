@@ -2,6 +2,9 @@
 // makes them, reach the monitor's queue in the next comparing pass as one
 // record, and the passes after it stay quiet.
 
+#include <string>
+#include <vector>
+
 #include "RaidModel/Implementation/Qel/Adapter/QelAdapter.h"
 #include "tests/CIM_Providers/monitor/cycle/LibraryChanges.h"
 #include "tests/CIM_Providers/monitor/cycle/PollCycleFixture.h"
@@ -47,6 +50,46 @@ TEST_F(ControllerChangesTest, ALogicalDriveCreatedAndDeletedGivesOneRecordEach) 
   events = takeEvents();
   EXPECT_EQ(codesOf(events), std::vector<int>{347});
   expectQuietPasses();
+}
+
+// Each change is reported alike whether or not another caller of the
+// library (a method routine checking the drives it names) read the
+// configuration again between the change and the pass: the library's
+// current tree then already holds the change, and the pass compares its
+// fresh read with the monitor's own last one, not with that tree.
+TEST_F(ControllerChangesTest, EachChangeIsReportedAlsoWhenAnotherCallerReadTheConfigurationSince) {
+  STORLIB_NS::rezsim::ControllerSimulator& simulator = sim_.simulator();
+  startMonitor();
+  // Past the start's second, so that only the changes call for a re-read.
+  monitor_->startTime = CIM_NS::clockNow() - 5;
+  comparePass();
+  takeEvents();
+  std::vector<std::string> rounds;
+  for (const bool readSince : {false, true}) {
+    std::string reported;
+    const auto passAfter = [&](const char* change) {
+      if (readSince) {
+        EXPECT_EQ(library_->getSystemConfig().getReturn(), 0);
+      }
+      comparePass();
+      const std::vector<NRMEvent> events = takeEvents();
+      reported += std::string(change) + ":";
+      for (int code : codesOf(events)) reported += " " + std::to_string(code);
+      reported += "; ";
+      return events;
+    };
+    ASSERT_TRUE(simulator.removeDrive(0, 0, 3));
+    passAfter("pulled");
+    ASSERT_TRUE(simulator.returnDrive(0, 0, 3));
+    passAfter("pushed back");
+    ASSERT_EQ(createMirror(*library_).getReturn(), 0);
+    const std::vector<NRMEvent> created = passAfter("created");
+    ASSERT_EQ(codesOf(created), std::vector<int>{346});
+    ASSERT_EQ(deleteLogicalDrive(*library_, created[0].address.logicalDriveID).getReturn(), 0);
+    passAfter("deleted");
+    rounds.push_back(reported);
+  }
+  EXPECT_EQ(rounds[1], rounds[0]);
 }
 
 }  // namespace

@@ -526,6 +526,11 @@ TEST(DriveRolesModelTest, TheSequencesFoundKeepTheRules) {
        {std::make_shared<Create>(0, kRaid1, std::vector<int>{0, 1}, false),
         std::make_shared<StartMigration>(0, 0, 7, kRaid5), std::make_shared<CandidateSpare>(0, 7),
         std::make_shared<EndMigrations>(0)}},
+      {"a playback stopped at a logical drive it could not make again, before the spare roles",
+       {std::make_shared<Create>(0, kSimpleVolume, std::vector<int>{0}, false),
+        std::make_shared<MemberFails>(0, 0, 0, false), std::make_shared<Spare>(0, 1, SpareStep::Dedicated, 0),
+        std::make_shared<SaveConfiguration>(), std::make_shared<Delete>(0, 0),
+        std::make_shared<PlayBack>(0, 0, FORCE_NONE)}},
   };
   for (const Sequence& sequence : sequences) {
     SCOPED_TRACE(sequence.what);

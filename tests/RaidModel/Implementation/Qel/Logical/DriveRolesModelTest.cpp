@@ -531,6 +531,10 @@ TEST(DriveRolesModelTest, TheSequencesFoundKeepTheRules) {
         std::make_shared<MemberFails>(0, 0, 0, false), std::make_shared<Spare>(0, 1, SpareStep::Dedicated, 0),
         std::make_shared<SaveConfiguration>(), std::make_shared<Delete>(0, 0),
         std::make_shared<PlayBack>(0, 0, FORCE_NONE)}},
+      {"a mirror's member failed while its held migration to RAID 5 waits",
+       {std::make_shared<Create>(0, kRaid1, std::vector<int>{2, 0}, false),
+        std::make_shared<StartMigration>(0, 0, 1, kRaid5),
+        std::make_shared<DriveEvent>(0, 2, DriveStep::FailThroughLibrary), std::make_shared<EndMigrations>(0)}},
   };
   for (const Sequence& sequence : sequences) {
     SCOPED_TRACE(sequence.what);

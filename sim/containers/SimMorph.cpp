@@ -261,6 +261,12 @@ class Morpher {
     if (c == nullptr || !c->present || !plan(m.number, slices, share, &places)) return false;
     const std::vector<uint32_t> old = members(m.number);
     if (old.empty()) return false;
+    // A member that went dead while the job ran leaves no whole copy to
+    // lay out in the new shape: the container keeps its shape, degraded,
+    // as a migration is refused to start from one.
+    for (uint32_t i : old) {
+      if ((s_.table[i].word(112) & 1u) == 0 || simIsRebuilding(s_.table[i])) return false;
+    }
     // A drive that went down or failed while the job ran takes no member:
     // the container keeps its shape.
     for (uint32_t slice : slices) {

@@ -183,14 +183,19 @@ TEST_F(SimSpareRolesTest, NoRebuildOnceTheDataIsLost) {
 }
 
 // A drive a running migration lays a member on is in use: no spare, no
-// member of a new container. Taken down meanwhile, the migration ends with
-// errors and the container keeps its shape; undisturbed, it ends done.
+// member of a new container. The added drive taken down meanwhile, or a
+// member of the container gone dead, the migration ends with errors and the
+// container keeps its shape (the dead member still dead); undisturbed, it
+// ends done.
 TEST_F(SimSpareRolesTest, ADriveARunningMigrationTakesIsInUse) {
   constexpr uint32_t kDone = 1, kDoneWithErrors = 2;
   spec().failover.dedicated.clear();
   const SimControllerSpec original = spec();
-  for (const bool takenDown : {true, false}) {
-    SCOPED_TRACE(takenDown ? "taken down while the migration runs" : "undisturbed");
+  enum Meanwhile { kTakenDown, kMemberDead, kUndisturbed };
+  for (const Meanwhile meanwhile : {kTakenDown, kMemberDead, kUndisturbed}) {
+    SCOPED_TRACE(meanwhile == kTakenDown   ? "the added drive taken down while the migration runs"
+                 : meanwhile == kMemberDead ? "a member marked dead while the migration runs"
+                                            : "undisturbed");
     spec() = original;
     sim_.controller(0).jobs().setHeld(true);
     ASSERT_EQ(send(kMorph, 0, 0, 0, morphAdding(L::kRaid1, kFirmwareRaid5, {kSpare})), kMorphStarted);
@@ -199,8 +204,11 @@ TEST_F(SimSpareRolesTest, ADriveARunningMigrationTakesIsInUse) {
     EXPECT_EQ(send(kCreate, 0, 0, 0, stripeWith(kSpare)), kCreationRefused);
     EXPECT_EQ(sim_.controller(0).refusals().back(), "new container: slice 5 is taken by a running migration");
     EXPECT_EQ(rolesOf(kSpare), "none");
-    if (takenDown) {
+    if (meanwhile == kTakenDown) {
       ASSERT_EQ(REZ_STS_SUCCESS, takeDown(kSpare));
+    }
+    if (meanwhile == kMemberDead) {
+      ASSERT_EQ(failMember(L::kRaid1, 1), kMarkedDead);
     }
 
     sim_.locked([&] {
@@ -210,9 +218,15 @@ TEST_F(SimSpareRolesTest, ADriveARunningMigrationTakesIsInUse) {
       c.jobs().advance(uint64_t{1} << 50, c.aif());
     });
     const SimJob& morph = sim_.controller(0).jobs().all().back();
-    EXPECT_EQ(morph.status, takenDown ? kDoneWithErrors : kDone);
-    const std::vector<uint32_t> members = takenDown ? std::vector<uint32_t>{1, 2} : std::vector<uint32_t>{1, 2, kSpare};
+    EXPECT_EQ(morph.status, meanwhile == kUndisturbed ? kDone : kDoneWithErrors);
+    const std::vector<uint32_t> members =
+        meanwhile == kUndisturbed ? std::vector<uint32_t>{1, 2, kSpare} : std::vector<uint32_t>{1, 2};
     EXPECT_EQ(membersOf(L::kRaid1), members);
+    size_t live = 0;
+    for (const SimPartition& p : spec().containers.table) {
+      if (p.ownerId() != 0 && p.primaryContainer() == L::kRaid1 && p.quad(264) != 0) live += p.word(112) & 1u;
+    }
+    EXPECT_EQ(live, meanwhile == kMemberDead ? 1u : members.size());
   }
 }
 

@@ -5,11 +5,13 @@
 //
 // What the controller is expected to do: a pulled drive's live members go
 // dead, each one either staying on the drive or rebuilt onto a drive that
-// was a spare for its logical drive; the pulled drive's own spare roles stay
-// listed; nothing else changes. A drive pushed back changes no role: only
+// was a spare for its logical drive (for a leg of a RAID 10 or RAID 50, the
+// two-level one, whose set holds the dedicated spares); the pulled drive's
+// own spare roles stay listed; nothing else changes. A drive pushed back changes no role: only
 // its presence.
 
 #include <algorithm>
+#include <map>
 #include <ostream>
 #include <set>
 #include <tuple>
@@ -30,6 +32,8 @@ struct BayStep : Command {
     const bool wasPulled = m.isPulled(c, d);
     const uint32_t slice = m.simDrive(c, d).slice;
     const RoleSnapshot before = m.snapshot(c);
+    std::map<uint32_t, uint32_t> topOf;  // container -> its logical drive, while the legs are all there
+    for (const auto& p : before.partitions) topOf[std::get<0>(p)] = m.topLevelOf(c, std::get<0>(p));
     const bool moved = pull ? m.sim().removeDrive(c, 0, static_cast<uint32_t>(d))
                             : m.sim().returnDrive(c, 0, static_cast<uint32_t>(d));
     RC_ASSERT(moved == (pull != wasPulled));
@@ -43,7 +47,7 @@ struct BayStep : Command {
       RC_ASSERT(before.global == after.global);
       RC_ASSERT(before.dedicated == after.dedicated);
     } else {
-      checkPulled(slice, before, after);
+      checkPulled(slice, topOf, before, after);
     }
     checkAll(m, c);
   }
@@ -51,7 +55,8 @@ struct BayStep : Command {
   // Every member that was live on the pulled drive is dead on it, or live
   // on a drive that stood by for its logical drive; a spare left its sets
   // only to take such a member.
-  void checkPulled(uint32_t slice, const RoleSnapshot& before, const RoleSnapshot& after) const {
+  void checkPulled(uint32_t slice, const std::map<uint32_t, uint32_t>& topOf, const RoleSnapshot& before,
+                   const RoleSnapshot& after) const {
     std::set<uint32_t> took;  // slices that took a rebuilt member
     for (const auto& p : after.partitions) {
       if (before.partitions.count(p) == 0) took.insert(std::get<1>(p));
@@ -64,7 +69,7 @@ struct BayStep : Command {
       bool rebuilt = false;
       for (const auto& q : after.partitions) {
         if (std::get<0>(q) != container || !std::get<4>(q) || before.partitions.count(q) != 0) continue;
-        const auto dedicated = before.dedicated.find(container);
+        const auto dedicated = before.dedicated.find(topOf.at(container));
         const bool stoodBy = std::count(before.global.begin(), before.global.end(), std::get<1>(q)) != 0 ||
                              (dedicated != before.dedicated.end() &&
                               std::count(dedicated->second.begin(), dedicated->second.end(), std::get<1>(q)) != 0);

@@ -5,9 +5,12 @@
 // checks every step runs (checkAll, checkAnswer) and the other steps.
 //
 // What is expected: the mark is set (answer 0, the tree shows it) exactly
-// on a drive that the controller would take as a spare: one that answers
-// (in its bay, not down, not failed), is no JBOD, carries no member and is
-// no drive a running migration lays a member on. The mark changes no role.
+// on a drive that answers (in its bay, not down, not failed), is no JBOD and
+// carries no member partition. The mark is the host's word in the drive's
+// software sector, which no failover of the controller reads: a drive that
+// a running migration is laying a member on carries no partition yet and
+// takes the mark, while the controller refuses it every spare role (the
+// spare steps check that). The mark changes no role.
 // The tree shows the mark where the controller reports drives one by one.
 // The step takes the mark off again on the drive itself, so that the
 // release step's rules (0 only when a role went) stay the controller's.
@@ -15,7 +18,6 @@
 #include <ostream>
 
 #include "rezapi/vocabulary/ByteRecord.h"
-#include "sim/containers/SimMorph.h"
 #include "sim/drives/SimDriveOperations.h"
 
 namespace drivemodel {
@@ -49,15 +51,15 @@ struct CandidateSpare : Command {
     if (drive == nullptr) return;
     const uint32_t slice = m.simDrive(c, d).slice;
     SimController& controller = m.sim().controller(c);
-    const bool takesSpare = !m.isPulled(c, d) && simDriveServes(controller, slice) && !simIsJbod(controller, slice) &&
-                            !m.spec(c).containers.carriesContainer(slice) && !simMorphTakes(controller, slice);
+    const bool takesMark = !m.isPulled(c, d) && simDriveServes(controller, slice) && !simIsJbod(controller, slice) &&
+                           !m.spec(c).containers.carriesContainer(slice);
     const RoleSnapshot before = m.snapshot(c);
     const uint32_t markBefore = candidateMark(m.simDrive(c, d));
     const int answer = drive->createCandidateHotSpare().getReturn();
     const bool marked = candidateMark(m.simDrive(c, d)) != 0;
     RC_LOG() << "answer " << answer << (marked ? ", marked" : ", not marked") << "\n";
-    RC_ASSERT((answer == 0) == takesSpare);
-    RC_ASSERT(marked == (takesSpare || markBefore != 0));
+    RC_ASSERT((answer == 0) == takesMark);
+    RC_ASSERT(marked == (takesMark || markBefore != 0));
     RC_ASSERT(m.snapshot(c) == before);
     // The candidate read: a fresh tree shows the mark the drive carries.
     HardDrive* read = m.hardDrive(m.tree(c), d);

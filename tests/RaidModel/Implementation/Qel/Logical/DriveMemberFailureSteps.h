@@ -35,15 +35,6 @@ inline bool answersAsSpare(DriveRolesMachine& m, int c, uint32_t slice) {
   return !m.spec(c).containers.carriesContainer(slice);
 }
 
-// The logical drive (top level) that a container belongs to: itself, or
-// the two-level container that takes it as a leg.
-inline uint32_t topLevelOf(DriveRolesMachine& m, int c, uint32_t container) {
-  for (const SimPartition& p : m.spec(c).containers.table) {
-    if (isOnDrive(p) && isTwoLevelMember(p) && p.primaryContainer() == container) return p.secondaryContainer();
-  }
-  return container;
-}
-
 // Whether the container still holds the data of a dead member: a mirror
 // with a live half, a single-parity container with one dead member at most.
 inline bool keepsItsData(DriveRolesMachine& m, int c, uint32_t container) {
@@ -104,7 +95,7 @@ struct MemberFails : Command {
     std::vector<Lost> lost;
     for (const SimPartition& p : m.spec(c).containers.table) {
       if (isOnDrive(p) && isLive(p) && p.slice() == slice) {
-        lost.push_back({p.primaryContainer(), topLevelOf(m, c, p.primaryContainer()), p.quad(264)});
+        lost.push_back({p.primaryContainer(), m.topLevelOf(c, p.primaryContainer()), p.quad(264)});
       }
     }
     if (throughLibrary) {
@@ -191,7 +182,7 @@ struct SpareWhileDegraded : Command {
     if (ld == nullptr) return false;
     const uint32_t top = static_cast<uint32_t>(ld->getAddr2().logicalDriveID);
     for (const SimPartition& p : m.spec(c).containers.table) {
-      if (isOnDrive(p) && !isLive(p) && topLevelOf(m, c, p.primaryContainer()) == top) return true;
+      if (isOnDrive(p) && !isLive(p) && m.topLevelOf(c, p.primaryContainer()) == top) return true;
     }
     return false;
   }

@@ -198,6 +198,14 @@ class DriveRolesMachine {
     }
     return nullptr;
   }
+  // The logical drive (top level) that a container belongs to: itself, or
+  // the two-level container that takes it as a leg.
+  uint32_t topLevelOf(int c, uint32_t container) {
+    for (const SimPartition& p : spec(c).containers.table) {
+      if (isOnDrive(p) && isTwoLevelMember(p) && p.primaryContainer() == container) return p.secondaryContainer();
+    }
+    return container;
+  }
   // The top-level containers (those no other container takes as a member)
   // and the slices that carry their members, legs included.
   std::map<uint32_t, std::set<uint32_t>> topLevelMembers(int c) {

@@ -519,6 +519,22 @@ TEST(DriveRolesModelTest, TheSequencesFoundKeepTheRules) {
       {"a member of a RAID 50 marked a candidate spare",
        {std::make_shared<Create>(0, kRaid50, std::vector<int>{0, 1, 2, 3, 4, 5}, false),
         std::make_shared<CandidateSpare>(0, 0)}},
+      {"a member of a RAID 10's leg pulled, rebuilt onto the RAID 10's dedicated spare",
+       {std::make_shared<Create>(0, kRaid10, std::vector<int>{0, 1, 2, 3}, false),
+        std::make_shared<Spare>(0, 4, SpareStep::Dedicated, 0), std::make_shared<BayStep>(0, 0, true)}},
+      {"a drive a held migration adds marked a candidate spare",
+       {std::make_shared<Create>(0, kRaid1, std::vector<int>{0, 1}, false),
+        std::make_shared<StartMigration>(0, 0, 7, kRaid5), std::make_shared<CandidateSpare>(0, 7),
+        std::make_shared<EndMigrations>(0)}},
+      {"a playback stopped at a logical drive it could not make again, before the spare roles",
+       {std::make_shared<Create>(0, kSimpleVolume, std::vector<int>{0}, false),
+        std::make_shared<MemberFails>(0, 0, 0, false), std::make_shared<Spare>(0, 1, SpareStep::Dedicated, 0),
+        std::make_shared<SaveConfiguration>(), std::make_shared<Delete>(0, 0),
+        std::make_shared<PlayBack>(0, 0, FORCE_NONE)}},
+      {"a mirror's member failed while its held migration to RAID 5 waits",
+       {std::make_shared<Create>(0, kRaid1, std::vector<int>{2, 0}, false),
+        std::make_shared<StartMigration>(0, 0, 1, kRaid5),
+        std::make_shared<DriveEvent>(0, 2, DriveStep::FailThroughLibrary), std::make_shared<EndMigrations>(0)}},
   };
   for (const Sequence& sequence : sequences) {
     SCOPED_TRACE(sequence.what);

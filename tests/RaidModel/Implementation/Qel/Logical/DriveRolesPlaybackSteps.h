@@ -160,8 +160,13 @@ struct PlayBack : Command {
     // drive's role is played, and that line gives the reason for all of them.
     const bool drivePhaseEnded =
         logText.find("Unequal physical drives in Controller " + std::to_string(onto)) != std::string::npos;
+    // A playback that stops says so in one line; it answers the failing
+    // step's code, which may be -9 like the end of one that went on past
+    // failures, so the answer alone does not tell the two apart.
+    const bool stopped = logText.find("Playback stopped") != std::string::npos;
+    if (stopped) RC_ASSERT(answer != 0 && force != FORCE_ALL);
     const bool ranToTheEnd =
-        !drivePhaseEnded && (answer == 0 || answer == -9 || answer == -200 || force == FORCE_ALL);
+        !drivePhaseEnded && !stopped && (answer == 0 || answer == -9 || answer == -200 || force == FORCE_ALL);
     SimControllerSpec& spec = m.spec(onto);
     for (const auto& entry : savedRoles(saved, from)) {
       const int d = entry.first;

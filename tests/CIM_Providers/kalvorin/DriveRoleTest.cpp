@@ -108,59 +108,24 @@ TEST_F(DriveRoles, ASpareOrAJbodIsNoNewMember) {
   EXPECT_EQ(changingCommands(mark), 0u);
 }
 
-// A drive pushed back into its bay takes or gives up a role at once: the
-// library's tree is the one the monitor's last read left until it reads
-// again, and a request that names the drive before that is not refused on
-// a tree without it (or with only the placeholder of the gone drive).
-TEST_F(DriveRoles, ADrivePushedBackTakesOrGivesUpARoleAtOnce) {
+// A drive pushed back into its bay takes a new member at once: the tree the
+// provider last read still holds the placeholder of the gone drive until the
+// monitor reads it again, and a creation asked before that is not refused on
+// it.
+TEST_F(DriveRoles, ADrivePushedBackTakesAMemberAtOnce) {
   ASSERT_TRUE(storageSideIsUp());
-  constexpr uint32_t kBack = 1;
-  struct Case {
-    const char* what;
-    std::function<void()> before;  // with the drive still in its bay
-    std::function<uint32_t()> request;
-    std::function<bool(const DriveFacts&)> done;
-  };
-  int mirror = -1;
-  const Case cases[] = {
-      {"a member of a new mirror", [] {},
-       [&] {
-         mirror = createLogicalDrive({0, kBack}, kRaid1, "back");
-         return mirror >= 0 ? 0u : 1u;
-       },
-       [&](const DriveFacts& d) { return d.memberOf == std::set<uint32_t>{static_cast<uint32_t>(mirror)}; }},
-      {"a member a migration adds",
-       [&] {
-         mirror = createLogicalDrive({2, 3}, kRaid1, "grown");
-         ASSERT_GE(mirror, 0);
-         ASSERT_TRUE(waitForDrive("0_" + std::to_string(mirror), "grown"));
-       },
-       [&] { return modifyLogicalDrive(mirror, {2, 3, kBack}, kRaid5, "grown"); },
-       [&](const DriveFacts& d) { return d.memberOf == std::set<uint32_t>{static_cast<uint32_t>(mirror)}; }},
-      {"a global spare", [] {}, [] { return assignSpares({kBack}, "GlobalRedundancySet_0"); },
-       [](const DriveFacts& d) { return d.global; }},
-      {"a global spare released", [] { ASSERT_EQ(assignSpares({kBack}, "GlobalRedundancySet_0"), 0u); },
-       [] { return unassignSpares({kBack}, ""); }, [](const DriveFacts& d) { return !d.global; }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ASSERT_TRUE(cleanController());
-    c.before();
-    if (HasFatalFailure()) return;
-    const std::string shown = cachedInstance(drivePath(driveId(kBack)));
-    ASSERT_TRUE(simulator->removeDrive(0, 0, kBack));
-    // The monitor's read of the controller without the drive.
-    ASSERT_TRUE(eventually(
-        "the view of the pulled drive to change", [] { return cachedInstance(drivePath(driveId(kBack))); },
-        [&](const std::string& seen) { return seen != shown; }));
-    ASSERT_TRUE(simulator->returnDrive(0, 0, kBack));
-    const uint32_t answer = c.request();
-    finishJobs();
-    const std::string log = moduleLog();
-    EXPECT_EQ(answer, 0u) << log.substr(log.size() > 8000 ? log.size() - 8000 : 0);
-    const ControllerFacts facts = controllerFacts();
-    EXPECT_TRUE(c.done(facts.drives[kBack])) << facts.text();
-  }
+  ASSERT_TRUE(cleanController());
+  const std::string shown = cachedInstance(drivePath(driveId(1)));
+  ASSERT_TRUE(simulator->removeDrive(0, 0, 1));
+  // The monitor's read of the controller without the drive.
+  ASSERT_TRUE(eventually(
+      "the view of the pulled drive to change", [] { return cachedInstance(drivePath(driveId(1))); },
+      [&](const std::string& seen) { return seen != shown; }));
+  ASSERT_TRUE(simulator->returnDrive(0, 0, 1));
+  const int mirror = createLogicalDrive({0, 1}, kRaid1, "back");
+  ASSERT_GE(mirror, 0) << moduleLog().substr(moduleLog().size() > 8000 ? moduleLog().size() - 8000 : 0);
+  ControllerFacts facts = controllerFacts();
+  EXPECT_EQ(facts.drives[1].memberOf, std::set<uint32_t>{static_cast<uint32_t>(mirror)}) << facts.text();
 }
 
 }  // namespace

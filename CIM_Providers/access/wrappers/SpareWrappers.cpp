@@ -31,9 +31,6 @@ class SpareRequest {
       : keys_(keys), logicalDriveId_(logicalDriveId), assign_(assign) {}
 
   unsigned int run(StorLibPlugin& library, Ret& ret) {
-    // The drives are checked on the controller's present configuration: a
-    // drive pushed back since the monitor's last read is not in the tree yet.
-    rereadTree(library);
     const unsigned int checked = check(library, ret);
     if (checked != REZIF_SUCCESS) return checked;
     std::vector<Addr> changed;

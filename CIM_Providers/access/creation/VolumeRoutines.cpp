@@ -10,7 +10,6 @@
 #include "CIM_Providers/access/wrappers/ControllerWrappers.h"
 #include "CIM_Providers/access/wrappers/LogicalDriveWrappers.h"
 #include "RaidLib/Util/LogicalDriveSpec.h"
-#include "RaidLib/Util/StorLibPlugin.h"
 #include "RaidModel/Interface/Logical/LogicalDriveEnums.h"
 #include "rezapi/exports/events_tasks/RezEvent.h"
 
@@ -24,12 +23,6 @@ StorLibPlugin* gatewayLibraryOrNull() {
   QelREZInterface* gateway = QelREZInterface::getInstance();
   return gateway != nullptr ? gateway->library() : nullptr;
 }
-
-// The library's tree as the controller holds it now. The tree keeps what the
-// monitor's last read saw: a drive pushed back since is not in it (or only
-// as the placeholder of a gone drive), and the named drives' block sizes,
-// the checks and the library's own creation all read the tree.
-void readTreeAgain(StorLibPlugin& library) { library.getSystemConfig(); }
 
 CIMProperty uint32Out(const char* name, unsigned int value) {
   return CIMProperty(name, CIMValue<unsigned int>(value, false, false), false, PDT_UINT32, false);
@@ -147,7 +140,6 @@ _REZIF_Return RezifExCreateVD(const CIMObjectPath& path, const CIMMethodParam& i
   bool verifyWithOs = false;
   if ((result = requireArgument(readBoolArgument, in, "VerifyWithOs", "VerifyWithOS", verifyWithOs)) != REZIF_SUCCESS)
     return result;
-  readTreeAgain(*library);
   if ((result = readChunks(in, library, controller, request)) != REZIF_SUCCESS) return result;
   if ((result = readNameAndLevel(in, request, false)) != REZIF_SUCCESS) return result;
   if (isVandrell3) {
@@ -185,7 +177,6 @@ _REZIF_Return RezifExModifyVD(const CIMObjectPath& path, const CIMMethodParam& i
   if (result != REZIF_SUCCESS) return result;
   LogicalDriveSpec request;
   if ((result = readNameAndLevel(in, request, true)) != REZIF_SUCCESS) return result;
-  readTreeAgain(*library);
   if ((result = readChunks(in, library, static_cast<uint16_t>(target.adapterId), request)) != REZIF_SUCCESS)
     return result;
   if ((result = readStripeAndCaches(in, request)) != REZIF_SUCCESS) return result;

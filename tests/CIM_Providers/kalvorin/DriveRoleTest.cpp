@@ -108,25 +108,5 @@ TEST_F(DriveRoles, ASpareOrAJbodIsNoNewMember) {
   EXPECT_EQ(changingCommands(mark), 0u);
 }
 
-// A drive pushed back into its bay takes a new member at once: the tree the
-// provider last read still holds the placeholder of the gone drive until the
-// monitor reads it again, and a creation asked before that is not refused on
-// it.
-TEST_F(DriveRoles, ADrivePushedBackTakesAMemberAtOnce) {
-  ASSERT_TRUE(storageSideIsUp());
-  ASSERT_TRUE(cleanController());
-  const std::string shown = cachedInstance(drivePath(driveId(1)));
-  ASSERT_TRUE(simulator->removeDrive(0, 0, 1));
-  // The monitor's read of the controller without the drive.
-  ASSERT_TRUE(eventually(
-      "the view of the pulled drive to change", [] { return cachedInstance(drivePath(driveId(1))); },
-      [&](const std::string& seen) { return seen != shown; }));
-  ASSERT_TRUE(simulator->returnDrive(0, 0, 1));
-  const int mirror = createLogicalDrive({0, 1}, kRaid1, "back");
-  ASSERT_GE(mirror, 0) << moduleLog().substr(moduleLog().size() > 8000 ? moduleLog().size() - 8000 : 0);
-  ControllerFacts facts = controllerFacts();
-  EXPECT_EQ(facts.drives[1].memberOf, std::set<uint32_t>{static_cast<uint32_t>(mirror)}) << facts.text();
-}
-
 }  // namespace
 }  // namespace kalvorintest

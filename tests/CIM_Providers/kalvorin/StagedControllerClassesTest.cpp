@@ -5,50 +5,24 @@
 // whose every parameter is valid, shows each property its view, computer
 // system, backup unit and performance mode carry; a task it runs shows as a
 // job with every property the job builder gives it.
+#include "sim/scenarios/SimHardwareKeywords.h"
 #include "tests/CIM_Providers/kalvorin/EverySettingScenario.h"
 #include "tests/CIM_Providers/kalvorin/StagedClasses.h"
 
 namespace kalvorintest {
 namespace {
 
-constexpr uint32_t kPerformanceModeSets = 1u << 29;  // supplement feature bit
-constexpr uint8_t kMinimumMode = 30;
-
-// Every switch and parameter valid, switches 0 and 7 on.
-SimSpmMode everyParameter() {
-  SimSpmMode mode;
-  mode.values[4] = 0x81;
-  for (size_t k = 0; k < 12; ++k) mode.values[8 + k] = static_cast<uint8_t>(10 + k);
-  mode.values[20] = 0x70;
-  return mode;
-}
-
-// Temperature threshold and life estimate reported, so every row of the
-// unit is there.
-SimSuperCapacitor everyReading() {
-  SimSuperCapacitor unit;
-  unit.status = 2;
-  unit.storageStatus = 2;
-  unit.fuelStatus = 2;
-  unit.currentTemperature = 30;
-  unit.temperatureThreshold = 55;
-  unit.temperatureThresholdReported = true;
-  unit.voltage = 4800;
-  unit.currentDraw = -12;
-  unit.health = 90;
-  unit.lifeEstimation = true;
-  unit.chargeLevel = 80;
-  unit.lifeTimeEstimate = 1460;
-  return unit;
-}
+constexpr const char* kMinimumMode = "30";
 
 struct EverySettingUnderPegasus : EverySetting {
   static SimScenario scenario() {
     SimScenario scenario = everySettingOnTheFirstController();
+    // The scenario lines the real object manager's run gives its controller:
+    // a supercapacitor reporting its threshold and life estimate, and a kept
+    // performance mode with every switch and parameter valid.
     SimControllerSpec& first = scenario.controllers.front();
-    simReportSuperCapacitor(first, everyReading());
-    first.identity.supplementFeatures |= kPerformanceModeSets;
-    first.firmware.settings.spmModes = {{kMinimumMode, everyParameter()}};
+    simParseHardwareLine("supercap", {}, first);
+    simParseHardwareLine("perf-mode", {kMinimumMode}, first);
     return scenario;
   }
   static void prepare(SimProviderHost& host) {

@@ -36,6 +36,9 @@ constexpr uint32_t kRaid4 = 9, kRaid10 = 10, kTwoLevel = 12,
 constexpr uint32_t kMorphJob = 108;
 constexpr uint32_t kMorphSteps = 10, kMorphStepMs = 100;
 
+// A member that holds its whole share of the data: live, not being rebuilt.
+bool holdsItsWholeShare(const SimPartition& p) { return (p.word(112) & 1u) != 0 && !simIsRebuilding(p); }
+
 struct MorphRequest {
   uint32_t number = 0;
   uint32_t type = 0;
@@ -194,8 +197,8 @@ class Morpher {
     // no whole copy of its data to reshape from: it is rebuilt first.
     for (uint32_t i : present) {
       const SimPartition& p = s_.table[i];
+      if (holdsItsWholeShare(p)) continue;
       const bool rebuilding = simIsRebuilding(p);
-      if ((p.word(112) & 1u) != 0 && !rebuilding) continue;
       c_.refuse("morph of container " + std::to_string(m.number) + ": its member on slice " +
                 std::to_string(p.slice()) + (rebuilding ? " is being rebuilt" : " is dead"));
       return kMorphNotValid;
@@ -265,7 +268,7 @@ class Morpher {
     // lay out in the new shape: the container keeps its shape, degraded,
     // as a migration is refused to start from one.
     for (uint32_t i : old) {
-      if ((s_.table[i].word(112) & 1u) == 0 || simIsRebuilding(s_.table[i])) return false;
+      if (!holdsItsWholeShare(s_.table[i])) return false;
     }
     // A drive that went down or failed while the job ran takes no member:
     // the container keeps its shape.

@@ -112,18 +112,5 @@ bool simMemberWentDead(SimController& controller, uint32_t container, uint16_t d
   return false;
 }
 
-void simRebuildTargetLost(SimController& controller, uint32_t slice) {
-  bool changed = false;
-  for (SimPartition& p : controller.spec().containers.table) {
-    if (p.ownerId() == 0 || p.slice() != slice || !simIsRebuilding(p)) continue;
-    const uint32_t container = p.primaryContainer();
-    p.flags(p.word(112) & ~(kSimRebuildingFlag | kPartitionLive));
-    if (p.memberIndex() < 32) controller.containers().setDeadMember(container, p.memberIndex(), true);
-    endJobWithErrors(controller, container, p.deadKey());
-    changed = true;
-  }
-  if (changed) controller.containers().changed();
-}
-
 }  // namespace rezsim
 STOR_NAMESPACE_END

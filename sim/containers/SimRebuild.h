@@ -29,10 +29,6 @@ void simStartRebuild(SimController& controller, const SimContainer& container, S
 // it can bear (whose members then are dead as well). Answers whether the
 // container can still be rebuilt.
 bool simMemberWentDead(SimController& controller, uint32_t container, uint16_t deadKey);
-// The drive on the slice was taken down: a member being rebuilt onto it
-// cannot be written any more, so its rebuild ends with errors and the member
-// is dead.
-void simRebuildTargetLost(SimController& controller, uint32_t slice);
 
 }  // namespace rezsim
 STOR_NAMESPACE_END

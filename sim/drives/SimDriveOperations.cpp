@@ -18,7 +18,7 @@
 #include "rezapi/vocabulary/ByteRecord.h"
 #include "sim/containers/SimFailover.h"
 #include "sim/containers/SimMorph.h"
-#include "sim/containers/SimRebuild.h"
+#include "sim/drives/SimLostDriveMembers.h"
 #include "sim/machine/SimController.h"
 #include "sim/machine/SimFirmwareCodes.h"
 
@@ -122,14 +122,17 @@ uint32_t ataSecurity(SimController& c, SimDrive& drive, uint32_t handle, const u
   }
 }
 
-// A drive taken down stands by for nothing: it leaves every spare set, and
-// a rebuild onto it ends with errors.
+// A drive taken down is lost to the controller as a failed one is: it leaves
+// every spare set, and its members go dead, so a redundant container fails
+// over onto a spare (a rebuild onto the drive ends with errors) and a stripe
+// on it is dead. Brought back, the drive answers again; its members stay dead
+// until the host deals with them.
 uint32_t targetControl(SimController& c, SimDrive& drive, const unsigned char* payload) {
   switch (recordU32(payload, 0)) {
     case kTakeDown:
       drive.operations.down = true;
       simDropSpareRoles(c, drive.slice);
-      simRebuildTargetLost(c, drive.slice);
+      simMarkMembersDead(c, drive.slice);
       return kOk;
     case kBringBack:
       drive.operations.down = false;

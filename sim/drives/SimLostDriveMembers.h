@@ -1,6 +1,6 @@
 #pragma once
-// A drive the controller loses (it fails, or it is pulled from its bay)
-// takes its members with it: the controller marks each live member
+// A drive the controller loses (it fails, it is pulled from its bay, or the
+// host takes it down) takes its members with it: the controller marks each live member
 // partition on the drive dead as its own set-dead command does, so the
 // automatic failover that command starts runs as for any other dead member.
 

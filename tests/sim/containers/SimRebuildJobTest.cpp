@@ -1,14 +1,16 @@
 // A rebuild onto a spare as a job that runs with the clock, on the rich
 // controller out of its instant mode, driven with raw requests below the
 // library: the member stands on the spare rebuilding until the job ends;
-// a rebuild whose target or whose last source goes while it runs ends with
-// errors and leaves its member dead; a container missing a member is not
-// reshaped.
+// a rebuild whose target (marked dead, pulled or taken down) or whose last
+// source goes while it runs ends with errors and leaves its member dead; a
+// container missing a member is not reshaped.
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "rezapi/commands/devices/ScsiDevice.h"
+#include "rezapi/vocabulary/RezStatus.h"
 #include "sim/containers/SimRebuild.h"
 #include "sim/scenarios/SimRichScenario.h"
 #include "tests/sim/containers/SimRawContainerCommand.h"
@@ -55,6 +57,13 @@ class SimRebuildJobTest : public SimTest {
     ADD_FAILURE() << "no member of container " << container << " on slice " << slice;
     return 0;
   }
+  uint32_t takeDown(uint32_t drive) {
+    constexpr uint32_t kTargetControl = 80, kTakeDown = 6;
+    unsigned char payload[8] = {};
+    setRecordU32(payload, 0, kTakeDown);
+    return SCSI_sendfib(&ctx_, controller().handleOf(controller().spec().drives.at(drive)), kTargetControl, payload,
+                        sizeof payload, 0);
+  }
   // "slice", with " rebuilding" or " dead", in table order.
   std::vector<std::string> membersOf(uint32_t container) { return simMemberStates(controller().spec(), container); }
   // The statuses of the mirror's rebuild jobs, oldest first.
@@ -88,6 +97,8 @@ TEST_F(SimRebuildJobTest, ARebuildRunsUntilItsJobEndsAndEndsWithErrorsWhenItsTar
        kDoneWithErrors},
       {"the target is pulled",
        [&] { ASSERT_TRUE(sim_.removeDrive(0, L::busOf(kSpare), L::targetOf(kSpare))); }, {"1", "5 dead"},
+       kDoneWithErrors},
+      {"the target is taken down", [&] { ASSERT_EQ(REZ_STS_SUCCESS, takeDown(kSpare)); }, {"1", "5 dead"},
        kDoneWithErrors},
       {"the last source is marked dead", [&] { ASSERT_EQ(failMember(L::kRaid1, 1), kMarkedDead); },
        {"1 dead", "5 dead"}, kDoneWithErrors},

@@ -184,18 +184,19 @@ TEST_F(SimSpareRolesTest, NoRebuildOnceTheDataIsLost) {
 
 // A drive a running migration lays a member on is in use: no spare, no
 // member of a new container. The added drive taken down meanwhile, or a
-// member of the container gone dead, the migration ends with errors and the
-// container keeps its shape (the dead member still dead); undisturbed, it
-// ends done.
+// member of the container gone dead (marked so, or its drive taken down),
+// the migration ends with errors and the container keeps its shape (the dead
+// member still dead); undisturbed, it ends done.
 TEST_F(SimSpareRolesTest, ADriveARunningMigrationTakesIsInUse) {
   constexpr uint32_t kDone = 1, kDoneWithErrors = 2;
   spec().failover.dedicated.clear();
   const SimControllerSpec original = spec();
-  enum Meanwhile { kTakenDown, kMemberDead, kUndisturbed };
-  for (const Meanwhile meanwhile : {kTakenDown, kMemberDead, kUndisturbed}) {
-    SCOPED_TRACE(meanwhile == kTakenDown   ? "the added drive taken down while the migration runs"
-                 : meanwhile == kMemberDead ? "a member marked dead while the migration runs"
-                                            : "undisturbed");
+  enum Meanwhile { kTakenDown, kMemberDead, kMemberTakenDown, kUndisturbed };
+  for (const Meanwhile meanwhile : {kTakenDown, kMemberDead, kMemberTakenDown, kUndisturbed}) {
+    SCOPED_TRACE(meanwhile == kTakenDown         ? "the added drive taken down while the migration runs"
+                 : meanwhile == kMemberDead       ? "a member marked dead while the migration runs"
+                 : meanwhile == kMemberTakenDown ? "a member's drive taken down while the migration runs"
+                                                  : "undisturbed");
     spec() = original;
     sim_.controller(0).jobs().setHeld(true);
     ASSERT_EQ(send(kMorph, 0, 0, 0, morphAdding(L::kRaid1, kFirmwareRaid5, {kSpare})), kMorphStarted);
@@ -209,6 +210,9 @@ TEST_F(SimSpareRolesTest, ADriveARunningMigrationTakesIsInUse) {
     }
     if (meanwhile == kMemberDead) {
       ASSERT_EQ(failMember(L::kRaid1, 1), kMarkedDead);
+    }
+    if (meanwhile == kMemberTakenDown) {
+      ASSERT_EQ(REZ_STS_SUCCESS, takeDown(1));
     }
 
     sim_.locked([&] {
@@ -226,7 +230,7 @@ TEST_F(SimSpareRolesTest, ADriveARunningMigrationTakesIsInUse) {
     for (const SimPartition& p : spec().containers.table) {
       if (p.ownerId() != 0 && p.primaryContainer() == L::kRaid1 && p.quad(264) != 0) live += p.word(112) & 1u;
     }
-    EXPECT_EQ(live, meanwhile == kMemberDead ? 1u : members.size());
+    EXPECT_EQ(live, meanwhile == kMemberDead || meanwhile == kMemberTakenDown ? 1u : members.size());
   }
 }
 

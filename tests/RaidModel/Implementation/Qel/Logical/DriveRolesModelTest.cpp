@@ -396,6 +396,9 @@ struct DriveEvent : Command {
       case DriveStep::ForceOffline:
         answer = drive->downHardDrive(true).getReturn();
         changed = m.simDrive(c, d).operations.down;
+        // The controller loses a drive taken down as a failed one: its
+        // members are dead at once.
+        if (answer == 0 && !m.isPulled(c, d)) RC_ASSERT(liveOnDrive() == 0);
         break;
       case DriveStep::BringBack:
         answer = drive->downHardDrive(false).getReturn();

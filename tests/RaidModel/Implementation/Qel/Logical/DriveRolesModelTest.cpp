@@ -538,6 +538,10 @@ TEST(DriveRolesModelTest, TheSequencesFoundKeepTheRules) {
        {std::make_shared<Create>(0, kRaid1, std::vector<int>{2, 0}, false),
         std::make_shared<StartMigration>(0, 0, 1, kRaid5),
         std::make_shared<DriveEvent>(0, 2, DriveStep::FailThroughLibrary), std::make_shared<EndMigrations>(0)}},
+      {"a stripe's member forced offline while its held migration to RAID 5 waits",
+       {std::make_shared<Create>(0, kRaid0, std::vector<int>{0, 1}, false),
+        std::make_shared<StartMigration>(0, 0, 2, kRaid5), std::make_shared<DriveEvent>(0, 1, DriveStep::ForceOffline),
+        std::make_shared<EndMigrations>(0)}},
   };
   for (const Sequence& sequence : sequences) {
     SCOPED_TRACE(sequence.what);

@@ -8,7 +8,9 @@
 #include "CIM_Providers/access/creation/StorLibCreate.h"
 #include "CIM_Providers/access/gateway/QelREZInterface.h"
 #include "CIM_Providers/access/wrappers/ControllerWrappers.h"
+#include "CIM_Providers/access/wrappers/DriveRoleChecks.h"
 #include "CIM_Providers/access/wrappers/LogicalDriveWrappers.h"
+#include "CIM_Providers/access/wrappers/WrapperShape.h"
 #include "RaidLib/Util/LogicalDriveSpec.h"
 #include "RaidModel/Interface/Logical/LogicalDriveEnums.h"
 #include "rezapi/exports/events_tasks/RezEvent.h"
@@ -31,10 +33,21 @@ CIMProperty uint32ArrayOut(const char* name, const std::vector<unsigned int>& va
   return CIMProperty(name, CIMValue<unsigned int>(values, true, false), false, PDT_UINT32_ARRAY, false);
 }
 
-// The chunks of "InChunkSpec", each with the block size of its drive looked
-// up; the last chunk on a known drive sets the request's block size.
-_REZIF_Return readChunks(const CIMMethodParam& in, StorLibPlugin* library, uint16_t controller,
-                         LogicalDriveSpec& request) {
+// The drives the chunks name on the controller; a chunk of an existing
+// logical drive names none.
+std::vector<Addr> namedDrives(uint16_t controller, const std::vector<ChunkSpec>& chunks) {
+  constexpr unsigned long kUnsetId = 0x7fffffff;
+  std::vector<Addr> drives;
+  for (const ChunkSpec& chunk : chunks) {
+    if (chunk.channelID == kUnsetId || chunk.deviceID == kUnsetId) continue;
+    drives.push_back(driveAddress(
+        _pdiskIdf{controller, static_cast<int>(chunk.channelID), static_cast<int>(chunk.deviceID)}));
+  }
+  return drives;
+}
+
+// The chunks of "InChunkSpec".
+_REZIF_Return readChunks(const CIMMethodParam& in, LogicalDriveSpec& request) {
   std::vector<std::string> texts;
   if (readStringListArgument(in, "InChunkSpec", texts) != ArgumentRead::Found) {
     KyvLogMsg(KYV_LOG_DEBUG, "No valid data for Chunk Spec");
@@ -46,13 +59,23 @@ _REZIF_Return readChunks(const CIMMethodParam& in, StorLibPlugin* library, uint1
       KyvLogMsg(KYV_LOG_DEBUG, "Invalid Chunk Spec : %s", text.c_str());
       return REZIF_INVALID_PARAM;
     }
-    const uint32_t blockSize = StorLibCreate::getInstance()->getBlockSize(
-        library, controller, static_cast<uint32_t>(chunk.channelID), static_cast<uint32_t>(chunk.deviceID));
-    KyvLogMsg(KYV_LOG_DEBUG, "[LDSPEC] BlockSize = %d", static_cast<int>(blockSize));
-    if (blockSize != 0) request.blockSize = blockSize;
     request.chunks.push_back(chunk);
   }
   return REZIF_SUCCESS;
+}
+
+// The block size of each chunk's drive looked up, once every argument is
+// read: the last chunk on a known drive sets the request's block size. A
+// drive pushed back since the monitor's last read is looked up on the tree
+// read again, as are the checks and the library's own request after.
+void readBlockSizes(StorLibPlugin& library, uint16_t controller, LogicalDriveSpec& request) {
+  readTreeAgainForGoneDrives(library, namedDrives(controller, request.chunks));
+  for (const ChunkSpec& chunk : request.chunks) {
+    const uint32_t blockSize = StorLibCreate::getInstance()->getBlockSize(
+        &library, controller, static_cast<uint32_t>(chunk.channelID), static_cast<uint32_t>(chunk.deviceID));
+    KyvLogMsg(KYV_LOG_DEBUG, "[LDSPEC] BlockSize = %d", static_cast<int>(blockSize));
+    if (blockSize != 0) request.blockSize = blockSize;
+  }
 }
 
 _REZIF_Return readUint16Into(const CIMMethodParam& in, const char* name, const char* description, int& field) {
@@ -140,7 +163,7 @@ _REZIF_Return RezifExCreateVD(const CIMObjectPath& path, const CIMMethodParam& i
   bool verifyWithOs = false;
   if ((result = requireArgument(readBoolArgument, in, "VerifyWithOs", "VerifyWithOS", verifyWithOs)) != REZIF_SUCCESS)
     return result;
-  if ((result = readChunks(in, library, controller, request)) != REZIF_SUCCESS) return result;
+  if ((result = readChunks(in, request)) != REZIF_SUCCESS) return result;
   if ((result = readNameAndLevel(in, request, false)) != REZIF_SUCCESS) return result;
   if (isVandrell3) {
     request.stripeSize = static_cast<EnumStripeSize>(1024);
@@ -156,6 +179,7 @@ _REZIF_Return RezifExCreateVD(const CIMObjectPath& path, const CIMMethodParam& i
   }
   request.isVandrell = isVandrell3;
   if ((result = readInitAndPriority(in, request)) != REZIF_SUCCESS) return result;
+  readBlockSizes(*library, controller, request);
   logRequest(controller, request);
   if ((result = checkNamedMemberDrives(*library, controller, request, JbodMembers::WholeDriveOnly)) != REZIF_SUCCESS)
     return result;
@@ -177,12 +201,12 @@ _REZIF_Return RezifExModifyVD(const CIMObjectPath& path, const CIMMethodParam& i
   if (result != REZIF_SUCCESS) return result;
   LogicalDriveSpec request;
   if ((result = readNameAndLevel(in, request, true)) != REZIF_SUCCESS) return result;
-  if ((result = readChunks(in, library, static_cast<uint16_t>(target.adapterId), request)) != REZIF_SUCCESS)
-    return result;
+  if ((result = readChunks(in, request)) != REZIF_SUCCESS) return result;
   if ((result = readStripeAndCaches(in, request)) != REZIF_SUCCESS) return result;
   request.vandrellWriteCachePreferredSetting = 0;
   request.vandrellWriteCachePolicySetting = 0;
   if ((result = readInitAndPriority(in, request)) != REZIF_SUCCESS) return result;
+  readBlockSizes(*library, static_cast<uint16_t>(target.adapterId), request);
   logRequest(static_cast<unsigned>(target.adapterId), request);
   if ((result = checkNamedMemberDrives(*library, static_cast<uint32_t>(target.adapterId), request,
                                        JbodMembers::Refused)) != REZIF_SUCCESS)

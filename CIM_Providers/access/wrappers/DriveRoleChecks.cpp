@@ -1,5 +1,11 @@
 #include "CIM_Providers/access/wrappers/DriveRoleChecks.h"
 
+#include <strings.h>
+
+#include <cstring>
+#include <string>
+
+#include "CIM_Providers/framework/os/KyvOs.h"
 #include "RaidLib/Util/StorLibPlugin.h"
 #include "RaidModel/Interface/Devices/HardDrive.h"
 #include "RaidModel/Interface/Logical/Chunk.h"
@@ -34,6 +40,22 @@ HardDrive* treeHardDrive(StorLibPlugin& library, const Addr& address) {
 LogicalDrive* treeLogicalDrive(StorLibPlugin& library, const Addr& address) {
   RaidObject* object = treeObject(library, address);
   return object != nullptr && object->isInstanceOf("LogicalDrive") ? static_cast<LogicalDrive*>(object) : nullptr;
+}
+
+bool isGoneFromTree(StorLibPlugin& library, const Addr& address) {
+  const HardDrive* drive = treeHardDrive(library, address);
+  if (drive == nullptr) return true;
+  const std::string vendor(drive->vendor, strnlen(drive->vendor, sizeof drive->vendor));
+  return strcasecmp(vendor.c_str(), "*MISSING*") == 0;
+}
+
+bool readTreeAgainForGoneDrives(StorLibPlugin& library, const std::vector<Addr>& drives) {
+  bool gone = false;
+  for (const Addr& drive : drives) gone = gone || isGoneFromTree(library, drive);
+  if (!gone) return false;
+  if (library.getSystemConfig().getReturn() != 0)
+    KyvLogMsg(KYV_LOG_ERROR, "[ORUIF] Reading the configuration again for a named drive failed");
+  return true;
 }
 
 bool carriesMemberChunk(HardDrive& drive) {

@@ -5,6 +5,8 @@
 // A request naming several drives checks them all first, so that a refusal
 // leaves the controller as it was.
 
+#include <vector>
+
 #include "CIM_Providers/access/AccessNamespace.h"
 #include "RaidLib/Util/Addr.h"
 
@@ -20,6 +22,17 @@ ACCESS_NAMESPACE_BEGIN
 STORLIB_NS::HardDrive* treeHardDrive(STORLIB_NS::StorLibPlugin& library, const STORLIB_NS::Addr& address);
 // The logical drive at the address in the library's current tree, or null.
 STORLIB_NS::LogicalDrive* treeLogicalDrive(STORLIB_NS::StorLibPlugin& library, const STORLIB_NS::Addr& address);
+
+// Whether the tree holds no drive at the address, or only the dead
+// placeholder it keeps for a member or spare that the controller lists while
+// the drive is out of its bay.
+bool isGoneFromTree(STORLIB_NS::StorLibPlugin& library, const STORLIB_NS::Addr& address);
+// The tree keeps what the monitor's last read saw: a drive pushed back into
+// its bay since is gone from it. The tree is read again when one of the
+// named drives is gone from it, and only then. The read frees every object
+// of the old tree: nothing found in it before may be used after. True when
+// the tree was read.
+bool readTreeAgainForGoneDrives(STORLIB_NS::StorLibPlugin& library, const std::vector<STORLIB_NS::Addr>& drives);
 
 // Whether the drive carries a chunk of a logical drive's data (a spare's
 // chunk is none).

@@ -70,6 +70,11 @@ class SpareRequest {
         return REZIF_INVALID_PARAM;
       }
     }
+    std::vector<Addr> addresses;
+    for (const _pdiskIdf& key : keys_) addresses.push_back(driveAddress(key));
+    // A drive pushed back since the monitor's last read is taken on the
+    // tree read again; the logical drive and the drives are looked up after.
+    readTreeAgainForGoneDrives(library, addresses);
     const LogicalDrive* logical = nullptr;
     if (dedicated()) {
       const Addr target = logicalDriveAddress(_vdiskIdf{keys_.front().adapterId, static_cast<int>(logicalDriveId_)});

@@ -564,6 +564,18 @@ TEST_F(DriveRoles, FoundModelSequences) {
   // queueing no refresh.
   replay({std::make_shared<AssignSpares>(std::vector<uint32_t>{0}, SetKind::OwnGlobal),
           std::make_shared<SaveAndRestore>(1u)});
+  // A drive pushed back took no member: the creation was refused on the
+  // library's tree as the monitor's last read left it, which did not hold
+  // the drive yet.
+  replay({std::make_shared<PullDrive>(1u), std::make_shared<UnassignSpares>(std::vector<uint32_t>{0}, true),
+          std::make_shared<PushBackDrive>(1u),
+          std::make_shared<CreateLogicalDrive>(kRaid1, std::vector<uint32_t>{0, 1}, "ld0"),
+          std::make_shared<RebuildsRun>(), std::make_shared<CreateLogicalDrive>(kRaid0, std::vector<uint32_t>{0, 1}, "ld1"),
+          std::make_shared<PullDrive>(0u)});
+  // The same for a spare: the drive pushed back was refused as no drive of
+  // the configuration.
+  replay({std::make_shared<PullDrive>(0u), std::make_shared<RebuildsRun>(), std::make_shared<PushBackDrive>(0u),
+          std::make_shared<AssignSpares>(std::vector<uint32_t>{0}, SetKind::OwnGlobal)});
   // Two drives pulled one after the other: the views still showed both
   // 30 s after the second pull (long runs on a loaded machine, in either
   // order; not met again on replay); other runs shrank to a pull followed

@@ -219,6 +219,44 @@ TEST_F(VolumeRoutines, RefusedArgumentsReachNothing) {
   EXPECT_EQ(call(poolPath("0_1"), "ModifyVD", createArguments(), out), 21u);
 }
 
+// A drive pushed back into its bay since the tree was last read is not in
+// it: the routine reads the tree again before it looks the named drives up,
+// and takes the drive's block size from the new tree. A tree that holds
+// every named drive is not read again.
+TEST_F(VolumeRoutines, ATreeWithoutANamedDriveIsReadAgainFirst) {
+  rezsim::ControllerSimulator& simulator = controllers_.simulator();
+  library_.afterReload = [](QelLib& library) {
+    if (HardDrive* back = treeDriveAt(library, driveAddress(_pdiskIdf{0, 0, 2}))) back->blockSize = 4096;
+  };
+  struct Case {
+    const char* method;
+    CIMObjectPath path;
+    const char* sent;
+  };
+  const Case cases[] = {{"CreateVD", controllerPath("qelController_0"), "createLogicalDrive"},
+                        {"ModifyVD", poolPath("0_3"), "modifyLogicalDrive"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    ASSERT_TRUE(simulator.removeDrive(0, 0, 2));
+    {
+      StorlibGuardLock guard;
+      library_.getSystemConfig();
+    }
+    ASSERT_EQ(drive(2), nullptr);
+    ASSERT_TRUE(simulator.returnDrive(0, 0, 2));
+    for (const bool gone : {true, false}) {
+      library_.calls.clear();
+      library_.requests.clear();
+      CIMMethodParam out;
+      ASSERT_EQ(call(c.path, c.method, createArguments(), out), 0u);
+      std::vector<std::string> expected{c.sent};
+      if (gone) expected.insert(expected.begin(), "getSystemConfig");
+      EXPECT_EQ(library_.operations(), expected);
+      EXPECT_EQ(library_.requests.at(0).blockSize, 4096u);
+    }
+  }
+}
+
 TEST_F(VolumeRoutines, ModifyAndDeleteAddressTheNamedDrive) {
   CIMMethodParam out;
   ASSERT_EQ(call(poolPath("0_3"), "ModifyVD", without(createArguments(), "IsVandrell3"), out), 0u);

@@ -35,6 +35,9 @@ struct Row {
   bool catchesAll;  // 8 rather than 21 without a library
   // A spare change reads the library's tree again once the library answered.
   bool rereadsTree = false;
+  // ... and before its checks as well when the drive it names is gone from
+  // the tree (only a placeholder there).
+  bool readsTreeFirst = false;
 };
 
 std::vector<Row> everyRow() {
@@ -140,7 +143,7 @@ std::vector<Row> everyRow() {
          _pdiskIdf key = kVanishedGlobalSpare;
          return rezifUnassignGlobalSpare(key, r);
        },
-       "deleteHotSpare", 0, 1, 3, {}, false, true},
+       "deleteHotSpare", 0, 1, 3, {}, false, true, true},
       {"rezifInitializeHardDrive", [=](Ret& r) { return rezifInitializeHardDrive(drive, r); }, "initializeHardDriveSet",
        0, kNoId, kNoId, {4, 0}, false},
       {"rezifAddDriveToVandrellPool", [=](Ret& r) { return rezifAddDriveToVandrellPool(drive, r); },
@@ -187,9 +190,10 @@ TEST_F(DeviceWrapperTest, EachWrapperReachesItsOperationAndFoldsTheAnswer) {
                                                                                   : 8u;
       EXPECT_EQ(row.call(ret), expected);
       std::vector<std::string> operations{row.operation};
+      if (row.readsTreeFirst) operations.insert(operations.begin(), "getSystemConfig");
       if (row.rereadsTree && answer != RecordingLibrary::Answer::Exception) operations.push_back("getSystemConfig");
       ASSERT_EQ(library_.operations(), operations);
-      const RecordingLibrary::Call& sent = library_.calls[0];
+      const RecordingLibrary::Call& sent = library_.calls[row.readsTreeFirst ? 1 : 0];
       EXPECT_EQ(sent.controller, row.controller);
       EXPECT_EQ(sent.channel, row.channel);
       EXPECT_EQ(sent.device, row.device);
@@ -240,10 +244,12 @@ TEST_F(DeviceWrapperTest, TheGlobalReleaseReachesOnlyADriveWhoseOneRoleIsGlobal)
     EXPECT_EQ(ret.getSignedReturn(), c.spareType);
     EXPECT_TRUE(library_.calls.empty());
   }
+  // No drive at the address: the tree is read again, as for a drive pushed
+  // back since the last read, and still no command is sent.
   Ret ret;
   _pdiskIdf elsewhere{0, 7, 9};
   EXPECT_EQ(rezifUnassignGlobalSpare(elsewhere, ret), 6u) << "no drive at the address";
-  EXPECT_TRUE(library_.calls.empty());
+  EXPECT_EQ(library_.operations(), std::vector<std::string>{"getSystemConfig"});
 }
 
 TEST_F(DeviceWrapperTest, ARefusedFirmwareImageAnswers26) {
@@ -285,6 +291,8 @@ TEST_F(DeviceWrapperTest, EveryDriveOfASpareRequestIsCheckedBeforeTheFirstComman
     unsigned int logicalDrive;
     unsigned int answer;
     const char* logged;
+    // A drive gone from the tree has the tree read again, and that alone.
+    bool readsTree = false;
   };
   const Case cases[] = {
       {"a dedicated spare made global", {kSleepingDrive}, kGlobalSpare, 6u,
@@ -292,7 +300,7 @@ TEST_F(DeviceWrapperTest, EveryDriveOfASpareRequestIsCheckedBeforeTheFirstComman
       {"a member after a drive that may", {kSleepingDrive, raid5Member}, 1, 6u,
        "[ORUIF] Pdisk 0_0_1 refused: the drive carries a logical drive's data"},
       {"a drive whose disk has gone", {kVanishedGlobalSpare}, 1, 6u,
-       "[ORUIF] Pdisk 0_1_3 refused: the drive is failed or gone"},
+       "[ORUIF] Pdisk 0_1_3 refused: the drive is failed or gone", true},
       {"a drive named twice", {kSleepingDrive, kSleepingDrive}, 1, 4u, "[ORUIF] Pdisk 0_1_2 is named twice"},
       {"a logical drive that does not exist", {kSleepingDrive}, 9, 4u, "[ORUIF] Volume: 9 does not exist"},
   };
@@ -303,7 +311,7 @@ TEST_F(DeviceWrapperTest, EveryDriveOfASpareRequestIsCheckedBeforeTheFirstComman
     log.reset();
     library_.calls.clear();
     EXPECT_EQ(rezifCreateSpare(keys, ret, c.logicalDrive), c.answer);
-    EXPECT_TRUE(library_.calls.empty());
+    EXPECT_EQ(library_.operations(), c.readsTree ? std::vector<std::string>{"getSystemConfig"} : std::vector<std::string>{});
     EXPECT_TRUE(log.has(LogCapture::error(c.logged)));
   }
   // The RAID 5's spare may serve the mirror too.

@@ -26,6 +26,7 @@
 #include "tests/RaidModel/Implementation/Qel/Logical/DriveRolesMachine.h"
 #include "tests/support/ModelTestBudget.h"
 #include "tests/support/ModelTestFailures.h"
+#include "tests/support/OwnStackThread.h"
 
 namespace drivemodel {
 namespace {
@@ -567,9 +568,11 @@ TEST(DriveRolesModelTest, EveryStepKeepsTheControllersRulesAndAnswersWhatHappene
   stor_test::reportExpectFailuresToRapidCheck();
   const bool held = rc::check("drive roles hold under any sequence of steps", [] {
     const auto steps = *rc::gen::resize(kMostSteps, rc::state::gen::commands(Model{}, anyStep()));
-    DriveRolesMachine machine;
-    Model model;
-    rc::state::runAll(steps, model, machine);
+    stor_test::runOnOwnStack([&] {
+      DriveRolesMachine machine;
+      Model model;
+      rc::state::runAll(steps, model, machine);
+    });
   });
   EXPECT_TRUE(held);
 }

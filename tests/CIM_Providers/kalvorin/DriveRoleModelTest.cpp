@@ -564,10 +564,12 @@ TEST_F(DriveRoles, FoundModelSequences) {
   // queueing no refresh.
   replay({std::make_shared<AssignSpares>(std::vector<uint32_t>{0}, SetKind::OwnGlobal),
           std::make_shared<SaveAndRestore>(1u)});
-  // Two drives pulled one after the other: the views still showed both
-  // 30 s after the second pull (long runs on a loaded machine, in either
-  // order; not met again on replay); other runs shrank to a pull followed
-  // by spare requests on another drive.
+  // The next three: drive 1, out at the end of one sequence, pushed back
+  // by the next one's reset and pulled first in it. The reset's Rescan
+  // rebuilt the cache with the drive; the monitor's next read lacked it as
+  // its last read had and raised nothing, and the views showed the drive
+  // for good. It needs the monitor to sleep through the reset, which a
+  // loaded machine gave; long runs shrank it to these.
   replay({std::make_shared<PullDrive>(0u), std::make_shared<PullDrive>(1u)});
   replay({std::make_shared<PullDrive>(1u), std::make_shared<AssignSpares>(std::vector<uint32_t>{0}, SetKind::NoControllersGlobal),
           std::make_shared<AssignSpares>(std::vector<uint32_t>{0}, SetKind::OwnGlobal)});

@@ -562,7 +562,7 @@ TEST(DriveRolesModelTest, EveryStepKeepsTheControllersRulesAndAnswersWhatHappene
     const auto steps = *rc::gen::resize(kMostSteps, rc::state::gen::commands(Model{}, anyStep()));
     DriveRolesMachine machine;
     Model model;
-    rc::state::runAll(steps, model, machine);
+    stor_test::runAllEchoingFailure(steps, model, machine);
   });
   EXPECT_TRUE(held);
 }

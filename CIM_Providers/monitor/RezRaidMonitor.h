@@ -89,6 +89,13 @@ class RezRaidMonitor : public BaseRaidMonitor, public RunningTaskTables {
   std::string getSmartStats();
   // The next comparing pass re-reads the configuration.
   void forceCacheUpdate();
+  // Whether a read of the configuration found that another caller (a
+  // method's read-back) had read it since this monitor's last read: the
+  // provider's cache may then show a tree this monitor never compared
+  // against, so a change back to what the monitor saw last raises no event
+  // and no rebuild of the cache. True once per such read (the event
+  // listener then rebuilds the cache from the tree now current).
+  bool takeCacheRebuildRequest() { return cacheRebuildWanted.exchange(false); }
 
   // Task events of one controller: from its job-progress events against
   // the running-task tables (logical drives, then drives), and from the
@@ -165,6 +172,7 @@ class RezRaidMonitor : public BaseRaidMonitor, public RunningTaskTables {
   void pollGuarded(int mode);
 
   std::atomic<bool> stopRequested{false};
+  std::atomic<bool> cacheRebuildWanted{false};
   // Whether any configuration read has succeeded.
   bool liveConfigRead = false;
   PassThroughEventRaiser passThrough;

@@ -7,7 +7,15 @@
 // shrunk case's own description, which is no failure's when the check
 // failed only on a timing the replay did not meet, so each failed check's
 // message is also written to the error stream as it happens.
+//
+// RapidCheck runs the shrunk sequence once more to print it, and a failure
+// that depended on timing may not come again: it then prints that run's
+// description ("no exceptions thrown") and nothing of what failed. A
+// sequence run through runAllEchoingFailure writes a failed check
+// (RC_ASSERT, RC_FAIL) with the sequence that met it to the error stream
+// as it happens.
 #include <rapidcheck/gmock.h>
+#include <rapidcheck/state.h>
 
 #include <iostream>
 
@@ -29,6 +37,17 @@ inline void reportExpectFailuresToRapidCheck() {
     return true;
   }();
   (void)installed;
+}
+
+template <typename Commands, typename Model, typename System>
+void runAllEchoingFailure(const Commands& commands, const Model& initial, System& system) {
+  try {
+    rc::state::runAll(commands, initial, system);
+  } catch (const rc::detail::CaseResult& result) {
+    if (result.type == rc::detail::CaseResult::Type::Failure)
+      std::cerr << "failed sequence:\n" << rc::toString(commands) << "\n" << result.description << std::endl;
+    throw;
+  }
 }
 
 }  // namespace stor_test

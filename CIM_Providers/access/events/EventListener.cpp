@@ -56,15 +56,18 @@ void RezIfEventManager::listenerPass(MonitorEventSource& source) {
   if (isAccumulatedEventsReadyForDelivery()) deliverAccumulatedEvents();
   // Back from a delivery the stop gave up on: the monitor may be gone.
   if (m_listenerEnding.load()) return;
-  const int waiting = source.getNumberOfEvents();
-  if (waiting <= 0) return;
-  std::vector<CIM_NS::NRMEvent> events(static_cast<size_t>(waiting));
-  const int taken = source.getEvents(events.data(), waiting);
-  KyvLogMsg(KYV_LOG_DEBUG, "[rezEventListenerThread] - Found %d Events", taken);
-  if (QelREZInterface::isNotInitialized() || taken <= 0) return;
-  events.resize(static_cast<size_t>(std::min(taken, waiting)));
-
+  // A monitor read that raised nothing may still leave the cache showing
+  // another caller's read of an older state: it is rebuilt from the tree
+  // now current.
   uPollEvent request;
+  if (source.takeCacheRebuildRequest()) request.flags |= kRefreshWholeCache;
+  const int waiting = source.getNumberOfEvents();
+  std::vector<CIM_NS::NRMEvent> events(static_cast<size_t>(std::max(waiting, 0)));
+  const int taken = waiting > 0 ? source.getEvents(events.data(), waiting) : 0;
+  if (waiting > 0) KyvLogMsg(KYV_LOG_DEBUG, "[rezEventListenerThread] - Found %d Events", taken);
+  if (QelREZInterface::isNotInitialized()) return;
+  events.resize(static_cast<size_t>(std::max(0, std::min(taken, waiting))));
+
   std::string configuration;
   bool configurationRead = false;
   for (const CIM_NS::NRMEvent& event : events) {

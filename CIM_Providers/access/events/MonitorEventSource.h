@@ -21,6 +21,9 @@ class MonitorEventSource {
   virtual std::string configurationText() = 0;
   // The SMART statistics of every controller.
   virtual std::string smartStatistics() = 0;
+  // True once after the monitor read the configuration while the cache may
+  // show another caller's read of it (RezRaidMonitor::takeCacheRebuildRequest).
+  virtual bool takeCacheRebuildRequest() { return false; }
 };
 
 // The RAID monitor that runs now, or null when none does. Its configuration

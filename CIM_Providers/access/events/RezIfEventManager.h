@@ -142,8 +142,9 @@ class RezIfEventManager : public EventManagerService {
   // One listener pass: the kept indications delivered once buffering has
   // ended, then the source's events taken, an indication made and delivered
   // for each that is no task progress, and one refresh request queued (1 for
-  // task progress, 16 for any other event). Events taken before the first
-  // load that found a controller are dropped.
+  // task progress, 16 for any other event, and 16 when the monitor asks for
+  // a rebuild of the cache). Events taken before the first load that found
+  // a controller are dropped.
   void listenerPass(MonitorEventSource& source);
 
   // The buffer of the indications no subscriber took, kept while buffering

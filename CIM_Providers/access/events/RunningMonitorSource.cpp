@@ -19,6 +19,7 @@ class RunningMonitorSource : public MonitorEventSource {
     StorlibGuardLock guard;
     return m_monitor.getSmartStats();
   }
+  bool takeCacheRebuildRequest() override { return m_monitor.takeCacheRebuildRequest(); }
 
  private:
   CIM_NS::RezRaidMonitor& m_monitor;

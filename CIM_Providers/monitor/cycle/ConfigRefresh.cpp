@@ -129,6 +129,9 @@ bool RezRaidMonitor::refreshConfig(bool readStored) {
     LibraryText config(storLibPlugin);
     config.text = new char[kConfigPlaceholderBytes];
     config.text[0] = '\0';
+    // Another caller's read since this monitor's last one replaced the
+    // library's tree; the cache may have been built from it.
+    const bool readByAnother = newSystem && storLibPlugin->getSystem() != newSystem.GetSystem();
     const int result = storLibPlugin->getSystemConfig(&config.text).getReturn();
     // Any failure leaves both trees as they were, so a busy answer loses
     // nothing and the next pass decides again.
@@ -146,6 +149,7 @@ bool RezRaidMonitor::refreshConfig(bool readStored) {
     xmlBuffer.assign(config.text);
     newSystem.Set(storLibPlugin->getSystem());
     rebuildAdapterLists();
+    if (readByAnother) cacheRebuildWanted = true;
   }
   liveConfigRead = true;
   configDirty = false;

@@ -176,31 +176,44 @@ std::string listText(const std::vector<uint32_t>& drives) {
   return text + " ]";
 }
 
-// The controller holds what the model says, for every drive and logical
-// drive.
-void expectControllerAsModelled(const RoleModel& model, const RoleSystem& system) {
-  const ControllerFacts facts = RoleDriver::controllerFacts();
-  std::map<int, std::string> nameOf;
-  for (const auto& n : system.numbers) nameOf[n.second] = n.first;
-  std::set<uint32_t> containers;
-  for (const auto& l : model.logicalDrives) containers.insert(static_cast<uint32_t>(system.numbers.at(l.first)));
-  RC_ASSERT(facts.containers == containers);
+// What the controller is expected to hold after the model's steps, in the
+// controller's numbers. A failed drive's spare roles are taken from what the
+// controller holds: they are not predicted.
+ControllerFacts modelledFacts(const RoleModel& model, const RoleSystem& system, const ControllerFacts& held) {
+  const auto numberOf = [&](const std::string& name) {
+    const auto at = system.numbers.find(name);
+    if (at == system.numbers.end()) RC_FAIL("the model's " + name + " has no number on the controller");
+    return static_cast<uint32_t>(at->second);
+  };
+  ControllerFacts expected;
+  for (const auto& l : model.logicalDrives) expected.containers.insert(numberOf(l.first));
+  expected.drives.assign(kRoleDrives, DriveFacts{});
   for (uint32_t i = 0; i < kRoleDrives; ++i) {
     const ModelDrive& m = model.drives[i];
-    const DriveFacts& d = facts.drives[i];
-    std::set<uint32_t> members;
-    if (!m.memberOf.empty()) members.insert(static_cast<uint32_t>(system.numbers.at(m.memberOf)));
-    RC_ASSERT(d.failed == m.failed);
-    RC_ASSERT(d.pulled == m.pulled);
-    RC_ASSERT(d.memberOf == members);
-    RC_ASSERT(d.deadMember == m.deadMember);
-    RC_ASSERT(d.rebuilding == m.rebuilding);
-    if (m.failed) continue;
-    std::set<uint32_t> dedicated;
-    for (const std::string& name : m.dedicatedTo) dedicated.insert(static_cast<uint32_t>(system.numbers.at(name)));
-    RC_ASSERT(d.global == m.global);
-    RC_ASSERT(d.dedicatedTo == dedicated);
+    DriveFacts& d = expected.drives[i];
+    d.failed = m.failed;
+    d.pulled = m.pulled;
+    d.deadMember = m.deadMember;
+    d.rebuilding = m.rebuilding;
+    if (!m.memberOf.empty()) d.memberOf.insert(numberOf(m.memberOf));
+    if (m.failed && i < held.drives.size()) {
+      d.global = held.drives[i].global;
+      d.dedicatedTo = held.drives[i].dedicatedTo;
+      continue;
+    }
+    d.global = m.global;
+    for (const std::string& name : m.dedicatedTo) d.dedicatedTo.insert(numberOf(name));
   }
+  return expected;
+}
+
+// The controller holds what the model says, for every drive and logical
+// drive; else the step fails naming both.
+void expectControllerAsModelled(const RoleModel& model, const RoleSystem& system) {
+  const ControllerFacts facts = RoleDriver::controllerFacts();
+  const ControllerFacts expected = modelledFacts(model, system, facts);
+  if (facts.text() != expected.text())
+    RC_FAIL("the controller holds\n  " + facts.text() + "\nthe model expects\n  " + expected.text());
 }
 
 // The answer and the controller after a request the model either accepts
@@ -209,10 +222,15 @@ void expectControllerAsModelled(const RoleModel& model, const RoleSystem& system
 void expectAnswer(bool accepted, uint32_t answer, const ControllerFacts& before, const RoleModel& after,
                   const RoleSystem& system) {
   if (!accepted) {
-    RC_ASSERT(answer != 0u);
-    RC_ASSERT(RoleDriver::controllerFacts().text() == before.text());
+    const std::string now = RoleDriver::controllerFacts().text();
+    if (answer == 0u) RC_FAIL("answered 0 to a request the model refuses; the controller now holds\n  " + now);
+    if (now != before.text())
+      RC_FAIL("answered " + std::to_string(answer) + " and changed the controller from\n  " + before.text() +
+              "\nto\n  " + now);
   } else {
-    RC_ASSERT(answer == 0u);
+    if (answer != 0u)
+      RC_FAIL("answered " + std::to_string(answer) + " to a request the model accepts; the controller holds\n  " +
+              RoleDriver::controllerFacts().text());
     expectControllerAsModelled(after, system);
   }
   RoleDriver::viewsShowTheController();
@@ -576,10 +594,12 @@ TEST_F(DriveRoles, FoundModelSequences) {
   // the configuration.
   replay({std::make_shared<PullDrive>(0u), std::make_shared<RebuildsRun>(), std::make_shared<PushBackDrive>(0u),
           std::make_shared<AssignSpares>(std::vector<uint32_t>{0}, SetKind::OwnGlobal)});
-  // Two drives pulled one after the other: the views still showed both
-  // 30 s after the second pull (long runs on a loaded machine, in either
-  // order; not met again on replay); other runs shrank to a pull followed
-  // by spare requests on another drive.
+  // The next three: drive 1, out at the end of one sequence, pushed back
+  // by the next one's reset and pulled first in it. The reset's Rescan
+  // rebuilt the cache with the drive; the monitor's next read lacked it as
+  // its last read had and raised nothing, and the views showed the drive
+  // for good. It needs the monitor to sleep through the reset, which a
+  // loaded machine gave; long runs shrank it to these.
   replay({std::make_shared<PullDrive>(0u), std::make_shared<PullDrive>(1u)});
   replay({std::make_shared<PullDrive>(1u), std::make_shared<AssignSpares>(std::vector<uint32_t>{0}, SetKind::NoControllersGlobal),
           std::make_shared<AssignSpares>(std::vector<uint32_t>{0}, SetKind::OwnGlobal)});
@@ -603,7 +623,7 @@ TEST_F(DriveRoles, ModelEveryAnswerIsTrueAndTheViewsShowTheController) {
                                                        CreateLogicalDrive, AddMember, DeleteLogicalDrive, DriveFails,
                                                        PullDrive, PushBackDrive, RebuildsRun, SaveAndRestore,
                                                        SparesWhileMigrating>()));
-    rc::state::runAll(commands, initial, system);
+    stor_test::runAllEchoingFailure(commands, initial, system);
   });
   EXPECT_TRUE(passed);
 }

@@ -9,6 +9,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "CIM_Providers/access/events/EventIndication.h"
 #include "CIM_Providers/access/events/RezIfEventManager.h"
@@ -58,6 +59,7 @@ class ScriptedSource : public MonitorEventSource {
   }
   std::string configurationText() override { return "<config/>"; }
   std::string smartStatistics() override { return "smart#" + std::to_string(++statisticsReads); }
+  bool takeCacheRebuildRequest() override { return std::exchange(rebuildWanted, false); }
 
   void add(const CIM_NS::NRMEvent& event) {
     std::lock_guard<std::mutex> lock(mutex);
@@ -78,6 +80,7 @@ class ScriptedSource : public MonitorEventSource {
   std::deque<CIM_NS::NRMEvent> queue;
   bool holdUp = false;
   bool inside = false;
+  bool rebuildWanted = false;
   int statisticsReads = 0;
 };
 
@@ -173,18 +176,24 @@ TEST_F(EventListenerTest, TheIndicationCarriesTheEventInTenProperties) {
   }
 }
 
+// A monitor's read that raised nothing yet asks for a rebuild of the cache
+// (another caller's read came between its reads) queues a whole refresh,
+// once.
 TEST_F(EventListenerTest, APassDeliversEveryEventButTaskProgressAndQueuesOneRefresh) {
   load();
   struct Case {
     std::vector<int> types;
+    bool rebuildWanted;
     size_t indications;
     uint32_t flags;
   };
-  const Case cases[] = {{{1, 5, 2}, 2, 17}, {{5, 5}, 0, 1}, {{3}, 1, 16}, {{}, 0, 0}};
+  const Case cases[] = {{{1, 5, 2}, false, 2, 17}, {{5, 5}, false, 0, 1}, {{3}, false, 1, 16}, {{}, false, 0, 0},
+                        {{}, true, 0, 16},         {{5}, true, 0, 17}};
   for (const Case& c : cases) {
     RezIfEventManager manager;
     ScriptedSource source;
     for (size_t i = 0; i < c.types.size(); ++i) source.add(monitorEvent(static_cast<int>(100 + i), c.types[i]));
+    source.rebuildWanted = c.rebuildWanted;
     delivered().clear();
     manager.listenerPass(source);
     EXPECT_EQ(delivered().size(), c.indications) << c.flags;
@@ -194,6 +203,8 @@ TEST_F(EventListenerTest, APassDeliversEveryEventButTaskProgressAndQueuesOneRefr
       EXPECT_EQ(request.flags, c.flags);
     }
     EXPECT_NE(manager.popEvent(request), 0u) << "one request per pass";
+    manager.listenerPass(source);
+    EXPECT_NE(manager.popEvent(request), 0u) << "a rebuild asked for once is queued once";
   }
   // Each indication carries the statistics fetched for it.
   ScriptedSource source;

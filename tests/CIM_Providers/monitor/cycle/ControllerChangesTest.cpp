@@ -92,5 +92,34 @@ TEST_F(ControllerChangesTest, EachChangeIsReportedAlsoWhenAnotherCallerReadTheCo
   EXPECT_EQ(rounds[1], rounds[0]);
 }
 
+// A drive pushed back and pulled again between two passes is no change to
+// the monitor: its last read and its fresh one both lack it. When another
+// caller (a method's read-back, after which the provider rebuilds its cache)
+// read the configuration while the drive was back, the cache shows the
+// drive: the pass then asks for a rebuild of the cache, once; without such
+// a read it asks for none.
+TEST_F(ControllerChangesTest, ADriveBackAndGoneAgainAsksForACacheRebuildOnlyAfterAnotherCallersRead) {
+  STORLIB_NS::rezsim::ControllerSimulator& simulator = sim_.simulator();
+  startMonitor();
+  monitor_->startTime = CIM_NS::clockNow() - 5;
+  comparePass();
+  takeEvents();
+  ASSERT_TRUE(simulator.removeDrive(0, 0, 3));
+  comparePass();
+  takeEvents();
+  EXPECT_FALSE(monitor_->takeCacheRebuildRequest()) << "the monitor's own reads only";
+  for (const bool readWhileBack : {false, true}) {
+    ASSERT_TRUE(simulator.returnDrive(0, 0, 3));
+    if (readWhileBack) {
+      EXPECT_EQ(library_->getSystemConfig().getReturn(), 0);
+    }
+    ASSERT_TRUE(simulator.removeDrive(0, 0, 3));
+    comparePass();
+    EXPECT_EQ(codesOf(takeEvents()), std::vector<int>{}) << readWhileBack;
+    EXPECT_EQ(monitor_->takeCacheRebuildRequest(), readWhileBack);
+    EXPECT_FALSE(monitor_->takeCacheRebuildRequest()) << "asked once";
+  }
+}
+
 }  // namespace
 }  // namespace monitortest

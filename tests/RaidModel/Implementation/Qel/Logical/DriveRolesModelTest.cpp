@@ -571,7 +571,7 @@ TEST(DriveRolesModelTest, EveryStepKeepsTheControllersRulesAndAnswersWhatHappene
     stor_test::runOnOwnStack([&] {
       DriveRolesMachine machine;
       Model model;
-      rc::state::runAll(steps, model, machine);
+      stor_test::runAllEchoingFailure(steps, model, machine);
     });
   });
   EXPECT_TRUE(held);

@@ -212,16 +212,16 @@ class DriveRoleFixture : public DriveRoleHost {
     if (index >= 0) simulator->failDrive(0, index);
   }
   // The drive pulled from its bay, and the monitor's read of the controller
-  // without it seen in the drive's view. The provider's threads are then
-  // held asleep (releaseClock() lets them go), so that the monitor does not
-  // read the controller again in between.
+  // without it seen: the drive's view is gone (no view shows the placeholder
+  // of a gone member or spare). The provider's threads are then held asleep
+  // (releaseClock() lets them go), so that the monitor does not read the
+  // controller again in between.
   static ::testing::AssertionResult pulledAndSeenGone(int controller, uint32_t drive) {
     CMPIObjectPath* view = drivePath(std::to_string(controller) + "_0_" + std::to_string(drive));
-    const std::string shown = cachedInstance(view);
     if (!simulator->removeDrive(controller, 0, drive)) return ::testing::AssertionFailure() << "no drive to pull";
     const ::testing::AssertionResult seen = eventually(
-        "the view of the pulled drive to change", [&] { return cachedInstance(view); },
-        [&](const std::string& now) { return now != shown; });
+        "the view of the pulled drive to go", [&] { return cachedInstance(view); },
+        [](const std::string& now) { return now.empty(); });
     if (!seen) return seen;
     holdClock();
     return ::testing::AssertionSuccess();

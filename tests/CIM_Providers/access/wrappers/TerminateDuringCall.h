@@ -1,9 +1,10 @@
 #pragma once
 // A call inside the recording library while another thread gives the
 // gateway's library up: the call runs on a thread of its own, and once it is
-// inside the library a second thread terminates the gateway; the call is
-// then let go. Answers whether terminate had finished while the call was
-// still inside (it must not: terminate waits for storlibGuard).
+// inside the library (its first recorded operation) a second thread
+// terminates the gateway; the call is then let go, and its later operations
+// pass. Answers whether terminate had finished while the call was still
+// inside (it must not: terminate waits for storlibGuard).
 
 #include <atomic>
 #include <future>
@@ -20,7 +21,10 @@ bool terminatedDuringCall(RecordingLibrary& library, CIM_NS::access::QelREZInter
   std::shared_future<void> released = release.get_future().share();
   std::atomic<bool> terminated{false};
   bool terminatedWhileInside = true;
+  bool entered = false;
   library.duringCall = [&] {
+    if (entered) return;
+    entered = true;
     inside.set_value();
     released.wait();
     terminatedWhileInside = terminated.load();

@@ -22,6 +22,7 @@
 #include "tests/CIM_Providers/kalvorin/DriveRoleFixture.h"
 #include "tests/support/ModelTestBudget.h"
 #include "tests/support/ModelTestFailures.h"
+#include "tests/support/OwnStackThread.h"
 
 namespace kalvorintest {
 namespace {
@@ -611,7 +612,6 @@ TEST_F(DriveRoles, ModelEveryAnswerIsTrueAndTheViewsShowTheController) {
   ASSERT_TRUE(storageSideIsUp());
   stor_test::fixModelTestBudget(20);
   stor_test::reportExpectFailuresToRapidCheck();
-  stor_test::reportExpectFailuresToRapidCheck();
   const bool passed = rc::check("drive roles through the provider", [] {
     RoleDriver::reset();
     const RoleModel initial;
@@ -623,7 +623,7 @@ TEST_F(DriveRoles, ModelEveryAnswerIsTrueAndTheViewsShowTheController) {
                                                        CreateLogicalDrive, AddMember, DeleteLogicalDrive, DriveFails,
                                                        PullDrive, PushBackDrive, RebuildsRun, SaveAndRestore,
                                                        SparesWhileMigrating>()));
-    stor_test::runAllEchoingFailure(commands, initial, system);
+    stor_test::runOnOwnStack([&] { stor_test::runAllEchoingFailure(commands, initial, system); });
   });
   EXPECT_TRUE(passed);
 }

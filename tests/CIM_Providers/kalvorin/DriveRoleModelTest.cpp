@@ -606,6 +606,15 @@ TEST_F(DriveRoles, FoundModelSequences) {
           std::make_shared<AssignSpares>(std::vector<uint32_t>{0}, SetKind::OwnGlobal)});
   replay({std::make_shared<PullDrive>(1u), std::make_shared<UnassignSpares>(std::vector<uint32_t>{0}, false),
           std::make_shared<AssignSpares>(std::vector<uint32_t>{0}, SetKind::OwnGlobal)});
+  // Migrations naming a pulled member (its placeholder has the tree read
+  // again, and the drive is still refused), then the drive pushed back: a
+  // long run on a heavily loaded machine failed it without a check's message
+  // and shrank it once; not met again on replay.
+  replay({std::make_shared<CreateLogicalDrive>(kRaid1, std::vector<uint32_t>{0, 1}, "ld0"),
+          std::make_shared<AddMember>("ld0", 2u), std::make_shared<PullDrive>(1u), std::make_shared<AddMember>("ld0", 6u),
+          std::make_shared<DriveFails>(0u), std::make_shared<AssignSpares>(std::vector<uint32_t>{0}, SetKind::OwnGlobal),
+          std::make_shared<AddMember>("ld0", 4u), std::make_shared<PushBackDrive>(1u),
+          std::make_shared<UnassignSpares>(std::vector<uint32_t>{1}, false), std::make_shared<AddMember>("ld0", 4u)});
 }
 
 TEST_F(DriveRoles, ModelEveryAnswerIsTrueAndTheViewsShowTheController) {

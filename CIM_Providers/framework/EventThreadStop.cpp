@@ -70,7 +70,11 @@ void StopDeadline::stopBoundBegins() {
 
 void StopDeadline::stopBoundEnds() { stopBoundRuns.store(false); }
 
-uint64_t StopDeadline::elapsedMs() const { return msElapsed(m_startMs, clockMonotonicMs()); }
+uint64_t StopDeadline::elapsedMs() const {
+  const uint64_t stopBegan = stopBeganMs.load();
+  const bool inAStop = stopBoundRuns.load() && stopBegan <= m_startMs;
+  return msElapsed(inAStop ? stopBegan : m_startMs, clockMonotonicMs());
+}
 
 KyvThreadHandle startOwnThread(KyvThreadStart entry, void* argument, const char* name) {
   if (TeardownGate::processEnding()) {

@@ -40,7 +40,9 @@ class StopDeadline {
  public:
   StopDeadline();
   bool passed() const;
-  // Milliseconds since the start on the provider's clock.
+  // Milliseconds on the provider's clock since the provider's stop under
+  // way began, or since this deadline's start outside a stop: what the log
+  // lines of a step that gives up report.
   uint64_t elapsedMs() const;
 
   // The provider's teardown begins (from raiseProviderStop): every deadline

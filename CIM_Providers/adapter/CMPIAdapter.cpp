@@ -37,6 +37,12 @@ fwf::TeardownGate requestGate{fwf::TeardownGate::Holders::Requests};
 
 fwf::TeardownGate& CMPIAdapter::requests() { return requestGate; }
 
+// The whole stop's bound is the sum of its steps' own bounds, in the order
+// deleteInstance runs them.
+static_assert(fwf::kProviderStopWaitMs ==
+                  FrameworkFacade::kDeliveryDrainSeconds * 1000u + fwf::TeardownGate::kExitWaitMs + fwf::kStopWaitMs,
+              "the provider stop's bound is its drain, its gate and its storage side in turn");
+
 void CMPIAdapter::deleteAdapter(void* adapter) {
   fwf::TeardownGate::Pass pass(fwf::TeardownGate::ofModule(), "the adapter's release");
   if (!pass.admitted()) return;
@@ -106,7 +112,9 @@ CMPIAdapter* CMPIAdapter::getInstance() {
 
 void CMPIAdapter::deleteInstance() {
   // Before any wait: slow work of a request inside (a service script) gives
-  // up, and the request leaves.
+  // up, and the request leaves. The stop's bound starts here: the drain and
+  // the gate end within their own bounds, and the storage side gets what is
+  // left of the whole, however late the steps before it ended.
   fwf::raiseProviderStop();
   // First no delivery may be inside the callback: one that runs holds the
   // published adapter.

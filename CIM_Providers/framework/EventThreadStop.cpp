@@ -42,15 +42,39 @@ uint64_t realMs() {
           .count());
 }
 
+// The moment the provider's stop under way began, on both clocks; read
+// while the process ends, so nothing here has a destructor. Written by the
+// one stopping thread before the flag is raised.
+std::atomic<uint64_t> stopBeganMs{0};
+std::atomic<uint64_t> stopBeganRealMs{0};
+std::atomic<bool> stopBoundRuns{false};
+
+bool goneBy(uint64_t startMs, uint64_t startRealMs, uint64_t boundMs) {
+  return msElapsed(startMs, clockMonotonicMs()) >= boundMs && msElapsed(startRealMs, realMs()) >= boundMs;
+}
+
 }  // namespace
 
 StopDeadline::StopDeadline() : m_startMs(clockMonotonicMs()), m_startRealMs(realMs()) {}
 
 bool StopDeadline::passed() const {
-  return msElapsed(m_startMs, clockMonotonicMs()) >= kStopWaitMs && msElapsed(m_startRealMs, realMs()) >= kStopWaitMs;
+  if (goneBy(m_startMs, m_startRealMs, kStopWaitMs)) return true;
+  return stopBoundRuns.load() && goneBy(stopBeganMs.load(), stopBeganRealMs.load(), kProviderStopWaitMs);
 }
 
-uint64_t StopDeadline::elapsedMs() const { return msElapsed(m_startMs, clockMonotonicMs()); }
+void StopDeadline::stopBoundBegins() {
+  stopBeganMs.store(clockMonotonicMs());
+  stopBeganRealMs.store(realMs());
+  stopBoundRuns.store(true);
+}
+
+void StopDeadline::stopBoundEnds() { stopBoundRuns.store(false); }
+
+uint64_t StopDeadline::elapsedMs() const {
+  const uint64_t stopBegan = stopBeganMs.load();
+  const bool inAStop = stopBoundRuns.load() && stopBegan <= m_startMs;
+  return msElapsed(inAStop ? stopBegan : m_startMs, clockMonotonicMs());
+}
 
 KyvThreadHandle startOwnThread(KyvThreadStart entry, void* argument, const char* name) {
   if (TeardownGate::processEnding()) {
@@ -101,7 +125,9 @@ bool joinEventThread(KyvThreadHandle thread, const char* name, const StopDeadlin
       noteOwnThreadLeft(name);
       return false;
     }
-    if (deliveringSince == 0 && deadline.passed()) {
+    // A thread in a delivery that has not yet had its wait is left as well
+    // once the stop's time is up.
+    if (deadline.passed()) {
       KyvLogMsg(KYV_LOG_ERROR,
                 "The %s thread %8X has not ended %llu ms after the stop began; it is left to end on its own",
                 name, logId(id), static_cast<unsigned long long>(deadline.elapsedMs()));

@@ -7,7 +7,8 @@
 // operation keeps it (a re-read or a firmware flash on a slow controller).
 // A thread held in a delivery is waited for kHeldDeliveryWaitMs at most; a
 // working thread until the stop's deadline (kStopWaitMs for the whole stop
-// of the storage side). Either is then left to end on its own, and
+// of the storage side, and never past the provider stop's bound). Either is
+// then left to end on its own (a held one at the deadline too), and
 // everything it can still reach stays until the process ends: the thread
 // counts as left (ownThreadsLeft), the module is never unloaded after it,
 // and the module's static releases keep their objects (TeardownGate).
@@ -22,17 +23,33 @@ constexpr uint64_t kHeldDeliveryWaitMs = 1000;
 // The bound of one stop of the storage side: its joins and its wait for the
 // storage library's lock share it.
 constexpr uint64_t kStopWaitMs = 10000;
+// The bound of a whole stop of the provider, from the moment its teardown
+// begins (raiseProviderStop) to the cleanup's return: the delivery drain
+// (2 s), the request gate (10 s) and the storage side (kStopWaitMs), one
+// after the other. Each step keeps its own bound, and none waits past this
+// one: a step that ran over (its thread woken late on a busy machine) leaves
+// less to the steps after it instead of adding to the total.
+constexpr uint64_t kProviderStopWaitMs = 22000;
 
 // The deadline of one stop, started when it is made. It has passed once
-// kStopWaitMs have gone by on the provider's clock and in real time: a test
-// clock that lets sleeps pass at once must not cut a working thread short,
-// and on the real clock the two are the same.
+// kStopWaitMs have gone by since then, or kProviderStopWaitMs since the
+// provider's stop under way began, on the provider's clock and in real
+// time: a test clock that lets sleeps pass at once must not cut a working
+// thread short, and on the real clock the two are the same.
 class StopDeadline {
  public:
   StopDeadline();
   bool passed() const;
-  // Milliseconds since the start on the provider's clock.
+  // Milliseconds on the provider's clock since the provider's stop under
+  // way began, or since this deadline's start outside a stop: what the log
+  // lines of a step that gives up report.
   uint64_t elapsedMs() const;
+
+  // The provider's teardown begins (from raiseProviderStop): every deadline
+  // also ends with the whole stop's bound from this moment on, until
+  // stopBoundEnds (a start).
+  static void stopBoundBegins();
+  static void stopBoundEnds();
 
  private:
   uint64_t m_startMs;

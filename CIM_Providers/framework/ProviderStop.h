@@ -4,7 +4,8 @@
 // request or for the event poller). The teardown raises it before it waits
 // for anything: a request inside then gives its slow work up and leaves, so
 // the teardown's wait for it ends early instead of running out its bound.
-// A start lowers it again.
+// A start lowers it again. The first raise also starts the whole stop's
+// bound (kProviderStopWaitMs, EventThreadStop.h).
 //
 // Constant-initialised, nothing to destroy: it is asked while the process
 // ends.

@@ -28,6 +28,10 @@ struct LoadedProvider : cmpisim::ProviderMIs {
     profilePaths = reinterpret_cast<void (*)(std::string*)>(host.symbol("cmpiTestProfilePaths"));
     useManualClock = reinterpret_cast<CmpiTestUseManualClockFn>(host.symbol("cmpiTestUseManualClock"));
     clockMs = reinterpret_cast<CmpiTestClockMsFn>(host.symbol("cmpiTestClockMs"));
+    useLateWakeClock = reinterpret_cast<CmpiTestUseLateWakeClockFn>(host.symbol("cmpiTestUseLateWakeClock"));
+    holdClock = reinterpret_cast<CmpiTestHoldClockFn>(host.symbol("cmpiTestHoldClock"));
+    clockSleepers = reinterpret_cast<CmpiTestClockSleepersFn>(host.symbol("cmpiTestClockSleepers"));
+    wakeLate = reinterpret_cast<CmpiTestWakeLateFn>(host.symbol("cmpiTestWakeLate"));
   }
   void createAll() { ProviderMIs::createAll(host); }
   void cleanUpEveryMI() { ProviderMIs::cleanUpEveryMI(broker); }
@@ -48,6 +52,10 @@ struct LoadedProvider : cmpisim::ProviderMIs {
   void (*profilePaths)(std::string*) = nullptr;
   CmpiTestUseManualClockFn useManualClock = nullptr;
   CmpiTestClockMsFn clockMs = nullptr;
+  CmpiTestUseLateWakeClockFn useLateWakeClock = nullptr;
+  CmpiTestHoldClockFn holdClock = nullptr;
+  CmpiTestClockSleepersFn clockSleepers = nullptr;
+  CmpiTestWakeLateFn wakeLate = nullptr;
 };
 
 inline std::string messageOf(const CMPIStatus& status) {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/CIM_Providers/adapter/ProviderTestSupport.h"
 #include "tests/support/ChildOutcome.h"
@@ -55,15 +57,20 @@ void shutDownAsSfcb(LoadedProvider& p) {
   p.cleanUpEveryMI();
 }
 
-// Starts the event thread and subscribes, as the object manager does.
-void subscribeWithEventThread(LoadedProvider& p) {
-  p.script->eventThread = true;
-  p.createAll();
+// Subscribes to the provider's alerts, as the object manager does.
+void subscribe(LoadedProvider& p) {
   CMPIIndicationMI* xm = p.indication;
   CMPIObjectPath* classPath = p.broker.newPath(kNs, "QEL_AlertIndication");
   const CMPISelectExp* filter = reinterpret_cast<const CMPISelectExp*>(classPath);
   xm->ft->activateFilter(xm, p.broker.newContext("root"), filter, "QEL_AlertIndication", classPath, 1);
   xm->ft->enableIndications(xm, p.broker.newContext());
+}
+
+// Starts the event thread and subscribes.
+void subscribeWithEventThread(LoadedProvider& p) {
+  p.script->eventThread = true;
+  p.createAll();
+  subscribe(p);
 }
 
 // One round, in the child; its result is the exit code.
@@ -191,6 +198,74 @@ struct HeldRequest {
   std::exit(kPassed);
 }
 
+// The bound of the provider's whole stop, from its start to the cleanup's
+// return (kProviderStopWaitMs): the drain's 2 s, the gate's 10 s and the
+// storage side's 10 s in turn. It ends on the provider's clock and in real
+// time.
+constexpr uint64_t kProviderStopWaitMs = 22000;
+// How often the stop's waits look again (the drain's and the joins' polls).
+constexpr uint64_t kLookMs = 10;
+
+// What keeps the storage side's event thread at the stop.
+enum class EventThreadAtTheStop { Working, HeldInADelivery };
+
+// A stop whose first wait (the drain, for a delivery the object manager
+// holds) is woken `lateByMs` later than it asked, as on a busy machine.
+struct LateWokenStop {
+  const char* name;
+  EventThreadAtTheStop eventThread;
+  uint64_t lateByMs;
+};
+
+// One late-woken stop, in the child: the cleanup returns when the stop's
+// whole bound has passed on the provider's clock (or at once, when the late
+// wake came after it), never a step's own bound after the late step.
+[[noreturn]] void lateWokenStopRound(const LateWokenStop& stop) {
+  LoadedProvider p;
+  if (!p.host.loaded()) std::exit(kNotLoaded);
+  p.useLateWakeClock();
+  p.broker.holdDeliveries();
+  p.script->eventThread = true;
+  if (stop.eventThread == EventThreadAtTheStop::Working) {
+    // The thread hands its first alert over before anyone subscribed, then
+    // waits its interval in real time: the stop finds it at work.
+    p.script->eventIntervalMs = 600000;
+    p.createAll();
+    if (!promptly([&] { return p.script->notified.load() != 0; })) std::exit(kNothingDelivered);
+    subscribe(p);
+    // The delivery the drain waits for, on a thread of the object manager's.
+    std::thread([&p] { p.notify(kNs); }).detach();
+  } else {
+    p.createAll();
+    subscribe(p);
+  }
+  if (!promptly([&] { return p.broker.awaitHeldDeliveries(1, kPromptly.poll); })) std::exit(kNothingHeld);
+  p.holdClock();
+  const uint64_t began = p.clockMs();
+  std::atomic<bool> returned{false};
+  std::thread cleanup([&] {
+    p.cleanUpEveryMI();
+    returned = true;
+  });
+  if (!promptly([&] { return p.clockSleepers() == 1; })) std::exit(kNothingHeld);
+  // The bound also ends in real time: the stop must have lasted it before
+  // its end is counted on the provider's clock alone.
+  std::this_thread::sleep_for(std::chrono::milliseconds(kProviderStopWaitMs));
+  p.wakeLate(stop.lateByMs);
+  if (!promptly([&] { return returned.load(); })) std::exit(kCleanupNotBounded);
+  cleanup.join();
+  const uint64_t took = p.clockMs() - began;
+  // The drain's look that woke late, and the storage side's last look.
+  const uint64_t due = std::max(kProviderStopWaitMs, stop.lateByMs);
+  if (took < due || took > due + 2 * kLookMs) {
+    std::fprintf(stderr, "%s: the cleanup returned %llu ms into the stop, due at %llu ms\n", stop.name,
+                 static_cast<unsigned long long>(took), static_cast<unsigned long long>(due));
+    std::exit(kCleanupNotBounded);
+  }
+  if (p.adapterPublished()) std::exit(kAdapterAfterTeardown);
+  std::exit(kPassed);
+}
+
 TEST(Teardown, LastCleanupWhileTheEventThreadDelivers) {
   constexpr int kRounds = 40;
   int failed = 0;
@@ -234,6 +309,27 @@ TEST(Teardown, CleanupWhileTheObjectManagerHoldsRequestsInAnUpCall) {
                                                       << releaseAfterCleanup;
     }
   }
+}
+
+// A stop woken late in its first step still returns within its whole
+// bound: the steps after it get what is left of it, whether the storage
+// side's thread is at work or held in a delivery. Each case's child lasts
+// the bound in real time, so the cases run side by side.
+TEST(Teardown, AStopWokenLateInItsFirstStepReturnsWithinItsWholeBound) {
+  const LateWokenStop cases[] = {
+      {"the event thread at work, the drain woken 20 s late", EventThreadAtTheStop::Working, 20000},
+      {"the event thread held in a delivery, the drain woken 30 s late", EventThreadAtTheStop::HeldInADelivery,
+       30000},
+  };
+  std::vector<pid_t> children;
+  for (const LateWokenStop& stop : cases) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) lateWokenStopRound(stop);
+    children.push_back(child);
+  }
+  for (size_t i = 0; i < children.size(); ++i)
+    EXPECT_EQ(testsupport::childOutcome(children[i]), "") << cases[i].name;
 }
 
 }  // namespace

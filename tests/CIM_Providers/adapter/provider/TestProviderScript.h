@@ -56,4 +56,10 @@ typedef bool (*CmpiTestAdapterPublishedFn)();
 // The provider's clock seam: a manual clock, and its milliseconds so far.
 typedef void (*CmpiTestUseManualClockFn)();
 typedef uint64_t (*CmpiTestClockMsFn)();
+// The late-wake clock (LateWakeClock.cpp): installed, held, its sleepers,
+// and the late wake that lets them go.
+typedef void (*CmpiTestUseLateWakeClockFn)();
+typedef void (*CmpiTestHoldClockFn)();
+typedef int (*CmpiTestClockSleepersFn)();
+typedef void (*CmpiTestWakeLateFn)(uint64_t lateByMs);
 }

@@ -178,10 +178,13 @@ uint32_t QelREZInterface::terminate() {
   const fwf::StopDeadline deadline;
   // The listener, the processor and the housekeeping threads are stopped
   // first, without the guard: a rebuild or reload they run needs the guard
-  // to finish. The library is then given up under storlibGuard, so a
-  // rebuild or method in progress finishes with it and no later one starts
-  // with it. Only then is the RAID monitor stopped, which frees that
-  // library. A thread that does not end within the deadline (held in a
+  // to finish. The RAID monitor is told to end after its pass under way:
+  // polling on, it would take the guard again pass after pass, and the
+  // stop's wait for it (a look every few milliseconds) could miss every
+  // moment it is free until the deadline. The library is then given up
+  // under storlibGuard, so a rebuild or method in progress finishes with it
+  // and no later one starts with it. Only then is the RAID monitor's thread
+  // waited for and the monitor freed, and that library with it. A thread that does not end within the deadline (held in a
   // delivery, or in a long controller operation) is left to end on its own;
   // the monitor and library stay while an operation still uses them.
   RezIfEventManager* manager = RezIfEventManager::getInstance();
@@ -192,6 +195,7 @@ uint32_t QelREZInterface::terminate() {
     // reach the library and the cache after the provider has gone.
     if (manager->smartPropertiesRunning()) manager->terminateSmartPropertiesProcessThread(deadline);
     if (manager->jobRemoverRunning()) manager->terminateJobRemoverThread(deadline);
+    RezIfEventManager::askRaidMonitorToStop();
   }
   // A listener left inside a held delivery touches neither the library nor
   // the monitor when it comes back (its pass ends at the stop): they go

@@ -132,6 +132,10 @@ void RezIfEventManager::stopRaidMonitor() {
   if (CIM_NS::QELRaidEventMonitor* holder = CIM_NS::QELRaidEventMonitor::getInstance()) holder->stop();
 }
 
+void RezIfEventManager::askRaidMonitorToStop() {
+  if (CIM_NS::QELRaidEventMonitor* holder = CIM_NS::QELRaidEventMonitor::getInstance()) holder->askToStop();
+}
+
 void RezIfEventManager::stopRaidMonitor(const fwf::StopDeadline& deadline, bool keepObjects) {
   if (CIM_NS::QELRaidEventMonitor* holder = CIM_NS::QELRaidEventMonitor::getInstance())
     holder->stop(deadline, keepObjects);

@@ -134,6 +134,8 @@ class RezIfEventManager : public EventManagerService {
   void endEventListener(const fwf::StopDeadline& deadline);
   static void stopRaidMonitor();
   static void stopRaidMonitor(const fwf::StopDeadline& deadline, bool keepObjects);
+  // Tells the RAID monitor to end after its pass under way, without waiting.
+  static void askRaidMonitorToStop();
   bool listenerRunning() const { return m_listenerThread != nullptr; }
   // True when a stop left the listener inside a held delivery: the manager
   // must then stay until the process ends, since the thread returns into it.

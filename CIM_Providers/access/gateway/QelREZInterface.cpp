@@ -176,16 +176,22 @@ uint32_t QelREZInterface::terminate() {
   // One deadline for the whole stop: each wait below draws on it, so the
   // stop returns within its bound however long a controller takes.
   const fwf::StopDeadline deadline;
-  // The listener, the processor and the housekeeping threads are stopped
-  // first, without the guard: a rebuild or reload they run needs the guard
-  // to finish. The library is then given up under storlibGuard, so a
-  // rebuild or method in progress finishes with it and no later one starts
-  // with it. Only then is the RAID monitor stopped, which frees that
-  // library. A thread that does not end within the deadline (held in a
+  // The RAID monitor is told first to end after its pass under way: polling
+  // on, it would take the guard again pass after pass, both against the
+  // listener's and the processor's last passes and against the stop's own
+  // wait for the guard (a look every few milliseconds), which could miss
+  // every moment it is free until the deadline. The listener, the processor
+  // and the housekeeping threads are then stopped, without the guard: a
+  // rebuild or reload they run needs the guard to finish. The library is
+  // then given up under storlibGuard, so a rebuild or method in progress
+  // finishes with it and no later one starts with it. Only then is the RAID
+  // monitor's thread waited for and the monitor freed, and that library
+  // with it. A thread that does not end within the deadline (held in a
   // delivery, or in a long controller operation) is left to end on its own;
   // the monitor and library stay while an operation still uses them.
   RezIfEventManager* manager = RezIfEventManager::getInstance();
   if (manager != nullptr) {
+    RezIfEventManager::askRaidMonitorToStop();
     manager->endEventListener(deadline);
     manager->terminateEventProcessThread(deadline);
     // Whatever the Pallex flag: a housekeeping thread left running would

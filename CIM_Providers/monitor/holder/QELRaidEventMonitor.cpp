@@ -85,6 +85,11 @@ void QELRaidEventMonitor::stop(const fwf::StopDeadline& deadline, bool keepObjec
   if (STORLIB_NS::QelLib* library = m_pQelLib.exchange(nullptr)) delete library;
 }
 
+void QELRaidEventMonitor::askToStop() {
+  std::lock_guard<std::mutex> lifecycle(m_lifecycle);
+  if (RezRaidMonitor* monitor = m_pMonitor.load()) monitor->stop();
+}
+
 void QELRaidEventMonitor::keepObjects(const char* why) {
   RezRaidMonitor* monitor = m_pMonitor.exchange(nullptr);
   STORLIB_NS::QelLib* library = m_pQelLib.exchange(nullptr);

@@ -47,6 +47,11 @@ class QELRaidEventMonitor final : public fwf::RaidMonitorService {
   // monitor), both stay until the process ends, as the log says; a later
   // start makes new ones.
   void stop(const fwf::StopDeadline& deadline, bool keepObjects);
+  // Tells the monitor thread to end after the pass under way, without
+  // waiting for it: a stop that must first wait for the storage library's
+  // guard asks this before, so that the monitor starts no further pass
+  // that would take the guard again.
+  void askToStop();
   void createMonitor();
   void deleteMonitor();
   STORLIB_NS::QelLib* getQelLib() override { return m_pQelLib.load(); }

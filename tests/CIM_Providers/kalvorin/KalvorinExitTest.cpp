@@ -42,6 +42,7 @@
 #include "tests/support/ScaledClock.h"
 #include "tests/support/StallWatch.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ThreadStacks.h"
 
 namespace kalvorintest {
 namespace {
@@ -441,8 +442,10 @@ long long msSince(std::chrono::steady_clock::time_point start) {
                held.call != nullptr ? held.call : "nothing", stopMs, testsupport::threadsAlive(ours), ours.size());
   if (!testsupport::reportedByChild(testsupport::waitForProgress(
           "the provider's threads gone", [&] { return testsupport::threadsAlive(ours) == 0; },
-          [&] { return testsupport::threadsAlive(ours); })))
+          [&] { return testsupport::threadsAlive(ours); }))) {
+    testsupport::printThreadStacks();
     std::exit(kThreadOfOursAlive);
+  }
   if (letGo || held.call == nullptr) {
     running->broker.releaseHeld();
     if (!testsupport::reportedByChild(testsupport::waitForProgress(
@@ -752,8 +755,10 @@ bool aDeliveryHeld(bool holding, const char* heldCall) {
   const size_t heldThreads = holding ? 1 : 0;
   if (!testsupport::reportedByChild(testsupport::waitForProgress(
           "the provider's threads gone but the held one", [&] { return testsupport::threadsAlive(ours) <= heldThreads; },
-          [&] { return testsupport::threadsAlive(ours); })))
+          [&] { return testsupport::threadsAlive(ours); }))) {
+    testsupport::printThreadStacks();
     std::exit(kThreadOfOursAlive);
+  }
   if (!clients->threads.empty()) {
     if (!testsupport::reportedByChild(testsupport::waitForProgress(
             "the clients back", [&] { return clients->ended.load() == static_cast<int>(clients->threads.size()); },

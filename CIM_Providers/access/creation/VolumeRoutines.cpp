@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "CIM_Providers/access/creation/ChunkSpecText.h"
+#include "CIM_Providers/access/creation/EngineTree.h"
 #include "CIM_Providers/access/creation/MemberDriveChecks.h"
 #include "CIM_Providers/access/creation/MethodArguments.h"
 #include "CIM_Providers/access/creation/StorLibCreate.h"
@@ -36,10 +37,9 @@ CIMProperty uint32ArrayOut(const char* name, const std::vector<unsigned int>& va
 // The drives the chunks name on the controller; a chunk of an existing
 // logical drive names none.
 std::vector<Addr> namedDrives(uint16_t controller, const std::vector<ChunkSpec>& chunks) {
-  constexpr unsigned long kUnsetId = 0x7fffffff;
   std::vector<Addr> drives;
   for (const ChunkSpec& chunk : chunks) {
-    if (chunk.channelID == kUnsetId || chunk.deviceID == kUnsetId) continue;
+    if (chunk.channelID == engine::kUnsetId || chunk.deviceID == engine::kUnsetId) continue;
     drives.push_back(driveAddress(
         _pdiskIdf{controller, static_cast<int>(chunk.channelID), static_cast<int>(chunk.deviceID)}));
   }
